@@ -1,0 +1,112 @@
+#include "Packages/Utils/Q3XBase.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "Packages/Utils/Q3XSysErrors.h"
+
+namespace q3x {
+
+std::string TGUID::ToString() const {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3,
+                D4[0], D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+  return buf;
+}
+
+void TGUID::ToBytes(uint8_t out[16]) const {
+  out[0] = uint8_t(D1);
+  out[1] = uint8_t(D1 >> 8);
+  out[2] = uint8_t(D1 >> 16);
+  out[3] = uint8_t(D1 >> 24);
+  out[4] = uint8_t(D2);
+  out[5] = uint8_t(D2 >> 8);
+  out[6] = uint8_t(D3);
+  out[7] = uint8_t(D3 >> 8);
+  for (int i = 0; i < 8; ++i) out[8 + i] = D4[i];
+}
+
+TGUID TGUID::FromBytes(const uint8_t in[16]) {
+  TGUID g;
+  g.D1 = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+  g.D2 = uint16_t(in[4] | in[5] << 8);
+  g.D3 = uint16_t(in[6] | in[7] << 8);
+  for (int i = 0; i < 8; ++i) g.D4[i] = in[8 + i];
+  return g;
+}
+
+void RaiseIntfCastError() { throw EIntfCastError("Interface not supported"); }
+
+namespace {
+
+// Demangles and strips namespaces outside template arguments:
+// "q3x::TFoo<q3x::TBar>" gives "TFoo<q3x::TBar>".
+std::string ShortTypeName(const std::type_info& ti) {
+  int status = 0;
+  char* dem = abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status);
+  std::string full = (status == 0 && dem) ? dem : ti.name();
+  std::free(dem);
+  size_t lt = full.find('<');
+  std::string head = full.substr(0, lt);
+  size_t sep = head.rfind("::");
+  std::string name = sep == std::string::npos ? head : head.substr(sep + 2);
+  if (lt != std::string::npos) name += full.substr(lt);
+  return name;
+}
+
+struct ClassNameCache {
+  std::shared_mutex lock;
+  std::unordered_map<std::type_index, std::string> names;
+};
+
+ClassNameCache& Cache() {
+  static ClassNameCache* cache = new ClassNameCache;  // lives until exit, also for late loggers
+  return *cache;
+}
+
+}  // namespace
+
+std::string TObject::ClassName() const {
+  const std::type_info& ti = typeid(*this);
+  ClassNameCache& c = Cache();
+  {
+    std::shared_lock rl(c.lock);
+    auto it = c.names.find(ti);
+    if (it != c.names.end()) return it->second;
+  }
+  std::string name = ShortTypeName(ti);
+  std::unique_lock wl(c.lock);
+  return c.names.emplace(ti, std::move(name)).first->second;
+}
+
+std::string ClassNameOf(const TObject* obj) { return obj ? obj->ClassName() : std::string("-"); }
+
+HRESULT TInterfacedObject::QueryInterface(const TGUID& iid, void** obj) noexcept {
+  if (iid == IInterface::IID) {
+    *obj = static_cast<IInterface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+int32_t TInterfacedObject::Release() noexcept {
+  int32_t n = DecRef();
+  if (n == 0) Destroy();
+  return n;
+}
+
+void TInterfacedObject::Destroy() noexcept {
+  BeforeDestruction();
+  delete this;
+}
+
+}  // namespace q3x
