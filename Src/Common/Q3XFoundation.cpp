@@ -1,19 +1,27 @@
 #include "Common/Q3XFoundation.h"
 
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
+#include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
 
 void FoundationInitialize(int /*argc*/, char** /*argv*/) {
-  // 1. The do-nothing log and bug-report hooks, before any unit logs.
+  // The do-nothing log and bug-report hooks, before any unit logs.
   SetLogHook(nullptr);
   SetBugReportHook(nullptr);
-  // 2. The assertion handler.
+  // The assertion handler.
   InstallAssertionHandler();
+  // The weak-reference factory.
+  SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
+  // Interface descriptions that later lookups by GUID need.
+  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
 }
 
 void FoundationFinalize() {
+  SetWeakRefFactory(nullptr);
   SetLogHook(nullptr);
 }
 

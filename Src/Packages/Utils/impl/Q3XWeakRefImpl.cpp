@@ -1,0 +1,236 @@
+#include "Packages/Utils/impl/Q3XWeakRefImpl.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+
+namespace q3x {
+
+namespace {
+
+// The registry lock, striped by object address: held only to look up, set
+// or take out an object's weak reference, never while one is cleared.
+std::mutex& RegistryLock(const void* obj) {
+  static std::mutex stripes[64];
+  return stripes[(reinterpret_cast<uintptr_t>(obj) >> 4) % 64];
+}
+
+std::mutex& FactoryLock() {
+  static std::mutex m;
+  return m;
+}
+Ptr<IQ3XWeakRefFactory>& FactorySlot() {
+  static Ptr<IQ3XWeakRefFactory>* slot = new Ptr<IQ3XWeakRefFactory>;
+  return *slot;
+}
+
+}  // namespace
+
+// --- TQ3XWeakInterfacedObject ------------------------------------------------
+
+TQ3XWeakInterfacedObject::~TQ3XWeakInterfacedObject() {
+  // A set weak reference holds a counted reference, so none can be left here.
+  if (TQ3XWeakRef* w = FWeakRef.exchange(nullptr)) w->Release();
+}
+
+int32_t TQ3XWeakInterfacedObject::Release() noexcept {
+  int32_t n = DecRef();
+  if (n == 1)
+    RetireWeakRef();
+  else if (n == 0)
+    Destroy();
+  return n;
+}
+
+void TQ3XWeakInterfacedObject::RetireWeakRef() noexcept {
+  if (!FWeakRef.load(std::memory_order_acquire)) return;  // never had one: an ordinary object
+  TQ3XWeakRef* w;
+  {
+    std::lock_guard g(RegistryLock(this));
+    w = FWeakRef.exchange(nullptr, std::memory_order_acq_rel);
+  }
+  if (!w) return;
+  Ptr<TQ3XWeakRef> weak = Ptr<TQ3XWeakRef>::Adopt(w);
+  // Outside the registry lock: clearing destroys this object and may release
+  // further objects.
+  weak->Clear();
+}
+
+Ptr<IQ3XWeakRef> TQ3XWeakInterfacedObject::GetWeakRef(bool ACanCreate) {
+  std::lock_guard g(RegistryLock(this));
+  TQ3XWeakRef* w = FWeakRef.load(std::memory_order_acquire);
+  if (!w && ACanCreate) {
+    Ptr<TQ3XWeakRef> created = Make<TQ3XWeakRef>(IInterfacePtr(static_cast<IQ3XWeakInterfacedObject*>(this)));
+    w = created.Detach();  // the slot's reference
+    FWeakRef.store(w, std::memory_order_release);
+  }
+  return Ptr<IQ3XWeakRef>(w);
+}
+
+// --- TQ3XWeakRef ---------------------------------------------------------------
+
+TQ3XWeakRef::TQ3XWeakRef(const IInterfacePtr& AIntf) {
+  Q3X_ASSERT(AIntf, "i");
+  FStrongRef = AIntf;
+}
+
+TQ3XWeakRef::~TQ3XWeakRef() { delete FClearListeners.load(); }
+
+bool TQ3XWeakRef::GetAs(const TGUID& AIID, void** AIntf) {
+  IInterfacePtr target;
+  {
+    std::lock_guard g(FStrongRefLock);
+    target = FStrongRef;
+  }
+  *AIntf = nullptr;
+  return target && target->QueryInterface(AIID, AIntf) == S_OK;
+}
+
+TQ3XWeakRef::TListeners& TQ3XWeakRef::Listeners() {
+  TListeners* l = FClearListeners.load(std::memory_order_acquire);
+  if (l) return *l;
+  auto* fresh = new TListeners;
+  if (FClearListeners.compare_exchange_strong(l, fresh, std::memory_order_acq_rel)) return *fresh;
+  delete fresh;  // another thread installed its list first
+  return *l;
+}
+
+void TQ3XWeakRef::AddClearNotification(const Ptr<IQ3XWeakRefClearedNotification>& AReceiver) {
+  Q3X_ASSERT(AReceiver, "r");
+  TListeners& l = Listeners();
+  std::lock_guard g(l.Lock);
+  l.Items.push_back(AReceiver);
+}
+
+void TQ3XWeakRef::RemoveClearNotification(const Ptr<IQ3XWeakRefClearedNotification>& AReceiver) {
+  Q3X_ASSERT(AReceiver, "r");
+  TListeners* l = FClearListeners.load(std::memory_order_acquire);
+  if (!l) return;
+  Ptr<IQ3XWeakRefClearedNotification> removed;  // released after the lock is left
+  std::lock_guard g(l->Lock);
+  auto it = std::find(l->Items.begin(), l->Items.end(), AReceiver);
+  if (it != l->Items.end()) {
+    removed = std::move(*it);
+    l->Items.erase(it);
+  }
+}
+
+void TQ3XWeakRef::Clear() {
+  IInterfacePtr target;
+  {
+    std::lock_guard g(FStrongRefLock);
+    target = std::move(FStrongRef);
+    FStrongRef.reset();
+  }
+  if (!target) return;  // already cleared
+  target.reset();       // normally destroys the target
+  TListeners* l = FClearListeners.load(std::memory_order_acquire);
+  if (!l) return;
+  std::vector<Ptr<IQ3XWeakRefClearedNotification>> told;
+  {
+    std::lock_guard g(l->Lock);
+    told.swap(l->Items);
+  }
+  Ptr<IQ3XWeakRef> self(static_cast<IQ3XWeakRef*>(this));
+  for (const auto& receiver : told) receiver->WeakRefCleared(self);
+}
+
+// --- TQ3XWeakRefList -----------------------------------------------------------
+
+bool TQ3XWeakRefList::GetAs(int32_t AIndex, const TGUID& AIID, void** AIntf) {
+  Ptr<IQ3XWeakRef> w;
+  {
+    std::lock_guard g(FLock);
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(FWeakRefs.size()))
+      throw EListError(Format("List index out of bounds (%d)", AIndex));
+    w = FWeakRefs[AIndex];
+  }
+  return w->GetAs(AIID, AIntf);
+}
+
+int32_t TQ3XWeakRefList::Count() {
+  std::lock_guard g(FLock);
+  return static_cast<int32_t>(FWeakRefs.size());
+}
+
+int32_t TQ3XWeakRefList::IndexOf(const IInterfacePtr& Item) {
+  Ptr<IQ3XWeakInterfacedObject> weakCapable;
+  if (!Supports<IQ3XWeakInterfacedObject>(Item, weakCapable)) return -1;
+  Ptr<IQ3XWeakRef> w = weakCapable->GetWeakRef(false);
+  if (!w) return -1;
+  std::lock_guard g(FLock);
+  auto it = std::find(FWeakRefs.begin(), FWeakRefs.end(), w);
+  return it == FWeakRefs.end() ? -1 : static_cast<int32_t>(it - FWeakRefs.begin());
+}
+
+void TQ3XWeakRefList::Add(const IInterfacePtr& AValue) {
+  std::lock_guard g(FLock);
+  if (IndexOf(AValue) >= 0) return;
+  Ptr<IQ3XWeakRef> w = WeakRef(AValue);
+  FWeakRefs.push_back(w);
+  w->AddClearNotification(Ptr<IQ3XWeakRefClearedNotification>(this));
+}
+
+void TQ3XWeakRefList::Remove(const IInterfacePtr& AValue) {
+  Ptr<IQ3XWeakRef> w;
+  {
+    std::lock_guard g(FLock);
+    int32_t i = IndexOf(AValue);
+    if (i < 0) return;
+    w = FWeakRefs[i];
+    w->RemoveClearNotification(Ptr<IQ3XWeakRefClearedNotification>(this));
+    FWeakRefs.erase(FWeakRefs.begin() + i);
+  }
+}
+
+void TQ3XWeakRefList::Clear() {
+  std::vector<Ptr<IQ3XWeakRef>> moved;
+  {
+    std::lock_guard g(FLock);
+    moved.swap(FWeakRefs);
+  }
+  Ptr<IQ3XWeakRefClearedNotification> self(this);  // keeps the list alive while it unregisters
+  for (const auto& w : moved) w->RemoveClearNotification(self);
+}
+
+void TQ3XWeakRefList::WeakRefCleared(const Ptr<IQ3XWeakRef>& AWeakRef) {
+  Ptr<IQ3XWeakRef> removed;
+  std::lock_guard g(FLock);
+  auto it = std::find(FWeakRefs.begin(), FWeakRefs.end(), AWeakRef);
+  if (it != FWeakRefs.end()) {
+    removed = std::move(*it);
+    FWeakRefs.erase(it);
+  }
+}
+
+// --- TQ3XWeakRefFactory --------------------------------------------------------
+
+Ptr<IQ3XWeakRef> TQ3XWeakRefFactory::WeakRef(const IInterfacePtr& AIntf) {
+  Ptr<IQ3XWeakInterfacedObject> weakCapable;
+  Q3X_ASSERT(Supports<IQ3XWeakInterfacedObject>(AIntf, weakCapable), "must be TQ3XWeakInterfacedObject");
+  Ptr<IQ3XWeakRef> w = weakCapable->GetWeakRef(true);
+  Q3X_ASSERT(w, "wr");
+  return w;
+}
+
+Ptr<IQ3XWeakRef> WeakRef(const IInterfacePtr& AIntf) {
+  Ptr<IQ3XWeakRefFactory> f;
+  {
+    std::lock_guard g(FactoryLock());
+    f = FactorySlot();
+  }
+  Q3X_ASSERT(f, "f");
+  return f->WeakRef(AIntf);
+}
+
+void SetWeakRefFactory(const Ptr<IQ3XWeakRefFactory>& AFactory) {
+  Ptr<IQ3XWeakRefFactory> old;
+  std::lock_guard g(FactoryLock());
+  old = std::move(FactorySlot());
+  FactorySlot() = AFactory;
+}
+
+}  // namespace q3x

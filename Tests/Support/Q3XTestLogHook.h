@@ -1,0 +1,79 @@
+// A log hook for tests: records every line (level, category, text) while it
+// is installed and puts the do-nothing hook back when it goes.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Packages/Utils/Q3XLogLevel.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
+
+namespace q3x::test {
+
+struct TLoggedLine {
+  TQ3XLogLevel Level;
+  std::string Category;
+  std::string Text;
+};
+
+class TRecordingLogHook final : public TInterfacedObject, public Q3XUtilsLogHook {
+  Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsLogHook)
+  void LogDebug(const TObject* s, std::string_view m) override { Add(lvDebug, s, m); }
+  void LogDebug(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvDebug, s, FormatArgs(f, a)); }
+  void LogInfo(const TObject* s, std::string_view m) override { Add(lvInfo, s, m); }
+  void LogInfo(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvInfo, s, FormatArgs(f, a)); }
+  void LogWarning(const TObject* s, std::string_view m) override { Add(lvWarning, s, m); }
+  void LogWarning(const TObject* s, std::string_view f, TFormatArgs a) override {
+    Add(lvWarning, s, FormatArgs(f, a));
+  }
+  void LogError(const TObject* s, std::string_view m) override { Add(lvError, s, m); }
+  void LogError(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvError, s, FormatArgs(f, a)); }
+  void LogError(const TObject* s, const std::exception* e, std::string_view m) override {
+    Add(lvError, s, std::string(m) + (e ? "\n" + ExceptionClassName(*e) + "\n" + e->what() : ""));
+  }
+  void LogFatal(const TObject* s, std::string_view m) override { Add(lvFatal, s, m); }
+  void LogFatal(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvFatal, s, FormatArgs(f, a)); }
+  void LogFatal(const TObject* s, const std::exception* e, std::string_view m) override {
+    Add(lvFatal, s, std::string(m) + (e ? "\n" + ExceptionClassName(*e) + "\n" + e->what() : ""));
+  }
+  void EnterMethod(const TObject*, std::string_view) override {}
+  void ExitMethod(const TObject*, std::string_view) override {}
+  void HandleExceptionReport(std::string_view, std::string_view, std::string_view) override {}
+
+  std::vector<TLoggedLine> Lines() {
+    std::lock_guard g(FLock);
+    return FLines;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> r;
+    for (auto& l : Lines()) r.push_back(l.Text);
+    return r;
+  }
+  void Reset() {
+    std::lock_guard g(FLock);
+    FLines.clear();
+  }
+
+ private:
+  void Add(TQ3XLogLevel lv, const TObject* s, std::string_view m) {
+    std::lock_guard g(FLock);
+    FLines.push_back({lv, ClassNameOf(s), std::string(m)});
+  }
+  std::mutex FLock;
+  std::vector<TLoggedLine> FLines;
+};
+
+// Installs a recording hook for the scope of a test.
+class TLogCapture {
+ public:
+  TLogCapture() : FHook(Make<TRecordingLogHook>()) { SetLogHook(Ptr<Q3XUtilsLogHook>(FHook)); }
+  ~TLogCapture() { SetLogHook(nullptr); }
+  TRecordingLogHook* operator->() { return FHook.get(); }
+
+ private:
+  Ptr<TRecordingLogHook> FHook;
+};
+
+}  // namespace q3x::test
