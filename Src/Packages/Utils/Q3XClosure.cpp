@@ -42,6 +42,10 @@ Ptr<q3x::IQ3XObserver> IQ3XObserver(TProcIntf ACallBack, std::vector<IInterfaceP
   return Ptr<q3x::IQ3XObserver>(Make<TObserverCallback>(std::move(ACallBack)));
 }
 
+::q3x::TNotifyEvent TNotifyEvent(std::function<void(TObject*)> AProc) {
+  return [proc = std::move(AProc)](TObject* Sender) { proc(Sender); };
+}
+
 void RaiseDoesNotImplement(const IInterfacePtr& AObject, std::string_view AInterfaceName) {
   std::string cls = "nil";
   if (auto* obj = dynamic_cast<TObject*>(AObject.get())) cls = obj->ClassName();

@@ -74,6 +74,21 @@ Ptr<q3x::IQ3XObserver> IQ3XObserver(std::function<void(const Ptr<I1>&, const Ptr
       {});
 }
 
+// An event handler calling AProc with the sender. The handler owns the
+// closure, so it lives exactly as long as whoever holds the handler.
+::q3x::TNotifyEvent TNotifyEvent(std::function<void(TObject*)> AProc);
+
+// The same with a class restriction: the sender is type-tested first, and a
+// sender of another class raises EInvalidCast ("Invalid class typecast").
+template <class T>
+::q3x::TNotifyEvent TNotifyEvent(std::function<void(T*)> AProc) {
+  return [proc = std::move(AProc)](TObject* Sender) {
+    T* typed = dynamic_cast<T*>(Sender);
+    if (Sender && !typed) throw EInvalidCast("Invalid class typecast");
+    proc(typed);
+  };
+}
+
 [[noreturn]] void RaiseDoesNotImplement(const IInterfacePtr& AObject, std::string_view AInterfaceName);
 
 template <Interface I, class P>
