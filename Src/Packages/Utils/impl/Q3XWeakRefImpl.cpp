@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -74,19 +75,23 @@ Ptr<IQ3XWeakRef> TQ3XWeakInterfacedObject::GetWeakRef(bool ACanCreate) {
 
 TQ3XWeakRef::TQ3XWeakRef(const IInterfacePtr& AIntf) {
   Q3X_ASSERT(AIntf, "i");
-  FStrongRef = AIntf;
+  FStrongRef.store(IInterfacePtr(AIntf).Detach());
 }
 
-TQ3XWeakRef::~TQ3XWeakRef() { delete FClearListeners.load(); }
+TQ3XWeakRef::~TQ3XWeakRef() {
+  if (IInterface* p = FStrongRef.exchange(nullptr)) p->Release();
+  delete FClearListeners.load();
+}
 
 bool TQ3XWeakRef::GetAs(const TGUID& AIID, void** AIntf) {
-  IInterfacePtr target;
-  {
-    std::lock_guard g(FStrongRefLock);
-    target = FStrongRef;
-  }
   *AIntf = nullptr;
-  return target && target->QueryInterface(AIID, AIntf) == S_OK;
+  bool found = false;
+  FReaders.fetch_add(1, std::memory_order_seq_cst);
+  // While announced, the target cannot be released: query it in place (the
+  // query takes the caller's counted reference).
+  if (IInterface* p = FStrongRef.load(std::memory_order_seq_cst)) found = p->QueryInterface(AIID, AIntf) == S_OK;
+  FReaders.fetch_sub(1, std::memory_order_release);
+  return found;
 }
 
 TQ3XWeakRef::TListeners& TQ3XWeakRef::Listeners() {
@@ -119,14 +124,12 @@ void TQ3XWeakRef::RemoveClearNotification(const Ptr<IQ3XWeakRefClearedNotificati
 }
 
 void TQ3XWeakRef::Clear() {
-  IInterfacePtr target;
-  {
-    std::lock_guard g(FStrongRefLock);
-    target = std::move(FStrongRef);
-    FStrongRef.reset();
-  }
-  if (!target) return;  // already cleared
-  target.reset();       // normally destroys the target
+  IInterface* cleared = FStrongRef.exchange(nullptr, std::memory_order_seq_cst);
+  if (!cleared) return;  // already cleared
+  // A reader that loaded the target before the exchange holds its own
+  // reference once it leaves; wait for it before dropping ours.
+  while (FReaders.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  cleared->Release();  // normally destroys the target
   TListeners* l = FClearListeners.load(std::memory_order_acquire);
   if (!l) return;
   std::vector<Ptr<IQ3XWeakRefClearedNotification>> told;

@@ -30,8 +30,11 @@ class TQ3XWeakRef final : public TInterfacedObject, public IQ3XWeakRefInternal, 
   };
   TListeners& Listeners();
 
-  IInterfacePtr FStrongRef;
-  std::mutex FStrongRefLock;
+  // The counted reference to the target (owned), nil once cleared. Readers
+  // announce themselves in FReaders around the load and AddRef, and Clear
+  // waits for them before it releases the target, so GetAs takes no lock.
+  std::atomic<IInterface*> FStrongRef{nullptr};
+  std::atomic<int32_t> FReaders{0};
   std::atomic<TListeners*> FClearListeners{nullptr};  // created with the first listener
 };
 
