@@ -5,8 +5,6 @@
 // reference, such as closure observers).
 #pragma once
 
-#include <atomic>
-
 #include "Packages/Utils/Q3XBase.h"
 
 namespace q3x {
@@ -78,6 +76,11 @@ class TQ3XWeakRef;
 // A counted object that can have a weak reference. When its count falls to
 // one while it has a weak reference, that last reference is the weak
 // reference's own: the weak reference is cleared and the object destroyed.
+//
+// The weak references live in a process-wide registry keyed by the object's
+// address, not in the object: a thread whose release left the count at one
+// may no longer touch the object (another holder may destroy it at once),
+// but it can always ask the registry.
 class TQ3XWeakInterfacedObject : public TInterfacedObject, public IQ3XWeakInterfacedObject {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakInterfacedObject)
   int32_t Release() noexcept override;
@@ -85,13 +88,9 @@ class TQ3XWeakInterfacedObject : public TInterfacedObject, public IQ3XWeakInterf
 
  protected:
   TQ3XWeakInterfacedObject() = default;
-  ~TQ3XWeakInterfacedObject() override;
 
  private:
-  void RetireWeakRef() noexcept;
-  // The object's weak reference, holding one counted reference to it; set
-  // and taken out under the striped registry lock of the object's address.
-  std::atomic<TQ3XWeakRef*> FWeakRef{nullptr};
+  static void RetireWeakRef(const TQ3XWeakInterfacedObject* AObject) noexcept;
 };
 
 // WeakRef of any weak-capable interface through the installed factory

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+#include <unordered_map>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -12,11 +13,22 @@ namespace q3x {
 
 namespace {
 
-// The registry lock, striped by object address: held only to look up, set
-// or take out an object's weak reference, never while one is cleared.
-std::mutex& RegistryLock(const void* obj) {
-  static std::mutex stripes[64];
-  return stripes[(reinterpret_cast<uintptr_t>(obj) >> 4) % 64];
+// The registry: object address to the object's weak reference (one counted
+// reference each). Striped by address; each stripe's lock is held only to
+// look up, insert or take out an entry, never while a weak reference is
+// cleared. A set entry holds a counted reference to its object, so an object
+// found here is alive for as long as the stripe's lock is held.
+struct TRegistryStripe {
+  std::mutex Lock;
+  std::atomic<int32_t> Size{0};  // lets a release skip an empty stripe without locking
+  std::unordered_map<const TQ3XWeakInterfacedObject*, TQ3XWeakRef*> Refs;
+};
+
+constexpr size_t KStripes = 256;
+
+TRegistryStripe& StripeOf(const TQ3XWeakInterfacedObject* obj) {
+  static TRegistryStripe* stripes = new TRegistryStripe[KStripes];  // never destroyed: releases may run late
+  return stripes[(reinterpret_cast<uintptr_t>(obj) >> 4) % KStripes];
 }
 
 std::mutex& FactoryLock() {
@@ -32,43 +44,48 @@ Ptr<IQ3XWeakRefFactory>& FactorySlot() {
 
 // --- TQ3XWeakInterfacedObject ------------------------------------------------
 
-TQ3XWeakInterfacedObject::~TQ3XWeakInterfacedObject() {
-  // A set weak reference holds a counted reference, so none can be left here.
-  if (TQ3XWeakRef* w = FWeakRef.exchange(nullptr)) w->Release();
-}
-
 int32_t TQ3XWeakInterfacedObject::Release() noexcept {
   int32_t n = DecRef();
   if (n == 1)
-    RetireWeakRef();
+    RetireWeakRef(this);  // from here on only the registry may be consulted
   else if (n == 0)
     Destroy();
   return n;
 }
 
-void TQ3XWeakInterfacedObject::RetireWeakRef() noexcept {
-  if (!FWeakRef.load(std::memory_order_acquire)) return;  // never had one: an ordinary object
-  TQ3XWeakRef* w;
+void TQ3XWeakInterfacedObject::RetireWeakRef(const TQ3XWeakInterfacedObject* AObject) noexcept {
+  TRegistryStripe& stripe = StripeOf(AObject);
+  if (stripe.Size.load(std::memory_order_acquire) == 0) return;
+  TQ3XWeakRef* w = nullptr;
   {
-    std::lock_guard g(RegistryLock(this));
-    w = FWeakRef.exchange(nullptr, std::memory_order_acq_rel);
+    std::lock_guard g(stripe.Lock);
+    auto it = stripe.Refs.find(AObject);
+    if (it == stripe.Refs.end()) return;
+    // The entry keeps the object alive here. When another thread took a
+    // reference meanwhile (a GetAs racing with this release), the count is
+    // above one again and that holder retires the weak reference when it
+    // lets go; the entry might even belong to a new object at a reused
+    // address. Only the weak reference's own reference left means retire.
+    if (it->first->RefCount() != 1) return;
+    w = it->second;
+    stripe.Refs.erase(it);
+    stripe.Size.fetch_sub(1, std::memory_order_release);
   }
-  if (!w) return;
   Ptr<TQ3XWeakRef> weak = Ptr<TQ3XWeakRef>::Adopt(w);
-  // Outside the registry lock: clearing destroys this object and may release
-  // further objects.
+  // Outside the lock: clearing destroys the object and may release others.
   weak->Clear();
 }
 
 Ptr<IQ3XWeakRef> TQ3XWeakInterfacedObject::GetWeakRef(bool ACanCreate) {
-  std::lock_guard g(RegistryLock(this));
-  TQ3XWeakRef* w = FWeakRef.load(std::memory_order_acquire);
-  if (!w && ACanCreate) {
-    Ptr<TQ3XWeakRef> created = Make<TQ3XWeakRef>(IInterfacePtr(static_cast<IQ3XWeakInterfacedObject*>(this)));
-    w = created.Detach();  // the slot's reference
-    FWeakRef.store(w, std::memory_order_release);
-  }
-  return Ptr<IQ3XWeakRef>(w);
+  TRegistryStripe& stripe = StripeOf(this);
+  std::lock_guard g(stripe.Lock);
+  auto it = stripe.Refs.find(this);
+  if (it != stripe.Refs.end()) return Ptr<IQ3XWeakRef>(it->second);
+  if (!ACanCreate) return nullptr;
+  Ptr<TQ3XWeakRef> created = Make<TQ3XWeakRef>(IInterfacePtr(static_cast<IQ3XWeakInterfacedObject*>(this)));
+  stripe.Refs.emplace(this, Ptr<TQ3XWeakRef>(created).Detach());  // the registry's reference
+  stripe.Size.fetch_add(1, std::memory_order_release);
+  return Ptr<IQ3XWeakRef>(created);
 }
 
 // --- TQ3XWeakRef ---------------------------------------------------------------
