@@ -80,6 +80,8 @@ std::string GetDefaultDeviceDisplayName(std::string_view AName) {
   return std::string(p, end);
 }
 
-std::string RemoveDefaultDevicePrefix(std::string_view AName) { return CutCharacters(AName, kDefaultPrefix.size()); }
+std::string RemoveDefaultDevicePrefix(std::string_view AName) {
+  return CutCharacters(AName, kDefaultPrefix.size());
+}
 
 }  // namespace q3x

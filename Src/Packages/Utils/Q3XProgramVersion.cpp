@@ -32,10 +32,14 @@ bool TryStrToInt(std::string_view s, int64_t& AValue) {
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     v = v * base + d;
     if (v > 0xFFFFFFFFll) return false;  // beyond what a 32-bit integer reads
   }
@@ -58,7 +62,8 @@ TQ3XProtocolVersion::TQ3XProtocolVersion(std::string_view AText) {
   }
   // Whole decimal digits that fit in 16 bits: 4; the first number gets one
   // fewer because it is multiplied by 10.
-  if (parts[0] < 0 || parts[0] > 999 || parts[1] < 0 || parts[1] > 9 || parts[2] < 0 || parts[2] > 9999) return;
+  if (parts[0] < 0 || parts[0] > 999 || parts[1] < 0 || parts[1] > 9 || parts[2] < 0 || parts[2] > 9999)
+    return;
   Major = static_cast<uint16_t>(parts[0] * 10 + parts[1]);
   Minor = static_cast<uint16_t>(parts[2]);
 }
@@ -68,12 +73,15 @@ std::string TQ3XProtocolVersion::ToString(bool AWithBuild) const {
                 AWithBuild && !Build.empty() ? "." + Build : std::string());
 }
 
-TQ3XProtocolVersionCompareResult TQ3XProtocolVersion::Compare(const TQ3XProtocolVersion& AOther) const noexcept {
+TQ3XProtocolVersionCompareResult TQ3XProtocolVersion::Compare(
+    const TQ3XProtocolVersion& AOther) const noexcept {
   if (ProgramType != AOther.ProgramType) return pvcNotSameProgram;
   if (Major == AOther.Major) return pvcCompatible;
   return Major > AOther.Major ? pvcHigher : pvcLower;
 }
 
-TQ3XProtocolVersion GetProgramVersion() { return TQ3XProtocolVersion(0, kProgramMajor, kProgramMinor, VEXLO_BUILD_TAG); }
+TQ3XProtocolVersion GetProgramVersion() {
+  return TQ3XProtocolVersion(0, kProgramMajor, kProgramMinor, VEXLO_BUILD_TAG);
+}
 
 }  // namespace q3x

@@ -44,7 +44,8 @@ struct TQ3XProtocolVersion {
   friend bool operator==(const TQ3XProtocolVersion& A, const TQ3XProtocolVersion& B) noexcept {
     return A.OrderKey() == B.OrderKey();
   }
-  friend std::strong_ordering operator<=>(const TQ3XProtocolVersion& A, const TQ3XProtocolVersion& B) noexcept {
+  friend std::strong_ordering operator<=>(const TQ3XProtocolVersion& A,
+                                          const TQ3XProtocolVersion& B) noexcept {
     return A.OrderKey() <=> B.OrderKey();
   }
 

@@ -10,9 +10,10 @@ TEST(DeviceToolsTest, Predicates) {
     const char* Name;
     bool IsDefault, IsPrefixed;
   } cases[] = {
-      {"default", true, false},         {"Default Speakers", true, false}, {"DEFAULT_Mic", true, true},
-      {"default_Speakers", true, true}, {"default Speakers", true, false}, {"defaul", false, false},
-      {"Speakers", false, false},       {"", false, false},
+      {"default", true, false},          {"Default Speakers", true, false},
+      {"DEFAULT_Mic", true, true},       {"default_Speakers", true, true},
+      {"default Speakers", true, false}, {"defaul", false, false},
+      {"Speakers", false, false},        {"", false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsDefaultDeviceName(c.Name), c.IsDefault) << c.Name;
@@ -36,10 +37,14 @@ TEST(DeviceToolsTest, LabelsAndNames) {
       {"default_Speakers", "Speakers"},
       {"default (USB) Mic", "USB) Mic"},
       {"default", ""},
-      {"default - \xE2\x80\x9C" "Mic\xE2\x80\x9D", "Mic\xE2\x80\x9D"},  // dash and curly quotes
-      {"default\xC2\xA0\tMic", "Mic"},                                 // no-break space and tab
-      {"default +Mic", "+Mic"},                                         // "+" is a symbol, not punctuation
-      {"d\xC3\xA9" "fault: Mic", "Mic"},                                // é counts as one character
+      {"default - \xE2\x80\x9C"
+       "Mic\xE2\x80\x9D",
+       "Mic\xE2\x80\x9D"},              // dash and curly quotes
+      {"default\xC2\xA0\tMic", "Mic"},  // no-break space and tab
+      {"default +Mic", "+Mic"},         // "+" is a symbol, not punctuation
+      {"d\xC3\xA9"
+       "fault: Mic",
+       "Mic"},  // é counts as one character
   };
   for (const auto& c : display) EXPECT_EQ(GetDefaultDeviceDisplayName(c.Name), c.Expect) << c.Name;
 }

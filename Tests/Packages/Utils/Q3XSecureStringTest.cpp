@@ -184,12 +184,24 @@ TEST_F(SecureStringTest, DerivedValues) {
       {"abc", -2, 1, "a"},
       {"abc", 0, -5, ""},
       // Characters are UTF-16 code units: é is one, the emoji two.
-      {"a\xC3\xA9" "b", 1, 1, "\xC3\xA9"},
-      {"a\xF0\x9F\x98\x80" "b", 1, 2, "\xF0\x9F\x98\x80"},
-      {"a\xF0\x9F\x98\x80" "b", 3, -1, "b"},
+      {"a\xC3\xA9"
+       "b",
+       1, 1, "\xC3\xA9"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       1, 2, "\xF0\x9F\x98\x80"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       3, -1, "b"},
       // A cut through the pair leaves U+FFFD for the half.
-      {"a\xF0\x9F\x98\x80" "b", 2, -1, "\xEF\xBF\xBD" "b"},
-      {"a\xF0\x9F\x98\x80" "b", 0, 2, "a\xEF\xBF\xBD"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       2, -1,
+       "\xEF\xBF\xBD"
+       "b"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       0, 2, "a\xEF\xBF\xBD"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Plain(TQ3XSecureString(c.Text).Substring(c.Start, c.Length)), c.Expect)
@@ -211,8 +223,8 @@ TEST_F(SecureStringTest, ToBase64) {
   struct {
     const char* Text;
     const char* Expect;
-  } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}};
   for (const auto& c : cases) EXPECT_EQ(Plain(TQ3XSecureString(c.Text).ToBase64()), c.Expect) << c.Text;
   std::vector<uint8_t> bytes = {0xFB, 0xFF};
   EXPECT_EQ(Plain(TQ3XSecureString(bytes).ToBase64()), "+/8=");
