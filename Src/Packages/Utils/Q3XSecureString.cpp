@@ -154,24 +154,20 @@ int TQ3XSecureString::GetLength() const noexcept { return FRep ? static_cast<int
 // are not valid UTF-8.
 bool operator==(const TQ3XSecureString& A, std::string_view B) noexcept { return A.Bytes() == B; }
 
-TQ3XSecureString operator+(std::string_view A, const TQ3XSecureString& B) {
-  std::string_view b = B.Bytes();
-  TQ3XSecureString r(TQ3XSecureString::NewRep(A.size() + b.size()));
+TQ3XSecureString TQ3XSecureString::Concat(std::string_view A, std::string_view B) {
+  TQ3XSecureString r(NewRep(A.size() + B.size()));
   if (r.FRep) {
     std::memcpy(r.FRep->Data(), A.data(), A.size());
-    std::memcpy(r.FRep->Data() + A.size(), b.data(), b.size());
+    std::memcpy(r.FRep->Data() + A.size(), B.data(), B.size());
   }
   return r;
 }
 
+TQ3XSecureString operator+(std::string_view A, const TQ3XSecureString& B) {
+  return TQ3XSecureString::Concat(A, B.Bytes());
+}
 TQ3XSecureString operator+(const TQ3XSecureString& A, std::string_view B) {
-  std::string_view a = A.Bytes();
-  TQ3XSecureString r(TQ3XSecureString::NewRep(a.size() + B.size()));
-  if (r.FRep) {
-    std::memcpy(r.FRep->Data(), a.data(), a.size());
-    std::memcpy(r.FRep->Data() + a.size(), B.data(), B.size());
-  }
-  return r;
+  return TQ3XSecureString::Concat(A.Bytes(), B);
 }
 
 TQ3XSecureString TQ3XSecureString::Trim() const {

@@ -100,6 +100,8 @@ class TQ3XSecureString {
   static TRep* NewRep(size_t ALength);
   static TRep* NewRep(std::string_view ABytes);
   static void ReleaseRep(TRep* ARep) noexcept;
+  // A new value holding A followed by B, built in its own block.
+  static TQ3XSecureString Concat(std::string_view A, std::string_view B);
   std::string_view Bytes() const noexcept;
 
   TRep* FRep = nullptr;
