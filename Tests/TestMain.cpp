@@ -1,13 +1,25 @@
 // Test program entry: runs the tests between the foundation's start-up and
-// shutdown, as the program does.
+// shutdown, as the program does, with HOME pointing at a fresh temporary
+// folder so that no test touches the real user's configuration.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "Common/Q3XFoundation.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  std::string home = (std::filesystem::temp_directory_path() / "vexlo-test-home-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 2;
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("VEXLO_CONFIG_FILE");
   q3x::FoundationInitialize(argc, argv);
   int rc = RUN_ALL_TESTS();
   q3x::FoundationFinalize();
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
   return rc;
 }

@@ -3,12 +3,13 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XLockable.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
 
-void FoundationInitialize(int /*argc*/, char** /*argv*/) {
+void FoundationInitialize(int argc, char** argv) {
   // The do-nothing log and bug-report hooks, before any unit logs.
   SetLogHook(nullptr);
   SetBugReportHook(nullptr);
@@ -18,9 +19,12 @@ void FoundationInitialize(int /*argc*/, char** /*argv*/) {
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
+  // The program paths (and the replacement of the user config.ini).
+  TQ3XPathManager::ClassCreate(argc, argv);
 }
 
 void FoundationFinalize() {
+  TQ3XPathManager::ClassDestroy();
   SetWeakRefFactory(nullptr);
   SetLogHook(nullptr);
 }

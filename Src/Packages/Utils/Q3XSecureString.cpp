@@ -1,0 +1,295 @@
+#include "Packages/Utils/Q3XSecureString.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace q3x {
+
+namespace {
+
+std::atomic<TSecureWipeObserver> GWipeObserver{nullptr};
+
+// memset followed by a compiler barrier that claims to read the memory, so
+// the stores cannot be dropped as dead even when the block is freed next.
+void Fill(void* AData, size_t ASize, unsigned char AByte) noexcept {
+  if (ASize == 0) return;
+  std::memset(AData, AByte, ASize);
+  __asm__ __volatile__("" : : "r"(AData) : "memory");
+}
+
+void WipeSecret(void* AData, size_t ASize) noexcept {
+  Fill(AData, ASize, '$');
+  if (TSecureWipeObserver obs = GWipeObserver.load(std::memory_order_acquire)) obs(AData, ASize);
+}
+
+// One step of UTF-8 decoding. Returns the number of bytes consumed and sets
+// ACodePoint; a malformed sequence (overlong, surrogate, beyond U+10FFFF,
+// truncated) consumes one byte and yields 0x110000 + the byte, a value no
+// real character has.
+size_t DecodeStep(const unsigned char* p, size_t n, char32_t& ACodePoint) noexcept {
+  const unsigned char b = p[0];
+  ACodePoint = 0x110000 + b;
+  if (b < 0x80) {
+    ACodePoint = b;
+    return 1;
+  }
+  size_t len;
+  char32_t cp, min;
+  if ((b & 0xE0) == 0xC0) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  } else {
+    return 1;
+  }
+  if (len > n) return 1;
+  for (size_t i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 1;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
+  ACodePoint = cp;
+  return len;
+}
+
+// UTF-16 code units of a decoded step (a malformed byte counts as one).
+inline int Units(char32_t cp) noexcept { return cp >= 0x10000 && cp <= 0x10FFFF ? 2 : 1; }
+
+inline char32_t Lower(char32_t cp) noexcept { return cp <= 0x10FFFF ? g_unichar_tolower(cp) : cp; }
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
+
+void NukeString(std::string& S) noexcept { Fill(S.data(), S.size(), '$'); }
+void NukeString(RawByteString& S) noexcept { Fill(S.data(), S.size(), '$'); }
+void ZeroBytes(std::vector<uint8_t>& B) noexcept { Fill(B.data(), B.size(), 0); }
+
+void SetSecureWipeObserver(TSecureWipeObserver AObserver) noexcept {
+  GWipeObserver.store(AObserver, std::memory_order_release);
+}
+
+// The shared block: count, length, then the bytes and a terminating zero.
+struct TQ3XSecureString::TRep {
+  std::atomic<int32_t> Refs;
+  size_t Length;
+  char* Data() noexcept { return reinterpret_cast<char*>(this + 1); }
+};
+
+TQ3XSecureString::TRep* TQ3XSecureString::NewRep(size_t ALength) {
+  if (ALength == 0) return nullptr;
+  void* mem = ::operator new(sizeof(TRep) + ALength + 1);
+  TRep* rep = new (mem) TRep{{1}, ALength};
+  rep->Data()[ALength] = '\0';
+  return rep;
+}
+
+TQ3XSecureString::TRep* TQ3XSecureString::NewRep(std::string_view ABytes) {
+  TRep* rep = NewRep(ABytes.size());
+  if (rep) std::memcpy(rep->Data(), ABytes.data(), ABytes.size());
+  return rep;
+}
+
+void TQ3XSecureString::ReleaseRep(TRep* ARep) noexcept {
+  if (!ARep || ARep->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  WipeSecret(ARep->Data(), ARep->Length);
+  ARep->~TRep();
+  ::operator delete(ARep);
+}
+
+std::string_view TQ3XSecureString::Bytes() const noexcept {
+  return FRep ? std::string_view(FRep->Data(), FRep->Length) : std::string_view();
+}
+
+TQ3XSecureString::TQ3XSecureString(const TQ3XSecureString& AOther) noexcept : FRep(AOther.FRep) {
+  if (FRep) FRep->Refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+TQ3XSecureString& TQ3XSecureString::operator=(const TQ3XSecureString& AOther) noexcept {
+  if (FRep != AOther.FRep) {
+    if (AOther.FRep) AOther.FRep->Refs.fetch_add(1, std::memory_order_relaxed);
+    ReleaseRep(std::exchange(FRep, AOther.FRep));
+  }
+  return *this;
+}
+
+TQ3XSecureString& TQ3XSecureString::operator=(TQ3XSecureString&& AOther) noexcept {
+  if (this != &AOther) ReleaseRep(std::exchange(FRep, std::exchange(AOther.FRep, nullptr)));
+  return *this;
+}
+
+TQ3XSecureString::~TQ3XSecureString() { ReleaseRep(FRep); }
+
+TQ3XSecureString::TQ3XSecureString(std::string& AText) : FRep(NewRep(AText)) { NukeString(AText); }
+TQ3XSecureString::TQ3XSecureString(std::string&& AText) : FRep(NewRep(AText)) { NukeString(AText); }
+TQ3XSecureString::TQ3XSecureString(const std::string& AText) : FRep(NewRep(AText)) {}
+TQ3XSecureString::TQ3XSecureString(std::string_view AText) : FRep(NewRep(AText)) {}
+TQ3XSecureString::TQ3XSecureString(const char* AText)
+    : FRep(NewRep(AText ? std::string_view(AText) : std::string_view())) {}
+TQ3XSecureString::TQ3XSecureString(const RawByteString& ABytes) : FRep(NewRep(ABytes.view())) {}
+TQ3XSecureString::TQ3XSecureString(std::vector<uint8_t>& ABytes)
+    : FRep(NewRep(std::string_view(reinterpret_cast<const char*>(ABytes.data()), ABytes.size()))) {
+  ZeroBytes(ABytes);
+}
+TQ3XSecureString::TQ3XSecureString(std::vector<uint8_t>&& ABytes) : TQ3XSecureString(ABytes) {}
+
+TQ3XSecureString::operator std::string() const { return std::string(Bytes()); }
+TQ3XSecureString::operator RawByteString() const { return RawByteString(Bytes()); }
+TQ3XSecureString::operator std::vector<uint8_t>() const {
+  std::string_view b = Bytes();
+  return std::vector<uint8_t>(b.begin(), b.end());
+}
+TQ3XSecureString::operator const char*() const noexcept { return FRep ? FRep->Data() : nullptr; }
+
+int TQ3XSecureString::GetLength() const noexcept { return FRep ? static_cast<int>(FRep->Length) : 0; }
+
+// Byte-exact: different secrets never compare equal, also when their bytes
+// are not valid UTF-8.
+bool operator==(const TQ3XSecureString& A, std::string_view B) noexcept { return A.Bytes() == B; }
+
+TQ3XSecureString TQ3XSecureString::Concat(std::string_view A, std::string_view B) {
+  TQ3XSecureString r(NewRep(A.size() + B.size()));
+  if (r.FRep) {
+    std::memcpy(r.FRep->Data(), A.data(), A.size());
+    std::memcpy(r.FRep->Data() + A.size(), B.data(), B.size());
+  }
+  return r;
+}
+
+TQ3XSecureString operator+(std::string_view A, const TQ3XSecureString& B) {
+  return TQ3XSecureString::Concat(A, B.Bytes());
+}
+TQ3XSecureString operator+(const TQ3XSecureString& A, std::string_view B) {
+  return TQ3XSecureString::Concat(A.Bytes(), B);
+}
+
+TQ3XSecureString TQ3XSecureString::Trim() const {
+  // Codes 0 to 32 are single bytes in UTF-8 and never part of a longer
+  // sequence, so the cut can be made on the bytes.
+  std::string_view b = Bytes();
+  size_t first = 0, last = b.size();
+  while (first < last && static_cast<unsigned char>(b[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(b[last - 1]) <= 32) --last;
+  if (first == 0 && last == b.size()) return *this;
+  return TQ3XSecureString(NewRep(b.substr(first, last - first)));
+}
+
+TQ3XSecureString TQ3XSecureString::Substring(int AStartIndex, int ALength) const {
+  if (ALength == 0 || ALength < -1) return {};
+  const auto* p = reinterpret_cast<const unsigned char*>(Bytes().data());
+  const size_t n = Bytes().size();
+  const int64_t start = std::max(AStartIndex, 0);
+  // Walk to the start; a start inside a surrogate pair keeps its low half.
+  size_t i = 0;
+  int64_t pos = 0;
+  bool halfAtStart = false;
+  char32_t cp;
+  while (i < n && pos < start) {
+    size_t len = DecodeStep(p + i, n - i, cp);
+    i += len;
+    pos += Units(cp);
+    if (pos > start) halfAtStart = true;
+  }
+  if (pos < start || (i == n && !halfAtStart)) return {};
+  // Walk over the wanted units; an end inside a pair keeps its high half.
+  int64_t left = ALength == -1 ? INT64_MAX : ALength - (halfAtStart ? 1 : 0);
+  const size_t from = i;
+  bool halfAtEnd = false;
+  while (i < n && left > 0) {
+    size_t len = DecodeStep(p + i, n - i, cp);
+    if (Units(cp) > left) {
+      halfAtEnd = true;
+      break;
+    }
+    i += len;
+    left -= Units(cp);
+  }
+  const size_t body = i - from;
+  const size_t size = body + (halfAtStart ? kReplacement.size() : 0) + (halfAtEnd ? kReplacement.size() : 0);
+  TQ3XSecureString r(NewRep(size));
+  if (r.FRep) {
+    char* out = r.FRep->Data();
+    if (halfAtStart) out = std::copy(kReplacement.begin(), kReplacement.end(), out);
+    out = std::copy_n(reinterpret_cast<const char*>(p) + from, body, out);
+    if (halfAtEnd) std::copy(kReplacement.begin(), kReplacement.end(), out);
+  }
+  return r;
+}
+
+bool TQ3XSecureString::StartsWith(std::string_view Value, bool IgnoreCase) const noexcept {
+  std::string_view b = Bytes();
+  if (!IgnoreCase) return b.starts_with(Value);
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  const auto* q = reinterpret_cast<const unsigned char*>(Value.data());
+  size_t i = 0, j = 0;
+  while (j < Value.size()) {
+    if (i >= b.size()) return false;
+    char32_t a, c;
+    i += DecodeStep(p + i, b.size() - i, a);
+    j += DecodeStep(q + j, Value.size() - j, c);
+    if (a != c && Lower(a) != Lower(c)) return false;
+  }
+  return true;
+}
+
+void TQ3XSecureString::SetLength(int ASize) {
+  const size_t size = ASize > 0 ? static_cast<size_t>(ASize) : 0;
+  const size_t old = FRep ? FRep->Length : 0;
+  if (size == old) return;
+  const bool sole = FRep && FRep->Refs.load(std::memory_order_acquire) == 1;
+  if (sole && size < old && size > 0) {
+    // Shrinking our own block in place: the bytes given up are wiped now.
+    WipeSecret(FRep->Data() + size, old - size);
+    FRep->Data()[size] = '\0';
+    FRep->Length = size;
+    return;
+  }
+  TRep* rep = NewRep(size);
+  if (rep) {
+    const size_t kept = std::min(size, old);
+    if (kept) std::memcpy(rep->Data(), FRep->Data(), kept);
+    std::memset(rep->Data() + kept, 0, size - kept);
+  }
+  ReleaseRep(std::exchange(FRep, rep));
+}
+
+TQ3XSecureString TQ3XSecureString::ToBase64() const {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string_view b = Bytes();
+  TQ3XSecureString r(NewRep((b.size() + 2) / 3 * 4));
+  if (!r.FRep) return r;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+  char* out = r.FRep->Data();
+  size_t i = 0;
+  for (; i + 3 <= b.size(); i += 3) {
+    const uint32_t v = (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i + 2];
+    *out++ = kAlphabet[(v >> 18) & 63];
+    *out++ = kAlphabet[(v >> 12) & 63];
+    *out++ = kAlphabet[(v >> 6) & 63];
+    *out++ = kAlphabet[v & 63];
+  }
+  if (const size_t rest = b.size() - i) {
+    const uint32_t v = (uint32_t(p[i]) << 16) | (rest == 2 ? uint32_t(p[i + 1]) << 8 : 0);
+    *out++ = kAlphabet[(v >> 18) & 63];
+    *out++ = kAlphabet[(v >> 12) & 63];
+    *out++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    *out++ = '=';
+  }
+  return r;
+}
+
+TQ3XNukeString::~TQ3XNukeString() { NukeString(*FString); }
+
+IInterfacePtr NukeStringOnRelease(std::string& S) {
+  if (S.empty()) return nullptr;
+  return Make<TQ3XNukeString>(S);
+}
+
+}  // namespace q3x
