@@ -243,21 +243,27 @@ class TReentrantItem : public TItem {
 };
 
 TEST(InterfaceListTest, AnElementReleasedByTheListMayUseItInItsDestructor) {
-  const std::function<void(IQ3XInterfaceList&)> drops[] = {
-      [](IQ3XInterfaceList& l) { l.Delete(0); },
-      [](IQ3XInterfaceList& l) { l.Remove(l.Get(0)); },
-      [](IQ3XInterfaceList& l) { l.Put(0, nullptr); },
-      [](IQ3XInterfaceList& l) { l.SetCount(0); },
-      [](IQ3XInterfaceList& l) { l.SetCapacity(0); },
-      [](IQ3XInterfaceList& l) { l.Clear(); },
+  struct TCase {
+    const char* Name;
+    std::function<void(IQ3XInterfaceList&)> Drop;
+    std::vector<int> Kept;  // what stays of the two elements (-1: an empty slot)
   };
-  for (size_t d = 0; d < std::size(drops); ++d) {
+  const TCase cases[] = {
+      {"Delete", [](IQ3XInterfaceList& l) { l.Delete(0); }, {2}},
+      {"Remove", [](IQ3XInterfaceList& l) { l.Remove(l.Get(0)); }, {2}},
+      {"Put", [](IQ3XInterfaceList& l) { l.Put(0, nullptr); }, {-1, 2}},
+      {"SetCount", [](IQ3XInterfaceList& l) { l.SetCount(0); }, {}},
+      {"SetCapacity", [](IQ3XInterfaceList& l) { l.SetCapacity(0); }, {}},
+      {"Clear", [](IQ3XInterfaceList& l) { l.Clear(); }, {}},
+  };
+  for (const TCase& c : cases) {
     auto list = NewList();
     list->Add(Ptr<IKeyed>(Make<TReentrantItem>(1, list.get())));
     list->Add(Item(2));
-    drops[d](*list);
-    EXPECT_GE(list->GetCount(), 64) << d;
-    EXPECT_EQ(list->Get(list->GetCount() - 1), list->Last()) << d;
+    c.Drop(*list);
+    std::vector<int> expected = c.Kept;
+    for (int k = 0; k < 64; ++k) expected.push_back(100 + k);
+    EXPECT_EQ(Keys(list), expected) << c.Name;
   }
 }
 

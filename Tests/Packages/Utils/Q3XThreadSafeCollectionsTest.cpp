@@ -167,19 +167,28 @@ class TReentrantValue : public TInterfacedObject {
 
 TEST(ThreadSafeDictionaryTest, AValueReleasedByTheDictionaryMayUseItInItsDestructor) {
   using TDict = IQ3XDictionary<std::string, IInterfacePtr>;
-  const std::function<void(TDict&)> drops[] = {
-      [](TDict& d) { d.Remove("v"); },
-      [](TDict& d) { d.AddOrSetValue("v", nullptr); },
-      [](TDict& d) { d.SetItem("v", nullptr); },
-      [](TDict& d) { d.PutValue("v", nullptr); },
-      [](TDict& d) { d.Clear(); },
+  struct TCase {
+    const char* Name;
+    std::function<void(TDict&)> Drop;
+    int32_t Kept;  // pairs left of the 9 before the drop
   };
-  for (size_t i = 0; i < std::size(drops); ++i) {
+  const TCase cases[] = {
+      {"Remove", [](TDict& d) { d.Remove("v"); }, 8},
+      {"ExtractPair", [](TDict& d) { d.ExtractPair("v"); }, 8},
+      {"AddOrSetValue", [](TDict& d) { d.AddOrSetValue("v", nullptr); }, 9},
+      {"SetItem", [](TDict& d) { d.SetItem("v", nullptr); }, 9},
+      {"PutValue", [](TDict& d) { d.PutValue("v", nullptr); }, 9},
+      {"Clear", [](TDict& d) { d.Clear(); }, 0},
+  };
+  for (const TCase& c : cases) {
     TIntfMap dict = NewStringInterfaceDictionary();
     for (int k = 0; k < 8; ++k) dict->Add("other" + std::to_string(k), nullptr);
     dict->Add("v", Make<TReentrantValue>(dict.get()));
-    drops[i](*dict);
-    EXPECT_TRUE(dict->ContainsKey("added63")) << i;
+    c.Drop(*dict);
+    EXPECT_EQ(dict->GetCount(), c.Kept + 64) << c.Name;
+    auto pairs = dict->ToArray();
+    EXPECT_EQ(pairs.size(), static_cast<size_t>(c.Kept + 64)) << c.Name;
+    for (int k = 0; k < 64; ++k) EXPECT_TRUE(dict->ContainsKey("added" + std::to_string(k))) << c.Name;
   }
 }
 
