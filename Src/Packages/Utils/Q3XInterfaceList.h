@@ -90,7 +90,8 @@ void ForEachInterface(IInterfaceList& AList, const TGUID& AIID, const std::funct
 // on every exit.
 template <Interface I>
 void ForEachInterface(IInterfaceList& AList, const TIntfProc<I>& AProc) {
-  detail::ForEachInterface(AList, I::IID, [&AProc](void* AIntf) { AProc(Ptr<I>::Adopt(static_cast<I*>(AIntf))); });
+  detail::ForEachInterface(AList, I::IID,
+                           [&AProc](void* AIntf) { AProc(Ptr<I>::Adopt(static_cast<I*>(AIntf))); });
 }
 
 template <Interface I, class L>

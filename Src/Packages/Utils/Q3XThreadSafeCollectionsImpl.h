@@ -56,7 +56,8 @@ class TQ3XThreadSafeDictionary : public TInterfacedObject, public IQ3XDictionary
   using typename Intf::TPair;
 
   TQ3XThreadSafeDictionary() : TQ3XThreadSafeDictionary(0, Hash(), KeyEqual()) {}
-  explicit TQ3XThreadSafeDictionary(int32_t ACapacity) : TQ3XThreadSafeDictionary(ACapacity, Hash(), KeyEqual()) {}
+  explicit TQ3XThreadSafeDictionary(int32_t ACapacity)
+      : TQ3XThreadSafeDictionary(ACapacity, Hash(), KeyEqual()) {}
   explicit TQ3XThreadSafeDictionary(const Hash& AHash, const KeyEqual& AEqual = KeyEqual())
       : TQ3XThreadSafeDictionary(0, AHash, AEqual) {}
   TQ3XThreadSafeDictionary(int32_t ACapacity, const Hash& AHash, const KeyEqual& AEqual = KeyEqual())
@@ -213,7 +214,8 @@ class TQ3XThreadSafeDictionary : public TInterfacedObject, public IQ3XDictionary
     std::vector<TPair> pairs = ToArray();
     std::vector<std::pair<std::string, std::string>> lines;
     lines.reserve(pairs.size());
-    for (const auto& kv : pairs) lines.emplace_back(TQ3XTextForm<K>::Of(kv.first), TQ3XTextForm<V>::Of(kv.second));
+    for (const auto& kv : pairs)
+      lines.emplace_back(TQ3XTextForm<K>::Of(kv.first), TQ3XTextForm<V>::Of(kv.second));
     return detail::DictionaryDump(lines);
   }
 
@@ -264,7 +266,8 @@ class TQ3XThreadSafeList : public TInterfacedObject, public IQztList<T> {
 
   void Add(const T& Item) override {
     std::lock_guard g(FLock);
-    if (std::find(FThreadList.begin(), FThreadList.end(), Item) == FThreadList.end()) FThreadList.push_back(Item);
+    if (std::find(FThreadList.begin(), FThreadList.end(), Item) == FThreadList.end())
+      FThreadList.push_back(Item);
   }
 
   void Clear() override {
@@ -278,7 +281,8 @@ class TQ3XThreadSafeList : public TInterfacedObject, public IQztList<T> {
   T Get(int32_t AIndex) override {
     std::lock_guard g(FLock);
     if (AIndex < 0 || static_cast<size_t>(AIndex) >= FThreadList.size())
-      detail::RaiseListIndexOutOfRange(AIndex, TQ3XInnerListName<T>::Value, static_cast<int32_t>(FThreadList.size()));
+      detail::RaiseListIndexOutOfRange(AIndex, TQ3XInnerListName<T>::Value,
+                                       static_cast<int32_t>(FThreadList.size()));
     return FThreadList[static_cast<size_t>(AIndex)];
   }
 

@@ -181,8 +181,10 @@ TEST(InterfaceListTest, BadIndicesAndSizesRaiseAndChangeNothing) {
       {"Get(Count)", [](IQ3XInterfaceList& l) { l.Get(3); }, true, "List index out of bounds (3)"},
       {"Put(Count)", [&](IQ3XInterfaceList& l) { l.Put(3, x); }, true, "List index out of bounds (3)"},
       {"Delete(-2)", [](IQ3XInterfaceList& l) { l.Delete(-2); }, true, "List index out of bounds (-2)"},
-      {"Exchange(0, 3)", [](IQ3XInterfaceList& l) { l.Exchange(0, 3); }, true, "List index out of bounds (3)"},
-      {"Exchange(-1, 0)", [](IQ3XInterfaceList& l) { l.Exchange(-1, 0); }, true, "List index out of bounds (-1)"},
+      {"Exchange(0, 3)", [](IQ3XInterfaceList& l) { l.Exchange(0, 3); }, true,
+       "List index out of bounds (3)"},
+      {"Exchange(-1, 0)", [](IQ3XInterfaceList& l) { l.Exchange(-1, 0); }, true,
+       "List index out of bounds (-1)"},
       {"Insert(4)", [&](IQ3XInterfaceList& l) { l.Insert(4, x); }, false,
        "List index out of bounds (4).  TList<System.IInterface> range is 0..3"},
       {"Insert(-1)", [&](IQ3XInterfaceList& l) { l.Insert(-1, x); }, false,
@@ -194,7 +196,8 @@ TEST(InterfaceListTest, BadIndicesAndSizesRaiseAndChangeNothing) {
   for (int k : {1, 2, 3}) list->Add(Item(k));
   for (const TCase& c : cases) {
     auto call = [&] { c.Call(*list); };
-    std::string msg = c.ListError ? MessageOf<EListError>(call) : MessageOf<EArgumentOutOfRangeException>(call);
+    std::string msg =
+        c.ListError ? MessageOf<EListError>(call) : MessageOf<EArgumentOutOfRangeException>(call);
     EXPECT_EQ(msg, c.Message) << c.Name;
     EXPECT_EQ(Keys(list), (std::vector<int>{1, 2, 3})) << c.Name;
     EXPECT_TRUE(UnlockedForOthers(list)) << c.Name;
@@ -282,7 +285,7 @@ TEST(InterfaceListTest, AComparatorKeepsTheListSorted) {
   EXPECT_EQ(Keys(list), (std::vector<int>{1, 3, 5, 6, 8}));
   list->Put(0, Item(9));
   EXPECT_EQ(Keys(list), (std::vector<int>{9, 3, 5, 6, 8}));  // Put does not re-sort
-  EXPECT_EQ(list->Remove(Item(4)), -1);                       // nothing removed, still re-sorted
+  EXPECT_EQ(list->Remove(Item(4)), -1);                      // nothing removed, still re-sorted
   EXPECT_EQ(Keys(list), (std::vector<int>{3, 5, 6, 8, 9}));
   list->Delete(0);
   EXPECT_EQ(Keys(list), (std::vector<int>{5, 6, 8, 9}));
@@ -341,7 +344,9 @@ class TRandomComparator : public TInterfacedObject, public IQ3XIntfComparator {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIntfComparator)
 
  public:
-  int32_t Compare(const IInterfacePtr&, const IInterfacePtr&) override { return static_cast<int32_t>(FRng() % 3) - 1; }
+  int32_t Compare(const IInterfacePtr&, const IInterfacePtr&) override {
+    return static_cast<int32_t>(FRng() % 3) - 1;
+  }
 
  private:
   std::mt19937 FRng{11};
@@ -411,10 +416,12 @@ TEST(InterfaceListTest, ForEachInterfaceWalksBackwardsAndStopsAtAnElementWithout
   seen.clear();
   {
     TLogCapture log;
-    EXPECT_THROW(ForEachInterface<IKeyed>(list, [&](const Ptr<IKeyed>& AItem) { seen.push_back(AItem->Key()); }),
-                 EAbort);
+    EXPECT_THROW(
+        ForEachInterface<IKeyed>(list, [&](const Ptr<IKeyed>& AItem) { seen.push_back(AItem->Key()); }),
+        EAbort);
     ASSERT_EQ(log.Hook->Lines.size(), 1u);
-    EXPECT_EQ(log.Hook->Lines[0].rfind("[ASSERT] intf not supported (File: Q3XInterfaceList.cpp, Line: ", 0), 0u)
+    EXPECT_EQ(log.Hook->Lines[0].rfind("[ASSERT] intf not supported (File: Q3XInterfaceList.cpp, Line: ", 0),
+              0u)
         << log.Hook->Lines[0];
   }
   EXPECT_EQ(seen, (std::vector<int>{3}));
@@ -487,9 +494,15 @@ TEST(InterfaceListTest, OtherThreadsNeverSeeTheListUnsorted) {
       for (int n = 0; n < 1000; ++n) {
         const Ptr<IKeyed>& item = shared[rng() % shared.size()];
         switch (rng() % 4) {
-          case 0: list->Add(item); break;
-          case 1: list->Remove(item); break;
-          case 2: list->Insert(0, Item(static_cast<int>(rng() % 50))); break;
+          case 0:
+            list->Add(item);
+            break;
+          case 1:
+            list->Remove(item);
+            break;
+          case 2:
+            list->Insert(0, Item(static_cast<int>(rng() % 50)));
+            break;
           default: {
             list->Lock();
             if (list->GetCount() > 20) list->Delete(0);

@@ -297,14 +297,16 @@ struct TNoCaseHash {
 struct TNoCaseEqual {
   bool operator()(const std::string& a, const std::string& b) const {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
            });
   }
 };
 
 TEST(ThreadSafeDictionaryTest, KeysFollowTheComparerGivenToTheConstructor) {
   IQ3XDictionaryPtr<std::string, int, TNoCaseHash, TNoCaseEqual> dict =
-      Make<TQ3XThreadSafeDictionary<std::string, int, TNoCaseHash, TNoCaseEqual>>(4, TNoCaseHash(), TNoCaseEqual());
+      Make<TQ3XThreadSafeDictionary<std::string, int, TNoCaseHash, TNoCaseEqual>>(4, TNoCaseHash(),
+                                                                                  TNoCaseEqual());
   dict->Add("Key", 1);
   EXPECT_TRUE(dict->ContainsKey("KEY"));
   EXPECT_EQ(MessageOf<EListError>([&] { dict->Add("kEY", 2); }), "Duplicates not allowed");
@@ -358,9 +360,15 @@ TEST(ThreadSafeDictionaryTest, ThreadsShareOneDictionary) {
         int64_t key = rng() % 64;
         Ptr<TValue> v;
         switch (rng() % 4) {
-          case 0: dict->AddOrSetValue(key, Make<TValue>()); break;
-          case 1: dict->Remove(key); break;
-          case 2: dict->TryGetValue(key, v); break;
+          case 0:
+            dict->AddOrSetValue(key, Make<TValue>());
+            break;
+          case 1:
+            dict->Remove(key);
+            break;
+          case 2:
+            dict->TryGetValue(key, v);
+            break;
           default: {
             dict->WriteLock();
             if (!dict->ContainsKey(key)) dict->Add(key, Make<TValue>());  // test then add, as one step
