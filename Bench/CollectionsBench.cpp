@@ -61,28 +61,22 @@ TSharedMutexMap& SharedBaseline() {
   return *map;
 }
 
-void BM_DictionaryTryGetValue(benchmark::State& state) {
-  auto& dict = SharedDictionary();
+// Each thread reads its own run of keys from the one shared table.
+template <class Map>
+void TryGetValueLoop(benchmark::State& state, Map& AMap) {
   int64_t key = state.thread_index() * 97;
   IInterfacePtr value;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dict.TryGetValue(key, value));
+    benchmark::DoNotOptimize(AMap.TryGetValue(key, value));
     key = (key + 1) & (kKeys - 1);
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_DictionaryTryGetValue(benchmark::State& state) { TryGetValueLoop(state, SharedDictionary()); }
 BENCHMARK(BM_DictionaryTryGetValue)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
-void BM_SharedMutexMapTryGetValue(benchmark::State& state) {
-  auto& map = SharedBaseline();
-  int64_t key = state.thread_index() * 97;
-  IInterfacePtr value;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(map.TryGetValue(key, value));
-    key = (key + 1) & (kKeys - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_SharedMutexMapTryGetValue(benchmark::State& state) { TryGetValueLoop(state, SharedBaseline()); }
 BENCHMARK(BM_SharedMutexMapTryGetValue)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
 
 // 100 Adds into a fresh list: each one scans the list for the element first.

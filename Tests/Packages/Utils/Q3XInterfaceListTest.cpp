@@ -1,5 +1,6 @@
 #include "Packages/Utils/Q3XInterfaceList.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 
 namespace q3x {
 namespace {
+
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 struct IKeyed : virtual IInterface {
   Q3X_INTERFACE(IKeyed, IInterface, "{6E0B35C4-1F52-4C43-9E43-2B0D4F1A7A01}")
@@ -80,16 +84,6 @@ std::vector<int> Keys(const Ptr<IInterfaceList>& AList) {
     r.push_back(k ? k->Key() : -1);
   }
   return r;
-}
-
-template <class E>
-std::string MessageOf(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
 }
 
 // Collects what the assertion handler logs.
@@ -196,18 +190,20 @@ TEST(InterfaceListTest, BadIndicesAndSizesRaiseAndChangeNothing) {
   for (int k : {1, 2, 3}) list->Add(Item(k));
   for (const TCase& c : cases) {
     auto call = [&] { c.Call(*list); };
-    std::string msg =
-        c.ListError ? MessageOf<EListError>(call) : MessageOf<EArgumentOutOfRangeException>(call);
-    EXPECT_EQ(msg, c.Message) << c.Name;
+    if (c.ListError)
+      EXPECT_THAT(call, ThrowsMessage<EListError>(StrEq(c.Message))) << c.Name;
+    else
+      EXPECT_THAT(call, ThrowsMessage<EArgumentOutOfRangeException>(StrEq(c.Message))) << c.Name;
     EXPECT_EQ(Keys(list), (std::vector<int>{1, 2, 3})) << c.Name;
     EXPECT_TRUE(UnlockedForOthers(list)) << c.Name;
   }
 
   auto empty = NewList();
-  EXPECT_EQ(MessageOf<EListError>([&] { empty->First(); }), "List index out of bounds (0)");
-  EXPECT_EQ(MessageOf<EListError>([&] { empty->Last(); }), "List index out of bounds (-1)");
-  EXPECT_EQ(MessageOf<EArgumentOutOfRangeException>([&] { empty->Insert(1, x); }),
-            "List index out of bounds (1).  TList<System.IInterface> range is 0..0");
+  EXPECT_THAT([&] { empty->First(); }, ThrowsMessage<EListError>(StrEq("List index out of bounds (0)")));
+  EXPECT_THAT([&] { empty->Last(); }, ThrowsMessage<EListError>(StrEq("List index out of bounds (-1)")));
+  EXPECT_THAT([&] { empty->Insert(1, x); },
+              ThrowsMessage<EArgumentOutOfRangeException>(
+                  StrEq("List index out of bounds (1).  TList<System.IInterface> range is 0..0")));
 }
 
 TEST(InterfaceListTest, DroppedElementsAreReleased) {
@@ -401,8 +397,10 @@ TEST(InterfaceListTest, CloneInterfaceNeedsACloneable) {
   IInterfacePtr copy = CloneInterface(original);
   EXPECT_FALSE(SameObject(copy, original));
   EXPECT_EQ(As<IKeyed>(copy)->Key(), 4);
-  EXPECT_EQ(MessageOf<EIntfCastError>([] { CloneInterface(Item(1)); }), "Interface not supported");
-  EXPECT_EQ(MessageOf<EIntfCastError>([] { CloneInterface(nullptr); }), "Interface not supported");
+  EXPECT_THAT([] { CloneInterface(Item(1)); },
+              ThrowsMessage<EIntfCastError>(StrEq("Interface not supported")));
+  EXPECT_THAT([] { CloneInterface(nullptr); },
+              ThrowsMessage<EIntfCastError>(StrEq("Interface not supported")));
 }
 
 TEST(InterfaceListTest, ForEachInterfaceWalksBackwardsAndStopsAtAnElementWithoutTheInterface) {

@@ -1,5 +1,6 @@
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,20 +19,13 @@
 namespace q3x {
 namespace {
 
+using testing::StrEq;
+using testing::ThrowsMessage;
+
 using namespace std::chrono_literals;
 
 // Generous: only a broken lock makes a waiting thread miss it.
 constexpr auto kWait = 20s;
-
-template <class E>
-std::string MessageOf(const std::function<void()>& AProc) {
-  try {
-    AProc();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
 
 std::atomic<int> GLiveValues{0};
 
@@ -56,13 +50,13 @@ TEST(ThreadSafeDictionaryTest, AbsentKeysAnswerDefaultsAndNamedErrors) {
   EXPECT_EQ(dict->GetValue("absent"), nullptr);  // also where the values are text
   EXPECT_EQ(dict->KeyOfValue("no such value"), "");
   EXPECT_FALSE(dict->ContainsKey("absent"));
-  EXPECT_EQ(MessageOf<EListError>([&] { dict->GetItem("absent"); }), "Item not found");
-  EXPECT_EQ(MessageOf<EListError>([&] { dict->SetItem("absent", "x"); }), "Item not found");
+  EXPECT_THAT([&] { dict->GetItem("absent"); }, ThrowsMessage<EListError>(StrEq("Item not found")));
+  EXPECT_THAT([&] { dict->SetItem("absent", "x"); }, ThrowsMessage<EListError>(StrEq("Item not found")));
   EXPECT_EQ(dict->GetCount(), 1);
   dict->PutValue("absent", "x");
   EXPECT_EQ(dict->GetItem("absent"), "x");
 
-  EXPECT_EQ(MessageOf<EListError>([&] { dict->Add("k", "other"); }), "Duplicates not allowed");
+  EXPECT_THAT([&] { dict->Add("k", "other"); }, ThrowsMessage<EListError>(StrEq("Duplicates not allowed")));
   EXPECT_EQ(dict->GetItem("k"), "v");
   EXPECT_EQ(dict->GetCount(), 2);
 
@@ -88,7 +82,7 @@ TEST(ThreadSafeDictionaryTest, PresentKeysAndLiveViews) {
   EXPECT_TRUE(dict->ContainsValue("two"));
   EXPECT_FALSE(dict->ContainsValue("TWO"));  // the default map compares values exactly
   EXPECT_EQ(dict->KeyOfValue("two"), "b");
-  EXPECT_EQ(MessageOf<EInvalidCast>([&] { dict->GetValue("a"); }), "Invalid class typecast");
+  EXPECT_THAT([&] { dict->GetValue("a"); }, ThrowsMessage<EInvalidCast>(StrEq("Invalid class typecast")));
 
   auto pairs = dict->ToArray();
   std::sort(pairs.begin(), pairs.end());
@@ -309,7 +303,7 @@ TEST(ThreadSafeDictionaryTest, KeysFollowTheComparerGivenToTheConstructor) {
                                                                                   TNoCaseEqual());
   dict->Add("Key", 1);
   EXPECT_TRUE(dict->ContainsKey("KEY"));
-  EXPECT_EQ(MessageOf<EListError>([&] { dict->Add("kEY", 2); }), "Duplicates not allowed");
+  EXPECT_THAT([&] { dict->Add("kEY", 2); }, ThrowsMessage<EListError>(StrEq("Duplicates not allowed")));
   dict->Clear();
   dict->Add("x", 1);
   EXPECT_TRUE(dict->ContainsKey("X"));  // Clear keeps the comparer
@@ -385,8 +379,8 @@ TEST(ThreadSafeDictionaryTest, ThreadsShareOneDictionary) {
 
 TEST(ThreadSafeStringListTest, KeepsOneOfEachTextAndNamesBadIndices) {
   auto list = NewThreadSafeStringList();
-  EXPECT_EQ(MessageOf<EArgumentOutOfRangeException>([&] { list->Get(-1); }),
-            "List index out of bounds (-1).  TList<System.string> is empty");
+  EXPECT_THAT([&] { list->Get(-1); }, ThrowsMessage<EArgumentOutOfRangeException>(StrEq(
+                                          "List index out of bounds (-1).  TList<System.string> is empty")));
   list->Add("a");
   list->Add("b");
   list->Add("a");
@@ -395,10 +389,12 @@ TEST(ThreadSafeStringListTest, KeepsOneOfEachTextAndNamesBadIndices) {
   EXPECT_EQ(list->IndexOf("b"), 1);
   EXPECT_EQ(list->IndexOf("B"), -1);
   EXPECT_TRUE(list->Contains("a"));
-  EXPECT_EQ(MessageOf<EArgumentOutOfRangeException>([&] { list->Get(2); }),
-            "List index out of bounds (2).  TList<System.string> range is 0..1");
-  EXPECT_EQ(MessageOf<EArgumentOutOfRangeException>([&] { list->Get(-1); }),
-            "List index out of bounds (-1).  TList<System.string> range is 0..1");
+  EXPECT_THAT([&] { list->Get(2); },
+              ThrowsMessage<EArgumentOutOfRangeException>(
+                  StrEq("List index out of bounds (2).  TList<System.string> range is 0..1")));
+  EXPECT_THAT([&] { list->Get(-1); },
+              ThrowsMessage<EArgumentOutOfRangeException>(
+                  StrEq("List index out of bounds (-1).  TList<System.string> range is 0..1")));
 
   // Duplicates put in through the inner list: RemoveItem picks the end it is told.
   std::vector<std::string>& inner = list->LockList();
