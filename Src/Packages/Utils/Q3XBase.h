@@ -107,6 +107,12 @@ struct TGUIDHash {
   }
 };
 
+// The GUID of a generic interface (one for every instance). Not a TGUID, so
+// Supports<I>/As<I>/Q3X_IMPLEMENTS reject such an interface at compile time.
+struct TGenericIID {
+  TGUID Value;
+};
+
 // Result codes of QueryInterface.
 using HRESULT = int32_t;
 inline constexpr HRESULT S_OK = 0;

@@ -23,12 +23,6 @@
 
 namespace q3x {
 
-// The GUID of a generic interface (one for every instance). Not a TGUID, so
-// Supports<I>/As<I>/Q3X_IMPLEMENTS reject the interface at compile time.
-struct TGenericIID {
-  TGUID Value;
-};
-
 // ---------------------------------------------------------------------------
 // Text form of a key or value
 // ---------------------------------------------------------------------------

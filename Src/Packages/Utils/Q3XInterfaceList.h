@@ -13,7 +13,6 @@
 
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XCloneable.h"
-#include "Packages/Utils/Q3XGenericCollectionsIntf.h"
 
 namespace q3x {
 
