@@ -6,7 +6,9 @@
 
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XMethod2Observer.h"
+#include "Packages/Utils/Q3XCloneable.h"
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
+#include "Packages/Utils/impl/Q3XObserverListImpl.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
@@ -217,6 +219,74 @@ TEST(ClosureTest, NotifyEventWithClassRestrictionTypeTestsTheSender) {
   onlyA(&a);
   EXPECT_EQ(hits, 11);
   EXPECT_THROW(onlyA(&b), EInvalidCast);
+}
+
+}  // namespace
+}  // namespace q3x
+
+namespace q3x {
+namespace {
+
+class TCloneableValue : public TInterfacedObject, public IQ3XCloneable {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable)
+  IInterfacePtr Clone() override { return IInterfacePtr(Make<TCloneableValue>()); }
+};
+
+class TRecorder : public TInterfacedObject, public IQ3XObserver {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
+  void Update(const IInterfacePtr& o) override {
+    Seen.push_back(o);
+    if (Action) Action();
+  }
+  std::vector<IInterfacePtr> Seen;
+  std::function<void()> Action;
+};
+
+TEST(ObserverListTest, ClonesTheObservableForEachObserverOnlyWhenAsked) {
+  for (bool cloning : {false, true}) {
+    Ptr<IQ3XObserverList> list = Make<TQ3XObserverList>(cloning);
+    auto a = Make<TRecorder>(), b = Make<TRecorder>();
+    list->Add(a);
+    list->Add(b);
+    list->Add(a);
+    EXPECT_EQ(list->Count(), 2);
+    IInterfacePtr value(Make<TCloneableValue>());
+    list->Update(value);
+    ASSERT_EQ(a->Seen.size(), 1u);
+    ASSERT_EQ(b->Seen.size(), 1u);
+    EXPECT_EQ(SameObject(a->Seen[0], b->Seen[0]), !cloning);
+    EXPECT_EQ(SameObject(a->Seen[0], value), !cloning);
+  }
+}
+
+TEST(ObserverListTest, ANotCloneableObservableTellsNobodyWhenCloningIsOn) {
+  Ptr<IQ3XObserverList> list = Make<TQ3XObserverList>(true);
+  auto a = Make<TRecorder>();
+  list->Add(a);
+  test::TLogCapture log;
+  EXPECT_THROW(list->Update(IInterfacePtr(Make<TPerson>())), EAbort);
+  EXPECT_TRUE(a->Seen.empty());
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].Text.rfind("[ASSERT] c (File: Q3XObserverListImpl.cpp", 0), 0u);
+}
+
+TEST(ObserverListTest, ChangesDuringANotificationCountFromTheNextOne) {
+  Ptr<IQ3XObserverList> list = Make<TQ3XObserverList>();
+  auto first = Make<TRecorder>(), second = Make<TRecorder>(), added = Make<TRecorder>();
+  list->Add(first);
+  list->Add(second);
+  first->Action = [&] {
+    list->Remove(second);
+    list->Add(added);
+  };
+  list->Update(nullptr);
+  EXPECT_EQ(second->Seen.size(), 1u) << "removed during the notification, still told in it";
+  EXPECT_TRUE(added->Seen.empty());
+  list->Update(nullptr);
+  EXPECT_EQ(second->Seen.size(), 1u);
+  EXPECT_EQ(added->Seen.size(), 1u);
+  list->Clear();
+  EXPECT_EQ(list->Count(), 0);
 }
 
 }  // namespace
