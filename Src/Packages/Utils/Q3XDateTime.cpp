@@ -143,7 +143,9 @@ int64_t UnixMsNow() {
 TDateTime NowUTC() { return MSecsToDateTime(UnixMsNow() + kEpochShift * MSecsPerDay); }
 
 TDateTime Now() {
-  tzset();
+  // No tzset here: with TZ unset it re-reads /etc/localtime (microseconds),
+  // too slow for a clock read on every log record. The zone is the one the C
+  // library last loaded; the conversions below refresh it.
   const int64_t unixMs = UnixMsNow();
   return MSecsToDateTime(unixMs + ZoneAt(unixMs).offset * kMSecsPerSec + kEpochShift * MSecsPerDay);
 }

@@ -3,12 +3,14 @@
 // 1970-01-01). Before 1899-12-30 the integer part counts days backwards and
 // the fraction still reads forward: -1.25 is 1899-12-29 06:00.
 //
-// Local time comes from the C library's time zone (TZ or /etc/localtime);
-// the conversions re-read it (tzset) so a changed TZ takes effect.
+// Local time comes from the C library's time zone (TZ or /etc/localtime).
+// The local/UTC conversions re-read it (tzset), so a changed zone takes
+// effect there and, from then on, in Now.
 #pragma once
 
 #include <cstdint>
 
+#include "Packages/Utils/Q3XFormat.h"  // EInvalidOp
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
