@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -64,7 +66,10 @@ TEST(FormatTest, PointersAreSixteenUpperCaseDigits) {
 }
 
 TEST(FormatTest, TextWidthAndPrecisionCountUtf16Units) {
+  // Text arguments are views: the texts outlive the table.
   const std::u16string wide = u"wide";
+  const RawByteString raw("raw");
+  const std::string text = "std";
   const std::vector<TCase> cases = {
       {"%s", {"abc"}, "abc"},
       {"[%5s]", {"abc"}, "[  abc]"},
@@ -77,11 +82,11 @@ TEST(FormatTest, TextWidthAndPrecisionCountUtf16Units) {
       {"%.3s", {"a\xF0\x9F\x98\x80" "b"}, "a\xF0\x9F\x98\x80"},
       {"%.2s", {"a\xF0\x9F\x98\x80" "b"}, "a"},
       {"[%4s]", {"\xC3\xA9"}, "[   \xC3\xA9]"},
-      {"%s%s", {'x', RawByteString("raw")}, "xraw"},
+      {"%s%s", {'x', raw}, "xraw"},
       {"%s", {wide}, "wide"},
       {"%s", {u"\u00E9"}, "\xC3\xA9"},
       {"%s|", {static_cast<const char*>(nullptr)}, "|"},
-      {"%s", {std::string("std")}, "std"},
+      {"%s", {text}, "std"},
   };
   ExpectAll(cases, TFormatSettings());
 }
@@ -249,6 +254,27 @@ TEST(FormatTest, ProcessSettingsSwapWholeAndOldOnesStayReadable) {
   EXPECT_EQ(before.DecimalSeparator, saved.DecimalSeparator);  // the old object is still alive
   SetFormatSettings(saved);
   EXPECT_EQ(Format("%.1f", 1.5), "1.5");
+}
+
+TEST(FormatTest, FormattingWhileTheSettingsChangeSeesOldOrNewNeverAMix) {
+  const TFormatSettings saved = FormatSettings();
+  TFormatSettings comma = saved;
+  comma.DecimalSeparator = ',';
+  comma.CurrencyString = "EUR-long-enough-to-leave-the-small-buffer";
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    for (; !stop.load(); ++reads) {
+      const std::string s = Format("%.1f %m", 1.5, 1.0);
+      if (s != "1.5 $1.00" && s != "1,5 EUR-long-enough-to-leave-the-small-buffer1,00") ++bad;
+    }
+  });
+  for (int i = 0; i < 200 || reads.load() < 500; ++i) SetFormatSettings(i % 2 ? saved : comma);
+  stop = true;
+  reader.join();
+  SetFormatSettings(saved);
+  EXPECT_EQ(bad.load(), 0);
 }
 
 TEST(FloatToStrTest, GeneralFormWithFifteenDigits) {
