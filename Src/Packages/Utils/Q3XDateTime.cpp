@@ -75,7 +75,8 @@ TDateTime EncodeDate(uint16_t AYear, uint16_t AMonth, uint16_t ADay) {
 }
 
 TDateTime EncodeTime(uint16_t AHour, uint16_t AMin, uint16_t ASec, uint16_t AMSec) {
-  if (AHour > 23 || AMin > 59 || ASec > 59 || AMSec > 999) throw EConvertError("Invalid argument to time encode");
+  if (AHour > 23 || AMin > 59 || ASec > 59 || AMSec > 999)
+    throw EConvertError("Invalid argument to time encode");
   const int64_t ms = ((AHour * 60 + AMin) * 60 + ASec) * kMSecsPerSec + AMSec;
   return TDateTime(static_cast<double>(ms) / MSecsPerDay);
 }

@@ -205,8 +205,9 @@ bool AppendNonFinite(std::string& out, double v) {
 
 void AppendCurrency(std::string& out, TDigits& r, int decimals, const TFormatSettings& fs) {
   static constexpr const char* kPositive[] = {"$1", "1$", "$ 1", "1 $"};
-  static constexpr const char* kNegative[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)",  "-1$",  "1-$",   "1$-",
-                                              "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+  static constexpr const char* kNegative[] = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
+                                              "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
+                                              "$ -1", "1- $", "($ 1)", "(1 $)"};
   std::string number;
   const bool nonZero = AppendFixed(number, r, decimals, fs.ThousandSeparator, fs.DecimalSeparator);
   const char* pattern = r.neg && nonZero ? kNegative[fs.NegCurrFormat < 16 ? fs.NegCurrFormat : 0]
@@ -262,7 +263,7 @@ class TFormatter {
         ++p;
         continue;
       }
-      p = Spec(out, p, end);
+      p = Specifier(out, p, end);
     }
     return out;
   }
@@ -294,7 +295,7 @@ class TFormatter {
   }
 
   // "%" [index ":"] ["-"] [width] ["." prec] type, from just after the "%".
-  const char* Spec(std::string& out, const char* p, const char* end) {
+  const char* Specifier(std::string& out, const char* p, const char* end) {
     bool left = false;
     int width = -1;
     if (p < end && *p == '-') {
@@ -325,22 +326,22 @@ class TFormatter {
     if (type == 's') {
       Text(out, Next(), width, prec, left);
     } else {
-      FPiece.clear();
+      FField.clear();
       Convert(type, Next(), prec);
-      Pad(out, FPiece, width, left);
+      Pad(out, FField, width, left);
     }
     return p;
   }
 
-  void Pad(std::string& out, std::string_view piece, int width, bool left) {
+  void Pad(std::string& out, std::string_view field, int width, bool left) {
     size_t fill = 0;
-    // A UTF-16 unit takes at most three UTF-8 bytes: longer pieces need no fill.
-    if (width > 0 && piece.size() < 3 * static_cast<size_t>(width)) {
-      const size_t units = Utf16Length(piece);
+    // A UTF-16 unit takes at most three UTF-8 bytes: longer fields need no fill.
+    if (width > 0 && field.size() < 3 * static_cast<size_t>(width)) {
+      const size_t units = Utf16Length(field);
       if (units < static_cast<size_t>(width)) fill = static_cast<size_t>(width) - units;
     }
     if (!left) out.append(fill, ' ');
-    out += piece;
+    out += field;
     if (left) out.append(fill, ' ');
   }
 
@@ -353,8 +354,8 @@ class TFormatter {
         text = a.AsString();
         break;
       case TFormatArg::TKind::String16:
-        FPiece = Utf16ToUtf8(a.AsString16());
-        text = FPiece;
+        FField = Utf16ToUtf8(a.AsString16());
+        text = FField;
         break;
       case TFormatArg::TKind::Char:
         ch = static_cast<char>(a.AsInt());
@@ -420,33 +421,35 @@ class TFormatter {
         v /= 10;
       } while (v);
     }
-    if (neg) FPiece += '-';
-    if (prec > e - b) FPiece.append(static_cast<size_t>(prec - (e - b)), '0');
-    FPiece.append(b, e - b);
+    if (neg) FField += '-';
+    if (prec > e - b) FField.append(static_cast<size_t>(prec - (e - b)), '0');
+    FField.append(b, e - b);
   }
 
   void Float(char type, double v, int prec) {
-    if (AppendNonFinite(FPiece, v)) return;
+    if (AppendNonFinite(FField, v)) return;
     const TFormatSettings& fs = FSettings;
     TDigits r;
     Decompose(v, r);
     switch (type) {
       case 'e':
-        AppendScientific(FPiece, r, prec < 0 ? 15 : (prec < 1 ? 1 : (prec > 18 ? 18 : prec)), fs.DecimalSeparator);
+        AppendScientific(FField, r, prec < 0 ? 15 : (prec < 1 ? 1 : (prec > 18 ? 18 : prec)),
+                         fs.DecimalSeparator);
         return;
       case 'g':
-        AppendGeneral(FPiece, r, prec < 0 ? 15 : (prec < 1 ? 1 : (prec > 18 ? 18 : prec)), 3, fs.DecimalSeparator);
+        AppendGeneral(FField, r, prec < 0 ? 15 : (prec < 1 ? 1 : (prec > 18 ? 18 : prec)), 3,
+                      fs.DecimalSeparator);
         return;
       case 'm':
-        AppendCurrency(FPiece, r, prec < 0 ? fs.CurrencyDecimals : (prec > 18 ? 18 : prec), fs);
+        AppendCurrency(FField, r, prec < 0 ? fs.CurrencyDecimals : (prec > 18 ? 18 : prec), fs);
         return;
       default: {  // f, n
         const int decimals = prec < 0 ? 2 : (prec > 18 ? 18 : prec);
         std::string digits;
         const bool nonZero =
             AppendFixed(digits, r, decimals, type == 'n' ? fs.ThousandSeparator : '\0', fs.DecimalSeparator);
-        if (r.neg && nonZero) FPiece += '-';
-        FPiece += digits;
+        if (r.neg && nonZero) FField += '-';
+        FField += digits;
         return;
       }
     }
@@ -456,12 +459,14 @@ class TFormatter {
   TFormatArgs FArgs;
   const TFormatSettings& FSettings;
   size_t FIndex = 0;
-  std::string FPiece;  // the converted argument before padding
+  std::string FField;  // the converted argument before padding
 };
 
 }  // namespace
 
-std::string FormatArgs(std::string_view fmt, TFormatArgs args) { return FormatArgs(fmt, args, FormatSettings()); }
+std::string FormatArgs(std::string_view fmt, TFormatArgs args) {
+  return FormatArgs(fmt, args, FormatSettings());
+}
 
 std::string FormatArgs(std::string_view fmt, TFormatArgs args, const TFormatSettings& fs) {
   return TFormatter(fmt, args, fs).Run();

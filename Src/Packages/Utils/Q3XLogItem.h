@@ -23,8 +23,8 @@ class TLogItem : public TObject {
  public:
   // aClass is the category: the sender's class name, or "-" without one.
   // aTimeStamp is the local wall-clock time.
-  TLogItem(TQ3XLogLevel aType, std::string aClass, std::string aMessage, std::string aTag, TDateTime aTimeStamp,
-           uint64_t aThreadID);
+  TLogItem(TQ3XLogLevel aType, std::string aClass, std::string aMessage, std::string aTag,
+           TDateTime aTimeStamp, uint64_t aThreadID);
 
   static std::unique_ptr<TLogItem> GetNewByCopy(const TLogItem& ALogItem);
 

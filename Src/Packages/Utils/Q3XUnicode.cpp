@@ -165,7 +165,8 @@ std::string_view Utf8Truncate(std::string_view s, size_t units) noexcept {
 std::u16string_view Utf16Truncate(std::u16string_view s, size_t units) noexcept {
   if (s.size() <= units) return s;
   // Do not keep a high surrogate whose low half is cut off.
-  if (units > 0 && s[units - 1] >= 0xD800 && s[units - 1] <= 0xDBFF && s[units] >= 0xDC00 && s[units] <= 0xDFFF)
+  if (units > 0 && s[units - 1] >= 0xD800 && s[units - 1] <= 0xDBFF && s[units] >= 0xDC00 &&
+      s[units] <= 0xDFFF)
     --units;
   return s.substr(0, units);
 }

@@ -35,8 +35,9 @@ THit FindDelimiter(std::string_view delims, std::string_view text) {
     } else {
       cp = Utf8Decode(text, next);
     }
-    const bool isDelim = asciiDelims ? (cp < 0x80 && delims.find(static_cast<char>(cp)) != std::string_view::npos)
-                                     : wide.find(cp) != std::u32string::npos;
+    const bool isDelim = asciiDelims
+                             ? (cp < 0x80 && delims.find(static_cast<char>(cp)) != std::string_view::npos)
+                             : wide.find(cp) != std::u32string::npos;
     if (isDelim) {
       hit.offset = pos;
       hit.length = next - pos;

@@ -31,7 +31,8 @@ TEST(DateTimeTest, EncodesDaysSinceTheEpochOf1899) {
 
   const struct {
     uint16_t y, m, d;
-  } badDates[] = {{2023, 2, 29}, {1900, 2, 29}, {0, 1, 1}, {10000, 1, 1}, {2025, 13, 1}, {2025, 4, 31}, {2025, 1, 0}};
+  } badDates[] = {{2023, 2, 29}, {1900, 2, 29}, {0, 1, 1},   {10000, 1, 1},
+                  {2025, 13, 1}, {2025, 4, 31}, {2025, 1, 0}};
   for (const auto& b : badDates)
     EXPECT_THROW(EncodeDate(b.y, b.m, b.d), EConvertError) << b.y << "-" << b.m << "-" << b.d;
   const struct {
@@ -132,8 +133,9 @@ TEST(DateTimeTest, SkippedLocalTimeRaises) {
       LocalToUTC(c.local);
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const ELocalTimeInvalid& e) {
-      EXPECT_EQ(e.Message(), std::string("The given \"") + c.text +
-                                 "\" local time is invalid (situated within the missing period prior to DST).");
+      EXPECT_EQ(e.Message(),
+                std::string("The given \"") + c.text +
+                    "\" local time is invalid (situated within the missing period prior to DST).");
     }
   }
 }

@@ -51,8 +51,8 @@ TEST(EQ3XExceptionTest, FormatCutsEveryTextArgumentAndKeepsItsKind) {
   const RawByteString longBytes(300, '\xE9');
   const std::u16string longWide(300, u'w');
   const EQ3XException e("<%s|%d|%s|%s|%s|%x>", {longText, 5, exact, longBytes, longWide, 255});
-  const std::string expect = "<" + std::string(256, 'a') + kCut + "|5|" + exact + "|" + std::string(256, '\xE9') +
-                             kCut + "|" + std::string(256, 'w') + kCut + "|FF>";
+  const std::string expect = "<" + std::string(256, 'a') + kCut + "|5|" + exact + "|" +
+                             std::string(256, '\xE9') + kCut + "|" + std::string(256, 'w') + kCut + "|FF>";
   EXPECT_EQ(e.Message(), expect);
 
   // The format text itself and the formatted result are not cut.

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <atomic>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -79,8 +79,14 @@ TEST(FormatTest, TextWidthAndPrecisionCountUtf16Units) {
       {"%-13.12s%2d", {"DefaultThreadPool", 3}, "DefaultThrea  3"},
       {"%-13.12s%2d", {"Web", 12}, "Web          12"},
       // U+1F600 is two UTF-16 units: a cut never splits it.
-      {"%.3s", {"a\xF0\x9F\x98\x80" "b"}, "a\xF0\x9F\x98\x80"},
-      {"%.2s", {"a\xF0\x9F\x98\x80" "b"}, "a"},
+      {"%.3s",
+       {"a\xF0\x9F\x98\x80"
+        "b"},
+       "a\xF0\x9F\x98\x80"},
+      {"%.2s",
+       {"a\xF0\x9F\x98\x80"
+        "b"},
+       "a"},
       {"[%4s]", {"\xC3\xA9"}, "[   \xC3\xA9]"},
       {"%s%s", {'x', raw}, "xraw"},
       {"%s", {wide}, "wide"},
@@ -193,8 +199,9 @@ TEST(FormatTest, CurrencyFollowsItsSettings) {
   ExpectAll(euros, euro);
 
   // Each negative form, with "C" for the currency and 1.00 as the number.
-  const char* negForms[] = {"(C1.00)", "-C1.00",  "C-1.00",  "C1.00-",  "(1.00C)",  "-1.00C",  "1.00-C",   "1.00C-",
-                            "-1.00 C", "-C 1.00", "1.00 C-", "C 1.00-", "C -1.00", "1.00- C", "(C 1.00)", "(1.00 C)"};
+  const char* negForms[] = {"(C1.00)", "-C1.00",  "C-1.00",   "C1.00-",  "(1.00C)", "-1.00C",
+                            "1.00-C",  "1.00C-",  "-1.00 C",  "-C 1.00", "1.00 C-", "C 1.00-",
+                            "C -1.00", "1.00- C", "(C 1.00)", "(1.00 C)"};
   TFormatSettings fs;
   fs.CurrencyString = "C";
   for (uint8_t i = 0; i < 16; ++i) {
@@ -210,26 +217,13 @@ TEST(FormatTest, CurrencyFollowsItsSettings) {
 
 TEST(FormatTest, MalformedFormatsAndMismatchedArgumentsRaise) {
   const std::vector<TCase> bad = {
-      {"%", {1}, nullptr},
-      {"abc %", {1}, nullptr},
-      {"%d", {}, nullptr},
-      {"%d %d", {1}, nullptr},
-      {"%d", {"x"}, nullptr},
-      {"%d", {1.5}, nullptr},
-      {"%d", {true}, nullptr},
-      {"%s", {5}, nullptr},
-      {"%s", {2.5}, nullptr},
-      {"%f", {1}, nullptr},
-      {"%e", {"1"}, nullptr},
-      {"%p", {1}, nullptr},
-      {"%x", {nullptr}, nullptr},
-      {"%y", {1}, nullptr},
-      {"%5", {1}, nullptr},
-      {"%.", {1}, nullptr},
-      {"%*d", {"w", 1}, nullptr},
-      {"%3:d", {1, 2}, nullptr},
-      {":%:d", {1}, nullptr},
-      {"%1234567890d", {1}, nullptr},
+      {"%", {1}, nullptr},        {"abc %", {1}, nullptr},        {"%d", {}, nullptr},
+      {"%d %d", {1}, nullptr},    {"%d", {"x"}, nullptr},         {"%d", {1.5}, nullptr},
+      {"%d", {true}, nullptr},    {"%s", {5}, nullptr},           {"%s", {2.5}, nullptr},
+      {"%f", {1}, nullptr},       {"%e", {"1"}, nullptr},         {"%p", {1}, nullptr},
+      {"%x", {nullptr}, nullptr}, {"%y", {1}, nullptr},           {"%5", {1}, nullptr},
+      {"%.", {1}, nullptr},       {"%*d", {"w", 1}, nullptr},     {"%3:d", {1, 2}, nullptr},
+      {":%:d", {1}, nullptr},     {"%1234567890d", {1}, nullptr},
   };
   for (const TCase& c : bad) {
     try {
@@ -316,9 +310,20 @@ TEST(RoundTest, HalvesGoToEven) {
     double v;
     int64_t expect;
   } cases[] = {
-      {0.5, 0},    {1.5, 2},      {2.5, 2},       {3.5, 4},     {-0.5, 0},
-      {-1.5, -2},  {-2.5, -2},    {2.4, 2},       {2.6, 3},     {-2.6, -3},
-      {701.08, 701}, {1121.6, 1122}, {0.49999999999999994, 0}, {4503599627370497.0, 4503599627370497},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {2.4, 2},
+      {2.6, 3},
+      {-2.6, -3},
+      {701.08, 701},
+      {1121.6, 1122},
+      {0.49999999999999994, 0},
+      {4503599627370497.0, 4503599627370497},
       {-9223372036854775808.0, std::numeric_limits<int64_t>::min()},
   };
   for (const auto& c : cases) EXPECT_EQ(Round(c.v), c.expect) << c.v;

@@ -29,10 +29,8 @@ TEST(LogItemTest, LevelColours) {
     TQ3XLogLevel lv;
     const char* name;
   } cases[] = {
-      {lvDebug, "\x1B[48;5;236;38;5;15;1mDEBUG\x1B[0m"},
-      {lvInfo, "\x1B[48;5;236;38;5;15;1mINFO \x1B[0m"},
-      {lvWarning, "\x1B[48;5;214;38;5;236;1mWARN \x1B[0m"},
-      {lvError, "\x1B[48;5;9;38;5;15;1;5mERROR\x1B[0m"},
+      {lvDebug, "\x1B[48;5;236;38;5;15;1mDEBUG\x1B[0m"},    {lvInfo, "\x1B[48;5;236;38;5;15;1mINFO \x1B[0m"},
+      {lvWarning, "\x1B[48;5;214;38;5;236;1mWARN \x1B[0m"}, {lvError, "\x1B[48;5;9;38;5;15;1;5mERROR\x1B[0m"},
       {lvFatal, "\x1B[48;5;9;38;5;15;1;5mFATAL\x1B[0m"},
   };
   for (const auto& c : cases) {
@@ -51,7 +49,8 @@ TEST(LogItemTest, ContinuationLinesAreIndentedUnderTheMessage) {
   } cases[] = {
       {"-", "one line", "2025-03-04T09:05:07.042Z WARN  - one line"},
       {"-", "ends\n", "2025-03-04T09:05:07.042Z WARN  - ends\n" + Blanks(33)},
-      {"TQ3XBus", "a\nb\nc", "2025-03-04T09:05:07.042Z WARN  TQ3XBus a\n" + Blanks(39) + "b\n" + Blanks(39) + "c"},
+      {"TQ3XBus", "a\nb\nc",
+       "2025-03-04T09:05:07.042Z WARN  TQ3XBus a\n" + Blanks(39) + "b\n" + Blanks(39) + "c"},
       {"-", "cr\r\nlf", "2025-03-04T09:05:07.042Z WARN  - cr\r\n" + Blanks(33) + "lf"},
       {"-", "", "2025-03-04T09:05:07.042Z WARN  - "},
       // The width counts characters: U+00E9 is one.
@@ -71,11 +70,16 @@ TEST(LogItemTest, PlainFormStripsSgrSequencesOfTheMessageToo) {
     const char* msg;
     const char* plain;
   } cases[] = {
-      {"a\x1B[1;31mred\x1B[0m b", "a" "red" " b"},
+      {"a\x1B[1;31mred\x1B[0m b",
+       "a"
+       "red"
+       " b"},
       {"\x1B[38;5;10mok\x1B[0m", "ok"},
-      {"keep \x1B[m", "keep \x1B[m"},                   // no digits: not an SGR match
+      {"keep \x1B[m", "keep \x1B[m"},  // no digits: not an SGR match
       {"keep \x1B[;1m \x1B[1;m \x1B[1", "keep \x1B[;1m \x1B[1;m \x1B[1"},
-      {"\x1B\x1B[12;34;5mx", "\x1B" "x"},
+      {"\x1B\x1B[12;34;5mx",
+       "\x1B"
+       "x"},
       {"\x1B[1x", "\x1B[1x"},
   };
   for (const auto& c : cases) {
@@ -97,7 +101,8 @@ TEST(LogItemTest, TimeStampIsTheLocalFieldsWhateverTheZone) {
     EXPECT_EQ(item.TimeStampAsText().size(), 24u);
   }
   EXPECT_EQ(TLogItem(lvInfo, "-", "", "", TDateTime(NAN), 0).TimeStampAsText(), "0000-00-00T00:00:00.000Z");
-  EXPECT_EQ(TLogItem(lvInfo, "-", "", "", EncodeDate(1, 1, 1), 0).TimeStampAsText(), "0001-01-01T00:00:00.000Z");
+  EXPECT_EQ(TLogItem(lvInfo, "-", "", "", EncodeDate(1, 1, 1), 0).TimeStampAsText(),
+            "0001-01-01T00:00:00.000Z");
 }
 
 TEST(LogItemTest, CopyKeepsTheSixValues) {

@@ -41,7 +41,9 @@ TEST(StringUtilsTest, GetInitialsTakesTheFirstCodePointOfEachWord) {
       {"   ", ""},
       {"", ""},
       {"\xC3\xA9lodie van.der berg", "\xC3\xA9vdb"},
-      {"\xF0\x9F\x98\x80smile  face", "\xF0\x9F\x98\x80" "f"},
+      {"\xF0\x9F\x98\x80smile  face",
+       "\xF0\x9F\x98\x80"
+       "f"},
       {" -.a", "a"},
   };
   for (const auto& c : cases) EXPECT_EQ(GetInitials(c.name), c.initials) << c.name;
@@ -60,7 +62,10 @@ TEST(StringUtilsTest, RemoveAccentsUsesTheBaseLetterTable) {
   EXPECT_EQ(RemoveAccents(name), "Elodie");
   EXPECT_EQ(name, "\xC3\x89lodie");
   // Everything else is kept, ill-formed bytes included.
-  EXPECT_EQ(RemoveAccents("\xC5\xA0" "a\xE2\x82\xAC\xFF"), "\xC5\xA0" "a\xE2\x82\xAC\xFF");
+  EXPECT_EQ(RemoveAccents("\xC5\xA0"
+                          "a\xE2\x82\xAC\xFF"),
+            "\xC5\xA0"
+            "a\xE2\x82\xAC\xFF");
 }
 
 }  // namespace

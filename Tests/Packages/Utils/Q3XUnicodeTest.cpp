@@ -15,7 +15,8 @@ TEST(UnicodeTest, ConvertsBothWaysAndCountsUtf16Units) {
   const struct {
     std::string s;
     size_t units;
-  } cases[] = {{"", 0}, {"abc", 3}, {"\xC3\xA9", 1}, {"\xE2\x82\xAC", 1}, {"\xF0\x9F\x98\x80", 2}, {kMixed, 5}};
+  } cases[] = {{"", 0},    {"abc", 3}, {"\xC3\xA9", 1}, {"\xE2\x82\xAC", 1}, {"\xF0\x9F\x98\x80", 2},
+               {kMixed, 5}};
   for (const auto& c : cases) EXPECT_EQ(Utf16Length(c.s), c.units) << c.s;
 }
 
@@ -24,13 +25,17 @@ TEST(UnicodeTest, IllFormedInputBecomesReplacementCharacters) {
     std::string in;
     std::u16string out;
   } cases[] = {
-      {"\xC3", u"\uFFFD"},                                     // cut short at the end
-      {"\xE2\x82" "A", u"\uFFFDA"},                            // cut short before a letter
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},                           // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},                 // encoded surrogate
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},       // above U+10FFFF
-      {"\xFF" "b\x80", u"\uFFFDb\uFFFD"},                      // bytes that start nothing
-      {"\xF0\x9F\x98", u"\uFFFD"},                             // four-byte form missing its last byte
+      {"\xC3", u"\uFFFD"},  // cut short at the end
+      {"\xE2\x82"
+       "A",
+       u"\uFFFDA"},                                       // cut short before a letter
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xFF"
+       "b\x80",
+       u"\uFFFDb\uFFFD"},           // bytes that start nothing
+      {"\xF0\x9F\x98", u"\uFFFD"},  // four-byte form missing its last byte
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToUtf16(c.in), c.out);
@@ -53,7 +58,11 @@ TEST(UnicodeTest, CutsNeverSplitASequenceOrAPair) {
       {kMixed, 4, "a\xC3\xA9\xE2\x82\xAC"},  // the pair does not fit
       {kMixed, 5, kMixed},
       {"abc", 9, "abc"},
-      {"\xE2\x82" "AB", 2, "\xE2\x82" "A"},  // an ill-formed part counts as one
+      {"\xE2\x82"
+       "AB",
+       2,
+       "\xE2\x82"
+       "A"},  // an ill-formed part counts as one
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8Truncate(c.in, c.units), c.out) << c.in << " / " << c.units;
 
