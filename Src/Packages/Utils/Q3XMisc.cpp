@@ -31,55 +31,6 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// General float format with 15 significant digits: fixed notation for
-// magnitudes from 1E-4 up to 15 integer digits, else "d.dddE[-]x", trailing
-// zeros dropped.
-std::string FloatToStrGeneral(double AValue, char ADecimalSeparator) {
-  if (std::isnan(AValue)) return "NAN";
-  if (std::isinf(AValue)) return AValue > 0 ? "INF" : "-INF";
-  if (AValue == 0) return "0";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", AValue);  // [-]d.dddddddddddddde[+-]xx
-  std::string_view s = buf;
-  std::string out;
-  if (s.front() == '-') {
-    out += '-';
-    s.remove_prefix(1);
-  }
-  const size_t e = s.find('e');
-  std::string digits;
-  digits += s[0];
-  digits.append(s.substr(2, e - 2));
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int exp10 = std::atoi(s.data() + e + 1);
-  if (exp10 >= -4 && exp10 < 15) {
-    if (exp10 < 0) {
-      out += '0';
-      out += ADecimalSeparator;
-      out.append(static_cast<size_t>(-exp10 - 1), '0');
-      out += digits;
-    } else {
-      const size_t intDigits = static_cast<size_t>(exp10) + 1;
-      if (digits.size() <= intDigits) {
-        out += digits;
-        out.append(intDigits - digits.size(), '0');
-      } else {
-        out.append(digits, 0, intDigits);
-        out += ADecimalSeparator;
-        out.append(digits, intDigits);
-      }
-    }
-  } else {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += ADecimalSeparator;
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(exp10);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -98,9 +49,8 @@ std::string RectToString(const TRect& R) {
 }
 
 std::string RectFToString(const TRectF& R) {
-  const char sep = FormatSettings().DecimalSeparator;
-  return "{left =" + FloatToStrGeneral(R.Left, sep) + ", Top =" + FloatToStrGeneral(R.Top, sep) +
-         ", Width =" + FloatToStrGeneral(R.Width(), sep) + ", Height =" + FloatToStrGeneral(R.Height(), sep) +
+  return "{left =" + FloatToStr(R.Left) + ", Top =" + FloatToStr(R.Top) + ", Width =" + FloatToStr(R.Width()) +
+         ", Height =" + FloatToStr(R.Height()) +
          "}";
 }
 

@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XPath.h"
 
+#include "Packages/Utils/Q3XAnsiEscapes.h"
+
 #include <errno.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -78,13 +80,8 @@ bool FileExists(const std::string& APath) {
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
-// The word coloured for a terminal: ESC "[38;5;<code>m" word ESC "[0m".
-std::string ColouredWord(std::string_view AWord, int AColour) {
-  return Format("\x1b[38;5;%dm%s\x1b[0m", AColour, AWord);
-}
-
 std::string Existence(const std::string& APath) {
-  return FileExists(APath) ? ColouredWord("True", 10) : ColouredWord("False", 9);
+  return FileExists(APath) ? +TAnsiEscapes("True").FG(10) : +TAnsiEscapes("False").FG(9);
 }
 
 // Moves each pending replacement configuration onto UserConfigIniFile. The
