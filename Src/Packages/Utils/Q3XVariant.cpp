@@ -1,0 +1,397 @@
+#include "Packages/Utils/Q3XVariant.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace q3x {
+
+namespace {
+
+// Type code of each storage alternative, in the order of TStorage.
+constexpr TVarType kTypeCodes[] = {varEmpty,    varNull,  varSmallint, varInteger, varSingle,   varDouble,
+                                   varCurrency, varDate,  varOleStr,   varBoolean, varUnknown,  varShortInt,
+                                   varByte,     varWord,  varLongWord, varInt64,   varUInt64,   varString,
+                                   varUString};
+static_assert(std::size(kTypeCodes) == std::variant_size_v<TQ3XVariant::TStorage>);
+
+[[noreturn]] void CastError(TVarType from, TVarType to) {
+  throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(from) + ") into type (" +
+                              VarTypeAsText(to) + ")");
+}
+
+// --- numbers to text -------------------------------------------------------
+
+// General float format with at most 15 significant digits: fixed notation
+// while the decimal exponent lies between -3 and 15, else "d.dddE[-]x".
+std::string GeneralFloatText(double v, char sep) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+  if (v == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", v);  // [-]d.ddddddddddddddde[+-]xx
+  const char* p = buf;
+  bool neg = *p == '-';
+  if (neg) ++p;
+  std::string digits;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  int exp10 = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // The value is 0.DIGITS times 10^pointPos.
+  int pointPos = exp10 + 1;
+  std::string out = neg ? "-" : "";
+  if (pointPos > 15 || pointPos < -3) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += sep;
+      out.append(digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(exp10);
+  } else if (pointPos <= 0) {
+    out += '0';
+    out += sep;
+    out.append(static_cast<size_t>(-pointPos), '0');
+    out += digits;
+  } else {
+    if (digits.size() <= static_cast<size_t>(pointPos)) {
+      out += digits;
+      out.append(static_cast<size_t>(pointPos) - digits.size(), '0');
+    } else {
+      out.append(digits, 0, static_cast<size_t>(pointPos));
+      out += sep;
+      out.append(digits, static_cast<size_t>(pointPos));
+    }
+  }
+  return out;
+}
+
+// Currency: the integer part and up to four decimals without trailing zeros.
+std::string CurrencyText(TCurrency c, char sep) {
+  bool neg = c.Scaled < 0;
+  uint64_t mag = neg ? 0 - static_cast<uint64_t>(c.Scaled) : static_cast<uint64_t>(c.Scaled);
+  std::string out = neg ? "-" : "";
+  out += std::to_string(mag / 10000);
+  unsigned frac = static_cast<unsigned>(mag % 10000);
+  if (frac != 0) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04u", frac);
+    std::string f = buf;
+    while (f.back() == '0') f.pop_back();
+    out += sep;
+    out += f;
+  }
+  return out;
+}
+
+// Civil date of a count of days since 1970-01-01 (proleptic Gregorian).
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+}
+
+// Date-time text "yyyy-mm-dd hh:nn:ss"; the time is left out at midnight.
+// Negative values count days before 1899-12-30 with the time as the
+// absolute fraction, as the date type defines it.
+std::string DateTimeText(double days) {
+  if (!std::isfinite(days) || std::fabs(days) > 1e9) CastError(varDate, varUString);
+  constexpr int64_t kMSecsPerDay = 86400000;
+  const int64_t ms = std::llround(days * kMSecsPerDay);
+  const int64_t dayNo = ms / kMSecsPerDay;  // truncates toward zero like the date part
+  const int64_t timeMs = (ms < 0 ? -ms : ms) % kMSecsPerDay;
+  int64_t y;
+  unsigned m, d;
+  CivilFromDays(dayNo - 25569, y, m, d);  // 1899-12-30 is 25569 days before 1970-01-01
+  char buf[64];
+  if (timeMs == 0) {
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
+  } else {
+    const int64_t secs = timeMs / 1000;
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
+                  static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+  }
+  return buf;
+}
+
+// --- text to numbers -------------------------------------------------------
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool ParseBoolText(std::string_view s, bool& out) {
+  s = TrimBlanks(s);
+  if (SameTextAscii(s, "true")) return out = true, true;
+  if (SameTextAscii(s, "false")) return out = false, true;
+  return false;
+}
+
+bool ParseIntText(std::string_view s, int64_t& out) {
+  s = TrimBlanks(s);
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty() || s[0] == '+') return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Decimal number with the format settings' separator and an optional
+// exponent ("1.5", "-2,25", "1E-5").
+bool ParseFloatText(std::string_view s, char sep, double& out) {
+  s = TrimBlanks(s);
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  std::string t(s);
+  for (char& c : t) {
+    if (c == sep) {
+      c = '.';
+    } else if (c == '.' || !((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')) {
+      return false;  // no letters (inf, nan, hex) and no other separator
+    }
+  }
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out, std::chars_format::general);
+  return ec == std::errc() && p == t.data() + t.size() && std::isfinite(out);
+}
+
+double RoundHalfEven(double x) {
+  double f = std::floor(x);
+  double diff = x - f;
+  if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
+  return f;
+}
+
+bool DoubleToInt64(double x, int64_t& out) {
+  if (!std::isfinite(x)) return false;
+  double r = RoundHalfEven(x);
+  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) return false;
+  out = static_cast<int64_t>(r);
+  return true;
+}
+
+int64_t CurrencyToInt64(TCurrency c) {
+  int64_t q = c.Scaled / 10000, r = c.Scaled % 10000;
+  int64_t ar = r < 0 ? -r : r;
+  if (ar > 5000 || (ar == 5000 && (q % 2) != 0)) q += r < 0 ? -1 : 1;
+  return q;
+}
+
+const std::string* TextOf(const TQ3XVariant::TStorage& s) {
+  if (auto* u = std::get_if<std::string>(&s)) return u;
+  if (auto* o = std::get_if<TQ3XVariant::TOleStrValue>(&s)) return &o->Text;
+  if (auto* r = std::get_if<RawByteString>(&s)) return &r->str();
+  return nullptr;
+}
+
+// Integer value of the integral alternatives.
+bool IntegralOf(const TQ3XVariant::TStorage& s, __int128& out) {
+  return std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+          out = v;
+          return true;
+        } else {
+          return false;
+        }
+      },
+      s);
+}
+
+bool FloatOf(const TQ3XVariant::TStorage& s, double& out) {
+  if (auto* f = std::get_if<float>(&s)) return out = *f, true;
+  if (auto* d = std::get_if<double>(&s)) return out = *d, true;
+  if (auto* t = std::get_if<TQ3XVariant::TDateValue>(&s)) return out = t->Days, true;
+  return false;
+}
+
+std::string TextOfValue(const TQ3XVariant::TStorage& s, TVarType target, const TFormatSettings& fs) {
+  if (const std::string* t = TextOf(s)) return *t;
+  __int128 i;
+  if (IntegralOf(s, i)) {
+    if (auto* u = std::get_if<uint64_t>(&s)) return std::to_string(*u);
+    return std::to_string(static_cast<int64_t>(i));
+  }
+  if (auto* b = std::get_if<bool>(&s)) return *b ? "True" : "False";
+  if (auto* f = std::get_if<float>(&s)) return GeneralFloatText(*f, fs.DecimalSeparator);
+  if (auto* d = std::get_if<double>(&s)) return GeneralFloatText(*d, fs.DecimalSeparator);
+  if (auto* c = std::get_if<TCurrency>(&s)) return CurrencyText(*c, fs.DecimalSeparator);
+  if (auto* t = std::get_if<TQ3XVariant::TDateValue>(&s)) return DateTimeText(t->Days);
+  if (s.index() == 0) return std::string();
+  CastError(kTypeCodes[s.index()], target);
+}
+
+}  // namespace
+
+std::string VarTypeAsText(TVarType AType) {
+  switch (AType) {
+    case varEmpty: return "Empty";
+    case varNull: return "Null";
+    case varSmallint: return "Smallint";
+    case varInteger: return "Integer";
+    case varSingle: return "Single";
+    case varDouble: return "Double";
+    case varCurrency: return "Currency";
+    case varDate: return "Date";
+    case varOleStr: return "OleStr";
+    case varBoolean: return "Boolean";
+    case varUnknown: return "Unknown";
+    case varShortInt: return "ShortInt";
+    case varByte: return "Byte";
+    case varWord: return "Word";
+    case varLongWord: return "LongWord";
+    case varInt64: return "Int64";
+    case varUInt64: return "UInt64";
+    case varString: return "String";
+    case varUString: return "UnicodeString";
+    default: {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "$%04X", static_cast<unsigned>(AType));
+      return buf;
+    }
+  }
+}
+
+TVarType TQ3XVariant::VarType() const noexcept { return kTypeCodes[FValue.index()]; }
+
+std::string TQ3XVariant::ToString() const { return ToString(FormatSettings()); }
+
+std::string TQ3XVariant::ToString(const TFormatSettings& AFormatSettings) const {
+  return TextOfValue(FValue, varUString, AFormatSettings);
+}
+
+RawByteString TQ3XVariant::ToRawByteString() const { return ToRawByteString(FormatSettings()); }
+
+RawByteString TQ3XVariant::ToRawByteString(const TFormatSettings& AFormatSettings) const {
+  if (auto* r = std::get_if<RawByteString>(&FValue)) return *r;
+  return RawByteString(TextOfValue(FValue, varString, AFormatSettings));
+}
+
+int64_t TQ3XVariant::ToInt64() const {
+  __int128 i;
+  if (IntegralOf(FValue, i)) {
+    if (i > std::numeric_limits<int64_t>::max()) CastError(VarType(), varInt64);
+    return static_cast<int64_t>(i);
+  }
+  if (IsEmpty()) return 0;
+  if (auto* b = std::get_if<bool>(&FValue)) return *b ? -1 : 0;
+  if (auto* c = std::get_if<TCurrency>(&FValue)) return CurrencyToInt64(*c);
+  int64_t r;
+  double d;
+  if (FloatOf(FValue, d)) {
+    if (!DoubleToInt64(d, r)) CastError(VarType(), varInt64);
+    return r;
+  }
+  if (const std::string* t = TextOf(FValue)) {
+    bool b;
+    if (ParseIntText(*t, r)) return r;
+    if (ParseFloatText(*t, FormatSettings().DecimalSeparator, d) && DoubleToInt64(d, r)) return r;
+    if (ParseBoolText(*t, b)) return b ? -1 : 0;
+  }
+  CastError(VarType(), varInt64);
+}
+
+int32_t TQ3XVariant::ToInteger() const {
+  int64_t v;
+  try {
+    v = ToInt64();
+  } catch (const EVariantTypeCastError&) {
+    CastError(VarType(), varInteger);
+  }
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+    CastError(VarType(), varInteger);
+  return static_cast<int32_t>(v);
+}
+
+bool TQ3XVariant::ToBoolean() const {
+  if (auto* b = std::get_if<bool>(&FValue)) return *b;
+  if (IsEmpty()) return false;
+  __int128 i;
+  if (IntegralOf(FValue, i)) return i != 0;
+  if (auto* c = std::get_if<TCurrency>(&FValue)) return c->Scaled != 0;
+  double d;
+  if (FloatOf(FValue, d)) return d != 0;
+  if (const std::string* t = TextOf(FValue)) {
+    bool b;
+    if (ParseBoolText(*t, b)) return b;
+    if (ParseFloatText(*t, FormatSettings().DecimalSeparator, d)) return d != 0;
+  }
+  CastError(VarType(), varBoolean);
+}
+
+double TQ3XVariant::ToDouble() const { return ToDouble(FormatSettings()); }
+
+double TQ3XVariant::ToDouble(const TFormatSettings& AFormatSettings) const {
+  double d;
+  if (FloatOf(FValue, d)) return d;
+  __int128 i;
+  if (IntegralOf(FValue, i)) return static_cast<double>(i);
+  if (IsEmpty()) return 0;
+  if (auto* b = std::get_if<bool>(&FValue)) return *b ? -1.0 : 0.0;
+  if (auto* c = std::get_if<TCurrency>(&FValue)) return static_cast<double>(c->Scaled) / 10000.0;
+  if (const std::string* t = TextOf(FValue)) {
+    bool b;
+    if (ParseFloatText(*t, AFormatSettings.DecimalSeparator, d)) return d;
+    if (ParseBoolText(*t, b)) return b ? -1.0 : 0.0;
+  }
+  CastError(VarType(), varDouble);
+}
+
+bool operator==(const TQ3XVariant& a, const TQ3XVariant& b) noexcept {
+  const auto& x = a.FValue;
+  const auto& y = b.FValue;
+  if (x.index() == y.index() && x.index() <= 1) return true;  // empty, null
+  if (const std::string* tx = TextOf(x)) {
+    const std::string* ty = TextOf(y);
+    return ty && *tx == *ty;
+  }
+  if (auto* bx = std::get_if<bool>(&x)) {
+    auto* by = std::get_if<bool>(&y);
+    return by && *bx == *by;
+  }
+  if (auto* ix = std::get_if<IInterfacePtr>(&x)) {
+    auto* iy = std::get_if<IInterfacePtr>(&y);
+    return iy && SameObject(*ix, *iy);
+  }
+  // Numbers: integers and currency exactly, anything with a float as floats.
+  auto scaled = [](const TQ3XVariant::TStorage& s, __int128& out) {
+    if (auto* c = std::get_if<TCurrency>(&s)) return out = c->Scaled, true;
+    if (IntegralOf(s, out)) return out *= 10000, true;
+    return false;
+  };
+  __int128 sx, sy;
+  if (scaled(x, sx) && scaled(y, sy)) return sx == sy;
+  auto asFloat = [&](const TQ3XVariant::TStorage& s, long double& out) {
+    double d;
+    __int128 i;
+    if (FloatOf(s, d)) return out = d, true;
+    if (auto* c = std::get_if<TCurrency>(&s)) return out = static_cast<long double>(c->Scaled) / 10000, true;
+    if (IntegralOf(s, i)) return out = static_cast<long double>(i), true;
+    return false;
+  };
+  long double fx, fy;
+  return asFloat(x, fx) && asFloat(y, fy) && fx == fy;
+}
+
+}  // namespace q3x
