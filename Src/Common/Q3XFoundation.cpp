@@ -1,7 +1,9 @@
 #include "Common/Q3XFoundation.h"
 
+#include "Packages/DI/DIComponentManager.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
+#include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -17,6 +19,8 @@ void FoundationInitialize(int argc, char** argv) {
   InstallAssertionHandler();
   // The weak-reference factory.
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
+  // The root container and its facade, before anything binds or resolves.
+  InitializeDIComponentManager();
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   // The program paths (and the replacement of the user config.ini).
@@ -25,6 +29,10 @@ void FoundationInitialize(int argc, char** argv) {
 
 void FoundationFinalize() {
   TQ3XPathManager::ClassDestroy();
+  // The IoC manager (created on first use, after the container) drops its
+  // injecters, then the root container releases its singletons.
+  FinalizeIoCManager();
+  FinalizeDIComponentManager();
   SetWeakRefFactory(nullptr);
   SetLogHook(nullptr);
 }
