@@ -30,11 +30,11 @@ inline constexpr uint8_t kDIOnField = 4;
 class TCustomAttribute {};
 class TEmptyAttribute : public TCustomAttribute {};
 
-#define Q3X_DI_MARKER(NAME, KIND, SITES)                                  \
-  class NAME : public TEmptyAttribute {                                   \
-   public:                                                                \
-    static constexpr TDIMarkerKind Kind = TDIMarkerKind::KIND;            \
-    static constexpr uint8_t Sites = SITES;                               \
+#define Q3X_DI_MARKER(NAME, KIND, SITES)                       \
+  class NAME : public TEmptyAttribute {                        \
+   public:                                                     \
+    static constexpr TDIMarkerKind Kind = TDIMarkerKind::KIND; \
+    static constexpr uint8_t Sites = SITES;                    \
   };
 
 // Class: the field pass considers only the fields the class declares itself.

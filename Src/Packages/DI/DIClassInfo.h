@@ -11,7 +11,8 @@
 //     Q3X_DI_CLASS(TQ3XFoo, TInterfacedObject, "Q3XFooImpl") {
 //       b.Attributes(DIFactoryNoOwnerAttribute());
 //       b.Constructor(DIParams<Ptr<IQ3XBar>, Ptr<IQ3XBaz>>("ABar", "ABaz"), DIFactoryInjectAttribute());
-//       b.Field(&TQ3XFoo::FQux, "FQux", DIFactoryOptionalAttribute(), DIFactoryContextAttribute("Webservice"));
+//       b.Field(&TQ3XFoo::FQux, "FQux", DIFactoryOptionalAttribute(),
+//       DIFactoryContextAttribute("Webservice"));
 //     }
 //   };
 //
@@ -52,7 +53,7 @@ struct TDIMarker {
 
 struct TDIParamInfo {
   std::string_view Name;
-  std::string_view TypeName;          // the interface's name; empty for other types
+  std::string_view TypeName;           // the interface's name; empty for other types
   const TGUID* InterfaceID = nullptr;  // nullptr: not an interface type
 };
 
@@ -61,7 +62,8 @@ struct TDIConstructorInfo {
   std::vector<TDIMarkerKind> Markers;
   // Converts the resolved arguments (one per parameter, in order) to the
   // parameters' interfaces, then creates the instance with this constructor.
-  IInterfacePtr (*Construct)(const TDIConstructorInfo& ACtor, const std::vector<IInterfacePtr>& AArgs) = nullptr;
+  IInterfacePtr (*Construct)(const TDIConstructorInfo& ACtor,
+                             const std::vector<IInterfacePtr>& AArgs) = nullptr;
 };
 
 enum class TDIFieldState : uint8_t { NotOfClass, Empty, Set };
@@ -84,10 +86,10 @@ struct TDIClassInfo {
   std::string_view ClassName;
   const TDIClassInfo* Parent = nullptr;  // the base's metadata; nullptr at the object base
   std::vector<TDIMarker> ClassMarkers;
-  std::vector<TDIConstructorInfo> Constructors;        // declared by the class
-  std::vector<TDIConstructorInfo> ParentConstructors;  // the bases', nearest first, building this class
-  std::optional<TDIConstructorInfo> RootConstructor;   // the object base's parameterless construction
-  std::vector<TDIFieldInfo> Fields;                    // declared by the class
+  std::vector<TDIConstructorInfo> Constructors;             // declared by the class
+  std::vector<TDIConstructorInfo> ParentConstructors;       // the bases', nearest first, building this class
+  std::optional<TDIConstructorInfo> RootConstructor;        // the object base's parameterless construction
+  std::vector<TDIFieldInfo> Fields;                         // declared by the class
   IInterfacePtr (*CreateOwned)(TDIOwner AOwner) = nullptr;  // set for owned-component classes
 };
 
@@ -96,8 +98,8 @@ template <class... P>
 class DIParams {
  public:
   template <size_t... K>
-    requires(sizeof...(K) == sizeof...(P))
-  constexpr DIParams(const char (&... ANames)[K]) : FNames{std::string_view(ANames, K - 1)...} {}
+  requires(sizeof...(K) == sizeof...(P)) constexpr DIParams(const char (&... ANames)[K])
+      : FNames{std::string_view(ANames, K - 1)...} {}
   constexpr const std::array<std::string_view, sizeof...(P)>& Names() const { return FNames; }
 
  private:
@@ -105,7 +107,10 @@ class DIParams {
 };
 
 template <class C>
-concept DIDescribedClass = requires { typename C::DIClass; } && std::is_same_v<typename C::DIClass, C>;
+concept DIDescribedClass = requires {
+  typename C::DIClass;
+}
+&&std::is_same_v<typename C::DIClass, C>;
 
 template <class C>
 const TDIClassInfo& ClassInfoOf();
@@ -145,7 +150,8 @@ Ptr<I> ConvertArg(const TDIParamInfo& AParam, const IInterfacePtr& AArg) {
 
 template <class C, class... P, size_t... N>
 IInterfacePtr ConstructWith([[maybe_unused]] const TDIConstructorInfo& ACtor,
-                            [[maybe_unused]] const std::vector<IInterfacePtr>& AArgs, std::index_sequence<N...>) {
+                            [[maybe_unused]] const std::vector<IInterfacePtr>& AArgs,
+                            std::index_sequence<N...>) {
   // Every argument is converted before the instance exists.
   std::tuple<Ptr<DIParamIntf<P>>...> args{ConvertArg<DIParamIntf<P>>(ACtor.Params[N], AArgs[N])...};
   return IInterfacePtr(Make<C>(std::get<N>(std::move(args))...));
@@ -196,7 +202,8 @@ class TDIClassBuilder {
       TDIConstructorInfo c;
       [&]<size_t... N>(std::index_sequence<N...>) {
         (c.Params.push_back(detail::ParamInfo<P>(AParams.Names()[N])), ...);
-      }(std::index_sequence_for<P...>{});
+      }
+      (std::index_sequence_for<P...>{});
       (c.Markers.push_back(A::Kind), ...);
       c.Construct = &detail::Construct<Target, P...>;
       (kOwn ? FInfo.Constructors : FInfo.ParentConstructors).push_back(std::move(c));

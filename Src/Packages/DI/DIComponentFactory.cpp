@@ -15,8 +15,8 @@ void RaiseParamConversionError(const TDIParamInfo& AParam) {
 void RaiseUnsupportedParam(const TDIConstructorInfo& ACtor) {
   for (const TDIParamInfo& p : ACtor.Params)
     if (!p.InterfaceID)
-      throw EDIConstructorNotFoundException("Constructor has parameter of unsupported (not interface) type: " +
-                                            std::string(p.Name));
+      throw EDIConstructorNotFoundException(
+          "Constructor has parameter of unsupported (not interface) type: " + std::string(p.Name));
   throw EDIConstructorNotFoundException("Constructor has parameter of unsupported (not interface) type: ");
 }
 
@@ -55,12 +55,23 @@ TFactoryComponentContext ReadClassAttributes(const TDIClassInfo& AClass, TDIInje
   ctx.RttiInstanceType = &AClass;
   for (const TDIMarker& m : AClass.ClassMarkers) {
     switch (m.Kind) {
-      case TDIMarkerKind::IgnoreParentFields: ctx.IgnoreParentFields = true; break;
-      case TDIMarkerKind::ImplicitInjection: ctx.InjectionStrategy = TDIInjectionStrategy::Implicit; break;
-      case TDIMarkerKind::ExplicitInjection: ctx.InjectionStrategy = TDIInjectionStrategy::Explicit; break;
-      case TDIMarkerKind::NoOwner: ctx.NoOwner = true; break;
-      case TDIMarkerKind::ParentConstructor: ctx.AllowParentConstructor = true; break;
-      default: break;
+      case TDIMarkerKind::IgnoreParentFields:
+        ctx.IgnoreParentFields = true;
+        break;
+      case TDIMarkerKind::ImplicitInjection:
+        ctx.InjectionStrategy = TDIInjectionStrategy::Implicit;
+        break;
+      case TDIMarkerKind::ExplicitInjection:
+        ctx.InjectionStrategy = TDIInjectionStrategy::Explicit;
+        break;
+      case TDIMarkerKind::NoOwner:
+        ctx.NoOwner = true;
+        break;
+      case TDIMarkerKind::ParentConstructor:
+        ctx.AllowParentConstructor = true;
+        break;
+      default:
+        break;
     }
   }
   return ctx;
@@ -111,8 +122,8 @@ const TDIConstructorInfo* FindConstructor(const TDIClassInfo& AClass, TResolveFl
   }
   for (const TDIParamInfo& p : chosen->Params)
     if (!p.InterfaceID)
-      throw EDIConstructorNotFoundException("Constructor has parameter of unsupported (not interface) type: " +
-                                            std::string(p.Name));
+      throw EDIConstructorNotFoundException(
+          "Constructor has parameter of unsupported (not interface) type: " + std::string(p.Name));
   return chosen;
 }
 
@@ -128,28 +139,61 @@ TFactoryFieldContext ReadFieldAttributes(const TDIFieldInfo& AField) {
   TFactoryFieldContext f;
   for (const TDIMarker& m : AField.Markers) {
     switch (m.Kind) {
-      case TDIMarkerKind::Optional: f.Optional = f.Marked = true; break;
+      case TDIMarkerKind::Optional:
+        f.Optional = f.Marked = true;
+        break;
       case TDIMarkerKind::Lazy:
-      case TDIMarkerKind::Ignore: f.Ignore = true; break;
-      case TDIMarkerKind::NoOwner: f.NoOwner = f.Marked = true; break;
+      case TDIMarkerKind::Ignore:
+        f.Ignore = true;
+        break;
+      case TDIMarkerKind::NoOwner:
+        f.NoOwner = f.Marked = true;
+        break;
       case TDIMarkerKind::Context:
         f.FContextName = m.Name;
         f.Marked = true;
         break;
-      case TDIMarkerKind::Inject: f.Marked = true; break;
-      default: break;
+      case TDIMarkerKind::Inject:
+        f.Marked = true;
+        break;
+      default:
+        break;
     }
   }
   return f;
 }
 
+// The GUID's braced upper-case text, written straight into the key: every
+// request builds one.
+void AppendGuidText(std::string& out, const TGUID& g) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto hex = [&](uint64_t v, int digits) {
+    for (int i = digits - 1; i >= 0; --i) out += kHex[(v >> (4 * i)) & 0xF];
+  };
+  out += '{';
+  hex(g.D1, 8);
+  out += '-';
+  hex(g.D2, 4);
+  out += '-';
+  hex(g.D3, 4);
+  out += '-';
+  hex(g.D4[0], 2);
+  hex(g.D4[1], 2);
+  out += '-';
+  for (int i = 2; i < 8; ++i) hex(g.D4[i], 2);
+  out += '}';
+}
+
 }  // namespace
 
 std::string DIBindingKey(const TGUID& AInterfaceID, std::string_view AName) {
-  if (AName.empty()) return AInterfaceID.ToString();
-  std::string key(AName);
-  key += "::";
-  key += AInterfaceID.ToString();
+  std::string key;
+  key.reserve(AName.size() + 2 + 38);
+  if (!AName.empty()) {
+    key = AName;
+    key += "::";
+  }
+  AppendGuidText(key, AInterfaceID);
   return key;
 }
 
@@ -184,14 +228,16 @@ IInterfacePtr TDIComponentFactory::Resolve(const TGUID& aInterfaceID, TDIOwner a
   return Resolve(aInterfaceID, std::string_view(), aOwner);
 }
 
-IInterfacePtr TDIComponentFactory::Resolve(const TGUID& aInterfaceID, std::string_view aName, TDIOwner aOwner) {
+IInterfacePtr TDIComponentFactory::Resolve(const TGUID& aInterfaceID, std::string_view aName,
+                                           TDIOwner aOwner) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
   TResolveInfo request;
   request.InitialFactory = this;
   request.InterfaceID = aInterfaceID;
   request.Context = aName;
   request.Owner = aOwner;
-  if (FInjectionFactoryStrategy == TDIInjectionStrategy::Explicit) request.Flags = TResolveFlag::ExplicitConstructor;
+  if (FInjectionFactoryStrategy == TDIInjectionStrategy::Explicit)
+    request.Flags = TResolveFlag::ExplicitConstructor;
   return DoResolve(request);
 }
 
@@ -203,8 +249,9 @@ void TDIComponentFactory::Bind(const TGUID& aInterfaceID, const TDIClassInfo* aC
 void TDIComponentFactory::Bind(std::string_view aName, const TGUID& aInterfaceID,
                                const TDIClassInfo* aComponentType, TDIBindingScope aScope) {
   std::lock_guard<std::recursive_mutex> lock(FLock);
-  FComponentDefaultBindings.insert_or_assign(DIBindingKey(aInterfaceID, aName),
-                                             TFactoryBindInfos{aInterfaceID, std::string(aName), aComponentType, aScope});
+  FComponentDefaultBindings.insert_or_assign(
+      DIBindingKey(aInterfaceID, aName),
+      TFactoryBindInfos{aInterfaceID, std::string(aName), aComponentType, aScope});
 }
 
 void TDIComponentFactory::DeclareFactoryFunction(const TDIClassInfo* aComponentType,
@@ -216,8 +263,8 @@ void TDIComponentFactory::DeclareFactoryFunction(std::string_view aName, const T
                                                  TDIFactoryFunction aFactoryFunction) {
   std::string key = DIClassKey(aComponentType, aName);
   std::lock_guard<std::recursive_mutex> lock(FLock);
-  FComponentFactoryFunctionBindings.try_emplace(std::move(key),
-                                                TDIFactoryFunctionInfo{std::move(aFactoryFunction), std::string(aName)});
+  FComponentFactoryFunctionBindings.try_emplace(
+      std::move(key), TDIFactoryFunctionInfo{std::move(aFactoryFunction), std::string(aName)});
 }
 
 void TDIComponentFactory::SetFactoryStrategy(TDIInjectionStrategy aStrategy) {
@@ -245,7 +292,8 @@ IInterfacePtr TDIComponentFactory::DoResolve(const TResolveInfo& ARequest) {
   return instance;
 }
 
-IInterfacePtr TDIComponentFactory::ResolveInstance(const TFactoryBindInfos& ABinding, const TResolveInfo& ARequest) {
+IInterfacePtr TDIComponentFactory::ResolveInstance(const TFactoryBindInfos& ABinding,
+                                                   const TResolveInfo& ARequest) {
   if (!ABinding.FTypeInfo) throw EDIComponentFactory("No data to construct key from ()");
   IInterfacePtr instance = CreateInstance(*ABinding.FTypeInfo, ARequest);
   if (instance) Inject(instance, *ABinding.FTypeInfo, ARequest);
@@ -259,19 +307,22 @@ IInterfacePtr TDIComponentFactory::CreateInstance(const TDIClassInfo& AClass, co
   const TDIOwner owner = flags.Has(TResolveFlag::NoOwner) ? nullptr : ARequest.Owner;
 
   if (fn != FComponentFactoryFunctionBindings.end()) {
-    const TDIFactoryFunction factory = fn->second.FactoryFunction;  // a copy, as the table may change meanwhile
+    const TDIFactoryFunction factory =
+        fn->second.FactoryFunction;  // a copy, as the table may change meanwhile
     return factory(ARequest.Context, owner);
   }
   if (AClass.CreateOwned) return AClass.CreateOwned(owner);
 
   if (ctx.AllowParentConstructor) flags |= TResolveFlag::AllowParentConstructor;
-  if (const TDIConstructorInfo* ctor = FindConstructor(AClass, flags)) return ConstructInstance(*ctor, ARequest);
+  if (const TDIConstructorInfo* ctor = FindConstructor(AClass, flags))
+    return ConstructInstance(*ctor, ARequest);
   // No eligible constructor and no explicit request: the class's plain
   // default construction. A class that has none cannot be made at all (an
   // object whose own constructors never ran is not a usable object).
   if (!ARequest.Flags.Has(TResolveFlag::ExplicitConstructor) && AClass.RootConstructor)
     return ConstructInstance(*AClass.RootConstructor, ARequest);
-  throw EDIConstructorNotFoundException("No suitable constructor found for class " + std::string(AClass.ClassName));
+  throw EDIConstructorNotFoundException("No suitable constructor found for class " +
+                                        std::string(AClass.ClassName));
 }
 
 IInterfacePtr TDIComponentFactory::ConstructInstance(const TDIConstructorInfo& AConstructor,

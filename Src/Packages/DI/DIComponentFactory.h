@@ -58,7 +58,8 @@ class TDIComponentFactory : public TInterfacedObject, public IDIComponentFactory
   void Bind(const TGUID& aInterfaceID, const TDIClassInfo* aComponentType, TDIBindingScope aScope) override;
   void Bind(std::string_view aName, const TGUID& aInterfaceID, const TDIClassInfo* aComponentType,
             TDIBindingScope aScope) override;
-  void DeclareFactoryFunction(const TDIClassInfo* aComponentType, TDIFactoryFunction aFactoryFunction) override;
+  void DeclareFactoryFunction(const TDIClassInfo* aComponentType,
+                              TDIFactoryFunction aFactoryFunction) override;
   void DeclareFactoryFunction(std::string_view aName, const TDIClassInfo* aComponentType,
                               TDIFactoryFunction aFactoryFunction) override;
   void SetFactoryStrategy(TDIInjectionStrategy aStrategy) override;

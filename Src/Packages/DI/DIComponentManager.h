@@ -62,23 +62,23 @@ class TGDIComponentFactory {
   }
 
   template <Interface I, class C>
-    requires DIComponentOf<C, I>
+  requires DIComponentOf<C, I>
   static void Bind(const Ptr<IDIComponentFactory>& AFactory, TDIBindingScope AScope) {
     AFactory->Bind(I::IID, &ClassInfoOf<C>(), AScope);
   }
   template <Interface I, class C>
-    requires DIComponentOf<C, I>
+  requires DIComponentOf<C, I>
   static void Bind(const Ptr<IDIComponentFactory>& AFactory, std::string_view AName, TDIBindingScope AScope) {
     AFactory->Bind(AName, I::IID, &ClassInfoOf<C>(), AScope);
   }
 
   template <class C>
-    requires DIComponentOf<C, IInterface>
+  requires DIComponentOf<C, IInterface>
   static void DeclareFactoryFunction(const Ptr<IDIComponentFactory>& AFactory, TDIFactoryFunction AFunction) {
     AFactory->DeclareFactoryFunction(&ClassInfoOf<C>(), std::move(AFunction));
   }
   template <class C>
-    requires DIComponentOf<C, IInterface>
+  requires DIComponentOf<C, IInterface>
   static void DeclareFactoryFunction(const Ptr<IDIComponentFactory>& AFactory, std::string_view AName,
                                      TDIFactoryFunction AFunction) {
     AFactory->DeclareFactoryFunction(AName, &ClassInfoOf<C>(), std::move(AFunction));
@@ -99,22 +99,20 @@ class TGDIComponentManager {
     return TGDIComponentFactory::Resolve<I>(GetFactory(), AName, AOwner);
   }
   template <Interface I, class C>
-    requires DIComponentOf<C, I>
-  static void Bind(TDIBindingScope AScope) {
-    TGDIComponentFactory::Bind<I, C>(GetFactory(), AScope);
-  }
+  requires DIComponentOf<C, I>
+  static void Bind(TDIBindingScope AScope) { TGDIComponentFactory::Bind<I, C>(GetFactory(), AScope); }
   template <Interface I, class C>
-    requires DIComponentOf<C, I>
+  requires DIComponentOf<C, I>
   static void Bind(std::string_view AName, TDIBindingScope AScope) {
     TGDIComponentFactory::Bind<I, C>(GetFactory(), AName, AScope);
   }
   template <class C>
-    requires DIComponentOf<C, IInterface>
+  requires DIComponentOf<C, IInterface>
   static void DeclareFactoryFunction(TDIFactoryFunction AFunction) {
     TGDIComponentFactory::DeclareFactoryFunction<C>(GetFactory(), std::move(AFunction));
   }
   template <class C>
-    requires DIComponentOf<C, IInterface>
+  requires DIComponentOf<C, IInterface>
   static void DeclareFactoryFunction(std::string_view AName, TDIFactoryFunction AFunction) {
     TGDIComponentFactory::DeclareFactoryFunction<C>(GetFactory(), AName, std::move(AFunction));
   }

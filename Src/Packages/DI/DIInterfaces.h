@@ -65,12 +65,14 @@ struct IDIComponentFactory : virtual IInterface {
   // A request under a binding name; an empty name is the unnamed request.
   virtual IInterfacePtr Resolve(const TGUID& aInterfaceID, std::string_view aName, TDIOwner aOwner) = 0;
   // Adds or replaces the binding of the interface (under the name).
-  virtual void Bind(const TGUID& aInterfaceID, const TDIClassInfo* aComponentType, TDIBindingScope aScope) = 0;
+  virtual void Bind(const TGUID& aInterfaceID, const TDIClassInfo* aComponentType,
+                    TDIBindingScope aScope) = 0;
   virtual void Bind(std::string_view aName, const TGUID& aInterfaceID, const TDIClassInfo* aComponentType,
                     TDIBindingScope aScope) = 0;
   // Declares how instances of the class are created (under the name); the
   // first declaration for a class and name wins.
-  virtual void DeclareFactoryFunction(const TDIClassInfo* aComponentType, TDIFactoryFunction aFactoryFunction) = 0;
+  virtual void DeclareFactoryFunction(const TDIClassInfo* aComponentType,
+                                      TDIFactoryFunction aFactoryFunction) = 0;
   virtual void DeclareFactoryFunction(std::string_view aName, const TDIClassInfo* aComponentType,
                                       TDIFactoryFunction aFactoryFunction) = 0;
   virtual void SetFactoryStrategy(TDIInjectionStrategy aStrategy) = 0;

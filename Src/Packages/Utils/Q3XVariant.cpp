@@ -10,10 +10,10 @@ namespace q3x {
 namespace {
 
 // Type code of each storage alternative, in the order of TStorage.
-constexpr TVarType kTypeCodes[] = {varEmpty,    varNull,  varSmallint, varInteger, varSingle,   varDouble,
-                                   varCurrency, varDate,  varOleStr,   varBoolean, varUnknown,  varShortInt,
-                                   varByte,     varWord,  varLongWord, varInt64,   varUInt64,   varString,
-                                   varUString};
+constexpr TVarType kTypeCodes[] = {varEmpty,   varNull,     varSmallint, varInteger, varSingle,
+                                   varDouble,  varCurrency, varDate,     varOleStr,  varBoolean,
+                                   varUnknown, varShortInt, varByte,     varWord,    varLongWord,
+                                   varInt64,   varUInt64,   varString,   varUString};
 static_assert(std::size(kTypeCodes) == std::variant_size_v<TQ3XVariant::TStorage>);
 
 [[noreturn]] void CastError(TVarType from, TVarType to) {
@@ -118,7 +118,8 @@ std::string DateTimeText(double days) {
   } else {
     const int64_t secs = timeMs / 1000;
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
-                  static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+                  static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+                  static_cast<int>(secs % 60));
   }
   return buf;
 }
@@ -246,25 +247,44 @@ std::string TextOfValue(const TQ3XVariant::TStorage& s, TVarType target, const T
 
 std::string VarTypeAsText(TVarType AType) {
   switch (AType) {
-    case varEmpty: return "Empty";
-    case varNull: return "Null";
-    case varSmallint: return "Smallint";
-    case varInteger: return "Integer";
-    case varSingle: return "Single";
-    case varDouble: return "Double";
-    case varCurrency: return "Currency";
-    case varDate: return "Date";
-    case varOleStr: return "OleStr";
-    case varBoolean: return "Boolean";
-    case varUnknown: return "Unknown";
-    case varShortInt: return "ShortInt";
-    case varByte: return "Byte";
-    case varWord: return "Word";
-    case varLongWord: return "LongWord";
-    case varInt64: return "Int64";
-    case varUInt64: return "UInt64";
-    case varString: return "String";
-    case varUString: return "UnicodeString";
+    case varEmpty:
+      return "Empty";
+    case varNull:
+      return "Null";
+    case varSmallint:
+      return "Smallint";
+    case varInteger:
+      return "Integer";
+    case varSingle:
+      return "Single";
+    case varDouble:
+      return "Double";
+    case varCurrency:
+      return "Currency";
+    case varDate:
+      return "Date";
+    case varOleStr:
+      return "OleStr";
+    case varBoolean:
+      return "Boolean";
+    case varUnknown:
+      return "Unknown";
+    case varShortInt:
+      return "ShortInt";
+    case varByte:
+      return "Byte";
+    case varWord:
+      return "Word";
+    case varLongWord:
+      return "LongWord";
+    case varInt64:
+      return "Int64";
+    case varUInt64:
+      return "UInt64";
+    case varString:
+      return "String";
+    case varUString:
+      return "UnicodeString";
     default: {
       char buf[8];
       std::snprintf(buf, sizeof buf, "$%04X", static_cast<unsigned>(AType));

@@ -71,19 +71,19 @@ class TQ3XVariant {
   };
 
   // One alternative per type code; the order is the code table in the .cpp.
-  using TStorage = std::variant<std::monostate, TNullValue, int16_t, int32_t, float, double, TCurrency, TDateValue,
-                                TOleStrValue, bool, IInterfacePtr, int8_t, uint8_t, uint16_t, uint32_t, int64_t,
-                                uint64_t, RawByteString, std::string>;
+  using TStorage = std::variant<std::monostate, TNullValue, int16_t, int32_t, float, double, TCurrency,
+                                TDateValue, TOleStrValue, bool, IInterfacePtr, int8_t, uint8_t, uint16_t,
+                                uint32_t, int64_t, uint64_t, RawByteString, std::string>;
 
   TQ3XVariant() noexcept = default;
   TQ3XVariant(bool v) noexcept : FValue(v) {}
   // Integers keep their width and signedness: int32_t is varInteger,
   // int64_t varInt64, uint8_t varByte, and so on.
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-             !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
-             !std::is_same_v<T, wchar_t>)
-  TQ3XVariant(T v) noexcept : FValue(static_cast<StorageInt<T>>(v)) {}
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+           !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
+           !std::is_same_v<T, wchar_t>) TQ3XVariant(T v)
+  noexcept : FValue(static_cast<StorageInt<T>>(v)) {}
   // A char is a number or a one-letter text: say which.
   TQ3XVariant(char) = delete;
   TQ3XVariant(float v) noexcept : FValue(v) {}
@@ -144,9 +144,9 @@ class TQ3XVariant {
   template <class T>
   using StorageInt = std::conditional_t<
       std::is_signed_v<T>,
-      std::conditional_t<sizeof(T) == 1, int8_t,
-                         std::conditional_t<sizeof(T) == 2, int16_t,
-                                            std::conditional_t<sizeof(T) == 4, int32_t, int64_t>>>,
+      std::conditional_t<
+          sizeof(T) == 1, int8_t,
+          std::conditional_t<sizeof(T) == 2, int16_t, std::conditional_t<sizeof(T) == 4, int32_t, int64_t>>>,
       std::conditional_t<sizeof(T) == 1, uint8_t,
                          std::conditional_t<sizeof(T) == 2, uint16_t,
                                             std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>>;

@@ -44,10 +44,10 @@ class TVarRec {
   TVarRec(char v) noexcept : FType(vtChar) { FInt = static_cast<unsigned char>(v); }
   // Integers that fit 32 signed bits are vtInteger, wider ones vtInt64.
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
-             !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
-             !std::is_same_v<T, wchar_t>)
-  TVarRec(T v) noexcept {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+           !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t> &&
+           !std::is_same_v<T, wchar_t>) TVarRec(T v)
+  noexcept {
     constexpr bool fits32 = std::is_signed_v<T> ? sizeof(T) <= 4 : sizeof(T) < 4;
     FType = fits32 ? vtInteger : vtInt64;
     FInt = static_cast<int64_t>(v);
@@ -58,8 +58,8 @@ class TVarRec {
   TVarRec(const void* v) noexcept : FType(vtPointer), FPtr(v) {}
   TVarRec(std::nullptr_t) noexcept : FType(vtPointer) {}
   template <class T>
-    requires std::is_base_of_v<TObject, T>
-  TVarRec(const T* obj) noexcept : FType(vtObject), FPtr(static_cast<const TObject*>(obj)) {}
+  requires std::is_base_of_v<TObject, T> TVarRec(const T* obj)
+  noexcept : FType(vtObject), FPtr(static_cast<const TObject*>(obj)) {}
   TVarRec(char16_t v) noexcept : FType(vtWideChar) { FInt = v; }
   // Zero-terminated UTF-16 text.
   TVarRec(const char16_t* v) noexcept : FType(vtPWideChar), FPtr(v) {}
@@ -71,7 +71,8 @@ class TVarRec {
   // Text (UTF-8).
   TVarRec(std::string_view v) noexcept : FType(vtUnicodeString), FText(v) {}
   TVarRec(const std::string& v) noexcept : FType(vtUnicodeString), FText(v) {}
-  TVarRec(const char* v) noexcept : FType(vtUnicodeString), FText(v ? std::string_view(v) : std::string_view()) {}
+  TVarRec(const char* v) noexcept
+      : FType(vtUnicodeString), FText(v ? std::string_view(v) : std::string_view()) {}
   // Any kind by its tag, with a pointer as the payload: class references,
   // and the kinds that have no C++ type of their own.
   TVarRec(uint8_t AType, const void* APointer) noexcept : FType(AType), FPtr(APointer) {}

@@ -55,7 +55,8 @@ class TPool : public TInterfacedObject, public IPool {
   Q3X_IMPLEMENTS(TInterfacedObject, IPool)
 
  public:
-  TPool(int AThreadCount, std::string ADebugName) : FThreadCount(AThreadCount), FDebugName(std::move(ADebugName)) {}
+  TPool(int AThreadCount, std::string ADebugName)
+      : FThreadCount(AThreadCount), FDebugName(std::move(ADebugName)) {}
   std::string DebugName() override { return FDebugName; }
   int ThreadCount() const { return FThreadCount; }
   Q3X_DI_CLASS(TPool, TInterfacedObject, "DITestPools") {
@@ -118,7 +119,8 @@ TEST_F(DIRegistryTest, ErrorsDeriveFromTheRootExceptionAndKeepTheirNames) {
   static_assert(std::is_base_of_v<Exception, EDIError>);
   static_assert(std::is_base_of_v<EDIError, EDIInjectableNotFoundException>);
   static_assert(std::is_base_of_v<EDIError, EDIConstructorNotFoundException>);
-  static_assert(std::is_base_of_v<Exception, EDIComponentFactory> && !std::is_base_of_v<EDIError, EDIComponentFactory>);
+  static_assert(std::is_base_of_v<Exception, EDIComponentFactory> &&
+                !std::is_base_of_v<EDIError, EDIComponentFactory>);
   try {
     TGDIComponentFactory::Resolve<IRed>(F, "Some name");
     ADD_FAILURE();
@@ -136,12 +138,14 @@ TEST_F(DIRegistryTest, NamedAndUnnamedBindingsNeverStandInForEachOther) {
   EXPECT_TRUE(TGDIComponentFactory::Resolve<IGreen>(F, "Default"));
   const std::string redMissing = "ERROR: unknown injectable => interface #" + IRed::IID.ToString();
   const std::string greenMissing = "ERROR: unknown injectable => interface #" + IGreen::IID.ToString();
-  EXPECT_EQ(MessageOf<EDIInjectableNotFoundException>([&] { TGDIComponentFactory::Resolve<IRed>(F, "Default"); }),
-            redMissing);
+  EXPECT_EQ(
+      MessageOf<EDIInjectableNotFoundException>([&] { TGDIComponentFactory::Resolve<IRed>(F, "Default"); }),
+      redMissing);
   EXPECT_EQ(MessageOf<EDIInjectableNotFoundException>([&] { TGDIComponentFactory::Resolve<IGreen>(F); }),
             greenMissing);
-  EXPECT_EQ(MessageOf<EDIInjectableNotFoundException>([&] { TGDIComponentFactory::Resolve<IGreen>(F, "default"); }),
-            greenMissing);
+  EXPECT_EQ(
+      MessageOf<EDIInjectableNotFoundException>([&] { TGDIComponentFactory::Resolve<IGreen>(F, "default"); }),
+      greenMissing);
 }
 
 TEST_F(DIRegistryTest, BindingAgainReplacesAndTheFirstFactoryFunctionStays) {
@@ -253,9 +257,13 @@ TEST_F(DIRegistryTest, ConcurrentRequestsShareOneSingleton) {
 // container metadata, does not compile:
 //   TGDIComponentManager::Bind<IGreen, TRed>(TDIBindingScope::Transient);  // constraints not satisfied
 template <class I, class C>
-concept CanBind = requires { TGDIComponentManager::Bind<I, C>(TDIBindingScope::Transient); };
+concept CanBind = requires {
+  TGDIComponentManager::Bind<I, C>(TDIBindingScope::Transient);
+};
 template <class C>
-concept CanDeclareFactory = requires { TGDIComponentManager::DeclareFactoryFunction<C>(TDIFactoryFunction()); };
+concept CanDeclareFactory = requires {
+  TGDIComponentManager::DeclareFactoryFunction<C>(TDIFactoryFunction());
+};
 static_assert(CanBind<IRed, TRed> && CanBind<IRed, TTrafficLight> && CanBind<IGreen, TTrafficLight>);
 static_assert(!CanBind<IGreen, TRed>);
 static_assert(!CanBind<IRed, TNoMetadata>);

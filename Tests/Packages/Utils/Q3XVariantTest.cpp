@@ -112,7 +112,8 @@ TEST(TQ3XVariantTest, NullAndInterfacesAreNotText) {
   } cases[] = {
       {TQ3XVariant::Null(), "Could not convert variant of type (Null) into type (UnicodeString)",
        "Could not convert variant of type (Null) into type (String)"},
-      {TQ3XVariant(Ptr<IThing>(Make<TThing>())), "Could not convert variant of type (Unknown) into type (UnicodeString)",
+      {TQ3XVariant(Ptr<IThing>(Make<TThing>())),
+       "Could not convert variant of type (Unknown) into type (UnicodeString)",
        "Could not convert variant of type (Unknown) into type (String)"},
   };
   for (const auto& c : cases) {
@@ -139,7 +140,7 @@ TEST(TQ3XVariantTest, NumbersAndBooleansFromEveryKind) {
   const struct {
     TQ3XVariant v;
     int64_t asInt64;
-    int asBool;  // 0, 1 or kBoolFails
+    int asBool;       // 0, 1 or kBoolFails
     double asDouble;  // NaN: raises
   } cases[] = {
       {TQ3XVariant(), 0, 0, 0},
@@ -205,7 +206,8 @@ TEST(TQ3XVariantTest, IntegerConversionChecksTheRangeAndNamesTheTypes) {
   } cases[] = {
       {TQ3XVariant(int64_t(2147483648LL)), "Could not convert variant of type (Int64) into type (Integer)"},
       {TQ3XVariant(1e10), "Could not convert variant of type (Double) into type (Integer)"},
-      {TQ3XVariant(uint32_t(4294967295u)), "Could not convert variant of type (LongWord) into type (Integer)"},
+      {TQ3XVariant(uint32_t(4294967295u)),
+       "Could not convert variant of type (LongWord) into type (Integer)"},
       {TQ3XVariant("x"), "Could not convert variant of type (UnicodeString) into type (Integer)"},
       {TQ3XVariant::Null(), "Could not convert variant of type (Null) into type (Integer)"},
   };
@@ -249,7 +251,8 @@ TEST(TQ3XVariantTest, EqualityComparesValuesWithinAFamily) {
       {TQ3XVariant(3), TQ3XVariant(TCurrency{30001}), false},
       {TQ3XVariant(TCurrency{5000}), TQ3XVariant(0.5), true},
       {TQ3XVariant(-1), TQ3XVariant(std::numeric_limits<uint64_t>::max()), false},
-      {TQ3XVariant(std::numeric_limits<int64_t>::max()), TQ3XVariant(std::numeric_limits<int64_t>::max() - 1), false},
+      {TQ3XVariant(std::numeric_limits<int64_t>::max()), TQ3XVariant(std::numeric_limits<int64_t>::max() - 1),
+       false},
       {TQ3XVariant(true), TQ3XVariant(true), true},
       {TQ3XVariant(true), TQ3XVariant(-1), false},
       {TQ3XVariant("1"), TQ3XVariant(1), false},

@@ -101,8 +101,8 @@ TEST(VarToIntfTest, OnlyInterfaceVariantsGiveAnInterface) {
   Ptr<IItem> item = Make<TItem>();
   EXPECT_TRUE(SameObject(VarToIntf(TQ3XVariant(item)), item));
   for (const TQ3XVariant& v : {TQ3XVariant(), TQ3XVariant::Null(), TQ3XVariant(5),
-                               TQ3XVariant(int64_t(reinterpret_cast<uintptr_t>(item.get()))), TQ3XVariant("x"),
-                               TQ3XVariant(Ptr<IItem>())})
+                               TQ3XVariant(int64_t(reinterpret_cast<uintptr_t>(item.get()))),
+                               TQ3XVariant("x"), TQ3XVariant(Ptr<IItem>())})
     EXPECT_FALSE(VarToIntf(v)) << v.VarType();
 }
 
