@@ -120,10 +120,9 @@ const TDIConstructorInfo* FindConstructor(const TDIClassInfo& AClass, TResolveFl
       throw EDIConstructorNotFoundException("ERROR: No suitable constructor found for class " +
                                             std::string(AClass.ClassName));
   }
+  // Only interfaces can be resolved for a constructor.
   for (const TDIParamInfo& p : chosen->Params)
-    if (!p.InterfaceID)
-      throw EDIConstructorNotFoundException(
-          "Constructor has parameter of unsupported (not interface) type: " + std::string(p.Name));
+    if (!p.InterfaceID) detail::RaiseUnsupportedParam(*chosen);
   return chosen;
 }
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/DI/DITestSupport.h"
 
 namespace q3x {
 namespace {
@@ -88,16 +88,6 @@ class TFlaky : public TInterfacedObject, public IRed {
 class TNoMetadata : public TInterfacedObject, public IRed {
   Q3X_IMPLEMENTS(TInterfacedObject, IRed)
 };
-
-template <class E, class F>
-std::string MessageOf(F&& AFunction) {
-  try {
-    AFunction();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
 
 class DIRegistryTest : public testing::Test {
  protected:

@@ -8,6 +8,7 @@
 
 #include "Packages/DI/DIComponentFactory.h"
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/DI/DITestSupport.h"
 
 namespace q3x {
 namespace {
@@ -240,16 +241,6 @@ class TNotAlpha : public TInterfacedObject, public IBeta {
  public:
   Q3X_DI_CLASS(TNotAlpha, TInterfacedObject, "DITestUnit") { b.Constructor(DIParams<>()); }
 };
-
-template <class E, class F>
-std::string MessageOf(F&& AFunction) {
-  try {
-    AFunction();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "(nothing raised)";
-}
 
 class DIConstructionTest : public testing::Test {
  protected:
