@@ -23,51 +23,6 @@ static_assert(std::size(kTypeCodes) == std::variant_size_v<TQ3XVariant::TStorage
 
 // --- numbers to text -------------------------------------------------------
 
-// General float format with at most 15 significant digits: fixed notation
-// while the decimal exponent lies between -3 and 15, else "d.dddE[-]x".
-std::string GeneralFloatText(double v, char sep) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-  if (v == 0) return "0";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", v);  // [-]d.ddddddddddddddde[+-]xx
-  const char* p = buf;
-  bool neg = *p == '-';
-  if (neg) ++p;
-  std::string digits;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
-  int exp10 = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  // The value is 0.DIGITS times 10^pointPos.
-  int pointPos = exp10 + 1;
-  std::string out = neg ? "-" : "";
-  if (pointPos > 15 || pointPos < -3) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += sep;
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(exp10);
-  } else if (pointPos <= 0) {
-    out += '0';
-    out += sep;
-    out.append(static_cast<size_t>(-pointPos), '0');
-    out += digits;
-  } else {
-    if (digits.size() <= static_cast<size_t>(pointPos)) {
-      out += digits;
-      out.append(static_cast<size_t>(pointPos) - digits.size(), '0');
-    } else {
-      out.append(digits, 0, static_cast<size_t>(pointPos));
-      out += sep;
-      out.append(digits, static_cast<size_t>(pointPos));
-    }
-  }
-  return out;
-}
-
 // Currency: the integer part and up to four decimals without trailing zeros.
 std::string CurrencyText(TCurrency c, char sep) {
   bool neg = c.Scaled < 0;
@@ -86,41 +41,19 @@ std::string CurrencyText(TCurrency c, char sep) {
   return out;
 }
 
-// Civil date of a count of days since 1970-01-01 (proleptic Gregorian).
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-}
-
 // Date-time text "yyyy-mm-dd hh:nn:ss"; the time is left out at midnight.
-// Negative values count days before 1899-12-30 with the time as the
-// absolute fraction, as the date type defines it.
-std::string DateTimeText(double days) {
-  if (!std::isfinite(days) || std::fabs(days) > 1e9) CastError(varDate, varUString);
-  constexpr int64_t kMSecsPerDay = 86400000;
-  const int64_t ms = std::llround(days * kMSecsPerDay);
-  const int64_t dayNo = ms / kMSecsPerDay;  // truncates toward zero like the date part
-  const int64_t timeMs = (ms < 0 ? -ms : ms) % kMSecsPerDay;
-  int64_t y;
-  unsigned m, d;
-  CivilFromDays(dayNo - 25569, y, m, d);  // 1899-12-30 is 25569 days before 1970-01-01
-  char buf[64];
-  if (timeMs == 0) {
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
-  } else {
-    const int64_t secs = timeMs / 1000;
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d,
-                  static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-                  static_cast<int>(secs % 60));
+std::string DateTimeText(TDateTime ADate, TVarType ATarget) {
+  uint16_t y, m, d, h, n, sec, ms;
+  try {
+    DecodeDateTime(ADate, y, m, d, h, n, sec, ms);
+  } catch (const EInvalidOp&) {
+    CastError(varDate, ATarget);
   }
+  char buf[48];
+  if (h == 0 && n == 0 && sec == 0 && ms == 0)
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u", y, m, d);
+  else
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", y, m, d, h, n, sec);
   return buf;
 }
 
@@ -176,18 +109,11 @@ bool ParseFloatText(std::string_view s, char sep, double& out) {
   return ec == std::errc() && p == t.data() + t.size() && std::isfinite(out);
 }
 
-double RoundHalfEven(double x) {
-  double f = std::floor(x);
-  double diff = x - f;
-  if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
-  return f;
-}
-
+// Rounds half to even; false outside the 64-bit range.
 bool DoubleToInt64(double x, int64_t& out) {
-  if (!std::isfinite(x)) return false;
-  double r = RoundHalfEven(x);
-  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) return false;
-  out = static_cast<int64_t>(r);
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(x >= -kLimit && x < kLimit)) return false;
+  out = Round(x);
   return true;
 }
 
@@ -223,7 +149,7 @@ bool IntegralOf(const TQ3XVariant::TStorage& s, __int128& out) {
 bool FloatOf(const TQ3XVariant::TStorage& s, double& out) {
   if (auto* f = std::get_if<float>(&s)) return out = *f, true;
   if (auto* d = std::get_if<double>(&s)) return out = *d, true;
-  if (auto* t = std::get_if<TQ3XVariant::TDateValue>(&s)) return out = t->Days, true;
+  if (auto* t = std::get_if<TDateTime>(&s)) return out = t->Value, true;
   return false;
 }
 
@@ -235,10 +161,10 @@ std::string TextOfValue(const TQ3XVariant::TStorage& s, TVarType target, const T
     return std::to_string(static_cast<int64_t>(i));
   }
   if (auto* b = std::get_if<bool>(&s)) return *b ? "True" : "False";
-  if (auto* f = std::get_if<float>(&s)) return GeneralFloatText(*f, fs.DecimalSeparator);
-  if (auto* d = std::get_if<double>(&s)) return GeneralFloatText(*d, fs.DecimalSeparator);
+  if (auto* f = std::get_if<float>(&s)) return FloatToStr(*f, fs);
+  if (auto* d = std::get_if<double>(&s)) return FloatToStr(*d, fs);
   if (auto* c = std::get_if<TCurrency>(&s)) return CurrencyText(*c, fs.DecimalSeparator);
-  if (auto* t = std::get_if<TQ3XVariant::TDateValue>(&s)) return DateTimeText(t->Days);
+  if (auto* t = std::get_if<TDateTime>(&s)) return DateTimeText(*t, target);
   if (s.index() == 0) return std::string();
   CastError(kTypeCodes[s.index()], target);
 }

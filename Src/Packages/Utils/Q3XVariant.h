@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XRawByteString.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -61,10 +62,6 @@ class TQ3XVariant {
   struct TNullValue {
     friend constexpr bool operator==(TNullValue, TNullValue) = default;
   };
-  // Date and time as days since 1899-12-30, the time as the fraction.
-  struct TDateValue {
-    double Days = 0;
-  };
   // Wide (OLE) text; held as UTF-8 like every text of the program.
   struct TOleStrValue {
     std::string Text;
@@ -72,7 +69,7 @@ class TQ3XVariant {
 
   // One alternative per type code; the order is the code table in the .cpp.
   using TStorage = std::variant<std::monostate, TNullValue, int16_t, int32_t, float, double, TCurrency,
-                                TDateValue, TOleStrValue, bool, IInterfacePtr, int8_t, uint8_t, uint16_t,
+                                TDateTime, TOleStrValue, bool, IInterfacePtr, int8_t, uint8_t, uint16_t,
                                 uint32_t, int64_t, uint64_t, RawByteString, std::string>;
 
   TQ3XVariant() noexcept = default;
@@ -89,6 +86,7 @@ class TQ3XVariant {
   TQ3XVariant(float v) noexcept : FValue(v) {}
   TQ3XVariant(double v) noexcept : FValue(v) {}
   TQ3XVariant(TCurrency v) noexcept : FValue(v) {}
+  TQ3XVariant(TDateTime v) noexcept : FValue(v) {}
   TQ3XVariant(std::string v) noexcept : FValue(std::move(v)) {}
   TQ3XVariant(std::string_view v) : FValue(std::string(v)) {}
   TQ3XVariant(const char* v) : FValue(std::string(v ? v : "")) {}
@@ -100,7 +98,6 @@ class TQ3XVariant {
   TQ3XVariant(Ptr<I>&& v) noexcept : FValue(IInterfacePtr(std::move(v))) {}
 
   static TQ3XVariant Null() noexcept { return TQ3XVariant(TStorage(TNullValue{})); }
-  static TQ3XVariant FromDate(double ADays) noexcept { return TQ3XVariant(TStorage(TDateValue{ADays})); }
   static TQ3XVariant FromOleStr(std::string AText) noexcept {
     return TQ3XVariant(TStorage(TOleStrValue{std::move(AText)}));
   }

@@ -1,47 +1,9 @@
 #include "Packages/Utils/VariantsUtil.h"
 
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// UTF-16 to UTF-8; a surrogate without its partner becomes U+FFFD.
-std::string Utf16ToUtf8(const char16_t* s, size_t n) {
-  std::string out;
-  out.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
-
-}  // namespace
 
 TVariantArray ConstsToVariants(std::span<const TVarRec> Args) {
   TVariantArray result;
@@ -65,7 +27,7 @@ TVariantArray ConstsToVariants(std::span<const TVarRec> Args) {
         break;
       case vtWideChar: {
         char16_t c = static_cast<char16_t>(a.AsInt());
-        result.emplace_back(Utf16ToUtf8(&c, 1));
+        result.emplace_back(Utf16ToUtf8(std::u16string_view(&c, 1)));
         break;
       }
       case vtPWideChar: {
@@ -73,7 +35,7 @@ TVariantArray ConstsToVariants(std::span<const TVarRec> Args) {
         size_t n = 0;
         if (p)
           while (p[n]) ++n;
-        result.push_back(TQ3XVariant::FromOleStr(p ? Utf16ToUtf8(p, n) : std::string()));
+        result.push_back(TQ3XVariant::FromOleStr(p ? Utf16ToUtf8(std::u16string_view(p, n)) : std::string()));
         break;
       }
       case vtAnsiString: {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Packages/Utils/Q3XSysErrors.h"
-#include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XIoCImpl.h"
+#include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
 namespace {
@@ -30,16 +30,6 @@ class TRecordingInjecter : public TInterfacedObject, public IQ3XDependencyInject
  private:
   std::string FName;
   bool FFails;
-};
-
-// Keeps the ERROR lines logged while it is installed.
-class TErrorLines : public TQ3XUtilsLogHook {
- public:
-  std::vector<std::string> Lines;
-  using TQ3XUtilsLogHook::LogError;
-  void LogError(const TObject*, std::string_view Fmt, TFormatArgs Args) override {
-    Lines.push_back(FormatArgs(Fmt, Args));
-  }
 };
 
 class IoCManagerTest : public testing::Test {
@@ -69,16 +59,19 @@ TEST_F(IoCManagerTest, AnInjecterErrorStopsTheLaterOnes) {
 }
 
 TEST_F(IoCManagerTest, AbsentArgumentsFailTheirAssertions) {
-  Ptr<TErrorLines> log = Make<TErrorLines>();
-  SetLogHook(log);
-  EXPECT_THROW(FManager->InjectDependencies(nullptr), EAbort);
-  EXPECT_THROW(FManager->AddDependencyInjecter(nullptr), EAbort);
-  SetLogHook(nullptr);
-  ASSERT_EQ(log->Lines.size(), 2u);
-  EXPECT_EQ(log->Lines[0].rfind("[ASSERT] Assertion failure (File: Q3XIoCImpl, Line: 126, Addr: 0x", 0), 0u)
-      << log->Lines[0];
-  EXPECT_EQ(log->Lines[1].rfind("[ASSERT] Assertion failure (File: Q3XIoCImpl, Line: 91, Addr: 0x", 0), 0u)
-      << log->Lines[1];
+  std::vector<test::TLoggedLine> lines;
+  {
+    test::TLogCapture log;
+    EXPECT_THROW(FManager->InjectDependencies(nullptr), EAbort);
+    EXPECT_THROW(FManager->AddDependencyInjecter(nullptr), EAbort);
+    lines = log->Lines();
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Level, lvError);
+  EXPECT_EQ(lines[0].Text.rfind("[ASSERT] Assertion failure (File: Q3XIoCImpl, Line: 126, Addr: 0x", 0), 0u)
+      << lines[0].Text;
+  EXPECT_EQ(lines[1].Text.rfind("[ASSERT] Assertion failure (File: Q3XIoCImpl, Line: 91, Addr: 0x", 0), 0u)
+      << lines[1].Text;
   FManager->InjectDependencies(&FTarget);  // the failed add left nothing behind
   EXPECT_TRUE(FTarget.Seen.empty());
 }
