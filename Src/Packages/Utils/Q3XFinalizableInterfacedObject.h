@@ -13,7 +13,7 @@ namespace q3x {
 // Adds Finalize/IsFinalized and the leak tracking to a counted base class.
 // Subclass overrides of Finalize call the inherited Finalize first.
 template <class Base>
-class TQ3XFinalizableOf : public Base, public IQ3XIsFinalized, public IQ3XFinalizable {
+class TQ3XFinalizableOf : public Base, public virtual IQ3XIsFinalized, public virtual IQ3XFinalizable {
   Q3X_IMPLEMENTS(Base, IQ3XIsFinalized, IQ3XFinalizable)
   void Finalize() override { ++FFinalizeCalledCount; }
   bool IsFinalized() override { return FFinalizeCalledCount > 0; }
