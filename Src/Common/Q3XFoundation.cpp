@@ -1,5 +1,8 @@
 #include "Common/Q3XFoundation.h"
 
+#include "Common/Q3XApplicationContextAware.h"
+#include "Common/Q3XApplicationContextDepsInjecter.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
@@ -10,6 +13,10 @@
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
+
+namespace {
+Ptr<IQ3XDependencyInjecter> GAppContextInjecter;
+}  // namespace
 
 void FoundationInitialize(int argc, char** argv) {
   // The do-nothing log and bug-report hooks, before any unit logs.
@@ -25,9 +32,19 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
+  // Once the units are started: the client's application context and its
+  // injecter, which hands the context to every context-aware object.
+  GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
 }
 
 void FoundationFinalize() {
+  // Once the async-call managers are stopped and the pools terminated, the
+  // application context frees the objects registered in it and drops its
+  // interface entries; the container releases its singletons after that.
+  if (Ptr<IQ3XApplicationContextAware> aware = Query<IQ3XApplicationContextAware>(GAppContextInjecter))
+    if (auto* context = dynamic_cast<TQ3XApplicationContext*>(aware->GetApplicationContext().get()))
+      context->Clear();
+  GAppContextInjecter = nullptr;
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
@@ -36,5 +53,7 @@ void FoundationFinalize() {
   SetWeakRefFactory(nullptr);
   SetLogHook(nullptr);
 }
+
+Ptr<IQ3XDependencyInjecter> ApplicationContextInjecter() { return GAppContextInjecter; }
 
 }  // namespace q3x

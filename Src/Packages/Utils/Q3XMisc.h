@@ -1,5 +1,6 @@
-// Small helpers: the module name log files are named after, rectangle texts
-// for logs, a hexadecimal dump, a rounding helper and a character test.
+// Small helpers: the kind of program, the module name log files are named
+// after, rectangle texts for logs, a hexadecimal dump, a rounding helper and
+// a character test.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include "Packages/Utils/Q3XGeometry.h"
 
 namespace q3x {
+
+// Whether the running program is a server or the client.
+enum class TQ3XProgramKind : uint8_t { pkServer = 0, pkClient = 1 };
+using enum TQ3XProgramKind;
 
 // The full path of the running executable without its extension (folder
 // included); the first command-line word without extension when the
