@@ -206,12 +206,17 @@ void Synchronize(TProc AProc) {
     std::shared_ptr<TSyncGuard> guard(new TSyncGuard{call});
     ForceQueue([guard, proc = std::move(AProc)] { guard->Call->Run(proc); });
   }
+  std::exception_ptr error;
+  bool ran;
   {
     std::unique_lock l(call->Lock);
     call->Done.wait(l, [&] { return call->Finished; });
+    // Taken out here, so that the exception is released on this thread only.
+    error = std::move(call->Error);
+    ran = call->Ran;
   }
-  if (!call->Ran) throw EAbort();
-  if (call->Error) std::rethrow_exception(call->Error);
+  if (!ran) throw EAbort();
+  if (error) std::rethrow_exception(std::move(error));
 }
 
 size_t ProcessMainThreadQueue() {

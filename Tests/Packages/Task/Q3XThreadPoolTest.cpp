@@ -30,7 +30,7 @@ Ptr<IQ3XThreadPool> NewPool(int AThreads, const std::string& AName) {
 
 void Terminate(const Ptr<IQ3XThreadPool>& APool) { TerminateThreadPool(IInterfacePtr(APool)); }
 
-TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskInQueueOrderNeverMoreThanTwoAtOnce) {
+TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskNeverMoreThanTwoAtOnce) {
   auto pool = NewPool(2, "PairPool");
   std::mutex lock;
   std::vector<int> started;
@@ -52,7 +52,8 @@ TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskInQueueOrderNeverMoreThanTwoAtOnce) {
   Terminate(pool);
   EXPECT_EQ(done.load(), 10);
   EXPECT_LE(peak.load(), 2);
-  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "taken in queue order";
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "each task ran once";
 }
 
 TEST(ThreadPoolTest, RaisingTaskIsLoggedAndTheWorkerGoesOn) {
@@ -84,18 +85,19 @@ TEST(ThreadPoolTest, RaisingTaskIsLoggedAndTheWorkerGoesOn) {
 
 TEST(ThreadPoolTest, TerminateRunsWhatWasQueuedAndNothingAfter) {
   auto pool = NewPool(1, "Draining");
-  std::atomic<int> ran{0};
+  std::vector<int> ran;  // one worker: no lock needed, Terminate joins it
   std::atomic<bool> late{false};
   for (int i = 0; i < 5; ++i)
-    QueueProc(pool, [&] {
+    QueueProc(pool, [&, i] {
       std::this_thread::sleep_for(2ms);
-      ++ran;
+      ran.push_back(i);
     });
   Terminate(pool);
-  EXPECT_EQ(ran.load(), 5) << "Terminate returns after the queued tasks ran";
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4})) << "Terminate returns after the queued tasks ran, in order";
   QueueProc(pool, [&] { late = true; });
   std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(late.load()) << "a task queued after Terminate never runs";
+  EXPECT_EQ(ran.size(), 5u);
   Terminate(pool);  // a second Terminate returns at once
 }
 

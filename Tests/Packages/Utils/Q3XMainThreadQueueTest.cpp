@@ -171,14 +171,16 @@ TEST_F(MainThreadQueueTest, SynchronizeWaitsForTheMainThread) {
 
 TEST_F(MainThreadQueueTest, SynchronizeRaisesInTheCaller) {
   std::string caught;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
     try {
       Synchronize([] { throw EConvertError("bad value"); });
     } catch (const EConvertError& e) {
       caught = e.Message();
     }
+    done = true;
   });
-  EXPECT_TRUE(WaitPumping([&] { return !caught.empty(); }, 10000));
+  EXPECT_TRUE(WaitPumping([&] { return done.load(); }, 10000));
   worker.join();
   EXPECT_EQ(caught, "bad value");
 }
