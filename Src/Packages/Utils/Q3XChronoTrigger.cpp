@@ -289,7 +289,10 @@ TQ3XChronoTrigger::TChrono TQ3XChronoTrigger::TChrono::Start() {
   job->Reschedule(0);
   FJob = Ptr<TSchedulerThread::IJob>(job);
   job->Dump();
-  if (TSchedulerThread* s = TSchedulerThread::Instance()) s->AddJob(FJob);
+  if (TSchedulerThread* s = TSchedulerThread::Instance())
+    s->AddJob(FJob);
+  else
+    job->SetStatus(TStatus::Stopped);  // before the start-up or after the shutdown: never runs
   return *this;
 }
 

@@ -242,6 +242,15 @@ TEST_F(ChronoTriggerTest, DumpHeaderPadsTheStopwatchSign) {
   sim->Advance(5);
 }
 
+TEST(ChronoTriggerLifeTest, StartWithoutTheSchedulerIsNotActive) {
+  StopSchedulerThread();
+  TChrono c = TQ3XChronoTrigger::NewChrono([] {}, 10, {TOption::Repeating}).Start();
+  EXPECT_FALSE(c.IsActive());
+  StartSchedulerThread();
+  c = TQ3XChronoTrigger::NewChrono([] {}, 10, {TOption::Repeating}).Start();
+  EXPECT_TRUE(c.IsActive());
+}
+
 // Real time: the call itself must take time here.
 TEST(ChronoTriggerRealTimeTest, OverrunRestartsTheGridWithoutCatchingUp) {
   std::mutex lock;
