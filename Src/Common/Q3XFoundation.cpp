@@ -1,13 +1,19 @@
 #include "Common/Q3XFoundation.h"
 
+#include <unistd.h>
+
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XAsyncCallManager.h"
+#include "Packages/Utils/Q3XChronoTrigger.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XLockable.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
@@ -24,6 +30,8 @@ void FoundationInitialize(int argc, char** argv) {
   SetBugReportHook(nullptr);
   // The assertion handler.
   InstallAssertionHandler();
+  // The queue into the main thread, before anything hands work to it.
+  AttachMainThreadQueue();
   // The weak-reference factory.
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
   // The root container and its facade, before anything binds or resolves.
@@ -32,25 +40,41 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
+  // The two async-call managers "ac" and "mac", started on the main thread.
+  InitializeAsyncCallManagers();
+  // The scheduler thread.
+  StartSchedulerThread();
+  // The named pools "Default", "Webservice" and "AsyncFilter", each with
+  // twice the number of online processors.
+  const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+  SetThreadPoolResolver(NamedThreadPoolResolver(2 * static_cast<int>(cpus > 0 ? cpus : 1)));
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
 }
 
 void FoundationFinalize() {
-  // Once the async-call managers are stopped and the pools terminated, the
-  // application context frees the objects registered in it and drops its
-  // interface entries; the container releases its singletons after that.
+  // The async-call managers are stopped, "ac" first, then "mac"; each
+  // delivers the calls already queued and drops later ones.
+  StopAsyncCallManagers();
+  // The pools, terminated by their module, then released.
+  TerminateThreadPools();
+  SetThreadPoolResolver(nullptr);
+  StopSchedulerThread();
+  // The application context frees the objects registered in it and drops
+  // its interface entries; the container releases its singletons after that.
   if (Ptr<IQ3XApplicationContextAware> aware = Query<IQ3XApplicationContextAware>(GAppContextInjecter))
     if (auto* context = dynamic_cast<TQ3XApplicationContext*>(aware->GetApplicationContext().get()))
       context->Clear();
   GAppContextInjecter = nullptr;
+  FinalizeAsyncCallManagers();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
   FinalizeIoCManager();
   FinalizeDIComponentManager();
   SetWeakRefFactory(nullptr);
+  DetachMainThreadQueue();
   SetLogHook(nullptr);
 }
 

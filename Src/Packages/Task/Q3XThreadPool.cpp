@@ -1,0 +1,83 @@
+#include "Packages/Task/Q3XThreadPool.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
+#include "Packages/Utils/Q3XAssertions.h"
+
+namespace q3x {
+
+namespace {
+
+std::mutex GResolverLock;
+TThreadPoolResolver GResolver;
+
+Ptr<IQ3XThreadPool> ResolvePool(const std::string& AName) {
+  TThreadPoolResolver resolver;
+  {
+    std::lock_guard g(GResolverLock);
+    resolver = GResolver;
+  }
+  return resolver ? resolver(AName) : nullptr;
+}
+
+}  // namespace
+
+void SetThreadPoolResolver(TThreadPoolResolver AResolver) {
+  TThreadPoolResolver old;
+  std::lock_guard g(GResolverLock);
+  old.swap(GResolver);
+  GResolver = std::move(AResolver);
+}
+
+TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount) {
+  struct TPools {
+    std::mutex Lock;
+    std::map<std::string, Ptr<IQ3XThreadPool>> Items;
+  };
+  auto pools = std::make_shared<TPools>();
+  return [pools, AThreadCount](const std::string& AName) -> Ptr<IQ3XThreadPool> {
+    if (AName != "Default" && AName != "Webservice" && AName != "AsyncFilter") return nullptr;
+    std::lock_guard g(pools->Lock);
+    Ptr<IQ3XThreadPool>& pool = pools->Items[AName];
+    if (!pool) pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName);
+    return pool;
+  };
+}
+
+Ptr<IQ3XThreadPool> GetDefaultThreadPool() {
+  Ptr<IQ3XThreadPool> tp = ResolvePool("Default");
+  Q3X_ASSERT(tp, "tp");
+  return tp;
+}
+
+Ptr<IQ3XThreadPool> GetWebserviceThreadPool() {
+  Ptr<IQ3XThreadPool> tp = ResolvePool("Webservice");
+  Q3X_ASSERT(tp, "tp");
+  return tp;
+}
+
+Ptr<IQ3XThreadPool> GetAsyncFilterThreadPool() {
+  Ptr<IQ3XThreadPool> tp = ResolvePool("AsyncFilter");
+  Q3X_ASSERT(tp, "tp");
+  return tp;
+}
+
+void QueueProc(const Ptr<IQ3XThreadPool>& Pool, TProc Proc) {
+  Pool->QueueTask(MakeAs<IQ3XThreadPoolTask, TQ3XProcTask>(std::move(Proc)));
+}
+
+void TerminateThreadPool(const IInterfacePtr& Pool) {
+  Ptr<IQ3XThreadPoolTerminator> terminator;
+  if (Pool && Supports<IQ3XThreadPoolTerminator>(Pool, terminator)) terminator->Terminate();
+}
+
+void TerminateThreadPools() {
+  TerminateThreadPool(IInterfacePtr(GetDefaultThreadPool()));
+  TerminateThreadPool(IInterfacePtr(GetWebserviceThreadPool()));
+  TerminateThreadPool(IInterfacePtr(GetAsyncFilterThreadPool()));
+}
+
+}  // namespace q3x

@@ -1,0 +1,61 @@
+// Named pools of worker threads for short background jobs: the task and pool
+// contracts, the closure task and the accessors of the three shared pools.
+//
+// The shared pools are found through a resolver by binding name ("Default",
+// "Webservice", "AsyncFilter"); the start-up installs it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XClosure.h"
+
+namespace q3x {
+
+struct IQ3XThreadPoolTask : virtual IInterface {
+  Q3X_INTERFACE(IQ3XThreadPoolTask, IInterface, "{B88020A1-B835-43CE-9F29-B07D818001BE}")
+  virtual void Execute() = 0;
+};
+
+struct IQ3XThreadPool : virtual IInterface {
+  Q3X_INTERFACE(IQ3XThreadPool, IInterface, "{8043968C-63A2-418D-97EB-43E048733D43}")
+  // Never blocks; tasks run in the order they were queued.
+  virtual void QueueTask(const Ptr<IQ3XThreadPoolTask>& ATask) = 0;
+};
+
+struct IQ3XThreadPoolTerminator : virtual IInterface {
+  Q3X_INTERFACE(IQ3XThreadPoolTerminator, IInterface, "{27A7438E-BFDF-4CD7-845D-4174366901DB}")
+  virtual void Terminate() = 0;
+};
+
+class TQ3XProcTask : public TInterfacedObject, public IQ3XThreadPoolTask {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPoolTask)
+  explicit TQ3XProcTask(TProc AProc) : FProc(std::move(AProc)) {}
+  void Execute() override { FProc(); }
+
+ private:
+  TProc FProc;
+};
+
+// Finds the pool bound under a name; nil when there is none.
+using TThreadPoolResolver = std::function<Ptr<IQ3XThreadPool>(const std::string& AName)>;
+// Installs the resolver (nil: none, every accessor fails its assertion).
+void SetThreadPoolResolver(TThreadPoolResolver AResolver);
+// A resolver holding the three shared pools, each made with AThreadCount
+// workers on its first request and kept until the resolver goes.
+TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount);
+
+// The shared pools, resolved anew on every call (assertion "tp" when none).
+Ptr<IQ3XThreadPool> GetDefaultThreadPool();
+Ptr<IQ3XThreadPool> GetWebserviceThreadPool();
+Ptr<IQ3XThreadPool> GetAsyncFilterThreadPool();
+
+void QueueProc(const Ptr<IQ3XThreadPool>& Pool, TProc Proc);
+// Terminates Pool when it is set and can be terminated.
+void TerminateThreadPool(const IInterfacePtr& Pool);
+// Program end: terminates "Default", "Webservice" and "AsyncFilter", in that
+// order.
+void TerminateThreadPools();
+
+}  // namespace q3x

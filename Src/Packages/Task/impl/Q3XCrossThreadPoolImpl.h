@@ -1,0 +1,50 @@
+// A pool of a fixed number of worker threads sharing one blocking queue. A
+// nil task in the queue is the signal for one worker to end.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Packages/Task/Q3XThreadPool.h"
+#include "Packages/Task/impl/Q3XBlockingQueueImpl.h"
+
+namespace q3x {
+
+using TQ3XThreadPoolQueue = TQ3XBlockingQueue<Ptr<IQ3XThreadPoolTask>>;
+
+class TQ3XThreadPoolThread final : public TObject {
+ public:
+  // Starts the worker at once, named ADebugName.
+  TQ3XThreadPoolThread(TQ3XThreadPoolQueue* ABlockingQueue, const std::string& ADebugName);
+  // Waits until the worker has ended (it ends on a nil task).
+  ~TQ3XThreadPoolThread() override;
+
+ private:
+  void Execute() noexcept;
+
+  TQ3XThreadPoolQueue* FBlockingQueue;
+  std::atomic<bool> FFinished{false};
+  std::thread FThread;
+};
+
+class TQ3XThreadPool : public TInterfacedObject, public IQ3XThreadPool, public IQ3XThreadPoolTerminator {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPool, IQ3XThreadPoolTerminator)
+  // AThreadCount above 0 (assertion "c"); workers are named after
+  // ADebugName and their number.
+  TQ3XThreadPool(int AThreadCount, const std::string& ADebugName);
+  ~TQ3XThreadPool() override;
+  void QueueTask(const Ptr<IQ3XThreadPoolTask>& ATask) override;
+  // Lets every worker finish the tasks queued before, then ends them and
+  // waits for them. Tasks queued later never run.
+  void Terminate() override;
+
+ private:
+  std::mutex FThreadsLock;
+  std::vector<std::unique_ptr<TQ3XThreadPoolThread>> FThreads;
+  std::unique_ptr<TQ3XThreadPoolQueue> FBlockingQueue;
+};
+
+}  // namespace q3x

@@ -1,0 +1,192 @@
+#include "Packages/Utils/impl/Q3XAsyncCallManagerImpl.h"
+
+#include <algorithm>
+
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XClosure.h"
+#include "Packages/Utils/Q3XException.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
+
+namespace q3x {
+
+namespace {
+constexpr int KCallsPerPass = 10;
+}
+
+TQ3XAsyncCallInMainThreadManager::TQ3XAsyncCallInMainThreadManager() { Q3X_ASSERT(IsMainThread(), "mt"); }
+
+void TQ3XAsyncCallInMainThreadManager::SendAsyncCall(const Ptr<IQ3XAsyncCallReceiver>& ACall,
+                                                     std::span<const TVarRec> AParams) {
+  auto item = Make<TQ3XAsyncCallItem>(ACall, ConstsToVariants(AParams));
+  std::lock_guard g(FStoppedLock);
+  if (FStopped) return;  // dropped without notice
+  {
+    std::lock_guard q(FQueueLock);
+    FPendingCalls.push_back(Ptr<IQ3XASyncCallItem>(item));
+  }
+  ScheduleDrainPass();
+}
+
+void TQ3XAsyncCallInMainThreadManager::ScheduleDrainPass() {
+  // The pass keeps the manager alive until it has run.
+  Ptr<IQ3XAsyncCallManager> self(this);
+  ForceQueue(closure::Bind([this] { DrainPass(); }, {IInterfacePtr(self)}));
+}
+
+bool TQ3XAsyncCallInMainThreadManager::HasPendingCalls() {
+  std::lock_guard q(FQueueLock);
+  return !FPendingCalls.empty();
+}
+
+bool TQ3XAsyncCallInMainThreadManager::DeliverOne() {
+  Ptr<IQ3XASyncCallItem> item;
+  {
+    std::lock_guard q(FQueueLock);
+    if (FPendingCalls.empty()) return false;
+    item = std::move(FPendingCalls.front());
+    FPendingCalls.pop_front();
+  }
+  FProcessing = true;
+  try {
+    item->AsynCallReceiver()->ReceiveAsyncCall(item->Params());
+  } catch (...) {
+    FProcessing = false;
+    throw;
+  }
+  FProcessing = false;
+  return true;
+}
+
+void TQ3XAsyncCallInMainThreadManager::DrainPass() {
+  if (FProcessing) return;  // a pass is already inside a receiver
+  auto afterwards = [this] {
+    if (!HasPendingCalls()) return;
+    std::lock_guard g(FStoppedLock);
+    Q3X_ASSERT(!FStopped, "st");
+    ScheduleDrainPass();
+  };
+  if (HasPendingCalls()) ++FDeliveringPasses;
+  int delivered = 0;
+  try {
+    while (delivered < KCallsPerPass && DeliverOne()) ++delivered;
+  } catch (...) {
+    afterwards();
+    throw;  // on to the main thread's queue processing
+  }
+  afterwards();
+}
+
+void TQ3XAsyncCallInMainThreadManager::Start() {
+  Q3X_ASSERT(IsMainThread(), "mt");
+  std::lock_guard g(FStoppedLock);
+  Q3X_ASSERT(!FStopping, "s");
+  FStopped = false;
+}
+
+void TQ3XAsyncCallInMainThreadManager::Stop() {
+  Q3X_ASSERT(IsMainThread(), "mt");
+  std::lock_guard g(FStoppedLock);
+  if (FStopped) return;
+  FStopped = true;
+  FStopping = true;
+  // From inside a delivered call the queue cannot be drained here; the
+  // manager stays stopped (and stopping), as its callers expect.
+  if (FProcessing) throw EQ3XException("Async call -> stop");
+  while (DeliverOne()) {
+  }
+  FStopping = false;
+}
+
+void TQ3XAsyncCallInMainThreadManager::ParsePendingCalls(const Ptr<IQ3XPendingCallHandler>& APendingCallHandler) {
+  std::lock_guard q(FQueueLock);
+  for (size_t i = FPendingCalls.size(); i-- > 0;) {
+    if (i >= FPendingCalls.size()) continue;  // the handler removed calls
+    APendingCallHandler->HandlePendingCall(FPendingCalls[i]);
+  }
+}
+
+void TQ3XAsyncCallInMainThreadManager::RemovePendingCall(const Ptr<IQ3XASyncCallItem>& APendingCall) {
+  Ptr<IQ3XASyncCallItem> removed;
+  std::lock_guard q(FQueueLock);
+  auto it = std::find(FPendingCalls.begin(), FPendingCalls.end(), APendingCall);
+  if (it == FPendingCalls.end()) return;
+  removed = std::move(*it);
+  FPendingCalls.erase(it);
+}
+
+// --- the two process-wide managers ---------------------------------------------
+
+namespace {
+
+struct TManagers {
+  std::recursive_mutex Lock;
+  Ptr<IQ3XAsyncCallSender> Ac;
+  Ptr<IQ3XAsyncCallSender> Mac;
+};
+
+TManagers& Managers() {
+  static TManagers* m = new TManagers;
+  return *m;
+}
+
+void StopManager(const Ptr<IQ3XAsyncCallSender>& ASender) {
+  if (Ptr<IQ3XAsyncCallManager> m; Supports<IQ3XAsyncCallManager>(ASender, m)) m->Stop();
+}
+
+}  // namespace
+
+Ptr<IQ3XAsyncCallSender> GetAsyncCallSender() {
+  Ptr<IQ3XAsyncCallSender> s;
+  {
+    std::lock_guard g(Managers().Lock);
+    s = Managers().Ac;
+  }
+  Q3X_ASSERT(s, "ac");
+  return s;
+}
+
+Ptr<IQ3XAsyncCallSender> GetMainAsyncCallSender() {
+  Ptr<IQ3XAsyncCallSender> s;
+  {
+    std::lock_guard g(Managers().Lock);
+    s = Managers().Mac;
+  }
+  Q3X_ASSERT(s, "mac");
+  return s;
+}
+
+void InitializeAsyncCallManagers() {
+  auto ac = Make<TQ3XAsyncCallInMainThreadManager>();
+  auto mac = Make<TQ3XAsyncCallInMainThreadManager>();
+  ac->Start();
+  mac->Start();
+  std::lock_guard g(Managers().Lock);
+  Managers().Ac = Ptr<IQ3XAsyncCallSender>(ac);
+  Managers().Mac = Ptr<IQ3XAsyncCallSender>(mac);
+}
+
+void StopAsyncCallManagers() {
+  Ptr<IQ3XAsyncCallSender> ac, mac;
+  {
+    std::lock_guard g(Managers().Lock);
+    ac = Managers().Ac;
+    mac = Managers().Mac;
+  }
+  StopManager(ac);
+  StopManager(mac);
+}
+
+void FinalizeAsyncCallManagers() {
+  Ptr<IQ3XAsyncCallSender> ac, mac;
+  {
+    std::lock_guard g(Managers().Lock);
+    ac = std::move(Managers().Ac);
+    mac = std::move(Managers().Mac);
+    Managers().Ac.reset();
+    Managers().Mac.reset();
+  }
+  StopManager(ac);
+  StopManager(mac);
+}
+
+}  // namespace q3x

@@ -1,0 +1,177 @@
+#include "Packages/Task/Q3XThreadPool.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+#include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XThreadNames.h"
+
+namespace q3x {
+namespace {
+
+using namespace std::chrono_literals;
+
+Ptr<IQ3XThreadPool> NewPool(int AThreads, const std::string& AName) {
+  return MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreads, AName);
+}
+
+void Terminate(const Ptr<IQ3XThreadPool>& APool) { TerminateThreadPool(IInterfacePtr(APool)); }
+
+TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskNeverMoreThanTwoAtOnce) {
+  auto pool = NewPool(2, "PairPool");
+  std::mutex lock;
+  std::vector<int> started;
+  std::atomic<int> running{0}, peak{0}, done{0};
+  for (int i = 0; i < 10; ++i)
+    QueueProc(pool, [&, i] {
+      {
+        std::lock_guard g(lock);
+        started.push_back(i);
+      }
+      const int now = ++running;
+      int seen = peak.load();
+      while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(5ms);
+      --running;
+      ++done;
+    });
+  Terminate(pool);
+  EXPECT_EQ(done.load(), 10);
+  EXPECT_LE(peak.load(), 2);
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "each task ran once";
+}
+
+TEST(ThreadPoolTest, RaisingTaskIsLoggedAndTheWorkerGoesOn) {
+  test::TLogCapture log;
+  auto pool = NewPool(1, "OneWorker");
+  std::thread::id first, second;
+  bool ranAfter = false;
+  QueueProc(pool, [&] {
+    first = std::this_thread::get_id();
+    throw EConvertError("task failed");
+  });
+  QueueProc(pool, [] { throw 7; });
+  QueueProc(pool, [&] {
+    second = std::this_thread::get_id();
+    ranAfter = true;
+  });
+  Terminate(pool);
+  EXPECT_TRUE(ranAfter);
+  EXPECT_EQ(first, second) << "the same worker took the next task";
+  auto lines = log->Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.Level, lvError);
+    EXPECT_EQ(l.Category, "TQ3XThreadPoolThread");
+  }
+  EXPECT_NE(lines[0].Text.find("task failed"), std::string::npos);
+  EXPECT_NE(lines[0].Text.find("EConvertError"), std::string::npos);
+}
+
+TEST(ThreadPoolTest, TerminateRunsWhatWasQueuedAndNothingAfter) {
+  auto pool = NewPool(1, "Draining");
+  std::vector<int> ran;  // one worker: no lock needed, Terminate joins it
+  std::atomic<bool> late{false};
+  for (int i = 0; i < 5; ++i)
+    QueueProc(pool, [&, i] {
+      std::this_thread::sleep_for(2ms);
+      ran.push_back(i);
+    });
+  Terminate(pool);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4})) << "Terminate returns after the queued tasks ran, in order";
+  QueueProc(pool, [&] { late = true; });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(late.load()) << "a task queued after Terminate never runs";
+  EXPECT_EQ(ran.size(), 5u);
+  Terminate(pool);  // a second Terminate returns at once
+}
+
+TEST(ThreadPoolTest, WorkersCarryTheirPoolNameAndNumber) {
+  auto pool = NewPool(2, "Webservice");
+  auto cut = NewPool(1, "AVeryLongPoolName");
+  auto names = test::ThreadNames();
+  EXPECT_THAT(names, testing::Contains("Webservice    1"));
+  EXPECT_THAT(names, testing::Contains("Webservice    2"));
+  EXPECT_THAT(names, testing::Contains("AVeryLongPoo  1")) << "the name is cut to 12 characters";
+  Terminate(pool);
+  Terminate(cut);
+}
+
+TEST(ThreadPoolTest, WorkerWaitingForTheMainThreadDoesNotBlockTerminate) {
+  auto pool = NewPool(2, "SyncPool");
+  std::atomic<int> onMain{0};
+  for (int i = 0; i < 4; ++i) QueueProc(pool, [&] { Synchronize([&] { onMain += IsMainThread(); }); });
+  // On the main thread Terminate pumps the main-thread queue while it waits.
+  Terminate(pool);
+  EXPECT_EQ(onMain.load(), 4);
+}
+
+TEST(ThreadPoolTest, MisuseFailsItsAssertions) {
+  test::TLogCapture log;
+  EXPECT_THROW(NewPool(0, "Empty"), EAbort);
+  auto pool = NewPool(1, "Strict");
+  EXPECT_THROW(pool->QueueTask(nullptr), EAbort);
+  Terminate(pool);
+  auto texts = log->Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("[ASSERT] c (File: Q3XCrossThreadPoolImpl.cpp", 0), 0u) << texts[0];
+  EXPECT_EQ(texts[1].rfind("[ASSERT] Assertion failure (File: Q3XCrossThreadPoolImpl.cpp", 0), 0u)
+      << texts[1];
+}
+
+TEST(ThreadPoolTest, TerminateThreadPoolIgnoresWhatCannotBeTerminated) {
+  TerminateThreadPool(nullptr);
+  TerminateThreadPool(MakeAs<IInterface, TQ3XProcTask>([] {}));
+}
+
+// Puts the start-up's pools back after a test that replaced the resolver.
+class NamedPoolsTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    SetThreadPoolResolver(NamedThreadPoolResolver(2 * static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))));
+  }
+};
+
+TEST_F(NamedPoolsTest, AccessorsResolveTheBoundPools) {
+  SetThreadPoolResolver(NamedThreadPoolResolver(2));
+  EXPECT_EQ(GetDefaultThreadPool(), GetDefaultThreadPool()) << "one pool per binding";
+  EXPECT_NE(GetDefaultThreadPool(), GetWebserviceThreadPool());
+  EXPECT_NE(GetWebserviceThreadPool(), GetAsyncFilterThreadPool());
+  std::atomic<bool> ran{false};
+  QueueProc(GetAsyncFilterThreadPool(), [&] { ran = true; });
+  TerminateThreadPools();
+  EXPECT_TRUE(ran.load());
+  auto names = test::ThreadNames();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind("Default", 0) == 0; }),
+            0)
+      << "terminated";
+}
+
+TEST_F(NamedPoolsTest, MissingBindingFailsTheAssertion) {
+  test::TLogCapture log;
+  SetThreadPoolResolver(nullptr);
+  for (auto get : {&GetDefaultThreadPool, &GetWebserviceThreadPool, &GetAsyncFilterThreadPool})
+    EXPECT_THROW(get(), EAbort);
+  auto texts = log->Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  for (const auto& t : texts) EXPECT_EQ(t.rfind("[ASSERT] tp (File: Q3XThreadPool.cpp", 0), 0u) << t;
+}
+
+}  // namespace
+}  // namespace q3x
