@@ -8,6 +8,7 @@ PACKAGES=(
   clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
+  libboost1.81-dev
 )
 
 missing=()
