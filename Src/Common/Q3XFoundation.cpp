@@ -47,7 +47,8 @@ void FoundationInitialize(int argc, char** argv) {
   // The named pools "Default", "Webservice" and "AsyncFilter", each with
   // twice the number of online processors.
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-  SetThreadPoolResolver(NamedThreadPoolResolver(2 * static_cast<int>(cpus > 0 ? cpus : 1)));
+  BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
+  SetThreadPoolResolver(ContainerThreadPoolResolver());
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Packages/DI/DIComponentManager.h"
 #include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 
@@ -45,6 +46,24 @@ TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount) {
     if (!pool) pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName);
     return pool;
   };
+}
+
+namespace {
+constexpr const char* KPoolNames[] = {"Default", "Webservice", "AsyncFilter"};
+}
+
+void BindNamedThreadPools(int AThreadCount) {
+  for (const char* name : KPoolNames) {
+    TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>(name, TDIBindingScope::Singleton);
+    TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>(
+        name, [AThreadCount](const std::string& AName, TDIOwner) -> IInterfacePtr {
+          return IInterfacePtr(MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName));
+        });
+  }
+}
+
+TThreadPoolResolver ContainerThreadPoolResolver() {
+  return [](const std::string& AName) { return TGDIComponentManager::Resolve<IQ3XThreadPool>(AName); };
 }
 
 Ptr<IQ3XThreadPool> GetDefaultThreadPool() {

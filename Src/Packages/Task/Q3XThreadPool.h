@@ -46,6 +46,13 @@ void SetThreadPoolResolver(TThreadPoolResolver AResolver);
 // workers on its first request and kept until the resolver goes.
 TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount);
 
+// Binds the three shared pools "Default", "Webservice" and "AsyncFilter" in
+// the root container as singletons, each made with AThreadCount workers by a
+// factory function under its binding name.
+void BindNamedThreadPools(int AThreadCount);
+// A resolver that fetches a pool from the root container by binding name.
+TThreadPoolResolver ContainerThreadPoolResolver();
+
 // The shared pools, resolved anew on every call (assertion "tp" when none).
 Ptr<IQ3XThreadPool> GetDefaultThreadPool();
 Ptr<IQ3XThreadPool> GetWebserviceThreadPool();

@@ -143,7 +143,7 @@ TEST(ThreadPoolTest, TerminateThreadPoolIgnoresWhatCannotBeTerminated) {
 class NamedPoolsTest : public testing::Test {
  protected:
   void TearDown() override {
-    SetThreadPoolResolver(NamedThreadPoolResolver(2 * static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN))));
+    SetThreadPoolResolver(ContainerThreadPoolResolver());
   }
 };
 

@@ -2,6 +2,8 @@
 // nil task in the queue is the signal for one worker to end.
 #pragma once
 
+#include "Packages/DI/DIClassInfo.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,8 @@ class TQ3XThreadPoolThread final : public TObject {
 
 class TQ3XThreadPool : public TInterfacedObject, public IQ3XThreadPool, public IQ3XThreadPoolTerminator {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPool, IQ3XThreadPoolTerminator)
+  // Made by the factory functions of its bindings (see BindNamedThreadPools).
+  Q3X_DI_CLASS(TQ3XThreadPool, TInterfacedObject, "Q3XCrossThreadPoolImpl") {}
   // AThreadCount above 0 (assertion "c"); workers are named after
   // ADebugName and their number.
   TQ3XThreadPool(int AThreadCount, const std::string& ADebugName);
