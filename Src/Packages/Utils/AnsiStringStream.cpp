@@ -28,8 +28,10 @@ int32_t TAnsiStringStream::Read(void* Buffer, int32_t Count) {
 
 int32_t TAnsiStringStream::Write(const void* Buffer, int32_t Count) {
   if (Count < 0 || static_cast<int64_t>(FPosition) + Count > kMaxLength) return 0;
-  FDataString.resize(static_cast<size_t>(FPosition) + static_cast<size_t>(Count));
-  if (Count > 0) std::memcpy(FDataString.data() + FPosition, Buffer, static_cast<size_t>(Count));
+  // Cut at the position, then append: no zero fill of the new range.
+  if (FDataString.size() != static_cast<size_t>(FPosition))
+    FDataString.resize(static_cast<size_t>(FPosition));
+  FDataString.append(Buffer, static_cast<size_t>(Count));
   FPosition += Count;
   return Count;
 }
