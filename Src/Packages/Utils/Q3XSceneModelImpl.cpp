@@ -9,16 +9,6 @@ IInterfacePtr AsCloneable(Ptr<T> AObject) {
 }
 }  // namespace
 
-IInterfacePtr TQ3XBoolean::Clone() { return AsCloneable(Make<TQ3XBoolean>(FValue)); }
-
-IInterfacePtr TQ3XInteger::Clone() { return AsCloneable(Make<TQ3XInteger>(FValue)); }
-
-IInterfacePtr TQ3XInt64::Clone() { return AsCloneable(Make<TQ3XInt64>(FValue)); }
-
-IInterfacePtr TQ3XString::Clone() { return AsCloneable(Make<TQ3XString>(FValue)); }
-
-IInterfacePtr TQ3XStringDynArray::Clone() { return AsCloneable(Make<TQ3XStringDynArray>(FValue)); }
-
 IInterfacePtr TQ3XWebResult::Clone() { return AsCloneable(Make<TQ3XWebResult>(FURL, FSuccess)); }
 
 TQ3XWebParam::TQ3XWebParam(Ptr<IQ3XString> ATitle, Ptr<IQ3XString> AURL, Ptr<IQ3XString> AScript,

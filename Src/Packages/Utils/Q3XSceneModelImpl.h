@@ -15,65 +15,46 @@
 
 namespace q3x {
 
-class TQ3XBoolean : public TInterfacedObject, public IQ3XCloneable, public IQ3XBoolean {
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XBoolean)
+// A box around one value of type T, answering as interface I; its clone is
+// a new TSelf with the same value.
+template <class I, class T, class TSelf>
+class TQ3XValueBox : public TInterfacedObject, public IQ3XCloneable, public I {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, I)
 
  public:
-  explicit TQ3XBoolean(bool AValue) : FValue(AValue) {}
-  bool GetValue() override { return FValue; }
-  IInterfacePtr Clone() override;
+  explicit TQ3XValueBox(T AValue) : FValue(std::move(AValue)) {}
+  T GetValue() override { return FValue; }
+  IInterfacePtr Clone() override { return Ptr<IQ3XCloneable>(Make<TSelf>(FValue)); }
 
  private:
-  bool FValue;
+  T FValue;
 };
 
-class TQ3XInteger : public TInterfacedObject, public IQ3XCloneable, public IQ3XInteger {
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XInteger)
-
+class TQ3XBoolean final : public TQ3XValueBox<IQ3XBoolean, bool, TQ3XBoolean> {
  public:
-  explicit TQ3XInteger(int32_t AValue) : FValue(AValue) {}
-  int32_t GetValue() override { return FValue; }
-  IInterfacePtr Clone() override;
-
- private:
-  int32_t FValue;
+  using TQ3XValueBox::TQ3XValueBox;
 };
 
-class TQ3XInt64 : public TInterfacedObject, public IQ3XCloneable, public IQ3XInt64 {
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XInt64)
-
+class TQ3XInteger final : public TQ3XValueBox<IQ3XInteger, int32_t, TQ3XInteger> {
  public:
-  explicit TQ3XInt64(int64_t AValue) : FValue(AValue) {}
-  int64_t GetValue() override { return FValue; }
-  IInterfacePtr Clone() override;
-
- private:
-  int64_t FValue;
+  using TQ3XValueBox::TQ3XValueBox;
 };
 
-class TQ3XString : public TInterfacedObject, public IQ3XCloneable, public IQ3XString {
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XString)
-
+class TQ3XInt64 final : public TQ3XValueBox<IQ3XInt64, int64_t, TQ3XInt64> {
  public:
-  explicit TQ3XString(std::string AValue) : FValue(std::move(AValue)) {}
-  std::string GetValue() override { return FValue; }
-  IInterfacePtr Clone() override;
+  using TQ3XValueBox::TQ3XValueBox;
+};
 
- private:
-  std::string FValue;
+class TQ3XString final : public TQ3XValueBox<IQ3XString, std::string, TQ3XString> {
+ public:
+  using TQ3XValueBox::TQ3XValueBox;
 };
 
 // Holds the array itself, not a copy; so does its clone.
-class TQ3XStringDynArray : public TInterfacedObject, public IQ3XCloneable, public IQ3XStringDynArray {
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XStringDynArray)
-
+class TQ3XStringDynArray final
+    : public TQ3XValueBox<IQ3XStringDynArray, TStringDynArray, TQ3XStringDynArray> {
  public:
-  explicit TQ3XStringDynArray(TStringDynArray AValue) : FValue(std::move(AValue)) {}
-  TStringDynArray GetValue() override { return FValue; }
-  IInterfacePtr Clone() override;
-
- private:
-  TStringDynArray FValue;
+  using TQ3XValueBox::TQ3XValueBox;
 };
 
 // The clone holds the same two boxes.

@@ -52,6 +52,13 @@ std::map<std::string, std::string> Contents(const Ptr<IQ3XProperties>& ABag) {
   return r;
 }
 
+// The bag's lock is free: another thread gets through a call.
+void ExpectUsableFromAnotherThread(const Ptr<IQ3XProperties>& ABag) {
+  auto other = std::async(std::launch::async, [ABag] { ABag->SetParam("ok"_rb, 1); });
+  ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_TRUE(ABag->ContainsParam("ok"_rb));
+}
+
 // Puts the process's format settings back when the test is done.
 class TFormatSettingsScope {
  public:
@@ -173,10 +180,7 @@ TEST(TQ3XPropertiesTest, AValueWithoutTextStopsSerializeAndReleasesTheLock) {
     bag->SetParam("bad"_rb, bad);
     EXPECT_THROW(SerializeOf(bag), EVariantTypeCastError);
     EXPECT_THROW(As<IQ3XCloneable>(bag)->Clone(), EVariantTypeCastError);
-    // Another thread still gets the lock.
-    auto other = std::async(std::launch::async, [bag] { bag->SetParam("ok"_rb, 1); });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_TRUE(bag->ContainsParam("ok"_rb));
+    ExpectUsableFromAnotherThread(bag);
   }
 }
 
@@ -257,7 +261,7 @@ TEST(TQ3XPropertiesTest, UnserializeRefusesTruncatedAndHostileInput) {
       {"name longer than the rest", "01000000 09000000 61 01000000 31", kReadError, {}},
       {"negative value length", "01000000 01000000 61 FFFFFFFF 31", kReadError, {}},
       {"value longer than the rest", "01000000 01000000 61 02000000 31", kReadError, {}},
-      {"value length cut short", "01000000 01000000 61 0100", kReadError, {}},
+      {"value length cut short", "01000000 05000000 5769647468 0400", kReadError, {}},
       {"second entry cut short", "02000000 01000000 61 01000000 31 01000000 62 01", kReadError, {{"a", "1"}}},
       {"second value too long",
        "02000000 01000000 61 01000000 31 01000000 62 05000000 32",
@@ -306,8 +310,7 @@ TEST(TQ3XPropertiesTest, EmptyInputFailsItsAssertionAndLeavesTheBag) {
 TEST(TQ3XPropertiesTest, AFailedLoadReleasesTheLock) {
   Ptr<IQ3XProperties> bag = NewBag();
   EXPECT_THROW(UnserializeInto(bag, Hex("01000000 01000000 61 05000000")), EReadError);
-  auto other = std::async(std::launch::async, [bag] { bag->SetParam("ok"_rb, 1); });
-  ASSERT_EQ(other.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  ExpectUsableFromAnotherThread(bag);
 }
 
 TEST(TQ3XPropertiesTest, SerializeSeesAWholeLoadOrNone) {

@@ -21,28 +21,20 @@ constexpr const char* kSource = "Src/Packages/Utils/impl/Q3XPropertiesImpl";
 constexpr int32_t kInitialCapacity = 11;
 constexpr int64_t kMaxStreamLength = std::numeric_limits<int32_t>::max();
 
-// The dictionary's lock for the life of the object.
-class TReadHold {
+// One entry of the dictionary's lock, held for the life of the object.
+template <void (TPropertiesMap::*Lock)(), void (TPropertiesMap::*Unlock)()>
+class THold {
  public:
-  explicit TReadHold(TPropertiesMap& AMap) : FMap(AMap) { FMap.ReadLock(); }
-  ~TReadHold() { FMap.ReadUnlock(); }
-  TReadHold(const TReadHold&) = delete;
-  TReadHold& operator=(const TReadHold&) = delete;
+  explicit THold(TPropertiesMap& AMap) : FMap(AMap) { (FMap.*Lock)(); }
+  ~THold() { (FMap.*Unlock)(); }
+  THold(const THold&) = delete;
+  THold& operator=(const THold&) = delete;
 
  private:
   TPropertiesMap& FMap;
 };
-
-class TWriteHold {
- public:
-  explicit TWriteHold(TPropertiesMap& AMap) : FMap(AMap) { FMap.WriteLock(); }
-  ~TWriteHold() { FMap.WriteUnLock(); }
-  TWriteHold(const TWriteHold&) = delete;
-  TWriteHold& operator=(const TWriteHold&) = delete;
-
- private:
-  TPropertiesMap& FMap;
-};
+using TReadHold = THold<&TPropertiesMap::ReadLock, &TPropertiesMap::ReadUnlock>;
+using TWriteHold = THold<&TPropertiesMap::WriteLock, &TPropertiesMap::WriteUnLock>;
 
 void WriteInt32(TStream& AStream, int32_t AValue) {
   const uint32_t v = static_cast<uint32_t>(AValue);
