@@ -15,6 +15,7 @@
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
@@ -38,6 +39,7 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeDIComponentManager();
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
+  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
   // The two async-call managers "ac" and "mac", started on the main thread.

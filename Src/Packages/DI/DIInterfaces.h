@@ -12,7 +12,7 @@
 
 namespace q3x {
 
-class TDIClassInfo;
+struct TDIClassInfo;
 
 // How strictly classes must declare what is injected into them.
 enum class TDIInjectionStrategy : uint8_t { Explicit, Implicit };

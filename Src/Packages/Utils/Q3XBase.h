@@ -125,9 +125,9 @@ inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 // Declares the identity of an interface. Every interface derives from its
 // parent interface with `virtual` inheritance, so an object has exactly one
 // IInterface sub-object: its identity.
-#define Q3X_INTERFACE(NAME, PARENT, GUIDTEXT)                             \
-  static constexpr ::q3x::TGUID IID = ::q3x::TGUID::Parse(GUIDTEXT);     \
-  static constexpr std::string_view InterfaceName = #NAME;               \
+#define Q3X_INTERFACE(NAME, PARENT, GUIDTEXT)                                \
+  static constexpr ::q3x::TGUID IID = ::q3x::TGUID::Parse(GUIDTEXT);        \
+  [[maybe_unused]] static constexpr std::string_view InterfaceName = #NAME; \
   using Q3XParent = PARENT;
 
 struct IInterface {

@@ -117,10 +117,14 @@ class TFormatArgs {
   TFormatArgs() = default;
   // Borrows the braced list's array, which lives until the end of the call's
   // full expression: a TFormatArgs is only ever a parameter.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winit-list-lifetime"
+#endif
   TFormatArgs(std::initializer_list<TFormatArg> l) : FData(l.begin()), FSize(l.size()) {}
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   TFormatArgs(std::span<const TFormatArg> s) : FData(s.data()), FSize(s.size()) {}
   TFormatArgs(const std::vector<TFormatArg>& v) : FData(v.data()), FSize(v.size()) {}
   const TFormatArg* begin() const { return FData; }

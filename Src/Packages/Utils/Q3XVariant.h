@@ -157,4 +157,12 @@ using TVariantArray = std::vector<TQ3XVariant>;
 
 inline TVarType VarType(const TQ3XVariant& V) noexcept { return V.VarType(); }
 
+// What a dictionary's dump prints for a variant value.
+template <class T>
+struct TQ3XTextForm;
+template <>
+struct TQ3XTextForm<TQ3XVariant> {
+  static std::string Of(const TQ3XVariant&) { return "(variant)"; }
+};
+
 }  // namespace q3x
