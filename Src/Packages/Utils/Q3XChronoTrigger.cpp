@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XChronoTrigger.h"
 
+#include "Packages/Utils/Q3XAnsiEscapes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -41,16 +43,6 @@ const char* StatusName(TStatus s) {
   return "";
 }
 
-// Text decorated with one SGR code: ESC "[" code "m" text ESC "[0m".
-std::string Sgr(std::string_view ACode, std::string_view AText) {
-  std::string s = "\x1B[";
-  s += ACode;
-  s += 'm';
-  s += AText;
-  s += "\x1B[0m";
-  return s;
-}
-
 // The interval as a time of day, "hh:nn:ss.zzz", with its leading run of
 // '0', ':' and '.' set faint.
 std::string IntervalText(uint32_t AInterval) {
@@ -60,12 +52,12 @@ std::string IntervalText(uint32_t AInterval) {
                 unsigned(ms / 60000 % 60), unsigned(ms / 1000 % 60), unsigned(ms % 1000));
   std::string_view text(buf);
   const size_t lead = std::min(text.find_first_not_of("0:."), text.size());
-  return Sgr("2", text.substr(0, lead)) + std::string(text.substr(lead));
+  return +TAnsiEscapes(std::string(text.substr(0, lead))).FAINT() + std::string(text.substr(lead));
 }
 
 std::string StatusText(TStatus s) {
-  if (s == TStatus::Stopped) return Sgr("38;5;9", StatusName(s));
-  if (s == TStatus::Started) return Sgr("38;5;10", StatusName(s));
+  if (s == TStatus::Stopped) return +TAnsiEscapes(std::string(StatusName(s))).FG(9);
+  if (s == TStatus::Started) return +TAnsiEscapes(std::string(StatusName(s))).FG(10);
   return StatusName(s);
 }
 

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "Packages/Utils/Q3XException.h"
 
 namespace q3x {
 
@@ -26,8 +25,7 @@ TQ3XSessionDataList::TQ3XSessionDataList() : FList(true) {}
 TQ3XSessionDataList::~TQ3XSessionDataList() { FList.Clear(true); }
 
 void TQ3XSessionDataList::Add(const std::string& AIdentifier, TQ3XThreadObject* AData) {
-  if (AIdentifier.empty()) throw EQ3XException("S = ''");
-  FList.Add(AIdentifier, AData);
+  FList.Add(AIdentifier, AData);  // refuses an empty identifier with "S = ''"
 }
 
 bool TQ3XSessionDataList::Find(const std::string& AIdentifier, TQ3XThreadObject*& AObject) {

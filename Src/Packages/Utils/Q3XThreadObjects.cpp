@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XThreadObjects.h"
 
+#include "Packages/Utils/Q3XException.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -51,7 +53,7 @@ void TQ3XThreadStringList::CheckIndexLocked(int AIndex) const {
 
 void TQ3XThreadStringList::Add(const std::string& S, TObject* AObject) {
   std::lock_guard g(FLock);
-  if (S.empty()) throw Exception("S = ''");
+  if (S.empty()) throw EQ3XException("S = ''");
   if (!FSorted) {
     FList.push_back({S, AObject});
     return;
