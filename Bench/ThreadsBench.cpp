@@ -2,6 +2,8 @@
 // main-thread queue against a raw GLib idle source per call, and the
 // scheduler's ticks against a timerfd loop.
 #include <benchmark/benchmark.h>
+
+#include "Packages/Utils/Q3XAsyncCallManager.h"
 #include <glib.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -158,6 +160,24 @@ void BM_WorkerToMain_IdleAdd(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorkerToMain_IdleAdd)->UseManualTime()->Iterations(2000);
+
+// The async-call manager "ac": the worker sends a call, the receiver runs the
+// procedure it carries on the main thread.
+class TProcReceiver : public TInterfacedObject, public IQ3XAsyncCallReceiver {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncCallReceiver)
+  void ReceiveAsyncCall(const TVariantArray&) override { Proc(); }
+  TProc Proc;
+};
+
+void BM_WorkerToMain_AsyncCallSender(benchmark::State& state) {
+  auto receiver = Make<TProcReceiver>();
+  Ptr<IQ3XAsyncCallSender> ac = GetAsyncCallSender();
+  WorkerToMain(state, [&](TProc p) {
+    receiver->Proc = std::move(p);
+    ac->SendAsyncCall(Ptr<IQ3XAsyncCallReceiver>(receiver), {1, "x"});
+  });
+}
+BENCHMARK(BM_WorkerToMain_AsyncCallSender)->UseManualTime()->Iterations(2000);
 
 // --- Tick jitter: distance of each tick from its grid point ---------------
 
