@@ -135,25 +135,22 @@ void StopManager(const Ptr<IQ3XAsyncCallSender>& ASender) {
 
 }  // namespace
 
-Ptr<IQ3XAsyncCallSender> GetAsyncCallSender() {
+namespace {
+// A counted copy of one of the two references, taken under their lock; the
+// assertion names the manager when it is gone.
+Ptr<IQ3XAsyncCallSender> CopySender(Ptr<IQ3XAsyncCallSender> TManagers::*ASlot, const char* ATag) {
   Ptr<IQ3XAsyncCallSender> s;
   {
     std::lock_guard g(Managers().Lock);
-    s = Managers().Ac;
+    s = Managers().*ASlot;
   }
-  Q3X_ASSERT(s, "ac");
+  Q3X_ASSERT(s, ATag);
   return s;
 }
+}  // namespace
 
-Ptr<IQ3XAsyncCallSender> GetMainAsyncCallSender() {
-  Ptr<IQ3XAsyncCallSender> s;
-  {
-    std::lock_guard g(Managers().Lock);
-    s = Managers().Mac;
-  }
-  Q3X_ASSERT(s, "mac");
-  return s;
-}
+Ptr<IQ3XAsyncCallSender> GetAsyncCallSender() { return CopySender(&TManagers::Ac, "ac"); }
+Ptr<IQ3XAsyncCallSender> GetMainAsyncCallSender() { return CopySender(&TManagers::Mac, "mac"); }
 
 void InitializeAsyncCallManagers() {
   auto ac = Make<TQ3XAsyncCallInMainThreadManager>();
