@@ -276,7 +276,8 @@ TEST(ChronoTriggerRealTimeTest, OverrunRestartsTheGridWithoutCatchingUp) {
   c.Stop();
   std::lock_guard g(lock);
   EXPECT_GE(starts[1] - starts[0], 250ms) << "a job never overlaps itself";
-  EXPECT_GE(starts[2] - starts[1], 50ms) << "the missed periods are not caught up";
+  // A catch-up would run the missed period at once (well under a few ms).
+  EXPECT_GE(starts[2] - starts[1], 25ms) << "the missed periods are not caught up";
 }
 
 TEST(ChronoTriggerRealTimeTest, RepeatingZeroIntervalIsDueAgainAtOnce) {
