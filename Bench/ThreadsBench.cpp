@@ -226,10 +226,10 @@ void BM_TickJitter_Timerfd(benchmark::State& state) {
     std::vector<Clock::time_point> ticks;
     std::thread loop([&] {
       const int fd = timerfd_create(CLOCK_MONOTONIC, 0);
-      itimerspec spec{};
-      spec.it_interval.tv_nsec = long(interval) * 1000000;
-      spec.it_value = spec.it_interval;
-      timerfd_settime(fd, 0, &spec, nullptr);
+      itimerspec period{};
+      period.it_interval.tv_nsec = long(interval) * 1000000;
+      period.it_value = period.it_interval;
+      timerfd_settime(fd, 0, &period, nullptr);
       uint64_t expirations;
       while (int(ticks.size()) < kTicks && read(fd, &expirations, sizeof expirations) == sizeof expirations)
         ticks.push_back(Clock::now());
