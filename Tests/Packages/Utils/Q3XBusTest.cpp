@@ -360,9 +360,10 @@ TEST(BusInstanceTest, GetBusAnswersTheOneProcessWideBus) {
   EXPECT_EQ(first->GetClassname(), "TQ3XBusSimpleImpl");
 }
 
-// Senders, subscribers and unsubscribers on several threads at once. Two
-// steady members stay subscribed all along and get every message; the
-// main-thread one gets each sender's messages in the order they were sent.
+// Senders, subscribers and unsubscribers on several threads at once, while
+// the main thread runs the queued deliveries. Two steady members stay
+// subscribed all along and get every message; the main-thread one gets each
+// sender's messages in the order they were sent.
 TEST_F(BusTest, ConcurrentSendSubscribeAndUnSubscribe) {
   constexpr int kThreads = 4;
   constexpr int32_t kRounds = 300;
@@ -371,6 +372,7 @@ TEST_F(BusTest, ConcurrentSendSubscribeAndUnSubscribe) {
   FBus->Subscribe(steadyCaller, "Shared", false);
   FBus->Subscribe(steadyMain, "Shared", true);
   std::atomic<int> churnDeliveries{0};
+  std::atomic<int> finished{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
@@ -384,8 +386,11 @@ TEST_F(BusTest, ConcurrentSendSubscribeAndUnSubscribe) {
         if (i % 5 == 0) FBus->UnSubscribe(churn);
       }
       FBus->UnSubscribe(churn);
+      finished.fetch_add(1);
+      WakeMainThread();
     });
   }
+  EXPECT_TRUE(WaitPumping([&] { return finished.load() == kThreads; }, 60000));
   for (std::thread& th : threads) th.join();
   constexpr size_t kTotal = size_t(kThreads) * kRounds;
   EXPECT_EQ(steadyCaller->Count(), kTotal);
