@@ -17,6 +17,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
@@ -46,6 +47,8 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeAsyncCallManagers();
   // The scheduler thread.
   StartSchedulerThread();
+  // The bus, one instance created on its first resolution.
+  TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
   // The named pools "Default", "Webservice" and "AsyncFilter", each with
   // twice the number of online processors.
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
