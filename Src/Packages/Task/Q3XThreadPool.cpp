@@ -33,21 +33,6 @@ void SetThreadPoolResolver(TThreadPoolResolver AResolver) {
   GResolver = std::move(AResolver);
 }
 
-TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount) {
-  struct TPools {
-    std::mutex Lock;
-    std::map<std::string, Ptr<IQ3XThreadPool>> Items;
-  };
-  auto pools = std::make_shared<TPools>();
-  return [pools, AThreadCount](const std::string& AName) -> Ptr<IQ3XThreadPool> {
-    if (AName != "Default" && AName != "Webservice" && AName != "AsyncFilter") return nullptr;
-    std::lock_guard g(pools->Lock);
-    Ptr<IQ3XThreadPool>& pool = pools->Items[AName];
-    if (!pool) pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName);
-    return pool;
-  };
-}
-
 namespace {
 constexpr const char* KPoolNames[] = {"Default", "Webservice", "AsyncFilter"};
 }

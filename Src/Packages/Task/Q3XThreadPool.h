@@ -42,9 +42,6 @@ class TQ3XProcTask : public TInterfacedObject, public IQ3XThreadPoolTask {
 using TThreadPoolResolver = std::function<Ptr<IQ3XThreadPool>(const std::string& AName)>;
 // Installs the resolver (nil: none, every accessor fails its assertion).
 void SetThreadPoolResolver(TThreadPoolResolver AResolver);
-// A resolver holding the three shared pools, each made with AThreadCount
-// workers on its first request and kept until the resolver goes.
-TThreadPoolResolver NamedThreadPoolResolver(int AThreadCount);
 
 // Binds the three shared pools "Default", "Webservice" and "AsyncFilter" in
 // the root container as singletons, each made with AThreadCount workers by a

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <map>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +143,20 @@ TEST(ThreadPoolTest, TerminateThreadPoolIgnoresWhatCannotBeTerminated) {
   TerminateThreadPool(MakeAs<IInterface, TQ3XProcTask>([] {}));
 }
 
+// Private pools under the three names, made on first request, so that a test
+// can terminate them without touching the program's own pools.
+TThreadPoolResolver PrivateNamedPools(int AThreadCount) {
+  auto pools = std::make_shared<std::map<std::string, Ptr<IQ3XThreadPool>>>();
+  auto lock = std::make_shared<std::mutex>();
+  return [pools, lock, AThreadCount](const std::string& AName) -> Ptr<IQ3XThreadPool> {
+    if (AName != "Default" && AName != "Webservice" && AName != "AsyncFilter") return nullptr;
+    std::lock_guard g(*lock);
+    Ptr<IQ3XThreadPool>& pool = (*pools)[AName];
+    if (!pool) pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName);
+    return pool;
+  };
+}
+
 // Puts the start-up's pools back after a test that replaced the resolver.
 class NamedPoolsTest : public testing::Test {
  protected:
@@ -148,7 +166,7 @@ class NamedPoolsTest : public testing::Test {
 };
 
 TEST_F(NamedPoolsTest, AccessorsResolveTheBoundPools) {
-  SetThreadPoolResolver(NamedThreadPoolResolver(2));
+  SetThreadPoolResolver(PrivateNamedPools(2));
   EXPECT_EQ(GetDefaultThreadPool(), GetDefaultThreadPool()) << "one pool per binding";
   EXPECT_NE(GetDefaultThreadPool(), GetWebserviceThreadPool());
   EXPECT_NE(GetWebserviceThreadPool(), GetAsyncFilterThreadPool());
