@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs vexloclient (arguments pass through).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-configs.sh
 bash scripts/install-deps.sh
-bash scripts/build.sh build -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF
-exec ./build/vexloclient "$@"
+bash scripts/build.sh "$VEXLO_RELEASE_DIR" "${VEXLO_RELEASE_CONFIG[@]}" -- vexloclient
+exec "./$VEXLO_RELEASE_DIR/vexloclient" "$@"

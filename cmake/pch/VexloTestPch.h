@@ -1,0 +1,8 @@
+// The test program's precompiled header: GoogleTest and GoogleMock (the
+// heaviest headers of every test file) and the standard set.
+#pragma once
+
+#include "VexloStdPch.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>

@@ -1,0 +1,17 @@
+# The build configurations, in one place (sourced by the scripts):
+#  - tests: the README's test command and CI. AddressSanitizer and
+#    UndefinedBehaviorSanitizer at -O0: a debug build compiles faster than an
+#    optimised one, so the sanitizers cost no extra build in CI;
+#  - release: the program and the benchmarks, optimised with debug information;
+#  - fuzz: clang with libFuzzer, only the fuzz targets and what they link.
+VEXLO_TEST_DIR=build
+VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF)
+VEXLO_RELEASE_DIR=build-rel
+VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF)
+VEXLO_FUZZ_DIR=build-fuzz
+VEXLO_FUZZ_CONFIG=(-DVEXLO_BUILD_FUZZ=ON -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DVEXLO_PCH=OFF)
+VEXLO_FUZZ_TARGET=vexlo_fuzzers
+
+# What the sanitizers do when they find something: stop with a report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
