@@ -6,6 +6,7 @@
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/Logging/Q3XLoggingImpl.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -19,6 +20,7 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
+#include "Packages/Utils/sgcQztHooks.h"
 
 namespace q3x {
 
@@ -36,6 +38,10 @@ void FoundationInitialize(int argc, char** argv) {
   AttachMainThreadQueue();
   // The weak-reference factory.
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
+  // The log dispatcher and its sinks replace the do-nothing hook.
+  SetUpLogging(argc, argv);
+  // The network layer's library-loader logger.
+  SetIndyLogger(Make<TQ3XIndyLogger>());
   // The root container and its facade, before anything binds or resolves.
   InitializeDIComponentManager();
   // Interface descriptions that later lookups by GUID need.
@@ -79,6 +85,8 @@ void FoundationFinalize() {
   // injecters, then the root container releases its singletons.
   FinalizeIoCManager();
   FinalizeDIComponentManager();
+  SetIndyLogger(nullptr);
+  FinalizeLogging();
   SetWeakRefFactory(nullptr);
   DetachMainThreadQueue();
   SetLogHook(nullptr);
