@@ -15,10 +15,12 @@
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
 
@@ -55,6 +57,8 @@ void FoundationInitialize(int argc, char** argv) {
   StartSchedulerThread();
   // The bus, one instance created on its first resolution.
   TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
+  // The operating-system tools, a new object on every resolution.
+  TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
   // The named pools "Default", "Webservice" and "AsyncFilter", each with
   // twice the number of online processors.
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
@@ -80,6 +84,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  FinalizeOSTools();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
