@@ -6,6 +6,7 @@
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -64,6 +65,8 @@ void FoundationInitialize(int argc, char** argv) {
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
   SetThreadPoolResolver(ContainerThreadPoolResolver());
+  // The bug report in force and the hooks that report unhandled exceptions.
+  InitializeBugReport();
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
@@ -84,6 +87,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  FinalizeBugReport();
   FinalizeOSTools();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
