@@ -24,20 +24,18 @@ TQ3XMemLog::~TQ3XMemLog() {
 void TQ3XMemLog::Log(const TLogItem& ALogItem) {
   if (!Passes(ALogItem)) return;
   std::string line = ALogItem.ToString(false);
-  TStringItems& lines = FLogs.LockList();
-  if (lines.size() > kMaxLines - 1) lines.erase(lines.begin());
-  lines.push_back({std::move(line), nullptr});
-  FLogs.UnlockList();
+  std::lock_guard g(FLock);
+  if (FLogs.size() > kMaxLines - 1) FLogs.pop_front();
+  FLogs.push_back(std::move(line));
 }
 
 std::string TQ3XMemLog::GetLogs() {
   std::string text;
-  TStringItems& lines = FLogs.LockList();
-  for (const TStringItem& l : lines) {
-    text += l.S;
+  std::lock_guard g(FLock);
+  for (const std::string& l : FLogs) {
+    text += l;
     text += '\n';
   }
-  FLogs.UnlockList();
   return text;
 }
 

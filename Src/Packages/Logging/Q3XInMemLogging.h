@@ -2,10 +2,11 @@
 // bug report.
 #pragma once
 
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "Packages/Logging/Q3XFilterLog.h"
-#include "Packages/Utils/Q3XThreadObjects.h"
 
 namespace q3x {
 
@@ -20,7 +21,9 @@ class TQ3XMemLog : public TQ3XFilterLog {
   std::string GetLogs();
 
  private:
-  TQ3XThreadStringList FLogs{false};
+  // A deque drops its oldest line without moving the others.
+  std::mutex FLock;
+  std::deque<std::string> FLogs;
 };
 
 // The memory sink created last, or nil; it does not keep the sink alive.
