@@ -1,6 +1,7 @@
 // A child program for the process runner's tests. Built without position
 // independence, so that the address it prints of BreakHere is the same in
 // every run.
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -44,6 +45,17 @@ int main(int argc, char** argv) {
       usleep(1000);
     }
     return write(1, "\n", 1) == 1 ? 0 : 1;
+  }
+  if (mode == "fds") {
+    // The descriptors above 2 that the program was started with.
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return 1;
+    for (dirent* e; (e = readdir(d));) {
+      const int fd = std::atoi(e->d_name);
+      if (e->d_name[0] != '.' && fd > 2 && fd != dirfd(d)) std::printf("%d\n", fd);
+    }
+    closedir(d);
+    return 0;
   }
   if (mode == "address") {
     std::printf("%p\n", reinterpret_cast<void*>(&BreakHere));

@@ -77,14 +77,20 @@ TEST(ProcessRunnerTest, LineSplitterKeepsBytesAcrossFeeds) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(ProcessRunnerTest, PipesDoNotLeakIntoOtherChildren) {
-  // A grandchild that stays in the background would hold our pipe open and
-  // keep the call waiting if the descriptors were inherited.
-  const auto t0 = std::chrono::steady_clock::now();
+TEST(ProcessRunnerTest, PipesDoNotLeakIntoChildrenOfOtherCalls) {
+  // A child started while another call's pipes are open must not inherit
+  // them: a long-lived one would keep that call waiting for its end.
   int code = -5;
-  TPosixUtils::Run("/bin/sh", {"-c", "sleep 3 >/dev/null 2>&1 & echo started"}, code);
-  EXPECT_EQ(code, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  const std::vector<std::string> baseline = TPosixUtils::Run(kChild, {"fds"}, code);
+  std::vector<std::string> during;
+  TPosixUtils::Run(
+      kChild, {"args", "x"},
+      [&](const std::string&) {
+        int inner = -5;
+        during = TPosixUtils::Run(kChild, {"fds"}, inner);
+      },
+      [](const std::string&) {});
+  EXPECT_EQ(during, baseline);
 }
 
 TEST(ProcessRunnerTest, TheChildThatIsNotWaitedForIsReaped) {
