@@ -167,8 +167,8 @@ TEST(SyslogSinkTest, AServerDownAtStartLosesOnlyItsOwnRecordsAndFailuresDoNotLoo
   TRsyslog server;
   const int downPort = FreePort(SOCK_STREAM);
   test::TLogCapture capture;
-  auto d = DispatcherWith("127.0.0.1:" + std::to_string(server.UdpPort) + ",vexlo-unresolvable.invalid",
-                          "127.0.0.1:" + std::to_string(downPort));
+  auto d =
+      DispatcherWith("127.0.0.1:" + std::to_string(server.UdpPort), "127.0.0.1:" + std::to_string(downPort));
   bool warned = false;
   for (const auto& l : capture->Lines())
     warned |=
@@ -176,27 +176,29 @@ TEST(SyslogSinkTest, AServerDownAtStartLosesOnlyItsOwnRecordsAndFailuresDoNotLoo
         l.Text.rfind("TQ3XLogToSysLog connection failed to 127.0.0.1:" + std::to_string(downPort) + " - ",
                      0) == 0;
   EXPECT_TRUE(warned);
-  ASSERT_EQ(d->GetAllLogers()->GetCount(), 3);  // the down server keeps its sink
+  ASSERT_EQ(d->GetAllLogers()->GetCount(), 2);  // the down server keeps its sink
   auto mem = Make<TQ3XMemLog>();
   d->AddLogger(IInterfacePtr(mem));
   SetLogHook(As<Q3XUtilsLogHook>(Ptr<IQ3XLogDispatcher>(d)));
   if (!server.Start()) GTEST_SKIP() << "rsyslogd could not be started";
+  // A datagram too long to send: the UDP sink's worker fails and logs it.
+  LogHook()->LogWarning(nullptr, std::string(70000, 'x'));
+  auto errors = [&] {
+    const std::string logs = mem->GetLogs();
+    size_t n = 0;
+    for (size_t p = 0; (p = logs.find(" ERROR ", p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  for (int i = 0; i < 500 && errors() == 0; ++i) std::this_thread::sleep_for(10ms);
   for (int i = 0; i < 5; ++i) LogHook()->LogWarning(nullptr, "record %d", {i});
   const std::string text = server.WaitFor("record 4|\n");
   for (int i = 0; i < 5; ++i)
     EXPECT_NE(text.find(" record " + std::to_string(i) + "|\n"), std::string::npos) << text;
-  // The unresolvable server fails each batch once; its error is logged on
-  // the worker and is not sent to any syslog sink again.
+  // The failure was logged once and sent to no syslog server.
   std::this_thread::sleep_for(300ms);
-  const std::string logs = mem->GetLogs();
-  const std::string again = server.Text();
+  EXPECT_EQ(errors(), 1u) << mem->GetLogs();
+  EXPECT_EQ(server.Text().find("<12>"), std::string::npos);
   SetLogHook(nullptr);
-  d = nullptr;
-  size_t errors = 0;
-  for (size_t p = 0; (p = logs.find(" ERROR ", p)) != std::string::npos; ++p) ++errors;
-  EXPECT_GE(errors, 1u);
-  EXPECT_LE(errors, 5u);
-  EXPECT_EQ(again.find("<12>"), std::string::npos) << again;
 }
 
 TEST(SyslogSinkTest, ServerListsAreParsedAndEachServerGetsOneSink) {
