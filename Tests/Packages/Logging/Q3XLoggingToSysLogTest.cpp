@@ -98,12 +98,14 @@ class TRsyslog {
     s << in.rdbuf();
     return s.str();
   }
-  // Waits until the output holds AMark.
-  std::string WaitFor(const std::string& AMark) const {
+  // Waits until the output holds AMark ACount times.
+  std::string WaitFor(const std::string& AMark, size_t ACount = 1) const {
     std::string text;
     for (int i = 0; i < 500; ++i) {
       text = Text();
-      if (text.find(AMark) != std::string::npos) break;
+      size_t n = 0;
+      for (size_t p = 0; (p = text.find(AMark, p)) != std::string::npos; p += AMark.size()) ++n;
+      if (n >= ACount) break;
       std::this_thread::sleep_for(10ms);
     }
     return text;
@@ -138,7 +140,7 @@ TEST(SyslogSinkTest, WarnArrivesInRfc5424FormOverUdpAndTcpAndInfoDoesNot) {
   d->LogInfo(nullptr, "info is not sent");
   d->LogWarning(nullptr, "first line\nsecond line");
   d->LogWarning(nullptr, "end mark");
-  const std::string text = server.WaitFor("end mark|\n");
+  const std::string text = server.WaitFor("end mark|\n", 2);
   d = nullptr;  // the sinks go: their workers are stopped
   const std::string head = R"(<13>1 (\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\.\d{3}Z )" +
                            RegexEscape(GetOSTools()->GetSystemId()) + " vexlo_tests " +
