@@ -184,6 +184,12 @@ std::string TQ3XBugReport::MailSystemInfo() {
   return FBugReportFileName;
 }
 
+void TQ3XBugReport::HandleException(const TObject*, const std::exception& E) {
+  const TStackInfo here = CaptureExceptionStack();
+  ReportException(&E, ExceptionClassName(E), here.Frames.empty() ? nullptr : here.Frames.front(),
+                  FormatStackTrace(here));
+}
+
 void BugReportExceptionCallback(std::string_view ATitle, std::string_view AExceptionMessage,
                                 std::string_view AReport) {
   if (Ptr<IQ3XBugReport> report = BugReport())

@@ -23,6 +23,10 @@ class TQ3XBugReport : public TQ3XBugReportCommon {
   void HandleExceptionReport(std::string_view ATitle, std::string_view AExceptionMessage,
                              std::string_view AReport) override;
 
+  // The shape of the user interface's exception event: reports E as an
+  // unhandled exception.
+  virtual void HandleException(const TObject* Sender, const std::exception& E);
+
   const std::string& FileName() const { return FBugReportFileName; }
 
  protected:

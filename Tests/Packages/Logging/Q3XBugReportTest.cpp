@@ -190,6 +190,13 @@ TEST(ExceptionTraceTest, ReportTextEndsTheMessageWithOneFullStop) {
               "Exception EInvalidOperation in module vexlo_tests at 0000000000ABCDEF.\n--- it broke.\n");
     EXPECT_EQ(GReported[2], "--- trace");
   }
+  // The handler of the user interface's exception event reports the same way.
+  GReported.clear();
+  auto r = Make<TQ3XBugReport>();
+  r->HandleException(nullptr, EInvalidCast("from an event handler"));
+  ASSERT_EQ(GReported.size(), 3u);
+  EXPECT_EQ(GReported[1].rfind("Exception EInvalidCast in module vexlo_tests at ", 0), 0u);
+  EXPECT_TRUE(GReported[1].ends_with(".\n--- from an event handler.\n"));
   ExceptionReportCallback = saved;
 }
 
