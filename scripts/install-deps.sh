@@ -24,12 +24,9 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 # rsyslog is only started by the tests, on loopback: no system service is
 # started while installing it.
-policy_added=""
 if [ ! -e /usr/sbin/policy-rc.d ]; then
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
   $SUDO chmod 755 /usr/sbin/policy-rc.d
-  policy_added=1
+  trap '$SUDO rm -f /usr/sbin/policy-rc.d' EXIT
 fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-[ -n "$policy_added" ] && $SUDO rm -f /usr/sbin/policy-rc.d
-true
