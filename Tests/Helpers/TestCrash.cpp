@@ -3,6 +3,7 @@
 // without a handler.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "Common/Q3XFoundation.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   q3x::FoundationInitialize(argc, argv);
   const bool throwing = argc > 1 && std::strcmp(argv[1], "throw") == 0;
   q3x::LogHook()->LogInfo(nullptr, "helper started");
+  if (argc > 1 && std::strcmp(argv[1], "terminate") == 0) std::terminate();
   if (throwing) {
     if (auto* report = dynamic_cast<q3x::TQ3XBugReport*>(q3x::BugReport().get()))
       std::fprintf(stderr, "report file: %s\n", report->FileName().c_str());

@@ -54,8 +54,11 @@ bool ModuleRelative(void* AFrame, std::string& AAddress, std::string& AModule) {
   std::string className = "Unknown";
   std::exception* ex = nullptr;
   std::exception_ptr current = std::current_exception();
+  // A termination without an exception (a joinable thread destroyed, a
+  // direct call) is not an unhandled exception: it aborts as before.
+  if (!current) std::abort();
   try {
-    if (current) std::rethrow_exception(current);
+    std::rethrow_exception(current);
   } catch (std::exception& e) {
     className = ExceptionClassName(e);
     ex = &e;

@@ -87,6 +87,7 @@ std::string ProgramFileName() {
 struct TQ3XLogToSysLog::TTransport {
   syslog_detail::asio::io_context Io;
   std::unique_ptr<syslog_detail::udp::socket> Udp;
+  syslog_detail::udp UdpProtocol = syslog_detail::udp::v4();
   std::unique_ptr<syslog_detail::tcp::socket> Tcp;
   std::atomic<bool> Connected{false};
 };
@@ -236,10 +237,11 @@ void TQ3XLogToSysLog::SendLogItem(const TLogItem& ALogItem) {
   const std::string text = packet.AsSyslogText();
   if (FProtocol == Q3XSysLogProtocol::UDP) {
     udp::resolver resolver(FTransport->Io);
-    const udp::endpoint to = *resolver.resolve(udp::v4(), Trim(FAddress), std::to_string(FPort)).begin();
-    if (!FTransport->Udp) {
+    const udp::endpoint to = *resolver.resolve(Trim(FAddress), std::to_string(FPort)).begin();
+    if (!FTransport->Udp || FTransport->UdpProtocol != to.protocol()) {
       FTransport->Udp = std::make_unique<udp::socket>(FTransport->Io);
-      FTransport->Udp->open(udp::v4());
+      FTransport->Udp->open(to.protocol());
+      FTransport->UdpProtocol = to.protocol();
     }
     // A broadcast address serves as a server address too.
     FTransport->Udp->set_option(asio::socket_base::broadcast(true));

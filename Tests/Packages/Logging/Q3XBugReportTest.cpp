@@ -228,6 +228,12 @@ TEST(UnhandledExceptionTest, ExitsWith217AndLeavesThePrivateReport) {
       << text;
 }
 
+TEST(UnhandledExceptionTest, TerminationWithoutAnExceptionStillAborts) {
+  int code = 0;
+  TPosixUtils::Run(kCrash, {"terminate", "-nolog-console"}, code);
+  EXPECT_EQ(code, -1);  // ended by a signal, not with 217
+}
+
 TEST(UnhandledExceptionTest, ConsoleSwitchesOfTheProgram) {
   struct TCase {
     std::vector<std::string> Args;
