@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "long") {
-    // 600 two-byte characters on one line, written in pieces that cut them.
+    // 600 two-byte characters on one line, written in chunks that cut them.
     std::string line;
     for (int i = 0; i < 600; ++i) line += "\xC3\xA9";
     for (size_t i = 0; i < line.size(); i += 255) {
