@@ -6,6 +6,8 @@
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/Logging/Q3XBugReportImpl.h"
+#include "Packages/Logging/Q3XLoggingImpl.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -14,11 +16,14 @@
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
+#include "Packages/Utils/sgcQztHooks.h"
 
 namespace q3x {
 
@@ -36,6 +41,10 @@ void FoundationInitialize(int argc, char** argv) {
   AttachMainThreadQueue();
   // The weak-reference factory.
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
+  // The log dispatcher and its sinks replace the do-nothing hook.
+  SetUpLogging(argc, argv);
+  // The network layer's library-loader logger.
+  SetIndyLogger(Make<TQ3XIndyLogger>());
   // The root container and its facade, before anything binds or resolves.
   InitializeDIComponentManager();
   // Interface descriptions that later lookups by GUID need.
@@ -49,11 +58,15 @@ void FoundationInitialize(int argc, char** argv) {
   StartSchedulerThread();
   // The bus, one instance created on its first resolution.
   TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
+  // The operating-system tools, a new object on every resolution.
+  TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
   // The named pools "Default", "Webservice" and "AsyncFilter", each with
   // twice the number of online processors.
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
   BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
   SetThreadPoolResolver(ContainerThreadPoolResolver());
+  // The bug report in force and the hooks that report unhandled exceptions.
+  InitializeBugReport();
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
@@ -74,11 +87,15 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  FinalizeBugReport();
+  FinalizeOSTools();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
   FinalizeIoCManager();
   FinalizeDIComponentManager();
+  SetIndyLogger(nullptr);
+  FinalizeLogging();
   SetWeakRefFactory(nullptr);
   DetachMainThreadQueue();
   SetLogHook(nullptr);

@@ -1,0 +1,252 @@
+#include "Packages/Logging/Q3XLinuxExcept.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XPosixUtils.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+
+namespace q3x {
+
+TExceptionReportCallback ExceptionReportCallback = nullptr;
+
+namespace linux_except_detail {
+
+std::string ReadSelfExe() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+std::string FolderOf(const std::string& APath) {
+  const size_t p = APath.rfind('/');
+  return p == std::string::npos ? std::string() : APath.substr(0, p + 1);
+}
+
+std::string FileNameOf(const std::string& APath) {
+  const size_t p = APath.rfind('/');
+  return p == std::string::npos ? APath : APath.substr(p + 1);
+}
+
+// For a frame of a position-independent module, addr2line wants the
+// address relative to where the module was loaded, and the module's file.
+bool ModuleRelative(void* AFrame, std::string& AAddress, std::string& AModule) {
+  Dl_info info{};
+  if (!dladdr(AFrame, &info) || !info.dli_fname) return false;
+  // A return address points after the call: one byte back is the call.
+  const uintptr_t pc = reinterpret_cast<uintptr_t>(AFrame) - 1;
+  AAddress = Format("0x%x", static_cast<int64_t>(pc - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+  AModule = info.dli_fname;
+  if (AModule.find('/') == std::string::npos || AModule == ProgramPathAsStarted()) AModule = ReadSelfExe();
+  return true;
+}
+
+[[noreturn]] void TerminateHandler() noexcept {
+  // The stack is not unwound yet: its frames are those of the raise.
+  TStackInfo stack = CaptureExceptionStack();
+  std::string className = "Unknown";
+  std::exception* ex = nullptr;
+  std::exception_ptr current = std::current_exception();
+  // A termination without an exception (a joinable thread destroyed, a
+  // direct call) is not an unhandled exception: it aborts as before.
+  if (!current) std::abort();
+  try {
+    std::rethrow_exception(current);
+  } catch (std::exception& e) {
+    className = ExceptionClassName(e);
+    ex = &e;
+    try {
+      const void* addr = stack.Frames.empty() ? nullptr : stack.Frames.front();
+      ReportException(ex, className, addr, FormatStackTrace(stack));
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      ReportException(nullptr, className, stack.Frames.empty() ? nullptr : stack.Frames.front(),
+                      FormatStackTrace(stack));
+    } catch (...) {
+    }
+  }
+  _exit(kUnhandledExceptionExitCode);
+}
+
+std::string GProgramPath;
+
+}  // namespace linux_except_detail
+
+std::string ProgramPathAsStarted() {
+  if (linux_except_detail::GProgramPath.empty()) {
+    // argv[0] as the program was started.
+    std::string cmdline;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+      for (int c; (c = std::fgetc(f)) != EOF && c != 0;) cmdline += static_cast<char>(c);
+      std::fclose(f);
+    }
+    linux_except_detail::GProgramPath = cmdline.empty() ? linux_except_detail::ReadSelfExe() : cmdline;
+  }
+  return linux_except_detail::GProgramPath;
+}
+
+void InstallExceptionHooks() {
+  ProgramPathAsStarted();
+  std::set_terminate(&linux_except_detail::TerminateHandler);
+}
+
+TStackInfo CaptureExceptionStack(const void* AExceptAddr) {
+  void* frames[kMaxStackFrames];
+  const int n = backtrace(frames, kMaxStackFrames);
+  int keepFrom = -1;
+  for (int i = 0; i < n && keepFrom < 0; ++i) {
+    if (AExceptAddr && frames[i] == AExceptAddr) keepFrom = i;
+  }
+  if (keepFrom < 0) {
+    // The raising machinery ends with the run-time's __cxa_throw (or its
+    // rethrow); the thrower is the next frame.
+    for (int i = 0; i < n; ++i) {
+      Dl_info info{};
+      if (dladdr(frames[i], &info) && info.dli_sname &&
+          (std::strcmp(info.dli_sname, "__cxa_throw") == 0 ||
+           std::strcmp(info.dli_sname, "__cxa_rethrow") == 0 ||
+           std::strcmp(info.dli_sname, "_Unwind_Resume") == 0))
+        keepFrom = i + 1;
+    }
+  }
+  if (keepFrom < 0) keepFrom = n > 6 ? 6 : 0;
+  TStackInfo s;
+  s.Frames.assign(frames + keepFrom, frames + n);
+  return s;
+}
+
+TBacktraceLine ParseBacktraceLine(std::string_view ALine) {
+  TBacktraceLine r;
+  if (ALine.find(']') == std::string_view::npos) return r;
+  int state = 0;
+  for (size_t k = ALine.size(); k-- > 0;) {
+    const char c = ALine[k];
+    switch (state) {
+      case 0:
+        if (c == ']') state = 1;
+        break;
+      case 1:
+        if (c == '[')
+          state = 2;
+        else
+          r.Address.insert(r.Address.begin(), c);
+        break;
+      case 2:
+        if (c == ')') state = 3;
+        break;
+      case 3:
+        r.Offset.insert(r.Offset.begin(), c);
+        if (c == '+')
+          state = 4;
+        else if (c == '(') {
+          // No symbol: what was read is not an offset.
+          r.Offset.clear();
+          state = 5;
+        }
+        break;
+      case 4:
+        if (c == '(')
+          state = 5;
+        else
+          r.Symbol.insert(r.Symbol.begin(), c);
+        break;
+      case 5:
+        if (c == '/' || c == '\\' || c == ':') {
+          r.Path.insert(r.Path.begin(), c);
+          state = 6;
+        } else {
+          r.Module.insert(r.Module.begin(), c);
+        }
+        break;
+      default:
+        r.Path.insert(r.Path.begin(), c);
+        break;
+    }
+  }
+  return r;
+}
+
+std::string DemangleSymbol(const std::string& AName) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(AName.c_str(), nullptr, nullptr, &status),
+                                           &std::free);
+  if (status == 0 && d) return d.get();
+  return AName + Format(" status: %d", status);
+}
+
+std::string Addr2LineText(const std::string& AAddress, const std::string& AModule) {
+  int code = -1;
+  std::vector<std::string> lines;
+  try {
+    lines = TPosixUtils::Run("addr2line", {AAddress, "-e", AModule}, code);
+  } catch (const std::exception&) {
+    return std::string();
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  return text;
+}
+
+std::string FormatStackTrace(const TStackInfo& AStack) {
+  if (AStack.Frames.empty()) return std::string();
+  const int n = static_cast<int>(AStack.Frames.size());
+  std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(AStack.Frames.data(), n), &std::free);
+  const std::string programFolder = linux_except_detail::FolderOf(ProgramPathAsStarted());
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    TBacktraceLine l = ParseBacktraceLine(symbols ? symbols.get()[i] : "");
+    if (l.Symbol.empty()) {
+      // A call to a function that does not return is often the last
+      // instruction of its caller: the return address then lies just past
+      // the caller's symbol, so the symbol is looked up one byte back.
+      Dl_info info{};
+      if (dladdr(static_cast<char*>(AStack.Frames[i]) - 1, &info) && info.dli_sname) {
+        l.Symbol = info.dli_sname;
+        l.Offset = Format("+0x%x", static_cast<int64_t>(static_cast<char*>(AStack.Frames[i]) -
+                                                        static_cast<char*>(info.dli_saddr)));
+      }
+    }
+    std::string function = !l.Symbol.empty() ? DemangleSymbol(l.Symbol) : !l.Offset.empty() ? l.Offset : "?";
+    std::string location = "?";
+    if (!l.Address.empty()) {
+      std::string address, module;
+      std::string out;
+      if (linux_except_detail::ModuleRelative(AStack.Frames[i], address, module))
+        out = Addr2LineText(address, module);
+      if (out.empty() || out.find("??:0") != std::string::npos || out.find("??:?") != std::string::npos) {
+        location = l.Address;
+      } else {
+        location.clear();
+        for (char c : out)
+          if (c != '\n') location += c;
+      }
+    }
+    std::string module = "?";
+    if (!l.Module.empty()) module = l.Path == programFolder ? "./" + l.Module : l.Path + l.Module;
+    if (i) text += '\n';
+    text += Format("--- in %s at %s of %s", function, location, module);
+  }
+  return text;
+}
+
+void ReportException(const std::exception* E, const std::string& AClassName, const void* Addr,
+                     const std::string& ATrace) {
+  std::string message = E ? E->what() : "";
+  const std::string stop = !message.empty() && message.back() != '.' ? "." : "";
+  const std::string module = linux_except_detail::FileNameOf(linux_except_detail::ReadSelfExe());
+  const std::string report =
+      Format("Exception %s in module %s at %p.\n--- %s%s\n", AClassName, module, Addr, message, stop);
+  if (ExceptionReportCallback)
+    ExceptionReportCallback("Application Error", report, E ? ATrace : std::string());
+}
+
+}  // namespace q3x

@@ -1,0 +1,40 @@
+#include "Packages/Logging/Q3XLoggingImpl.h"
+
+#include <strings.h>
+
+#include "Packages/Logging/Q3XInMemLogging.h"
+#include "Packages/Logging/Q3XLogDispatcher.h"
+#include "Packages/Logging/Q3XLogToBugReport.h"
+#include "Packages/Logging/Q3XLoggingToConsole.h"
+
+namespace q3x {
+
+bool FindLogSwitch(int argc, const char* const* argv, std::string_view ASwitch) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg.size() != ASwitch.size() + 1 || (arg[0] != '-' && arg[0] != '/')) continue;
+    if (strncasecmp(arg.data() + 1, ASwitch.data(), ASwitch.size()) == 0) return true;
+  }
+  return false;
+}
+
+void SetUpLogging(int argc, const char* const* argv) {
+  Ptr<TQ3XLogDispatcher> dispatcher = Make<TQ3XLogDispatcher>();
+  SetLogging(Ptr<IQ3XLogging>(dispatcher));
+  SetLogHook(As<Q3XUtilsLogHook>(Ptr<IQ3XLogging>(dispatcher)));
+  if (FindLogSwitch(argc, argv, "nolog")) return;
+  dispatcher->AddLogger(IInterfacePtr(Make<TQ3XMemLog>()));
+  if (!FindLogSwitch(argc, argv, "nolog-bugreport"))
+    dispatcher->AddLogger(IInterfacePtr(Make<TQ3XBugReportLog>()));
+  if (!FindLogSwitch(argc, argv, "nolog-console"))
+    dispatcher->AddLogger(IInterfacePtr(Make<TQ3XLoggerToConsole>()));
+}
+
+void FinalizeLogging() {
+  SetLogging(nullptr);
+  SetLogHook(nullptr);
+}
+
+void SetLogFileName(const std::string&) {}
+
+}  // namespace q3x
