@@ -1,9 +1,8 @@
 #include "Common/Q3XFoundation.h"
 
-#include <unistd.h>
-
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
+#include "Common/Q3XClientFactoryBindings.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Task/Q3XThreadPool.h"
@@ -17,7 +16,6 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
-#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
@@ -47,12 +45,10 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeAsyncCallManagers();
   // The scheduler thread.
   StartSchedulerThread();
-  // The bus, one instance created on its first resolution.
-  TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
-  // The named pools "Default", "Webservice" and "AsyncFilter", each with
-  // twice the number of online processors.
-  const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-  BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
+  // The root container's bindings: the bus, the named pools "Default",
+  // "Webservice" and "AsyncFilter" (each with twice the number of online
+  // processors), the operating-system services and the config.ini engine.
+  InitializeClientFactoryBindings();
   SetThreadPoolResolver(ContainerThreadPoolResolver());
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
