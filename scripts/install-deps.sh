@@ -9,6 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-dev
   libboost1.81-dev
+  libx11-dev libxext-dev libxfixes-dev libxtst-dev libxss-dev libxrandr-dev libcairo2-dev
+  libgtk-3-dev libayatana-appindicator3-dev
+  xvfb openbox x11-utils dbus python3-dbusmock
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -70,6 +71,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  FinalizeOSTools();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
