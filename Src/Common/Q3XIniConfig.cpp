@@ -268,6 +268,45 @@ Q3X_INI_DESCRIBE_RECORD(TQ3XIniConfigPassiveRemoteRoom, Q3X_INI_PASSIVEREMOTEROO
 #undef Q3X_INI_DESCRIBE_RECORD
 #undef Q3X_INI_DESCRIBE_FIELD
 
+// clang-format off
+const std::string_view CONFIG_TEMPLATE =
+    "; Set the maximum rate value of the file transfer in bps (bytes per second)\n"
+    "; FileTransferByteRateMax = 819200\n"
+    "\n"
+    "; AutoUpdate = false\n"
+    "\n"
+    "[Audio video]\n"
+    "; CaptureCard=USB Grabber\n"
+    "; CaptureCard=HDMI Capture 1\n"
+    "; CaptureCard=HDMI Capture 2\n"
+    "; CaptureCard=SDI Capture Device\n"
+    "; AudioCaptureCard=Line In (HDMI Capture Card 1)\n"
+    "\n"
+    "[Network]\n"
+    "; Possible values are AUTO, QUIC, HTTP1, TCP or WEBSOCKET\n"
+    "; Layer = AUTO\n"
+    "; Enable deprecated ciphers (RSASSA-PKCS1-v1_5 algorithms)\n"
+    "; DeprecatedCiphers = true\n"
+    "\n"
+    "[Proxy]\n"
+    "\n"
+    "[Syslog]\n"
+    "; UDPServer=\"syslog1.example.org,syslog2.example.org:618\"\n"
+    "; TCPServer=\"syslog1.example.org,syslog2.example.org:6514\"\n"
+    "; TCPSSLServer=\"syslog1.example.org,syslog2.example.org:6514\"\n"
+    "\n"
+    "[Kiosk mode]\n"
+    "; Enabled = true\n"
+    "; RefreshMS = 5000\n"
+    "\n"
+    "; [Passive remote room.Auditoire] ; Set Passive Remote Room attendee Button Title\n"
+    "; Set Passive Remote Room attendee email address\n"
+    "; Login = auditoire@example.org\n"
+    "\n"
+    "; [Passive remote room.Spectateurs]\n"
+    "; Login = spectateurs@example.org\n";
+// clang-format on
+
 Ptr<IQ3XProperties> TQ3XIniConfigScreenSharing::ToProperties() const {
   Ptr<IQ3XProperties> p(Make<TQ3XProperties>());
   p->SetParam(RawByteString("MaxBitrateKb"), TQ3XVariant(MaxBitrateKb));

@@ -399,6 +399,12 @@ const TIniRecordDesc& IniDescriptionOf<TQ3XIniConfigServerItem>();
 template <>
 const TIniRecordDesc& IniDescriptionOf<TQ3XIniConfigPassiveRemoteRoom>();
 
+// The commented template copied byte for byte into a missing user
+// config.ini: every line but the section headers is a comment or empty, so a
+// fresh file changes no value; it documents the keys an administrator may
+// add.
+extern const std::string_view CONFIG_TEMPLATE;
+
 // ---------------------------------------------------------------------------
 // Options and the engine's interface
 // ---------------------------------------------------------------------------

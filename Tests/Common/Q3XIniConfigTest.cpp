@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,7 +141,10 @@ TEST_F(IniConfigTest, MissingUserFileIsReportedAndEndsTheLoad) {
 }
 
 TEST_F(IniConfigTest, FreshTemplateLoadsEveryDefault) {
-  Ptr<TQ3XIniConfig> c = Loaded("; FileTransferByteRateMax = 819200\n\n[Network]\n; Layer = AUTO\n");
+  EXPECT_EQ(CONFIG_TEMPLATE.size(), 967u);
+  EXPECT_EQ(std::count(CONFIG_TEMPLATE.begin(), CONFIG_TEMPLATE.end(), '\n'), 35);
+  EXPECT_EQ(CONFIG_TEMPLATE.find('\r'), std::string_view::npos);
+  Ptr<TQ3XIniConfig> c = Loaded(std::string(CONFIG_TEMPLATE));
   EXPECT_TRUE(c->Global()->QosCPU);
   EXPECT_TRUE(c->Global()->AutoUpdate);
   EXPECT_TRUE(c->Global()->QVM);
