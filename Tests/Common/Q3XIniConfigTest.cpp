@@ -346,6 +346,9 @@ TEST_F(IniConfigTest, FullSaveForAnOlderVersionUsesTheOldPlacesAndLoadsBack) {
   EXPECT_EQ(a->Global()->config_version, "");
 
   Ptr<TQ3XIniConfig> b = Make<TQ3XIniConfig>(File("old.ini"), File("none.ini"));
+  b->Window()->Left = 99;
+  b->ScreenSharing()->MaxFPS = 30;
+  b->ScreenSharing()->MaxBitrateKb = 500;
   b->Load(File("old.ini"), File("none.ini"), old);
   EXPECT_EQ(b->Global()->FileTransferByteRateMax, 1000);
   EXPECT_EQ(b->Global()->ThemesPath, "themes");
@@ -359,8 +362,11 @@ TEST_F(IniConfigTest, FullSaveForAnOlderVersionUsesTheOldPlacesAndLoadsBack) {
   ASSERT_EQ(b->PassiveRemoteRooms()->size(), 2u);
   EXPECT_EQ((*b->PassiveRemoteRooms())[1].Login, "r2@x");
   EXPECT_EQ((*b->PassiveRemoteRooms())[1].Title, "Room");
-  // Keys without an old place are not in such a file; the import keeps them.
-  EXPECT_EQ(b->Window()->Left, 0);
+  // Keys without an old place are not in such a file and the import keeps
+  // their values, except a range that excludes 0 and a read converter.
+  EXPECT_EQ(b->Window()->Left, 99);
+  EXPECT_EQ(b->ScreenSharing()->MaxFPS, 1);
+  EXPECT_EQ(b->ScreenSharing()->MaxBitrateKb, -1);
 
   // Without Full the records and keys marked not to be saved stay out.
   a->Save(File("old-plain.ini"), old, {});
