@@ -1,9 +1,8 @@
 #include "Common/Q3XFoundation.h"
 
-#include <unistd.h>
-
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
+#include "Common/Q3XClientFactoryBindings.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
@@ -20,8 +19,6 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
-#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
-#include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
 
@@ -56,14 +53,10 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeAsyncCallManagers();
   // The scheduler thread.
   StartSchedulerThread();
-  // The bus, one instance created on its first resolution.
-  TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
-  // The operating-system tools, a new object on every resolution.
-  TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
-  // The named pools "Default", "Webservice" and "AsyncFilter", each with
-  // twice the number of online processors.
-  const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-  BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
+  // The root container's bindings: the bus, the named pools "Default",
+  // "Webservice" and "AsyncFilter" (each with twice the number of online
+  // processors), the operating-system services and the config.ini engine.
+  InitializeClientFactoryBindings();
   SetThreadPoolResolver(ContainerThreadPoolResolver());
   // The bug report in force and the hooks that report unhandled exceptions.
   InitializeBugReport();

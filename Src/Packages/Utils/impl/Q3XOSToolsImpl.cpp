@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "Packages/DI/DIComponentManager.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XObserverListImpl.h"
 
@@ -24,6 +26,26 @@ IQ3XObserverList& SysObserversLocked() {
   return *GSysObservers;
 }
 
+// Tells every system-event observer, on the main thread.
+void NotifySysObservers(TQ3XSystemEventType AType) {
+  Ptr<IQ3XObserverList> list;
+  {
+    std::lock_guard g(GOSToolsLock);
+    list = GSysObservers;
+  }
+  if (list) list->Update(MakeAs<IInterface, TQ3XSystemEventParam>(AType));
+}
+
+// The sleep watcher's callback (on the watcher's thread): 1 about to sleep,
+// 0 woken. The observers are told on the main thread, in order.
+void BroadcastSystemEvent(int32_t ASleeping) {
+  if (ASleeping != 0 && ASleeping != 1) return;
+  const TQ3XSystemEventType type = ASleeping == 1 ? stSuspend : stResume;
+  LogHook()->LogDebug(
+      nullptr, type == stSuspend ? "Broadcast SystemEvent stSuspend" : "Broadcast SystemEvent stResume");
+  ForceQueue([type] { NotifySysObservers(type); });
+}
+
 }  // namespace os_tools_detail
 
 std::string GetPlatformName() { return "Linux"; }
@@ -40,7 +62,12 @@ void TQ3XOSTools::RegisterSysEvents(const Ptr<IQ3XObserver>& ASysObserver) {
   std::lock_guard g(os_tools_detail::GOSToolsLock);
   IQ3XObserverList& list = os_tools_detail::SysObserversLocked();
   list.Add(ASysObserver);
-  if (list.Count() == 1) LogHook()->LogDebug(this, "RegisterSysEvents Observer");
+  if (list.Count() != 1) return;
+  LogHook()->LogDebug(this, "RegisterSysEvents Observer");
+  // Without a system bus or login manager the observers stay registered and
+  // simply hear nothing.
+  if (const int32_t rc = SleepWatcherStart(&os_tools_detail::BroadcastSystemEvent); rc != 0)
+    LogHook()->LogWarning(this, "SleepWatcherStart failed with code %d", {rc});
 }
 
 void TQ3XOSTools::UnRegisterSysEvents(const Ptr<IQ3XObserver>& ASysObserver) {
@@ -50,7 +77,10 @@ void TQ3XOSTools::UnRegisterSysEvents(const Ptr<IQ3XObserver>& ASysObserver) {
   // of an observer that was never registered).
   const bool wasLast = list.Count() == 1;
   list.Remove(ASysObserver);
-  if (wasLast && list.Count() == 0) LogHook()->LogDebug(this, "UnRegisterSysEvents Observer");
+  if (wasLast && list.Count() == 0) {
+    LogHook()->LogDebug(this, "UnRegisterSysEvents Observer");
+    SleepWatcherStop();
+  }
 }
 
 Ptr<IQ3XOSTools> GetOSTools() {
@@ -62,6 +92,7 @@ Ptr<IQ3XOSTools> GetOSTools() {
 
 void FinalizeOSTools() {
   std::lock_guard g(os_tools_detail::GOSToolsLock);
+  SleepWatcherStop();
   os_tools_detail::GSysObservers = nullptr;
   os_tools_detail::GOSTools = nullptr;
 }

@@ -1,0 +1,48 @@
+#include "Common/Q3XCommonFactoryBindings.h"
+
+#include <unistd.h>
+
+#include "Common/impl/Q3XIniConfigImpl.h"
+#include "Packages/DI/DIComponentManager.h"
+#include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
+#include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XOSToolsImpl.h"
+
+namespace q3x {
+
+namespace common_factory_bindings_detail {
+
+// Twice the online processors, read when a pool is made.
+IInterfacePtr CreateNamedPool(const std::string& AName, TDIOwner) {
+  const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return IInterfacePtr(
+      MakeAs<IQ3XThreadPool, TQ3XThreadPool>(2 * static_cast<int>(cpus > 0 ? cpus : 1), AName));
+}
+
+// The user and master config.ini paths as they stand when the engine is
+// first resolved (the command line may have replaced the user path).
+IInterfacePtr CreateIniConfig(const std::string&, TDIOwner) {
+  return IInterfacePtr(MakeAs<IQ3XIniConfig, TQ3XIniConfig>(TQ3XPathManager::UserConfigIniFile,
+                                                            TQ3XPathManager::MasterConfigIniFile));
+}
+
+}  // namespace common_factory_bindings_detail
+
+void InitializeCommonFactoryBindings() {
+  using namespace common_factory_bindings_detail;
+  TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
+  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("Default", TDIBindingScope::Singleton);
+  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("Webservice", TDIBindingScope::Singleton);
+  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("AsyncFilter", TDIBindingScope::Singleton);
+  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("Default", &CreateNamedPool);
+  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("AsyncFilter", &CreateNamedPool);
+  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("Webservice", &CreateNamedPool);
+  TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
+  TGDIComponentManager::Bind<IQ3XIniConfig, TQ3XIniConfig>(TDIBindingScope::Singleton);
+  TGDIComponentManager::DeclareFactoryFunction<TQ3XIniConfig>(&CreateIniConfig);
+}
+
+}  // namespace q3x

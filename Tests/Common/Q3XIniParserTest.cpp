@@ -1,0 +1,269 @@
+#include "Common/Q3XIniParser.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace q3x::ini_parser_test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/vexlo-ini-parser-XXXXXX";
+    FPath = ::mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(FPath, ec);
+  }
+  std::string File(const std::string& AName) const { return (FPath / AName).string(); }
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
+std::string ReadFile(const std::string& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& APath, const std::string& AText) {
+  std::ofstream(APath, std::ios::binary) << AText;
+}
+
+Ptr<TQ3XIniParser> Parse(std::string_view AText) {
+  Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
+  p->LoadFromText(AText);
+  return p;
+}
+
+// A file read and written again changes only by the normalisations of the
+// text layer.
+TEST(IniParserTest, RewriteNormalisesAndKeepsComments) {
+  const std::string original =
+      "; leading comment\n"
+      "TopKey=1   ;  note\n"
+      "Lonely\n"
+      "#hash = 3\n"
+      "Empty =\n"
+      "\n"
+      "\n"
+      "[Audio video] ;  header note\n"
+      "Quoted = \"a;b\" ; note\n"
+      "Single = 'x'\n"
+      "Spaces = \"  padded  \"\n"
+      "Multi = \"line one\n"
+      "line two\n"
+      "line three\"\n"
+      "\n"
+      "Inner=kept\n"
+      ";trailing comment\n"
+      "\n"
+      "[Server\\Main]\n"
+      "Address=host\n"
+      "[AUDIO VIDEO] ; lost comment\n"
+      "Later = yes\n"
+      "[Only empties]\n"
+      "K =\n";
+  const std::string expected =
+      "; leading comment\n"
+      "TopKey = 1 ; note\n"
+      "#hash = 3\n"
+      "\n"
+      "[Audio video] ; header note\n"
+      "Quoted = \"a;b\" ; note\n"
+      "Single = x\n"
+      "Spaces = \"  padded  \"\n"
+      "Multi = \"line one\n"
+      "line two\n"
+      "line three\"\n"
+      "\n"
+      "Inner = kept\n"
+      "; trailing comment\n"
+      "\n"
+      "Later = yes\n"
+      "\n"
+      "[Server.Main]\n"
+      "Address = host\n";
+  Ptr<TQ3XIniParser> p = Parse(original);
+  EXPECT_EQ(p->SaveToText(), expected);
+  // The normal form is stable.
+  EXPECT_EQ(Parse(expected)->SaveToText(), expected);
+
+  EXPECT_EQ(p->GetKey("Audio video", "Multi")->Value(), "line one\nline two\nline three");
+  EXPECT_EQ(p->GetKey("Audio video", "Quoted")->Comment(), "note");
+  EXPECT_EQ(p->GetKey("", "TopKey")->Comment(), "note");
+  EXPECT_TRUE(p->KeyExists("", "Lonely"));
+  EXPECT_FALSE(p->GetKey("", "Lonely")->AsBoolean());
+}
+
+TEST(IniParserTest, SectionsFoldAllLettersAndBackslashKeysOnlyAscii) {
+  Ptr<TQ3XIniParser> p = Parse(
+      "[Server\\Main]\nA=1\n[Ünïcode Straße]\nB=2\n[Server.Other]\n[Serverx.No]\n[Passive remote room.T]\n"
+      "[Keys]\nÄpfel=3\nkey=4\nKEY=5\n");
+  EXPECT_TRUE(p->SectionExists("server.main"));
+  EXPECT_EQ(p->GetKey("SERVER.MAIN", "a")->Value(), "1");
+  EXPECT_TRUE(p->SectionExists("üNÏCODE STRASSE"));
+  // Key names fold "a".."z" only; the first of equal keys is found.
+  EXPECT_FALSE(p->KeyExists("Keys", "äpfel"));
+  EXPECT_TRUE(p->KeyExists("Keys", "Äpfel"));
+  EXPECT_EQ(p->GetKey("Keys", "Key")->Value(), "4");
+  p->DeleteKey("Keys", "kEy");
+  EXPECT_FALSE(p->KeyExists("Keys", "key"));
+
+  std::vector<std::string> subs;
+  for (TItemSection* s : p->GetSubSections("server")) subs.push_back(s->Section());
+  EXPECT_EQ(subs, (std::vector<std::string>{"Server\\Main", "Server.Other"}));
+  p->EraseSection("Server.main");
+  EXPECT_FALSE(p->SectionExists("Server\\Main"));
+  EXPECT_EQ(p->GetSubSections("Server").size(), 1u);
+  EXPECT_TRUE(p->SectionExists("Passive remote room.T"));
+}
+
+TEST(IniParserTest, AddedKeysWithoutValueAreNotWritten) {
+  Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
+  p->GetKey("", "Top")->Value() = "v";
+  p->GetKey("Fresh", "Unset");
+  p->AddBlank("Commented", "hello");
+  TItemKey* k = p->GetKey("Values", "Flag");
+  k->AsBoolean(true);
+  p->GetKey("Values", "Float")->AsFloat(1.4);
+  p->GetKey("Values", "Int")->AsInteger(-7);
+  p->GetKey("Values", "Trail")->Value() = "x ";
+  EXPECT_EQ(
+      p->SaveToText(),
+      "Top = v\n\n[Commented]\n; hello\n\n[Values]\nFlag = true\nFloat = 1.4\nInt = -7\nTrail = \"x \"\n");
+}
+
+TEST(IniParserTest, TypedAccessors) {
+  struct Case {
+    const char* Text;
+    bool Bool;
+    int32_t Int;
+    double Float;
+  };
+  const Case cases[] = {
+      {"true", true, 0, 0.0},
+      {"True", false, 0, 0.0},
+      {"1", false, 1, 1.0},
+      {"TRUE", false, 0, 0.0},
+      {"yes", false, 0, 0.0},
+      {"-42", false, -42, -42.0},
+      {"+7", false, 7, 7.0},
+      {"12abc", false, 0, 0.0},
+      {"$1F", false, 31, 0.0},
+      {"0x10", false, 16, 0.0},
+      {"X10", false, 16, 0.0},
+      {"$FFFFFFFF", false, -1, 0.0},
+      {"2147483647", false, INT32_MAX, 2147483647.0},
+      {"2147483648", false, 0, 2147483648.0},
+      {"-2147483648", false, INT32_MIN, -2147483648.0},
+      {"1.4", false, 0, 1.4},
+      {"1E20", false, 0, 1e20},
+      {"", false, 0, 0.0},
+      {"1,5", false, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    TItemKey k("K", c.Text, "");
+    EXPECT_EQ(k.AsBoolean(), c.Bool) << c.Text;
+    EXPECT_EQ(k.AsInteger(), c.Int) << c.Text;
+    EXPECT_DOUBLE_EQ(k.AsFloat(), c.Float) << c.Text;
+  }
+  TItemKey k("K", "", "");
+  k.AsFloat(0.1);
+  EXPECT_EQ(k.Value(), "0.1");
+  EXPECT_DOUBLE_EQ(k.AsFloat(), 0.1);
+}
+
+TEST(IniParserTest, ByteOrderMarksAndLineEnds) {
+  Ptr<TQ3XIniParser> utf8 = Parse("\xEF\xBB\xBF[S]\r\nA=1\rB=2\n");
+  EXPECT_EQ(utf8->GetKey("S", "A")->Value(), "1");
+  EXPECT_EQ(utf8->GetKey("S", "B")->Value(), "2");
+  EXPECT_EQ(utf8->SaveToText(), "\n[S]\nA = 1\nB = 2\n");
+
+  const std::u16string text = u"[Ä]\nK=é\n";
+  std::string le = "\xFF\xFE";
+  for (char16_t c : text) {
+    le += static_cast<char>(c & 0xFF);
+    le += static_cast<char>(c >> 8);
+  }
+  EXPECT_EQ(Parse(le)->GetKey("ä", "K")->Value(), "é");
+  // Malformed UTF-8 reads as replacement characters instead of failing.
+  EXPECT_EQ(Parse("K=\xFF\n")->GetKey("", "K")->Value(), "\xEF\xBF\xBD");
+}
+
+TEST(IniParserTest, UnclosedQuoteEndsAtTheEndOfTheFile) {
+  Ptr<TQ3XIniParser> p = Parse("A = \"open\nB = 2\n");
+  EXPECT_EQ(p->GetKey("", "A")->Value(), "\"open\nB = 2");
+  EXPECT_FALSE(p->KeyExists("", "B"));
+}
+
+TEST(IniParserTest, MissingFileRaisesAndLeavesTheUnnamedSection) {
+  TempDir dir;
+  Ptr<TQ3XIniParser> p = Parse("[S]\nA=1\n");
+  EXPECT_THROW(p->Load(dir.File("missing.ini")), EFOpenError);
+  EXPECT_FALSE(p->SectionExists("S"));
+  EXPECT_TRUE(p->SectionExists(""));
+  EXPECT_THROW(p->Load(dir.Path().string()), EFOpenError);
+  EXPECT_THROW(p->Load(""), EFOpenError);
+}
+
+TEST(IniParserTest, SaveAndLoadThroughFiles) {
+  TempDir dir;
+  const std::string path = dir.File("config.ini");
+  WriteFile(path, "[S]\nA=1 ; c\n");
+  ::chmod(path.c_str(), 0640);
+  Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
+  p->Load(path);
+  p->GetKey("S", "B")->Value() = "2";
+  p->Save(path);
+  EXPECT_EQ(ReadFile(path), "\n[S]\nA = 1 ; c\nB = 2\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+  // A link is followed: the file it points at is replaced, the link stays.
+  const std::string link = dir.File("link.ini");
+  fs::create_symlink(path, link);
+  p->GetKey("S", "C")->Value() = "3";
+  p->Save(link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(path), "\n[S]\nA = 1 ; c\nB = 2\nC = 3\n");
+}
+
+// A write that fails half-way (here: the file size limit, as on a full disk)
+// leaves the old file whole and no temporary file behind.
+TEST(IniParserTest, FailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("config.ini");
+  const std::string old = "[S]\nA = 1\n";
+  WriteFile(path, old);
+
+  Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
+  p->GetKey("S", "Big")->Value() = std::string(64 * 1024, 'x');
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit small = previous;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(p->Save(path), EFCreateError);
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_THROW(p->Save(dir.File("no/such/folder.ini")), EFCreateError);
+}
+
+}  // namespace q3x::ini_parser_test

@@ -1,0 +1,195 @@
+// The sleep watcher and the system events of the operating-system tools,
+// against a mocked login manager (python3-dbusmock) on a private system bus.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XOSTools.h"
+#include "Support/Q3XChildProcess.h"
+#include "Support/Q3XTestLogHook.h"
+
+namespace q3x::sleep_watcher_test {
+
+class TRecordingSysObserver final : public TInterfacedObject, public IQ3XObserver {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
+  void Update(const IInterfacePtr& AObservable) override {
+    std::lock_guard g(FLock);
+    Ptr<IQ3XSystemEventParam> p = Query<IQ3XSystemEventParam>(AObservable);
+    FEvents.push_back(p ? p->GetSystemEventType() : stLock);
+    FOnMainThread = FOnMainThread && std::this_thread::get_id() == FMainThread;
+  }
+  std::vector<TQ3XSystemEventType> Events() {
+    std::lock_guard g(FLock);
+    return FEvents;
+  }
+  bool OnMainThread() {
+    std::lock_guard g(FLock);
+    return FOnMainThread;
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<TQ3XSystemEventType> FEvents;
+  const std::thread::id FMainThread = std::this_thread::get_id();
+  bool FOnMainThread = true;
+};
+
+std::vector<int32_t> GCallbackValues;
+std::mutex GCallbackLock;
+void RecordCallback(int32_t AValue) {
+  std::lock_guard g(GCallbackLock);
+  GCallbackValues.push_back(AValue);
+}
+size_t CallbackCount() {
+  std::lock_guard g(GCallbackLock);
+  return GCallbackValues.size();
+}
+
+// Sets DBUS_SYSTEM_BUS_ADDRESS for the test and puts the old value back.
+class TSystemBusAddress {
+ public:
+  explicit TSystemBusAddress(const std::string& AAddress) {
+    if (const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS")) FOld = old;
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", AAddress.c_str(), 1);
+  }
+  ~TSystemBusAddress() {
+    if (FOld.empty())
+      unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+      setenv("DBUS_SYSTEM_BUS_ADDRESS", FOld.c_str(), 1);
+  }
+
+ private:
+  std::string FOld;
+};
+
+class SleepWatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(FBus.Address().empty()) << "dbus-daemon did not start";
+    FAddress = std::make_unique<TSystemBusAddress>(FBus.Address());
+    ASSERT_TRUE(FMock.Start({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"}));
+    FConnection = g_dbus_connection_new_for_address_sync(
+        FBus.Address().c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    ASSERT_TRUE(FConnection);
+    ASSERT_TRUE(WaitPumping([this] { return LoginManagerPresent(); }, 20000))
+        << "the mocked logind did not appear";
+  }
+  void TearDown() override {
+    SleepWatcherStop();
+    g_clear_object(&FConnection);
+    FMock.Stop();
+  }
+  bool LoginManagerPresent() {
+    GVariant* r = g_dbus_connection_call_sync(
+        FConnection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", "org.freedesktop.login1"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+        nullptr, nullptr);
+    gboolean has = FALSE;
+    if (r) {
+      g_variant_get(r, "(b)", &has);
+      g_variant_unref(r);
+    }
+    return has;
+  }
+  // Makes the mocked login manager emit PrepareForSleep(ASleeping).
+  void EmitPrepareForSleep(bool ASleeping) {
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
+    g_variant_builder_add(&args, "v", g_variant_new_boolean(ASleeping));
+    GError* error = nullptr;
+    GVariant* r = g_dbus_connection_call_sync(
+        FConnection, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock",
+        "EmitSignal",
+        g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &args), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    ASSERT_TRUE(r) << (error ? error->message : "");
+    g_variant_unref(r);
+  }
+
+  test::TPrivateBus FBus;
+  std::unique_ptr<TSystemBusAddress> FAddress;
+  test::TChildProcess FMock;
+  GDBusConnection* FConnection = nullptr;
+};
+
+TEST_F(SleepWatcherTest, SuspendThenResumeReachTheCallback) {
+  {
+    std::lock_guard g(GCallbackLock);
+    GCallbackValues.clear();
+  }
+  ASSERT_EQ(SleepWatcherStart(&RecordCallback), 0);
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 3) << "a second start while running";
+  EmitPrepareForSleep(true);
+  EmitPrepareForSleep(false);
+  ASSERT_TRUE(WaitPumping([] { return CallbackCount() >= 2; }, 10000));
+  SleepWatcherStop();
+  SleepWatcherStop();  // a second stop does nothing
+  {
+    std::lock_guard g(GCallbackLock);
+    EXPECT_EQ(GCallbackValues, (std::vector<int32_t>{1, 0}));
+  }
+  // Stopped: a further signal reaches nobody; a new start works again.
+  EmitPrepareForSleep(true);
+  ASSERT_EQ(SleepWatcherStart(&RecordCallback), 0);
+  EmitPrepareForSleep(false);
+  ASSERT_TRUE(WaitPumping([] { return CallbackCount() >= 3; }, 10000));
+  std::lock_guard g(GCallbackLock);
+  EXPECT_EQ(GCallbackValues, (std::vector<int32_t>{1, 0, 0}));
+}
+
+TEST_F(SleepWatcherTest, ObserversHearSuspendThenResumeOnTheMainThread) {
+  Ptr<IQ3XOSTools> tools = GetOSTools();
+  auto first = Make<TRecordingSysObserver>();
+  auto second = Make<TRecordingSysObserver>();
+  tools->RegisterSysEvents(Ptr<IQ3XObserver>(first));
+  tools->RegisterSysEvents(Ptr<IQ3XObserver>(second));
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 3) << "the first registration started the watcher";
+  EmitPrepareForSleep(true);
+  EmitPrepareForSleep(false);
+  ASSERT_TRUE(
+      WaitPumping([&] { return first->Events().size() >= 2 && second->Events().size() >= 2; }, 10000));
+  for (auto* o : {first.get(), second.get()}) {
+    EXPECT_EQ(o->Events(), (std::vector<TQ3XSystemEventType>{stSuspend, stResume}));
+    EXPECT_TRUE(o->OnMainThread());
+  }
+  // One observer leaves: the watcher keeps running for the other.
+  tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(first));
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 3);
+  EmitPrepareForSleep(true);
+  ASSERT_TRUE(WaitPumping([&] { return second->Events().size() >= 3; }, 10000));
+  EXPECT_EQ(first->Events().size(), 2u);
+  // The last one leaves: the watcher stops.
+  tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(second));
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 0) << "the watcher was stopped";
+  SleepWatcherStop();
+}
+
+// Without a reachable system bus the observers stay registered, the failure
+// is logged with its code, and a later start tries again.
+TEST(SleepWatcherNoBusTest, NoSystemBusAnswersOneAndIsLogged) {
+  TSystemBusAddress address("unix:path=/nonexistent/vexlo-no-bus");
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 1);
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 1) << "no callback stays set after a failure";
+  test::TLogCapture log;
+  Ptr<IQ3XOSTools> tools = GetOSTools();
+  auto observer = Make<TRecordingSysObserver>();
+  tools->RegisterSysEvents(Ptr<IQ3XObserver>(observer));
+  bool warned = false;
+  for (const auto& line : log->Lines())
+    warned = warned || (line.Level == lvWarning && line.Text == "SleepWatcherStart failed with code 1");
+  EXPECT_TRUE(warned);
+  tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(observer));
+  SleepWatcherStop();  // without a successful start: nothing
+}
+
+}  // namespace q3x::sleep_watcher_test

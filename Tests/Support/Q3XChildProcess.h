@@ -1,0 +1,133 @@
+// Real peers for tests: a child program started with posix_spawn and ended
+// (SIGTERM, then SIGKILL) when the object goes; a private X server on a free
+// display number; a private message bus.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace q3x::test {
+
+class TChildProcess {
+ public:
+  TChildProcess() = default;
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+  ~TChildProcess() { Stop(); }
+
+  // Starts AArgs[0] (searched on PATH) with this process's environment plus
+  // AEnv ("NAME=value" entries, which win).
+  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv = {}) {
+    std::vector<char*> argv;
+    for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : AEnv) envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    const int rc = posix_spawnp(&FPid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    if (rc != 0) FPid = -1;
+    return FPid > 0;
+  }
+
+  void Stop() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+        FPid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+  }
+
+  pid_t Pid() const { return FPid; }
+
+ private:
+  pid_t FPid = -1;
+};
+
+// Reads one line the child writes to the pipe (its display number or bus
+// address), or an empty string after ATimeoutMs.
+inline std::string ReadLineFromPipe(int AFd, int ATimeoutMs = 10000) {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(AFd, &set);
+    timeval tv{0, 50000};
+    if (select(AFd + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+    char c;
+    if (read(AFd, &c, 1) != 1) break;
+    if (c == '\n') return line;
+    line += c;
+  }
+  return {};
+}
+
+// Starts a program that reports a line on the pipe given as "{fd}" in its
+// arguments (e.g. Xvfb -displayfd {fd}, dbus-daemon --print-address={fd}).
+inline std::string StartReporting(TChildProcess& AChild, std::vector<std::string> AArgs) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  for (std::string& a : AArgs)
+    if (auto pos = a.find("{fd}"); pos != std::string::npos) a.replace(pos, 4, std::to_string(fds[1]));
+  const bool started = AChild.Start(AArgs);
+  close(fds[1]);
+  std::string line = started ? ReadLineFromPipe(fds[0]) : std::string();
+  close(fds[0]);
+  return line;
+}
+
+// A private X server of 1920x1080x24 on a free display; Display() is ":N",
+// empty when it could not start.
+class TXvfb {
+ public:
+  TXvfb() {
+    const std::string n = StartReporting(FServer, {"Xvfb", "-displayfd", "{fd}", "-screen", "0",
+                                                   "1920x1080x24", "-nolisten", "tcp", "-noreset"});
+    if (!n.empty()) FDisplay = ":" + n;
+  }
+  const std::string& Display() const { return FDisplay; }
+  // Starts openbox on the display (it keeps _NET_CLIENT_LIST_STACKING).
+  bool StartWindowManager() {
+    return FWindowManager.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + FDisplay});
+  }
+
+ private:
+  TChildProcess FServer;
+  TChildProcess FWindowManager;
+  std::string FDisplay;
+};
+
+// A private message bus; Address() is its address, empty when it could not
+// start.
+class TPrivateBus {
+ public:
+  TPrivateBus() {
+    FAddress = StartReporting(
+        FDaemon, {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+  }
+  const std::string& Address() const { return FAddress; }
+
+ private:
+  TChildProcess FDaemon;
+  std::string FAddress;
+};
+
+}  // namespace q3x::test
