@@ -20,6 +20,10 @@ if(VEXLO_CCACHE AND CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vexlo_ccache})
 endif()
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# Every target is threaded; -pthread everywhere also keeps one precompiled
+# header valid for all of them (it defines _REENTRANT).
+add_compile_options(-pthread)
+add_link_options(-pthread)
 
 # Unity builds: the sources of a target are compiled in batches, each batch as
 # one translation unit, so shared headers are parsed once per batch instead of

@@ -1,11 +1,13 @@
 # The build configurations, in one place (sourced by the scripts):
 #  - tests: the README's test command and CI. AddressSanitizer and
 #    UndefinedBehaviorSanitizer at -O0: a debug build compiles faster than an
-#    optimised one, so the sanitizers cost no extra build in CI;
-#  - release: the program and the benchmarks, optimised with debug information;
+#    optimised one, so the sanitizers cost no extra build in CI. The
+#    benchmarks are compiled here too (CI only checks that they build);
+#  - release: the program, optimised with debug information (and the
+#    benchmarks, built on request: `scripts/build.sh build-rel -- vexlo_bench`);
 #  - fuzz: clang with libFuzzer, only the fuzz targets and what they link.
 VEXLO_TEST_DIR=build
-VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF)
+VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug)
 VEXLO_RELEASE_DIR=build-rel
 VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF)
 VEXLO_FUZZ_DIR=build-fuzz

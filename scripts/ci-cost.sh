@@ -77,7 +77,7 @@ if [ -f "$cfg" ]; then
       test) cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF "${VEXLO_TEST_CONFIG[@]}" >/dev/null
             target=all ;;
       release) cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF "${VEXLO_RELEASE_CONFIG[@]}" >/dev/null
-            target=all ;;
+            target=vexloclient ;;
       fuzz) CXX=clang++ CC=clang cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF \
               "${VEXLO_FUZZ_CONFIG[@]}" >/dev/null
             target="$VEXLO_FUZZ_TARGET" ;;
