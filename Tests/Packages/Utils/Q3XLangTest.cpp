@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "Packages/Utils/Q3XErrors.h"
 #include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XTranslationStore.h"
@@ -200,6 +203,46 @@ TEST(TranslationStoreTest, RejectsRowsWithoutKeyOrWithARepeatedKey) {
   EXPECT_EQ(store.GetText("Kept", 1), "kept");
   EXPECT_FALSE(store.LoadFromFile("/nonexistent/Strings.txt"));
   EXPECT_EQ(store.Count(), 1);
+}
+
+// A program folder of its own with the given table as Res/Translations/Strings.txt.
+class TProgramDirWithTable {
+ public:
+  explicit TProgramDirWithTable(std::string_view ATable) : FOld(TQ3XPathManager::ProgramFullDir) {
+    FDir = std::filesystem::temp_directory_path() / ("vexlo-lang-" + std::to_string(getpid()));
+    std::filesystem::create_directories(FDir / "Res/Translations");
+    std::ofstream(FDir / "Res/Translations/Strings.txt", std::ios::binary) << ATable;
+    TQ3XPathManager::ProgramFullDir = FDir.string();
+  }
+  ~TProgramDirWithTable() {
+    TQ3XPathManager::ProgramFullDir = FOld;
+    std::error_code ec;
+    std::filesystem::remove_all(FDir, ec);
+  }
+
+ private:
+  std::string FOld;
+  std::filesystem::path FDir;
+};
+
+TEST(StringsModuleTest, TableBesideTheProgramComesFirst) {
+  TProgramDirWithTable dir("RSWelcome\x01Hello there\x01\r\n");
+  TStringsModule module;
+  ASSERT_TRUE(module.DataModuleCreate());
+  EXPECT_EQ(module.Strings().Count(), 1);
+  EXPECT_EQ(GetRSText("RSWelcome"), "Hello there");
+}
+
+TEST(StringsModuleTest, BrokenTableIsLoggedAndLeavesTextsUntranslated) {
+  TProgramDirWithTable dir("RSWelcome\x01One\x01\r\nrswelcome\x01Two\x01\r\n");
+  TLogCapture log;
+  TStringsModule module;
+  EXPECT_FALSE(module.DataModuleCreate());
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].Level, lvError);
+  EXPECT_NE(log->Lines()[0].Text.find("repeats the key rswelcome"), std::string::npos)
+      << log->Lines()[0].Text;
+  EXPECT_EQ(GetRSText("RSWelcome"), "No translation found for: RSWelcome");
 }
 
 TEST_F(LangTableTest, TableHoldsItsKeysInOrderWithEnglishTexts) {
