@@ -13,12 +13,15 @@
 #include "Packages/Utils/Q3XChronoTrigger.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XIoC.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XLockable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
 
@@ -49,6 +52,11 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
+  // The language routines with their change notifier, then the language
+  // hook over the translation store (texts come once the strings module
+  // exists).
+  InitializeLang();
+  InitializeLangUI();
   // The two async-call managers "ac" and "mac", started on the main thread.
   InitializeAsyncCallManagers();
   // The scheduler thread.
@@ -82,6 +90,9 @@ void FoundationFinalize() {
   FinalizeAsyncCallManagers();
   FinalizeBugReport();
   FinalizeOSTools();
+  FreeStringsModule();
+  FinalizeLangUI();
+  FinalizeLang();
   TQ3XPathManager::ClassDestroy();
   // The IoC manager (created on first use, after the container) drops its
   // injecters, then the root container releases its singletons.
