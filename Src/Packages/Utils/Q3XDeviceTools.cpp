@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XDeviceTools.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <glib.h>
 
 namespace q3x {
@@ -8,14 +10,6 @@ namespace {
 
 constexpr std::string_view kDefault = "default";
 constexpr std::string_view kDefaultPrefix = "default_";
-
-bool StartsWithText(std::string_view AName, std::string_view APrefix) {
-  // The prefixes are ASCII, and no other character folds onto their letters.
-  if (AName.size() < APrefix.size()) return false;
-  for (size_t i = 0; i < APrefix.size(); ++i)
-    if (g_ascii_tolower(AName[i]) != APrefix[i]) return false;
-  return true;
-}
 
 // The text after the first ACount characters, counted in UTF-16 code units
 // as the device labels are; a cut through a surrogate pair leaves U+FFFD for
@@ -60,9 +54,11 @@ bool IsBlankOrPunctuation(gunichar c) {
 
 }  // namespace
 
-bool IsDefaultDeviceName(std::string_view AName) { return StartsWithText(AName, kDefault); }
+bool IsDefaultDeviceName(std::string_view AName) { return StartsWithTextAscii(AName, kDefault); }
 
-bool IsDefaultPrefixedDeviceName(std::string_view AName) { return StartsWithText(AName, kDefaultPrefix); }
+bool IsDefaultPrefixedDeviceName(std::string_view AName) {
+  return StartsWithTextAscii(AName, kDefaultPrefix);
+}
 
 std::string MakeDefaultDeviceLabel(std::string_view AName) { return "default " + std::string(AName); }
 

@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XPath.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include "Packages/Utils/Q3XAnsiEscapes.h"
 
 #include <errno.h>
@@ -203,7 +205,7 @@ std::string GetDownloadsDir() {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     if (!v.starts_with(kKey)) continue;
     v.remove_prefix(kKey.size());
-    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+    v = TrimRightBlanks(v);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     std::string r;
     for (size_t i = 0; i < v.size();) {

@@ -5,7 +5,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
-namespace {
+namespace base_test {
 
 struct IAnimal : virtual IInterface {
   Q3X_INTERFACE(IAnimal, IInterface, "{11111111-2222-3333-4444-555555555555}")
@@ -40,8 +40,9 @@ TEST(TGUIDTest, ParsesPrintsAndKeepsWireLayout) {
                               0xB8, 0x0E, 0xE9, 0xD6, 0xE8, 0xF7, 0xF3, 0x74};
   EXPECT_EQ(0, memcmp(b, expect, 16));
   EXPECT_EQ(TGUID::FromBytes(b), g);
-  for (const char* bad : {"", "{1EEF029E-EBF4-4735-B80E-E9D6E8F7F37}", "{1EEF029E+EBF4-4735-B80E-E9D6E8F7F374}",
-                          "{1EEF029G-EBF4-4735-B80E-E9D6E8F7F374}"}) {
+  for (const char* bad :
+       {"", "{1EEF029E-EBF4-4735-B80E-E9D6E8F7F37}", "{1EEF029E+EBF4-4735-B80E-E9D6E8F7F374}",
+        "{1EEF029G-EBF4-4735-B80E-E9D6E8F7F374}"}) {
     TGUID x;
     EXPECT_FALSE(TGUID::TryParse(bad, x)) << bad;
   }
@@ -72,5 +73,5 @@ TEST(ObjectModelTest, ClassNameHasNoNamespace) {
   EXPECT_EQ(ClassNameOf(nullptr), "-");
 }
 
-}  // namespace
+}  // namespace base_test
 }  // namespace q3x

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace q3x {
-namespace {
+namespace path_test {
 
 std::optional<std::string> GetEnv(const char* AName) {
   const char* v = getenv(AName);
@@ -284,5 +284,5 @@ TEST(PathJoinTest, JoinsAndConcatenates) {
   EXPECT_THROW(_path(std::string("a\0", 2)) / "b", EArgumentException);
 }
 
-}  // namespace
+}  // namespace path_test
 }  // namespace q3x

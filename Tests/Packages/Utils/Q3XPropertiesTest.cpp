@@ -21,7 +21,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace properties_test {
 
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -371,5 +371,5 @@ TEST(TQ3XPropertiesTest, ADictionaryDumpShowsVariantsByKind) {
   EXPECT_EQ(dict->ToString(), "Width: (variant)");
 }
 
-}  // namespace
+}  // namespace properties_test
 }  // namespace q3x

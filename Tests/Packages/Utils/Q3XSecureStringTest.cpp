@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace q3x {
-namespace {
+namespace secure_string_test {
 
 // Records every block of secure storage as the wipe left it, just before its
 // memory goes back to the allocator.
@@ -248,5 +248,5 @@ TEST_F(SecureStringTest, NukeStringOnReleaseWipesWhenTheLastReferenceGoes) {
   EXPECT_EQ(raw, RawByteString("$$"));
 }
 
-}  // namespace
+}  // namespace secure_string_test
 }  // namespace q3x

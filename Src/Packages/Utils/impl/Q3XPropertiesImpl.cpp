@@ -1,5 +1,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -17,7 +19,7 @@ namespace {
 using TPropertiesMap = IQ3XDictionary<RawByteString, TQ3XVariant>;
 
 // The source path the bag's checks report.
-constexpr const char* kSource = "Src/Packages/Utils/impl/Q3XPropertiesImpl";
+constexpr const char* kPropertiesImplSource = "Src/Packages/Utils/impl/Q3XPropertiesImpl";
 constexpr int32_t kInitialCapacity = 11;
 constexpr int64_t kMaxStreamLength = std::numeric_limits<int32_t>::max();
 
@@ -66,8 +68,7 @@ RawByteString ReadField(TAnsiStringStream& AStream, int64_t AInputLength) {
 }
 
 bool IsBlankName(const RawByteString& AName) {
-  return std::all_of(AName.data(), AName.data() + AName.size(),
-                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  return std::all_of(AName.data(), AName.data() + AName.size(), IsBlankChar);
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ RawByteString TQ3XProperties::Serialize() {
 }
 
 void TQ3XProperties::Unserialize(const RawByteString& AData) {
-  if (AData.empty()) AssertionFailed("se", kSource, __LINE__);
+  if (AData.empty()) AssertionFailed("se", kPropertiesImplSource, __LINE__);
   const int64_t inputLength = std::min(static_cast<int64_t>(AData.size()), kMaxStreamLength);
   TAnsiStringStream stream(AData);
   const int32_t count = ReadInt32(stream);
@@ -129,7 +130,7 @@ TQ3XVariant TQ3XProperties::GetOptionalParam(const RawByteString& AName, const T
 }
 
 void TQ3XProperties::SetParam(const RawByteString& AName, const TQ3XVariant& AValue) {
-  if (IsBlankName(AName)) AssertionFailed("", kSource, __LINE__);
+  if (IsBlankName(AName)) AssertionFailed("", kPropertiesImplSource, __LINE__);
   FPropertiesMap->AddOrSetValue(AName, AValue);
 }
 

@@ -8,6 +8,7 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
@@ -38,6 +39,17 @@ std::mutex& FactoryLock() {
 Ptr<IQ3XWeakRefFactory>& FactorySlot() {
   static Ptr<IQ3XWeakRefFactory>* slot = new Ptr<IQ3XWeakRefFactory>;
   return *slot;
+}
+
+void LogClearListenerEscape(const std::exception* e) noexcept {
+  try {
+    constexpr std::string_view kMsg = "Unhandled exception in a weak reference's clear listener";
+    if (e)
+      LogHook()->LogError(nullptr, e, kMsg);
+    else
+      LogHook()->LogError(nullptr, kMsg);
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -106,7 +118,8 @@ bool TQ3XWeakRef::GetAs(const TGUID& AIID, void** AIntf) {
   FReaders.fetch_add(1, std::memory_order_seq_cst);
   // While announced, the target cannot be released: query it in place (the
   // query takes the caller's counted reference).
-  if (IInterface* p = FStrongRef.load(std::memory_order_seq_cst)) found = p->QueryInterface(AIID, AIntf) == S_OK;
+  if (IInterface* p = FStrongRef.load(std::memory_order_seq_cst))
+    found = p->QueryInterface(AIID, AIntf) == S_OK;
   FReaders.fetch_sub(1, std::memory_order_release);
   return found;
 }
@@ -145,7 +158,9 @@ void TQ3XWeakRef::Clear() {
   if (!cleared) return;  // already cleared
   // A reader that loaded the target before the exchange holds its own
   // reference once it leaves; wait for it before dropping ours.
-  while (FReaders.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  // Sequentially consistent, like the reader's announcement and load: either
+  // the reader sees nil or this load sees the reader.
+  while (FReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   cleared->Release();  // normally destroys the target
   TListeners* l = FClearListeners.load(std::memory_order_acquire);
   if (!l) return;
@@ -155,7 +170,19 @@ void TQ3XWeakRef::Clear() {
     told.swap(l->Items);
   }
   Ptr<IQ3XWeakRef> self(static_cast<IQ3XWeakRef*>(this));
-  for (const auto& receiver : told) receiver->WeakRefCleared(self);
+  // Clear runs inside the target's last Release, which is noexcept: each
+  // listener is a dispatch boundary, so what escapes one is logged (a
+  // silent abort is dropped) and the next one is still told.
+  for (const auto& receiver : told) {
+    try {
+      receiver->WeakRefCleared(self);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      LogClearListenerEscape(&e);
+    } catch (...) {
+      LogClearListenerEscape(nullptr);
+    }
+  }
 }
 
 // --- TQ3XWeakRefList -----------------------------------------------------------
@@ -165,7 +192,7 @@ bool TQ3XWeakRefList::GetAs(int32_t AIndex, const TGUID& AIID, void** AIntf) {
   {
     std::lock_guard g(FLock);
     if (AIndex < 0 || AIndex >= static_cast<int32_t>(FWeakRefs.size()))
-      throw EListError(Format("List index out of bounds (%d)", AIndex));
+      throw EListError(ListIndexOutOfBoundsText(AIndex));
     w = FWeakRefs[AIndex];
   }
   return w->GetAs(AIID, AIntf);
@@ -224,6 +251,16 @@ void TQ3XWeakRefList::WeakRefCleared(const Ptr<IQ3XWeakRef>& AWeakRef) {
     removed = std::move(*it);
     FWeakRefs.erase(it);
   }
+}
+
+std::vector<Ptr<IQ3XWeakRef>> TQ3XWeakRefList::Snapshot() {
+  std::lock_guard g(FLock);
+  return FWeakRefs;
+}
+
+bool TQ3XWeakRefList::Contains(const Ptr<IQ3XWeakRef>& AWeakRef) {
+  std::lock_guard g(FLock);
+  return std::find(FWeakRefs.begin(), FWeakRefs.end(), AWeakRef) != FWeakRefs.end();
 }
 
 // --- TQ3XWeakRefFactory --------------------------------------------------------
