@@ -285,9 +285,14 @@ TQ3XSecureString TQ3XSecureString::ToBase64() const {
   return r;
 }
 
-TQ3XNukeString::~TQ3XNukeString() { NukeString(*FString); }
+TQ3XNukeString::~TQ3XNukeString() {
+  // The whole block, also past the text's end, where an earlier, longer
+  // value of the same storage may have left bytes.
+  FText.resize(FText.capacity());
+  WipeSecret(FText.data(), FText.size());
+}
 
-IInterfacePtr NukeStringOnRelease(std::string& S) {
+Ptr<TQ3XNukeString> NukeStringOnRelease(std::string& S) {
   if (S.empty()) return nullptr;
   return Make<TQ3XNukeString>(S);
 }

@@ -106,11 +106,13 @@ void TQ3XProperties::Unserialize(const RawByteString& AData) {
   const int64_t inputLength = std::min(static_cast<int64_t>(AData.size()), kMaxStreamLength);
   TAnsiStringStream stream(AData);
   const int32_t count = ReadInt32(stream);
-  // Every entry takes at least its two length fields: a count the rest
-  // cannot hold is refused before anything is loaded.
-  if (count > (inputLength - 4) / 8) RaiseStreamReadError();
+  // Each entry is checked against what is left of the input when its turn
+  // comes (at least its two length fields): the entries before a cut stay
+  // loaded, and a count larger than the input can hold ends in the read
+  // error after them, without allocating for the count.
   TWriteHold hold(*FPropertiesMap);
   for (int32_t i = 0; i < count; ++i) {
+    if (inputLength - stream.Seek(0, soFromCurrent) < 8) RaiseStreamReadError();
     RawByteString name = ReadField(stream, inputLength);
     RawByteString value = ReadField(stream, inputLength);
     SetParam(name, TQ3XVariant(std::move(value)));
