@@ -144,10 +144,28 @@ struct IInterface {
   ~IInterface() = default;
 };
 
+// An interface queried by its GUID: derives from IInterface and declares a
+// TGUID as IID.
 template <class I>
 concept Interface = std::is_base_of_v<IInterface, I> && requires {
-  I::IID;
+  requires std::is_same_v<std::remove_cv_t<decltype(I::IID)>, TGUID>;
 };
+
+// A generic interface (a template such as IQ3XDictionary<K, V>): one GUID
+// for every instance, so it is used directly and never queried by GUID.
+template <class I>
+concept GenericInterface = std::is_base_of_v<IInterface, I> && requires {
+  requires std::is_same_v<std::remove_cv_t<decltype(I::IID)>, TGenericIID>;
+};
+
+namespace detail {
+template <class I>
+inline constexpr bool RejectGenericInterface = false;
+}  // namespace detail
+
+#define Q3X_GENERIC_INTERFACE_QUERY_ERROR                                                               \
+  "a generic interface has one GUID for all its instances: it cannot be queried (Supports, As, Query, " \
+  "Q3X_IMPLEMENTS); hold it by its Ptr instead"
 
 // ---------------------------------------------------------------------------
 // Ptr<I>: counted reference to an interface (or to a counted class)
@@ -256,6 +274,23 @@ Ptr<I> Query(const Ptr<P>& x) noexcept {
   return r;
 }
 
+// Queries for a generic interface stop here with a readable error.
+template <GenericInterface I, class P>
+bool Supports(const Ptr<P>&, Ptr<I>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return false;
+}
+template <GenericInterface I, class P>
+bool Supports(const Ptr<P>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return false;
+}
+template <GenericInterface I, class P>
+Ptr<I> Query(const Ptr<P>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return nullptr;
+}
+
 [[noreturn]] void RaiseIntfCastError();
 
 // Interface cast: raises EIntfCastError ("Interface not supported") when `x`
@@ -266,6 +301,11 @@ Ptr<I> As(const Ptr<P>& x) {
   Ptr<I> r;
   if (!Supports<I>(x, r)) RaiseIntfCastError();
   return r;
+}
+template <GenericInterface I, class P>
+Ptr<I> As(const Ptr<P>&) {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return nullptr;
 }
 
 // The identity reference of an object: its answer to a query for IInterface.
@@ -302,6 +342,9 @@ std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo);
 namespace detail {
 template <class I>
 struct InterfaceChain {
+  static_assert(!GenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  static_assert(Interface<I>,
+                "Q3X_IMPLEMENTS lists interfaces: types derived from IInterface with a TGUID IID");
   template <class T>
   static bool Query(T* self, const TGUID& iid, void** obj) noexcept {
     if (iid == I::IID) {

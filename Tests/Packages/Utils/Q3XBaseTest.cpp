@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "Packages/Utils/Q3XGenericCollectionsIntf.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
@@ -67,11 +71,28 @@ TEST(ObjectModelTest, QueriesWalkInterfaceParentsAndShareOneIdentity) {
   EXPECT_EQ(GDestroyed, 1);
 }
 
-TEST(ObjectModelTest, ClassNameHasNoNamespace) {
+template <class A, class B>
+class TPair : public TObject {};
+
+namespace inner {
+class TKennel : public TObject {};
+}  // namespace inner
+
+TEST(ObjectModelTest, ClassNameHasNoNamespaceInsideTemplateArgumentsEither) {
   auto dog = Make<TDog>();
   EXPECT_EQ(dog->ClassName(), "TDog");
   EXPECT_EQ(ClassNameOf(nullptr), "-");
+  EXPECT_EQ((TPair<inner::TKennel, TPair<int, std::string>>().ClassName()),
+            "TPair<TKennel, TPair<int, basic_string<char, char_traits<char>, allocator<char> > > >");
+  EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), "runtime_error");
 }
+
+// Generic interfaces share one GUID among their instances: the object
+// model's queries do not take them (a static_assert says why).
+static_assert(Interface<IAnimal>);
+static_assert(!Interface<IQ3XDictionary<int, int>>);
+static_assert(GenericInterface<IQ3XDictionary<int, int>>);
+static_assert(!GenericInterface<IAnimal>);
 
 }  // namespace base_test
 }  // namespace q3x
