@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "Packages/Utils/Q3XUnicode.h"
+
 namespace q3x {
 
 namespace {
@@ -27,36 +29,15 @@ void WipeSecret(void* AData, size_t ASize) noexcept {
   if (TSecureWipeObserver obs = GWipeObserver.load(std::memory_order_acquire)) obs(AData, ASize);
 }
 
-// One step of UTF-8 decoding. Returns the number of bytes consumed and sets
-// ACodePoint; a malformed sequence (overlong, surrogate, beyond U+10FFFF,
-// truncated) consumes one byte and yields 0x110000 + the byte, a value no
-// real character has.
+// One step of UTF-8 decoding: the number of bytes consumed, with the code
+// point in ACodePoint; an ill-formed sequence (its maximal part, one UTF-16
+// unit as everywhere in the program) yields 0x110000 + its first byte, a
+// value no real character has, so different bad bytes never compare equal.
 size_t DecodeStep(const unsigned char* p, size_t n, char32_t& ACodePoint) noexcept {
-  const unsigned char b = p[0];
-  ACodePoint = 0x110000 + b;
-  if (b < 0x80) {
-    ACodePoint = b;
-    return 1;
-  }
-  size_t len;
-  char32_t cp, min;
-  if ((b & 0xE0) == 0xC0) {
-    len = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    len = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    len = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (len > n) return 1;
-  for (size_t i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 1;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
-  ACodePoint = cp;
-  return len;
+  size_t pos = 0;
+  if (!Utf8DecodeChecked(std::string_view(reinterpret_cast<const char*>(p), n), pos, ACodePoint))
+    ACodePoint = 0x110000 + p[0];
+  return pos;
 }
 
 // UTF-16 code units of a decoded step (a malformed byte counts as one).

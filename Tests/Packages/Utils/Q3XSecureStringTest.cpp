@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "Packages/Utils/Q3XUnicode.h"
+
 namespace q3x {
 namespace secure_string_test {
 
@@ -230,6 +232,18 @@ TEST_F(SecureStringTest, ToBase64) {
   for (const auto& c : cases) EXPECT_EQ(Plain(TQ3XSecureString(c.Text).ToBase64()), c.Expect) << c.Text;
   std::vector<uint8_t> bytes = {0xFB, 0xFF};
   EXPECT_EQ(Plain(TQ3XSecureString(bytes).ToBase64()), "+/8=");
+}
+
+// Secrets count characters with the program's one UTF-8 decoder: an
+// ill-formed sequence is one unit, as in every other cut.
+TEST_F(SecureStringTest, SubstringCountsIllFormedInputLikeEveryOtherCut) {
+  for (std::string_view bad :
+       {"a\xE2\x82z", "\xF0\x9F\x98", "\xC0\xAFx", "\xED\xA0\x80y", "\xFF\xFE", "\xE2\x82"}) {
+    const size_t units = Utf16Length(bad);
+    for (size_t n = 0; n <= units; ++n)
+      EXPECT_EQ(Plain(TQ3XSecureString(bad).Substring(0, static_cast<int>(n))), Utf8Truncate(bad, n))
+          << testing::PrintToString(std::string(bad)) << " " << n;
+  }
 }
 
 TEST_F(SecureStringTest, NukeStringOnReleaseWipesWhenTheLastReferenceGoes) {
