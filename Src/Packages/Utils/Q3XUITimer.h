@@ -12,7 +12,9 @@
 //   starts again or is destroyed before its turn. At most one tick waits in
 //   the queue: ticks missed while the main thread was busy are not made up.
 // - Every setter may be called from any thread; the handler runs on the
-//   main thread with the timer as sender.
+//   main thread with the timer as sender. Destroy the timer on the main
+//   thread (or where no handler of it can be running): a tick still queued
+//   is then dropped.
 #pragma once
 
 #include <cstdint>

@@ -223,6 +223,43 @@ TEST(WeakRefTest, ManyThreadsTakingReleasingAndClearingDestroyEachObjectOnce) {
   EXPECT_EQ(GAlive, before);
 }
 
+// An object whose query reads another weak reference: GetAs inside GetAs.
+class TRelay : public TQ3XWeakInterfacedObject, public IProbe {
+ public:
+  explicit TRelay(Ptr<IQ3XWeakRef> AInner) : FInner(std::move(AInner)) {}
+  HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+    InnerSeen = FInner->GetAs<IProbe>() != nullptr;
+    if (iid == IProbe::IID) {
+      *obj = static_cast<IProbe*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return TQ3XWeakInterfacedObject::QueryInterface(iid, obj);
+  }
+  int Value() override { return 7; }
+  bool InnerSeen = false;
+
+ private:
+  Ptr<IQ3XWeakRef> FInner;
+};
+
+TEST(WeakRefTest, AQueryMayReadAnotherWeakReferenceAndClearingStillWaitsForIt) {
+  Ptr<IProbe> inner = Make<TProbe>();
+  Ptr<TRelay> relay = Make<TRelay>(WeakRef(inner));
+  Ptr<IQ3XWeakRef> outer = WeakRef(Ptr<IProbe>(relay));
+  TRelay* raw = relay.get();
+  Ptr<IProbe> got = outer->GetAs<IProbe>();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->Value(), 7);
+  EXPECT_TRUE(raw->InnerSeen);
+  inner.reset();
+  EXPECT_TRUE(outer->GetAs<IProbe>());
+  EXPECT_FALSE(raw->InnerSeen) << "the inner target is gone";
+  got.reset();
+  relay.reset();
+  EXPECT_FALSE(outer->GetAs<IProbe>());
+}
+
 TEST(WeakRefTest, OnlyWeakCapableObjectsGetWeakReferences) {
   test::TLogCapture log;
   Ptr<IProbe> plain = Make<TPlain>();
