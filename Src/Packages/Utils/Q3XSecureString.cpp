@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
@@ -154,12 +155,10 @@ TQ3XSecureString operator+(const TQ3XSecureString& A, std::string_view B) {
 TQ3XSecureString TQ3XSecureString::Trim() const {
   // Codes 0 to 32 are single bytes in UTF-8 and never part of a longer
   // sequence, so the cut can be made on the bytes.
-  std::string_view b = Bytes();
-  size_t first = 0, last = b.size();
-  while (first < last && static_cast<unsigned char>(b[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(b[last - 1]) <= 32) --last;
-  if (first == 0 && last == b.size()) return *this;
-  return TQ3XSecureString(NewRep(b.substr(first, last - first)));
+  const std::string_view b = Bytes();
+  const std::string_view t = TrimBlanks(b);
+  if (t.size() == b.size()) return *this;
+  return TQ3XSecureString(NewRep(t));
 }
 
 TQ3XSecureString TQ3XSecureString::Substring(int AStartIndex, int ALength) const {
