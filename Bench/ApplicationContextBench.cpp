@@ -12,7 +12,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 
 namespace q3x {
-namespace {
+namespace application_context_bench {
 
 struct IBenchContextService : virtual IInterface {
   Q3X_INTERFACE(IBenchContextService, IInterface, "{3D1F7C2B-8E44-4C0F-9B6A-55E2A1C7D903}")
@@ -56,5 +56,5 @@ void BM_GetContextObjectIgnoringCase(benchmark::State& state) {
 }
 BENCHMARK(BM_GetContextObjectIgnoringCase);
 
-}  // namespace
+}  // namespace application_context_bench
 }  // namespace q3x

@@ -12,7 +12,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 
 namespace q3x {
-namespace {
+namespace bus_bench {
 
 class TCounter : public TInterfacedObject, public IQ3XBusReceiver {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
@@ -64,5 +64,5 @@ void BM_ForceQueueAndRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ForceQueueAndRun);
 
-}  // namespace
+}  // namespace bus_bench
 }  // namespace q3x

@@ -14,7 +14,7 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 
 namespace q3x {
-namespace {
+namespace collections_bench {
 
 constexpr int64_t kKeys = 1024;
 
@@ -105,5 +105,5 @@ void BM_InterfaceListIndexOf100(benchmark::State& state) {
 }
 BENCHMARK(BM_InterfaceListIndexOf100);
 
-}  // namespace
+}  // namespace collections_bench
 }  // namespace q3x

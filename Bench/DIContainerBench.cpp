@@ -6,7 +6,7 @@
 #include "Packages/DI/DIComponentManager.h"
 
 namespace q3x {
-namespace {
+namespace di_container_bench {
 
 struct IBenchService : virtual IInterface {
   Q3X_INTERFACE(IBenchService, IInterface, "{91CE5BF7-4E6A-485B-BABA-313D57F6D0D7}")
@@ -34,5 +34,5 @@ void BM_ResolveTransient(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveTransient);
 
-}  // namespace
+}  // namespace di_container_bench
 }  // namespace q3x

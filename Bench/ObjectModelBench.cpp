@@ -8,7 +8,7 @@
 #include "Packages/Utils/Q3XWeakRef.h"
 
 namespace q3x {
-namespace {
+namespace object_model_bench {
 
 struct IBenchA : virtual IInterface {
   Q3X_INTERFACE(IBenchA, IInterface, "{5A0F3D7C-2B1E-4C9A-8D7F-6E5D4C3B2A19}")
@@ -118,5 +118,5 @@ void BM_MakeWithWeakRefAndRelease(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeWithWeakRefAndRelease);
 
-}  // namespace
+}  // namespace object_model_bench
 }  // namespace q3x

@@ -10,7 +10,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x {
-namespace {
+namespace properties_bench {
 
 Ptr<IQ3XProperties> MediaDescription() {
   return NewProperties()
@@ -54,5 +54,5 @@ void BM_PropertiesMemcpyMediaBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_PropertiesMemcpyMediaBytes);
 
-}  // namespace
+}  // namespace properties_bench
 }  // namespace q3x

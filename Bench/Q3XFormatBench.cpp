@@ -5,7 +5,7 @@
 
 #include "Packages/Utils/Q3XFormat.h"
 
-namespace {
+namespace format_bench {
 
 void BM_FormatLogStyle(benchmark::State& state) {
   const std::string name = "TQ3XThreadPool";
@@ -27,4 +27,4 @@ void BM_FormatFloat(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatFloat);
 
-}  // namespace
+}  // namespace format_bench

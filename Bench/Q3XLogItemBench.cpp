@@ -4,7 +4,7 @@
 
 #include "Packages/Utils/Q3XLogItem.h"
 
-namespace {
+namespace log_item_bench {
 
 void BM_LogLine(benchmark::State& state) {
   const bool colors = state.range(0) != 0;
@@ -25,4 +25,4 @@ void BM_NowTimeStamp(benchmark::State& state) {
 }
 BENCHMARK(BM_NowTimeStamp);
 
-}  // namespace
+}  // namespace log_item_bench

@@ -6,7 +6,7 @@
 
 #include "Packages/Utils/Q3XSecureString.h"
 
-namespace {
+namespace secure_string_bench {
 
 using q3x::TQ3XSecureString;
 
@@ -46,4 +46,4 @@ void BM_SecureCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SecureCopy);
 
-}  // namespace
+}  // namespace secure_string_bench

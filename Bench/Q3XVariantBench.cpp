@@ -6,7 +6,7 @@
 #include "Packages/Utils/VariantsUtil.h"
 
 namespace q3x {
-namespace {
+namespace variant_bench {
 
 struct IBenchItem : virtual IInterface {
   Q3X_INTERFACE(IBenchItem, IInterface, "{D2C4A193-A94F-46D8-AAB1-53A1222D0C33}")
@@ -49,5 +49,5 @@ void BM_ConstsToVariantsFourArguments(benchmark::State& state) {
 }
 BENCHMARK(BM_ConstsToVariantsFourArguments);
 
-}  // namespace
+}  // namespace variant_bench
 }  // namespace q3x

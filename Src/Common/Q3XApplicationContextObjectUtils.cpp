@@ -5,13 +5,13 @@
 namespace q3x {
 
 namespace {
-constexpr const char* kSource = "Src/Common/Q3XApplicationContextObjectUtils";
+constexpr const char* kApplicationContextObjectUtilsSource = "Src/Common/Q3XApplicationContextObjectUtils";
 constexpr int kContextLine = 93;
 }  // namespace
 
 bool TryGetContextObject(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AObjectName,
                          const TGUID& AIID, void** AIntf) {
-  if (!AContext) AssertionFailed("c", kSource, kContextLine);
+  if (!AContext) AssertionFailed("c", kApplicationContextObjectUtilsSource, kContextLine);
   *AIntf = nullptr;
   IInterfacePtr entry = AContext->GetContextObjectIntf(AObjectName);
   if (!entry) return false;

@@ -10,7 +10,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace comm_service_registry_change_aware_in_main_thread_test {
 
 class TRegistryDelegate : public TInterfacedObject, public IQ3XCommServiceRegistryChangeAware {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCommServiceRegistryChangeAware)
@@ -32,7 +32,8 @@ class TRegistryDelegate : public TInterfacedObject, public IQ3XCommServiceRegist
 
 TEST(CommServiceRegistryChangeAwareInMainThreadTest, CarriesBothNotificationsWithTheSameProperties) {
   auto delegate = Make<TRegistryDelegate>();
-  auto adapter = Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
+  auto adapter =
+      Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
   Ptr<IQ3XProperties> props = MakeAs<IQ3XProperties, TQ3XProperties>();
   const int64_t address = (int64_t(7) << 32) | 12;  // site 7, object 12
   std::thread framework([&] {
@@ -53,7 +54,8 @@ TEST(CommServiceRegistryChangeAwareInMainThreadTest, CarriesBothNotificationsWit
 
 TEST(CommServiceRegistryChangeAwareInMainThreadTest, FinalizedOrMalformedNotificationsAreDropped) {
   auto delegate = Make<TRegistryDelegate>();
-  auto adapter = Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
+  auto adapter =
+      Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
   adapter->ServiceRegistered(1, "x"_rb, nullptr);
   adapter->Finalize();
   RunMainContextUntilIdle();
@@ -61,7 +63,8 @@ TEST(CommServiceRegistryChangeAwareInMainThreadTest, FinalizedOrMalformedNotific
   EXPECT_EQ(delegate->RefCount(), 1);
 
   test::TLogCapture log;
-  auto fresh = Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
+  auto fresh =
+      Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(Ptr<IQ3XCommServiceRegistryChangeAware>(delegate));
   EXPECT_THROW(fresh->ReceiveAsyncCall({TQ3XVariant("SR")}), EAbort);
   EXPECT_THROW(fresh->ReceiveAsyncCall({TQ3XVariant("XX"), TQ3XVariant(int64_t(1)), TQ3XVariant("k"_rb),
                                         TQ3XVariant(IInterfacePtr())}),
@@ -75,5 +78,5 @@ TEST(CommServiceRegistryChangeAwareInMainThreadTest, FinalizedOrMalformedNotific
   EXPECT_THROW(Make<TQ3XCommServiceRegistryChangeAwareInMainThread>(nullptr), EAbort);
 }
 
-}  // namespace
+}  // namespace comm_service_registry_change_aware_in_main_thread_test
 }  // namespace q3x

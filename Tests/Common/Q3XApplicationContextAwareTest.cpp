@@ -12,7 +12,7 @@
 #include "Packages/Utils/Q3XIoC.h"
 
 namespace q3x {
-namespace {
+namespace application_context_aware_test {
 
 // Records the context it already holds when its own constructor runs.
 class TAwareProbe : public TQ3XInterfacedApplicationContextAware {
@@ -112,5 +112,5 @@ TEST_F(IsolatedIoCManagerTest, AContextAwareObjectHoldsItsContextUntilItDies) {
   EXPECT_EQ(context->RefCount(), 1);
 }
 
-}  // namespace
+}  // namespace application_context_aware_test
 }  // namespace q3x

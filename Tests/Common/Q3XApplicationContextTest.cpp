@@ -18,7 +18,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace application_context_test {
 
 // A plain object that records its destruction in a shared journal.
 class TJournaledObject : public TObject {
@@ -408,5 +408,5 @@ TEST_F(ApplicationContextTest, ThreadsRegisterLookUpAndRemoveConcurrently) {
       FCtx->RemoveContextObject("T" + std::to_string(t) + "-" + std::to_string(i));
 }
 
-}  // namespace
+}  // namespace application_context_test
 }  // namespace q3x

@@ -7,7 +7,7 @@
 #include "Packages/Utils/Q3XPath.h"
 
 namespace q3x {
-namespace {
+namespace foundation_test {
 
 // The test program runs between the foundation's start-up and shutdown, so
 // the program paths are in place.
@@ -19,5 +19,5 @@ TEST(FoundationTest, StartUpComputedTheProgramPaths) {
   EXPECT_FALSE(TQ3XPathManager::StyleFile.empty());
 }
 
-}  // namespace
+}  // namespace foundation_test
 }  // namespace q3x

@@ -1,5 +1,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <glib.h>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -10,7 +12,7 @@ namespace q3x {
 namespace {
 
 // The source and lines the registration checks report.
-constexpr const char* kSource = "Src/Common/impl/Q3XApplicationContextImpl";
+constexpr const char* kApplicationContextImplSource = "Src/Common/impl/Q3XApplicationContextImpl";
 constexpr int kObjectNameLine = 117;
 constexpr int kObjectLine = 118;
 constexpr int kIntfNameLine = 140;
@@ -22,18 +24,11 @@ bool IsAscii(const std::string& s) {
   return true;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Object names match without regard to letter case: ASCII names (all the
 // well-known ones) letter by letter, other valid UTF-8 by their Unicode case
 // folding, anything else byte for byte.
 bool SameName(const std::string& a, const std::string& b) {
-  if (IsAscii(a) && IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-  }
+  if (IsAscii(a) && IsAscii(b)) return SameTextAscii(a, b);
   if (!g_utf8_validate(a.data(), static_cast<gssize>(a.size()), nullptr) ||
       !g_utf8_validate(b.data(), static_cast<gssize>(b.size()), nullptr))
     return a == b;
@@ -58,8 +53,8 @@ int TQ3XApplicationContext::IndexOfObject(const std::string& AObjectName) const 
 }
 
 bool TQ3XApplicationContext::AddContextObject(const std::string& AObjectName, TObject* AObject) {
-  if (AObjectName.empty()) AssertionFailed("on", kSource, kObjectNameLine);
-  if (!AObject) AssertionFailed("o", kSource, kObjectLine);
+  if (AObjectName.empty()) AssertionFailed("on", kApplicationContextImplSource, kObjectNameLine);
+  if (!AObject) AssertionFailed("o", kApplicationContextImplSource, kObjectLine);
   std::lock_guard g(FLock);
   if (IndexOfObject(AObjectName) >= 0) return false;
   FContextObjectList.emplace_back(AObjectName, AObject);
@@ -67,8 +62,8 @@ bool TQ3XApplicationContext::AddContextObject(const std::string& AObjectName, TO
 }
 
 bool TQ3XApplicationContext::AddContextObject(const std::string& AObjectName, const IInterfacePtr& AObject) {
-  if (AObjectName.empty()) AssertionFailed("in", kSource, kIntfNameLine);
-  if (!AObject) AssertionFailed("i", kSource, kIntfLine);
+  if (AObjectName.empty()) AssertionFailed("in", kApplicationContextImplSource, kIntfNameLine);
+  if (!AObject) AssertionFailed("i", kApplicationContextImplSource, kIntfLine);
   std::lock_guard g(FLock);
   if (FContextInterfaceList->ContainsKey(AObjectName)) return false;
   FContextInterfaceList->PutValue(AObjectName, AObject);

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -16,8 +17,8 @@ namespace q3x {
 
 std::string TGUID::ToString() const {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3,
-                D4[0], D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", D1, D2, D3, D4[0],
+                D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]);
   return buf;
 }
 
@@ -44,29 +45,40 @@ TGUID TGUID::FromBytes(const uint8_t in[16]) {
 
 void RaiseIntfCastError() { throw EIntfCastError("Interface not supported"); }
 
-namespace {
-
-// Demangles and strips namespaces outside template arguments:
-// "q3x::TFoo<q3x::TBar>" gives "TFoo<q3x::TBar>".
-std::string ShortTypeName(const std::type_info& ti) {
+std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo) {
   int status = 0;
-  char* dem = abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status);
-  std::string full = (status == 0 && dem) ? dem : ti.name();
+  char* dem = abi::__cxa_demangle(ATypeInfo.name(), nullptr, nullptr, &status);
+  const std::string_view full = (status == 0 && dem) ? dem : ATypeInfo.name();
+  constexpr std::string_view kAnonymous = "(anonymous namespace)";
+  std::string out;
+  out.reserve(full.size());
+  for (size_t i = 0; i < full.size(); ++i) {
+    if (full.compare(i, 2, "::") != 0) {
+      out += full[i];
+      continue;
+    }
+    // A qualifier ends here: drop it (the name or "(anonymous namespace)"
+    // written just before) and the "::".
+    if (out.ends_with(kAnonymous)) {
+      out.resize(out.size() - kAnonymous.size());
+    } else {
+      while (!out.empty() && (std::isalnum(static_cast<unsigned char>(out.back())) || out.back() == '_'))
+        out.pop_back();
+    }
+    ++i;
+  }
   std::free(dem);
-  size_t lt = full.find('<');
-  std::string head = full.substr(0, lt);
-  size_t sep = head.rfind("::");
-  std::string name = sep == std::string::npos ? head : head.substr(sep + 2);
-  if (lt != std::string::npos) name += full.substr(lt);
-  return name;
+  return out;
 }
+
+namespace {
 
 struct ClassNameCache {
   std::shared_mutex lock;
   std::unordered_map<std::type_index, std::string> names;
 };
 
-ClassNameCache& Cache() {
+ClassNameCache& ClassNameCacheOfProcess() {
   static ClassNameCache* cache = new ClassNameCache;  // lives until exit, also for late loggers
   return *cache;
 }
@@ -75,13 +87,13 @@ ClassNameCache& Cache() {
 
 std::string TObject::ClassName() const {
   const std::type_info& ti = typeid(*this);
-  ClassNameCache& c = Cache();
+  ClassNameCache& c = ClassNameCacheOfProcess();
   {
     std::shared_lock rl(c.lock);
     auto it = c.names.find(ti);
     if (it != c.names.end()) return it->second;
   }
-  std::string name = ShortTypeName(ti);
+  std::string name = TypeNameWithoutNamespaces(ti);
   std::unique_lock wl(c.lock);
   return c.names.emplace(ti, std::move(name)).first->second;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace q3x {
@@ -76,8 +77,8 @@ struct TGUID {
     return true;
   }
   static constexpr bool ParseInto(std::string_view s, TGUID& g) {
-    if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' ||
-        s[19] != '-' || s[24] != '-')
+    if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' ||
+        s[24] != '-')
       return false;
     uint64_t v = 0;
     if (!Hex(s, 1, 8, v)) return false;
@@ -125,7 +126,7 @@ inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 // Declares the identity of an interface. Every interface derives from its
 // parent interface with `virtual` inheritance, so an object has exactly one
 // IInterface sub-object: its identity.
-#define Q3X_INTERFACE(NAME, PARENT, GUIDTEXT)                                \
+#define Q3X_INTERFACE(NAME, PARENT, GUIDTEXT)                               \
   static constexpr ::q3x::TGUID IID = ::q3x::TGUID::Parse(GUIDTEXT);        \
   [[maybe_unused]] static constexpr std::string_view InterfaceName = #NAME; \
   using Q3XParent = PARENT;
@@ -143,8 +144,28 @@ struct IInterface {
   ~IInterface() = default;
 };
 
+// An interface queried by its GUID: derives from IInterface and declares a
+// TGUID as IID.
 template <class I>
-concept Interface = std::is_base_of_v<IInterface, I> && requires { I::IID; };
+concept Interface = std::is_base_of_v<IInterface, I> && requires {
+  requires std::is_same_v<std::remove_cv_t<decltype(I::IID)>, TGUID>;
+};
+
+// A generic interface (a template such as IQ3XDictionary<K, V>): one GUID
+// for every instance, so it is used directly and never queried by GUID.
+template <class I>
+concept GenericInterface = std::is_base_of_v<IInterface, I> && requires {
+  requires std::is_same_v<std::remove_cv_t<decltype(I::IID)>, TGenericIID>;
+};
+
+namespace detail {
+template <class I>
+inline constexpr bool RejectGenericInterface = false;
+}  // namespace detail
+
+#define Q3X_GENERIC_INTERFACE_QUERY_ERROR                                                               \
+  "a generic interface has one GUID for all its instances: it cannot be queried (Supports, As, Query, " \
+  "Q3X_IMPLEMENTS); hold it by its Ptr instead"
 
 // ---------------------------------------------------------------------------
 // Ptr<I>: counted reference to an interface (or to a counted class)
@@ -166,13 +187,13 @@ class Ptr {
   }
   Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U>
-    requires std::is_convertible_v<U*, I*>
-  Ptr(const Ptr<U>& o) noexcept : p_(o.get()) {
+  requires std::is_convertible_v<U*, I*> Ptr(const Ptr<U>& o)
+  noexcept : p_(o.get()) {
     if (p_) p_->AddRef();
   }
   template <class U>
-    requires std::is_convertible_v<U*, I*>
-  Ptr(Ptr<U>&& o) noexcept : p_(o.Detach()) {}
+  requires std::is_convertible_v<U*, I*> Ptr(Ptr<U>&& o)
+  noexcept : p_(o.Detach()) {}
   ~Ptr() {
     if (p_) p_->Release();
   }
@@ -253,6 +274,23 @@ Ptr<I> Query(const Ptr<P>& x) noexcept {
   return r;
 }
 
+// Queries for a generic interface stop here with a readable error.
+template <GenericInterface I, class P>
+bool Supports(const Ptr<P>&, Ptr<I>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return false;
+}
+template <GenericInterface I, class P>
+bool Supports(const Ptr<P>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return false;
+}
+template <GenericInterface I, class P>
+Ptr<I> Query(const Ptr<P>&) noexcept {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return nullptr;
+}
+
 [[noreturn]] void RaiseIntfCastError();
 
 // Interface cast: raises EIntfCastError ("Interface not supported") when `x`
@@ -263,6 +301,11 @@ Ptr<I> As(const Ptr<P>& x) {
   Ptr<I> r;
   if (!Supports<I>(x, r)) RaiseIntfCastError();
   return r;
+}
+template <GenericInterface I, class P>
+Ptr<I> As(const Ptr<P>&) {
+  static_assert(detail::RejectGenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  return nullptr;
 }
 
 // The identity reference of an object: its answer to a query for IInterface.
@@ -292,9 +335,16 @@ class TObject {
 // Class name of any polymorphic object without namespaces; "-" for none.
 std::string ClassNameOf(const TObject* obj);
 
+// The demangled name of a type with every namespace left out, inside
+// template arguments too: "q3x::TFoo<q3x::TBar>" gives "TFoo<TBar>".
+std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo);
+
 namespace detail {
 template <class I>
 struct InterfaceChain {
+  static_assert(!GenericInterface<I>, Q3X_GENERIC_INTERFACE_QUERY_ERROR);
+  static_assert(Interface<I>,
+                "Q3X_IMPLEMENTS lists interfaces: types derived from IInterface with a TGUID IID");
   template <class T>
   static bool Query(T* self, const TGUID& iid, void** obj) noexcept {
     if (iid == I::IID) {
@@ -316,11 +366,11 @@ bool QueryInterfaces(T* self, const TGUID& iid, void** obj) noexcept {
 
 // One line per class: the interfaces the class adds (with their parents),
 // then whatever its base class answers.
-#define Q3X_IMPLEMENTS(BASE, ...)                                                  \
- public:                                                                           \
+#define Q3X_IMPLEMENTS(BASE, ...)                                                        \
+ public:                                                                                 \
   ::q3x::HRESULT QueryInterface(const ::q3x::TGUID& iid, void** obj) noexcept override { \
     if (::q3x::detail::QueryInterfaces<__VA_ARGS__>(this, iid, obj)) return ::q3x::S_OK; \
-    return BASE::QueryInterface(iid, obj);                                         \
+    return BASE::QueryInterface(iid, obj);                                               \
   }
 
 // The standard reference-counted object. The count starts at 1 while the

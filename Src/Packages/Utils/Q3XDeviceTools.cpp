@@ -1,5 +1,8 @@
 #include "Packages/Utils/Q3XDeviceTools.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XUnicode.h"
+
 #include <glib.h>
 
 namespace q3x {
@@ -9,31 +12,14 @@ namespace {
 constexpr std::string_view kDefault = "default";
 constexpr std::string_view kDefaultPrefix = "default_";
 
-bool StartsWithText(std::string_view AName, std::string_view APrefix) {
-  // The prefixes are ASCII, and no other character folds onto their letters.
-  if (AName.size() < APrefix.size()) return false;
-  for (size_t i = 0; i < APrefix.size(); ++i)
-    if (g_ascii_tolower(AName[i]) != APrefix[i]) return false;
-  return true;
-}
-
 // The text after the first ACount characters, counted in UTF-16 code units
 // as the device labels are; a cut through a surrogate pair leaves U+FFFD for
 // its second half.
 std::string CutCharacters(std::string_view AText, size_t ACount) {
-  const char* p = AText.data();
-  const char* end = p + AText.size();
+  size_t pos = 0;
   size_t units = 0;
-  while (p < end && units < ACount) {
-    const gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c == gunichar(-1) || c == gunichar(-2)) {
-      ++p, ++units;  // a malformed byte counts as one character
-      continue;
-    }
-    units += c >= 0x10000 ? 2 : 1;
-    p = g_utf8_next_char(p);
-  }
-  std::string rest(p, end);
+  while (pos < AText.size() && units < ACount) units += Utf8Decode(AText, pos) >= 0x10000 ? 2 : 1;
+  std::string rest(AText.substr(pos));
   if (units > ACount) rest.insert(0, "\xEF\xBF\xBD");
   return rest;
 }
@@ -60,24 +46,26 @@ bool IsBlankOrPunctuation(gunichar c) {
 
 }  // namespace
 
-bool IsDefaultDeviceName(std::string_view AName) { return StartsWithText(AName, kDefault); }
+bool IsDefaultDeviceName(std::string_view AName) { return StartsWithTextAscii(AName, kDefault); }
 
-bool IsDefaultPrefixedDeviceName(std::string_view AName) { return StartsWithText(AName, kDefaultPrefix); }
+bool IsDefaultPrefixedDeviceName(std::string_view AName) {
+  return StartsWithTextAscii(AName, kDefaultPrefix);
+}
 
 std::string MakeDefaultDeviceLabel(std::string_view AName) { return "default " + std::string(AName); }
 
 std::string MakeDefaultDeviceName(std::string_view AName) { return "default_" + std::string(AName); }
 
 std::string GetDefaultDeviceDisplayName(std::string_view AName) {
-  std::string rest = CutCharacters(AName, kDefault.size());
-  const char* p = rest.data();
-  const char* end = p + rest.size();
-  while (p < end) {
-    const gunichar c = g_utf8_get_char_validated(p, end - p);
-    if (c == gunichar(-1) || c == gunichar(-2) || !IsBlankOrPunctuation(c)) break;
-    p = g_utf8_next_char(p);
+  const std::string rest = CutCharacters(AName, kDefault.size());
+  size_t pos = 0;
+  while (pos < rest.size()) {
+    size_t next = pos;
+    char32_t c;
+    if (!Utf8DecodeChecked(rest, next, c) || !IsBlankOrPunctuation(c)) break;
+    pos = next;
   }
-  return std::string(p, end);
+  return rest.substr(pos);
 }
 
 std::string RemoveDefaultDevicePrefix(std::string_view AName) {

@@ -1,6 +1,7 @@
 #include "Packages/Utils/Q3XFormat.h"
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ struct TSettingsSlot {
   std::vector<const TFormatSettings*> kept;
 };
 
-TSettingsSlot& Slot() {
+TSettingsSlot& FormatSettingsSlot() {
   static auto* slot = [] {
     auto* s = new TSettingsSlot;  // never destroyed: late formatters may still read it
     s->kept.push_back(new TFormatSettings);
@@ -39,10 +40,12 @@ TSettingsSlot& Slot() {
 
 }  // namespace
 
-const TFormatSettings& FormatSettings() { return *Slot().current.load(std::memory_order_acquire); }
+const TFormatSettings& FormatSettings() {
+  return *FormatSettingsSlot().current.load(std::memory_order_acquire);
+}
 
 void SetFormatSettings(const TFormatSettings& fs) {
-  TSettingsSlot& s = Slot();
+  TSettingsSlot& s = FormatSettingsSlot();
   std::lock_guard g(s.lock);
   s.kept.push_back(new TFormatSettings(fs));
   s.current.store(s.kept.back(), std::memory_order_release);
@@ -71,12 +74,18 @@ void Decompose(double v, TDigits& r) {
   r.n = 0;
   r.exp = 0;
   if (v == 0) return;
+  // to_chars, unlike printf, ignores the C locale (whose decimal point may
+  // be a comma or several bytes): always "d.dddddddddddddddde[+-]XX".
   char buf[40];
-  snprintf(buf, sizeof buf, "%.16e", v);  // d.dddddddddddddddde[+-]XX
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16).ptr;
   r.d[r.n++] = buf[0];
   const char* p = buf + 2;
   while (*p >= '0' && *p <= '9') r.d[r.n++] = *p++;
-  r.exp = std::atoi(p + 1) + 1;  // after the 'e'
+  ++p;  // the 'e'
+  if (*p == '+') ++p;
+  int e = 0;
+  std::from_chars(p, end, e);
+  r.exp = e + 1;
   while (r.n > 0 && r.d[r.n - 1] == '0') --r.n;
 }
 

@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XMisc.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <errno.h>
 
 #include <algorithm>
@@ -23,13 +25,6 @@ std::string WithoutExtension(std::string_view AFileName) {
   return std::string(AFileName.substr(0, dot));
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-
 }  // namespace
 
 std::string GetModuleBaseName() {
@@ -47,9 +42,8 @@ std::string RectToString(const TRect& R) {
 }
 
 std::string RectFToString(const TRectF& R) {
-  return "{left =" + FloatToStr(R.Left) + ", Top =" + FloatToStr(R.Top) + ", Width =" + FloatToStr(R.Width()) +
-         ", Height =" + FloatToStr(R.Height()) +
-         "}";
+  return "{left =" + FloatToStr(R.Left) + ", Top =" + FloatToStr(R.Top) +
+         ", Width =" + FloatToStr(R.Width()) + ", Height =" + FloatToStr(R.Height()) + "}";
 }
 
 std::string BytesToHex(std::span<const uint8_t> AData, int AHighIndex) {

@@ -21,24 +21,28 @@ void TQ3XObserversNotifierWeak::UnregisterObserver(const Ptr<IQ3XObserver>& AObs
 }
 
 void TQ3XObserversNotifierWeak::NotifyObservers(const IInterfacePtr& AInterface) {
+  // An observer may drop the last other reference to this notifier: both
+  // stay alive until the pass is over.
+  const Ptr<IQ3XObserversNotifier> self(this);
+  const Ptr<IQ3XWeakRefList> list = FObservers;
+  auto* entries = static_cast<TQ3XWeakRefList*>(list.get());
   // The list's re-entrant lock serialises registration against notification.
-  // The loop walks a snapshot of the live observers taken under that lock:
-  // an observer that unregisters itself or another one, or dies, during
-  // Update cannot shift the positions the loop walks. One registered from
-  // inside Update is told from the next notification on.
-  FObservers->Lock();
+  // The loop walks a snapshot of the weak entries, in registration order,
+  // and looks at each one only at its turn: an observer that died or was
+  // unregistered by an earlier one in this pass is skipped, and none is kept
+  // alive longer than its own Update. One registered from inside Update is
+  // told from the next notification on.
+  list->Lock();
   try {
-    std::vector<Ptr<IQ3XObserver>> live;
-    const int32_t n = FObservers->Count();
-    live.reserve(n);
-    for (int32_t i = 0; i < n; ++i)
-      if (Ptr<IQ3XObserver> o = FObservers->GetAs<IQ3XObserver>(i)) live.push_back(std::move(o));
-    for (const auto& o : live) o->Update(AInterface);
+    for (const Ptr<IQ3XWeakRef>& w : entries->Snapshot()) {
+      if (!entries->Contains(w)) continue;
+      if (Ptr<IQ3XObserver> o = w->GetAs<IQ3XObserver>()) o->Update(AInterface);
+    }
   } catch (...) {
-    FObservers->Unlock();
+    list->Unlock();
     throw;
   }
-  FObservers->Unlock();
+  list->Unlock();
 }
 
 }  // namespace q3x

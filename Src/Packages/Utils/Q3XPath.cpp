@@ -1,8 +1,7 @@
 #include "Packages/Utils/Q3XPath.h"
 
-#include "Packages/Utils/Q3XAnsiEscapes.h"
-
 #include <errno.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Packages/Utils/Q3XAnsiEscapes.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/Q3X_path.h"
@@ -84,11 +85,63 @@ std::string Existence(const std::string& APath) {
   return FileExists(APath) ? +TAnsiEscapes("True").FG(10) : +TAnsiEscapes("False").FG(9);
 }
 
+// Copies ASource to a new temporary file beside ATarget, flushes it to disk
+// and renames it onto ATarget, so the target is replaced in one step or not
+// at all; the temporary file goes again on failure.
+void CopyOntoInOneStep(const std::string& ASource, const std::string& ATarget, std::error_code& AError) {
+  std::string temp = ATarget + ".XXXXXX";
+  const int out = mkstemp(temp.data());
+  if (out < 0) {
+    AError.assign(errno, std::generic_category());
+    return;
+  }
+  bool ok = false;
+  const int in = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in >= 0) {
+    char buf[65536];
+    ssize_t n;
+    ok = true;
+    while (ok && (n = read(in, buf, sizeof buf)) != 0) {
+      if (n < 0) {
+        ok = errno == EINTR;
+        continue;
+      }
+      for (ssize_t done = 0; ok && done < n;) {
+        const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+        if (w < 0)
+          ok = errno == EINTR;
+        else
+          done += w;
+      }
+    }
+  }
+  if (ok) ok = fsync(out) == 0;
+  const int err = ok ? 0 : errno;
+  if (in >= 0) close(in);
+  if (close(out) != 0 && ok) ok = false;
+  if (ok && rename(temp.c_str(), ATarget.c_str()) == 0) {
+    AError.clear();
+    return;
+  }
+  AError.assign(err ? err : errno, std::generic_category());
+  unlink(temp.c_str());
+}
+
+// Moves a file onto ATarget, also across file systems (where rename() gives
+// EXDEV): then copied beside the target, renamed onto it, and the source
+// removed.
+void MoveFileOnto(const std::string& ASource, const std::string& ATarget, std::error_code& AError) {
+  fs::rename(ASource, ATarget, AError);
+  if (AError != std::errc::cross_device_link) return;
+  CopyOntoInOneStep(ASource, ATarget, AError);
+  if (!AError) fs::remove(ASource, AError);
+}
+
 // Moves each pending replacement configuration onto UserConfigIniFile. The
 // files are taken in byte order of their names, not in the order the folder
 // listing happens to give, so the one that ends up in place does not depend
-// on the file system. rename() replaces the old file in one step: when a
-// move fails, the user's configuration stays as it was, and start-up goes on.
+// on the file system. The old file is replaced in one step: when a move
+// fails, the user's configuration stays as it was, and start-up goes on.
 void MovePendingConfigFiles() {
   std::vector<std::string> names;
   std::error_code ec;
@@ -100,7 +153,7 @@ void MovePendingConfigFiles() {
   for (const std::string& name : names) {
     const std::string source = _path(TQ3XPathManager::ConfigDir) / name;
     if (!FileExists(source)) continue;
-    fs::rename(source, TQ3XPathManager::UserConfigIniFile, ec);
+    MoveFileOnto(source, TQ3XPathManager::UserConfigIniFile, ec);
     if (ec)
       LogHook()->LogWarning(nullptr, "Could not move %s to %s: %s",
                             {source, TQ3XPathManager::UserConfigIniFile, ec.message()});
@@ -203,7 +256,7 @@ std::string GetDownloadsDir() {
     while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
     if (!v.starts_with(kKey)) continue;
     v.remove_prefix(kKey.size());
-    while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+    v = TrimRightBlanks(v);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     std::string r;
     for (size_t i = 0; i < v.size();) {

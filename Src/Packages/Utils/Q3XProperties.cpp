@@ -8,12 +8,12 @@ namespace q3x {
 
 namespace {
 // The source path the helper's check reports.
-constexpr const char* kSource = "Src/Packages/Utils/Q3XProperties";
+constexpr const char* kPropertiesSource = "Src/Packages/Utils/Q3XProperties";
 }  // namespace
 
 TQ3XPropertiesHelper::TQ3XPropertiesHelper(Ptr<IQ3XProperties> AProperties)
     : FProperties(std::move(AProperties)) {
-  if (!FProperties) AssertionFailed("p", kSource, __LINE__);
+  if (!FProperties) AssertionFailed("p", kPropertiesSource, __LINE__);
 }
 
 TQ3XPropertiesHelper TQ3XPropertiesHelper::Put(const RawByteString& AName, const TQ3XVariant& AValue) const {

@@ -8,6 +8,9 @@
 #include <new>
 #include <utility>
 
+#include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XUnicode.h"
+
 namespace q3x {
 
 namespace {
@@ -27,36 +30,15 @@ void WipeSecret(void* AData, size_t ASize) noexcept {
   if (TSecureWipeObserver obs = GWipeObserver.load(std::memory_order_acquire)) obs(AData, ASize);
 }
 
-// One step of UTF-8 decoding. Returns the number of bytes consumed and sets
-// ACodePoint; a malformed sequence (overlong, surrogate, beyond U+10FFFF,
-// truncated) consumes one byte and yields 0x110000 + the byte, a value no
-// real character has.
+// One step of UTF-8 decoding: the number of bytes consumed, with the code
+// point in ACodePoint; an ill-formed sequence (its maximal part, one UTF-16
+// unit as everywhere in the program) yields 0x110000 + its first byte, a
+// value no real character has, so different bad bytes never compare equal.
 size_t DecodeStep(const unsigned char* p, size_t n, char32_t& ACodePoint) noexcept {
-  const unsigned char b = p[0];
-  ACodePoint = 0x110000 + b;
-  if (b < 0x80) {
-    ACodePoint = b;
-    return 1;
-  }
-  size_t len;
-  char32_t cp, min;
-  if ((b & 0xE0) == 0xC0) {
-    len = 2, cp = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    len = 3, cp = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    len = 4, cp = b & 0x07, min = 0x10000;
-  } else {
-    return 1;
-  }
-  if (len > n) return 1;
-  for (size_t i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 1;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 1;
-  ACodePoint = cp;
-  return len;
+  size_t pos = 0;
+  if (!Utf8DecodeChecked(std::string_view(reinterpret_cast<const char*>(p), n), pos, ACodePoint))
+    ACodePoint = 0x110000 + p[0];
+  return pos;
 }
 
 // UTF-16 code units of a decoded step (a malformed byte counts as one).
@@ -173,12 +155,10 @@ TQ3XSecureString operator+(const TQ3XSecureString& A, std::string_view B) {
 TQ3XSecureString TQ3XSecureString::Trim() const {
   // Codes 0 to 32 are single bytes in UTF-8 and never part of a longer
   // sequence, so the cut can be made on the bytes.
-  std::string_view b = Bytes();
-  size_t first = 0, last = b.size();
-  while (first < last && static_cast<unsigned char>(b[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(b[last - 1]) <= 32) --last;
-  if (first == 0 && last == b.size()) return *this;
-  return TQ3XSecureString(NewRep(b.substr(first, last - first)));
+  const std::string_view b = Bytes();
+  const std::string_view t = TrimBlanks(b);
+  if (t.size() == b.size()) return *this;
+  return TQ3XSecureString(NewRep(t));
 }
 
 TQ3XSecureString TQ3XSecureString::Substring(int AStartIndex, int ALength) const {
@@ -285,9 +265,14 @@ TQ3XSecureString TQ3XSecureString::ToBase64() const {
   return r;
 }
 
-TQ3XNukeString::~TQ3XNukeString() { NukeString(*FString); }
+TQ3XNukeString::~TQ3XNukeString() {
+  // The whole block, also past the text's end, where an earlier, longer
+  // value of the same storage may have left bytes.
+  FText.resize(FText.capacity());
+  WipeSecret(FText.data(), FText.size());
+}
 
-IInterfacePtr NukeStringOnRelease(std::string& S) {
+Ptr<TQ3XNukeString> NukeStringOnRelease(std::string& S) {
   if (S.empty()) return nullptr;
   return Make<TQ3XNukeString>(S);
 }

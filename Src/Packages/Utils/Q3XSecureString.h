@@ -108,17 +108,21 @@ class TQ3XSecureString {
 };
 
 // A guard that wipes a text when the last reference to it goes: nil for an
-// empty text, else a counted object that overwrites S with '$' on
-// destruction. It refers to the variable S itself, which must outlive it.
-IInterfacePtr NukeStringOnRelease(std::string& S);
-
+// empty text, else a counted object that takes over S's storage (S is left
+// empty), gives the text through Text() while it lives, and overwrites the
+// whole storage with '$' on destruction. Owning the storage, the guard
+// neither depends on the variable S outliving it nor wipes a later value of
+// S in place of the secret.
 class TQ3XNukeString : public TInterfacedObject {
  public:
-  explicit TQ3XNukeString(std::string& S) noexcept : FString(&S) {}
+  explicit TQ3XNukeString(std::string& S) noexcept : FText(std::move(S)) { S.clear(); }
   ~TQ3XNukeString() override;
+  const std::string& Text() const noexcept { return FText; }
 
  private:
-  std::string* FString;
+  std::string FText;
 };
+
+Ptr<TQ3XNukeString> NukeStringOnRelease(std::string& S);
 
 }  // namespace q3x

@@ -3,6 +3,7 @@
 // and bug reports print ("EListError", "EAbort", ...).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -24,22 +25,22 @@ class Exception : public TObject, public std::exception {
   std::string FMessage;
 };
 
-#define Q3X_DECLARE_ERROR(NAME, BASE)          \
-  class NAME : public BASE {                   \
-   public:                                     \
-    using BASE::BASE;                          \
+#define Q3X_DECLARE_ERROR(NAME, BASE) \
+  class NAME : public BASE {          \
+   public:                            \
+    using BASE::BASE;                 \
   };
 
-Q3X_DECLARE_ERROR(EListError, Exception)                    // "List index out of bounds (%d)", ...
+Q3X_DECLARE_ERROR(EListError, Exception)  // "List index out of bounds (%d)", ...
 Q3X_DECLARE_ERROR(EArgumentException, Exception)
 Q3X_DECLARE_ERROR(EArgumentOutOfRangeException, EArgumentException)  // "Argument out of range"
-Q3X_DECLARE_ERROR(EIntfCastError, Exception)                // "Interface not supported"
-Q3X_DECLARE_ERROR(EInvalidCast, Exception)                  // "Invalid class typecast"
-Q3X_DECLARE_ERROR(EConvertError, Exception)                 // conversions and Format
-Q3X_DECLARE_ERROR(EInvalidPointer, Exception)               // "Invalid pointer operation"
+Q3X_DECLARE_ERROR(EIntfCastError, Exception)                         // "Interface not supported"
+Q3X_DECLARE_ERROR(EInvalidCast, Exception)                           // "Invalid class typecast"
+Q3X_DECLARE_ERROR(EConvertError, Exception)                          // conversions and Format
+Q3X_DECLARE_ERROR(EInvalidPointer, Exception)                        // "Invalid pointer operation"
 Q3X_DECLARE_ERROR(EStreamError, Exception)
-Q3X_DECLARE_ERROR(EReadError, EStreamError)                 // "Stream read error"
-Q3X_DECLARE_ERROR(EWriteError, EStreamError)                // "Stream write error"
+Q3X_DECLARE_ERROR(EReadError, EStreamError)   // "Stream read error"
+Q3X_DECLARE_ERROR(EWriteError, EStreamError)  // "Stream write error"
 Q3X_DECLARE_ERROR(EOSError, Exception)
 Q3X_DECLARE_ERROR(EInvalidOperation, Exception)
 Q3X_DECLARE_ERROR(ENotSupportedException, Exception)
@@ -52,6 +53,10 @@ class EAbort : public Exception {
   EAbort() : Exception("Operation aborted") {}
   using Exception::Exception;
 };
+
+// "List index out of bounds (%d)": the text every list's index error starts
+// with.
+std::string ListIndexOutOfBoundsText(int32_t AIndex);
 
 // Class name of whatever an exception handler caught.
 std::string ExceptionClassName(const std::exception& e);

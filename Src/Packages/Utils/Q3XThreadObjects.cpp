@@ -1,26 +1,13 @@
 #include "Packages/Utils/Q3XThreadObjects.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include "Packages/Utils/Q3XException.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace q3x {
-
-namespace {
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-}  // namespace
 
 TQ3XThreadObject::~TQ3XThreadObject() {
   // Waits for a holder of the lock to let go.
@@ -42,13 +29,12 @@ int TQ3XThreadStringList::FindIndexLocked(const std::string& S) const {
   }
   // Not sorted: a binary search would miss entries, so look at each one.
   for (size_t i = 0; i < FList.size(); ++i)
-    if (CompareNoCase(FList[i].S, S) == 0) return int(i);
+    if (CompareTextAscii(FList[i].S, S) == 0) return int(i);
   return -1;
 }
 
 void TQ3XThreadStringList::CheckIndexLocked(int AIndex) const {
-  if (AIndex < 0 || AIndex >= int(FList.size()))
-    throw EStringListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+  if (AIndex < 0 || AIndex >= int(FList.size())) throw EStringListError(ListIndexOutOfBoundsText(AIndex));
 }
 
 void TQ3XThreadStringList::Add(const std::string& S, TObject* AObject) {

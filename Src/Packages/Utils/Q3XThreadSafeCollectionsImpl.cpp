@@ -1,9 +1,13 @@
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <locale.h>
 #include <string.h>
 
 #include <algorithm>
+
+#include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
 
@@ -25,17 +29,6 @@ locale_t CollationLocale() {
     return l;
   }();
   return loc;
-}
-
-// Length in UTF-16 code units of UTF-8 text: one per character, two for
-// characters outside the basic plane.
-size_t Utf16Length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80) ++n;
-    if (c >= 0xF0) ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -70,7 +63,7 @@ void RaiseItemNotFound() { throw EListError("Item not found"); }
 void RaiseInvalidCast() { throw EInvalidCast("Invalid class typecast"); }
 
 void RaiseListIndexOutOfRange(int32_t AIndex, std::string_view AListTypeName, int32_t ACount) {
-  std::string msg = Format("List index out of bounds (%d)", AIndex);
+  std::string msg = ListIndexOutOfBoundsText(AIndex);
   if (ACount == 0)
     msg += Format(".  %s is empty", AListTypeName);
   else
@@ -79,19 +72,6 @@ void RaiseListIndexOutOfRange(int32_t AIndex, std::string_view AListTypeName, in
 }
 
 }  // namespace detail
-
-namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 bool TQztUStrUStrMap::ContainsValue(const std::string& Value) {
   if (FValueCaseSensitive) return TQ3XThreadSafeDictionary::ContainsValue(Value);

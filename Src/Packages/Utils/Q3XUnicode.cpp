@@ -34,23 +34,24 @@ inline size_t UnitsOf(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 
 }  // namespace
 
-char32_t Utf8Decode(std::string_view s, size_t& pos) noexcept {
+bool Utf8DecodeChecked(std::string_view s, size_t& pos, char32_t& ACodePoint) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
   const unsigned char b0 = p[pos];
   if (b0 < 0x80) {
     ++pos;
-    return b0;
+    ACodePoint = b0;
+    return true;
   }
   const TLead lead = LeadOf(b0);
   if (lead.len == 0) {
     ++pos;
-    return kReplacementChar;
+    return (ACodePoint = kReplacementChar, false);
   }
   size_t i = pos + 1;
   if (i >= n || p[i] < lead.lo || p[i] > lead.hi) {
     pos = i;
-    return kReplacementChar;
+    return (ACodePoint = kReplacementChar, false);
   }
   char32_t cp = b0 & (0x7F >> lead.len);
   cp = (cp << 6) | (p[i] & 0x3F);
@@ -58,11 +59,18 @@ char32_t Utf8Decode(std::string_view s, size_t& pos) noexcept {
   for (size_t k = 2; k < lead.len; ++k, ++i) {
     if (i >= n || !IsCont(p[i])) {
       pos = i;
-      return kReplacementChar;
+      return (ACodePoint = kReplacementChar, false);
     }
     cp = (cp << 6) | (p[i] & 0x3F);
   }
   pos = i;
+  ACodePoint = cp;
+  return true;
+}
+
+char32_t Utf8Decode(std::string_view s, size_t& pos) noexcept {
+  char32_t cp;
+  Utf8DecodeChecked(s, pos, cp);
   return cp;
 }
 

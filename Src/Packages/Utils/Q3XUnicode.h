@@ -20,6 +20,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // sequence gives U+FFFD and moves past its maximal subpart (at least one
 // byte). pos must be below s.size().
 char32_t Utf8Decode(std::string_view s, size_t& pos) noexcept;
+// The same, telling whether the sequence was well-formed (false with
+// U+FFFD in ACodePoint).
+bool Utf8DecodeChecked(std::string_view s, size_t& pos, char32_t& ACodePoint) noexcept;
 
 // Appends the UTF-8 form of a code point (U+FFFD for surrogates and values
 // above U+10FFFF).

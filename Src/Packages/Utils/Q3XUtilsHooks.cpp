@@ -1,45 +1,21 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
-#include <atomic>
+#include <functional>
 #include <mutex>
-#include <vector>
+
+#include "Packages/Utils/Q3XHookSlot.h"
 
 namespace q3x {
 
 namespace {
 
-// A hook slot read without a lock. Every hook ever installed keeps one
-// reference in `kept`, so a reader that loaded the pointer just before a
-// replacement can finish its call safely.
-template <class I, class Default>
-class THookSlot {
- public:
-  I* Get() noexcept {
-    I* p = FCurrent.load(std::memory_order_acquire);
-    if (p) return p;
-    Set(nullptr);
-    return FCurrent.load(std::memory_order_acquire);
-  }
-  void Set(const Ptr<I>& h) {
-    std::lock_guard g(FLock);
-    Ptr<I> hook = h ? h : Ptr<I>(Make<Default>());
-    FKept.push_back(hook);
-    FCurrent.store(hook.get(), std::memory_order_release);
-  }
-
- private:
-  std::atomic<I*> FCurrent{nullptr};
-  std::mutex FLock;
-  std::vector<Ptr<I>> FKept;
-};
-
-THookSlot<Q3XUtilsLogHook, TQ3XUtilsLogHook>& LogSlot() {
-  static auto* slot = new THookSlot<Q3XUtilsLogHook, TQ3XUtilsLogHook>;  // never destroyed
+TQ3XHookSlot<Q3XUtilsLogHook>& LogSlot() {
+  static auto* slot = new TQ3XHookSlot<Q3XUtilsLogHook>;  // never destroyed
   return *slot;
 }
 
-THookSlot<Q3XUtilsbugReport, TQ3XUtilsbugReport>& BugSlot() {
-  static auto* slot = new THookSlot<Q3XUtilsbugReport, TQ3XUtilsbugReport>;
+TQ3XHookSlot<Q3XUtilsbugReport>& BugSlot() {
+  static auto* slot = new TQ3XHookSlot<Q3XUtilsbugReport>;
   return *slot;
 }
 
@@ -54,11 +30,20 @@ std::function<void()>& IdleProc() {
 
 }  // namespace
 
-Q3XUtilsLogHook* LogHook() noexcept { return LogSlot().Get(); }
-void SetLogHook(const Ptr<Q3XUtilsLogHook>& AHook) { LogSlot().Set(AHook); }
+// Nil installs the default hook again.
+Q3XUtilsLogHook* LogHook() noexcept {
+  return LogSlot().GetOr([] { return Make<TQ3XUtilsLogHook>(); });
+}
+void SetLogHook(const Ptr<Q3XUtilsLogHook>& AHook) {
+  LogSlot().Set(AHook ? AHook : Ptr<Q3XUtilsLogHook>(Make<TQ3XUtilsLogHook>()));
+}
 
-Q3XUtilsbugReport* BugReportHook() noexcept { return BugSlot().Get(); }
-void SetBugReportHook(const Ptr<Q3XUtilsbugReport>& AHook) { BugSlot().Set(AHook); }
+Q3XUtilsbugReport* BugReportHook() noexcept {
+  return BugSlot().GetOr([] { return Make<TQ3XUtilsbugReport>(); });
+}
+void SetBugReportHook(const Ptr<Q3XUtilsbugReport>& AHook) {
+  BugSlot().Set(AHook ? AHook : Ptr<Q3XUtilsbugReport>(Make<TQ3XUtilsbugReport>()));
+}
 
 void SetIdleHook(std::function<void()> AProc) {
   std::lock_guard g(IdleLock());

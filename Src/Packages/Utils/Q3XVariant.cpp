@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XVariant.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -58,23 +60,6 @@ std::string DateTimeText(TDateTime ADate, TVarType ATarget) {
 }
 
 // --- text to numbers -------------------------------------------------------
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool ParseBoolText(std::string_view s, bool& out) {
   s = TrimBlanks(s);

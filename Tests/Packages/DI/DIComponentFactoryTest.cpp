@@ -12,7 +12,7 @@
 #include "Packages/DI/DITestSupport.h"
 
 namespace q3x {
-namespace {
+namespace di_component_factory_test {
 
 struct IRed : virtual IInterface {
   Q3X_INTERFACE(IRed, IInterface, "{A77F6BE2-EE25-45B3-9A7D-71733AD73E5A}")
@@ -295,5 +295,5 @@ TEST(DIRootFacadeTest, AConstructorMayResolveFromTheRootAgain) {
   EXPECT_TRUE(SameObject(outer->Inner(), TGDIComponentManager::Resolve<IInnerRed>()));
 }
 
-}  // namespace
+}  // namespace di_component_factory_test
 }  // namespace q3x

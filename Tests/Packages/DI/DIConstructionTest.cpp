@@ -11,7 +11,7 @@
 #include "Packages/DI/DITestSupport.h"
 
 namespace q3x {
-namespace {
+namespace di_construction_test {
 
 struct IAlpha : virtual IInterface {
   Q3X_INTERFACE(IAlpha, IInterface, "{89886F66-AD66-494B-8EE0-A784DBD48CC0}")
@@ -411,5 +411,5 @@ TEST_F(DIConstructionTest, ClassMarkersChooseFieldsAndStrategy) {
   EXPECT_TRUE(last->FOwnField);
 }
 
-}  // namespace
+}  // namespace di_construction_test
 }  // namespace q3x

@@ -9,7 +9,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
-namespace {
+namespace ansi_string_stream_test {
 
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -111,5 +111,5 @@ TEST(TAnsiStringStreamTest, ExactReadsAndWritesRaiseTheStreamErrors) {
   EXPECT_EQ(w.DataString(), "abc"_rb);
 }
 
-}  // namespace
+}  // namespace ansi_string_stream_test
 }  // namespace q3x

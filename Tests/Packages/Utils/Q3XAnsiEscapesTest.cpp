@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace ansi_escapes_test {
 
 TEST(AnsiEscapesTest, CodesKeepTheOrderOfTheCalls) {
   const TAnsiEscapes base("WARN ");
@@ -23,5 +23,5 @@ TEST(AnsiEscapesTest, CodesKeepTheOrderOfTheCalls) {
   EXPECT_EQ(e.FEscapes, "4;7");
 }
 
-}  // namespace
+}  // namespace ansi_escapes_test
 }  // namespace q3x

@@ -8,7 +8,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace assertions_test {
 
 TEST(AssertionTest, LogsTheCheckAndAbortsSilently) {
   struct TCase {
@@ -18,7 +18,8 @@ TEST(AssertionTest, LogsTheCheckAndAbortsSilently) {
   for (const TCase& c : {TCase{"C:\\build\\Src\\X", "X"}, TCase{"/work/Src/Packages/X.cpp", "X.cpp"},
                          TCase{"NoFolder.pas", "NoFolder.pas"}}) {
     test::TLogCapture log;
-    EXPECT_THROW(AssertionHandler("tp", c.File, 113, reinterpret_cast<const void*>(0xABCDEF12345ull)), EAbort);
+    EXPECT_THROW(AssertionHandler("tp", c.File, 113, reinterpret_cast<const void*>(0xABCDEF12345ull)),
+                 EAbort);
     ASSERT_EQ(log->Lines().size(), 1u);
     EXPECT_EQ(log->Lines()[0].Level, lvError);
     EXPECT_EQ(log->Lines()[0].Category, "-");
@@ -35,7 +36,8 @@ TEST(AssertionTest, MacroReportsItsOwnPlaceAndTheDefaultText) {
   EXPECT_NO_THROW(Q3X_ASSERT(true, "never"));
   auto lines = log->Texts();
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex shape(R"(\[ASSERT\] Assertion failure \(File: Q3XAssertionsTest\.cpp, Line: (\d+), Addr: 0x[0-9A-F]{16}\))");
+  const std::regex shape(
+      R"(\[ASSERT\] Assertion failure \(File: Q3XAssertionsTest\.cpp, Line: (\d+), Addr: 0x[0-9A-F]{16}\))");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(lines[0], m, shape)) << lines[0];
   EXPECT_EQ(std::stoi(m[1]), line);
@@ -65,5 +67,5 @@ TEST(AssertionTest, KnowsTheMainThread) {
   EXPECT_FALSE(onWorker);
 }
 
-}  // namespace
+}  // namespace assertions_test
 }  // namespace q3x

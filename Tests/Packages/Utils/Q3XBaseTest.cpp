@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
+#include "Packages/Utils/Q3XGenericCollectionsIntf.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
-namespace {
+namespace base_test {
 
 struct IAnimal : virtual IInterface {
   Q3X_INTERFACE(IAnimal, IInterface, "{11111111-2222-3333-4444-555555555555}")
@@ -40,8 +44,9 @@ TEST(TGUIDTest, ParsesPrintsAndKeepsWireLayout) {
                               0xB8, 0x0E, 0xE9, 0xD6, 0xE8, 0xF7, 0xF3, 0x74};
   EXPECT_EQ(0, memcmp(b, expect, 16));
   EXPECT_EQ(TGUID::FromBytes(b), g);
-  for (const char* bad : {"", "{1EEF029E-EBF4-4735-B80E-E9D6E8F7F37}", "{1EEF029E+EBF4-4735-B80E-E9D6E8F7F374}",
-                          "{1EEF029G-EBF4-4735-B80E-E9D6E8F7F374}"}) {
+  for (const char* bad :
+       {"", "{1EEF029E-EBF4-4735-B80E-E9D6E8F7F37}", "{1EEF029E+EBF4-4735-B80E-E9D6E8F7F374}",
+        "{1EEF029G-EBF4-4735-B80E-E9D6E8F7F374}"}) {
     TGUID x;
     EXPECT_FALSE(TGUID::TryParse(bad, x)) << bad;
   }
@@ -66,11 +71,28 @@ TEST(ObjectModelTest, QueriesWalkInterfaceParentsAndShareOneIdentity) {
   EXPECT_EQ(GDestroyed, 1);
 }
 
-TEST(ObjectModelTest, ClassNameHasNoNamespace) {
+template <class A, class B>
+class TPair : public TObject {};
+
+namespace inner {
+class TKennel : public TObject {};
+}  // namespace inner
+
+TEST(ObjectModelTest, ClassNameHasNoNamespaceInsideTemplateArgumentsEither) {
   auto dog = Make<TDog>();
   EXPECT_EQ(dog->ClassName(), "TDog");
   EXPECT_EQ(ClassNameOf(nullptr), "-");
+  EXPECT_EQ((TPair<inner::TKennel, TPair<int, std::string>>().ClassName()),
+            "TPair<TKennel, TPair<int, basic_string<char, char_traits<char>, allocator<char> > > >");
+  EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), "runtime_error");
 }
 
-}  // namespace
+// Generic interfaces share one GUID among their instances: the object
+// model's queries do not take them (a static_assert says why).
+static_assert(Interface<IAnimal>);
+static_assert(!Interface<IQ3XDictionary<int, int>>);
+static_assert(GenericInterface<IQ3XDictionary<int, int>>);
+static_assert(!GenericInterface<IAnimal>);
+
+}  // namespace base_test
 }  // namespace q3x

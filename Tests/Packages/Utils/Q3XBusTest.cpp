@@ -18,7 +18,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace bus_test {
 
 struct TReceived {
   IInterfacePtr Payload;
@@ -408,5 +408,5 @@ TEST_F(BusTest, ConcurrentSendSubscribeAndUnSubscribe) {
   EXPECT_EQ(steadyMain->RefCount(), 1);
 }
 
-}  // namespace
+}  // namespace bus_test
 }  // namespace q3x

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace bytes_test {
 
 TEST(BytesTest, ByteStringsAndByteArraysCopyTheBytes) {
   const RawByteString raw("\x00\x7F\x80\xFF", 4);
@@ -25,5 +25,5 @@ TEST(BytesTest, TextsAsLittleEndianUtf16) {
   EXPECT_EQ(RawBytesToString({0x3D, 0xD8}), "\xEF\xBF\xBD");  // half a pair
 }
 
-}  // namespace
+}  // namespace bytes_test
 }  // namespace q3x

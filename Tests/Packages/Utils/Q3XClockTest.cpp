@@ -10,7 +10,7 @@
 #include "Support/Q3XSimulatedClock.h"
 
 namespace q3x {
-namespace {
+namespace clock_test {
 
 using namespace std::chrono_literals;
 
@@ -81,5 +81,5 @@ TEST(ClockTest, MillisecondTickFollowsTheClockAndWraps) {
   SetClock(nullptr);
 }
 
-}  // namespace
+}  // namespace clock_test
 }  // namespace q3x

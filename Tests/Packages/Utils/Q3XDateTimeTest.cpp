@@ -8,7 +8,7 @@
 #include "Packages/Utils/Q3XTimeZoneGuard.h"
 
 namespace q3x {
-namespace {
+namespace date_time_test {
 
 using test::TTimeZoneGuard;
 
@@ -140,5 +140,5 @@ TEST(DateTimeTest, SkippedLocalTimeRaises) {
   }
 }
 
-}  // namespace
+}  // namespace date_time_test
 }  // namespace q3x

@@ -5,7 +5,7 @@
 #include "Packages/Utils/Q3XTimeZoneGuard.h"
 
 namespace q3x {
-namespace {
+namespace date_utils_test {
 
 using test::TTimeZoneGuard;
 
@@ -40,5 +40,5 @@ TEST(DateUtilsTest, LocalDateTimesGoThroughTheLocalZone) {
   EXPECT_THROW(DateTimeToUnixMs(EncodeDateTime(2025, 3, 30, 2, 30, 0, 0), false), ELocalTimeInvalid);
 }
 
-}  // namespace
+}  // namespace date_utils_test
 }  // namespace q3x

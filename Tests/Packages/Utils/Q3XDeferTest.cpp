@@ -12,7 +12,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace defer_test {
 
 class TAliveProbe : public TInterfacedObject {
  public:
@@ -109,5 +109,5 @@ TEST_F(DeferTest, InMainWithDelayRunsOnTheMainThreadAfterTheDelay) {
   EXPECT_TRUE(onMain.load());
 }
 
-}  // namespace
+}  // namespace defer_test
 }  // namespace q3x

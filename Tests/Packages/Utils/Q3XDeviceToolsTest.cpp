@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace device_tools_test {
 
 TEST(DeviceToolsTest, Predicates) {
   struct {
@@ -49,5 +49,5 @@ TEST(DeviceToolsTest, LabelsAndNames) {
   for (const auto& c : display) EXPECT_EQ(GetDefaultDeviceDisplayName(c.Name), c.Expect) << c.Name;
 }
 
-}  // namespace
+}  // namespace device_tools_test
 }  // namespace q3x

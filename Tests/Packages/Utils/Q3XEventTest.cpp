@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace q3x {
-namespace {
+namespace event_test {
 
 using namespace std::chrono_literals;
 
@@ -80,5 +80,5 @@ TEST(PlainEventTest, ManualResetStaysSignalledUntilReset) {
   EXPECT_EQ(ev->WaitFor(5), wrTimeout);
 }
 
-}  // namespace
+}  // namespace event_test
 }  // namespace q3x

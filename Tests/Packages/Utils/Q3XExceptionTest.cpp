@@ -5,7 +5,7 @@
 #include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
-namespace {
+namespace exception_test {
 
 class EQ3XTestError : public EQ3XException {
  public:
@@ -71,5 +71,5 @@ TEST(EQ3XExceptionTest, DerivedErrorsKeepTheirClassNames) {
   EXPECT_EQ(ExceptionClassName(EQ3XException("S = ''")), "EQ3XException");
 }
 
-}  // namespace
+}  // namespace exception_test
 }  // namespace q3x

@@ -1,6 +1,7 @@
 #include "Packages/Utils/Q3XFormat.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <atomic>
 #include <cmath>
@@ -9,11 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "Packages/Utils/Q3XLocale.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
-namespace {
+namespace format_test {
 
 struct TCase {
   const char* fmt;
@@ -331,5 +333,46 @@ TEST(RoundTest, HalvesGoToEven) {
     EXPECT_THROW(Round(bad), EInvalidOp) << bad;
 }
 
-}  // namespace
+}  // namespace format_test
+}  // namespace q3x
+
+namespace q3x {
+namespace format_test {
+
+// The C locale of the process switched for one test: GTK sets the user's
+// locale at start-up, and number text must not follow it.
+class TCLocale {
+ public:
+  explicit TCLocale(const char* AName) : FOld(setlocale(LC_ALL, nullptr)) {
+    FOk = setlocale(LC_ALL, AName) != nullptr;
+  }
+  ~TCLocale() { setlocale(LC_ALL, FOld.c_str()); }
+  bool Ok() const { return FOk; }
+
+ private:
+  std::string FOld;
+  bool FOk = false;
+};
+
+TEST(NumberTextTest, IgnoresTheCLocaleDecimalPoint) {
+  // de_DE has a comma, ps_AF a two-byte point (U+066B).
+  for (const char* name : {"de_DE.UTF-8", "ps_AF.UTF-8"}) {
+    TCLocale loc(name);
+    ASSERT_TRUE(loc.Ok()) << name << " is not installed (scripts/install-deps.sh generates it)";
+    ASSERT_NE(std::string(localeconv()->decimal_point), ".") << name;
+    const TFormatSettings fs;
+    const std::vector<TCase> cases = {
+        {"%.2f", {100.0}, "100.00"}, {"%.2f", {1.5}, "1.50"},
+        {"%f", {-0.125}, "-0.13"},   {"%e", {12345.678}, "1.23456780000000E+004"},
+        {"%g", {0.1}, "0.1"},        {"%n", {1234567.891}, "1,234,567.89"},
+    };
+    ExpectAll(cases, fs);
+    EXPECT_EQ(FloatToStr(1.5, fs), "1.5") << name;
+    EXPECT_EQ(FloatToStr(1e300, fs), "1E300") << name;
+    EXPECT_EQ(FloatToStr(-2.5e-7, fs), "-2.5E-7") << name;
+    EXPECT_EQ(StrToFloatDotDef("1.25", 0), 1.25) << name;
+  }
+}
+
+}  // namespace format_test
 }  // namespace q3x

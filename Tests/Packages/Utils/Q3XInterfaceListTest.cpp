@@ -18,7 +18,7 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 
 namespace q3x {
-namespace {
+namespace interface_list_test {
 
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -521,5 +521,5 @@ TEST(InterfaceListTest, OtherThreadsNeverSeeTheListUnsorted) {
   }
 }
 
-}  // namespace
+}  // namespace interface_list_test
 }  // namespace q3x

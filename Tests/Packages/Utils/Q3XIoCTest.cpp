@@ -10,7 +10,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace ioc_test {
 
 class TTarget : public TObject {
  public:
@@ -82,5 +82,5 @@ TEST(GetIoCManagerTest, AnswersOneProcessWideManager) {
   EXPECT_EQ(GetIoCManager(), first);
 }
 
-}  // namespace
+}  // namespace ioc_test
 }  // namespace q3x

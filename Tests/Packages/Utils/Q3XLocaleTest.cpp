@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace locale_test {
 
 TEST(LocaleTest, StrToFloatDotDefReadsDotNumbersOnly) {
   constexpr double kDef = -99;
@@ -20,5 +20,5 @@ TEST(LocaleTest, StrToFloatDotDefReadsDotNumbersOnly) {
     EXPECT_DOUBLE_EQ(StrToFloatDotDef(c.Text, kDef), c.Expect) << '"' << c.Text << '"';
 }
 
-}  // namespace
+}  // namespace locale_test
 }  // namespace q3x

@@ -7,7 +7,7 @@
 #include "Packages/Utils/Q3XTimeZoneGuard.h"
 
 namespace q3x {
-namespace {
+namespace log_item_test {
 
 const TDateTime kStamp = EncodeDateTime(2025, 3, 4, 9, 5, 7, 42);
 
@@ -118,5 +118,5 @@ TEST(LogItemTest, CopyKeepsTheSixValues) {
   EXPECT_EQ(copy->ToString(true), item.ToString(true));
 }
 
-}  // namespace
+}  // namespace log_item_test
 }  // namespace q3x

@@ -15,7 +15,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace main_thread_queue_test {
 
 using namespace std::chrono_literals;
 
@@ -212,5 +212,5 @@ TEST_F(MainThreadQueueTest, WaitPumpingGivesUpAfterItsTimeOut) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
 }
 
-}  // namespace
+}  // namespace main_thread_queue_test
 }  // namespace q3x

@@ -9,7 +9,7 @@
 #include "Packages/Utils/Q3XFormat.h"
 
 namespace q3x {
-namespace {
+namespace misc_test {
 
 TEST(MiscTest, RoundUp) {
   const std::pair<double, double> cases[] = {
@@ -69,5 +69,5 @@ TEST(MiscTest, ModuleBaseNameIsTheExecutableWithoutExtension) {
   EXPECT_EQ(GetModuleBaseName(), (exe.parent_path() / exe.stem()).string());
 }
 
-}  // namespace
+}  // namespace misc_test
 }  // namespace q3x

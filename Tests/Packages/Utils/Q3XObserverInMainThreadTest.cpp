@@ -9,7 +9,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace observer_in_main_thread_test {
 
 struct INumber : virtual IInterface {
   Q3X_INTERFACE(INumber, IInterface, "{2E9A1F3B-7C4D-4B8E-9F0A-1B2C3D4E5F60}")
@@ -89,5 +89,5 @@ TEST(ObserverInMainThreadTest, RejectsWhatIsNotAnObserverAndMalformedCalls) {
   adapter->Finalize();
 }
 
-}  // namespace
+}  // namespace observer_in_main_thread_test
 }  // namespace q3x

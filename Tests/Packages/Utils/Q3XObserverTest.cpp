@@ -4,15 +4,15 @@
 #include <thread>
 #include <vector>
 
+#include "Packages/Utils/Q3XCloneable.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XMethod2Observer.h"
-#include "Packages/Utils/Q3XCloneable.h"
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/impl/Q3XObserverListImpl.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace observer_test {
 
 struct IName : virtual IInterface {
   Q3X_INTERFACE(IName, IInterface, "{0B5E4C61-8F7A-4A39-9E21-4D3C2B1A0F9E}")
@@ -37,7 +37,8 @@ class TNameOnly : public TInterfacedObject, public IName {
 // run an action from inside Update.
 class TJournalObserver : public TQ3XWeakInterfacedObject, public IQ3XObserver {
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XObserver)
-  TJournalObserver(std::string name, std::vector<std::string>& journal) : FName(std::move(name)), FJournal(journal) {}
+  TJournalObserver(std::string name, std::vector<std::string>& journal)
+      : FName(std::move(name)), FJournal(journal) {}
   void Update(const IInterfacePtr&) override {
     FJournal.push_back(FName);
     if (Action) Action();
@@ -85,25 +86,58 @@ TEST(ObserversNotifierWeakTest, ObserversMayLeaveDieOrJoinDuringANotification) {
   auto first = Make<TJournalObserver>("first", journal);
   auto second = Make<TJournalObserver>("second", journal);
   auto third = Make<TJournalObserver>("third", journal);
+  auto fourth = Make<TJournalObserver>("fourth", journal);
   auto joiner = Make<TJournalObserver>("joiner", journal);
   n->RegisterObserver(first);
   n->RegisterObserver(second);
   n->RegisterObserver(third);
-  // first unregisters itself, kills second's last outside reference and
-  // registers a newcomer, all from inside its Update.
+  n->RegisterObserver(fourth);
+  // first unregisters itself and fourth (still alive), kills second's last
+  // outside reference and registers a newcomer, all from inside its Update:
+  // second and fourth are not told, as their turn comes after.
   first->Action = [&] {
     n->UnregisterObserver(first);
+    n->UnregisterObserver(fourth);
     second.reset();
     n->RegisterObserver(joiner);
   };
   n->NotifyObservers(nullptr);
-  EXPECT_EQ(journal.front(), "first");
-  EXPECT_EQ(journal.back(), "third");
-  EXPECT_EQ(std::count(journal.begin(), journal.end(), "joiner"), 0) << "joins from the next notification";
+  EXPECT_EQ(journal, (std::vector<std::string>{"first", "third"}));
 
   journal.clear();
   n->NotifyObservers(nullptr);
   EXPECT_EQ(journal, (std::vector<std::string>{"third", "joiner"}));
+}
+
+// A weak method observer whose object an earlier observer tears down in the
+// same pass is not called any more.
+TEST(ObserversNotifierWeakTest, AMethodObserverTornDownEarlierInThePassIsNotCalled) {
+  std::vector<std::string> journal;
+  Ptr<IQ3XObserversNotifier> n = Make<TQ3XObserversNotifierWeak>();
+  auto killer = Make<TJournalObserver>("killer", journal);
+  auto owner = Make<TJournalObserver>("owner", journal);
+  Ptr<IQ3XObserver> method = Method2WeakObserver(owner.get(), &TJournalObserver::Update);
+  n->RegisterObserver(killer);
+  n->RegisterObserver(method);
+  killer->Action = [&] {
+    method.reset();
+    owner.reset();
+  };
+  n->NotifyObservers(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"killer"}));
+}
+
+TEST(ObserversNotifierWeakTest, AnObserverMayDropTheLastReferenceToTheNotifier) {
+  std::vector<std::string> journal;
+  Ptr<IQ3XObserversNotifier> n = Make<TQ3XObserversNotifierWeak>();
+  auto a = Make<TJournalObserver>("a", journal);
+  auto b = Make<TJournalObserver>("b", journal);
+  n->RegisterObserver(a);
+  n->RegisterObserver(b);
+  a->Action = [&] { n.reset(); };
+  n->NotifyObservers(nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a", "b"})) << "the pass ends with the notifier alive";
+  EXPECT_FALSE(n);
 }
 
 TEST(ObserversNotifierWeakTest, ClosureObserversAreHeldStronglyAndOthersMustBeWeakCapable) {
@@ -167,7 +201,8 @@ TEST(ClosureTest, ObserverFromClosureKeepsItsInterfacesUntilReleased) {
   auto kept = Make<TPerson>();
   EXPECT_EQ(kept->RefCount(), 1);
   IInterfacePtr seen;
-  Ptr<IQ3XObserver> o = closure::IQ3XObserver([&](const IInterfacePtr& x) { seen = x; }, {IInterfacePtr(kept)});
+  Ptr<IQ3XObserver> o =
+      closure::IQ3XObserver([&](const IInterfacePtr& x) { seen = x; }, {IInterfacePtr(kept)});
   EXPECT_EQ(kept->RefCount(), 2);
   o->Update(IInterfacePtr(kept));
   EXPECT_TRUE(SameObject(seen, IInterfacePtr(kept)));
@@ -201,7 +236,8 @@ TEST(ClosureTest, TwoInterfaceObserverNeedsBoth) {
   } catch (const closure::EClosure& e) {
     EXPECT_EQ(e.Message(), "TNameOnly does not implement interface IAge");
   }
-  auto optional = closure::IQ3XObserver<IName, IAge>([&](const Ptr<IName>&, const Ptr<IAge>&) { ++calls; }, true);
+  auto optional =
+      closure::IQ3XObserver<IName, IAge>([&](const Ptr<IName>&, const Ptr<IAge>&) { ++calls; }, true);
   optional->Update(IInterfacePtr(Make<TNameOnly>()));
   EXPECT_EQ(calls, 1);
 }
@@ -221,11 +257,11 @@ TEST(ClosureTest, NotifyEventWithClassRestrictionTypeTestsTheSender) {
   EXPECT_THROW(onlyA(&b), EInvalidCast);
 }
 
-}  // namespace
+}  // namespace observer_test
 }  // namespace q3x
 
 namespace q3x {
-namespace {
+namespace observer_test {
 
 class TCloneableValue : public TInterfacedObject, public IQ3XCloneable {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable)
@@ -289,5 +325,18 @@ TEST(ObserverListTest, ChangesDuringANotificationCountFromTheNextOne) {
   EXPECT_EQ(list->Count(), 0);
 }
 
-}  // namespace
+TEST(ObserverListTest, AMemberMayDropTheLastReferenceToTheList) {
+  for (bool cloning : {false, true}) {
+    Ptr<IQ3XObserverList> list = Make<TQ3XObserverList>(cloning);
+    auto first = Make<TRecorder>(), second = Make<TRecorder>();
+    list->Add(first);
+    list->Add(second);
+    first->Action = [&] { list.reset(); };
+    list->Update(IInterfacePtr(Make<TCloneableValue>()));
+    EXPECT_EQ(second->Seen.size(), 1u) << "the pass ends with the list alive";
+    EXPECT_FALSE(list);
+  }
+}
+
+}  // namespace observer_test
 }  // namespace q3x

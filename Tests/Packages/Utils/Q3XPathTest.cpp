@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 namespace q3x {
-namespace {
+namespace path_test {
 
 std::optional<std::string> GetEnv(const char* AName) {
   const char* v = getenv(AName);
@@ -153,20 +153,39 @@ TEST_F(PathManagerTest, AFailedMoveKeepsTheUserConfigAndStartGoesOn) {
   EXPECT_NO_THROW(Start({"vexloclient"}));
   EXPECT_EQ(ReadFile(ConfigDir() + "/config.ini.qvm2"), "new");
   EXPECT_EQ(TQ3XPathManager::ThemesDir, ConfigDir() + "/themes") << "start-up went on";
+}
 
-  // A target on another file system cannot be renamed onto: the existing
-  // configuration must survive the failed move.
+// A target on another file system cannot be renamed onto: the pending file
+// is copied beside the target, put in place in one step and removed.
+TEST_F(PathManagerTest, APendingConfigurationMovesAcrossFileSystems) {
+  fs::create_directories(ConfigDir());
+  WriteFile(ConfigDir() + "/config.ini.qvm2", "new");
   struct stat shm {
   }, home{};
   if (stat("/dev/shm", &shm) != 0 || stat(FHome.c_str(), &home) != 0 || shm.st_dev == home.st_dev)
     GTEST_SKIP() << "no second file system at /dev/shm";
-  const std::string target = "/dev/shm/vexlo-config-" + std::to_string(getpid()) + ".ini";
+  char dir[] = "/dev/shm/vexlo-config-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string target = std::string(dir) + "/config.ini";
   WriteFile(target, "old");
   setenv("VEXLO_CONFIG_FILE", target.c_str(), 1);
   EXPECT_NO_THROW(Start({"vexloclient"}));
-  EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_EQ(ReadFile(ConfigDir() + "/config.ini.qvm2"), "new");
-  fs::remove(target);
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_FALSE(fs::exists(ConfigDir() + "/config.ini.qvm2"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+      << "no temporary file left";
+
+  // When the copy cannot be put in place (the target is a folder), the
+  // pending file stays and no temporary file is left.
+  const std::string folder = std::string(dir) + "/folder.ini";
+  fs::create_directory(folder);
+  WriteFile(ConfigDir() + "/config.ini.qvm3", "newer");
+  setenv("VEXLO_CONFIG_FILE", folder.c_str(), 1);
+  EXPECT_NO_THROW(Start({"vexloclient"}));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(ReadFile(ConfigDir() + "/config.ini.qvm3"), "newer");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
 }
 
 TEST_F(PathManagerTest, ComputesTheFoldersAndFiles) {
@@ -284,5 +303,5 @@ TEST(PathJoinTest, JoinsAndConcatenates) {
   EXPECT_THROW(_path(std::string("a\0", 2)) / "b", EArgumentException);
 }
 
-}  // namespace
+}  // namespace path_test
 }  // namespace q3x

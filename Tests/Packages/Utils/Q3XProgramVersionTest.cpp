@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace program_version_test {
 
 TEST(ProgramVersionTest, ParsesAndPrints) {
   struct {
@@ -84,5 +84,5 @@ TEST(ProgramVersionTest, RunningProgram) {
   EXPECT_FALSE(v.Build.empty());
 }
 
-}  // namespace
+}  // namespace program_version_test
 }  // namespace q3x

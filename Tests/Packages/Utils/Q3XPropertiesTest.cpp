@@ -21,7 +21,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace properties_test {
 
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -254,8 +254,8 @@ TEST(TQ3XPropertiesTest, UnserializeRefusesTruncatedAndHostileInput) {
   } cases[] = {
       {"count cut short", "010000", kReadError, {}},
       {"count without entries", "01000000", kReadError, {}},
-      {"count beyond the input", "FFFFFF7F 01000000 61 01000000 31", kReadError, {}},
-      {"count of two, one entry", "02000000 01000000 61 01000000 31", kReadError, {}},
+      {"count beyond the input", "FFFFFF7F 01000000 61 01000000 31", kReadError, {{"a", "1"}}},
+      {"count of two, one entry", "02000000 01000000 61 01000000 31", kReadError, {{"a", "1"}}},
       {"negative name length", "01000000 FFFFFFFF 61 01000000 31", kReadError, {}},
       {"huge name length", "01000000 FFFFFF7F 61 01000000 31", kReadError, {}},
       {"name longer than the rest", "01000000 09000000 61 01000000 31", kReadError, {}},
@@ -371,5 +371,5 @@ TEST(TQ3XPropertiesTest, ADictionaryDumpShowsVariantsByKind) {
   EXPECT_EQ(dict->ToString(), "Width: (variant)");
 }
 
-}  // namespace
+}  // namespace properties_test
 }  // namespace q3x

@@ -17,7 +17,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace scene_model_test {
 
 // Clone of a box, asked for the box's own interface.
 template <Interface I, class P>
@@ -154,5 +154,5 @@ TEST(TQ3XSceneModelTest, ListCanBeHeldWeakly) {
   EXPECT_FALSE(weak->GetAs<IQ3XSceneModelList>());
 }
 
-}  // namespace
+}  // namespace scene_model_test
 }  // namespace q3x

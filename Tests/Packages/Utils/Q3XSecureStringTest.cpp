@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Packages/Utils/Q3XUnicode.h"
+
 namespace q3x {
-namespace {
+namespace secure_string_test {
 
 // Records every block of secure storage as the wipe left it, just before its
 // memory goes back to the allocator.
@@ -230,23 +234,61 @@ TEST_F(SecureStringTest, ToBase64) {
   EXPECT_EQ(Plain(TQ3XSecureString(bytes).ToBase64()), "+/8=");
 }
 
+// Secrets count characters with the program's one UTF-8 decoder: an
+// ill-formed sequence is one unit, as in every other cut.
+TEST_F(SecureStringTest, SubstringCountsIllFormedInputLikeEveryOtherCut) {
+  for (std::string_view bad :
+       {"a\xE2\x82z", "\xF0\x9F\x98", "\xC0\xAFx", "\xED\xA0\x80y", "\xFF\xFE", "\xE2\x82"}) {
+    const size_t units = Utf16Length(bad);
+    for (size_t n = 0; n <= units; ++n)
+      EXPECT_EQ(Plain(TQ3XSecureString(bad).Substring(0, static_cast<int>(n))), Utf8Truncate(bad, n))
+          << testing::PrintToString(std::string(bad)) << " " << n;
+  }
+}
+
 TEST_F(SecureStringTest, NukeStringOnReleaseWipesWhenTheLastReferenceGoes) {
   std::string empty;
   EXPECT_FALSE(NukeStringOnRelease(empty));
+  EXPECT_TRUE(GWipes.empty());
 
-  std::string text = "hunter2";
-  IInterfacePtr guard = NukeStringOnRelease(text);
+  std::string text = "a secret long enough for the heap";
+  Ptr<TQ3XNukeString> guard = NukeStringOnRelease(text);
   ASSERT_TRUE(guard);
-  IInterfacePtr second = guard;
+  const void* storage = guard->Text().data();
+  EXPECT_EQ(guard->Text(), "a secret long enough for the heap");
+  IInterfacePtr second(guard);
   guard.reset();
-  EXPECT_EQ(text, "hunter2");
+  EXPECT_EQ(WipeOf(storage), nullptr);
   second.reset();
-  EXPECT_EQ(text, "$$$$$$$");
+  const TWipeRecord* w = WipeOf(storage);
+  ASSERT_NE(w, nullptr);
+  EXPECT_GE(w->Bytes.size(), 33u);
+  EXPECT_EQ(w->Bytes.find_first_not_of('$'), std::string::npos);
 
   RawByteString raw("ab");
   NukeString(raw);
   EXPECT_EQ(raw, RawByteString("$$"));
 }
 
-}  // namespace
+// The guard holds the secret's storage itself: the variable may die or take
+// a new value first, and the guard wipes the secret, not the new value.
+TEST_F(SecureStringTest, NukeStringOnReleaseOutlivesAndIgnoresTheVariable) {
+  IInterfacePtr guard;
+  const void* storage = nullptr;
+  {
+    auto text = std::make_unique<std::string>("first secret, long enough to be on the heap");
+    Ptr<TQ3XNukeString> g = NukeStringOnRelease(*text);
+    storage = g->Text().data();
+    guard = g;
+    *text = "short";
+    EXPECT_EQ(*text, "short");
+  }  // the variable is gone before the guard
+  guard.reset();
+  const TWipeRecord* w = WipeOf(storage);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Bytes, std::string(w->Bytes.size(), '$')) << "the whole block, tail included";
+  EXPECT_GE(w->Bytes.size(), std::string("first secret, long enough to be on the heap").size());
+}
+
+}  // namespace secure_string_test
 }  // namespace q3x

@@ -5,7 +5,7 @@
 #include "Packages/Utils/Q3XException.h"
 
 namespace q3x {
-namespace {
+namespace sessions_test {
 
 int GAliveData = 0;
 
@@ -61,5 +61,5 @@ TEST(SessionTest, KeepsOneObjectPerIdentifierAndOwnsIt) {
   EXPECT_EQ(GAliveData, 0) << "the session frees what is left";
 }
 
-}  // namespace
+}  // namespace sessions_test
 }  // namespace q3x

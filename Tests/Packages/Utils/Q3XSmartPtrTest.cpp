@@ -7,7 +7,7 @@
 #include "Packages/Utils/Q3XSwap.h"
 
 namespace q3x {
-namespace {
+namespace smart_ptr_test {
 
 struct TTracked {
   explicit TTracked(int& deaths) : FDeaths(deaths) {}
@@ -71,5 +71,5 @@ TEST(SwapTest, ReversesBytesInPlace) {
   EXPECT_EQ(v, 0x0807060504030201ull);
 }
 
-}  // namespace
+}  // namespace smart_ptr_test
 }  // namespace q3x

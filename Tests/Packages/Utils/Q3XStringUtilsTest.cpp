@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace q3x {
-namespace {
+namespace string_utils_test {
 
 TEST(StringUtilsTest, NewCStringsAreZeroTerminatedCopies) {
   char* a = AnsiToNewCString(RawByteString("ab\0c", 4));
@@ -68,5 +68,5 @@ TEST(StringUtilsTest, RemoveAccentsUsesTheBaseLetterTable) {
             "a\xE2\x82\xAC\xFF");
 }
 
-}  // namespace
+}  // namespace string_utils_test
 }  // namespace q3x

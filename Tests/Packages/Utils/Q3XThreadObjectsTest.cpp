@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace q3x {
-namespace {
+namespace thread_objects_test {
 
 class TCounted : public TObject {
  public:
@@ -171,5 +171,5 @@ TEST(ThreadStringListTest, IndexErrorsAndClearFreeingObjects) {
   EXPECT_EQ(list.Count(), 0);
 }
 
-}  // namespace
+}  // namespace thread_objects_test
 }  // namespace q3x

@@ -17,7 +17,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
-namespace {
+namespace thread_safe_collections_test {
 
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -421,5 +421,5 @@ TEST(ThreadSafeStringListTest, KeepsOneOfEachTextAndNamesBadIndices) {
   EXPECT_EQ(list->Size(), 0);
 }
 
-}  // namespace
+}  // namespace thread_safe_collections_test
 }  // namespace q3x

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace unicode_test {
 
 // "a", U+00E9, U+20AC, U+1F600: one, two, three and four UTF-8 bytes.
 const std::string kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
@@ -72,5 +72,5 @@ TEST(UnicodeTest, CutsNeverSplitASequenceOrAPair) {
   EXPECT_EQ(Utf16Truncate(wide, 10), wide);
 }
 
-}  // namespace
+}  // namespace unicode_test
 }  // namespace q3x

@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace q3x {
-namespace {
+namespace variant_test {
 
 struct IThing : virtual IInterface {
   Q3X_INTERFACE(IThing, IInterface, "{F9F9530D-B7E9-465E-8A39-C508BCC8A42D}")
@@ -279,5 +279,5 @@ TEST(TQ3XVariantTest, InterfaceVariantHoldsOneReference) {
   EXPECT_EQ(thing->RefCount(), 1);
 }
 
-}  // namespace
+}  // namespace variant_test
 }  // namespace q3x

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAutoLock.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XLockableImpl.h"
@@ -13,7 +14,7 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace weak_ref_test {
 
 struct IProbe : virtual IInterface {
   Q3X_INTERFACE(IProbe, IInterface, "{6A1C3B2E-0D4F-4E5A-9B8C-7D6E5F4A3B2C}")
@@ -98,6 +99,30 @@ TEST(WeakRefTest, LivesExactlyAsLongAsAnOutsideReference) {
   EXPECT_FALSE(WeakRefGetAs(w, viaHelper));
   EXPECT_FALSE(viaHelper);
   EXPECT_FALSE(WeakRefGetAs(Ptr<IQ3XWeakRef>(), viaHelper));
+}
+
+// The clear listeners run inside the target's last release: what escapes
+// one of them (a failed assertion, an error) is logged there and the next
+// listener is still told, instead of ending the process.
+TEST(WeakRefTest, AnErrorInAClearListenerIsLoggedAndTheOthersAreStillTold) {
+  TNotices n;
+  Ptr<IProbe> probe = Make<TProbe>();
+  Ptr<IQ3XWeakRef> w = WeakRef(probe);
+  auto asserting = Make<TListener>("asserting", n);
+  auto throwing = Make<TListener>("throwing", n);
+  auto last = Make<TListener>("last", n);
+  asserting->OnCleared = [](const Ptr<IQ3XWeakRef>&) { Q3X_ASSERT(false, "cleared"); };
+  throwing->OnCleared = [](const Ptr<IQ3XWeakRef>&) { throw EConvertError("bad value"); };
+  w->AddClearNotification(asserting);
+  w->AddClearNotification(throwing);
+  w->AddClearNotification(last);
+  test::TLogCapture log;
+  probe.reset();
+  EXPECT_EQ(n.Names, (std::vector<std::string>{"asserting", "throwing", "last"}));
+  const std::vector<std::string> texts = log->Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("[ASSERT] cleared", 0), 0u) << "the assertion's own line; its abort is dropped";
+  EXPECT_EQ(texts[1], "Unhandled exception in a weak reference's clear listener\nEConvertError\nbad value");
 }
 
 TEST(WeakRefTest, GetWeakRefWithoutCreateFindsNoneAndMakesNone) {
@@ -198,13 +223,52 @@ TEST(WeakRefTest, ManyThreadsTakingReleasingAndClearingDestroyEachObjectOnce) {
   EXPECT_EQ(GAlive, before);
 }
 
+// An object whose query reads another weak reference: GetAs inside GetAs.
+class TRelay : public TQ3XWeakInterfacedObject, public IProbe {
+ public:
+  explicit TRelay(Ptr<IQ3XWeakRef> AInner) : FInner(std::move(AInner)) {}
+  HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+    InnerSeen = FInner->GetAs<IProbe>() != nullptr;
+    if (iid == IProbe::IID) {
+      *obj = static_cast<IProbe*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return TQ3XWeakInterfacedObject::QueryInterface(iid, obj);
+  }
+  int Value() override { return 7; }
+  bool InnerSeen = false;
+
+ private:
+  Ptr<IQ3XWeakRef> FInner;
+};
+
+TEST(WeakRefTest, AQueryMayReadAnotherWeakReferenceAndClearingStillWaitsForIt) {
+  Ptr<IProbe> inner = Make<TProbe>();
+  Ptr<TRelay> relay = Make<TRelay>(WeakRef(inner));
+  Ptr<IQ3XWeakRef> outer = WeakRef(Ptr<IProbe>(relay));
+  TRelay* raw = relay.get();
+  Ptr<IProbe> got = outer->GetAs<IProbe>();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->Value(), 7);
+  EXPECT_TRUE(raw->InnerSeen);
+  inner.reset();
+  EXPECT_TRUE(outer->GetAs<IProbe>());
+  EXPECT_FALSE(raw->InnerSeen) << "the inner target is gone";
+  got.reset();
+  relay.reset();
+  EXPECT_FALSE(outer->GetAs<IProbe>());
+}
+
 TEST(WeakRefTest, OnlyWeakCapableObjectsGetWeakReferences) {
   test::TLogCapture log;
   Ptr<IProbe> plain = Make<TPlain>();
   EXPECT_THROW(WeakRef(plain), EAbort);
   ASSERT_EQ(log->Lines().size(), 1u);
   EXPECT_EQ(log->Lines()[0].Level, lvError);
-  EXPECT_EQ(log->Lines()[0].Text.rfind("[ASSERT] must be TQ3XWeakInterfacedObject (File: Q3XWeakRefImpl.cpp, Line: ", 0), 0u)
+  EXPECT_EQ(log->Lines()[0].Text.rfind(
+                "[ASSERT] must be TQ3XWeakInterfacedObject (File: Q3XWeakRefImpl.cpp, Line: ", 0),
+            0u)
       << log->Lines()[0].Text;
 }
 
@@ -253,10 +317,13 @@ TEST(FinalizeTest, DestroyTimeCheckReportsOtherThanOneFinalize) {
   const TCase cases[] = {
       {"weak, never finalized", [] { return IInterfacePtr(Make<TFinWeak>()); }, 0, nullptr},
       {"weak, once", [] { return IInterfacePtr(Make<TFinWeak>()); }, 1, nullptr},
-      {"weak, twice", [] { return IInterfacePtr(Make<TFinWeak>()); }, 2, "FFinalizeCalledCount = 2 on TFinWeak.Destroy"},
-      {"plain, never", [] { return IInterfacePtr(Make<TFinPlain>()); }, 0, "FFinalizeCalledCount = 0 on TFinPlain.Destroy"},
+      {"weak, twice", [] { return IInterfacePtr(Make<TFinWeak>()); }, 2,
+       "FFinalizeCalledCount = 2 on TFinWeak.Destroy"},
+      {"plain, never", [] { return IInterfacePtr(Make<TFinPlain>()); }, 0,
+       "FFinalizeCalledCount = 0 on TFinPlain.Destroy"},
       {"plain, once", [] { return IInterfacePtr(Make<TFinPlain>()); }, 1, nullptr},
-      {"plain, twice", [] { return IInterfacePtr(Make<TFinPlain>()); }, 2, "FFinalizeCalledCount = 2 on TFinPlain.Destroy"},
+      {"plain, twice", [] { return IInterfacePtr(Make<TFinPlain>()); }, 2,
+       "FFinalizeCalledCount = 2 on TFinPlain.Destroy"},
       {"check disabled", [] { return IInterfacePtr(Make<TFinNoCheck>()); }, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -344,5 +411,5 @@ TEST(AutoLockTest, LockableIsReentrant) {
   EXPECT_TRUE(got);
 }
 
-}  // namespace
+}  // namespace weak_ref_test
 }  // namespace q3x

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace q3x {
-namespace {
+namespace str_parser_test {
 
 using TList = std::vector<std::string>;
 
@@ -47,5 +47,5 @@ TEST(StrParserTest, CallbackDecidesWhatEachPartAdds) {
   EXPECT_EQ(SplitStringNoEmpty("a;;x", ";", twiceButSkipX), (TList{"a", "a!", "!"}));
 }
 
-}  // namespace
+}  // namespace str_parser_test
 }  // namespace q3x

@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 namespace q3x {
-namespace {
+namespace variants_util_test {
 
 struct IItem : virtual IInterface {
   Q3X_INTERFACE(IItem, IInterface, "{33059EDE-C093-404B-A5D1-57409008A148}")
@@ -106,5 +106,5 @@ TEST(VarToIntfTest, OnlyInterfaceVariantsGiveAnInterface) {
     EXPECT_FALSE(VarToIntf(v)) << v.VarType();
 }
 
-}  // namespace
+}  // namespace variants_util_test
 }  // namespace q3x

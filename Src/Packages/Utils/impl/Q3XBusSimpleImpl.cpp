@@ -1,5 +1,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,18 +11,6 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 
 namespace q3x {
-
-namespace {
-
-// The channel name without the blanks and control characters around it: the
-// form channels are stored and looked up in.
-std::string_view TrimChannelName(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 // --- TQ3XChannelMember -----------------------------------------------------
 
@@ -52,7 +42,7 @@ void TQ3XChannelMember::SendMessage(const IInterfacePtr& AMsg) {
 // --- TQ3XChannel -----------------------------------------------------------
 
 TQ3XChannel::TQ3XChannel(std::string_view AChannelName) : FMemberList(std::make_shared<const TMemberList>()) {
-  std::string_view name = TrimChannelName(AChannelName);
+  std::string_view name = TrimBlanks(AChannelName);
   Q3X_ASSERT(!name.empty());
   FChannelName = name;
 }
@@ -95,7 +85,7 @@ IQ3XChannel* TQ3XBusSimpleImpl::FindChannel(std::string_view AName) const {
 
 void TQ3XBusSimpleImpl::Subscribe(const Ptr<IQ3XBusReceiver>& ABusReceiver, std::string_view AChannel,
                                   bool AForceReceptionInMainThread) {
-  std::string_view name = TrimChannelName(AChannel);
+  std::string_view name = TrimBlanks(AChannel);
   Q3X_ASSERT(!name.empty());
   Q3X_ASSERT(ABusReceiver);
   std::lock_guard lock(FLock);
@@ -117,7 +107,7 @@ void TQ3XBusSimpleImpl::UnSubscribe(const Ptr<IQ3XBusReceiver>& ABusReceiver) {
 }
 
 void TQ3XBusSimpleImpl::Send(std::string_view ATargetChannel, const IInterfacePtr& APayLoad) {
-  std::string_view name = TrimChannelName(ATargetChannel);
+  std::string_view name = TrimBlanks(ATargetChannel);
   Q3X_ASSERT(!name.empty());
   std::lock_guard lock(FLock);
   if (IQ3XChannel* channel = FindChannel(name)) channel->SendMessageToMembers(APayLoad);

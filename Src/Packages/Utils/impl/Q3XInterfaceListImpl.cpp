@@ -16,9 +16,7 @@ namespace {
 // The type name that the Insert error prints for the inner list.
 constexpr std::string_view kInnerListName = "TList<System.IInterface>";
 
-[[noreturn]] void RaiseIndexError(int32_t AIndex) {
-  throw EListError(Format("List index out of bounds (%d)", AIndex));
-}
+[[noreturn]] void RaiseIndexError(int32_t AIndex) { throw EListError(ListIndexOutOfBoundsText(AIndex)); }
 
 [[noreturn]] void RaiseArgumentOutOfRange() { throw EArgumentOutOfRangeException("Argument out of range"); }
 
@@ -184,7 +182,7 @@ void TQ3XInterfaceList::Insert(int32_t AIndex, const IInterfacePtr& AItem) {
   std::lock_guard g(FLock);
   const int32_t count = static_cast<int32_t>(FItfList.size());
   if (AIndex < 0 || AIndex > count)
-    throw EArgumentOutOfRangeException(Format("List index out of bounds (%d)", AIndex) +
+    throw EArgumentOutOfRangeException(ListIndexOutOfBoundsText(AIndex) +
                                        Format(".  %s range is 0..%d", kInnerListName, count));
   FItfList.insert(FItfList.begin() + AIndex, std::move(id));
   Resort();

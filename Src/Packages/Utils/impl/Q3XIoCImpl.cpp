@@ -9,7 +9,7 @@ namespace q3x {
 namespace {
 
 // The source and lines the manager's checks report.
-constexpr const char* kSource = "Src/Packages/Utils/impl/Q3XIoCImpl";
+constexpr const char* kIoCImplSource = "Src/Packages/Utils/impl/Q3XIoCImpl";
 constexpr int kAddInjecterLine = 91;
 constexpr int kInjectLine = 126;
 
@@ -19,7 +19,7 @@ Ptr<IQ3XIoCManager> GManager;
 }  // namespace
 
 void TQ3XIoCManagerImpl::InjectDependencies(TObject* AObject) {
-  if (!AObject) AssertionFailed("", kSource, kInjectLine);
+  if (!AObject) AssertionFailed("", kIoCImplSource, kInjectLine);
   size_t count;
   {
     std::lock_guard<std::mutex> lock(FLock);
@@ -38,7 +38,7 @@ void TQ3XIoCManagerImpl::InjectDependencies(TObject* AObject) {
 }
 
 void TQ3XIoCManagerImpl::AddDependencyInjecter(const Ptr<IQ3XDependencyInjecter>& ADepInjecter) {
-  if (!ADepInjecter) AssertionFailed("", kSource, kAddInjecterLine);
+  if (!ADepInjecter) AssertionFailed("", kIoCImplSource, kAddInjecterLine);
   std::lock_guard<std::mutex> lock(FLock);
   if (std::find(FDepsInjecters.begin(), FDepsInjecters.end(), ADepInjecter) == FDepsInjecters.end())
     FDepsInjecters.push_back(ADepInjecter);

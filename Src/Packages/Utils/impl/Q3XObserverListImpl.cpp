@@ -9,7 +9,9 @@ namespace q3x {
 TQ3XObserverList::TQ3XObserverList(bool ACloneObservable)
     : FObserverList(Make<TQ3XInterfaceList>()), FCloneObservable(ACloneObservable) {}
 
-void TQ3XObserverList::Add(const Ptr<IQ3XObserver>& AObserver) { FObserverList->Add(IInterfacePtr(AObserver)); }
+void TQ3XObserverList::Add(const Ptr<IQ3XObserver>& AObserver) {
+  FObserverList->Add(IInterfacePtr(AObserver));
+}
 
 void TQ3XObserverList::Remove(const Ptr<IQ3XObserver>& AObserver) {
   FObserverList->Remove(IInterfacePtr(AObserver));
@@ -20,6 +22,9 @@ void TQ3XObserverList::Clear() { FObserverList->Clear(); }
 int32_t TQ3XObserverList::Count() { return FObserverList->GetCount(); }
 
 void TQ3XObserverList::Update(const IInterfacePtr& AObservable) {
+  // A member may drop the last other reference to this list: it stays
+  // alive until the pass is over.
+  const Ptr<IQ3XObserverList> self(this);
   Ptr<IQ3XCloneable> cloneable;
   if (FCloneObservable) Q3X_ASSERT(Supports<IQ3XCloneable>(AObservable, cloneable), "c");
   Ptr<IInterfaceList> copy = As<IInterfaceList>(As<IQ3XCloneable>(FObserverList)->Clone());

@@ -1,5 +1,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -17,7 +19,7 @@ namespace {
 using TPropertiesMap = IQ3XDictionary<RawByteString, TQ3XVariant>;
 
 // The source path the bag's checks report.
-constexpr const char* kSource = "Src/Packages/Utils/impl/Q3XPropertiesImpl";
+constexpr const char* kPropertiesImplSource = "Src/Packages/Utils/impl/Q3XPropertiesImpl";
 constexpr int32_t kInitialCapacity = 11;
 constexpr int64_t kMaxStreamLength = std::numeric_limits<int32_t>::max();
 
@@ -66,8 +68,7 @@ RawByteString ReadField(TAnsiStringStream& AStream, int64_t AInputLength) {
 }
 
 bool IsBlankName(const RawByteString& AName) {
-  return std::all_of(AName.data(), AName.data() + AName.size(),
-                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+  return std::all_of(AName.data(), AName.data() + AName.size(), IsBlankChar);
 }
 
 }  // namespace
@@ -101,15 +102,17 @@ RawByteString TQ3XProperties::Serialize() {
 }
 
 void TQ3XProperties::Unserialize(const RawByteString& AData) {
-  if (AData.empty()) AssertionFailed("se", kSource, __LINE__);
+  if (AData.empty()) AssertionFailed("se", kPropertiesImplSource, __LINE__);
   const int64_t inputLength = std::min(static_cast<int64_t>(AData.size()), kMaxStreamLength);
   TAnsiStringStream stream(AData);
   const int32_t count = ReadInt32(stream);
-  // Every entry takes at least its two length fields: a count the rest
-  // cannot hold is refused before anything is loaded.
-  if (count > (inputLength - 4) / 8) RaiseStreamReadError();
+  // Each entry is checked against what is left of the input when its turn
+  // comes (at least its two length fields): the entries before a cut stay
+  // loaded, and a count larger than the input can hold ends in the read
+  // error after them, without allocating for the count.
   TWriteHold hold(*FPropertiesMap);
   for (int32_t i = 0; i < count; ++i) {
+    if (inputLength - stream.Seek(0, soFromCurrent) < 8) RaiseStreamReadError();
     RawByteString name = ReadField(stream, inputLength);
     RawByteString value = ReadField(stream, inputLength);
     SetParam(name, TQ3XVariant(std::move(value)));
@@ -129,7 +132,7 @@ TQ3XVariant TQ3XProperties::GetOptionalParam(const RawByteString& AName, const T
 }
 
 void TQ3XProperties::SetParam(const RawByteString& AName, const TQ3XVariant& AValue) {
-  if (IsBlankName(AName)) AssertionFailed("", kSource, __LINE__);
+  if (IsBlankName(AName)) AssertionFailed("", kPropertiesImplSource, __LINE__);
   FPropertiesMap->AddOrSetValue(AName, AValue);
 }
 

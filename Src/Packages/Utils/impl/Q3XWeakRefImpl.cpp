@@ -8,6 +8,7 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
@@ -38,6 +39,74 @@ std::mutex& FactoryLock() {
 Ptr<IQ3XWeakRefFactory>& FactorySlot() {
   static Ptr<IQ3XWeakRefFactory>* slot = new Ptr<IQ3XWeakRefFactory>;
   return *slot;
+}
+
+// Reader announcements without a shared counter: each thread owns one slot
+// (on its own cache line) in which GetAs publishes the weak reference it is
+// reading, and Clear waits until no slot names its weak reference before it
+// releases the target. Readers thus write no line that other readers write,
+// which keeps GetAs close to the cost of the target's own AddRef/Release.
+// Slots are never freed; a thread that ends hands its slot to later ones.
+struct alignas(64) TReaderSlot {
+  std::atomic<const void*> Reading{nullptr};
+  std::atomic<bool> Taken{false};
+  TReaderSlot* Next = nullptr;
+};
+
+std::atomic<TReaderSlot*> GReaderSlots{nullptr};
+
+TReaderSlot* AcquireReaderSlot() {
+  for (TReaderSlot* s = GReaderSlots.load(std::memory_order_seq_cst); s; s = s->Next) {
+    bool expected = false;
+    if (!s->Taken.load(std::memory_order_relaxed) &&
+        s->Taken.compare_exchange_strong(expected, true, std::memory_order_acquire))
+      return s;
+  }
+  auto* s = new TReaderSlot;  // never freed: Clear may walk the list at any time
+  s->Taken.store(true, std::memory_order_relaxed);
+  TReaderSlot* head = GReaderSlots.load(std::memory_order_relaxed);
+  do {
+    s->Next = head;
+  } while (
+      !GReaderSlots.compare_exchange_weak(head, s, std::memory_order_seq_cst, std::memory_order_relaxed));
+  return s;
+}
+
+// Set once the thread's slot went back at its end: reads from later
+// destructors of the thread use the shared counter.
+thread_local bool tReaderSlotGone = false;
+
+struct TThreadReaderSlot {
+  TReaderSlot* Slot = AcquireReaderSlot();
+  ~TThreadReaderSlot() {
+    tReaderSlotGone = true;
+    Slot->Taken.store(false, std::memory_order_release);
+  }
+};
+
+TReaderSlot* ThisThreadReaderSlot() {
+  if (tReaderSlotGone) return nullptr;
+  thread_local TThreadReaderSlot slot;
+  return slot.Slot;
+}
+
+// Waits until no thread's slot names AWeakRef.
+void WaitForSlotReaders(const void* AWeakRef) noexcept {
+  // Sequentially consistent, like the push of a new slot: a slot the walk
+  // misses was added after the target was taken out, so its reader sees nil.
+  for (TReaderSlot* s = GReaderSlots.load(std::memory_order_seq_cst); s; s = s->Next)
+    while (s->Reading.load(std::memory_order_seq_cst) == AWeakRef) std::this_thread::yield();
+}
+
+void LogClearListenerEscape(const std::exception* e) noexcept {
+  try {
+    constexpr std::string_view kMsg = "Unhandled exception in a weak reference's clear listener";
+    if (e)
+      LogHook()->LogError(nullptr, e, kMsg);
+    else
+      LogHook()->LogError(nullptr, kMsg);
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -102,12 +171,23 @@ TQ3XWeakRef::~TQ3XWeakRef() {
 
 bool TQ3XWeakRef::GetAs(const TGUID& AIID, void** AIntf) {
   *AIntf = nullptr;
-  bool found = false;
-  FReaders.fetch_add(1, std::memory_order_seq_cst);
   // While announced, the target cannot be released: query it in place (the
-  // query takes the caller's counted reference).
-  if (IInterface* p = FStrongRef.load(std::memory_order_seq_cst)) found = p->QueryInterface(AIID, AIntf) == S_OK;
-  FReaders.fetch_sub(1, std::memory_order_release);
+  // query takes the caller's counted reference). The announcement goes into
+  // this thread's slot; a query that reads another weak reference from
+  // inside (the slot is busy) announces itself in the shared counter.
+  TReaderSlot* slot = ThisThreadReaderSlot();
+  const bool ownSlot = slot && slot->Reading.load(std::memory_order_relaxed) == nullptr;
+  if (ownSlot)
+    slot->Reading.store(this, std::memory_order_seq_cst);
+  else
+    FReaders.fetch_add(1, std::memory_order_seq_cst);
+  bool found = false;
+  if (IInterface* p = FStrongRef.load(std::memory_order_seq_cst))
+    found = p->QueryInterface(AIID, AIntf) == S_OK;
+  if (ownSlot)
+    slot->Reading.store(nullptr, std::memory_order_release);
+  else
+    FReaders.fetch_sub(1, std::memory_order_release);
   return found;
 }
 
@@ -145,7 +225,10 @@ void TQ3XWeakRef::Clear() {
   if (!cleared) return;  // already cleared
   // A reader that loaded the target before the exchange holds its own
   // reference once it leaves; wait for it before dropping ours.
-  while (FReaders.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  // Sequentially consistent, like the reader's announcement and load: either
+  // the reader sees nil or this load sees the reader.
+  while (FReaders.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+  WaitForSlotReaders(this);
   cleared->Release();  // normally destroys the target
   TListeners* l = FClearListeners.load(std::memory_order_acquire);
   if (!l) return;
@@ -155,7 +238,19 @@ void TQ3XWeakRef::Clear() {
     told.swap(l->Items);
   }
   Ptr<IQ3XWeakRef> self(static_cast<IQ3XWeakRef*>(this));
-  for (const auto& receiver : told) receiver->WeakRefCleared(self);
+  // Clear runs inside the target's last Release, which is noexcept: each
+  // listener is a dispatch boundary, so what escapes one is logged (a
+  // silent abort is dropped) and the next one is still told.
+  for (const auto& receiver : told) {
+    try {
+      receiver->WeakRefCleared(self);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      LogClearListenerEscape(&e);
+    } catch (...) {
+      LogClearListenerEscape(nullptr);
+    }
+  }
 }
 
 // --- TQ3XWeakRefList -----------------------------------------------------------
@@ -165,7 +260,7 @@ bool TQ3XWeakRefList::GetAs(int32_t AIndex, const TGUID& AIID, void** AIntf) {
   {
     std::lock_guard g(FLock);
     if (AIndex < 0 || AIndex >= static_cast<int32_t>(FWeakRefs.size()))
-      throw EListError(Format("List index out of bounds (%d)", AIndex));
+      throw EListError(ListIndexOutOfBoundsText(AIndex));
     w = FWeakRefs[AIndex];
   }
   return w->GetAs(AIID, AIntf);
@@ -224,6 +319,16 @@ void TQ3XWeakRefList::WeakRefCleared(const Ptr<IQ3XWeakRef>& AWeakRef) {
     removed = std::move(*it);
     FWeakRefs.erase(it);
   }
+}
+
+std::vector<Ptr<IQ3XWeakRef>> TQ3XWeakRefList::Snapshot() {
+  std::lock_guard g(FLock);
+  return FWeakRefs;
+}
+
+bool TQ3XWeakRefList::Contains(const Ptr<IQ3XWeakRef>& AWeakRef) {
+  std::lock_guard g(FLock);
+  return std::find(FWeakRefs.begin(), FWeakRefs.end(), AWeakRef) != FWeakRefs.end();
 }
 
 // --- TQ3XWeakRefFactory --------------------------------------------------------

@@ -53,6 +53,11 @@ class TQ3XWeakRefList final : public TInterfacedObject,
   void Clear() override;
   void WeakRefCleared(const Ptr<IQ3XWeakRef>& AWeakRef) override;
 
+  // The entries as they stand, in order of addition.
+  std::vector<Ptr<IQ3XWeakRef>> Snapshot();
+  // Whether the entry is still in the list (not removed, not cleared).
+  bool Contains(const Ptr<IQ3XWeakRef>& AWeakRef);
+
  private:
   std::recursive_mutex FLock;
   std::vector<Ptr<IQ3XWeakRef>> FWeakRefs;

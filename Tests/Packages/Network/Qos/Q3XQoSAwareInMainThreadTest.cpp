@@ -10,13 +10,14 @@
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
-namespace {
+namespace qos_aware_in_main_thread_test {
 
 class TQoSDelegate : public TInterfacedObject, public IQ3XQoSAware {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAware)
   void HandleQoSResults(const TQ3XNetworkFlowAnalysis& up, const TQ3XNetworkFlowAnalysis& down, int32_t cu,
                         int32_t cd) override {
-    Seen.push_back(up.ToString() + " " + down.ToString() + " " + std::to_string(cu) + " " + std::to_string(cd));
+    Seen.push_back(up.ToString() + " " + down.ToString() + " " + std::to_string(cu) + " " +
+                   std::to_string(cd));
     EXPECT_TRUE(IsMainThread());
   }
   std::vector<std::string> Seen;
@@ -35,7 +36,8 @@ TEST(QoSAwareInMainThreadTest, RegistersItselfCarriesTheFiguresAndLeavesOnFinali
   qos.join();
   EXPECT_TRUE(delegate->Seen.empty());
   RunMainContextUntilIdle();
-  EXPECT_EQ(delegate->Seen, (std::vector<std::string>{"max=3000000000 state=Medium max=512 state=Bad 11 -1"}));
+  EXPECT_EQ(delegate->Seen,
+            (std::vector<std::string>{"max=3000000000 state=Medium max=512 state=Bad 11 -1"}));
 
   test::TLogCapture log;
   adapter->Finalize();
@@ -77,5 +79,5 @@ TEST(QoSAwareInMainThreadTest, RejectsMissingPartsAndAWrongValueCount) {
   adapter->Finalize();
 }
 
-}  // namespace
+}  // namespace qos_aware_in_main_thread_test
 }  // namespace q3x

@@ -5,15 +5,16 @@
 #include "Packages/Network/Qos/impl/Q3XQoSAwareListImpl.h"
 
 namespace q3x {
-namespace {
+namespace qos_aware_list_test {
 
 class TQoSRecorder : public TInterfacedObject, public IQ3XQoSAware {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAware)
-  explicit TQoSRecorder(std::vector<std::string>& journal, std::string name) : FJournal(journal), FName(std::move(name)) {}
+  explicit TQoSRecorder(std::vector<std::string>& journal, std::string name)
+      : FJournal(journal), FName(std::move(name)) {}
   void HandleQoSResults(const TQ3XNetworkFlowAnalysis& up, const TQ3XNetworkFlowAnalysis& down, int32_t cu,
                         int32_t cd) override {
-    FJournal.push_back(FName + " " + up.ToString() + " / " + down.ToString() + " " + std::to_string(cu) + " " +
-                       std::to_string(cd));
+    FJournal.push_back(FName + " " + up.ToString() + " / " + down.ToString() + " " + std::to_string(cu) +
+                       " " + std::to_string(cd));
     if (Action) Action();
   }
   std::function<void()> Action;
@@ -48,5 +49,5 @@ TEST(QoSAwareListTest, TellsEveryEntryInOrderOnACopy) {
   EXPECT_EQ(journal.size(), 2u);
 }
 
-}  // namespace
+}  // namespace qos_aware_list_test
 }  // namespace q3x

@@ -1,0 +1,50 @@
+// Small ASCII text helpers shared by the parsers and the name lookups:
+// blanks are the characters up to and including the space (controls too),
+// letter case is folded for A..Z only.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace q3x {
+
+constexpr char AsciiLower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool IsBlankChar(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }
+
+// The text without the blanks and control characters at either end.
+constexpr std::string_view TrimBlanks(std::string_view s) noexcept {
+  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The text without the blanks and control characters at its end.
+constexpr std::string_view TrimRightBlanks(std::string_view s) noexcept {
+  while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// <0, 0 or >0 as a is before, level with or after b, ignoring the case of
+// the ASCII letters; other bytes compare by their unsigned value.
+constexpr int CompareTextAscii(std::string_view a, std::string_view b) noexcept {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
+    const auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+constexpr bool SameTextAscii(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() && CompareTextAscii(a, b) == 0;
+}
+
+constexpr bool StartsWithTextAscii(std::string_view s, std::string_view prefix) noexcept {
+  return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace q3x
