@@ -100,4 +100,24 @@ class TXSession {
   Display* FClient = nullptr;
 };
 
+// The one X session (with openbox and a private session bus) of the tests
+// that start GTK: GTK keeps its display until the process ends, so they all
+// share this one, which lives as long as the test program.
+struct TGtkSession {
+  TGtkSession() : Bus(), BusAddress(SetSessionBus(Bus)), Session() {}
+  static std::string SetSessionBus(const TPrivateBus& ABus) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", ABus.Address().c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus either
+    return ABus.Address();
+  }
+  TPrivateBus Bus;
+  std::string BusAddress;
+  TXSession Session;
+};
+
+inline TGtkSession& GtkSession() {
+  static TGtkSession session;
+  return session;
+}
+
 }  // namespace q3x::test

@@ -47,26 +47,24 @@ GtkWidget* TrayMenu() {
 }
 
 TEST(TrayHelpersTest, RegistrationMenuAndMisuse) {
-  test::TPrivateBus bus;
-  ASSERT_FALSE(bus.Address().empty());
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus for this test
+  // Before GTK has a display (when this test runs first in its process):
+  // without a display GTK cannot start, the start is refused and nothing
+  // stays registered.
+  if (!gdk_display_get_default()) {
+    std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(qzt_tray_register("vexloclient", &RecordTrayCall), 1);
+    qzt_tray_update("Quit", "Show");
+    const std::string failedErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the command channel";
+    EXPECT_NE(failedErr.find("ERR: failed to create qzt_tray"), std::string::npos);
+    EXPECT_NE(failedErr.find("ERR: qzt_tray must be registered"), std::string::npos);
+    if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
+  }
 
-  // Without a display GTK cannot start: refused, and nothing stays
-  // registered.
-  std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  unsetenv("DISPLAY");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(qzt_tray_register("vexloclient", &RecordTrayCall), 1);
-  qzt_tray_update("Quit", "Show");
-  const std::string failedErr = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "standard output is the command channel";
-  EXPECT_NE(failedErr.find("ERR: failed to create qzt_tray"), std::string::npos);
-  EXPECT_NE(failedErr.find("ERR: qzt_tray must be registered"), std::string::npos);
-
-  test::TXSession session(false);
-  ASSERT_TRUE(session.Ready());
+  ASSERT_TRUE(test::GtkSession().Session.Ready());
   ASSERT_EQ(qzt_tray_register("vexloclient", &RecordTrayCall), 0) << "a failed start does not block this one";
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -88,11 +86,12 @@ TEST(TrayHelpersTest, RegistrationMenuAndMisuse) {
   qzt_tray_unregister();
   EXPECT_TRUE(ActivateItem(menu, "Beenden"));
   EXPECT_EQ(GTrayCalls.size(), 2u) << "nothing is called after unregistration";
+  testing::internal::CaptureStderr();
+  qzt_tray_update("Quit", "Show");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ERR: qzt_tray must be registered"),
+            std::string::npos);
   EXPECT_EQ(qzt_tray_register("vexloclient", &RecordTrayCall), 0);
   qzt_tray_unregister();
-
-  if (!oldDisplay.empty()) setenv("DISPLAY", oldDisplay.c_str(), 1);
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace q3x::tray_helpers_test
