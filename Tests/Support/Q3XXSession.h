@@ -3,9 +3,6 @@
 // connection that makes plain top-level windows.
 #pragma once
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -18,42 +15,16 @@ namespace q3x::test {
 
 class TXSession {
  public:
-  explicit TXSession(bool AWithWindowManager = true) {
-    if (const char* old = std::getenv("DISPLAY")) FOldDisplay = old;
-    if (FServer.Display().empty()) return;
-    setenv("DISPLAY", FServer.Display().c_str(), 1);
-    FClient = XOpenDisplay(FServer.Display().c_str());
-    if (FClient && AWithWindowManager && FServer.StartWindowManager()) WaitForWindowManager();
-  }
-  ~TXSession() {
-    // The helpers' connection goes before the server does.
-    qzt_close_display();
-    if (FClient) XCloseDisplay(FClient);
-    if (FOldDisplay.empty())
-      unsetenv("DISPLAY");
-    else
-      setenv("DISPLAY", FOldDisplay.c_str(), 1);
-  }
+  explicit TXSession(bool AWithWindowManager = true);
+  ~TXSession();
+  TXSession(const TXSession&) = delete;
+  TXSession& operator=(const TXSession&) = delete;
   bool Ready() const { return FClient != nullptr; }
-  Display* Client() const { return FClient; }
 
   // A mapped top-level window of a solid colour (0xRRGGBB); AType is the
   // window type atom's name, or null for none.
-  Window CreateWindow(const char* ATitle, unsigned long AColour, int AX, int AY, int AWidth, int AHeight,
-                      const char* AType = "_NET_WM_WINDOW_TYPE_NORMAL") {
-    const int screen = DefaultScreen(FClient);
-    Window w =
-        XCreateSimpleWindow(FClient, RootWindow(FClient, screen), AX, AY, AWidth, AHeight, 0, 0, AColour);
-    XStoreName(FClient, w, ATitle);
-    if (AType) {
-      Atom type = XInternAtom(FClient, AType, False);
-      XChangeProperty(FClient, w, XInternAtom(FClient, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                      PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
-    }
-    XMapWindow(FClient, w);
-    XSync(FClient, False);
-    return w;
-  }
+  TQztWindow CreateWindow(const char* ATitle, unsigned long AColour, int AX, int AY, int AWidth, int AHeight,
+                          const char* AType = "_NET_WM_WINDOW_TYPE_NORMAL");
 
   // Waits until ADone answers true (real time, bounded).
   template <class F>
@@ -68,36 +39,12 @@ class TXSession {
 
  private:
   // The number of windows the window manager lists.
-  unsigned long ListedCount() {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(FClient, DefaultRootWindow(FClient),
-                       XInternAtom(FClient, "_NET_CLIENT_LIST_STACKING", False), 0, 1024, False, XA_WINDOW,
-                       &type, &format, &items, &after, &data);
-    if (data) XFree(data);
-    return items;
-  }
-
-  // openbox is ready once it manages a probe window (mapped again until it
-  // does: a map sent while it starts up can go unseen); the probe goes again.
-  void WaitForWindowManager() {
-    const Window probe = XCreateSimpleWindow(FClient, DefaultRootWindow(FClient), 0, 0, 10, 10, 0, 0, 0);
-    for (int i = 0; i < 50 && ListedCount() == 0; ++i) {
-      XUnmapWindow(FClient, probe);
-      XMapWindow(FClient, probe);
-      XSync(FClient, False);
-      WaitFor([&] { return ListedCount() > 0; }, 200);
-    }
-    XDestroyWindow(FClient, probe);
-    XSync(FClient, False);
-    WaitFor([&] { return ListedCount() == 0; });
-  }
+  unsigned long ListedCount();
+  void WaitForWindowManager();
 
   std::string FOldDisplay;
   TXvfb FServer;
-  Display* FClient = nullptr;
+  void* FClient = nullptr;  // the test's own Display*
 };
 
 // The one X session (with openbox and a private session bus) of the tests

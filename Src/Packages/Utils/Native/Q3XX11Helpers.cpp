@@ -524,3 +524,13 @@ extern "C" bool qzt_is_wayland_session(void) {
   const char* type = std::getenv("XDG_SESSION_TYPE");
   return type && std::strncmp(type, "wayland", 7) == 0;
 }
+
+// Xlib's short macro names must not reach the sources compiled after this
+// one in a unity batch.
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#undef Success
+#undef Always

@@ -69,7 +69,7 @@ TEST_F(X11HelpersTest, ListsNormalTopLevelWindowsTopmostFirst) {
 }
 
 TEST_F(X11HelpersTest, WindowPictureRectAndMonitorPictureShowTheWindowsColour) {
-  const Window win = FSession->CreateWindow("painted", 0x3366CC, 300, 200, 320, 240);
+  const TQztWindow win = FSession->CreateWindow("painted", 0x3366CC, 300, 200, 320, 240);
   ASSERT_TRUE(test::TXSession::WaitFor([] {
     for (const std::string& t : ListedTitles())
       if (t == "painted") return true;
