@@ -77,12 +77,4 @@ BENCHMARK(BM_BareXShmGetImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace q3x::screenshot_bench
 
-// Xlib's short macro names must not reach the sources compiled after this
-// one in a unity batch.
-#undef None
-#undef Bool
-#undef Status
-#undef True
-#undef False
-#undef Success
-#undef Always
+#include "Packages/Utils/Native/Q3XXlibMacrosEnd.h"

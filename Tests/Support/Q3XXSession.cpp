@@ -75,12 +75,4 @@ void TXSession::WaitForWindowManager() {
 
 }  // namespace q3x::test
 
-// Xlib's short macro names must not reach the sources compiled after this
-// one in a unity batch.
-#undef None
-#undef Bool
-#undef Status
-#undef True
-#undef False
-#undef Success
-#undef Always
+#include "Packages/Utils/Native/Q3XXlibMacrosEnd.h"

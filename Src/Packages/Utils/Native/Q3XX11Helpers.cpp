@@ -525,12 +525,4 @@ extern "C" bool qzt_is_wayland_session(void) {
   return type && std::strncmp(type, "wayland", 7) == 0;
 }
 
-// Xlib's short macro names must not reach the sources compiled after this
-// one in a unity batch.
-#undef None
-#undef Bool
-#undef Status
-#undef True
-#undef False
-#undef Success
-#undef Always
+#include "Packages/Utils/Native/Q3XXlibMacrosEnd.h"
