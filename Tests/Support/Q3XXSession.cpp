@@ -45,6 +45,11 @@ TQztWindow TXSession::CreateWindow(const char* ATitle, unsigned long AColour, in
   return w;
 }
 
+bool TXSession::IsMapped(TQztWindow AWindow) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(AsDisplay(FClient), AWindow, &attributes) && attributes.map_state == IsViewable;
+}
+
 unsigned long TXSession::ListedCount() {
   Display* d = AsDisplay(FClient);
   Atom type = None;

@@ -26,6 +26,9 @@ class TXSession {
   TQztWindow CreateWindow(const char* ATitle, unsigned long AColour, int AX, int AY, int AWidth, int AHeight,
                           const char* AType = "_NET_WM_WINDOW_TYPE_NORMAL");
 
+  // True once the window manager has mapped the window.
+  bool IsMapped(TQztWindow AWindow);
+
   // Waits until ADone answers true (real time, bounded).
   template <class F>
   static bool WaitFor(F ADone, int ATimeoutMs = 10000) {

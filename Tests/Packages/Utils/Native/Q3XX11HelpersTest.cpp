@@ -70,11 +70,7 @@ TEST_F(X11HelpersTest, ListsNormalTopLevelWindowsTopmostFirst) {
 
 TEST_F(X11HelpersTest, WindowPictureRectAndMonitorPictureShowTheWindowsColour) {
   const TQztWindow win = FSession->CreateWindow("painted", 0x3366CC, 300, 200, 320, 240);
-  ASSERT_TRUE(test::TXSession::WaitFor([] {
-    for (const std::string& t : ListedTitles())
-      if (t == "painted") return true;
-    return false;
-  }));
+  ASSERT_TRUE(test::TXSession::WaitFor([&] { return FSession->IsMapped(win); }));
   qzt_fake_mouse_move(1900, 1070);  // the pointer away from the window
   int32_t x = 0, y = 0, w = 0, h = 0;
   ASSERT_EQ(qzt_get_window_rect(win, &x, &y, &w, &h), 0);
