@@ -45,6 +45,11 @@ TQztWindow TXSession::CreateWindow(const char* ATitle, unsigned long AColour, in
   return w;
 }
 
+void TXSession::DestroyWindow(TQztWindow AWindow) {
+  XDestroyWindow(AsDisplay(FClient), AWindow);
+  XSync(AsDisplay(FClient), False);
+}
+
 bool TXSession::IsMapped(TQztWindow AWindow) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(AsDisplay(FClient), AWindow, &attributes) && attributes.map_state == IsViewable;

@@ -26,6 +26,7 @@ class TXSession {
   TQztWindow CreateWindow(const char* ATitle, unsigned long AColour, int AX, int AY, int AWidth, int AHeight,
                           const char* AType = "_NET_WM_WINDOW_TYPE_NORMAL");
 
+  void DestroyWindow(TQztWindow AWindow);
   // True once the window manager has mapped the window.
   bool IsMapped(TQztWindow AWindow);
 

@@ -221,44 +221,44 @@ int32_t MonitorRectLocked(int32_t AIndex, int32_t* AX, int32_t* AY, int32_t* AWi
   return rc;
 }
 
-// Reads a property of 32-bit items (windows, atoms); the caller frees the
-// answer with XFree. Null on failure or when it has no items.
-unsigned char* GetProperty(Window AWindow, const char* AName, Atom AType, long AMaxItems,
-                           unsigned long* AItems) {
-  Atom property = XInternAtom(GDisplay, AName, False);
+// Reads a property of type AType; false when the request fails or the
+// window has no such property. *AData (freed with XFree) may be null when
+// the property is empty.
+bool GetProperty(Window AWindow, const char* AName, Atom AType, long AMaxItems, unsigned char** AData,
+                 unsigned long* AItems) {
   Atom actualType = None;
   int actualFormat = 0;
   unsigned long after = 0;
-  unsigned char* data = nullptr;
+  *AData = nullptr;
   *AItems = 0;
-  if (XGetWindowProperty(GDisplay, AWindow, property, 0, AMaxItems, False, AType, &actualType, &actualFormat,
-                         AItems, &after, &data) != Success)
-    return nullptr;
-  if (!data || *AItems == 0) {
-    if (data) XFree(data);
-    *AItems = 0;
-    return nullptr;
-  }
-  return data;
+  const Atom property = XInternAtom(GDisplay, AName, False);
+  const int rc = XGetWindowProperty(GDisplay, AWindow, property, 0, AMaxItems, False, AType, &actualType,
+                                    &actualFormat, AItems, &after, AData);
+  if (rc == Success && actualType == AType) return true;
+  if (*AData) XFree(*AData);
+  *AData = nullptr;
+  *AItems = 0;
+  return false;
 }
 
 // The window's WM_NAME (empty when it has none).
 std::string WindowTitle(Window AWindow, const char* AErrorText) {
   unsigned long items = 0;
-  unsigned char* data = GetProperty(AWindow, "WM_NAME", XA_STRING, 1024, &items);
-  if (!data) {
+  unsigned char* data = nullptr;
+  if (!GetProperty(AWindow, "WM_NAME", XA_STRING, 1024, &data, &items)) {
     if (GTrappedError) perror(AErrorText);
     return {};
   }
-  std::string title(reinterpret_cast<char*>(data), items);
-  XFree(data);
+  std::string title = data ? std::string(reinterpret_cast<char*>(data), items) : std::string();
+  if (data) XFree(data);
   return title;
 }
 
 bool IsWindowNormal(Window AWindow) {
   unsigned long items = 0;
-  unsigned char* types = GetProperty(AWindow, "_NET_WM_WINDOW_TYPE", XA_ATOM, 8, &items);
-  if (!types) {
+  unsigned char* types = nullptr;
+  if (!GetProperty(AWindow, "_NET_WM_WINDOW_TYPE", XA_ATOM, 8, &types, &items) || items == 0) {
+    if (types) XFree(types);
     perror("is_window_normal: XGetWindowProperty");
     return false;
   }
@@ -385,8 +385,8 @@ extern "C" int32_t qzt_count_windows(void) {
   xh::THelperScope trap;
   if (!trap) return 0;
   unsigned long items = 0;
-  unsigned char* data = xh::GetProperty(xh::Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024, &items);
-  if (!data) {
+  unsigned char* data = nullptr;
+  if (!xh::GetProperty(xh::Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, 1024, &data, &items)) {
     perror("qzt_count_windows: XGetWindowProperty");
     return 0;
   }
@@ -395,7 +395,7 @@ extern "C" int32_t qzt_count_windows(void) {
   int32_t index = 0;
   for (unsigned long i = items; i-- > 0;)
     if (xh::IsWindowNormal(windows[i])) xh::GWindowList[index++] = windows[i];
-  XFree(data);
+  if (data) XFree(data);
   return index;
 }
 

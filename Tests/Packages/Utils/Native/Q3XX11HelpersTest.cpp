@@ -45,11 +45,12 @@ class X11HelpersTest : public ::testing::Test {
 };
 
 TEST_F(X11HelpersTest, ListsNormalTopLevelWindowsTopmostFirst) {
-  FSession->CreateWindow("first", 0x202020, 10, 10, 200, 150);
-  FSession->CreateWindow("a dock", 0x202020, 0, 0, 1920, 30, "_NET_WM_WINDOW_TYPE_DOCK");
-  FSession->CreateWindow("untyped", 0x202020, 30, 30, 200, 150, nullptr);
-  FSession->CreateWindow("Vexlo Communication Client", 0x202020, 40, 40, 200, 150);
-  FSession->CreateWindow("second", 0x202020, 50, 50, 200, 150);
+  const std::vector<TQztWindow> created = {
+      FSession->CreateWindow("first", 0x202020, 10, 10, 200, 150),
+      FSession->CreateWindow("a dock", 0x202020, 0, 0, 1920, 30, "_NET_WM_WINDOW_TYPE_DOCK"),
+      FSession->CreateWindow("untyped", 0x202020, 30, 30, 200, 150, nullptr),
+      FSession->CreateWindow("Vexlo Communication Client", 0x202020, 40, 40, 200, 150),
+      FSession->CreateWindow("second", 0x202020, 50, 50, 200, 150)};
   ASSERT_TRUE(test::TXSession::WaitFor([] { return ListedTitles().size() == 2; }))
       << "listed: " << ListedTitles().size();
   std::vector<TQztWindow> windows;
@@ -66,6 +67,11 @@ TEST_F(X11HelpersTest, ListsNormalTopLevelWindowsTopmostFirst) {
   EXPECT_EQ(qzt_get_window_name(2, &w), nullptr);
   EXPECT_EQ(w, 0u);
   EXPECT_EQ(qzt_get_window_name(-1, &w), nullptr);
+  // All gone: the list is empty again, not the last one kept.
+  for (TQztWindow c : created) FSession->DestroyWindow(c);
+  ASSERT_TRUE(test::TXSession::WaitFor([] { return qzt_count_windows() == 0; }));
+  EXPECT_EQ(qzt_get_window_name(0, &w), nullptr);
+  EXPECT_EQ(w, 0u);
 }
 
 TEST_F(X11HelpersTest, WindowPictureRectAndMonitorPictureShowTheWindowsColour) {
