@@ -58,15 +58,20 @@ int TrapXError(Display* ADisplay, XErrorEvent* AEvent) {
 // the replies of what was sent, so late errors are trapped too.
 class TErrorTrap {
  public:
-  TErrorTrap() {
+  // ASyncAtEnd false: the helper's last request has a reply, so every error
+  // of the requests before it has arrived by then.
+  explicit TErrorTrap(bool ASyncAtEnd = true) : FSyncAtEnd(ASyncAtEnd) {
     GTrappedError = 0;
     if (GTrapDepth++ == 0) GPreviousHandler = XSetErrorHandler(TrapXError);
   }
   ~TErrorTrap() {
-    if (GDisplay) XSync(GDisplay, False);
+    if (GDisplay && FSyncAtEnd) XSync(GDisplay, False);
     if (--GTrapDepth == 0) XSetErrorHandler(GPreviousHandler);
   }
   bool Failed() const { return GTrappedError != 0; }
+
+ private:
+  const bool FSyncAtEnd;
 };
 
 bool EnsureDisplay();
@@ -75,8 +80,8 @@ bool EnsureDisplay();
 // traps its errors. False when there is no display.
 class THelperScope {
  public:
-  THelperScope() : FGuard(GLock), FReady(EnsureDisplay()) {
-    if (FReady) FTrap.emplace();
+  explicit THelperScope(bool ASyncAtEnd = true) : FGuard(GLock), FReady(EnsureDisplay()) {
+    if (FReady) FTrap.emplace(ASyncAtEnd);
   }
   explicit operator bool() const { return FReady; }
   bool Failed() const { return FTrap && FTrap->Failed(); }
@@ -154,9 +159,10 @@ void CopyImage(const XImage* AImage, int AWidth, int AHeight, uint8_t* ADst, int
                int ADstY) {
   const bool opaque = AImage->depth == 24;
   for (int row = 0; row < AHeight; ++row) {
-    const auto* src =
+    const uint32_t* __restrict src =
         reinterpret_cast<const uint32_t*>(AImage->data + static_cast<size_t>(row) * AImage->bytes_per_line);
-    auto* dst = reinterpret_cast<uint32_t*>(ADst) + static_cast<size_t>(ADstY + row) * ADstWidth + ADstX;
+    uint32_t* __restrict dst =
+        reinterpret_cast<uint32_t*>(ADst) + static_cast<size_t>(ADstY + row) * ADstWidth + ADstX;
     if (opaque)
       for (int x = 0; x < AWidth; ++x) dst[x] = src[x] | 0xFF000000u;
     else
@@ -313,7 +319,7 @@ extern "C" int32_t qzt_get_monitor_rect(int32_t AIndex, int32_t* AX, int32_t* AY
 extern "C" int32_t qzt_get_monitor_screenshot(void* ABuffer, int32_t AMonitor, int32_t AWidth,
                                               int32_t AHeight) {
   if (!ABuffer || AWidth < 0 || AHeight < 0) return -1;
-  xh::THelperScope trap;
+  xh::THelperScope trap(false);  // its last request (the pointer image) has a reply
   if (!trap) return -1;
   int32_t ox = 0, oy = 0, mw = 0, mh = 0;
   if (AMonitor != 0 && xh::MonitorRectLocked(-(AMonitor + 1), &ox, &oy, &mw, &mh) != 0) return -1;
@@ -349,7 +355,7 @@ extern "C" int32_t qzt_get_monitor_screenshot(void* ABuffer, int32_t AMonitor, i
 extern "C" int32_t qzt_get_window_screenshot(void* ABuffer, TQztWindow AWindow, int32_t AWidth,
                                              int32_t AHeight) {
   if (!ABuffer || AWidth < 0 || AHeight < 0) return -1;
-  xh::THelperScope trap;
+  xh::THelperScope trap(false);  // its last request (the pointer image) has a reply
   if (!trap) return -1;
   Window root = 0, child = 0;
   int gx = 0, gy = 0;
