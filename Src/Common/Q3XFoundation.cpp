@@ -20,7 +20,6 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
-#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace q3x {
@@ -54,7 +53,6 @@ void FoundationInitialize(int argc, char** argv) {
   TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
   // The operating-system tools, a new object on every resolution.
   TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
-  TGDIComponentManager::Bind<IQ3XOSUITools, TQ3XOSUITools>(TDIBindingScope::Transient);
   // The named pools "Default", "Webservice" and "AsyncFilter", each with
   // twice the number of online processors.
   const long cpus = sysconf(_SC_NPROCESSORS_ONLN);

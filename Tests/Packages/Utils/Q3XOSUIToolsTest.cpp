@@ -9,14 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "Packages/DI/DIComponentManager.h"
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::os_ui_tools_test {
 
 TEST(OSUIToolsTest, ScalingIsLeftToTheToolkit) {
-  Ptr<IQ3XOSUITools> tools = TGDIComponentManager::Resolve<IQ3XOSUITools>();
+  Ptr<IQ3XOSUITools> tools = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
   ASSERT_TRUE(tools);
   EXPECT_EQ(tools->DPIScaleX(17), 17);
   EXPECT_EQ(tools->DPIScaleY(2.5f), 2.5f);
@@ -28,8 +27,8 @@ TEST(OSUIToolsTest, ScalingIsLeftToTheToolkit) {
 }
 
 TEST(OSUIToolsTest, ForceFullScreenIsSharedByAllInstances) {
-  Ptr<IQ3XOSUITools> a = TGDIComponentManager::Resolve<IQ3XOSUITools>();
-  Ptr<IQ3XOSUITools> b = TGDIComponentManager::Resolve<IQ3XOSUITools>();
+  Ptr<IQ3XOSUITools> a = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
+  Ptr<IQ3XOSUITools> b = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
   ASSERT_NE(a.get(), b.get());
   EXPECT_FALSE(a->GetForceFullScreen());
   a->SetForceFullScreen(true);
@@ -53,7 +52,7 @@ TEST(OSUIToolsTest, WebViewCheckLoadsWebKitTwoFourOneOnlyNeverSoupTwo) {
   EXPECT_FALSE(TQ3XOSUITools::LibrariesLoad({"libglib-2.0.so.0", "libvexlo-not-installed.so.0"}));
   // Here as on a user's machine: the answer is whether WebKit2GTK 4.1 loads.
   const bool webkitPresent = dlopen("libwebkit2gtk-4.1.so.0", RTLD_LAZY | RTLD_LOCAL) != nullptr;
-  Ptr<IQ3XOSUITools> tools = TGDIComponentManager::Resolve<IQ3XOSUITools>();
+  Ptr<IQ3XOSUITools> tools = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
   EXPECT_EQ(tools->UseWebview(), webkitPresent);
   EXPECT_FALSE(SoupTwoIsLoaded());
 }
@@ -64,7 +63,7 @@ TEST(OSUIToolsDesktopTest, WorkAreaAndSetOnTopOfAMinimizedWindow) {
   test::TXSession& session = test::GtkSession().Session;
   ASSERT_TRUE(session.Ready());
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-  Ptr<IQ3XOSUITools> tools = TGDIComponentManager::Resolve<IQ3XOSUITools>();
+  Ptr<IQ3XOSUITools> tools = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
   auto pump = [] {
     while (gtk_events_pending()) gtk_main_iteration();
   };
