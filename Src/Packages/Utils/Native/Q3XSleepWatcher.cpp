@@ -45,6 +45,14 @@ void ReleaseLocked(TSleepWatcher& w) {
   g_clear_object(&w.Proxy);
   if (w.Connection) g_dbus_connection_close_sync(w.Connection, nullptr, nullptr);
   g_clear_object(&w.Connection);
+  // The proxy's signal subscriptions end with callbacks queued in the
+  // watcher's context: run them before the context goes.
+  if (w.Context) {
+    g_main_context_push_thread_default(w.Context);
+    while (g_main_context_iteration(w.Context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(w.Context);
+  }
   g_clear_pointer(&w.Context, g_main_context_unref);
   w.Callback.store(nullptr);
 }

@@ -174,6 +174,34 @@ TEST_F(SleepWatcherTest, ObserversHearSuspendThenResumeOnTheMainThread) {
   SleepWatcherStop();
 }
 
+// Counting the observers and starting or stopping the watcher is one step:
+// threads that register and unregister at once leave the watcher running
+// exactly while observers remain. Removing an observer that was never
+// registered does not stop it.
+TEST_F(SleepWatcherTest, WatcherRunsExactlyWhileObserversRemain) {
+  Ptr<IQ3XOSTools> tools = GetOSTools();
+  auto keeper = Make<TRecordingSysObserver>();
+  auto stranger = Make<TRecordingSysObserver>();
+  tools->RegisterSysEvents(Ptr<IQ3XObserver>(keeper));
+  tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(stranger));
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 3) << "still running for the registered observer";
+  tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(keeper));
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&tools] {
+      for (int i = 0; i < 25; ++i) {
+        auto o = Make<TRecordingSysObserver>();
+        tools->RegisterSysEvents(Ptr<IQ3XObserver>(o));
+        tools->UnRegisterSysEvents(Ptr<IQ3XObserver>(o));
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(SleepWatcherStart(&RecordCallback), 0) << "no observer left: the watcher is stopped";
+  SleepWatcherStop();
+  ProcessMainThreadQueue();
+}
+
 // Without a reachable system bus the observers stay registered, the failure
 // is logged with its code, and a later start tries again.
 TEST(SleepWatcherNoBusTest, NoSystemBusAnswersOneAndIsLogged) {

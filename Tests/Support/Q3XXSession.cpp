@@ -1,0 +1,88 @@
+// Xlib stays in this file, out of the tests that use the session.
+#include "Support/Q3XXSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace q3x::test {
+
+namespace x_session_detail {
+Display* AsDisplay(void* AClient) { return static_cast<Display*>(AClient); }
+}  // namespace x_session_detail
+using x_session_detail::AsDisplay;
+
+TXSession::TXSession(bool AWithWindowManager) {
+  if (const char* old = std::getenv("DISPLAY")) FOldDisplay = old;
+  if (FServer.Display().empty()) return;
+  setenv("DISPLAY", FServer.Display().c_str(), 1);
+  FClient = XOpenDisplay(FServer.Display().c_str());
+  if (FClient && AWithWindowManager && FServer.StartWindowManager()) WaitForWindowManager();
+}
+
+TXSession::~TXSession() {
+  // The helpers' connection goes before the server does.
+  qzt_close_display();
+  if (FClient) XCloseDisplay(AsDisplay(FClient));
+  if (FOldDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", FOldDisplay.c_str(), 1);
+}
+
+TQztWindow TXSession::CreateWindow(const char* ATitle, unsigned long AColour, int AX, int AY, int AWidth,
+                                   int AHeight, const char* AType) {
+  Display* d = AsDisplay(FClient);
+  const int screen = DefaultScreen(d);
+  Window w = XCreateSimpleWindow(d, RootWindow(d, screen), AX, AY, AWidth, AHeight, 0, 0, AColour);
+  XStoreName(d, w, ATitle);
+  if (AType) {
+    Atom type = XInternAtom(d, AType, False);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+  }
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+void TXSession::DestroyWindow(TQztWindow AWindow) {
+  XDestroyWindow(AsDisplay(FClient), AWindow);
+  XSync(AsDisplay(FClient), False);
+}
+
+bool TXSession::IsMapped(TQztWindow AWindow) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(AsDisplay(FClient), AWindow, &attributes) && attributes.map_state == IsViewable;
+}
+
+unsigned long TXSession::ListedCount() {
+  Display* d = AsDisplay(FClient);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False), 0, 1024,
+                     False, XA_WINDOW, &type, &format, &items, &after, &data);
+  if (data) XFree(data);
+  return items;
+}
+
+// openbox is ready once it manages a probe window (mapped again until it
+// does: a map sent while it starts up can go unseen); the probe goes again.
+void TXSession::WaitForWindowManager() {
+  Display* d = AsDisplay(FClient);
+  const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  for (int i = 0; i < 50 && ListedCount() == 0; ++i) {
+    XUnmapWindow(d, probe);
+    XMapWindow(d, probe);
+    XSync(d, False);
+    WaitFor([&] { return ListedCount() > 0; }, 200);
+  }
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  WaitFor([&] { return ListedCount() == 0; });
+}
+
+}  // namespace q3x::test
+
+#include "Packages/Utils/Native/Q3XXlibMacrosEnd.h"
