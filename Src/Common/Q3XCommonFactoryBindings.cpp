@@ -7,9 +7,11 @@
 #include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XOSUITools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
+#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 
 namespace q3x {
 
@@ -41,6 +43,7 @@ void InitializeCommonFactoryBindings() {
   TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("AsyncFilter", &CreateNamedPool);
   TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("Webservice", &CreateNamedPool);
   TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
+  TGDIComponentManager::Bind<IQ3XOSUITools, TQ3XOSUITools>(TDIBindingScope::Transient);
   TGDIComponentManager::Bind<IQ3XIniConfig, TQ3XIniConfig>(TDIBindingScope::Singleton);
   TGDIComponentManager::DeclareFactoryFunction<TQ3XIniConfig>(&CreateIniConfig);
 }

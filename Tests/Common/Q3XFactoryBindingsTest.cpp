@@ -10,6 +10,7 @@
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XOSUITools.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XThreadNames.h"
 
@@ -35,6 +36,9 @@ TEST(FactoryBindingsTest, RootContainerKnowsTheStartUpComponents) {
   Ptr<IQ3XOSTools> tools = M::Resolve<IQ3XOSTools>();
   ASSERT_TRUE(tools);
   EXPECT_NE(M::Resolve<IQ3XOSTools>(), tools);
+  Ptr<IQ3XOSUITools> uiTools = M::Resolve<IQ3XOSUITools>();
+  ASSERT_TRUE(uiTools);
+  EXPECT_NE(M::Resolve<IQ3XOSUITools>(), uiTools);
 
   Ptr<IQ3XIniConfig> config = M::Resolve<IQ3XIniConfig>();
   ASSERT_TRUE(config);
