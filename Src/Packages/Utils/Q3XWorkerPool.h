@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -41,17 +42,26 @@ class TQ3XBlockingQueue {
   TQ3XBlockingQueue(const TQ3XBlockingQueue&) = delete;
   TQ3XBlockingQueue& operator=(const TQ3XBlockingQueue&) = delete;
 
-  // Waits for an element and removes it from the head.
+  // Waits for an element and removes it from the head. A taker that finds
+  // the queue empty looks for an element a few microseconds before it
+  // sleeps: a producer that queues task after task then never has to wake
+  // anyone.
   virtual T Take() {
     std::unique_lock l(FLock);
-    while (FQueue.empty()) {
-      ++FWaiting;
-      FElement.wait(l);
-      --FWaiting;
-      if (FWoken > 0) --FWoken;
+    if (FQueue.empty()) {
+      l.unlock();
+      for (int i = 0; i < KSpinRounds && FCount.load(std::memory_order_relaxed) == 0; ++i) SpinPause();
+      l.lock();
+      while (FQueue.empty()) {
+        ++FWaiting;
+        FElement.wait(l);
+        --FWaiting;
+        if (FWoken > 0) --FWoken;
+      }
     }
     T e = std::move(FQueue.front());
     FQueue.pop_front();
+    FCount.store(FQueue.size(), std::memory_order_relaxed);
     return e;
   }
 
@@ -63,6 +73,7 @@ class TQ3XBlockingQueue {
     {
       std::lock_guard g(FLock);
       FQueue.push_back(std::move(Element));
+      FCount.store(FQueue.size(), std::memory_order_relaxed);
       wake = FWaiting > FWoken;
       if (wake) ++FWoken;
     }
@@ -80,15 +91,25 @@ class TQ3XBlockingQueue {
     std::deque<T> all;
     std::lock_guard g(FLock);
     all.swap(FQueue);
+    FCount.store(0, std::memory_order_relaxed);
     return all;
   }
 
  private:
+  // About 5 microseconds of looking before a taker sleeps.
+  static constexpr int KSpinRounds = 64;
+  static void SpinPause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
   std::mutex FLock;
   std::condition_variable FElement;
   std::deque<T> FQueue;
-  size_t FWaiting = 0;  // takers blocked in Take
-  size_t FWoken = 0;    // of those, woken for an element and not yet back
+  size_t FWaiting = 0;            // takers blocked in Take
+  size_t FWoken = 0;              // of those, woken for an element and not yet back
+  std::atomic<size_t> FCount{0};  // the queue's size, for takers looking without the lock
 };
 
 template <class TWorker>
