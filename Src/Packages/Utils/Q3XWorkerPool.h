@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -43,14 +44,13 @@ class TQ3XBlockingQueue {
   TQ3XBlockingQueue& operator=(const TQ3XBlockingQueue&) = delete;
 
   // Waits for an element and removes it from the head. A taker that finds
-  // the queue empty looks for an element a few microseconds before it
-  // sleeps: a producer that queues task after task then never has to wake
-  // anyone.
+  // the queue empty watches it a few microseconds before it sleeps: a
+  // producer that queues task after task then seldom has to wake anyone.
   virtual T Take() {
     std::unique_lock l(FLock);
     if (FQueue.empty()) {
       l.unlock();
-      for (int i = 0; i < KSpinRounds && FCount.load(std::memory_order_relaxed) == 0; ++i) SpinPause();
+      LookForElement();
       l.lock();
       while (FQueue.empty()) {
         ++FWaiting;
@@ -96,12 +96,19 @@ class TQ3XBlockingQueue {
   }
 
  private:
-  // About 5 microseconds of looking before a taker sleeps.
-  static constexpr int KSpinRounds = 64;
-  static void SpinPause() noexcept {
+  // Watches the queue's size for about 30 microseconds, or until an element
+  // is there.
+  void LookForElement() noexcept {
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + microseconds(30);
+    while (FCount.load(std::memory_order_relaxed) == 0) {
+      for (int i = 0; i < 8; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
+      }
+      if (steady_clock::now() >= until) return;
+    }
   }
 
   std::mutex FLock;
