@@ -4,7 +4,7 @@
 // The workers of a pool share one first-in first-out queue and take its
 // elements in order; a nil element ends the worker that takes it. The queue
 // counts the workers that wait for an element and, of those, the ones
-// already woken for one, so that each element wakes exactly one waiting
+// already chosen for one, so that each element wakes at most one waiting
 // worker and a pool that grows on demand starts a worker exactly when no
 // waiting worker is left for a new element.
 //
@@ -49,15 +49,21 @@ class TQ3XBlockingQueue {
   virtual T Take() {
     std::unique_lock l(FLock);
     if (FQueue.empty()) {
+      ++FWaiting;
       l.unlock();
       LookForElement();
       l.lock();
+      // Whether or not this taker was the one chosen, a choice made while
+      // it looked is used up here; one left standing could leave a sleeper
+      // alone with a queued element.
+      ForgetOneChoice();
       while (FQueue.empty()) {
-        ++FWaiting;
+        ++FSleeping;
         FElement.wait(l);
-        --FWaiting;
-        if (FWoken > 0) --FWoken;
+        --FSleeping;
+        ForgetOneChoice();
       }
+      --FWaiting;
     }
     T e = std::move(FQueue.front());
     FQueue.pop_front();
@@ -65,20 +71,22 @@ class TQ3XBlockingQueue {
     return e;
   }
 
-  // Appends Element and wakes one waiting taker for it, unless every waiting
-  // taker is already woken for an earlier element. True when one was woken:
-  // false means every taker is busy or on its way to an earlier element.
+  // Appends Element and chooses a waiting taker for it, unless every
+  // waiting taker is chosen for an earlier element already; a chosen taker
+  // that sleeps is woken. True when a taker was chosen: false means every
+  // taker is busy or on its way to an earlier element.
   virtual bool Put(T Element) {
-    bool wake;
+    bool chosen, wake;
     {
       std::lock_guard g(FLock);
       FQueue.push_back(std::move(Element));
       FCount.store(FQueue.size(), std::memory_order_relaxed);
-      wake = FWaiting > FWoken;
-      if (wake) ++FWoken;
+      chosen = FWaiting > FChosen;
+      if (chosen) ++FChosen;
+      wake = chosen && FSleeping > 0;
     }
     if (wake) FElement.notify_one();
-    return wake;
+    return chosen;
   }
 
   int Count() {
@@ -111,11 +119,16 @@ class TQ3XBlockingQueue {
     }
   }
 
+  void ForgetOneChoice() {
+    if (FChosen > 0) --FChosen;
+  }
+
   std::mutex FLock;
   std::condition_variable FElement;
   std::deque<T> FQueue;
-  size_t FWaiting = 0;            // takers blocked in Take
-  size_t FWoken = 0;              // of those, woken for an element and not yet back
+  size_t FWaiting = 0;            // takers in Take that found it empty: looking or asleep
+  size_t FSleeping = 0;           // of those, asleep
+  size_t FChosen = 0;             // choices of a waiting taker for an element, not used up yet
   std::atomic<size_t> FCount{0};  // the queue's size, for takers looking without the lock
 };
 

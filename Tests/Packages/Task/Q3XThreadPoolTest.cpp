@@ -60,6 +60,27 @@ TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskNeverMoreThanTwoAtOnce) {
   EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "each task ran once";
 }
 
+// Bursts of tasks from several threads, with pauses that let the workers
+// look for work, fall asleep or be woken in between: every task runs
+// without waiting for a later one.
+TEST(ThreadPoolTest, BurstsFromSeveralThreadsAllRun) {
+  auto pool = NewPool(3, "Bursts");
+  constexpr int kProducers = 4, kBursts = 30, kPerBurst = 40;
+  std::atomic<int> done{0};
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p)
+    producers.emplace_back([&, p] {
+      for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kPerBurst; ++i) QueueProc(pool, [&] { ++done; });
+        std::this_thread::sleep_for(std::chrono::microseconds((burst + p) % 4 * 30));
+      }
+    });
+  for (auto& t : producers) t.join();
+  EXPECT_TRUE(WaitPumping([&] { return done.load() == kProducers * kBursts * kPerBurst; }, 20000))
+      << done.load();
+  Terminate(pool);
+}
+
 TEST(ThreadPoolTest, RaisingTaskIsLoggedAndTheWorkerGoesOn) {
   test::TLogCapture log;
   auto pool = NewPool(1, "OneWorker");
