@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,29 +47,40 @@ class TQ3XBlockingQueue {
   // Waits for an element and removes it from the head. A taker that finds
   // the queue empty watches it a few microseconds before it sleeps: a
   // producer that queues task after task then seldom has to wake anyone.
+  // While it watches it never blocks on the lock, so that takers do not
+  // crowd the producer when an element comes.
   virtual T Take() {
-    std::unique_lock l(FLock);
-    if (FQueue.empty()) {
-      ++FWaiting;
-      l.unlock();
-      LookForElement();
-      l.lock();
-      // Whether or not this taker was the one chosen, a choice made while
-      // it looked is used up here; one left standing could leave a sleeper
-      // alone with a queued element.
-      ForgetOneChoice();
-      while (FQueue.empty()) {
-        ++FSleeping;
-        FElement.wait(l);
-        --FSleeping;
-        ForgetOneChoice();
+    std::unique_lock l(FLock, std::defer_lock);
+    LockSpinning(l);
+    if (!FQueue.empty()) return PopLocked();
+    ++FWaiting;
+    l.unlock();
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + microseconds(30);
+    for (;;) {
+      if (FCount.load(std::memory_order_relaxed) > 0 && l.try_lock()) {
+        if (!FQueue.empty()) break;
+        l.unlock();
       }
-      --FWaiting;
+      if (steady_clock::now() >= until) {
+        l.lock();
+        break;
+      }
+      for (int i = 0; i < 8; ++i) SpinPause();
+      std::this_thread::yield();
     }
-    T e = std::move(FQueue.front());
-    FQueue.pop_front();
-    FCount.store(FQueue.size(), std::memory_order_relaxed);
-    return e;
+    // Whether or not this taker was the one chosen, a choice made while it
+    // looked is used up here; one left standing could leave a sleeper alone
+    // with a queued element.
+    ForgetOneChoice();
+    while (FQueue.empty()) {
+      ++FSleeping;
+      FElement.wait(l);
+      --FSleeping;
+      ForgetOneChoice();
+    }
+    --FWaiting;
+    return PopLocked();
   }
 
   // Appends Element and chooses a waiting taker for it, unless every
@@ -78,7 +90,8 @@ class TQ3XBlockingQueue {
   virtual bool Put(T Element) {
     bool chosen, wake;
     {
-      std::lock_guard g(FLock);
+      std::unique_lock g(FLock, std::defer_lock);
+      LockSpinning(g);
       FQueue.push_back(std::move(Element));
       FCount.store(FQueue.size(), std::memory_order_relaxed);
       chosen = FWaiting > FChosen;
@@ -104,19 +117,27 @@ class TQ3XBlockingQueue {
   }
 
  private:
-  // Watches the queue's size for about 30 microseconds, or until an element
-  // is there.
-  void LookForElement() noexcept {
-    using namespace std::chrono;
-    const auto until = steady_clock::now() + microseconds(30);
-    while (FCount.load(std::memory_order_relaxed) == 0) {
-      for (int i = 0; i < 8; ++i) {
+  static void SpinPause() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+    __builtin_ia32_pause();
 #endif
-      }
-      if (steady_clock::now() >= until) return;
+  }
+
+  // The lock is held for a few instructions at a time: trying it a little
+  // while first spares the holder and the waiter a sleep in the kernel.
+  static void LockSpinning(std::unique_lock<std::mutex>& ALock) {
+    for (int i = 0; i < 64; ++i) {
+      if (ALock.try_lock()) return;
+      SpinPause();
     }
+    ALock.lock();
+  }
+
+  T PopLocked() {
+    T e = std::move(FQueue.front());
+    FQueue.pop_front();
+    FCount.store(FQueue.size(), std::memory_order_relaxed);
+    return e;
   }
 
   void ForgetOneChoice() {
@@ -126,10 +147,12 @@ class TQ3XBlockingQueue {
   std::mutex FLock;
   std::condition_variable FElement;
   std::deque<T> FQueue;
-  size_t FWaiting = 0;            // takers in Take that found it empty: looking or asleep
-  size_t FSleeping = 0;           // of those, asleep
-  size_t FChosen = 0;             // choices of a waiting taker for an element, not used up yet
-  std::atomic<size_t> FCount{0};  // the queue's size, for takers looking without the lock
+  size_t FWaiting = 0;   // takers in Take that found it empty: looking or asleep
+  size_t FSleeping = 0;  // of those, asleep
+  size_t FChosen = 0;    // choices of a waiting taker for an element, not used up yet
+  // On a cache line of its own: the takers that watch it do not slow down
+  // the lock and the queue.
+  alignas(64) std::atomic<size_t> FCount{0};
 };
 
 template <class TWorker>
