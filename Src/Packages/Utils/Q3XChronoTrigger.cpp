@@ -4,27 +4,27 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClock.h"
+#include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSyncObjs.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/Q3XWorkerPool.h"
 
 namespace q3x {
+
+namespace chrono_trigger_detail {
 
 using TOption = TQ3XChronoTrigger::TOption;
 using TOptions = TQ3XChronoTrigger::TOptions;
 using TChronoInfos = TQ3XChronoTrigger::TChronoInfos;
 using TStatus = TSchedulerThread::TStatus;
-
-namespace {
 
 std::atomic<uint64_t> GLastJobID{0};
 std::atomic<TSchedulerThread*> GScheduler{nullptr};
@@ -132,72 +132,31 @@ void RunThenEnd(TProc& AClosure, const Ptr<IQ3XClock>& AClock) {
   AClosure();
 }
 
-// The scheduler's private pool: grows on demand up to its bound of workers.
-class TPrivatePool {
+// A worker of the scheduler's private pool. What a job raises was logged by
+// the job closure already.
+class TSchedulerPoolThread final : public TQ3XPoolWorker<TProc> {
  public:
-  explicit TPrivatePool(size_t AMaxThreads) : FMaxThreads(AMaxThreads) {}
-  ~TPrivatePool() { Shutdown(); }
-
-  void Queue(TProc ATask) {
-    std::lock_guard g(FLock);
-    if (FStopping) return;
-    FTasks.push_back(std::move(ATask));
-    if (FIdle == 0 && FThreads.size() < FMaxThreads) {
-      FLive.fetch_add(1);
-      FThreads.emplace_back(&TPrivatePool::Worker, this);
-    }
-    FCond.notify_one();
+  TSchedulerPoolThread(std::shared_ptr<TQueue> AQueue, int AIndex) : TQ3XPoolWorker(std::move(AQueue)) {
+    StartThread(Format("%-13.12s%2d", "Scheduler", AIndex));
   }
 
-  // Lets the running tasks finish, drops the queued ones and ends the
-  // workers.
-  void Shutdown() {
-    std::deque<TProc> dropped;
-    {
-      std::lock_guard g(FLock);
-      FStopping = true;
-      dropped.swap(FTasks);
+ protected:
+  void RunTask(TProc& ATask) noexcept override {
+    try {
+      ATask();
+    } catch (...) {
     }
-    FCond.notify_all();
-    dropped.clear();
-    if (IsMainThread()) WaitPumping([this] { return FLive.load() == 0; });
-    for (auto& t : FThreads)
-      if (t.joinable()) t.join();
-    FThreads.clear();
+    ATask = nullptr;
   }
+};
 
- private:
-  void Worker() {
-    std::unique_lock l(FLock);
-    for (;;) {
-      ++FIdle;
-      FCond.wait(l, [&] { return FStopping || !FTasks.empty(); });
-      --FIdle;
-      if (FStopping) break;
-      TProc task = std::move(FTasks.front());
-      FTasks.pop_front();
-      l.unlock();
-      try {
-        task();
-      } catch (...) {
-        // Logged by the job closure already.
-      }
-      task = nullptr;
-      l.lock();
-    }
-    l.unlock();
-    FLive.fetch_sub(1);
-    WakeMainThread();
-  }
-
-  const size_t FMaxThreads;
-  std::mutex FLock;
-  std::condition_variable FCond;
-  std::deque<TProc> FTasks;
-  std::vector<std::thread> FThreads;
-  size_t FIdle = 0;
-  bool FStopping = false;
-  std::atomic<int> FLive{0};
+// The scheduler's private pool: grows on demand up to its bound of workers.
+class TSchedulerPool final : public TQ3XWorkerPool<TSchedulerPoolThread> {
+ public:
+  explicit TSchedulerPool(size_t AMaxThreads)
+      : TQ3XWorkerPool(AMaxThreads, [](std::shared_ptr<TQueue> AQueue, int AIndex) {
+          return std::make_unique<TSchedulerPoolThread>(std::move(AQueue), AIndex);
+        }) {}
 };
 
 // Threads started for single jobs; joined when they are done and at the end.
@@ -207,56 +166,35 @@ class TSpawnedThreads {
 
   void Start(TProc AProc) {
     std::lock_guard g(FLock);
-    Reap();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    FThreads.push_back({std::thread([proc = std::move(AProc), done]() mutable {
-                          try {
-                            proc();
-                          } catch (...) {
-                            // Logged by the job closure already.
-                          }
-                          proc = nullptr;
-                          done->store(true);
-                          WakeMainThread();
-                        }),
-                        done});
+    std::erase_if(FThreads, [](TQ3XJoinableThread& t) { return t.Ended() && t.Join(); });
+    FThreads.emplace_back([proc = std::move(AProc)]() mutable {
+      try {
+        proc();
+      } catch (...) {
+        // Logged by the job closure already.
+      }
+    });
   }
 
   void JoinAll() {
-    std::vector<TEntry> all;
+    std::vector<TQ3XJoinableThread> all;
     {
       std::lock_guard g(FLock);
       all.swap(FThreads);
     }
-    if (IsMainThread())
-      WaitPumping(
-          [&] { return std::all_of(all.begin(), all.end(), [](auto& e) { return e.Done->load(); }); });
-    for (auto& e : all) e.Thread.join();
+    all.clear();  // each waits for its thread
   }
 
  private:
-  struct TEntry {
-    std::thread Thread;
-    std::shared_ptr<std::atomic<bool>> Done;
-  };
-  void Reap() {
-    for (auto it = FThreads.begin(); it != FThreads.end();)
-      if (it->Done->load()) {
-        it->Thread.join();
-        it = FThreads.erase(it);
-      } else {
-        ++it;
-      }
-  }
   std::mutex FLock;
-  std::vector<TEntry> FThreads;
+  std::vector<TQ3XJoinableThread> FThreads;
 };
 
-}  // namespace
+}  // namespace chrono_trigger_detail
 
 // ---------------------------------------------------------------------------
 
-std::string TOptions::ToString() const {
+std::string TQ3XChronoTrigger::TOptions::ToString() const {
   static constexpr const char* kNames[] = {"MainThread", "SpawnThread", "Repeating", "KeepAlive"};
   std::string s;
   for (int i = 0; i < 4; ++i)
@@ -269,7 +207,7 @@ std::string TOptions::ToString() const {
 
 TQ3XChronoTrigger::TChrono TQ3XChronoTrigger::NewChrono(TProc AProc, uint32_t AInterval, TOptions AOptions) {
   TChrono c;
-  c.FChronoInfos.FID = GLastJobID.fetch_add(1) + 1;
+  c.FChronoInfos.FID = chrono_trigger_detail::GLastJobID.fetch_add(1) + 1;
   c.FChronoInfos.FProc = std::move(AProc);
   c.FChronoInfos.FInterval = AInterval;
   c.FChronoInfos.FOptions = AOptions;
@@ -277,14 +215,15 @@ TQ3XChronoTrigger::TChrono TQ3XChronoTrigger::NewChrono(TProc AProc, uint32_t AI
 }
 
 TQ3XChronoTrigger::TChrono TQ3XChronoTrigger::TChrono::Start() {
-  Ptr<TJob> job = Make<TJob>(FChronoInfos);
+  Ptr<chrono_trigger_detail::TJob> job = Make<chrono_trigger_detail::TJob>(FChronoInfos);
   job->Reschedule(0);
   FJob = Ptr<TSchedulerThread::IJob>(job);
   job->Dump();
   if (TSchedulerThread* s = TSchedulerThread::Instance())
     s->AddJob(FJob);
   else
-    job->SetStatus(TStatus::Stopped);  // before the start-up or after the shutdown: never runs
+    job->SetStatus(
+        TSchedulerThread::TStatus::Stopped);  // before the start-up or after the shutdown: never runs
   return *this;
 }
 
@@ -292,19 +231,19 @@ TQ3XChronoTrigger::TChrono TQ3XChronoTrigger::TChrono::Start() {
 
 struct TSchedulerThread::TState {
   std::mutex JobsLock;
-  std::vector<Ptr<TJob>> Jobs;  // by due time
+  std::vector<Ptr<chrono_trigger_detail::TJob>> Jobs;  // by due time
   TEvent PumpEvent{true, false};
   TEvent ExitEvent{true, false};
   std::atomic<bool> Terminated{false};
   // Known to the clock before the thread runs, so that a simulated clock
   // waits for the thread to reach its first wait.
   TQ3XClockLoop Loop;
-  TPrivatePool Pool{10};
-  TSpawnedThreads Spawned;
-  std::thread Thread;
+  chrono_trigger_detail::TSchedulerPool Pool{10};
+  chrono_trigger_detail::TSpawnedThreads Spawned;
+  TQ3XJoinableThread Thread;
 };
 
-namespace {
+namespace chrono_trigger_detail {
 
 // The job's closure, run in the context its options choose.
 void RunJobClosure(const Ptr<TJob>& AJob) {
@@ -348,7 +287,7 @@ void RunJob(TSchedulerThread::TState& AState, Ptr<TJob> AJob) {
   } else if (options.Contains(TOption::SpawnThread)) {
     AState.Spawned.Start([closure = std::move(closure), clock]() mutable { RunThenEnd(closure, clock); });
   } else {
-    AState.Pool.Queue([closure = std::move(closure), clock]() mutable { RunThenEnd(closure, clock); });
+    AState.Pool.Queue([closure = std::move(closure), clock]() mutable { RunThenEnd(closure, clock); }, true);
   }
 }
 
@@ -383,62 +322,67 @@ void SchedulerLoop(TSchedulerThread* AScheduler, TSchedulerThread::TState& AStat
   AState.ExitEvent.SetEvent();
 }
 
-}  // namespace
+}  // namespace chrono_trigger_detail
 
 TSchedulerThread::TSchedulerThread() : FState(std::make_unique<TState>()) {
-  FState->Thread = std::thread(SchedulerLoop, this, std::ref(*FState));
+  FState->Thread = TQ3XJoinableThread([this] { chrono_trigger_detail::SchedulerLoop(this, *FState); });
 }
 
 TSchedulerThread::~TSchedulerThread() {
   FState->Terminated.store(true);
   FState->PumpEvent.SetEvent();
   FState->ExitEvent.WaitFor(INFINITE);
-  FState->Thread.join();
-  FState->Pool.Shutdown();
+  FState->Thread.Join();
+  // The running jobs finish; the queued ones are dropped.
+  FState->Pool.Terminate(true);
   FState->Spawned.JoinAll();
-  std::vector<Ptr<TJob>> jobs;
+  std::vector<Ptr<chrono_trigger_detail::TJob>> jobs;
   {
     std::lock_guard g(FState->JobsLock);
     jobs.swap(FState->Jobs);
   }
-  for (auto& j : jobs) j->SetStatus(TStatus::Stopped);
+  for (auto& j : jobs) j->SetStatus(TSchedulerThread::TStatus::Stopped);
 }
 
 void TSchedulerThread::AddJob(const Ptr<IJob>& AJob) {
-  Ptr<TJob> job(AsJob(AJob.get()));
+  Ptr<chrono_trigger_detail::TJob> job(chrono_trigger_detail::AsJob(AJob.get()));
   const int64_t ts = job->GetTimeStamp();
   std::lock_guard g(FState->JobsLock);
-  auto it = std::lower_bound(FState->Jobs.begin(), FState->Jobs.end(), ts,
-                             [](const Ptr<TJob>& j, int64_t t) { return j->GetTimeStamp() < t; });
+  auto it = std::lower_bound(
+      FState->Jobs.begin(), FState->Jobs.end(), ts,
+      [](const Ptr<chrono_trigger_detail::TJob>& j, int64_t t) { return j->GetTimeStamp() < t; });
   const bool head = it == FState->Jobs.begin();
-  job->SetStatus(TStatus::Waiting);
+  job->SetStatus(TSchedulerThread::TStatus::Waiting);
   FState->Jobs.insert(it, std::move(job));
   if (head) FState->PumpEvent.SetEvent();
 }
 
 void TSchedulerThread::RemoveJob(const Ptr<IJob>& AJob) {
-  if (AJob) RemoveJob(AsJob(AJob.get())->ID());
+  if (AJob) RemoveJob(chrono_trigger_detail::AsJob(AJob.get())->ID());
 }
 
 void TSchedulerThread::RemoveJob(uint64_t AID) {
-  Ptr<TJob> removed;  // released after the lock
+  Ptr<chrono_trigger_detail::TJob> removed;  // released after the lock
   std::lock_guard g(FState->JobsLock);
   auto it = std::find_if(FState->Jobs.begin(), FState->Jobs.end(),
-                         [AID](const Ptr<TJob>& j) { return j->ID() == AID; });
+                         [AID](const Ptr<chrono_trigger_detail::TJob>& j) { return j->ID() == AID; });
   if (it == FState->Jobs.end()) return;
   removed = std::move(*it);
   FState->Jobs.erase(it);
-  removed->SetStatus(TStatus::Stopped);
+  removed->SetStatus(TSchedulerThread::TStatus::Stopped);
 }
 
-TSchedulerThread* TSchedulerThread::Instance() { return GScheduler.load(std::memory_order_acquire); }
+TSchedulerThread* TSchedulerThread::Instance() {
+  return chrono_trigger_detail::GScheduler.load(std::memory_order_acquire);
+}
 
 void StartSchedulerThread() {
-  if (!GScheduler.load()) GScheduler.store(new TSchedulerThread());
+  if (!chrono_trigger_detail::GScheduler.load())
+    chrono_trigger_detail::GScheduler.store(new TSchedulerThread());
 }
 
 void StopSchedulerThread() {
-  if (TSchedulerThread* s = GScheduler.exchange(nullptr)) delete s;
+  if (TSchedulerThread* s = chrono_trigger_detail::GScheduler.exchange(nullptr)) delete s;
 }
 
 }  // namespace q3x

@@ -16,7 +16,7 @@
 
 namespace q3x {
 
-namespace {
+namespace main_thread_queue_detail {
 
 class TQ3XMainThreadQueue final : public TObject {
  public:
@@ -40,16 +40,22 @@ class TQ3XMainThreadQueue final : public TObject {
       FEntries.pop_front();
       FCount.fetch_sub(1, std::memory_order_release);
     }
-    try {
+    RunGuarded([&] {
       entry();
       entry = nullptr;  // what the entry holds goes inside the guard too
+    });
+    return true;
+  }
+
+  void RunGuarded(const TProc& AProc) noexcept {
+    try {
+      AProc();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
       LogEscaped(&e);
     } catch (...) {
       LogEscaped(nullptr);
     }
-    return true;
   }
 
   size_t Count() const noexcept { return FCount.load(std::memory_order_acquire); }
@@ -112,20 +118,20 @@ class TQ3XMainThreadQueue final : public TObject {
   std::atomic<GMainContext*> FContext{nullptr};
 };
 
-TQ3XMainThreadQueue& Queue() {
+TQ3XMainThreadQueue& TheQueue() {
   static auto* queue = new TQ3XMainThreadQueue();
   return *queue;
 }
 
 gboolean SourcePrepare(GSource*, gint* ATimeout) {
   *ATimeout = -1;
-  return Queue().Count() > 0;
+  return TheQueue().Count() > 0;
 }
 
-gboolean SourceCheck(GSource*) { return Queue().Count() > 0; }
+gboolean SourceCheck(GSource*) { return TheQueue().Count() > 0; }
 
 gboolean SourceDispatch(GSource*, GSourceFunc, gpointer) {
-  Queue().Dispatch();
+  TheQueue().Dispatch();
   return G_SOURCE_CONTINUE;
 }
 
@@ -192,18 +198,19 @@ struct TSyncGuard {
   ~TSyncGuard() { Call->Finish(); }
 };
 
-}  // namespace
+}  // namespace main_thread_queue_detail
 
-void ForceQueue(TProc AProc) { Queue().Push(std::move(AProc)); }
+void ForceQueue(TProc AProc) { main_thread_queue_detail::TheQueue().Push(std::move(AProc)); }
 
 void Synchronize(TProc AProc) {
   if (IsMainThread()) {
     AProc();
     return;
   }
-  auto call = std::make_shared<TSyncCall>();
+  auto call = std::make_shared<main_thread_queue_detail::TSyncCall>();
   {
-    std::shared_ptr<TSyncGuard> guard(new TSyncGuard{call});
+    std::shared_ptr<main_thread_queue_detail::TSyncGuard> guard(
+        new main_thread_queue_detail::TSyncGuard{call});
     ForceQueue([guard, proc = std::move(AProc)] { guard->Call->Run(proc); });
   }
   std::exception_ptr error;
@@ -221,8 +228,9 @@ void Synchronize(TProc AProc) {
 
 size_t ProcessMainThreadQueue() {
   Q3X_ASSERT(IsMainThread(), "mt");
+  auto& queue = main_thread_queue_detail::TheQueue();
   size_t ran = 0;
-  for (size_t n = Queue().Count(); n > 0 && Queue().RunOne(); --n) ++ran;
+  for (size_t n = queue.Count(); n > 0 && queue.RunOne(); --n) ++ran;
   return ran;
 }
 
@@ -232,12 +240,50 @@ void RunMainContextUntilIdle() {
 }
 
 bool WaitPumping(const std::function<bool()>& ADone, uint32_t ATimeoutMs) {
-  return Queue().WaitPumping(ADone, ATimeoutMs);
+  return main_thread_queue_detail::TheQueue().WaitPumping(ADone, ATimeoutMs);
 }
 
-void WakeMainThread() { Queue().Wake(); }
+void WakeMainThread() { main_thread_queue_detail::TheQueue().Wake(); }
 
-void AttachMainThreadQueue() { Queue().Attach(); }
-void DetachMainThreadQueue() { Queue().Detach(); }
+void RunAsMainThreadEntry(const TProc& AProc) noexcept {
+  main_thread_queue_detail::TheQueue().RunGuarded(AProc);
+}
+
+TQ3XJoinableThread::TQ3XJoinableThread(TProc ABody) : FEnded(std::make_shared<std::atomic<bool>>(false)) {
+  FThread = std::thread([body = std::move(ABody), ended = FEnded]() mutable {
+    body();
+    body = nullptr;
+    ended->store(true, std::memory_order_release);
+    WakeMainThread();
+  });
+}
+
+TQ3XJoinableThread::~TQ3XJoinableThread() {
+  if (!Join() && FThread.joinable()) FThread.detach();
+}
+
+TQ3XJoinableThread& TQ3XJoinableThread::operator=(TQ3XJoinableThread&& AOther) noexcept {
+  if (this != &AOther) {
+    if (!Join() && FThread.joinable()) FThread.detach();
+    FEnded = std::move(AOther.FEnded);
+    FThread = std::move(AOther.FThread);
+  }
+  return *this;
+}
+
+bool TQ3XJoinableThread::Join() {
+  if (!FThread.joinable()) return true;
+  if (IsCurrent()) return false;
+  if (IsMainThread()) WaitPumping([this] { return Ended(); });
+  FThread.join();
+  return true;
+}
+
+void TQ3XJoinableThread::Detach() {
+  if (FThread.joinable()) FThread.detach();
+}
+
+void AttachMainThreadQueue() { main_thread_queue_detail::TheQueue().Attach(); }
+void DetachMainThreadQueue() { main_thread_queue_detail::TheQueue().Detach(); }
 
 }  // namespace q3x

@@ -11,9 +11,12 @@
 // dropped, anything else is logged.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "Packages/Utils/Q3XClosure.h"
 
@@ -42,6 +45,39 @@ void RunMainContextUntilIdle();
 bool WaitPumping(const std::function<bool()>& ADone, uint32_t ATimeoutMs = 0xFFFFFFFF);
 // Makes a main thread waiting in WaitPumping look at its condition again.
 void WakeMainThread();
+// Runs AProc the way the queue runs an entry: the silent abort is dropped,
+// any other exception is logged, nothing escapes.
+void RunAsMainThreadEntry(const TProc& AProc) noexcept;
+
+// A thread that any thread, the main thread too, can wait for: on the main
+// thread the wait runs queued entries meanwhile, so that a body waiting in
+// Synchronize can end. Every thread of the program that is waited for is one
+// of these.
+class TQ3XJoinableThread {
+ public:
+  TQ3XJoinableThread() = default;
+  // Starts a thread running ABody.
+  explicit TQ3XJoinableThread(TProc ABody);
+  // Waits for the thread (see Join).
+  ~TQ3XJoinableThread();
+  TQ3XJoinableThread(TQ3XJoinableThread&&) noexcept = default;
+  TQ3XJoinableThread& operator=(TQ3XJoinableThread&& AOther) noexcept;
+
+  // Waits until the thread has ended. A thread cannot wait for itself: called
+  // from the thread, it returns false and the thread stays as it is.
+  bool Join();
+  // Lets the thread run on by itself; nothing waits for it any more.
+  void Detach();
+  // The body has returned.
+  bool Ended() const { return FEnded && FEnded->load(std::memory_order_acquire); }
+  bool Joinable() const { return FThread.joinable(); }
+  bool IsCurrent() const { return FThread.get_id() == std::this_thread::get_id(); }
+  std::thread::native_handle_type NativeHandle() { return FThread.native_handle(); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> FEnded;
+  std::thread FThread;
+};
 
 // Start-up and shutdown: attaches the queue's source to the default main
 // context; removes it again and drops the entries still queued.

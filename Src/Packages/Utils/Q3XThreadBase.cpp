@@ -32,7 +32,7 @@ TIdThread::~TIdThread() {
 void TIdThread::AfterConstruction() {
   // The body starts by taking FLock, so it sees FThread assigned.
   std::lock_guard g(FLock);
-  FThread = std::thread(&TIdThread::ThreadProc, this);
+  FThread = TQ3XJoinableThread([this] { ThreadProc(); });
 }
 
 void TIdThread::Free() {
@@ -43,7 +43,7 @@ void TIdThread::Free() {
 void TIdThread::BeforeDestruction() {
   // What freeing a library thread does: terminate it, let a suspended thread
   // run to its end, and wait for it.
-  if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) {
+  if (FThread.Joinable() && !FThread.IsCurrent()) {
     {
       std::lock_guard g(FLock);
       FTerminated.store(true);
@@ -69,20 +69,15 @@ void TIdThread::ThreadProc() {
       LogHook()->LogFatal(this, "Unknown exception");
     }
   }
-  const bool selfFree = FreeOnTerminate();
-  FFinished.store(true);
-  WakeMainThread();
-  if (selfFree) {
-    FThread.detach();
+  if (FreeOnTerminate()) {
+    FThread.Detach();
     Free();
   }
 }
 
 void TIdThread::WaitFor() {
   std::lock_guard g(FJoinLock);
-  if (!FThread.joinable() || FThread.get_id() == std::this_thread::get_id()) return;
-  if (IsMainThread()) q3x::WaitPumping([this] { return FFinished.load(); });
-  FThread.join();
+  FThread.Join();
 }
 
 void TIdThread::ResumeLocked() {

@@ -20,6 +20,7 @@
 
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XEvent.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
@@ -124,7 +125,7 @@ class TIdThread : public TObject {
   std::recursive_mutex FLock;
   std::condition_variable_any FResumed;
   std::mutex FJoinLock;
-  std::thread FThread;
+  TQ3XJoinableThread FThread;
   TObject* FData = nullptr;
   bool FLoop;
   std::string FName;
@@ -133,7 +134,6 @@ class TIdThread : public TObject {
   bool FSuspended;
   bool FFreeOnTerminate = false;
   std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FFinished{false};
   std::atomic<int> FReturnValue{0};
   std::string FTerminatingException;
   std::string FTerminatingExceptionClass;

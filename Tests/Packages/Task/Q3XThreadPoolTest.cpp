@@ -5,13 +5,14 @@
 
 #include <memory>
 
-#include <map>
 #include <unistd.h>
+#include <map>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -23,8 +24,7 @@
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XThreadNames.h"
 
-namespace q3x {
-namespace {
+namespace q3x::thread_pool_test {
 
 using namespace std::chrono_literals;
 
@@ -58,6 +58,27 @@ TEST(ThreadPoolTest, PoolOfTwoRunsEveryTaskNeverMoreThanTwoAtOnce) {
   EXPECT_LE(peak.load(), 2);
   std::sort(started.begin(), started.end());
   EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "each task ran once";
+}
+
+// Bursts of tasks from several threads, with pauses that let the workers
+// look for work, fall asleep or be woken in between: every task runs
+// without waiting for a later one.
+TEST(ThreadPoolTest, BurstsFromSeveralThreadsAllRun) {
+  auto pool = NewPool(3, "Bursts");
+  constexpr int kProducers = 4, kBursts = 30, kPerBurst = 40;
+  std::atomic<int> done{0};
+  std::vector<std::thread> producers;
+  for (int p = 0; p < kProducers; ++p)
+    producers.emplace_back([&, p] {
+      for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kPerBurst; ++i) QueueProc(pool, [&] { ++done; });
+        std::this_thread::sleep_for(std::chrono::microseconds((burst + p) % 4 * 30));
+      }
+    });
+  for (auto& t : producers) t.join();
+  EXPECT_TRUE(WaitPumping([&] { return done.load() == kProducers * kBursts * kPerBurst; }, 20000))
+      << done.load();
+  Terminate(pool);
 }
 
 TEST(ThreadPoolTest, RaisingTaskIsLoggedAndTheWorkerGoesOn) {
@@ -97,7 +118,8 @@ TEST(ThreadPoolTest, TerminateRunsWhatWasQueuedAndNothingAfter) {
       ran.push_back(i);
     });
   Terminate(pool);
-  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4})) << "Terminate returns after the queued tasks ran, in order";
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4}))
+      << "Terminate returns after the queued tasks ran, in order";
   QueueProc(pool, [&] { late = true; });
   std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(late.load()) << "a task queued after Terminate never runs";
@@ -123,6 +145,34 @@ TEST(ThreadPoolTest, WorkerWaitingForTheMainThreadDoesNotBlockTerminate) {
   // On the main thread Terminate pumps the main-thread queue while it waits.
   Terminate(pool);
   EXPECT_EQ(onMain.load(), 4);
+}
+
+bool HasThreadNamed(const std::string& APrefix) {
+  auto names = test::ThreadNames();
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return n.rfind(APrefix, 0) == 0; });
+}
+
+// The last reference to a pool goes in one of its own tasks, or with the
+// task when the worker drops it: the pool ends its workers without waiting
+// for the one it runs on, which ends by itself.
+TEST(ThreadPoolTest, PoolReleasedFromItsOwnTaskEndsItsWorkers) {
+  for (bool inTask : {true, false}) {
+    SCOPED_TRACE(inTask ? "released in the task" : "released with the task");
+    auto pool = NewPool(2, "SelfRelease");
+    auto holder = std::make_shared<Ptr<IQ3XThreadPool>>(pool);
+    std::binary_semaphore go{0};
+    std::atomic<bool> ran{false};
+    QueueProc(pool, [holder, inTask, &go, &ran] {
+      go.acquire();
+      if (inTask) *holder = nullptr;
+      ran = true;
+    });
+    pool = nullptr;
+    holder = nullptr;  // the task holds the last reference now
+    go.release();
+    EXPECT_TRUE(WaitPumping([&] { return ran.load() && !HasThreadNamed("SelfRelease"); }, 10000));
+  }
 }
 
 TEST(ThreadPoolTest, MisuseFailsItsAssertions) {
@@ -160,9 +210,7 @@ TThreadPoolResolver PrivateNamedPools(int AThreadCount) {
 // Puts the start-up's pools back after a test that replaced the resolver.
 class NamedPoolsTest : public testing::Test {
  protected:
-  void TearDown() override {
-    SetThreadPoolResolver(ContainerThreadPoolResolver());
-  }
+  void TearDown() override { SetThreadPoolResolver(ContainerThreadPoolResolver()); }
 };
 
 TEST_F(NamedPoolsTest, AccessorsResolveTheBoundPools) {
@@ -191,5 +239,4 @@ TEST_F(NamedPoolsTest, MissingBindingFailsTheAssertion) {
   for (const auto& t : texts) EXPECT_EQ(t.rfind("[ASSERT] tp (File: Q3XThreadPool.cpp", 0), 0u) << t;
 }
 
-}  // namespace
-}  // namespace q3x
+}  // namespace q3x::thread_pool_test

@@ -12,8 +12,7 @@
 #include "Packages/Utils/impl/Q3XAsyncCallManagerImpl.h"
 #include "Support/Q3XTestLogHook.h"
 
-namespace q3x {
-namespace {
+namespace q3x::async_call_manager_test {
 
 // Records what it receives (first value as the call's number), on which
 // thread and in which delivering pass of its manager.
@@ -115,6 +114,30 @@ TEST(AsyncCallManagerTest, StopDeliversWhatIsQueuedAndDropsWhatComesAfter) {
   EXPECT_EQ(receiver->Numbers, (std::vector<int>{1, 2, 3, 5}));
 }
 
+// Stop delivers every queued call although receivers raise; each error is
+// logged as the main-thread queue logs it (the silent abort is dropped) and
+// the manager can be started again.
+TEST(AsyncCallManagerTest, StopGoesOnPastARaisingReceiver) {
+  test::TLogCapture log;
+  auto manager = StartedManager();
+  auto receiver = Make<TRecordingReceiver>();
+  receiver->Action = [](const TVariantArray& v) {
+    if (v[0].ToInteger() == 2) throw EQ3XException("receiver failed");
+    if (v[0].ToInteger() == 3) throw EAbort();
+  };
+  for (int i = 1; i <= 4; ++i) manager->SendAsyncCall(receiver, {i});
+  EXPECT_NO_THROW(manager->Stop());
+  EXPECT_EQ(receiver->Numbers, (std::vector<int>{1, 2, 3, 4}));
+  auto lines = log->Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Level, lvError);
+  EXPECT_NE(lines[0].Text.find("receiver failed"), std::string::npos);
+  EXPECT_NO_THROW(manager->Start()) << "no longer stopping";
+  manager->SendAsyncCall(receiver, {5});
+  RunMainContextUntilIdle();
+  EXPECT_EQ(receiver->Numbers.back(), 5);
+}
+
 TEST(AsyncCallManagerTest, StopFromInsideADeliveredCallLeavesTheManagerStopped) {
   test::TLogCapture log;
   auto manager = StartedManager();
@@ -160,9 +183,7 @@ TEST(AsyncCallManagerTest, PendingCallsCanBeListedNewestFirstAndRemoved) {
 TEST(AsyncCallManagerTest, TheManagersRunOnlyOnTheMainThreadAndVanishAtTheEnd) {
   test::TLogCapture log;
   Ptr<IQ3XAsyncCallManager> offMain;
-  std::thread([&] {
-    EXPECT_THROW(Make<TQ3XAsyncCallInMainThreadManager>(), EAbort);
-  }).join();
+  std::thread([&] { EXPECT_THROW(Make<TQ3XAsyncCallInMainThreadManager>(), EAbort); }).join();
   EXPECT_EQ(log->Lines().at(0).Text.rfind("[ASSERT] mt ", 0), 0u);
 
   EXPECT_TRUE(GetAsyncCallSender());
@@ -174,5 +195,4 @@ TEST(AsyncCallManagerTest, TheManagersRunOnlyOnTheMainThreadAndVanishAtTheEnd) {
   EXPECT_TRUE(GetAsyncCallSender());
 }
 
-}  // namespace
-}  // namespace q3x
+}  // namespace q3x::async_call_manager_test

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -16,8 +17,7 @@
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 
-namespace q3x {
-namespace {
+namespace q3x::cadencer_test {
 
 // Ticks of all listeners of a test, in order, with the listener's name.
 struct TTickLog {
@@ -173,6 +173,33 @@ TEST_F(CadencerTest, RestartVariantKeepsItsListenersThePlainOneForgetsThem) {
   }
 }
 
+// A listener stops its own cadencer in its tick while another thread keeps
+// asking whether it is active (ThreadSanitizer sees an unguarded handle).
+TEST_F(CadencerTest, StoppedFromItsOwnTickWhileAnotherThreadAsks) {
+  for (bool multicast : {false, true}) {
+    SCOPED_TRACE(multicast ? "restart multicast" : "plain");
+    TTickLog log;
+    auto listener = Listener("a", log);
+    Ptr<IQ3XCadencer> plain = MakeAs<IQ3XCadencer, TQ3XCadencer>();
+    auto restart = Make<TQ3XMulticastRestartCadencer>();
+    restart->AddListener(Ptr<IQ3XCadencerEvent>(listener));
+    listener->OnTick = [&] { multicast ? restart->AskToTerminate() : plain->AskToTerminate(); };
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+      while (!done.load()) (void)(multicast ? restart->IsActive() : plain->IsActive());
+    });
+    for (int i = 0; i < 50; ++i) {
+      multicast ? restart->Start(10) : plain->Start(Ptr<IQ3XCadencerEvent>(listener), 10);
+      sim->Advance(10);
+      EXPECT_FALSE(multicast ? restart->IsActive() : plain->IsActive());
+    }
+    done = true;
+    asker.join();
+    EXPECT_EQ(log.Get().size(), 50u);
+    listener->OnTick = nullptr;
+  }
+}
+
 TEST_F(CadencerTest, MulticastNeedsACadencer) {
   test::TLogCapture log;
   EXPECT_THROW(Make<TQ3XMulticastCadencer>(nullptr), EAbort);
@@ -210,5 +237,4 @@ TEST(ChronometerWrapTest, ElapsedTimeIsRightAcrossTheWrapOfTheTick) {
   SetClock(nullptr);
 }
 
-}  // namespace
-}  // namespace q3x
+}  // namespace q3x::cadencer_test

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +17,7 @@
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 
-namespace q3x {
-namespace {
+namespace q3x::chrono_trigger_test {
 
 using namespace std::chrono_literals;
 using TOption = TQ3XChronoTrigger::TOption;
@@ -141,6 +142,38 @@ TEST_F(ChronoTriggerTest, WhereTheJobRuns) {
   }
 }
 
+// Jobs due together run side by side on the private pool, up to ten at once:
+// twelve jobs each wait (real time, bounded) until ten of them have started.
+// A worker already waits when they come, as after any earlier job.
+TEST_F(ChronoTriggerTest, JobsDueTogetherRunAtOnceUpToTen) {
+  TRuns warmUp;
+  TChrono first = TQ3XChronoTrigger::NewChrono(warmUp.Proc(), 1, {}).Start();
+  sim->Advance(1);
+  ASSERT_EQ(warmUp.Count(), 1u);
+
+  std::mutex lock;
+  std::condition_variable changed;
+  int started = 0, running = 0, peak = 0, timedOut = 0;
+  std::vector<TChrono> chronos;
+  for (int i = 0; i < 12; ++i)
+    chronos.push_back(TQ3XChronoTrigger::NewChrono(
+                          [&] {
+                            std::unique_lock l(lock);
+                            ++started;
+                            peak = std::max(peak, ++running);
+                            changed.notify_all();
+                            if (!changed.wait_for(l, 5s, [&] { return started >= 10; })) ++timedOut;
+                            --running;
+                          },
+                          50, {})
+                          .Start());
+  sim->Advance(50);
+  std::lock_guard g(lock);
+  EXPECT_EQ(started, 12);
+  EXPECT_EQ(timedOut, 0) << "a job waited behind another one";
+  EXPECT_EQ(peak, 10);
+}
+
 TEST_F(ChronoTriggerTest, DroppingTheLastHandleRemovesTheJobUnlessItKeepsItselfAlive) {
   // The job that is due first waits out of the queue; the other waits in it.
   for (bool keepAlive : {false, true})
@@ -251,10 +284,14 @@ TEST(ChronoTriggerLifeTest, StartWithoutTheSchedulerIsNotActive) {
   EXPECT_TRUE(c.IsActive());
 }
 
-// Real time: the call itself must take time here.
+// Real time: the call itself must take time here. After an overrun the grid
+// restarts where the late call ended, so the next call is due one interval
+// after that end; a catch-up would run the missed periods at once.
 TEST(ChronoTriggerRealTimeTest, OverrunRestartsTheGridWithoutCatchingUp) {
+  using TTime = std::chrono::steady_clock::time_point;
   std::mutex lock;
-  std::vector<std::chrono::steady_clock::time_point> starts;
+  std::vector<TTime> starts;
+  TTime firstEnd;
   TChrono c = TQ3XChronoTrigger::NewChrono(
                   [&] {
                     size_t n;
@@ -263,7 +300,10 @@ TEST(ChronoTriggerRealTimeTest, OverrunRestartsTheGridWithoutCatchingUp) {
                       starts.push_back(std::chrono::steady_clock::now());
                       n = starts.size();
                     }
-                    if (n == 1) std::this_thread::sleep_for(250ms);
+                    if (n != 1) return;
+                    std::this_thread::sleep_for(250ms);
+                    std::lock_guard g(lock);
+                    firstEnd = std::chrono::steady_clock::now();
                   },
                   100, {TOption::Repeating})
                   .Start();
@@ -275,9 +315,9 @@ TEST(ChronoTriggerRealTimeTest, OverrunRestartsTheGridWithoutCatchingUp) {
       10000));
   c.Stop();
   std::lock_guard g(lock);
-  EXPECT_GE(starts[1] - starts[0], 250ms) << "a job never overlaps itself";
-  // A catch-up would run the missed period at once (well under a few ms).
-  EXPECT_GE(starts[2] - starts[1], 25ms) << "the missed periods are not caught up";
+  EXPECT_GE(starts[1], firstEnd) << "a job never overlaps itself";
+  // One interval, less the rounding of the clock's 100 ns ticks.
+  EXPECT_GE(starts[2] - firstEnd, 99ms) << "the missed periods are not caught up";
 }
 
 TEST(ChronoTriggerRealTimeTest, RepeatingZeroIntervalIsDueAgainAtOnce) {
@@ -291,5 +331,4 @@ TEST(ChronoTriggerRealTimeTest, RepeatingZeroIntervalIsDueAgainAtOnce) {
   EXPECT_EQ(calls.load(), stoppedAt) << "dropping the handle ends it";
 }
 
-}  // namespace
-}  // namespace q3x
+}  // namespace q3x::chrono_trigger_test

@@ -3,68 +3,62 @@
 #include "Packages/Task/Q3XThreadDebug.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
-#include "Packages/Utils/Q3XMainThreadQueue.h"
-#include "Packages/Utils/Q3XThreadBase.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
-TQ3XThreadPoolThread::TQ3XThreadPoolThread(TQ3XThreadPoolQueue* ABlockingQueue, const std::string& ADebugName)
-    : FBlockingQueue(ABlockingQueue), FThread(&TQ3XThreadPoolThread::Execute, this) {
-  DebugNameThread(ADebugName, static_cast<uint64_t>(FThread.native_handle()));
-  SetThreadName(FThread.native_handle(), ADebugName);
+TQ3XThreadPoolThread::TQ3XThreadPoolThread(std::shared_ptr<TQ3XThreadPoolQueue> ABlockingQueue,
+                                           const std::string& ADebugName)
+    : TQ3XPoolWorker(std::move(ABlockingQueue)) {
+  StartThread(ADebugName);
+  DebugNameThread(ADebugName, static_cast<uint64_t>(NativeHandle()));
 }
 
-TQ3XThreadPoolThread::~TQ3XThreadPoolThread() {
-  if (!FThread.joinable()) return;
-  // A worker may be waiting for the main thread (Synchronize).
-  if (IsMainThread()) WaitPumping([this] { return FFinished.load(); });
-  FThread.join();
-}
-
-void TQ3XThreadPoolThread::Execute() noexcept {
+void TQ3XThreadPoolThread::RunTask(Ptr<IQ3XThreadPoolTask>& ATask) noexcept {
   try {
-    for (;;) {
-      Ptr<IQ3XThreadPoolTask> task = FBlockingQueue->Take();
-      if (!task) break;
-      try {
-        task->Execute();
-      } catch (const std::exception& e) {
-        LogHook()->LogError(this, &e, e.what());
-      } catch (...) {
-        LogHook()->LogError(this, "Unknown exception");
-      }
+    try {
+      ATask->Execute();
+    } catch (const std::exception& e) {
+      LogHook()->LogError(this, &e, e.what());
+    } catch (...) {
+      LogHook()->LogError(this, "Unknown exception");
     }
-  } catch (const std::exception& e) {
-    LogHook()->LogFatal(this, &e, e.what());
+    ATask = nullptr;  // released inside the guard too
   } catch (...) {
-    LogHook()->LogFatal(this, "Unknown exception");
+    // A logger that raises loses the line, not the worker.
   }
-  FFinished.store(true);
-  WakeMainThread();
 }
 
-TQ3XThreadPool::TQ3XThreadPool(int AThreadCount, const std::string& ADebugName)
-    : FBlockingQueue(std::make_unique<TQ3XThreadPoolQueue>()) {
+void TQ3XThreadPoolThread::LoopFailed(const std::exception* AError) noexcept {
+  try {
+    if (AError)
+      LogHook()->LogFatal(this, AError, AError->what());
+    else
+      LogHook()->LogFatal(this, "Unknown exception");
+  } catch (...) {
+  }
+}
+
+TQ3XThreadPool::TQ3XThreadPool(int AThreadCount, const std::string& ADebugName) {
   Q3X_ASSERT(AThreadCount > 0, "c");
-  FThreads.reserve(AThreadCount);
-  for (int i = 1; i <= AThreadCount; ++i)
-    FThreads.push_back(
-        std::make_unique<TQ3XThreadPoolThread>(FBlockingQueue.get(), Format("%-13.12s%2d", ADebugName, i)));
+  FThreads = std::make_unique<TQ3XWorkerPool<TQ3XThreadPoolThread>>(
+      static_cast<size_t>(AThreadCount),
+      [ADebugName](std::shared_ptr<TQ3XThreadPoolQueue> AQueue, int AIndex) {
+        return std::make_unique<TQ3XThreadPoolThread>(std::move(AQueue),
+                                                      Format("%-13.12s%2d", ADebugName, AIndex));
+      });
+  FThreads->StartWorkers(static_cast<size_t>(AThreadCount));
 }
 
-TQ3XThreadPool::~TQ3XThreadPool() { Terminate(); }
+TQ3XThreadPool::~TQ3XThreadPool() {
+  if (FThreads) Terminate();
+}
 
 void TQ3XThreadPool::QueueTask(const Ptr<IQ3XThreadPoolTask>& ATask) {
   Q3X_ASSERT(ATask);
-  FBlockingQueue->Put(ATask);
+  FThreads->Queue(ATask, false);
 }
 
-void TQ3XThreadPool::Terminate() {
-  std::lock_guard g(FThreadsLock);
-  for (size_t i = 0; i < FThreads.size(); ++i) FBlockingQueue->Put(nullptr);
-  for (auto& t : FThreads) t.reset();
-  FThreads.clear();
-}
+void TQ3XThreadPool::Terminate() { FThreads->Terminate(false); }
 
 }  // namespace q3x

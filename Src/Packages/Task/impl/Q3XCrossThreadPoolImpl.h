@@ -5,10 +5,7 @@
 #include "Packages/DI/DIClassInfo.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Task/impl/Q3XBlockingQueueImpl.h"
@@ -17,19 +14,15 @@ namespace q3x {
 
 using TQ3XThreadPoolQueue = TQ3XBlockingQueue<Ptr<IQ3XThreadPoolTask>>;
 
-class TQ3XThreadPoolThread final : public TObject {
+class TQ3XThreadPoolThread final : public TQ3XPoolWorker<Ptr<IQ3XThreadPoolTask>> {
  public:
   // Starts the worker at once, named ADebugName.
-  TQ3XThreadPoolThread(TQ3XThreadPoolQueue* ABlockingQueue, const std::string& ADebugName);
-  // Waits until the worker has ended (it ends on a nil task).
-  ~TQ3XThreadPoolThread() override;
+  TQ3XThreadPoolThread(std::shared_ptr<TQ3XThreadPoolQueue> ABlockingQueue, const std::string& ADebugName);
 
- private:
-  void Execute() noexcept;
-
-  TQ3XThreadPoolQueue* FBlockingQueue;
-  std::atomic<bool> FFinished{false};
-  std::thread FThread;
+ protected:
+  // What a task raises is logged with the worker as sender.
+  void RunTask(Ptr<IQ3XThreadPoolTask>& ATask) noexcept override;
+  void LoopFailed(const std::exception* AError) noexcept override;
 };
 
 class TQ3XThreadPool : public TInterfacedObject, public IQ3XThreadPool, public IQ3XThreadPoolTerminator {
@@ -42,13 +35,12 @@ class TQ3XThreadPool : public TInterfacedObject, public IQ3XThreadPool, public I
   ~TQ3XThreadPool() override;
   void QueueTask(const Ptr<IQ3XThreadPoolTask>& ATask) override;
   // Lets every worker finish the tasks queued before, then ends them and
-  // waits for them. Tasks queued later never run.
+  // waits for them. Tasks queued later never run. From one of the pool's own
+  // tasks it waits for the other workers only.
   void Terminate() override;
 
  private:
-  std::mutex FThreadsLock;
-  std::vector<std::unique_ptr<TQ3XThreadPoolThread>> FThreads;
-  std::unique_ptr<TQ3XThreadPoolQueue> FBlockingQueue;
+  std::unique_ptr<TQ3XWorkerPool<TQ3XThreadPoolThread>> FThreads;
 };
 
 }  // namespace q3x

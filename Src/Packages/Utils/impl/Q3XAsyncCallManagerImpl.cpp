@@ -9,9 +9,9 @@
 
 namespace q3x {
 
-namespace {
+namespace async_call_manager_detail {
 constexpr int KCallsPerPass = 10;
-}
+}  // namespace async_call_manager_detail
 
 TQ3XAsyncCallInMainThreadManager::TQ3XAsyncCallInMainThreadManager() { Q3X_ASSERT(IsMainThread(), "mt"); }
 
@@ -68,7 +68,7 @@ void TQ3XAsyncCallInMainThreadManager::DrainPass() {
   if (HasPendingCalls()) ++FDeliveringPasses;
   int delivered = 0;
   try {
-    while (delivered < KCallsPerPass && DeliverOne()) ++delivered;
+    while (delivered < async_call_manager_detail::KCallsPerPass && DeliverOne()) ++delivered;
   } catch (...) {
     afterwards();
     throw;  // on to the main thread's queue processing
@@ -92,12 +92,17 @@ void TQ3XAsyncCallInMainThreadManager::Stop() {
   // From inside a delivered call the queue cannot be drained here; the
   // manager stays stopped (and stopping), as its callers expect.
   if (FProcessing) throw EQ3XException("Async call -> stop");
-  while (DeliverOne()) {
+  // Each receiver is isolated as in a drain pass: what it raises is handled
+  // as the main-thread queue handles it, and the next call is delivered.
+  for (bool delivered = true; delivered;) {
+    delivered = true;  // a receiver that raised had its call taken
+    RunAsMainThreadEntry([&] { delivered = DeliverOne(); });
   }
   FStopping = false;
 }
 
-void TQ3XAsyncCallInMainThreadManager::ParsePendingCalls(const Ptr<IQ3XPendingCallHandler>& APendingCallHandler) {
+void TQ3XAsyncCallInMainThreadManager::ParsePendingCalls(
+    const Ptr<IQ3XPendingCallHandler>& APendingCallHandler) {
   std::lock_guard q(FQueueLock);
   for (size_t i = FPendingCalls.size(); i-- > 0;) {
     if (i >= FPendingCalls.size()) continue;  // the handler removed calls
@@ -116,7 +121,7 @@ void TQ3XAsyncCallInMainThreadManager::RemovePendingCall(const Ptr<IQ3XASyncCall
 
 // --- the two process-wide managers ---------------------------------------------
 
-namespace {
+namespace async_call_manager_detail {
 
 struct TManagers {
   std::recursive_mutex Lock;
@@ -133,9 +138,6 @@ void StopManager(const Ptr<IQ3XAsyncCallSender>& ASender) {
   if (Ptr<IQ3XAsyncCallManager> m; Supports<IQ3XAsyncCallManager>(ASender, m)) m->Stop();
 }
 
-}  // namespace
-
-namespace {
 // A counted copy of one of the two references, taken under their lock; the
 // assertion names the manager when it is gone.
 Ptr<IQ3XAsyncCallSender> CopySender(Ptr<IQ3XAsyncCallSender> TManagers::*ASlot, const char* ATag) {
@@ -147,43 +149,52 @@ Ptr<IQ3XAsyncCallSender> CopySender(Ptr<IQ3XAsyncCallSender> TManagers::*ASlot, 
   Q3X_ASSERT(s, ATag);
   return s;
 }
-}  // namespace
+}  // namespace async_call_manager_detail
 
-Ptr<IQ3XAsyncCallSender> GetAsyncCallSender() { return CopySender(&TManagers::Ac, "ac"); }
-Ptr<IQ3XAsyncCallSender> GetMainAsyncCallSender() { return CopySender(&TManagers::Mac, "mac"); }
+Ptr<IQ3XAsyncCallSender> GetAsyncCallSender() {
+  using async_call_manager_detail::TManagers;
+  return async_call_manager_detail::CopySender(&TManagers::Ac, "ac");
+}
+Ptr<IQ3XAsyncCallSender> GetMainAsyncCallSender() {
+  using async_call_manager_detail::TManagers;
+  return async_call_manager_detail::CopySender(&TManagers::Mac, "mac");
+}
 
 void InitializeAsyncCallManagers() {
   auto ac = Make<TQ3XAsyncCallInMainThreadManager>();
   auto mac = Make<TQ3XAsyncCallInMainThreadManager>();
   ac->Start();
   mac->Start();
-  std::lock_guard g(Managers().Lock);
-  Managers().Ac = Ptr<IQ3XAsyncCallSender>(ac);
-  Managers().Mac = Ptr<IQ3XAsyncCallSender>(mac);
+  auto& managers = async_call_manager_detail::Managers();
+  std::lock_guard g(managers.Lock);
+  managers.Ac = Ptr<IQ3XAsyncCallSender>(ac);
+  managers.Mac = Ptr<IQ3XAsyncCallSender>(mac);
 }
 
 void StopAsyncCallManagers() {
+  auto& managers = async_call_manager_detail::Managers();
   Ptr<IQ3XAsyncCallSender> ac, mac;
   {
-    std::lock_guard g(Managers().Lock);
-    ac = Managers().Ac;
-    mac = Managers().Mac;
+    std::lock_guard g(managers.Lock);
+    ac = managers.Ac;
+    mac = managers.Mac;
   }
-  StopManager(ac);
-  StopManager(mac);
+  async_call_manager_detail::StopManager(ac);
+  async_call_manager_detail::StopManager(mac);
 }
 
 void FinalizeAsyncCallManagers() {
+  auto& managers = async_call_manager_detail::Managers();
   Ptr<IQ3XAsyncCallSender> ac, mac;
   {
-    std::lock_guard g(Managers().Lock);
-    ac = std::move(Managers().Ac);
-    mac = std::move(Managers().Mac);
-    Managers().Ac.reset();
-    Managers().Mac.reset();
+    std::lock_guard g(managers.Lock);
+    ac = std::move(managers.Ac);
+    mac = std::move(managers.Mac);
+    managers.Ac.reset();
+    managers.Mac.reset();
   }
-  StopManager(ac);
-  StopManager(mac);
+  async_call_manager_detail::StopManager(ac);
+  async_call_manager_detail::StopManager(mac);
 }
 
 }  // namespace q3x

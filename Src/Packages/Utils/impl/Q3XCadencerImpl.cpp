@@ -9,7 +9,10 @@ namespace q3x {
 TQ3XCadencer::~TQ3XCadencer() { AskToTerminate(); }
 
 void TQ3XCadencer::Start(const Ptr<IQ3XCadencerEvent>& ACadencerEvent, int32_t AInterval) {
+  TQ3XChronoTrigger::TChrono previous;  // a handle whose job ended, dropped after the lock
+  std::lock_guard g(FChronoLock);
   if (FChrono.IsActive()) return;
+  previous = std::move(FChrono);
   FChrono =
       TQ3XChronoTrigger::NewChrono([listener = ACadencerEvent] { listener->CadencerEvent(); },
                                    static_cast<uint32_t>(AInterval), {TQ3XChronoTrigger::TOption::Repeating})
@@ -17,8 +20,19 @@ void TQ3XCadencer::Start(const Ptr<IQ3XCadencerEvent>& ACadencerEvent, int32_t A
 }
 
 void TQ3XCadencer::AskToTerminate() {
-  FChrono.Stop();
-  FChrono.Clear();
+  TQ3XChronoTrigger::TChrono dropped;
+  {
+    std::lock_guard g(FChronoLock);
+    dropped = std::move(FChrono);
+    FChrono = TQ3XChronoTrigger::TChrono();
+  }
+  dropped.Stop();
+  dropped.Clear();
+}
+
+bool TQ3XCadencer::IsActive() {
+  std::lock_guard g(FChronoLock);
+  return FChrono.IsActive();
 }
 
 TQ3XMulticastCadencer::TQ3XMulticastCadencer(Ptr<IQ3XCadencer> ACadencer) : FCadencer(std::move(ACadencer)) {
@@ -26,12 +40,22 @@ TQ3XMulticastCadencer::TQ3XMulticastCadencer(Ptr<IQ3XCadencer> ACadencer) : FCad
 }
 
 TQ3XMulticastCadencer::~TQ3XMulticastCadencer() {
-  if (FCadencer) FCadencer->AskToTerminate();
-  FCadencer = nullptr;
+  if (Ptr<IQ3XCadencer> cadencer = ExchangeCadencer(nullptr)) cadencer->AskToTerminate();
+}
+
+Ptr<IQ3XCadencer> TQ3XMulticastCadencer::Cadencer() {
+  std::lock_guard g(FCadencerLock);
+  return FCadencer;
+}
+
+Ptr<IQ3XCadencer> TQ3XMulticastCadencer::ExchangeCadencer(Ptr<IQ3XCadencer> ACadencer) {
+  std::lock_guard g(FCadencerLock);
+  FCadencer.Swap(ACadencer);
+  return ACadencer;
 }
 
 void TQ3XMulticastCadencer::Start(int32_t AInterval) {
-  FCadencer->Start(Ptr<IQ3XCadencerEvent>(static_cast<IQ3XCadencerEvent*>(this)), AInterval);
+  Cadencer()->Start(Ptr<IQ3XCadencerEvent>(static_cast<IQ3XCadencerEvent*>(this)), AInterval);
 }
 
 void TQ3XMulticastCadencer::CadencerEvent() {
@@ -64,15 +88,16 @@ void TQ3XMulticastCadencer::AskToTerminate() {
     std::lock_guard g(FListenersLock);
     dropped.swap(FListeners);
   }
-  FCadencer->AskToTerminate();
+  Cadencer()->AskToTerminate();
 }
 
 TQ3XMulticastRestartCadencer::TQ3XMulticastRestartCadencer()
     : TQ3XMulticastCadencer(MakeAs<IQ3XCadencer, TQ3XCadencer>()) {}
 
 void TQ3XMulticastRestartCadencer::AskToTerminate() {
-  FCadencer->AskToTerminate();
-  FCadencer = MakeAs<IQ3XCadencer, TQ3XCadencer>();
+  // The old cadencer stops ticking once it is out of reach, so that a Start
+  // from another thread meanwhile goes to the new one.
+  ExchangeCadencer(MakeAs<IQ3XCadencer, TQ3XCadencer>())->AskToTerminate();
 }
 
 Ptr<IQ3XCadencer> TQ3XCadencerFactory::CreateCadencer() { return MakeAs<IQ3XCadencer, TQ3XCadencer>(); }

@@ -19,9 +19,13 @@ class TQ3XCadencer : public TInterfacedObject, public IQ3XCadencer {
   // A waiting tick is dropped at once; a running one finishes and is not
   // repeated.
   void AskToTerminate() override;
-  bool IsActive() override { return FChrono.IsActive(); }
+  bool IsActive() override;
 
  private:
+  // Guards the handle: a tick may stop its own cadencer while another thread
+  // starts it or asks it. The job goes outside the lock, as its end may
+  // release the listener and whatever the listener holds.
+  std::mutex FChronoLock;
   TQ3XChronoTrigger::TChrono FChrono;
 };
 
@@ -43,12 +47,17 @@ class TQ3XMulticastCadencer : public TInterfacedObject,
   void RemoveListener(const Ptr<IQ3XCadencerEvent>& ACadencerEvent) override;
   // Forgets the listeners, then stops ticking.
   void AskToTerminate() override;
-  bool IsActive() override { return FCadencer->IsActive(); }
+  bool IsActive() override { return Cadencer()->IsActive(); }
 
  protected:
-  Ptr<IQ3XCadencer> FCadencer;
+  // The current cadencer, and its replacement (the restart variant swaps it
+  // while other threads use it).
+  Ptr<IQ3XCadencer> Cadencer();
+  Ptr<IQ3XCadencer> ExchangeCadencer(Ptr<IQ3XCadencer> ACadencer);
 
  private:
+  std::mutex FCadencerLock;
+  Ptr<IQ3XCadencer> FCadencer;
   std::mutex FListenersLock;
   std::vector<Ptr<IQ3XCadencerEvent>> FListeners;
 };
