@@ -18,6 +18,7 @@ struct IBenchContextService : virtual IInterface {
   Q3X_INTERFACE(IBenchContextService, IInterface, "{3D1F7C2B-8E44-4C0F-9B6A-55E2A1C7D903}")
 };
 class TBenchContextService : public TInterfacedObject, public IBenchContextService {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IBenchContextService)
 };
 

@@ -15,6 +15,7 @@ namespace q3x {
 namespace bus_bench {
 
 class TCounter : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
 
  public:

@@ -12,6 +12,7 @@ struct IBenchService : virtual IInterface {
   Q3X_INTERFACE(IBenchService, IInterface, "{91CE5BF7-4E6A-485B-BABA-313D57F6D0D7}")
 };
 class TBenchService : public TInterfacedObject, public IBenchService {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IBenchService)
 
  public:

@@ -20,6 +20,7 @@ struct IBenchB : virtual IInterface {
 };
 
 class TBenchObject : public TQ3XWeakInterfacedObject, public IBenchA, public IBenchB {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IBenchA, IBenchB)
   int A() override { return 1; }
   int B() override { return 2; }

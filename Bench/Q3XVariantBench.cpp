@@ -12,6 +12,7 @@ struct IBenchItem : virtual IInterface {
   Q3X_INTERFACE(IBenchItem, IInterface, "{D2C4A193-A94F-46D8-AAB1-53A1222D0C33}")
 };
 class TBenchItem : public TInterfacedObject, public IBenchItem {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IBenchItem)
 };
 

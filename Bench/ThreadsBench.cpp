@@ -164,6 +164,7 @@ BENCHMARK(BM_WorkerToMain_IdleAdd)->UseManualTime()->Iterations(2000);
 // The async-call manager "ac": the worker sends a call, the receiver runs the
 // procedure it carries on the main thread.
 class TProcReceiver : public TInterfacedObject, public IQ3XAsyncCallReceiver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncCallReceiver)
   void ReceiveAsyncCall(const TVariantArray&) override { Proc(); }
   TProc Proc;

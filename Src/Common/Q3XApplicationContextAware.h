@@ -21,6 +21,7 @@ struct IQ3XApplicationContextAware : virtual IInterface {
 // reachable through the interfaces of this class.
 class TQ3XInterfacedApplicationContextAware : public TQ3XWeakInterfacedObject,
                                               public IQ3XApplicationContextAware {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XApplicationContextAware)
 
  public:

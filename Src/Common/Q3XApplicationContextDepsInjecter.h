@@ -13,6 +13,7 @@ namespace q3x {
 // An injecter that carries an application context.
 class TQ3XApplicationContextAwareDepsInjecter : public TQ3XBaseDependenciesInjecter,
                                                 public IQ3XApplicationContextAware {
+ public:
   Q3X_IMPLEMENTS(TQ3XBaseDependenciesInjecter, IQ3XApplicationContextAware)
 
  public:

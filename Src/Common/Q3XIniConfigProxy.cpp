@@ -9,6 +9,7 @@ namespace ini_config_proxy_detail {
 // Refuses to store and knows no reference: without a keyring nothing secret
 // reaches a file.
 class TQ3XRefusingPasswordStore final : public TInterfacedObject, public IQ3XIniPasswordStore {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIniPasswordStore)
 
  public:

@@ -128,6 +128,7 @@ struct IQ3XIniParser : virtual IInterface {
 };
 
 class TQ3XIniParser : public TInterfacedObject, public IQ3XIniParser {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIniParser)
 
  public:

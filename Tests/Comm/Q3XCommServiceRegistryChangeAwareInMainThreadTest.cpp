@@ -13,6 +13,7 @@ namespace q3x {
 namespace comm_service_registry_change_aware_in_main_thread_test {
 
 class TRegistryDelegate : public TInterfacedObject, public IQ3XCommServiceRegistryChangeAware {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCommServiceRegistryChangeAware)
   void ServiceRegistered(int64_t a, const RawByteString& k, const Ptr<IQ3XProperties>& p) override {
     Calls.push_back({"SR", a, k.str(), p});

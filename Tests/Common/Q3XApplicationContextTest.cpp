@@ -42,6 +42,7 @@ struct IQ3XOtherService : virtual IInterface {
 };
 
 class TTestService : public TFinalizableInterfacedObject, public IQ3XTestService {
+ public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XTestService)
 
  public:
@@ -53,6 +54,7 @@ class TTestService : public TFinalizableInterfacedObject, public IQ3XTestService
 };
 
 class TSessionList : public TInterfacedObject, public IQ3XSessionList {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSessionList)
 };
 

@@ -54,6 +54,7 @@ class IniConfigTest : public ::testing::Test {
 
 // A store that keeps passwords in memory and answers "wc:<n>" references.
 class TMemoryPasswordStore final : public TInterfacedObject, public IQ3XIniPasswordStore {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIniPasswordStore)
 
  public:

@@ -19,6 +19,7 @@ struct TLoggedLine {
 };
 
 class TRecordingLogHook final : public TInterfacedObject, public Q3XUtilsLogHook {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsLogHook)
   void LogDebug(const TObject* s, std::string_view m) override { Add(lvDebug, s, m); }
   void LogDebug(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvDebug, s, FormatArgs(f, a)); }

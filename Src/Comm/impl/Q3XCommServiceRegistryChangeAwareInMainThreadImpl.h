@@ -13,6 +13,7 @@ namespace q3x {
 class TQ3XCommServiceRegistryChangeAwareInMainThread final : public TQ3XUserFinalizableRemotableObject,
                                                              public IQ3XAsyncCallReceiver,
                                                              public IQ3XCommServiceRegistryChangeAware {
+ public:
   Q3X_IMPLEMENTS(TQ3XUserFinalizableRemotableObject, IQ3XAsyncCallReceiver, IQ3XCommServiceRegistryChangeAware)
   explicit TQ3XCommServiceRegistryChangeAwareInMainThread(const Ptr<IQ3XCommServiceRegistryChangeAware>& ADelegate);
   void ServiceRegistered(int64_t ACommAddress, const RawByteString& AServiceKind,

@@ -20,6 +20,7 @@
 namespace q3x {
 
 class TQ3XApplicationContext : public TInterfacedObject, public IQ3XApplicationContext {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XApplicationContext)
 
  public:

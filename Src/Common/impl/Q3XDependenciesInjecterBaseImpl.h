@@ -8,6 +8,7 @@
 namespace q3x {
 
 class TQ3XBaseDependenciesInjecter : public TInterfacedObject, public IQ3XDependencyInjecter {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDependencyInjecter)
 
  public:

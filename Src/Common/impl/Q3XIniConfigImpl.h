@@ -19,6 +19,7 @@ namespace q3x {
 struct IQ3XIniParser;
 
 class TQ3XIniConfig : public TInterfacedObject, public IQ3XIniConfig {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIniConfig)
   Q3X_DI_CLASS(TQ3XIniConfig, TInterfacedObject, "Q3XIniConfigImpl") {}
 

@@ -47,6 +47,7 @@ std::string DIBindingKey(const TGUID& AInterfaceID, std::string_view AName);
 std::string DIClassKey(const TDIClassInfo* AClass, std::string_view AName);
 
 class TDIComponentFactory : public TInterfacedObject, public IDIComponentFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IDIComponentFactory)
 
  public:

@@ -32,6 +32,7 @@ struct IDIComponentManager : virtual IInterface {
 };
 
 class TDIComponentManager : public TInterfacedObject, public IDIComponentManager {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IDIComponentManager)
 
  public:

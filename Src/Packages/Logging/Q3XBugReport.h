@@ -39,6 +39,7 @@ void SetBugReport(const Ptr<IQ3XBugReport>& AReport);
 inline constexpr std::string_view kBugReportProductTag = "vexlo";
 
 class TQ3XBugReportCommon : public TInterfacedObject, public IQ3XBugReport {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBugReport)
   TQ3XBugReportCommon() = default;
 

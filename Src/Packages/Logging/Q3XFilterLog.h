@@ -10,6 +10,7 @@
 namespace q3x {
 
 class TQ3XFilterLog : public TQ3XWeakInterfacedObject, public IQ3XSpecificLogger {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XSpecificLogger)
   TQ3XFilterLog() = default;
   void Log(const TLogItem&) override {}

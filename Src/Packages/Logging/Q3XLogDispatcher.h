@@ -12,6 +12,7 @@ class TQ3XLogDispatcher : public TInterfacedObject,
                           public IQ3XLogDispatcher,
                           public Q3XUtilsLogHook,
                           public IQ3XLogging {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLogDispatcher, Q3XUtilsLogHook, IQ3XLogging)
   TQ3XLogDispatcher();
   ~TQ3XLogDispatcher() override;

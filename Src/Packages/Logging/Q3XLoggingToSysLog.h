@@ -50,6 +50,7 @@ class TLoggerProUDPSyslogPacket {
 };
 
 class TQ3XLogToSysLog : public TQ3XFilterLog, public ILogToSysLog, public IQ3XAsyncCallback {
+ public:
   Q3X_IMPLEMENTS(TQ3XFilterLog, ILogToSysLog, IQ3XAsyncCallback)
   // TCP and TLS connect here, once, waiting at most 5000 ms; a failure is
   // logged and the sink still works (it then drops its records).

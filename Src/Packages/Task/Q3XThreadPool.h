@@ -30,6 +30,7 @@ struct IQ3XThreadPoolTerminator : virtual IInterface {
 };
 
 class TQ3XProcTask : public TInterfacedObject, public IQ3XThreadPoolTask {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPoolTask)
   explicit TQ3XProcTask(TProc AProc) : FProc(std::move(AProc)) {}
   void Execute() override { FProc(); }

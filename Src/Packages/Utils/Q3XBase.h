@@ -365,9 +365,10 @@ bool QueryInterfaces(T* self, const TGUID& iid, void** obj) noexcept {
 }  // namespace detail
 
 // One line per class: the interfaces the class adds (with their parents),
-// then whatever its base class answers.
+// then whatever its base class answers. It declares QueryInterface with the
+// access in force where it stands and leaves that access as it was: put it
+// under "public:" so that calls through the class itself can query it.
 #define Q3X_IMPLEMENTS(BASE, ...)                                                        \
- public:                                                                                 \
   ::q3x::HRESULT QueryInterface(const ::q3x::TGUID& iid, void** obj) noexcept override { \
     if (::q3x::detail::QueryInterfaces<__VA_ARGS__>(this, iid, obj)) return ::q3x::S_OK; \
     return BASE::QueryInterface(iid, obj);                                               \

@@ -8,6 +8,7 @@
 namespace q3x {
 
 class TQ3XChronometer : public TInterfacedObject, public IQ3XChronometer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChronometer)
   void Start() override;
   uint32_t GetElapsedTime() override;

@@ -81,6 +81,7 @@ struct IQ3XClock : virtual IInterface {
 
 // The waits in progress, shared by the clock kinds.
 class TQ3XClockBase : public TInterfacedObject, public IQ3XClock {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XClock)
   void Interrupt() override;
 

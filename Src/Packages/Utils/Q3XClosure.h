@@ -25,6 +25,7 @@ class TObserverCallback final : public TInterfacedObject,
                                 public IQ3XObserver,
                                 public IQ3XWeakRef,
                                 public IQ3XWeakInterfacedObject {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver, IQ3XWeakRef, IQ3XWeakInterfacedObject)
   explicit TObserverCallback(TProcIntf ACallBack) : FCallBack(std::move(ACallBack)) {}
   void Update(const IInterfacePtr& AObservable) override;

@@ -21,6 +21,7 @@ struct IQ3XEvent : virtual IInterface {
 };
 
 class TQ3XPlainEvent : public TInterfacedObject, public IQ3XEvent {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XEvent)
   explicit TQ3XPlainEvent(bool AManualReset) : FEvent(AManualReset, false), FManualReset(AManualReset) {}
   void SetEvent() override { FEvent.SetEvent(); }
@@ -38,6 +39,7 @@ class TQ3XPlainEvent : public TInterfacedObject, public IQ3XEvent {
 // wake-up and every ResetEvent consumes one. Made for one consumer that
 // calls ResetEvent once after each successful WaitFor.
 class TQ3XCounterEvent : public TInterfacedObject, public IQ3XEvent {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XEvent)
   TQ3XCounterEvent() = default;
   ~TQ3XCounterEvent() override;

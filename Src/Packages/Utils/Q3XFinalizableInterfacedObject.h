@@ -14,6 +14,7 @@ namespace q3x {
 // Subclass overrides of Finalize call the inherited Finalize first.
 template <class Base>
 class TQ3XFinalizableOf : public Base, public virtual IQ3XIsFinalized, public virtual IQ3XFinalizable {
+ public:
   Q3X_IMPLEMENTS(Base, IQ3XIsFinalized, IQ3XFinalizable)
   void Finalize() override { ++FFinalizeCalledCount; }
   bool IsFinalized() override { return FFinalizeCalledCount > 0; }

@@ -10,6 +10,7 @@
 namespace q3x {
 
 class TQ3XLockable : public TInterfacedObject, public IQ3XLockable {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLockable)
   void Lock() override { FLock.lock(); }
   void Unlock() override { FLock.unlock(); }

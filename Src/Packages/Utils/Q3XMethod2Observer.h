@@ -50,6 +50,7 @@ class TQ3XMethod2Intf : public TQ3XWeakInterfacedObject {
 using TQ3XObserverUpdateMethod = std::function<void(const IInterfacePtr&)>;
 
 class TQ3XMethod2Observer final : public TQ3XMethod2Intf, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TQ3XMethod2Intf, IQ3XObserver)
   TQ3XMethod2Observer(TQ3XObserverUpdateMethod AMethod, IInterfacePtr ARef)
       : TQ3XMethod2Intf(std::move(ARef)), FMethod(std::move(AMethod)) {}

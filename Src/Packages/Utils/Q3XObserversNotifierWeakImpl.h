@@ -8,6 +8,7 @@
 namespace q3x {
 
 class TQ3XObserversNotifierWeak final : public TInterfacedObject, public IQ3XObserversNotifier {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserversNotifier)
   TQ3XObserversNotifierWeak();
   ~TQ3XObserversNotifierWeak() override;

@@ -19,6 +19,7 @@ namespace q3x {
 // a new TSelf with the same value.
 template <class I, class T, class TSelf>
 class TQ3XValueBox : public TInterfacedObject, public IQ3XCloneable, public I {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, I)
 
  public:
@@ -59,6 +60,7 @@ class TQ3XStringDynArray final
 
 // The clone holds the same two boxes.
 class TQ3XWebResult : public TInterfacedObject, public IQ3XCloneable, public IQ3XWebResult {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XWebResult)
 
  public:
@@ -77,6 +79,7 @@ class TQ3XWebResult : public TInterfacedObject, public IQ3XCloneable, public IQ3
 // title, URL, script, bag and procedure, and starts again from the header
 // shown and the single sign-on mode, whatever this object holds.
 class TQ3XWebParam : public TInterfacedObject, public IQ3XCloneable, public IQ3XWebParam {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XWebParam)
 
  public:
@@ -110,6 +113,7 @@ class TQ3XWebParam : public TInterfacedObject, public IQ3XCloneable, public IQ3X
 // shares the input, callback and output and copies the success flag; it has
 // no custom file dialog.
 class TQ3XModalParams : public TInterfacedObject, public IQ3XCloneable, public IQ3XModalParams {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XModalParams)
 
  public:

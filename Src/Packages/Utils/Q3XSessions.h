@@ -53,6 +53,7 @@ struct IQ3XSession : virtual IInterface {
 };
 
 class TQ3XSession : public TQ3XThreadInterfacedObject, public virtual IQ3XSession {
+ public:
   Q3X_IMPLEMENTS(TQ3XThreadInterfacedObject, IQ3XSession)
   TQ3XSession();
   ~TQ3XSession() override;

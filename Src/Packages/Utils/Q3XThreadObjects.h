@@ -100,6 +100,7 @@ class TQ3XThreadInterfaceList {
 
 // The interface is a virtual base so that the queue below shares it.
 class TQ3XBaseThreadQueue : public TInterfacedObject, public virtual IQ3XBaseThreadQueue {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBaseThreadQueue)
   TPointerList& LockList() override;
   void UnlockList() override;
@@ -114,6 +115,7 @@ class TQ3XBaseThreadQueue : public TInterfacedObject, public virtual IQ3XBaseThr
 };
 
 class TQ3XThreadQueue : public TQ3XBaseThreadQueue, public IQ3XThreadQueue {
+ public:
   Q3X_IMPLEMENTS(TQ3XBaseThreadQueue, IQ3XThreadQueue)
   // A pointer that is queued already is not added again.
   void Push(void* AItem) override;
@@ -126,6 +128,7 @@ class TQ3XThreadQueue : public TQ3XBaseThreadQueue, public IQ3XThreadQueue {
 };
 
 class TQ3XThreadInterfaceQueue : public TInterfacedObject, public IQ3XThreadInterfaceQueue {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadInterfaceQueue)
   bool IsEmpty() override { return FList.Count() == 0; }
   void Push(const IInterfacePtr& AInterface) override { FList.Add(AInterface); }

@@ -40,6 +40,7 @@ struct Q3XUtilsbugReport : virtual IInterface {
 
 // The default hook: all fifteen operations do nothing.
 class TQ3XUtilsLogHook : public TInterfacedObject, public Q3XUtilsLogHook {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsLogHook)
   void LogDebug(const TObject*, std::string_view) override {}
   void LogDebug(const TObject*, std::string_view, TFormatArgs) override {}
@@ -59,6 +60,7 @@ class TQ3XUtilsLogHook : public TInterfacedObject, public Q3XUtilsLogHook {
 };
 
 class TQ3XUtilsbugReport : public TInterfacedObject, public Q3XUtilsbugReport {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsbugReport)
   void MailBugReport(const std::exception*) override {}
 };

@@ -82,6 +82,7 @@ class TQ3XWeakRef;
 // may no longer touch the object (another holder may destroy it at once),
 // but it can always ask the registry.
 class TQ3XWeakInterfacedObject : public TInterfacedObject, public IQ3XWeakInterfacedObject {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakInterfacedObject)
   int32_t Release() noexcept override;
   Ptr<IQ3XWeakRef> GetWeakRef(bool ACanCreate) override;

@@ -26,11 +26,13 @@ struct Q3XIdChronometer : virtual IInterface {
 
 // The library loader's logger: it drops every text.
 class TQ3XIndyLogger : public TInterfacedObject, public Q3XIndyLogger {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XIndyLogger)
   void LogDebug(std::string_view) override {}
 };
 
 class TQ3XIdChronometer : public TInterfacedObject, public Q3XIdChronometer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XIdChronometer)
   using TNowFunc = TDateTime (*)();
   // ANow reads the local wall clock (tests pass their own).

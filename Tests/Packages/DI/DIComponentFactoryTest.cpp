@@ -28,6 +28,7 @@ struct IPool : virtual IInterface {
 std::atomic<int> GLive{0};
 
 class TRed : public TInterfacedObject, public IRed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IRed)
 
  public:
@@ -37,6 +38,7 @@ class TRed : public TInterfacedObject, public IRed {
 };
 
 class TOtherRed : public TInterfacedObject, public IRed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IRed)
 
  public:
@@ -44,6 +46,7 @@ class TOtherRed : public TInterfacedObject, public IRed {
 };
 
 class TTrafficLight : public TInterfacedObject, public IRed, public IGreen {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IRed, IGreen)
 
  public:
@@ -52,6 +55,7 @@ class TTrafficLight : public TInterfacedObject, public IRed, public IGreen {
 
 // Created only through factory functions: its constructor takes no interfaces.
 class TPool : public TInterfacedObject, public IPool {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IPool)
 
  public:
@@ -72,6 +76,7 @@ class TPool : public TInterfacedObject, public IPool {
 std::atomic<int> GFailures{0};
 std::atomic<int> GAttempts{0};
 class TFlaky : public TInterfacedObject, public IRed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IRed)
 
  public:
@@ -86,6 +91,7 @@ class TFlaky : public TInterfacedObject, public IRed {
 
 // Not a container class at all.
 class TNoMetadata : public TInterfacedObject, public IRed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IRed)
 };
 
@@ -269,12 +275,14 @@ struct IInnerRed : virtual IRed {
   Q3X_INTERFACE(IInnerRed, IRed, "{9B854399-B1C7-4B2E-8F67-7982B587C556}")
 };
 class TInnerRed : public TInterfacedObject, public IInnerRed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IInnerRed)
 
  public:
   Q3X_DI_CLASS(TInnerRed, TInterfacedObject, "DITestUnit") { b.Constructor(DIParams<>()); }
 };
 class TOuter : public TInterfacedObject, public IOuter {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IOuter)
 
  public:

@@ -30,6 +30,7 @@ std::vector<std::string> GLog;  // constructions in order
 int GLiveAlphas = 0;
 
 class TAlpha : public TInterfacedObject, public IAlpha {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IAlpha)
 
  public:
@@ -42,6 +43,7 @@ class TAlpha : public TInterfacedObject, public IAlpha {
 };
 
 class TBeta : public TInterfacedObject, public IBeta {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IBeta)
 
  public:
@@ -51,6 +53,7 @@ class TBeta : public TInterfacedObject, public IBeta {
 
 // Two interface parameters; raises from its constructor when asked to.
 class TGamma : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -68,6 +71,7 @@ class TGamma : public TInterfacedObject, public IGamma {
 
 // Declares no constructor.
 class TNoCtor : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -76,6 +80,7 @@ class TNoCtor : public TInterfacedObject, public IGamma {
 
 // Only the object base's parameterless constructor in its whole hierarchy.
 class TParentOnly : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -88,6 +93,7 @@ class TParentOnly : public TInterfacedObject, public IGamma {
 enum class TMarks { None, Both, Second, IgnoreFirst };
 template <TMarks Marks>
 class TTwoCtors : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -115,6 +121,7 @@ class TTwoCtors : public TInterfacedObject, public IGamma {
 
 // Declares only a constructor with parameters, but has a default one too.
 class TDefaultToo : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -127,6 +134,7 @@ class TDefaultToo : public TInterfacedObject, public IGamma {
 // Takes no interfaces; made by factory functions.
 template <bool NoOwner>
 class TWorker : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -143,6 +151,7 @@ class TWorker : public TInterfacedObject, public IGamma {
 
 // An owned component.
 class TOwned : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -157,6 +166,7 @@ class TOwned : public TInterfacedObject, public IGamma {
 
 // Constructors declared by a base class, used for the derived class.
 class TBaseWithCtor : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -177,6 +187,7 @@ class TInheritsCtor : public TBaseWithCtor {
 
 // Fields under the strategies and markers.
 class TFields : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -202,6 +213,7 @@ class TFields : public TInterfacedObject, public IGamma {
 };
 
 class TMandatoryField : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -214,6 +226,7 @@ class TMandatoryField : public TInterfacedObject, public IGamma {
 
 // Parent fields, and the strategy markers of a class.
 class TFieldsBase : public TInterfacedObject, public IGamma {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IGamma)
 
  public:
@@ -236,6 +249,7 @@ class TFieldsChild : public TFieldsBase {
 
 // Converts nothing: bound to IAlpha by hand although it is no IAlpha.
 class TNotAlpha : public TInterfacedObject, public IBeta {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IBeta)
 
  public:

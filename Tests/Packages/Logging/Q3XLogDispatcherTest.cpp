@@ -214,6 +214,7 @@ TEST(LogDispatcherTest, RegistryAndFanOut) {
 }
 
 class TRecordingBugReportHook : public TInterfacedObject, public Q3XUtilsbugReport {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsbugReport)
   void MailBugReport(const std::exception* AExceptObject) override {
     Reports.push_back(ExceptionClassName(*AExceptObject) + ": " + AExceptObject->what());
@@ -247,6 +248,7 @@ TEST(LogFileTest, DefaultNameCarriesTheProcessIdAndOptionallyTheTime) {
 }
 
 class TBatchReceiver : public TQ3XWeakInterfacedObject, public IQ3XAsyncCallback {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncCallback)
   void DoAsynchronousLog(const TLogItemList& ALogItemList) override {
     std::unique_lock g(FLock);

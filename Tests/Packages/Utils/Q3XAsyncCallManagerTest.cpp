@@ -17,6 +17,7 @@ namespace q3x::async_call_manager_test {
 // Records what it receives (first value as the call's number), on which
 // thread and in which delivering pass of its manager.
 class TRecordingReceiver : public TInterfacedObject, public IQ3XAsyncCallReceiver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncCallReceiver)
   explicit TRecordingReceiver(TQ3XAsyncCallInMainThreadManager* manager = nullptr) : FManager(manager) {}
   void ReceiveAsyncCall(const TVariantArray& Values) override {
@@ -161,6 +162,7 @@ TEST(AsyncCallManagerTest, StopFromInsideADeliveredCallLeavesTheManagerStopped) 
 }
 
 class TCollectingHandler : public TInterfacedObject, public IQ3XPendingCallHandler {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XPendingCallHandler)
   void HandlePendingCall(const Ptr<IQ3XASyncCallItem>& AItem) override { Items.push_back(AItem); }
   std::vector<Ptr<IQ3XASyncCallItem>> Items;

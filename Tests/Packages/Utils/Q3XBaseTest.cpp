@@ -26,6 +26,7 @@ struct IOwner : virtual IInterface {
 int GDestroyed = 0;
 
 class TDog : public TInterfacedObject, public IDog {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IDog)
   int Legs() override { return 4; }
   std::string Bark() override { return "woof"; }
@@ -93,6 +94,28 @@ static_assert(Interface<IAnimal>);
 static_assert(!Interface<IQ3XDictionary<int, int>>);
 static_assert(GenericInterface<IQ3XDictionary<int, int>>);
 static_assert(!GenericInterface<IAnimal>);
+
+// The interface line keeps the access in force where it stands: a member
+// after it under "private:" stays private, and one under "public:" public.
+class TQuietDog : public TInterfacedObject, public IDog {
+ public:
+  int Legs() override { return 4; }
+  std::string Bark() override { return Secret(); }
+
+ private:
+  Q3X_IMPLEMENTS(TInterfacedObject, IDog)
+  std::string Secret() { return "..."; }
+};
+template <class T>
+concept HasPublicSecret = requires(T& t) { t.Secret(); };
+static_assert(!HasPublicSecret<TQuietDog>);
+
+TEST(ObjectModelTest, InterfaceLineUnderPrivateStillAnswersThroughTheInterface) {
+  Ptr<IDog> dog = Make<TQuietDog>();
+  Ptr<IAnimal> animal;
+  ASSERT_TRUE(Supports<IAnimal>(dog, animal));
+  EXPECT_EQ(As<IDog>(animal)->Bark(), "...");
+}
 
 }  // namespace base_test
 }  // namespace q3x

@@ -28,6 +28,7 @@ struct TReceived {
 
 // Records what it receives; Action, when set, runs inside each delivery.
 class TRecorder : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
 
  public:

@@ -32,6 +32,7 @@ struct TTickLog {
 };
 
 class TListener : public TInterfacedObject, public IQ3XCadencerEvent {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerEvent)
   TListener(std::string AName, TTickLog& ALog) : FName(std::move(AName)), FLog(ALog) {}
   void CadencerEvent() override {

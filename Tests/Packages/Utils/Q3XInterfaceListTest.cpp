@@ -37,6 +37,7 @@ struct INamed : virtual IInterface {
 std::atomic<int> GLiveItems{0};
 
 class TItem : public TInterfacedObject, public IKeyed, public INamed {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IKeyed, INamed)
 
  public:
@@ -51,6 +52,7 @@ class TItem : public TInterfacedObject, public IKeyed, public INamed {
 };
 
 class TCloneableItem : public TItem, public IQ3XCloneable {
+ public:
   Q3X_IMPLEMENTS(TItem, IQ3XCloneable)
 
  public:
@@ -64,6 +66,7 @@ class TOther : public TInterfacedObject {};
 Ptr<IKeyed> Item(int AKey) { return Make<TItem>(AKey); }
 
 class TKeyComparator : public TInterfacedObject, public IQ3XIntfComparator {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIntfComparator)
 
  public:
@@ -337,6 +340,7 @@ TEST(InterfaceListTest, QuicksortOrdersEveryShapeOfInput) {
 // A comparator that answers at random: the order is then meaningless, but
 // every element stays in the list and the sort stays inside it.
 class TRandomComparator : public TInterfacedObject, public IQ3XIntfComparator {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIntfComparator)
 
  public:

@@ -18,6 +18,7 @@ class TTarget : public TObject {
 };
 
 class TRecordingInjecter : public TInterfacedObject, public IQ3XDependencyInjecter {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDependencyInjecter)
 
  public:

@@ -16,6 +16,7 @@ struct INumber : virtual IInterface {
   virtual int N() = 0;
 };
 class TNumber : public TInterfacedObject, public INumber {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, INumber)
   explicit TNumber(int n) : FN(n) {}
   int N() override { return FN; }
@@ -25,6 +26,7 @@ class TNumber : public TInterfacedObject, public INumber {
 };
 
 class TDelegate : public TInterfacedObject, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
   void Update(const IInterfacePtr& o) override {
     Seen.push_back(As<INumber>(o)->N());

@@ -24,11 +24,13 @@ struct IAge : virtual IInterface {
 };
 
 class TPerson : public TInterfacedObject, public IName, public IAge {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IName, IAge)
   std::string Name() override { return "ada"; }
   int Age() override { return 36; }
 };
 class TNameOnly : public TInterfacedObject, public IName {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IName)
   std::string Name() override { return "bob"; }
 };
@@ -36,6 +38,7 @@ class TNameOnly : public TInterfacedObject, public IName {
 // A weak-capable observer that writes its name into a shared journal and can
 // run an action from inside Update.
 class TJournalObserver : public TQ3XWeakInterfacedObject, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XObserver)
   TJournalObserver(std::string name, std::vector<std::string>& journal)
       : FName(std::move(name)), FJournal(journal) {}
@@ -51,6 +54,7 @@ class TJournalObserver : public TQ3XWeakInterfacedObject, public IQ3XObserver {
 };
 
 class TNotWeakObserver : public TInterfacedObject, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
   void Update(const IInterfacePtr&) override {}
 };
@@ -264,11 +268,13 @@ namespace q3x {
 namespace observer_test {
 
 class TCloneableValue : public TInterfacedObject, public IQ3XCloneable {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable)
   IInterfacePtr Clone() override { return IInterfacePtr(Make<TCloneableValue>()); }
 };
 
 class TRecorder : public TInterfacedObject, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
   void Update(const IInterfacePtr& o) override {
     Seen.push_back(o);

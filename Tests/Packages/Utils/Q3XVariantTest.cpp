@@ -12,6 +12,7 @@ struct IThing : virtual IInterface {
   Q3X_INTERFACE(IThing, IInterface, "{F9F9530D-B7E9-465E-8A39-C508BCC8A42D}")
 };
 class TThing : public TInterfacedObject, public IThing {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IThing)
 };
 

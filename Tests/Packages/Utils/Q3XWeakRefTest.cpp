@@ -24,6 +24,7 @@ struct IProbe : virtual IInterface {
 std::atomic<int> GAlive{0};
 
 class TProbe : public TQ3XWeakInterfacedObject, public IProbe {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IProbe)
   explicit TProbe(std::atomic<bool>* destroyed = nullptr) : FDestroyed(destroyed) { ++GAlive; }
   ~TProbe() override {
@@ -37,6 +38,7 @@ class TProbe : public TQ3XWeakInterfacedObject, public IProbe {
 };
 
 class TPlain : public TInterfacedObject, public IProbe {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IProbe)
   int Value() override { return 1; }
 };
@@ -51,6 +53,7 @@ struct TNotices {
 };
 
 class TListener : public TInterfacedObject, public IQ3XWeakRefClearedNotification {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakRefClearedNotification)
   TListener(std::string name, TNotices& n, std::atomic<bool>* destroyed = nullptr)
       : FName(std::move(name)), FNotices(n), FDestroyed(destroyed) {}
@@ -371,6 +374,7 @@ TEST(FinalizeTest, TrackerCountsLiveInstancesPerClass) {
 // --- Lockable and AutoLock -----------------------------------------------------
 
 class TCountingLock : public TInterfacedObject, public IQ3XLockable {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLockable)
   void Lock() override { ++Locks; }
   void Unlock() override { ++Unlocks; }

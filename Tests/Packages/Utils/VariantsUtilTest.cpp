@@ -11,6 +11,7 @@ struct IItem : virtual IInterface {
   Q3X_INTERFACE(IItem, IInterface, "{33059EDE-C093-404B-A5D1-57409008A148}")
 };
 class TItem : public TInterfacedObject, public IItem {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IItem)
 };
 

@@ -13,6 +13,7 @@
 namespace q3x {
 
 class TQ3XAsyncLog : public TFinalizableInterfacedObject, public IQ3XAsyncLog, public IQ3XThreadPoolTask {
+ public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XAsyncLog, IQ3XThreadPoolTask)
   // AAsyncCallBack must be weak-capable (assertion "ACb").
   explicit TQ3XAsyncLog(const Ptr<IQ3XAsyncCallback>& AAsyncCallBack);

@@ -26,6 +26,7 @@ class TQ3XThreadPoolThread final : public TQ3XPoolWorker<Ptr<IQ3XThreadPoolTask>
 };
 
 class TQ3XThreadPool : public TInterfacedObject, public IQ3XThreadPool, public IQ3XThreadPoolTerminator {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPool, IQ3XThreadPoolTerminator)
   // Made by the factory functions of its bindings (see BindNamedThreadPools).
   Q3X_DI_CLASS(TQ3XThreadPool, TInterfacedObject, "Q3XCrossThreadPoolImpl") {}

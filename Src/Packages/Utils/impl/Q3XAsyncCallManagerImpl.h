@@ -9,6 +9,7 @@
 namespace q3x {
 
 class TQ3XAsyncCallItem final : public TInterfacedObject, public IQ3XASyncCallItem {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XASyncCallItem)
   TQ3XAsyncCallItem(Ptr<IQ3XAsyncCallReceiver> AASyncCall, TVariantArray AVariantArray)
       : FAsynCallReceiver(std::move(AASyncCall)), FParams(std::move(AVariantArray)) {}
@@ -23,6 +24,7 @@ class TQ3XAsyncCallItem final : public TInterfacedObject, public IQ3XASyncCallIt
 class TQ3XAsyncCallInMainThreadManager final : public TInterfacedObject,
                                                public IQ3XAsyncCallManager,
                                                public IQ3XAsyncCallSender {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncCallManager, IQ3XAsyncCallSender)
   TQ3XAsyncCallInMainThreadManager();
 

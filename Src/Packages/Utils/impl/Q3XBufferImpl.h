@@ -8,6 +8,7 @@
 namespace q3x {
 
 class TQ3XBufferQ3XBytes : public TInterfacedObject, public IQ3XBuffer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBuffer)
   // Nothing is checked here; CopyTo and GetLength check.
   TQ3XBufferQ3XBytes(TQ3XBytes ABytes, int32_t ABegPos, int32_t AEndPos);
@@ -21,6 +22,7 @@ class TQ3XBufferQ3XBytes : public TInterfacedObject, public IQ3XBuffer {
 };
 
 class TQ3XCompositeBuffer : public TInterfacedObject, public IQ3XCompositeBuffer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCompositeBuffer)
   void CopyTo(TBytes& ABytes, int32_t AIndex) override;
   int32_t GetLength() override;
@@ -32,6 +34,7 @@ class TQ3XCompositeBuffer : public TInterfacedObject, public IQ3XCompositeBuffer
 };
 
 class TQ3XBufferFactory : public TInterfacedObject, public IQ3XBufferFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBufferFactory)
   Ptr<IQ3XBuffer> CreateBufferFromTQ3XBytes(const TQ3XBytes& ABytes, int32_t ABegPos,
                                             int32_t AEndPos) override;

@@ -45,6 +45,7 @@ struct IQ3XChannel : virtual IInterface {
 };
 
 class TQ3XChannelMember : public TInterfacedObject, public IQ3XChannelMember {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChannelMember)
 
  public:
@@ -66,6 +67,7 @@ class TQ3XChannelMember : public TInterfacedObject, public IQ3XChannelMember {
 };
 
 class TQ3XChannel : public TInterfacedObject, public IQ3XChannel {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChannel)
 
  public:
@@ -89,6 +91,7 @@ class TQ3XChannel : public TInterfacedObject, public IQ3XChannel {
 };
 
 class TQ3XBusSimpleImpl : public TInterfacedObject, public IQ3XBus {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBus)
   Q3X_DI_CLASS(TQ3XBusSimpleImpl, TInterfacedObject, "Q3XBusSimpleImpl") { b.Constructor(DIParams<>()); }
 

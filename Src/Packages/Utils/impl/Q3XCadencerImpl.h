@@ -11,6 +11,7 @@
 namespace q3x {
 
 class TQ3XCadencer : public TInterfacedObject, public IQ3XCadencer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencer)
   ~TQ3XCadencer() override;
   // Nothing when it is ticking already. The first tick comes one interval
@@ -33,6 +34,7 @@ class TQ3XMulticastCadencer : public TInterfacedObject,
                               public IQ3XCadencerEvent,
                               public IQ3XMulticastCadencerController,
                               public IQ3XMulticastCadencer {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerEvent, IQ3XMulticastCadencerController, IQ3XMulticastCadencer)
   // ACadencer is required (assertion "c").
   explicit TQ3XMulticastCadencer(Ptr<IQ3XCadencer> ACadencer);
@@ -71,6 +73,7 @@ class TQ3XMulticastRestartCadencer : public TQ3XMulticastCadencer {
 };
 
 class TQ3XCadencerFactory : public TInterfacedObject, public IQ3XCadencerFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerFactory)
   Ptr<IQ3XCadencer> CreateCadencer() override;
 };

@@ -20,6 +20,7 @@
 namespace q3x {
 
 class TQ3XInterfaceList : public TInterfacedObject, public virtual IQ3XInterfaceList, public IQ3XCloneable {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInterfaceList, IQ3XCloneable)
 
  public:

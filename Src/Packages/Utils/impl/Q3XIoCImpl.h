@@ -10,6 +10,7 @@
 namespace q3x {
 
 class TQ3XIoCManagerImpl : public TInterfacedObject, public IQ3XIoCManager {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIoCManager)
 
  public:

@@ -41,6 +41,7 @@ const TQ3XTranslationStore* TranslationComponent() noexcept;
 void SetTranslationComponent(const TQ3XTranslationStore* AComponent) noexcept;
 
 class TQ3XLangUIHook final : public TInterfacedObject, public Q3XLangUIHook {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XLangUIHook)
   // wlSystem activates the detected language, wlEn to wlHu themselves, any
   // other value English.

@@ -9,6 +9,7 @@
 namespace q3x {
 
 class TQ3XSystemEventParam final : public TInterfacedObject, public IQ3XSystemEventParam {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSystemEventParam)
 
  public:
@@ -20,6 +21,7 @@ class TQ3XSystemEventParam final : public TInterfacedObject, public IQ3XSystemEv
 };
 
 class TQ3XOSTools : public TInterfacedObject, public IQ3XOSTools {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XOSTools)
   Q3X_DI_CLASS(TQ3XOSTools, TInterfacedObject, "Q3XOSToolsImpl") {
     b.Attributes(DIFactoryParentConstructorAttribute());

@@ -11,6 +11,7 @@
 namespace q3x {
 
 class TQ3XOSUITools : public TInterfacedObject, public IQ3XOSUITools {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XOSUITools)
   Q3X_DI_CLASS(TQ3XOSUITools, TInterfacedObject, "Q3XOSUIToolsImpl") {
     b.Attributes(DIFactoryParentConstructorAttribute());

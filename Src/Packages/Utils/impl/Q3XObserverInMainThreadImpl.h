@@ -13,6 +13,7 @@ class TQ3XObserverInMainThread final : public TFinalizableInterfacedObject,
                                        public IQ3XObserverInMainThread,
                                        public IQ3XAsyncCallReceiver,
                                        public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XObserverInMainThread, IQ3XAsyncCallReceiver, IQ3XObserver)
   TQ3XObserverInMainThread(const Ptr<IQ3XObserver>& ADelegateObserver, bool AUseMandatory);
   // Any thread: queues ("Update", AObservable) for the main thread.
@@ -28,6 +29,7 @@ class TQ3XObserverInMainThread final : public TFinalizableInterfacedObject,
 };
 
 class TQ3XObserverInMainThreadFactory final : public TInterfacedObject, public IQ3XObserverInMainThreadFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserverInMainThreadFactory)
   Ptr<IQ3XObserverInMainThread> CreateObserver(const IInterfacePtr& ADelegate, bool AUseMandatory) override;
 };

@@ -8,6 +8,7 @@
 namespace q3x {
 
 class TQ3XObserverList final : public TInterfacedObject, public IQ3XObserverList {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserverList)
   explicit TQ3XObserverList(bool ACloneObservable = false);
   void Add(const Ptr<IQ3XObserver>& AObserver) override;

@@ -25,6 +25,7 @@ class TQ3XProperties : public TInterfacedObject,
                        public IQ3XCloneable,
                        public IQ3XSerializable,
                        public IQ3XProperties {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCloneable, IQ3XSerializable, IQ3XProperties)
 
  public:

@@ -12,6 +12,7 @@
 namespace q3x {
 
 class TQ3XSceneModelList : public TQ3XWeakInterfacedObject, public IQ3XSceneModelList {
+ public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XSceneModelList)
 
  public:

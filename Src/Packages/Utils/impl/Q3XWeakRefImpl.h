@@ -11,6 +11,7 @@
 namespace q3x {
 
 class TQ3XWeakRef final : public TInterfacedObject, public IQ3XWeakRefInternal, public IQ3XWeakRef {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakRefInternal, IQ3XWeakRef)
   explicit TQ3XWeakRef(const IInterfacePtr& AIntf);
   ~TQ3XWeakRef() override;
@@ -41,6 +42,7 @@ class TQ3XWeakRef final : public TInterfacedObject, public IQ3XWeakRefInternal, 
 class TQ3XWeakRefList final : public TInterfacedObject,
                               public IQ3XWeakRefClearedNotification,
                               public IQ3XWeakRefList {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakRefClearedNotification, IQ3XWeakRefList)
   void Lock() override { FLock.lock(); }
   void Unlock() override { FLock.unlock(); }
@@ -64,6 +66,7 @@ class TQ3XWeakRefList final : public TInterfacedObject,
 };
 
 class TQ3XWeakRefFactory final : public TInterfacedObject, public IQ3XWeakRefFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWeakRefFactory)
   Ptr<IQ3XWeakRef> WeakRef(const IInterfacePtr& AIntf) override;
 };

@@ -13,6 +13,7 @@ namespace q3x {
 namespace qos_aware_in_main_thread_test {
 
 class TQoSDelegate : public TInterfacedObject, public IQ3XQoSAware {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAware)
   void HandleQoSResults(const TQ3XNetworkFlowAnalysis& up, const TQ3XNetworkFlowAnalysis& down, int32_t cu,
                         int32_t cd) override {

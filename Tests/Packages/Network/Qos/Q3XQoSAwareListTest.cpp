@@ -8,6 +8,7 @@ namespace q3x {
 namespace qos_aware_list_test {
 
 class TQoSRecorder : public TInterfacedObject, public IQ3XQoSAware {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAware)
   explicit TQoSRecorder(std::vector<std::string>& journal, std::string name)
       : FJournal(journal), FName(std::move(name)) {}

@@ -17,6 +17,7 @@
 namespace q3x::sleep_watcher_test {
 
 class TRecordingSysObserver final : public TInterfacedObject, public IQ3XObserver {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
   void Update(const IInterfacePtr& AObservable) override {
     std::lock_guard g(FLock);

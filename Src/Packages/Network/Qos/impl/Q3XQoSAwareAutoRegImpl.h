@@ -10,6 +10,7 @@
 namespace q3x {
 
 class TQ3XAutoRegQoSAware : public TFinalizableInterfacedObject, public IQ3XQoSAware {
+ public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XQoSAware)
   void Finalize() override;
 

@@ -9,6 +9,7 @@ namespace q3x {
 class TQ3XQoSAwareInMainThread final : public TQ3XAutoRegQoSAware,
                                        public IQ3XAsyncCallReceiver,
                                        public IQ3XQoSAwareInMainThread {
+ public:
   Q3X_IMPLEMENTS(TQ3XAutoRegQoSAware, IQ3XAsyncCallReceiver, IQ3XQoSAwareInMainThread)
   TQ3XQoSAwareInMainThread(const Ptr<IQ3XQoSAware>& AQosAware, const Ptr<IQ3XQoSAwareList>& AQoSAwareList);
   // The list's thread: queues the six figures for the main thread.
@@ -26,6 +27,7 @@ class TQ3XQoSAwareInMainThread final : public TQ3XAutoRegQoSAware,
 };
 
 class TQ3XQoSAwareInMainThreadFactory final : public TInterfacedObject, public IQ3XQoSAwareInMainThreadFactory {
+ public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAwareInMainThreadFactory)
   Ptr<IQ3XQoSAwareInMainThread> CreateQoSAware(const IInterfacePtr& ADelegate,
                                                const Ptr<IQ3XQoSAwareList>& AQoSAwareList) override;
