@@ -3,10 +3,10 @@
 // scheduler's ticks against a timerfd loop.
 #include <benchmark/benchmark.h>
 
-#include "Packages/Utils/Q3XAsyncCallManager.h"
 #include <glib.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include "Packages/Utils/Q3XAsyncCallManager.h"
 
 #include <algorithm>
 #include <atomic>

@@ -22,20 +22,28 @@ class TRecordingLogHook final : public TInterfacedObject, public Q3XUtilsLogHook
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, Q3XUtilsLogHook)
   void LogDebug(const TObject* s, std::string_view m) override { Add(lvDebug, s, m); }
-  void LogDebug(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvDebug, s, FormatArgs(f, a)); }
+  void LogDebug(const TObject* s, std::string_view f, TFormatArgs a) override {
+    Add(lvDebug, s, FormatArgs(f, a));
+  }
   void LogInfo(const TObject* s, std::string_view m) override { Add(lvInfo, s, m); }
-  void LogInfo(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvInfo, s, FormatArgs(f, a)); }
+  void LogInfo(const TObject* s, std::string_view f, TFormatArgs a) override {
+    Add(lvInfo, s, FormatArgs(f, a));
+  }
   void LogWarning(const TObject* s, std::string_view m) override { Add(lvWarning, s, m); }
   void LogWarning(const TObject* s, std::string_view f, TFormatArgs a) override {
     Add(lvWarning, s, FormatArgs(f, a));
   }
   void LogError(const TObject* s, std::string_view m) override { Add(lvError, s, m); }
-  void LogError(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvError, s, FormatArgs(f, a)); }
+  void LogError(const TObject* s, std::string_view f, TFormatArgs a) override {
+    Add(lvError, s, FormatArgs(f, a));
+  }
   void LogError(const TObject* s, const std::exception* e, std::string_view m) override {
     Add(lvError, s, std::string(m) + (e ? "\n" + ExceptionClassName(*e) + "\n" + e->what() : ""));
   }
   void LogFatal(const TObject* s, std::string_view m) override { Add(lvFatal, s, m); }
-  void LogFatal(const TObject* s, std::string_view f, TFormatArgs a) override { Add(lvFatal, s, FormatArgs(f, a)); }
+  void LogFatal(const TObject* s, std::string_view f, TFormatArgs a) override {
+    Add(lvFatal, s, FormatArgs(f, a));
+  }
   void LogFatal(const TObject* s, const std::exception* e, std::string_view m) override {
     Add(lvFatal, s, std::string(m) + (e ? "\n" + ExceptionClassName(*e) + "\n" + e->what() : ""));
   }

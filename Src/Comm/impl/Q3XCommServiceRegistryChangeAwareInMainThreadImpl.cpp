@@ -17,18 +17,17 @@ TQ3XCommServiceRegistryChangeAwareInMainThread::TQ3XCommServiceRegistryChangeAwa
 void TQ3XCommServiceRegistryChangeAwareInMainThread::Send(const char* ATag, int64_t ACommAddress,
                                                           const RawByteString& AServiceKind,
                                                           const Ptr<IQ3XProperties>& AProperties) {
-  GetAsyncCallSender()->SendAsyncCall(Ptr<IQ3XAsyncCallReceiver>(this), {ATag, ACommAddress, AServiceKind, AProperties});
+  GetAsyncCallSender()->SendAsyncCall(Ptr<IQ3XAsyncCallReceiver>(this),
+                                      {ATag, ACommAddress, AServiceKind, AProperties});
 }
 
-void TQ3XCommServiceRegistryChangeAwareInMainThread::ServiceRegistered(int64_t ACommAddress,
-                                                                       const RawByteString& AServiceKind,
-                                                                       const Ptr<IQ3XProperties>& AProperties) {
+void TQ3XCommServiceRegistryChangeAwareInMainThread::ServiceRegistered(
+    int64_t ACommAddress, const RawByteString& AServiceKind, const Ptr<IQ3XProperties>& AProperties) {
   Send("SR", ACommAddress, AServiceKind, AProperties);
 }
 
-void TQ3XCommServiceRegistryChangeAwareInMainThread::ServiceUnregistered(int64_t ACommAddress,
-                                                                         const RawByteString& AServiceKind,
-                                                                         const Ptr<IQ3XProperties>& AProperties) {
+void TQ3XCommServiceRegistryChangeAwareInMainThread::ServiceUnregistered(
+    int64_t ACommAddress, const RawByteString& AServiceKind, const Ptr<IQ3XProperties>& AProperties) {
   Send("SU", ACommAddress, AServiceKind, AProperties);
 }
 

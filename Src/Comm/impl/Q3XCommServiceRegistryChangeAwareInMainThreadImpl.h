@@ -14,8 +14,10 @@ class TQ3XCommServiceRegistryChangeAwareInMainThread final : public TQ3XUserFina
                                                              public IQ3XAsyncCallReceiver,
                                                              public IQ3XCommServiceRegistryChangeAware {
  public:
-  Q3X_IMPLEMENTS(TQ3XUserFinalizableRemotableObject, IQ3XAsyncCallReceiver, IQ3XCommServiceRegistryChangeAware)
-  explicit TQ3XCommServiceRegistryChangeAwareInMainThread(const Ptr<IQ3XCommServiceRegistryChangeAware>& ADelegate);
+  Q3X_IMPLEMENTS(TQ3XUserFinalizableRemotableObject, IQ3XAsyncCallReceiver,
+                 IQ3XCommServiceRegistryChangeAware)
+  explicit TQ3XCommServiceRegistryChangeAwareInMainThread(
+      const Ptr<IQ3XCommServiceRegistryChangeAware>& ADelegate);
   void ServiceRegistered(int64_t ACommAddress, const RawByteString& AServiceKind,
                          const Ptr<IQ3XProperties>& AProperties) override;
   void ServiceUnregistered(int64_t ACommAddress, const RawByteString& AServiceKind,

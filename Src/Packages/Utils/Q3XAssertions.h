@@ -33,8 +33,7 @@ bool IsMainThread() noexcept;
 }  // namespace q3x
 
 #define Q3X_ASSERT_1(cond) Q3X_ASSERT_2(cond, "Assertion failure")
-#define Q3X_ASSERT_2(cond, msg) \
-  ((cond) ? (void)0 : ::q3x::AssertionFailed((msg), __FILE__, __LINE__))
+#define Q3X_ASSERT_2(cond, msg) ((cond) ? (void)0 : ::q3x::AssertionFailed((msg), __FILE__, __LINE__))
 #define Q3X_ASSERT_PICK(_1, _2, NAME, ...) NAME
 // Q3X_ASSERT(cond) or Q3X_ASSERT(cond, "tag")
 #define Q3X_ASSERT(...) Q3X_ASSERT_PICK(__VA_ARGS__, Q3X_ASSERT_2, Q3X_ASSERT_1, unused)(__VA_ARGS__)

@@ -24,8 +24,8 @@ using TKeepAlive = std::shared_ptr<const std::vector<IInterfacePtr>>;
 }  // namespace
 
 TProc Bind(TProc AProc, std::vector<IInterfacePtr> AKeepAlive) {
-  return [proc = std::move(AProc), keep = TKeepAlive(std::make_shared<const std::vector<IInterfacePtr>>(
-                                       std::move(AKeepAlive)))]() {
+  return [proc = std::move(AProc),
+          keep = TKeepAlive(std::make_shared<const std::vector<IInterfacePtr>>(std::move(AKeepAlive)))]() {
     if (proc) proc();
   };
 }

@@ -43,13 +43,23 @@ void SetFormatSettings(const TFormatSettings& fs);
 // (String16).
 class TFormatArg {
  public:
-  enum class TKind : uint8_t { Integer, Int64, Boolean, Extended, String, Pointer, Char, UInt64, AnsiString, String16 };
+  enum class TKind : uint8_t {
+    Integer,
+    Int64,
+    Boolean,
+    Extended,
+    String,
+    Pointer,
+    Char,
+    UInt64,
+    AnsiString,
+    String16
+  };
 
   TFormatArg(bool v) : FKind(TKind::Boolean) { FInt = v; }
   TFormatArg(char v) : FKind(TKind::Char) { FInt = static_cast<unsigned char>(v); }
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-  TFormatArg(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) TFormatArg(T v) {
     if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
       FKind = TKind::Integer;
       FInt = v;
@@ -62,8 +72,7 @@ class TFormatArg {
     }
   }
   template <class T>
-    requires std::is_enum_v<T>
-  TFormatArg(T v) : TFormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
+  requires std::is_enum_v<T> TFormatArg(T v) : TFormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
   TFormatArg(double v) : FKind(TKind::Extended) { FFloat = v; }
   TFormatArg(float v) : FKind(TKind::Extended) { FFloat = v; }
   TFormatArg(long double v) : FKind(TKind::Extended) { FFloat = static_cast<double>(v); }
@@ -74,11 +83,15 @@ class TFormatArg {
   TFormatArg(const RawByteString& v) : FKind(TKind::AnsiString) { SetText(v.data(), v.size()); }
   TFormatArg(std::u16string_view v) : FKind(TKind::String16) { SetText(v.data(), v.size()); }
   TFormatArg(const std::u16string& v) : TFormatArg(std::u16string_view(v)) {}
-  TFormatArg(const void* v) : FKind(TKind::Pointer) { FInt = static_cast<int64_t>(reinterpret_cast<uintptr_t>(v)); }
+  TFormatArg(const void* v) : FKind(TKind::Pointer) {
+    FInt = static_cast<int64_t>(reinterpret_cast<uintptr_t>(v));
+  }
   TFormatArg(std::nullptr_t) : FKind(TKind::Pointer) { FInt = 0; }
 
   TKind Kind() const { return FKind; }
-  bool IsText() const { return FKind == TKind::String || FKind == TKind::AnsiString || FKind == TKind::String16; }
+  bool IsText() const {
+    return FKind == TKind::String || FKind == TKind::AnsiString || FKind == TKind::String16;
+  }
   // Integer, Int64, UInt64 (its bits), Boolean, Char, Pointer.
   int64_t AsInt() const { return IsText() || FKind == TKind::Extended ? 0 : FInt; }
   double AsFloat() const { return FKind == TKind::Extended ? FFloat : 0; }

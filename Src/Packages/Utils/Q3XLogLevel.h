@@ -12,11 +12,16 @@ using enum TQ3XLogLevel;
 // "DEBUG", "INFO ", "WARN ", "ERROR", "FATAL"; every name is five characters.
 constexpr std::string_view LogLevelName(TQ3XLogLevel lv) {
   switch (lv) {
-    case lvDebug: return "DEBUG";
-    case lvInfo: return "INFO ";
-    case lvWarning: return "WARN ";
-    case lvError: return "ERROR";
-    case lvFatal: return "FATAL";
+    case lvDebug:
+      return "DEBUG";
+    case lvInfo:
+      return "INFO ";
+    case lvWarning:
+      return "WARN ";
+    case lvError:
+      return "ERROR";
+    case lvFatal:
+      return "FATAL";
   }
   return "?????";
 }

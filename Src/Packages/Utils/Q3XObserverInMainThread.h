@@ -16,7 +16,8 @@ struct IQ3XObserverInMainThreadFactory : virtual IInterface {
   Q3X_INTERFACE(IQ3XObserverInMainThreadFactory, IInterface, "{F64D2BE0-6DDF-4FCF-9361-5F83C436147E}")
   // ADelegate must be an IQ3XObserver (else the interface-cast error). With
   // AUseMandatory the adapter uses the second async-call manager.
-  virtual Ptr<IQ3XObserverInMainThread> CreateObserver(const IInterfacePtr& ADelegate, bool AUseMandatory) = 0;
+  virtual Ptr<IQ3XObserverInMainThread> CreateObserver(const IInterfacePtr& ADelegate,
+                                                       bool AUseMandatory) = 0;
 };
 
 }  // namespace q3x

@@ -66,5 +66,7 @@ inline RawByteString operator""_rb(const char* s, size_t n) { return RawByteStri
 
 template <>
 struct std::hash<q3x::RawByteString> {
-  size_t operator()(const q3x::RawByteString& s) const noexcept { return std::hash<std::string_view>()(s.view()); }
+  size_t operator()(const q3x::RawByteString& s) const noexcept {
+    return std::hash<std::string_view>()(s.view());
+  }
 };

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-
 namespace q3x {
 
 namespace {

@@ -107,7 +107,9 @@ class TQuietDog : public TInterfacedObject, public IDog {
   std::string Secret() { return "..."; }
 };
 template <class T>
-concept HasPublicSecret = requires(T& t) { t.Secret(); };
+concept HasPublicSecret = requires(T& t) {
+  t.Secret();
+};
 static_assert(!HasPublicSecret<TQuietDog>);
 
 TEST(ObjectModelTest, InterfaceLineUnderPrivateStillAnswersThroughTheInterface) {

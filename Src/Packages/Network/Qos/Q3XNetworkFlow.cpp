@@ -6,9 +6,12 @@ namespace q3x {
 
 std::string_view NetworkStateToString(TNetworkState AState) {
   switch (AState) {
-    case nsOptimal: return "Optimal";
-    case nsMedium: return "Medium";
-    case nsBad: return "Bad";
+    case nsOptimal:
+      return "Optimal";
+    case nsMedium:
+      return "Medium";
+    case nsBad:
+      return "Bad";
   }
   return "";
 }

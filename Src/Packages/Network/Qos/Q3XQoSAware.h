@@ -9,8 +9,9 @@ namespace q3x {
 
 struct IQ3XQoSAware : virtual IInterface {
   Q3X_INTERFACE(IQ3XQoSAware, IInterface, "{5C055908-19CA-44D5-90E5-560484A07F3C}")
-  virtual void HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload, const TQ3XNetworkFlowAnalysis& ADownload,
-                                int32_t ACurrentUpload, int32_t ACurrentDownload) = 0;
+  virtual void HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload,
+                                const TQ3XNetworkFlowAnalysis& ADownload, int32_t ACurrentUpload,
+                                int32_t ACurrentDownload) = 0;
 };
 
 struct IQ3XQoSAwareList : virtual IInterface {

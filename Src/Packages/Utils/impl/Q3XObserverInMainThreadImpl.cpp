@@ -5,7 +5,8 @@
 
 namespace q3x {
 
-TQ3XObserverInMainThread::TQ3XObserverInMainThread(const Ptr<IQ3XObserver>& ADelegateObserver, bool AUseMandatory)
+TQ3XObserverInMainThread::TQ3XObserverInMainThread(const Ptr<IQ3XObserver>& ADelegateObserver,
+                                                   bool AUseMandatory)
     : FDelegateObserver(ADelegateObserver), FUseMandatory(AUseMandatory) {
   Q3X_ASSERT(FDelegateObserver);
 }
@@ -33,7 +34,8 @@ void TQ3XObserverInMainThread::Finalize() {
 
 Ptr<IQ3XObserverInMainThread> TQ3XObserverInMainThreadFactory::CreateObserver(const IInterfacePtr& ADelegate,
                                                                               bool AUseMandatory) {
-  return Ptr<IQ3XObserverInMainThread>(Make<TQ3XObserverInMainThread>(As<IQ3XObserver>(ADelegate), AUseMandatory));
+  return Ptr<IQ3XObserverInMainThread>(
+      Make<TQ3XObserverInMainThread>(As<IQ3XObserver>(ADelegate), AUseMandatory));
 }
 
 }  // namespace q3x

@@ -28,7 +28,8 @@ class TQ3XObserverInMainThread final : public TFinalizableInterfacedObject,
   const bool FUseMandatory;
 };
 
-class TQ3XObserverInMainThreadFactory final : public TInterfacedObject, public IQ3XObserverInMainThreadFactory {
+class TQ3XObserverInMainThreadFactory final : public TInterfacedObject,
+                                              public IQ3XObserverInMainThreadFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserverInMainThreadFactory)
   Ptr<IQ3XObserverInMainThread> CreateObserver(const IInterfacePtr& ADelegate, bool AUseMandatory) override;

@@ -13,12 +13,13 @@ TQ3XQoSAwareInMainThread::TQ3XQoSAwareInMainThread(const Ptr<IQ3XQoSAware>& AQos
 }
 
 void TQ3XQoSAwareInMainThread::HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload,
-                                                const TQ3XNetworkFlowAnalysis& ADownload, int32_t ACurrentUpload,
-                                                int32_t ACurrentDownload) {
+                                                const TQ3XNetworkFlowAnalysis& ADownload,
+                                                int32_t ACurrentUpload, int32_t ACurrentDownload) {
   GetAsyncCallSender()->SendAsyncCall(
       Ptr<IQ3XAsyncCallReceiver>(this),
-      {static_cast<int32_t>(AUpload.Max), static_cast<int32_t>(AUpload.State), static_cast<int32_t>(ADownload.Max),
-       static_cast<int32_t>(ADownload.State), ACurrentUpload, ACurrentDownload});
+      {static_cast<int32_t>(AUpload.Max), static_cast<int32_t>(AUpload.State),
+       static_cast<int32_t>(ADownload.Max), static_cast<int32_t>(ADownload.State), ACurrentUpload,
+       ACurrentDownload});
 }
 
 void TQ3XQoSAwareInMainThread::ReceiveAsyncCall(const TVariantArray& Values) {
@@ -45,7 +46,8 @@ Ptr<IQ3XQoSAwareInMainThread> TQ3XQoSAwareInMainThreadFactory::CreateQoSAware(
     const IInterfacePtr& ADelegate, const Ptr<IQ3XQoSAwareList>& AQoSAwareList) {
   Q3X_ASSERT(AQoSAwareList, "l");
   Q3X_ASSERT(ADelegate, "d");
-  return Ptr<IQ3XQoSAwareInMainThread>(Make<TQ3XQoSAwareInMainThread>(As<IQ3XQoSAware>(ADelegate), AQoSAwareList));
+  return Ptr<IQ3XQoSAwareInMainThread>(
+      Make<TQ3XQoSAwareInMainThread>(As<IQ3XQoSAware>(ADelegate), AQoSAwareList));
 }
 
 }  // namespace q3x

@@ -26,7 +26,8 @@ class TQ3XQoSAwareInMainThread final : public TQ3XAutoRegQoSAware,
   Ptr<IQ3XQoSAware> FQoSAware;
 };
 
-class TQ3XQoSAwareInMainThreadFactory final : public TInterfacedObject, public IQ3XQoSAwareInMainThreadFactory {
+class TQ3XQoSAwareInMainThreadFactory final : public TInterfacedObject,
+                                              public IQ3XQoSAwareInMainThreadFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAwareInMainThreadFactory)
   Ptr<IQ3XQoSAwareInMainThread> CreateQoSAware(const IInterfacePtr& ADelegate,

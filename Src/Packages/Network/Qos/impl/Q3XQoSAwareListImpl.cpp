@@ -19,8 +19,9 @@ void TQ3XQoSAwareList::Remove(const Ptr<IQ3XQoSAware>& AQoSAware) {
   TQ3XInterfaceList::Remove(IInterfacePtr(AQoSAware));
 }
 
-void TQ3XQoSAwareList::NotifyAll(const TQ3XNetworkFlowAnalysis& AUpload, const TQ3XNetworkFlowAnalysis& ADownload,
-                                 int32_t ACurrentUpload, int32_t ACurrentDownload) {
+void TQ3XQoSAwareList::NotifyAll(const TQ3XNetworkFlowAnalysis& AUpload,
+                                 const TQ3XNetworkFlowAnalysis& ADownload, int32_t ACurrentUpload,
+                                 int32_t ACurrentDownload) {
   // A copy that keeps entries added twice (a clone would fold them): the
   // listeners may add or remove themselves during the round.
   std::vector<Ptr<IQ3XQoSAware>> round;
