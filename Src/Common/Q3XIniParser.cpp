@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
@@ -21,29 +22,8 @@ namespace q3x {
 
 namespace ini_parser_detail {
 
-bool IsTrimmed(char C) { return static_cast<unsigned char>(C) < 33; }
-
-std::string_view TrimLeft(std::string_view S) {
-  size_t b = 0;
-  while (b < S.size() && IsTrimmed(S[b])) ++b;
-  return S.substr(b);
-}
-
-std::string_view TrimRight(std::string_view S) {
-  size_t e = S.size();
-  while (e > 0 && IsTrimmed(S[e - 1])) --e;
-  return S.substr(0, e);
-}
-
-char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
-
 // Key names: "a".."z" fold onto "A".."Z"; other letters compare exactly.
-bool SameKeyName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (AsciiUpper(A[i]) != AsciiUpper(B[i])) return false;
-  return true;
-}
+bool SameKeyName(std::string_view A, std::string_view B) { return SameTextAscii(A, B); }
 
 // Well-formed UTF-8: malformed sequences become U+FFFD, as a UTF-8 decoder
 // of the file would give.
@@ -95,7 +75,7 @@ std::vector<std::string_view> SplitLines(std::string_view AText) {
 char QuoteCharOf(std::string_view ALine) {
   const size_t p = ALine.find_first_of("=;");
   if (p == std::string_view::npos || ALine[p] != '=') return 0;
-  const std::string_view rest = TrimLeft(ALine.substr(p + 1));
+  const std::string_view rest = TrimLeftBlanks(ALine.substr(p + 1));
   if (!rest.empty() && (rest[0] == '"' || rest[0] == '\'')) return rest[0];
   return 0;
 }
@@ -159,7 +139,7 @@ std::string CommentPart(const std::string& AComment) {
 }
 
 void AppendLine(std::string& AOut, std::string_view ALine) {
-  AOut.append(TrimRight(ALine));
+  AOut.append(TrimRightBlanks(ALine));
   AOut += '\n';
 }
 
@@ -246,7 +226,7 @@ void ReplaceFile(const std::string& APath, const std::string& ABytes) {
 
 namespace inipd = ini_parser_detail;
 
-std::string_view IniTrim(std::string_view S) { return inipd::TrimRight(inipd::TrimLeft(S)); }
+std::string_view IniTrim(std::string_view S) { return TrimBlanks(S); }
 
 std::string IniFoldSectionName(std::string_view AName) {
   std::string out;
@@ -390,8 +370,8 @@ void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
     std::string_view body = IniTrim(line);
     std::string comment;
     if (const size_t p = inipd::FindComment(body, quote); p != std::string_view::npos) {
-      comment = std::string(inipd::TrimLeft(body.substr(p + 1)));
-      body = inipd::TrimRight(body.substr(0, p));
+      comment = std::string(TrimLeftBlanks(body.substr(p + 1)));
+      body = TrimRightBlanks(body.substr(0, p));
     }
     if (body.empty()) {
       current->push_back(std::make_unique<TItemBlank>(std::move(comment)));
@@ -400,10 +380,10 @@ void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
       current = &FindOrAddSection(name, std::move(comment)).Items;
     } else {
       const size_t eq = body.find('=');
-      std::string name(eq == std::string_view::npos ? body : inipd::TrimRight(body.substr(0, eq)));
+      std::string name(eq == std::string_view::npos ? body : TrimRightBlanks(body.substr(0, eq)));
       std::string value = eq == std::string_view::npos
                               ? std::string()
-                              : inipd::Unquote(inipd::TrimLeft(body.substr(eq + 1)), quote);
+                              : inipd::Unquote(TrimLeftBlanks(body.substr(eq + 1)), quote);
       current->push_back(std::make_unique<TItemKey>(std::move(name), std::move(value), std::move(comment)));
     }
   }

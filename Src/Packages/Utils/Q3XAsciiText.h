@@ -21,6 +21,12 @@ constexpr std::string_view TrimBlanks(std::string_view s) noexcept {
   return s;
 }
 
+// The text without the blanks and control characters at its start.
+constexpr std::string_view TrimLeftBlanks(std::string_view s) noexcept {
+  while (!s.empty() && IsBlankChar(s.front())) s.remove_prefix(1);
+  return s;
+}
+
 // The text without the blanks and control characters at its end.
 constexpr std::string_view TrimRightBlanks(std::string_view s) noexcept {
   while (!s.empty() && IsBlankChar(s.back())) s.remove_suffix(1);
