@@ -17,3 +17,6 @@ VEXLO_FUZZ_TARGET=vexlo_fuzzers
 # What the sanitizers do when they find something: stop with a report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# ThreadSanitizer cannot see how the uninstrumented GLib and GTK synchronise
+# their own threads; their reports are suppressed (Tests/tsan.supp).
+export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
