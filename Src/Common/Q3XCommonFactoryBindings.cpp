@@ -4,7 +4,7 @@
 
 #include "Common/impl/Q3XIniConfigImpl.h"
 #include "Packages/DI/DIComponentManager.h"
-#include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XOSUITools.h"
@@ -16,13 +16,6 @@
 namespace q3x {
 
 namespace common_factory_bindings_detail {
-
-// Twice the online processors, read when a pool is made.
-IInterfacePtr CreateNamedPool(const std::string& AName, TDIOwner) {
-  const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return IInterfacePtr(
-      MakeAs<IQ3XThreadPool, TQ3XThreadPool>(2 * static_cast<int>(cpus > 0 ? cpus : 1), AName));
-}
 
 // The user and master config.ini paths as they stand when the engine is
 // first resolved (the command line may have replaced the user path).
@@ -36,12 +29,9 @@ IInterfacePtr CreateIniConfig(const std::string&, TDIOwner) {
 void InitializeCommonFactoryBindings() {
   using namespace common_factory_bindings_detail;
   TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
-  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("Default", TDIBindingScope::Singleton);
-  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("Webservice", TDIBindingScope::Singleton);
-  TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>("AsyncFilter", TDIBindingScope::Singleton);
-  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("Default", &CreateNamedPool);
-  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("AsyncFilter", &CreateNamedPool);
-  TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>("Webservice", &CreateNamedPool);
+  // The named pools, each with twice the online processors.
+  const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+  BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
   TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
   TGDIComponentManager::Bind<IQ3XOSUITools, TQ3XOSUITools>(TDIBindingScope::Transient);
   TGDIComponentManager::Bind<IQ3XIniConfig, TQ3XIniConfig>(TDIBindingScope::Singleton);

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
@@ -120,7 +121,8 @@ std::string Unquote(std::string_view AValue, char AQuote) {
 }
 
 bool NeedsQuotes(std::string_view AValue) {
-  return AValue.find_first_of(";='\"\n") != std::string_view::npos || IniTrim(AValue).size() != AValue.size();
+  return AValue.find_first_of(";='\"\r\n") != std::string_view::npos ||
+         TrimBlanks(AValue).size() != AValue.size();
 }
 
 std::string QuoteValue(std::string_view AValue) {
@@ -143,90 +145,9 @@ void AppendLine(std::string& AOut, std::string_view ALine) {
   AOut += '\n';
 }
 
-std::string SystemErrorText(int AErrno) { return std::strerror(AErrno); }
-
-std::string ReadWholeFile(const std::string& APath) {
-  const int fd = APath.empty() ? -1 : ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  int err = fd < 0 ? (APath.empty() ? ENOENT : errno) : 0;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
-  if (err != 0) {
-    if (fd >= 0) ::close(fd);
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", APath, SystemErrorText(err)));
-  }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw EReadError("Stream read error");
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// Writes ABytes to a new file beside APath, flushes it to the disk and renames
-// it over APath, so the file is either the old one or the new one, never a
-// truncated mixture. A link is followed: the file it points at is replaced.
-void ReplaceFile(const std::string& APath, const std::string& ABytes) {
-  std::error_code ec;
-  std::filesystem::path target(APath);
-  if (std::filesystem::is_symlink(target, ec)) {
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const auto fail = [&](int AErrno) {
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", APath, SystemErrorText(AErrno)));
-  };
-  if (APath.empty()) fail(ENOENT);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-
-  static std::atomic<unsigned> counter{0};
-  std::string tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tmp = target.string() + Format(".tmp%d.%u", static_cast<int>(::getpid()), counter.fetch_add(1));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) fail(errno);
-  }
-  if (fd < 0) fail(EEXIST);
-  // The replacement keeps the access rights of the file it replaces.
-  if (exists) (void)::fchmod(fd, old.st_mode & 07777);
-  size_t done = 0;
-  while (done < ABytes.size()) {
-    const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      fail(err);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    fail(err);
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    fail(err);
-  }
-}
-
 }  // namespace ini_parser_detail
 
 namespace inipd = ini_parser_detail;
-
-std::string_view IniTrim(std::string_view S) { return TrimBlanks(S); }
 
 std::string IniFoldSectionName(std::string_view AName) {
   std::string out;
@@ -255,12 +176,12 @@ std::string IniFoldSectionName(std::string_view AName) {
 TItemSection::TItemSection(std::string ASection, std::string AComment)
     : TItem(std::move(AComment)), FSection(std::move(ASection)) {}
 
-bool TItemSection::IsEmpty() const { return IniTrim(FSection).empty(); }
+bool TItemSection::IsEmpty() const { return TrimBlanks(FSection).empty(); }
 
 TItemKey::TItemKey(std::string AKey, std::string AValue, std::string AComment)
     : TItem(std::move(AComment)), FName(std::move(AKey)), FValue(std::move(AValue)) {}
 
-bool TItemKey::IsEmpty() const { return IniTrim(FName).empty() || FValue.empty(); }
+bool TItemKey::IsEmpty() const { return TrimBlanks(FName).empty() || FValue.empty(); }
 
 bool TItemKey::AsBoolean() const { return FValue == "true"; }
 
@@ -350,7 +271,7 @@ void TQ3XIniParser::Clear() {
 void TQ3XIniParser::Load(const std::string& FileName) {
   Clear();
   FindOrAddSection("", "");
-  LoadFromText(inipd::ReadWholeFile(FileName));
+  LoadFromText(ReadWholeFile(FileName));
 }
 
 void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
@@ -367,7 +288,7 @@ void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
       line += '\n';
       line += lines[++n];
     }
-    std::string_view body = IniTrim(line);
+    std::string_view body = TrimBlanks(line);
     std::string comment;
     if (const size_t p = inipd::FindComment(body, quote); p != std::string_view::npos) {
       comment = std::string(TrimLeftBlanks(body.substr(p + 1)));
@@ -376,7 +297,7 @@ void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
     if (body.empty()) {
       current->push_back(std::make_unique<TItemBlank>(std::move(comment)));
     } else if (body.front() == '[' && body.back() == ']') {
-      const std::string_view name = IniTrim(body.substr(1, body.size() - 2));
+      const std::string_view name = TrimBlanks(body.substr(1, body.size() - 2));
       current = &FindOrAddSection(name, std::move(comment)).Items;
     } else {
       const size_t eq = body.find('=');
@@ -419,11 +340,11 @@ std::string TQ3XIniParser::SaveToText() const {
   return out;
 }
 
-void TQ3XIniParser::Save(const std::string& FileName) { inipd::ReplaceFile(FileName, SaveToText()); }
+void TQ3XIniParser::Save(const std::string& FileName) { ReplaceFile(FileName, SaveToText()); }
 
 TItemKey* TQ3XIniParser::GetKey(const std::string& Section, const std::string& Key) {
-  const std::string_view key = IniTrim(Key);
-  auto& items = FindOrAddSection(IniTrim(Section), "").Items;
+  const std::string_view key = TrimBlanks(Key);
+  auto& items = FindOrAddSection(TrimBlanks(Section), "").Items;
   for (auto& item : items)
     if (item->Type() == TItem::TType::Key && inipd::SameKeyName(static_cast<TItemKey&>(*item).FName, key))
       return static_cast<TItemKey*>(item.get());
@@ -433,7 +354,7 @@ TItemKey* TQ3XIniParser::GetKey(const std::string& Section, const std::string& K
 
 std::vector<TItem*> TQ3XIniParser::GetSectionItems(const std::string& Section) {
   std::vector<TItem*> r;
-  for (auto& item : FindOrAddSection(IniTrim(Section), "").Items) r.push_back(item.get());
+  for (auto& item : FindOrAddSection(TrimBlanks(Section), "").Items) r.push_back(item.get());
   return r;
 }
 
@@ -448,21 +369,28 @@ std::vector<TItemSection*> TQ3XIniParser::GetSubSections(const std::string& Pref
   return r;
 }
 
+std::vector<TItemSection*> TQ3XIniParser::GetSections() {
+  std::vector<TItemSection*> r;
+  r.reserve(FSections.size());
+  for (auto& s : FSections) r.push_back(s->Header.get());
+  return r;
+}
+
 bool TQ3XIniParser::SectionExists(const std::string& Section) {
-  return FindSection(IniTrim(Section)) != nullptr;
+  return FindSection(TrimBlanks(Section)) != nullptr;
 }
 
 void TQ3XIniParser::EraseSection(const std::string& Section) {
-  TSectionEntry* found = FindSection(IniTrim(Section));
+  TSectionEntry* found = FindSection(TrimBlanks(Section));
   if (!found) return;
   std::erase_if(FSections, [found](const auto& s) { return s.get() == found; });
   RebuildIndex();
 }
 
 void TQ3XIniParser::DeleteKey(const std::string& Section, const std::string& Key) {
-  TSectionEntry* found = FindSection(IniTrim(Section));
+  TSectionEntry* found = FindSection(TrimBlanks(Section));
   if (!found) return;
-  const std::string_view key = IniTrim(Key);
+  const std::string_view key = TrimBlanks(Key);
   std::erase_if(found->Items, [key](const auto& item) {
     return item->Type() == TItem::TType::Key &&
            inipd::SameKeyName(static_cast<const TItemKey&>(*item).FName, key);
@@ -470,9 +398,9 @@ void TQ3XIniParser::DeleteKey(const std::string& Section, const std::string& Key
 }
 
 bool TQ3XIniParser::KeyExists(const std::string& Section, const std::string& Key) {
-  TSectionEntry* found = FindSection(IniTrim(Section));
+  TSectionEntry* found = FindSection(TrimBlanks(Section));
   if (!found) return false;
-  const std::string_view key = IniTrim(Key);
+  const std::string_view key = TrimBlanks(Key);
   for (const auto& item : found->Items)
     if (item->Type() == TItem::TType::Key &&
         inipd::SameKeyName(static_cast<const TItemKey&>(*item).FName, key))
@@ -481,7 +409,7 @@ bool TQ3XIniParser::KeyExists(const std::string& Section, const std::string& Key
 }
 
 TItemBlank* TQ3XIniParser::AddBlank(const std::string& Section, const std::string& Comment) {
-  auto& items = FindOrAddSection(IniTrim(Section), "").Items;
+  auto& items = FindOrAddSection(TrimBlanks(Section), "").Items;
   items.push_back(std::make_unique<TItemBlank>(Comment));
   return static_cast<TItemBlank*>(items.back().get());
 }

@@ -24,11 +24,6 @@
 
 namespace q3x {
 
-// "Cannot open file "%s". %s": a file to read is missing or unreadable.
-Q3X_DECLARE_ERROR(EFOpenError, EStreamError)
-// "Cannot create file "%s". %s": a file to write cannot be made or written.
-Q3X_DECLARE_ERROR(EFCreateError, EStreamError)
-
 // One line of a file.
 class TItem {
  public:
@@ -147,6 +142,9 @@ class TQ3XIniParser : public TInterfacedObject, public IQ3XIniParser {
   bool KeyExists(const std::string& Section, const std::string& Key) override;
   TItemBlank* AddBlank(const std::string& Section, const std::string& Comment) override;
 
+  // Every section header in file order (the unnamed top section first).
+  std::vector<TItemSection*> GetSections();
+
   // The same reading and writing on text in memory (the file's bytes).
   void LoadFromText(std::string_view ABytes);
   std::string SaveToText() const;
@@ -167,7 +165,5 @@ class TQ3XIniParser : public TInterfacedObject, public IQ3XIniParser {
 
 // Section-name comparison key: "\" replaced by ".", then case-folded.
 std::string IniFoldSectionName(std::string_view AName);
-// Without the characters of codes 0 to 32 at both ends.
-std::string_view IniTrim(std::string_view S);
 
 }  // namespace q3x

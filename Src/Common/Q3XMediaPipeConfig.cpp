@@ -1,6 +1,6 @@
 #include "Common/Q3XMediaPipeConfig.h"
 
-#include <glib.h>
+#include "Packages/Utils/Q3XAsciiText.h"
 
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -67,7 +67,7 @@ void TMediaPipeConfig::LoadFromConfig(IQ3XIniConfig* AIniConfig) {
   if (!model.starts_with("mm")) model = "mm" + model;
   if (model.size() < 256)
     for (TMediapipeModel candidate : media_pipe_config_detail::KModels)
-      if (g_ascii_strcasecmp(model.c_str(), MediapipeModelName(candidate).c_str()) == 0) Model = candidate;
+      if (SameTextAscii(model, MediapipeModelName(candidate))) Model = candidate;
   BoundingBoxEnabled = m.BoundingBox;
   BilinearBlurring = m.BilinearBlurring;
   AdaptiveBlurring = m.AdaptiveBlurring;
@@ -89,8 +89,9 @@ void TMediaPipeConfig::LoadFromConfig(IQ3XIniConfig* AIniConfig) {
   PersonTreshold = m.PersonTreshold;
 }
 
-void TMediaPipeConfig::SaveToConfig(IQ3XIniConfig* AIniConfig) const {
-  TQ3XIniConfigMediaPipe& m = *AIniConfig->MediaPipe();
+void TMediaPipeConfig::SaveToConfig(IQ3XIniConfig* AIniConfig) const { CopyTo(*AIniConfig->MediaPipe()); }
+
+void TMediaPipeConfig::CopyTo(TQ3XIniConfigMediaPipe& m) const {
   m.Model = TMediapipeModelHelper::ToString(Model);
   m.BoundingBox = BoundingBoxEnabled;
   m.BilinearBlurring = BilinearBlurring;

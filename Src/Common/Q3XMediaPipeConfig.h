@@ -10,6 +10,7 @@
 namespace q3x {
 
 struct IQ3XIniConfig;
+struct TQ3XIniConfigMediaPipe;
 
 // The segmentation model.
 enum TMediapipeModel : uint8_t { mmAuto = 0, mmNormal = 1, mmLandscape = 2 };
@@ -56,6 +57,9 @@ struct TMediaPipeConfig {
   // Writes the record into the engine's [MediaPipe] record (not the file);
   // "ResourcePath" keeps its value there.
   void SaveToConfig(IQ3XIniConfig* AIniConfig) const;
+  // The same into a [MediaPipe] record of one's own: "Model" as the
+  // section spells it ("Auto"), "ResourcePath" untouched.
+  void CopyTo(TQ3XIniConfigMediaPipe& m) const;
   // "<resource path>|<model number>|<bounding box>|<mask denoising>|
   // <diameter>,<sigma colour>,<sigma space>|<grey scale>|<contrast>|
   // <contrast parameters>".

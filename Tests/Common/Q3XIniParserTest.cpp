@@ -198,6 +198,11 @@ TEST(IniParserTest, ByteOrderMarksAndLineEnds) {
     le += static_cast<char>(c >> 8);
   }
   EXPECT_EQ(Parse(le)->GetKey("ä", "K")->Value(), "é");
+  // A value holding a line end of any kind is quoted, so it reads back whole.
+  Ptr<TQ3XIniParser> pasted = Parse("[S]\n");
+  pasted->GetKey("S", "K")->Value() = "a\r\nb";
+  EXPECT_EQ(Parse(pasted->SaveToText())->GetKey("S", "K")->Value(), "a\nb");
+  EXPECT_FALSE(Parse(pasted->SaveToText())->KeyExists("S", "b"));
   // Malformed UTF-8 reads as replacement characters instead of failing.
   EXPECT_EQ(Parse("K=\xFF\n")->GetKey("", "K")->Value(), "\xEF\xBF\xBD");
 }

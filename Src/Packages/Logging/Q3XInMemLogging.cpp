@@ -8,7 +8,7 @@ namespace q3x {
 namespace in_mem_logging_detail {
 // The lock keeps a reader from using a sink that its destructor is leaving.
 std::mutex GInMemLogLock;
-TQ3XMemLog* GInMemLog = nullptr;
+std::atomic<TQ3XMemLog*> GInMemLog{nullptr};
 }  // namespace in_mem_logging_detail
 
 TQ3XMemLog::TQ3XMemLog() {
@@ -18,7 +18,7 @@ TQ3XMemLog::TQ3XMemLog() {
 
 TQ3XMemLog::~TQ3XMemLog() {
   std::lock_guard g(in_mem_logging_detail::GInMemLogLock);
-  if (in_mem_logging_detail::GInMemLog == this) in_mem_logging_detail::GInMemLog = nullptr;
+  if (in_mem_logging_detail::GInMemLog.load() == this) in_mem_logging_detail::GInMemLog = nullptr;
 }
 
 void TQ3XMemLog::Log(const TLogItem& ALogItem) {
@@ -39,11 +39,12 @@ std::string TQ3XMemLog::GetLogs() {
   return text;
 }
 
-TQ3XMemLog* InMemLog() noexcept { return in_mem_logging_detail::GInMemLog; }
+TQ3XMemLog* InMemLog() noexcept { return in_mem_logging_detail::GInMemLog.load(); }
 
 std::string GetInMemLogs() {
   std::lock_guard g(in_mem_logging_detail::GInMemLogLock);
-  return in_mem_logging_detail::GInMemLog ? in_mem_logging_detail::GInMemLog->GetLogs() : std::string();
+  TQ3XMemLog* log = in_mem_logging_detail::GInMemLog.load();
+  return log ? log->GetLogs() : std::string();
 }
 
 }  // namespace q3x

@@ -77,21 +77,22 @@ bool ModuleRelative(void* AFrame, std::string& AAddress, std::string& AModule) {
   _exit(kUnhandledExceptionExitCode);
 }
 
-std::string GProgramPath;
+std::string ReadProgramPathAsStarted() {
+  // argv[0] as the program was started.
+  std::string cmdline;
+  if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+    for (int c; (c = std::fgetc(f)) != EOF && c != 0;) cmdline += static_cast<char>(c);
+    std::fclose(f);
+  }
+  return cmdline.empty() ? ReadSelfExe() : cmdline;
+}
 
 }  // namespace linux_except_detail
 
 std::string ProgramPathAsStarted() {
-  if (linux_except_detail::GProgramPath.empty()) {
-    // argv[0] as the program was started.
-    std::string cmdline;
-    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
-      for (int c; (c = std::fgetc(f)) != EOF && c != 0;) cmdline += static_cast<char>(c);
-      std::fclose(f);
-    }
-    linux_except_detail::GProgramPath = cmdline.empty() ? linux_except_detail::ReadSelfExe() : cmdline;
-  }
-  return linux_except_detail::GProgramPath;
+  // Read once; the initialisation of a local static is thread-safe.
+  static const std::string path = linux_except_detail::ReadProgramPathAsStarted();
+  return path;
 }
 
 void InstallExceptionHooks() {

@@ -1,11 +1,10 @@
 #include "Packages/Logging/Q3XLoggingImpl.h"
 
-#include <strings.h>
-
 #include "Packages/Logging/Q3XInMemLogging.h"
 #include "Packages/Logging/Q3XLogDispatcher.h"
 #include "Packages/Logging/Q3XLogToBugReport.h"
 #include "Packages/Logging/Q3XLoggingToConsole.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 
 namespace q3x {
 
@@ -13,7 +12,7 @@ bool FindLogSwitch(int argc, const char* const* argv, std::string_view ASwitch) 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     if (arg.size() != ASwitch.size() + 1 || (arg[0] != '-' && arg[0] != '/')) continue;
-    if (strncasecmp(arg.data() + 1, ASwitch.data(), ASwitch.size()) == 0) return true;
+    if (SameTextAscii(arg.substr(1), ASwitch)) return true;
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include "Packages/Logging/Q3XLinuxExcept.h"
 #include "Packages/Logging/Q3XLogDispatcher.h"
 #include "Packages/Logging/impl/Q3XAsyncLogImpl.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLogging.h"
@@ -28,15 +29,6 @@ using asio::ip::udp;
 thread_local bool tOnSyslogWorker = false;
 
 constexpr std::chrono::milliseconds kConnectTimeout{5000};
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlankOrControl(s[b])) ++b;
-  while (e > b && IsBlankOrControl(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // A text of at least two characters that starts and ends with AQuote loses
 // both, and every doubled quote inside becomes one.
@@ -169,7 +161,7 @@ TQ3XLogToSysLog::TQ3XLogToSysLog(const std::string& AIP, uint16_t APort, Q3XSysL
       throw ENotSupportedException("The secure layer for syslog over TLS is not available");
     using namespace syslog_detail;
     tcp::resolver resolver(FTransport->Io);
-    auto endpoints = resolver.resolve(Trim(FAddress), std::to_string(FPort));
+    auto endpoints = resolver.resolve(std::string(TrimBlanks(FAddress)), std::to_string(FPort));
     auto socket = std::make_unique<tcp::socket>(FTransport->Io);
     boost::system::error_code result = asio::error::would_block;
     asio::async_connect(
@@ -222,7 +214,16 @@ void TQ3XLogToSysLog::Log(const TLogItem& ALogItem) {
 
 void TQ3XLogToSysLog::DoAsynchronousLog(const TLogItemList& ALogItemList) {
   syslog_detail::tOnSyslogWorker = true;
-  for (const auto& item : ALogItemList) SendLogItem(*item);
+  // A record that cannot be sent loses only itself, not the rest of the batch.
+  for (const auto& item : ALogItemList) {
+    try {
+      SendLogItem(*item);
+    } catch (const std::exception& e) {
+      LogHook()->LogError(this, &e, e.what());
+    } catch (...) {
+      LogHook()->LogError(this, "Unknown exception");
+    }
+  }
 }
 
 void TQ3XLogToSysLog::SendLogItem(const TLogItem& ALogItem) {
@@ -237,7 +238,8 @@ void TQ3XLogToSysLog::SendLogItem(const TLogItem& ALogItem) {
   const std::string text = packet.AsSyslogText();
   if (FProtocol == Q3XSysLogProtocol::UDP) {
     udp::resolver resolver(FTransport->Io);
-    const udp::endpoint to = *resolver.resolve(Trim(FAddress), std::to_string(FPort)).begin();
+    const udp::endpoint to =
+        *resolver.resolve(std::string(TrimBlanks(FAddress)), std::to_string(FPort)).begin();
     if (!FTransport->Udp || FTransport->UdpProtocol != to.protocol()) {
       FTransport->Udp = std::make_unique<udp::socket>(FTransport->Io);
       FTransport->Udp->open(to.protocol());
@@ -264,25 +266,25 @@ void TQ3XLogToSysLog::AddSysloggersFromParameter(const Ptr<IQ3XLogDispatcher>& A
                                                  const std::string& ASysLogAddresses, TQ3XLogLevel ALevel,
                                                  Q3XSysLogProtocol AProtocol) {
   using namespace syslog_detail;
-  const std::string list = Trim(Dequoted(Dequoted(ASysLogAddresses, '"'), '\''));
+  const std::string list = std::string(TrimBlanks(Dequoted(Dequoted(ASysLogAddresses, '"'), '\'')));
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
     // Blanks around an entry (as in "a:514, b:514") are not part of it.
-    const std::string entry = Trim(std::string_view(list).substr(start, comma - start));
+    const std::string entry(TrimBlanks(std::string_view(list).substr(start, comma - start)));
     start = comma + 1;
     std::string host;
     int64_t port = 0;
     const size_t colon = entry.find(':');
     if (colon != std::string::npos) {
       host = Dequoted(entry.substr(0, colon), '"');
-      if (!TryParseInt(entry.substr(colon + 1), port)) {
+      if (!TryParseInt(entry.substr(colon + 1), port) || port < 0 || port > 65535) {
         LogHook()->LogWarning(nullptr, "Error while parsing syslog server: " + entry + ", skip it.");
         continue;
       }
     } else {
-      host = Dequoted(Trim(entry), '"');
+      host = Dequoted(entry, '"');
       port = SysLogDefaultPort(AProtocol);
     }
     const std::string key = host + std::to_string(static_cast<uint16_t>(port));
@@ -302,7 +304,6 @@ void TQ3XLogToSysLog::AddSysloggersFromParameter(const Ptr<IQ3XLogDispatcher>& A
     auto sink = Make<TQ3XLogToSysLog>(host, static_cast<uint16_t>(port), AProtocol);
     sink->SetLogLevel(ALevel);
     ADispatcher->AddLogger(IInterfacePtr(sink));
-    if (comma == list.size()) break;
   }
 }
 

@@ -1,7 +1,8 @@
 // The syslog sink: one per configured server, registered with the log
 // dispatcher like any other sink. Every record it accepts becomes an RFC 5424
-// message sent over UDP, TCP or TLS from the sink's own "AsyncLog" worker,
-// never from the thread that logged.
+// message sent over UDP or TCP from the sink's own "AsyncLog" worker, never
+// from the thread that logged. A TLS sink never connects yet (the secure
+// layer is missing), so it drops its records.
 #pragma once
 
 #include <atomic>
@@ -52,8 +53,9 @@ class TLoggerProUDPSyslogPacket {
 class TQ3XLogToSysLog : public TQ3XFilterLog, public ILogToSysLog, public IQ3XAsyncCallback {
  public:
   Q3X_IMPLEMENTS(TQ3XFilterLog, ILogToSysLog, IQ3XAsyncCallback)
-  // TCP and TLS connect here, once, waiting at most 5000 ms; a failure is
-  // logged and the sink still works (it then drops its records).
+  // TCP connects here, once, waiting at most 5000 ms; a failure is logged
+  // and the sink still works (it then drops its records). TLS fails here
+  // every time, as the secure layer is missing.
   TQ3XLogToSysLog(const std::string& AIP, uint16_t APort, Q3XSysLogProtocol AProtocol);
   ~TQ3XLogToSysLog() override;
 

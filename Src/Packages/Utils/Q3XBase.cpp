@@ -58,12 +58,20 @@ std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo) {
       continue;
     }
     // A qualifier ends here: drop it (the name or "(anonymous namespace)"
-    // written just before) and the "::".
+    // written just before, with the parameter list of an enclosing function
+    // or the arguments of an enclosing template) and the "::".
     if (out.ends_with(kAnonymous)) {
       out.resize(out.size() - kAnonymous.size());
     } else {
-      while (!out.empty() && (std::isalnum(static_cast<unsigned char>(out.back())) || out.back() == '_'))
-        out.pop_back();
+      for (int depth = 0; !out.empty(); out.pop_back()) {
+        const char c = out.back();
+        if (c == ')' || c == '>')
+          ++depth;
+        else if ((c == '(' || c == '<') && depth > 0)
+          --depth;
+        else if (depth == 0 && !(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+          break;
+      }
     }
     ++i;
   }

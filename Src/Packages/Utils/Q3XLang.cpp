@@ -1,4 +1,5 @@
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -29,23 +30,6 @@ struct TLangState {
 TLangState& State() {
   static TLangState* s = new TLangState;  // never destroyed: read until exit
   return *s;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankOrControl(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // The format settings of each language's locale. Built in rather than read
@@ -180,7 +164,7 @@ std::string GetRSText(std::string_view AKey) {
 bool GetRSTextEx(std::string_view AKey, std::string& AText) {
   AText.assign(AKey);
   if (Q3XLangUIHook* hook = LangUIHook()) return hook->GetRSTextEx(AKey, AText);
-  return !lang_detail::TrimBlanks(AKey).empty();
+  return !TrimBlanks(AKey).empty();
 }
 
 std::string GetLanguageCode(int32_t AIndex) {
@@ -194,7 +178,7 @@ TQ3XLanguages GetLanguage() {
 
 TQ3XLanguages LanguageFromCode(std::string_view ACode) {
   for (int32_t i = 0; i < LanguageCount; ++i)
-    if (lang_detail::SameAsciiText(ACode, LanguageCodes[i])) return static_cast<TQ3XLanguages>(i);
+    if (SameTextAscii(ACode, LanguageCodes[i])) return static_cast<TQ3XLanguages>(i);
   LogHook()->LogWarning(nullptr, "Unrecognized language %s, take default value %s",
                         {ACode, LanguageCodes[wlSystem]});
   return wlSystem;

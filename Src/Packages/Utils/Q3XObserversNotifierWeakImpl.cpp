@@ -24,8 +24,8 @@ void TQ3XObserversNotifierWeak::NotifyObservers(const IInterfacePtr& AInterface)
   // An observer may drop the last other reference to this notifier: both
   // stay alive until the pass is over.
   const Ptr<IQ3XObserversNotifier> self(this);
-  const Ptr<IQ3XWeakRefList> list = FObservers;
-  auto* entries = static_cast<TQ3XWeakRefList*>(list.get());
+  const Ptr<TQ3XWeakRefList> list = FObservers;
+  TQ3XWeakRefList* entries = list.get();
   // The list's re-entrant lock serialises registration against notification.
   // The loop walks a snapshot of the weak entries, in registration order,
   // and looks at each one only at its turn: an observer that died or was

@@ -7,6 +7,8 @@
 
 namespace q3x {
 
+class TQ3XWeakRefList;
+
 class TQ3XObserversNotifierWeak final : public TInterfacedObject, public IQ3XObserversNotifier {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserversNotifier)
@@ -20,7 +22,7 @@ class TQ3XObserversNotifierWeak final : public TInterfacedObject, public IQ3XObs
   void NotifyObservers(const IInterfacePtr& AInterface) override;
 
  private:
-  Ptr<IQ3XWeakRefList> FObservers;
+  Ptr<TQ3XWeakRefList> FObservers;
 };
 
 }  // namespace q3x

@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XPath.h"
 
+#include "Packages/Utils/Q3XFiles.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -85,56 +87,19 @@ std::string Existence(const std::string& APath) {
   return FileExists(APath) ? +TAnsiEscapes("True").FG(10) : +TAnsiEscapes("False").FG(9);
 }
 
-// Copies ASource to a new temporary file beside ATarget, flushes it to disk
-// and renames it onto ATarget, so the target is replaced in one step or not
-// at all; the temporary file goes again on failure.
-void CopyOntoInOneStep(const std::string& ASource, const std::string& ATarget, std::error_code& AError) {
-  std::string temp = ATarget + ".XXXXXX";
-  const int out = mkstemp(temp.data());
-  if (out < 0) {
-    AError.assign(errno, std::generic_category());
-    return;
-  }
-  bool ok = false;
-  const int in = open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in >= 0) {
-    char buf[65536];
-    ssize_t n;
-    ok = true;
-    while (ok && (n = read(in, buf, sizeof buf)) != 0) {
-      if (n < 0) {
-        ok = errno == EINTR;
-        continue;
-      }
-      for (ssize_t done = 0; ok && done < n;) {
-        const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-        if (w < 0)
-          ok = errno == EINTR;
-        else
-          done += w;
-      }
-    }
-  }
-  if (ok) ok = fsync(out) == 0;
-  const int err = ok ? 0 : errno;
-  if (in >= 0) close(in);
-  if (close(out) != 0 && ok) ok = false;
-  if (ok && rename(temp.c_str(), ATarget.c_str()) == 0) {
-    AError.clear();
-    return;
-  }
-  AError.assign(err ? err : errno, std::generic_category());
-  unlink(temp.c_str());
-}
-
 // Moves a file onto ATarget, also across file systems (where rename() gives
 // EXDEV): then copied beside the target, renamed onto it, and the source
 // removed.
 void MoveFileOnto(const std::string& ASource, const std::string& ATarget, std::error_code& AError) {
   fs::rename(ASource, ATarget, AError);
   if (AError != std::errc::cross_device_link) return;
-  CopyOntoInOneStep(ASource, ATarget, AError);
-  if (!AError) fs::remove(ASource, AError);
+  try {
+    ReplaceFile(ATarget, ReadWholeFile(ASource));
+  } catch (const std::exception&) {
+    AError = std::make_error_code(std::errc::io_error);
+    return;
+  }
+  fs::remove(ASource, AError);
 }
 
 // Moves each pending replacement configuration onto UserConfigIniFile. The

@@ -265,6 +265,15 @@ TQ3XSecureString TQ3XSecureString::ToBase64() const {
   return r;
 }
 
+TQ3XNukeString::TQ3XNukeString(std::string& S) noexcept : FText(std::move(S)) {
+  // A short text was copied out of S's own inline buffer rather than taken
+  // over: wipe what stayed there (S is empty and inline now, so this does
+  // not allocate).
+  S.resize(S.capacity());
+  WipeSecret(S.data(), S.size());
+  S.clear();
+}
+
 TQ3XNukeString::~TQ3XNukeString() {
   // The whole block, also past the text's end, where an earlier, longer
   // value of the same storage may have left bytes.

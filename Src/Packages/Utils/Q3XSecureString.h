@@ -115,7 +115,7 @@ class TQ3XSecureString {
 // S in place of the secret.
 class TQ3XNukeString : public TInterfacedObject {
  public:
-  explicit TQ3XNukeString(std::string& S) noexcept : FText(std::move(S)) { S.clear(); }
+  explicit TQ3XNukeString(std::string& S) noexcept;
   ~TQ3XNukeString() override;
   const std::string& Text() const noexcept { return FText; }
 

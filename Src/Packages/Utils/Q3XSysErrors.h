@@ -39,7 +39,11 @@ Q3X_DECLARE_ERROR(EInvalidCast, Exception)                           // "Invalid
 Q3X_DECLARE_ERROR(EConvertError, Exception)                          // conversions and Format
 Q3X_DECLARE_ERROR(EInvalidPointer, Exception)                        // "Invalid pointer operation"
 Q3X_DECLARE_ERROR(EStreamError, Exception)
-Q3X_DECLARE_ERROR(EReadError, EStreamError)   // "Stream read error"
+Q3X_DECLARE_ERROR(EReadError, EStreamError)  // "Stream read error"
+// "Cannot open file "%s". %s": a file to read is missing or unreadable.
+Q3X_DECLARE_ERROR(EFOpenError, EStreamError)
+// "Cannot create file "%s". %s": a file to write cannot be made or written.
+Q3X_DECLARE_ERROR(EFCreateError, EStreamError)
 Q3X_DECLARE_ERROR(EWriteError, EStreamError)  // "Stream write error"
 Q3X_DECLARE_ERROR(EOSError, Exception)
 Q3X_DECLARE_ERROR(EInvalidOperation, Exception)

@@ -40,7 +40,6 @@ template <class T>
 class TQ3XBlockingQueue {
  public:
   TQ3XBlockingQueue() = default;
-  virtual ~TQ3XBlockingQueue() = default;
   TQ3XBlockingQueue(const TQ3XBlockingQueue&) = delete;
   TQ3XBlockingQueue& operator=(const TQ3XBlockingQueue&) = delete;
 
@@ -49,7 +48,7 @@ class TQ3XBlockingQueue {
   // producer that queues task after task then seldom has to wake anyone.
   // While it watches it never blocks on the lock, so that takers do not
   // crowd the producer when an element comes.
-  virtual T Take() {
+  T Take() {
     std::unique_lock l(FLock, std::defer_lock);
     LockSpinning(l);
     if (!FQueue.empty()) return PopLocked();
@@ -87,7 +86,7 @@ class TQ3XBlockingQueue {
   // waiting taker is chosen for an earlier element already; a chosen taker
   // that sleeps is woken. True when a taker was chosen: false means every
   // taker is busy or on its way to an earlier element.
-  virtual bool Put(T Element) {
+  bool Put(T Element) {
     bool chosen, wake;
     {
       std::unique_lock g(FLock, std::defer_lock);

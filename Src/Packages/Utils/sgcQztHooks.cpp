@@ -1,19 +1,9 @@
 #include "Packages/Utils/sgcQztHooks.h"
 
-#include <cmath>
-
 namespace q3x {
 
 namespace sgc_hooks_detail {
 Ptr<Q3XIndyLogger> GIndyLogger;
-
-// Days x 86400000 plus the milliseconds of the day, so that a span across
-// midnight stays right.
-int64_t DayMSecs(TDateTime ATime) {
-  const double days = std::floor(ATime.Value);
-  const double frac = ATime.Value - days;
-  return static_cast<int64_t>(days) * MSecsPerDay + std::llround(frac * double(MSecsPerDay));
-}
 }  // namespace sgc_hooks_detail
 
 TCreateChronometer CreateChronometerHook = nullptr;
@@ -24,7 +14,8 @@ TDateTime TQ3XIdChronometer::Start() {
 }
 
 int64_t TQ3XIdChronometer::Stop() {
-  const int64_t span = sgc_hooks_detail::DayMSecs(FNow()) - sgc_hooks_detail::DayMSecs(FStarted);
+  // Whole milliseconds on both sides, so that a span across midnight stays right.
+  const int64_t span = DateTimeToMSecs(FNow()) - DateTimeToMSecs(FStarted);
   return span < 0 ? -span : span;
 }
 

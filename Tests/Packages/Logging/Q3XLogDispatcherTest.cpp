@@ -252,6 +252,8 @@ class TBatchReceiver : public TQ3XWeakInterfacedObject, public IQ3XAsyncCallback
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncCallback)
   void DoAsynchronousLog(const TLogItemList& ALogItemList) override {
     std::unique_lock g(FLock);
+    ++Entered;
+    FDone.notify_all();
     if (FHold) FReleased.wait(g, [this] { return !FHold; });
     std::vector<std::string> batch;
     for (auto& i : ALogItemList) batch.push_back(i->LogMessage());
@@ -263,6 +265,11 @@ class TBatchReceiver : public TQ3XWeakInterfacedObject, public IQ3XAsyncCallback
     FHold = AHold;
     FReleased.notify_all();
   }
+  // Waits until a pass has started, so that it holds its batch.
+  bool WaitForEntered(size_t n) {
+    std::unique_lock g(FLock);
+    return FDone.wait_for(g, std::chrono::seconds(10), [&] { return Entered >= n; });
+  }
   size_t WaitForBatches(size_t n) {
     std::unique_lock g(FLock);
     FDone.wait_for(g, std::chrono::seconds(10), [&] { return Batches.size() >= n; });
@@ -271,6 +278,7 @@ class TBatchReceiver : public TQ3XWeakInterfacedObject, public IQ3XAsyncCallback
   std::mutex FLock;
   std::condition_variable FReleased, FDone;
   bool FHold = false;
+  size_t Entered = 0;
   std::vector<std::vector<std::string>> Batches;
 };
 
@@ -281,7 +289,7 @@ TEST(AsyncLogTest, RecordsArrivingDuringAPassGoInTheNextBatch) {
   auto item = [](const char* m) { return TLogItem(lvInfo, "-", m, "", Now(), 0); };
   async->AddLog(item("1"));
   // The first pass waits in the receiver while three more records come.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(rx->WaitForEntered(1));
   async->AddLog(item("2"));
   async->AddLog(item("3"));
   async->AddLog(item("4"));

@@ -208,8 +208,8 @@ TEST(SyslogSinkTest, ServerListsAreParsedAndEachServerGetsOneSink) {
   auto d = Make<TQ3XLogDispatcher>();
   TQ3XLogToSysLog::AddSysloggersFromParameter(d, "\"loghost, loghost,127.0.0.1:5514\"", lvWarning,
                                               Q3XSysLogProtocol::UDP);
-  TQ3XLogToSysLog::AddSysloggersFromParameter(d, "127.0.0.1:notaport, 127.0.0.1:0", lvWarning,
-                                              Q3XSysLogProtocol::TCP);
+  TQ3XLogToSysLog::AddSysloggersFromParameter(
+      d, "127.0.0.1:notaport, 127.0.0.1:0, 127.0.0.1:65536, 127.0.0.1:-1", lvWarning, Q3XSysLogProtocol::TCP);
   TQ3XLogToSysLog::AddSysloggersFromParameter(d, "'securehost'", lvError, Q3XSysLogProtocol::SSLOverTCP);
   std::vector<std::string> keys;
   auto sinks = d->GetAllLogers();
@@ -222,6 +222,8 @@ TEST(SyslogSinkTest, ServerListsAreParsedAndEachServerGetsOneSink) {
   EXPECT_EQ(count("Add UDP syslog server loghost:514"), 1);
   EXPECT_EQ(count("SysLog server already in list loghost514, don't add it."), 1);
   EXPECT_EQ(count("Error while parsing syslog server: 127.0.0.1:notaport, skip it."), 1);
+  EXPECT_EQ(count("Error while parsing syslog server: 127.0.0.1:65536, skip it."), 1);
+  EXPECT_EQ(count("Error while parsing syslog server: 127.0.0.1:-1, skip it."), 1);
   EXPECT_EQ(count("Add TCP-SSL syslog server securehost:6514"), 1);
 }
 

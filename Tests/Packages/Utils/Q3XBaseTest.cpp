@@ -73,7 +73,10 @@ TEST(ObjectModelTest, QueriesWalkInterfaceParentsAndShareOneIdentity) {
 }
 
 template <class A, class B>
-class TPair : public TObject {};
+class TPair : public TObject {
+ public:
+  class TIn : public TObject {};
+};
 
 namespace inner {
 class TKennel : public TObject {};
@@ -86,6 +89,10 @@ TEST(ObjectModelTest, ClassNameHasNoNamespaceInsideTemplateArgumentsEither) {
   EXPECT_EQ((TPair<inner::TKennel, TPair<int, std::string>>().ClassName()),
             "TPair<TKennel, TPair<int, basic_string<char, char_traits<char>, allocator<char> > > >");
   EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), "runtime_error");
+  // Classes declared inside a function or a class template.
+  class TLocal : public TObject {};
+  EXPECT_EQ(TLocal().ClassName(), "TLocal");
+  EXPECT_EQ((TPair<int, int>::TIn().ClassName()), "TIn");
 }
 
 // Generic interfaces share one GUID among their instances: the object

@@ -21,43 +21,13 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XTranslationStore.h"
+#include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::lang_test {
 
-// Sets an environment variable for one test and puts the old value back.
-class TEnvGuard {
- public:
-  TEnvGuard(const char* AName, const char* AValue) : FName(AName) {
-    if (const char* old = std::getenv(AName)) FOld = old;
-    if (AValue)
-      setenv(AName, AValue, 1);
-    else
-      unsetenv(AName);
-  }
-  ~TEnvGuard() {
-    if (FOld)
-      setenv(FName.c_str(), FOld->c_str(), 1);
-    else
-      unsetenv(FName.c_str());
-  }
-
- private:
-  std::string FName;
-  std::optional<std::string> FOld;
-};
-
-// Installs a recording log hook for the test.
-class TLogCapture {
- public:
-  TLogCapture() : FHook(Make<test::TRecordingLogHook>()) { SetLogHook(FHook); }
-  ~TLogCapture() { SetLogHook(nullptr); }
-  test::TRecordingLogHook& operator*() { return *FHook; }
-  test::TRecordingLogHook* operator->() { return FHook.get(); }
-
- private:
-  Ptr<test::TRecordingLogHook> FHook;
-};
+using test::TEnvGuard;
+using test::TLogCapture;
 
 // The language hook is installed by the start-up; tests that need the
 // routines without a hook take it away and put it back.

@@ -265,6 +265,13 @@ TEST_F(SecureStringTest, NukeStringOnReleaseWipesWhenTheLastReferenceGoes) {
   EXPECT_GE(w->Bytes.size(), 33u);
   EXPECT_EQ(w->Bytes.find_first_not_of('$'), std::string::npos);
 
+  // A short text lives in the variable's own buffer: nothing of it stays there.
+  std::string shortText = "hunter2";
+  Ptr<TQ3XNukeString> shortGuard = NukeStringOnRelease(shortText);
+  EXPECT_EQ(shortGuard->Text(), "hunter2");
+  EXPECT_TRUE(shortText.empty());
+  EXPECT_EQ(std::string_view(shortText.data(), 7).find("unter"), std::string_view::npos);
+
   RawByteString raw("ab");
   NukeString(raw);
   EXPECT_EQ(raw, RawByteString("$$"));

@@ -31,13 +31,10 @@ void TQ3XAsyncLog::AddLog(const TLogItem& ALogItem) {
 
 void TQ3XAsyncLog::Execute() {
   TLogItemList batch;
-  {
-    std::lock_guard g(FLock);
-    batch.swap(FLogList);
-  }
   Ptr<IQ3XWeakRef> weak;
   {
     std::lock_guard g(FLock);
+    batch.swap(FLogList);
     weak = FAsyncCallback;
   }
   if (Ptr<IQ3XAsyncCallback> cb; WeakRefGetAs(weak, cb)) cb->DoAsynchronousLog(batch);

@@ -50,9 +50,7 @@ TQ3XThreadPool::TQ3XThreadPool(int AThreadCount, const std::string& ADebugName) 
   FThreads->StartWorkers(static_cast<size_t>(AThreadCount));
 }
 
-TQ3XThreadPool::~TQ3XThreadPool() {
-  if (FThreads) Terminate();
-}
+TQ3XThreadPool::~TQ3XThreadPool() { Terminate(); }
 
 void TQ3XThreadPool::QueueTask(const Ptr<IQ3XThreadPoolTask>& ATask) {
   Q3X_ASSERT(ATask);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Packages/Task/Q3XThreadPool.h"
-#include "Packages/Task/impl/Q3XBlockingQueueImpl.h"
+#include "Packages/Utils/Q3XWorkerPool.h"
 
 namespace q3x {
 

@@ -31,8 +31,7 @@ std::vector<TQ3XCPUTimes> TQ3XCPUUsageSampler::ReadTimes(const std::string& APat
 int32_t TQ3XCPUUsageSampler::Sample() {
   std::lock_guard g(FLock);
   std::vector<TQ3XCPUTimes> current = ReadTimes(FPath);
-  if (!FHavePrevious || current.empty() || FPrevious.empty()) {
-    FHavePrevious = true;
+  if (current.empty() || FPrevious.empty()) {
     FPrevious = std::move(current);
     return -1;
   }

@@ -26,7 +26,6 @@ class TQ3XCPUUsageSampler {
  private:
   const std::string FPath;
   std::mutex FLock;
-  bool FHavePrevious = false;
   std::vector<TQ3XCPUTimes> FPrevious;
 };
 

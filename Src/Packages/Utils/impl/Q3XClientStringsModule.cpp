@@ -38,17 +38,7 @@ bool TStringsModule::DataModuleCreate() {
   return true;
 }
 
-std::string TranslationTableFile() {
-  std::string file = GetResourceDir() + strings_module_detail::TableName;
-#ifdef VEXLO_SOURCE_RES_DIR
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    std::string source = std::string(VEXLO_SOURCE_RES_DIR "/") + strings_module_detail::TableName;
-    if (std::filesystem::exists(source, ec)) file = std::move(source);
-  }
-#endif
-  return file;
-}
+std::string TranslationTableFile() { return GetResourceDir() + strings_module_detail::TableName; }
 
 void CreateStringsModule() {
   auto module = std::make_unique<TStringsModule>();

@@ -31,8 +31,8 @@ class TStringsModule : public TObject {
   bool FInstalled = false;
 };
 
-// The table file: the resource folder's copy beside the program, else the
-// source tree's (a program run from its build folder).
+// The table file in the resource folder beside the program (in a build
+// folder, Res is a link to the source tree's).
 std::string TranslationTableFile();
 
 // The program's one strings module, created before its first window.

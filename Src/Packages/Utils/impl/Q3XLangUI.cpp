@@ -1,4 +1,5 @@
 #include "Packages/Utils/impl/Q3XLangUI.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 
 #include <glib.h>
 
@@ -20,17 +21,11 @@ std::string LanguageOfLocaleName(std::string_view AName) {
   if (lang.size() != 2) return {};
   std::string r;
   for (char c : lang) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = AsciiLower(c);
     if (c < 'a' || c > 'z') return {};
     r += c;
   }
   return r;
-}
-
-bool TrimmedEmpty(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  return true;
 }
 
 }  // namespace lang_ui_detail
@@ -82,7 +77,7 @@ bool TQ3XLangUIHook::GetRSTextEx(std::string_view ATextID, std::string& ATextTra
   ATextTranslated.clear();
   if (const TQ3XTranslationStore* component = TranslationComponent())
     ATextTranslated = component->GetText(ATextID, static_cast<int>(GetLanguage()));
-  return !lang_ui_detail::TrimmedEmpty(ATextTranslated);
+  return !TrimBlanks(ATextTranslated).empty();
 }
 
 TQ3XLanguages TQ3XLangUIHook::GetLanguage() {

@@ -1,4 +1,5 @@
 #include "Packages/Utils/impl/Q3XTranslationStore.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 
 #include <fstream>
 #include <sstream>
@@ -11,8 +12,7 @@ namespace translation_store_detail {
 
 std::string LowerKey(std::string_view AKey) {
   std::string r(AKey);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : r) c = AsciiLower(c);
   return r;
 }
 

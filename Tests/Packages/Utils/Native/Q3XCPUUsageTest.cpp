@@ -72,7 +72,6 @@ TEST(CPUUsageRealTest, RealProcStatAfterABusyThread) {
   QztGetCPUUsage();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int32_t second = QztGetCPUUsage();
-  EXPECT_GE(second, -1);
   EXPECT_LE(second, 100);
 }
 

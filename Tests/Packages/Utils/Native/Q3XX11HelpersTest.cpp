@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
+#include "Support/Q3XTestEnv.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::x11_helpers_test {
@@ -132,7 +133,10 @@ TEST_F(X11HelpersTest, MonitorGeometryAndUnknownMonitors) {
   EXPECT_EQ(qzt_get_monitor_screenshot(untouched.data(), -2, 64, 64), -1);
   EXPECT_EQ(untouched, std::vector<uint8_t>(64 * 64 * 4, 0xAB));
   // An area reaching past the screen's edge: the part off the screen is empty.
-  EXPECT_EQ(qzt_get_monitor_screenshot(picture.data(), 0, 64, 64), 0);
+  std::vector<uint8_t> wide(1930u * 4u * 4u, 0xAB);
+  EXPECT_EQ(qzt_get_monitor_screenshot(wide.data(), 0, 1930, 4), 0);
+  EXPECT_EQ(PixelAt(wide, 1930, 1925, 1), (TPixel{0, 0, 0, 0}));
+  EXPECT_EQ(PixelAt(wide, 1930, 10, 1).A, 0xFF);
 }
 
 TEST_F(X11HelpersTest, PointerMovesAndButtonsThroughXTest) {
@@ -160,8 +164,7 @@ TEST_F(X11HelpersTest, IdleTimeGrowsAndInputResetsIt) {
 
 TEST(X11HelpersNoDisplayTest, EveryHelperAnswersItsFailureValue) {
   qzt_close_display();
-  std::string old = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  setenv("DISPLAY", ":65000", 1);  // nobody there
+  test::TEnvGuard display("DISPLAY", ":65000");  // nobody there
   testing::internal::CaptureStderr();
   EXPECT_EQ(qzt_count_windows(), 0);
   EXPECT_EQ(qzt_get_idle_time(), -1);
@@ -171,14 +174,10 @@ TEST(X11HelpersNoDisplayTest, EveryHelperAnswersItsFailureValue) {
   qzt_get_pointer_position(&x, &y);
   EXPECT_EQ(x, 5);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Error opening X11 Display !"), std::string::npos);
-  if (old.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", old.c_str(), 1);
 }
 
 TEST(WaylandSessionTest, SessionTypeDecides) {
-  std::string old = std::getenv("XDG_SESSION_TYPE") ? std::getenv("XDG_SESSION_TYPE") : "";
+  test::TEnvGuard sessionType("XDG_SESSION_TYPE", nullptr);
   const struct {
     const char* Value;
     bool Wayland;
@@ -191,10 +190,6 @@ TEST(WaylandSessionTest, SessionTypeDecides) {
       unsetenv("XDG_SESSION_TYPE");
     EXPECT_EQ(qzt_is_wayland_session(), c.Wayland) << (c.Value ? c.Value : "(unset)");
   }
-  if (old.empty())
-    unsetenv("XDG_SESSION_TYPE");
-  else
-    setenv("XDG_SESSION_TYPE", old.c_str(), 1);
 }
 
 }  // namespace q3x::x11_helpers_test
