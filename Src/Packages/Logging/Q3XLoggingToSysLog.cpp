@@ -78,8 +78,10 @@ std::string ProgramFileName() {
 // The sockets of one sink, used only by its worker after construction.
 struct TQ3XLogToSysLog::TTransport {
   syslog_detail::asio::io_context Io;
+  // The UDP socket and the server's address, resolved once, on the first
+  // record (a failed resolution is tried again by the next record).
   std::unique_ptr<syslog_detail::udp::socket> Udp;
-  syslog_detail::udp UdpProtocol = syslog_detail::udp::v4();
+  syslog_detail::udp::endpoint UdpTo;
   std::unique_ptr<syslog_detail::tcp::socket> Tcp;
   std::atomic<bool> Connected{false};
 };
@@ -237,17 +239,19 @@ void TQ3XLogToSysLog::SendLogItem(const TLogItem& ALogItem) {
                                          std::to_string(getpid()), false, false);
   const std::string text = packet.AsSyslogText();
   if (FProtocol == Q3XSysLogProtocol::UDP) {
-    udp::resolver resolver(FTransport->Io);
-    const udp::endpoint to =
-        *resolver.resolve(std::string(TrimBlanks(FAddress)), std::to_string(FPort)).begin();
-    if (!FTransport->Udp || FTransport->UdpProtocol != to.protocol()) {
-      FTransport->Udp = std::make_unique<udp::socket>(FTransport->Io);
-      FTransport->Udp->open(to.protocol());
-      FTransport->UdpProtocol = to.protocol();
+    TTransport& t = *FTransport;
+    if (!t.Udp) {
+      udp::resolver resolver(t.Io);
+      const udp::endpoint to =
+          *resolver.resolve(std::string(TrimBlanks(FAddress)), std::to_string(FPort)).begin();
+      auto socket = std::make_unique<udp::socket>(t.Io);
+      socket->open(to.protocol());
+      // A broadcast address serves as a server address too.
+      socket->set_option(asio::socket_base::broadcast(true));
+      t.UdpTo = to;
+      t.Udp = std::move(socket);
     }
-    // A broadcast address serves as a server address too.
-    FTransport->Udp->set_option(asio::socket_base::broadcast(true));
-    FTransport->Udp->send_to(asio::buffer(text), to);
+    t.Udp->send_to(asio::buffer(text), t.UdpTo);
     return;
   }
   if (!FTransport->Connected) return;

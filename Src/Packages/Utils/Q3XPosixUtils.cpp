@@ -164,22 +164,32 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
     return -1;
   }
 
-  if (tracing) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSTOPPED(status)) {
-      PlaceBreakpoints(pid, ABreakpoints, breakpoints);
-      ptrace(PTRACE_CONT, pid, nullptr, nullptr);
-    }
-  }
-
+  // The readers run before the first wait: a child that is not stopped
+  // (tracing refused) may fill a pipe before it ends.
   out.CloseEnd(1);
   err.CloseEnd(1);
   std::thread outReader, errReader;
   if (AStdOut) outReader = std::thread(ReadLines, out.Release(0), AStdOut);
   if (AStdErr) errReader = std::thread(ReadLines, err.Release(0), AStdErr);
 
-  for (;;) {
+  bool ended = false;
+  if (tracing) {
+    // The child stops at its exec; one that ended instead (exec failed,
+    // tracing refused and the program done) gives its exit status here.
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (r == pid && WIFSTOPPED(status)) {
+      PlaceBreakpoints(pid, ABreakpoints, breakpoints);
+      ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    } else {
+      ended = true;
+      if (r == pid && WIFEXITED(status)) result = WEXITSTATUS(status);
+    }
+  }
+
+  while (!ended) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, 0);
     if (r < 0 && errno == EINTR) continue;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -105,7 +107,18 @@ TEST(ProcessRunnerTest, TheChildThatIsNotWaitedForIsReaped) {
   std::filesystem::remove(mark);
 }
 
+// Whether this machine lets a child ask to be traced by its parent.
+bool TracingPermitted() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(ProcessRunnerTest, TraceCallsBackAtEachBreakpoint) {
+  if (!TracingPermitted()) GTEST_SKIP() << "ptrace is not permitted here";
   int code = -5;
   auto address = TPosixUtils::Run(kChild, {"address"}, code);
   ASSERT_EQ(address.size(), 1u);
@@ -119,7 +132,6 @@ TEST(ProcessRunnerTest, TraceCallsBackAtEachBreakpoint) {
         EXPECT_GT(APid, 0);
         ++hits;
       });
-  if (rc == -1 && hits == 0) GTEST_SKIP() << "ptrace is not permitted here";
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(hits, 3);
   EXPECT_EQ(out, (std::vector<std::string>{"3"}));  // the program ran unchanged
