@@ -7,6 +7,7 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
+#include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -43,6 +44,9 @@ void FoundationInitialize(int argc, char** argv) {
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
   // The log dispatcher and its sinks replace the do-nothing hook.
   SetUpLogging(argc, argv);
+  // The validated-certificate cache, before any connection, and the syslog
+  // sink's TLS connector.
+  InitializeSecureSocket();
   // The network layer's library-loader logger.
   SetIndyLogger(Make<TQ3XIndyLogger>());
   // The root container and its facade, before anything binds or resolves.
@@ -99,6 +103,7 @@ void FoundationFinalize() {
   FinalizeIoCManager();
   FinalizeDIComponentManager();
   SetIndyLogger(nullptr);
+  FinalizeSecureSocket();
   FinalizeLogging();
   SetWeakRefFactory(nullptr);
   DetachMainThreadQueue();
