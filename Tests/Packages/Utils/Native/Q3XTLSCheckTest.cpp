@@ -30,28 +30,22 @@ constexpr qzt_cert kEmpty{nullptr, 0, -1};
 class TLSCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CA = std::make_unique<TTestCA>();
-    ASSERT_TRUE(CA->Ok());
-    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1");
-    Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);
-    Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
-    ASSERT_TRUE(CA->StartOcsp());
-    Other = std::make_unique<TTestCA>("Untrusted");
-    ASSERT_TRUE(Other->Ok());
-    Untrusted = Other->IssueLeaf("untrusted", "localhost", "DNS:localhost");
-    QztTLSSetTrustFolder(CA->TrustDir().c_str());
+    ASSERT_TRUE(Leaves.Make());
+    QztTLSSetTrustFolder(Leaves.CA->TrustDir().c_str());
   }
   static void TearDownTestSuite() {
     QztTLSSetTrustFolder(nullptr);
-    CA.reset();
-    Other.reset();
+    Leaves.Reset();
   }
   static std::vector<qzt_cert> Chain(const TTestCert& ALeaf, const TTestCA& AIssuer) {
     return {Entry(ALeaf.Der, 0), Entry(AIssuer.Intermediate().Der, 1)};
   }
 
-  static inline std::unique_ptr<TTestCA> CA, Other;
-  static inline TTestCert Good, Revoked, Expired, Untrusted;
+  static inline test::TCheckLeaves Leaves;
+  TTestCA* CA = Leaves.CA.get();
+  TTestCA* Other = Leaves.Untrusted.get();
+  const TTestCert &Good = Leaves.Good, &Revoked = Leaves.Revoked, &Expired = Leaves.Expired,
+                  &Untrusted = Leaves.UntrustedLeaf;
 };
 
 TEST_F(TLSCheck, InputErrorsAreAnsweredBeforeAnyValidation) {
