@@ -184,6 +184,16 @@ TEST_F(SecureSocket, APinNamingAnotherCertificateRefusesAndTheSameOneAccepts) {
   EXPECT_TRUE(Has(log->Texts(), "Pinned certificate for localhost ok"));
 }
 
+TEST_F(SecureSocket, ACertificateInTheCacheIsAcceptedBeforeAnyPinIsAsked) {
+  TTlsServer server(CA->Folder(), Good, CA->Intermediate().CertFile);
+  EXPECT_EQ(Connect(server.Port()), "");
+  fs::copy_file(Revoked.CertFile, Pins + "/localhost.pem");
+  LoadPinnedCerts();
+  test::TLogCapture log;
+  EXPECT_EQ(Connect(server.Port()), "");
+  EXPECT_FALSE(HasPrefix(log->Texts(), "Pinned certificate for localhost"));
+}
+
 TEST_F(SecureSocket, ATls12OnlyServerIsRefusedByBothLayers) {
   TTlsServer server(CA->Folder(), Good, CA->Intermediate().CertFile, TTlsServer::TVersion::Tls12Only);
   ASSERT_NE(server.Port(), 0);
