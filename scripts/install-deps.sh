@@ -14,6 +14,7 @@ PACKAGES=(
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
+  libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
 )
 
 missing=()
