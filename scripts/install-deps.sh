@@ -14,6 +14,7 @@ PACKAGES=(
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
+  libxslt1-dev xsltproc libxml2-utils nlohmann-json3-dev
 )
 
 missing=()
