@@ -14,7 +14,8 @@ PACKAGES=(
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
-  libxslt1-dev xsltproc libxml2-utils nlohmann-json3-dev
+  libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
+  libxslt1-dev xsltproc nlohmann-json3-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
+#include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
@@ -66,6 +67,8 @@ void FoundationInitialize(int argc, char** argv) {
   // processors), the operating-system services and the config.ini engine.
   InitializeClientFactoryBindings();
   SetThreadPoolResolver(ContainerThreadPoolResolver());
+  // The config.ini password converters keep their passwords in the keyring.
+  SetIniConfigPasswordStore(CreateSecurePasswordStore());
   // The bug report in force and the hooks that report unhandled exceptions.
   InitializeBugReport();
   // Once the units are started: the client's application context and its
@@ -88,6 +91,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
   FinalizeOSTools();
   FreeStringsModule();

@@ -13,7 +13,8 @@ extern "C" {
 char* QztTLSCheck(const char* AHost, const void* AData, int32_t ASize);
 // Stores a password for a login in the desktop keyring: 0, or -1.
 int32_t QztKeychainWrite(const char* ALogin, const char* APassword);
-// The password stored for a login, newly allocated (freed with free), or null.
+// The password stored for a login, newly allocated (wiped and freed with
+// free by the caller), or null.
 char* QztKeychainRead(const char* ALogin);
 
 // The sleep watcher: calls ACallback with 1 when the system is about to
@@ -30,3 +31,18 @@ void SleepWatcherStop(void);
 int32_t QztGetCPUUsage(void);
 
 }  // extern "C"
+
+#include <string>
+
+#include "Packages/Utils/Q3XSecureString.h"
+
+namespace q3x {
+
+// Stores the password for the login in the desktop keyring
+// (QztKeychainWrite): 0 stored, -1 refused.
+int32_t KeychainWrite(const std::string& ALogin, const TQ3XSecureString& APassword);
+// The password stored for the login (QztKeychainRead); empty when there is
+// none or the keyring fails. The helper's buffer is wiped before it is freed.
+TQ3XSecureString KeychainRead(const std::string& ALogin);
+
+}  // namespace q3x

@@ -16,7 +16,7 @@ namespace q3x {
 
 // The https address of the public cloud service (a build setting).
 #ifndef VEXLO_PUBLIC_SERVER_ADDRESS
-#define VEXLO_PUBLIC_SERVER_ADDRESS "https://cloud.vexlo.com/meet/"
+#define VEXLO_PUBLIC_SERVER_ADDRESS "https://meet.vexlo.com/meet/"
 #endif
 inline constexpr const char* kPublicServerAddress = VEXLO_PUBLIC_SERVER_ADDRESS;
 
