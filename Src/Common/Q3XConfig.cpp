@@ -39,6 +39,7 @@ void TQ3XBaseConfig::SetDefaults() {
 }
 
 void TQ3XBaseConfig::Load() {
+  FLastLoadReadFile = false;
   SetDefaults();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(GetConfigFilePath(), ec)) {
@@ -55,9 +56,11 @@ void TQ3XBaseConfig::Load() {
   try {
     DoLoad();
   } catch (...) {
+    BeforeRepairSave();
     Save();
     DoLoad();
   }
+  FLastLoadReadFile = true;
 }
 
 void TQ3XBaseConfig::Save() { DoSave(); }

@@ -81,12 +81,18 @@ class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, p
   // when older; raises when newer.
   virtual bool IsConfigFileUpToDate(std::string& AFileVersion) = 0;
   virtual void UpgradeConfigFile(const std::string& AFileVersion) = 0;
+  // Runs when the file could not be read, before the repair save rewrites
+  // it from the values in memory.
+  virtual void BeforeRepairSave() {}
 
   // The file's root through the retry opener; nothing when every attempt
   // failed.
   IInterfacePtr OpenFileWithRetries(const std::string& AFile);
 
   const Ptr<IQ3XLockable>& ConfigLock() const { return FLock; }
+  // True when the last Load read the file (false when it fell back to the
+  // defaults or created the file).
+  bool LastLoadReadFile() const { return FLastLoadReadFile; }
   // For a configuration written to another place on request.
   void SetConfigFilePath(const std::string& AValue);
 
@@ -100,6 +106,7 @@ class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, p
   std::string FGUIOptions;
   std::string FInstallUUID;
   Ptr<IQ3XLockable> FLock;
+  bool FLastLoadReadFile = false;
 };
 
 }  // namespace q3x

@@ -34,4 +34,13 @@ inline std::string CanonicalXml(const std::string& AFile) {
   return RunCommand("xmllint --nonet --c14n " + ShellQuote(AFile) + " 2>/dev/null");
 }
 
+// The value of an XPath expression over an XML file by xmllint, without the
+// line feed xmllint ends it with.
+inline std::string XmlXPath(const std::string& AFile, const std::string& AExpr) {
+  std::string out =
+      RunCommand("xmllint --nonet --xpath " + ShellQuote(AExpr) + " " + ShellQuote(AFile) + " 2>/dev/null");
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 }  // namespace q3x::test
