@@ -233,4 +233,23 @@ TEST(JoinedClientConfigTest, ConfigXmlExportElsewhereIsCompleteAndSurvivesTheNex
   EXPECT_TRUE(s.Dir.Exists("other/client/Config.xml"));
 }
 
+TEST(JoinedClientConfigTest, ExportsAndImportForOtherClientVersions) {
+  TStartup s;
+  Ptr<IQ3XClientConfig> c = s.Start();
+  c->GetAudioVideoSettings()->SetVideoDevice("CamF");
+  c->GetAudioVideoSettings()->Save();  // the client configuration writes nothing here
+  EXPECT_FALSE(s.Dir.Exists("Config.xml"));
+  c->Save();
+  auto ex = As<IQ3XClientConfigEx>(c);
+  ex->ExportFullIniConfig(s.Dir.File("full.ini"), GetProgramVersion());
+  EXPECT_EQ(s.Dir.Read("full.ini").rfind("; QVM\n", 0), 0u);
+
+  // Another client's file taken over: its values replace ours and are saved.
+  TStartup other;
+  Ptr<IQ3XClientConfig> o = other.Start();
+  As<IQ3XClientConfigEx>(o)->ImportIniConfig(s.Dir.File("full.ini"), GetProgramVersion());
+  EXPECT_EQ(o->GetAudioVideoSettings()->GetVideoDevice(), "CamF");
+  EXPECT_EQ(other.Ini("Audio video", "VideoDevice"), "CamF");
+}
+
 }  // namespace q3x::joined_client_config_test
