@@ -160,6 +160,10 @@ TQ3XClientConfig::~TQ3XClientConfig() {
     F##NAME = AValue;                            \
   }
 
+Ptr<IQ3XAudioVideoSettings> TQ3XClientConfig::OwnAudioVideoSettings() const { return FAudioVideoSettings; }
+Ptr<IQ3XProxySettings> TQ3XClientConfig::OwnProxySettings() const { return FProxySettings; }
+TQ3XRSServers* TQ3XClientConfig::OwnRSServers() const { return FRSServers.get(); }
+
 #define Q3X_CC_READ(TYPE, NAME)          \
   TYPE TQ3XClientConfig::Get##NAME() {   \
     TQ3XLockGuard g(ConfigLock().get()); \

@@ -53,9 +53,9 @@ class TQ3XClientConfig : public TQ3XBaseConfig, public IQ3XClientConfig {
 
  private:
   std::string ReadConfigFileVersion();
-  Ptr<IQ3XAudioVideoSettings> OwnAudioVideoSettings() const { return FAudioVideoSettings; }
-  Ptr<IQ3XProxySettings> OwnProxySettings() const { return FProxySettings; }
-  TQ3XRSServers* OwnRSServers() const { return FRSServers.get(); }
+  Ptr<IQ3XAudioVideoSettings> OwnAudioVideoSettings() const;
+  Ptr<IQ3XProxySettings> OwnProxySettings() const;
+  TQ3XRSServers* OwnRSServers() const;
   void WriteConfigXml();
 
   std::string FAvatarName;
