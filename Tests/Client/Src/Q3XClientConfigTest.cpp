@@ -217,6 +217,22 @@ TEST_F(ClientConfigTest, OlderFileIsMigratedWithABackup) {
   EXPECT_EQ(c->GetRSServers()->GetSelectedServer()->Address(), "https://one.example/meet/");
 }
 
+TEST_F(ClientConfigTest, MissingStylesheetStopsTheMigrationAfterTheCompletedSteps) {
+  TBugReportCapture reports;
+  TTempDir convert;
+  convert.Write("ClientConfig17to18.xsl",
+                RunCommand("cat " + ShellQuote(GetConvertDir() + "ClientConfig17to18.xsl")));
+  std::string old = RunCommand(
+      "cat " + ShellQuote(std::string(VEXLO_SOURCE_DIR) + "/Tests/Fixtures/ClientConfig/Config-1.7.xml"));
+  FDir.Write("Config.xml", old);
+  auto c = Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
+                                  convert.Path().string() + "/", Ptr<IQ3XProxySettingsCache>(FCache), true);
+  EXPECT_EQ(reports->Messages().size(), 1u);
+  EXPECT_EQ(XPath("/Config/@version"), "1.8");
+  EXPECT_EQ(FDir.Read("Config.xml.bak"), old);
+  EXPECT_EQ(c->GetAvatarName(), "");  // the defaults
+}
+
 TEST_F(ClientConfigTest, GuiOptionsValuesRewriteTheText) {
   auto c = NewConfig(false);
   c->SetGUIOptions("");
