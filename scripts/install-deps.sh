@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
   libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
+  libxslt1-dev xsltproc nlohmann-json3-dev
 )
 
 missing=()

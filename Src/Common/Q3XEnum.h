@@ -7,6 +7,11 @@
 
 namespace q3x {
 
+// When notification sounds are muted (the config.ini key
+// "MuteNotifications" holds the ordinal).
+enum class TQ3XMuteNotifications : uint8_t { mnNever = 0, mnInMeeting = 1, mnAlways = 2 };
+using enum TQ3XMuteNotifications;
+
 // The kind of meeting the client is in.
 enum class TQ3XMeetingKind : uint8_t { cMkStandard = 0, cMkVideoPresence = 1, cMkWebinar = 2 };
 using enum TQ3XMeetingKind;

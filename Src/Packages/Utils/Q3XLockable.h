@@ -11,4 +11,16 @@ struct IQ3XLockable : virtual IInterface {
   virtual void Unlock() = 0;
 };
 
+// Holds a lockable for a scope, without the allocation of AutoLock.
+class TQ3XLockGuard {
+ public:
+  explicit TQ3XLockGuard(IQ3XLockable* ALock) : FLock(ALock) { FLock->Lock(); }
+  ~TQ3XLockGuard() { FLock->Unlock(); }
+  TQ3XLockGuard(const TQ3XLockGuard&) = delete;
+  TQ3XLockGuard& operator=(const TQ3XLockGuard&) = delete;
+
+ private:
+  IQ3XLockable* FLock;
+};
+
 }  // namespace q3x
