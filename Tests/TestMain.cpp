@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Common/Q3XFoundation.h"
+#include "Common/Q3XIniConfigProxy.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("VEXLO_CONFIG_FILE");
   q3x::FoundationInitialize(argc, argv);
+  // No test reaches the desktop keyring of the session it runs in: the tests
+  // of the keyring install the real store on a private bus of their own.
+  q3x::SetIniConfigPasswordStore(nullptr);
   int rc = RUN_ALL_TESTS();
   q3x::FoundationFinalize();
   std::error_code ec;

@@ -26,17 +26,6 @@ namespace ini_parser_detail {
 // Key names: "a".."z" fold onto "A".."Z"; other letters compare exactly.
 bool SameKeyName(std::string_view A, std::string_view B) { return SameTextAscii(A, B); }
 
-// Well-formed UTF-8: malformed sequences become U+FFFD, as a UTF-8 decoder
-// of the file would give.
-std::string MakeValidUtf8(std::string_view S) {
-  if (g_utf8_validate(S.data(), static_cast<gssize>(S.size()), nullptr)) return std::string(S);
-  std::string out;
-  out.reserve(S.size());
-  size_t pos = 0;
-  while (pos < S.size()) Utf8Append(out, Utf8Decode(S, pos));
-  return out;
-}
-
 std::string DecodeUtf16(std::string_view S, bool ABigEndian) {
   std::u16string units;
   units.reserve(S.size() / 2);

@@ -1,5 +1,7 @@
 #include "Packages/Utils/Q3XUnicode.h"
 
+#include <glib.h>
+
 #include <cstdint>
 
 namespace q3x {
@@ -177,6 +179,15 @@ std::u16string_view Utf16Truncate(std::u16string_view s, size_t units) noexcept 
       s[units] <= 0xDFFF)
     --units;
   return s.substr(0, units);
+}
+
+std::string MakeValidUtf8(std::string_view s) {
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (pos < s.size()) Utf8Append(out, Utf8Decode(s, pos));
+  return out;
 }
 
 }  // namespace q3x

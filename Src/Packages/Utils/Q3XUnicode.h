@@ -27,6 +27,8 @@ bool Utf8DecodeChecked(std::string_view s, size_t& pos, char32_t& ACodePoint) no
 // Appends the UTF-8 form of a code point (U+FFFD for surrogates and values
 // above U+10FFFF).
 void Utf8Append(std::string& out, char32_t cp);
+// The bytes as well-formed UTF-8: every ill-formed part becomes U+FFFD.
+std::string MakeValidUtf8(std::string_view s);
 
 // Appends the UTF-16 form of a code point (one unit, or a surrogate pair).
 void Utf16Append(std::u16string& out, char32_t cp);

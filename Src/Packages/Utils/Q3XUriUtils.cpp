@@ -5,6 +5,21 @@
 
 namespace q3x {
 
+int HexAt(std::string_view AText, size_t APos, size_t ACount) {
+  if (ACount == 0 || APos + ACount > AText.size()) return -1;
+  int value = 0;
+  for (size_t i = 0; i < ACount; ++i) {
+    const char c = AText[APos + i];
+    const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                      : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                               : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
 std::string Fetch(std::string& AInput, std::string_view ADelimiter) {
   const size_t at = AInput.find(ADelimiter);
   std::string before;

@@ -16,6 +16,9 @@ std::string Fetch(std::string& AInput, std::string_view ADelimiter);
 // AFrom (1-based; 0 or less: search from the end), ignoring ASCII letter
 // case; 0 when absent.
 int RPos(std::string_view ASub, std::string_view AText, int AFrom = 0);
+// The value of ACount hexadecimal digits of AText at APos, or -1 when they
+// are not all there.
+int HexAt(std::string_view AText, size_t APos, size_t ACount);
 void AppendByte(std::vector<uint8_t>& ABytes, uint8_t AByte);
 // Appends ACount bytes of ASource from AIndex; the range must lie inside
 // ASource (assertion).

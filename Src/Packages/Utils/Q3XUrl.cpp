@@ -14,13 +14,11 @@ namespace url_detail {
 // "%" and two hexadecimal digits become that byte; everything else, "+"
 // included, stays.
 std::string DecodeQuery(const std::string& AText) {
-  auto hex = [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  };
   std::string out;
   for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText[i] == '%' && i + 2 < AText.size() && hex(AText[i + 1]) && hex(AText[i + 2])) {
-      out += static_cast<char>(std::stoi(AText.substr(i + 1, 2), nullptr, 16));
+    const int value = AText[i] == '%' ? HexAt(AText, i + 1, 2) : -1;
+    if (value >= 0) {
+      out += static_cast<char>(value);
       i += 2;
     } else {
       out += AText[i];
@@ -111,7 +109,7 @@ bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
   if (!SameTextAscii(uri.Protocol(), "q3x")) return false;
   std::string query = url_detail::DecodeQuery(uri.Params());
   std::erase(query, '?');
-  const std::vector<std::string> items = url_detail::QueryItems(query);
+  std::vector<std::string> items = url_detail::QueryItems(query);
   url_detail::FindValue(items, "l", AOut.Login);
   url_detail::FindValue(items, "nickname", AOut.NickName);
   std::string value;
@@ -121,8 +119,9 @@ bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
   url_detail::FindValue(items, "a", AOut.Action);
   url_detail::FindValue(items, "sumi", AOut.ShortMeetingId);
   url_detail::FindValue(items, "umi", AOut.UniqueMeetingId);
-  // The query held the password: its copies are wiped.
+  // The query held the password: the decoded copies are wiped.
   for (std::string* text : {&query, &value}) NukeString(*text);
+  for (std::string& item : items) NukeString(item);
   if (uri.Host().empty()) return false;
   AOut.ServerUrl = "https://" + uri.Host() + (uri.Port().empty() ? "" : ":" + uri.Port()) + uri.Path();
   return true;

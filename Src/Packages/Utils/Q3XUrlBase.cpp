@@ -13,37 +13,6 @@ namespace url_base_detail {
 constexpr std::string_view KParamsEscaped = "\"#%'*<>[\\]^`{|}";
 constexpr std::string_view KPathEscaped = "\"#%*+/<>?[\\]^`{|}";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The value of ACount hexadecimal digits at APos, or -1.
-int HexAt(const std::string& AText, size_t APos, size_t ACount) {
-  if (ACount == 0 || APos + ACount > AText.size()) return -1;
-  int value = 0;
-  for (size_t i = 0; i < ACount; ++i) {
-    const int digit = HexValue(AText[APos + i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-// The bytes read as UTF-8, every ill-formed part as U+FFFD.
-std::string ValidUtf8(const std::string& ABytes) {
-  std::string text;
-  size_t pos = 0;
-  while (pos < ABytes.size()) {
-    char32_t cp = 0;
-    Utf8DecodeChecked(ABytes, pos, cp);
-    Utf8Append(text, cp);
-  }
-  return text;
-}
-
 // The "?" and "#" split: parameters after the first "?" (without the
 // bookmark), the bookmark after the first "#".
 void SplitQuery(std::string& ACopy, std::string& AParams, std::string& ABookmark) {
@@ -67,7 +36,7 @@ std::string PercentEncode(const std::string& ASrc, std::string_view AEscaped, bo
   std::string out;
   for (size_t i = 0; i < ASrc.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(ASrc[i]);
-    if (AKeepEscapes && b == '%' && url_base_detail::HexAt(ASrc, i + 1, 2) >= 0) {
+    if (AKeepEscapes && b == '%' && HexAt(ASrc, i + 1, 2) >= 0) {
       out += '%';
       continue;
     }
@@ -193,14 +162,14 @@ std::string TIdURI::URLDecode(const std::string& ASrc) {
       continue;
     }
     if (i + 1 < ASrc.size() && (ASrc[i + 1] == 'u' || ASrc[i + 1] == 'U')) {
-      int unit = url_base_detail::HexAt(ASrc, i + 2, 4);
+      int unit = HexAt(ASrc, i + 2, 4);
       i += 6;
       if (unit < 0) continue;
       char32_t cp = static_cast<char32_t>(unit);
       // A surrogate pair written as two escapes is one character.
       if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < ASrc.size() && ASrc[i] == '%' &&
           (ASrc[i + 1] == 'u' || ASrc[i + 1] == 'U')) {
-        const int low = url_base_detail::HexAt(ASrc, i + 2, 4);
+        const int low = HexAt(ASrc, i + 2, 4);
         if (low >= 0xDC00 && low < 0xE000) {
           cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
                (static_cast<char32_t>(low) - 0xDC00);
@@ -211,11 +180,11 @@ std::string TIdURI::URLDecode(const std::string& ASrc) {
       continue;
     }
     const size_t digits = std::min<size_t>(2, ASrc.size() - i - 1);
-    const int value = url_base_detail::HexAt(ASrc, i + 1, digits);
+    const int value = HexAt(ASrc, i + 1, digits);
     i += 1 + digits;
     if (value >= 0) bytes += static_cast<char>(value);
   }
-  return url_base_detail::ValidUtf8(bytes);
+  return MakeValidUtf8(bytes);
 }
 
 std::string TIdURI::ParamsEncode(const std::string& ASrc) {

@@ -58,14 +58,21 @@ bool TQ3XProxySettings::CompareTo(const Ptr<IQ3XProxySettings>& AProxySettings) 
   // reads empty, which would make any object with a URL differ from itself.
   auto* other = dynamic_cast<TQ3XProxySettings*>(AProxySettings.get());
   const std::string otherUrl = other ? other->StoredAutoConfigUrl() : AProxySettings->GetAutoConfigUrl();
+  // The other side is read before this lock is taken: holding both locks at
+  // once would invert the order of a CopyTo the other way round.
+  const bool active = AProxySettings->GetActive(), autoDetect = AProxySettings->GetAutoDetect(),
+             useUrl = AProxySettings->GetUseAutoConfigUrl(),
+             transparent = AProxySettings->GetTransparentProxy(),
+             useSystem = AProxySettings->GetUseSystemProxySettings();
+  const std::string proxy = AProxySettings->GetProxy(), byPass = AProxySettings->GetProxyByPass(),
+                    login = AProxySettings->GetLogin();
+  const int32_t port = AProxySettings->GetPort();
+  const TQ3XSecureString password = AProxySettings->GetPassword();
   IInterfacePtr guard = AutoLock(FLock);
-  return FActive == AProxySettings->GetActive() && FAutoDetect == AProxySettings->GetAutoDetect() &&
-         FUseAutoConfigUrl == AProxySettings->GetUseAutoConfigUrl() && FAutoConfigUrl == otherUrl &&
-         FProxy == AProxySettings->GetProxy() && FProxyByPass == AProxySettings->GetProxyByPass() &&
-         FTransparentProxy == AProxySettings->GetTransparentProxy() && FPort == AProxySettings->GetPort() &&
-         FLogin == AProxySettings->GetLogin() &&
-         proxy_settings_detail::SameSecret(FPassword, AProxySettings->GetPassword()) &&
-         FUseSystemProxySettings == AProxySettings->GetUseSystemProxySettings();
+  return FActive == active && FAutoDetect == autoDetect && FUseAutoConfigUrl == useUrl &&
+         FAutoConfigUrl == otherUrl && FProxy == proxy && FProxyByPass == byPass &&
+         FTransparentProxy == transparent && FPort == port && FLogin == login &&
+         proxy_settings_detail::SameSecret(FPassword, password) && FUseSystemProxySettings == useSystem;
 }
 
 void TQ3XProxySettings::Reset() {

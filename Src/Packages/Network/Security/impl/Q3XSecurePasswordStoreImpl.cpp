@@ -1,7 +1,6 @@
 #include "Packages/Network/Security/impl/Q3XSecurePasswordStoreImpl.h"
 
 #include <glib.h>
-#include <sys/random.h>
 
 #include <cstdint>
 #include <string_view>
@@ -30,23 +29,13 @@ constexpr std::string_view KCredentialPrefixes[] = {
 
 bool IsBlankName(const std::string& AAccountName) { return TrimBlanks(AAccountName).empty(); }
 
-// A random (version 4) GUID.
-TGUID NewGuid() {
-  uint8_t bytes[16] = {};
-  size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
-  }
-  TGUID guid = TGUID::FromBytes(bytes);
-  guid.D3 = static_cast<uint16_t>((guid.D3 & 0x0FFF) | 0x4000);
-  guid.D4[0] = static_cast<uint8_t>((guid.D4[0] & 0x3F) | 0x80);
-  return guid;
-}
-
-// "wc:" + Base64 of the UTF-16LE bytes of a new GUID's braced text.
+// "wc:" + Base64 of the UTF-16LE bytes of a new random GUID's braced,
+// upper-case text.
 TQ3XSecureString NewKeyringReference() {
-  const std::string text = NewGuid().ToString();
+  gchar* uuid = g_uuid_string_random();
+  std::string text = "{" + std::string(uuid) + "}";
+  for (char& c : text) c = g_ascii_toupper(c);
+  g_free(uuid);
   std::string utf16;
   for (char c : text) {
     utf16 += c;
@@ -70,7 +59,6 @@ std::string LowerAccountName(const std::string& AAccountName) {
     if (Utf8DecodeChecked(AAccountName, pos, cp)) {
       Utf8Append(lower, g_unichar_tolower(cp));
     } else {
-      if (pos == start) ++pos;
       lower.append(AAccountName, start, pos - start);
     }
   }
