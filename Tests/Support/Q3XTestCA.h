@@ -73,14 +73,14 @@ struct TTwoLeafCA {
 };
 
 // The leaves the certificate checks are tried with, made once for a test
-// suite: good (localhost and 127.0.0.1), another host, expired, revoked
+// suite: good (localhost, 127.0.0.1 and ::1), another host, expired, revoked
 // (the OCSP responder runs), and a leaf of an authority that is not trusted.
 struct TCheckLeaves {
   std::unique_ptr<TTestCA> CA, Untrusted;
   TTestCert Good, OtherHost, Expired, Revoked, UntrustedLeaf;
   bool Make() {
     CA = std::make_unique<TTestCA>();
-    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1");
+    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1,IP:::1");
     OtherHost = CA->IssueLeaf("otherhost", "other.example", "DNS:other.example");
     Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
     Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);

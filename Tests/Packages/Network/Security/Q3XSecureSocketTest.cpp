@@ -1,10 +1,15 @@
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
@@ -161,6 +166,11 @@ TEST_F(SecureSocket, BadCertificatesAreRefusedWithTheRejectionReport) {
     for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(first[i].rfind(labels[i], 0), 0u) << first[i];
     EXPECT_TRUE(first[9] == "VerifyPeer: OpenSSL Ok: -1" || first[9] == "VerifyPeer: OpenSSL Ok: 0")
         << first[9];
+    // Both dates are in UTC and say so.
+    static const std::regex expiration(
+        "VerifyPeer: expiration: not before \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC, "
+        "not after \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d UTC");
+    EXPECT_TRUE(std::regex_match(first[7], expiration)) << first[7];
     EXPECT_EQ(first[4].size(), std::string("VerifyPeer: Subject hash: ").size() + 8);
     EXPECT_EQ(first[5].size(), std::string("VerifyPeer: certificate: ").size() + 47) << "MD5 in pairs";
   }
@@ -245,7 +255,37 @@ TEST_F(SecureSocket, ALayerForgetsTheIntermediatesOfItsEarlierHandshake) {
   auto layer = Make<TQ3XClientSecureLayer>();
   EXPECT_EQ(Connect(a.Port(), "localhost", layer), "");
   EXPECT_EQ(Connect(b.Port(), "localhost", layer), "");
+  // The same for chains given as DER bytes: each ends at its depth 0.
+  auto transport = Make<TQ3XClientSecureLayer>();
+  transport->SetURIToCheck("https://localhost/");
+  for (const auto& [inter, own] :
+       {std::pair{&CA->Intermediate().Der, &Good.Der}, std::pair{&second.Intermediate().Der, &leaf.Der}}) {
+    EXPECT_TRUE(transport->VerifyPeerCertificate(inter->data(), static_cast<int32_t>(inter->size()), 1));
+    EXPECT_TRUE(transport->VerifyPeerCertificate(own->data(), static_cast<int32_t>(own->size()), 0));
+  }
   fs::remove(CA->TrustDir() + "/second.pem");
+}
+
+TEST_F(SecureSocket, TheTimeOutBoundsAHandshakeThatNeverAnswers) {
+  // A listener that never accepts: the connection is made by the kernel,
+  // the server's hello never comes.
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  TQ3XSecureConnection c(MakeDefaultSecureLayer());
+  try {
+    c.Connect("localhost", ntohs(addr.sin_port), 300ms);
+    ADD_FAILURE() << "connected";
+  } catch (const EQ3XSecureLayerError& e) {
+    EXPECT_STREQ(e.what(), "The TLS handshake timed out");
+  }
+  close(fd);
 }
 
 TEST_F(SecureSocket, DerCertificatesOfATransportAreVerifiedInTheirOrder) {

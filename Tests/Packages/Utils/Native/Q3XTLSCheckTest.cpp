@@ -78,7 +78,8 @@ TEST_F(TLSCheck, TheEndEntityIsExactlyTheServersOwnCertificate) {
 
 TEST_F(TLSCheck, ChainsAreValidatedWithRevocationByOcsp) {
   EXPECT_EQ(Check("localhost", Chain(Good, *CA)), std::nullopt);
-  EXPECT_EQ(Check("127.0.0.1", Chain(Good, *CA)), std::nullopt) << "an address matches the IP address";
+  for (const char* address : {"127.0.0.1", "::1"})
+    EXPECT_EQ(Check(address, Chain(Good, *CA)), std::nullopt) << address << " matches its IP address";
   struct TCase {
     const char* Host;
     std::vector<qzt_cert> Chain;
@@ -86,6 +87,7 @@ TEST_F(TLSCheck, ChainsAreValidatedWithRevocationByOcsp) {
   };
   for (const TCase& c : {TCase{"other.example", Chain(Good, *CA), "Certificate does not match provided name"},
                          TCase{"127.0.0.2", Chain(Good, *CA), "Certificate does not match provided name"},
+                         TCase{"::2", Chain(Good, *CA), "Certificate does not match provided name"},
                          TCase{"localhost", Chain(Revoked, *CA), "Certificate is revoked"},
                          TCase{"localhost", Chain(Expired, *CA), "Certificate has expired"},
                          TCase{"localhost", Chain(Untrusted, *Other), "Certificate issuer not found"}})
