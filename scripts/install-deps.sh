@@ -14,6 +14,7 @@ PACKAGES=(
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
+  squid tinyproxy nginx-light apache2-utils curl zlib1g-dev libssl-dev
 )
 
 missing=()

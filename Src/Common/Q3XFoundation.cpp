@@ -7,6 +7,7 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
+#include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -68,6 +69,8 @@ void FoundationInitialize(int argc, char** argv) {
   SetThreadPoolResolver(ContainerThreadPoolResolver());
   // The bug report in force and the hooks that report unhandled exceptions.
   InitializeBugReport();
+  // The HTTP client's Digest scheme in its registry of schemes.
+  RegisterDigestAuthentication();
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
@@ -88,6 +91,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  UnregisterDigestAuthentication();
   FinalizeBugReport();
   FinalizeOSTools();
   FreeStringsModule();
