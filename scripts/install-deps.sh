@@ -10,6 +10,7 @@ PACKAGES=(
   libglib2.0-dev
   libboost1.81-dev
   rsyslog binutils lsb-release procps libspdlog-dev
+  libbotan-2-dev libssl-dev openssl
   libx11-dev libxext-dev libxfixes-dev libxtst-dev libxss-dev libxrandr-dev libcairo2-dev
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock

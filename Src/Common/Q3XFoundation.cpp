@@ -8,6 +8,7 @@
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
+#include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -44,6 +45,9 @@ void FoundationInitialize(int argc, char** argv) {
   SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
   // The log dispatcher and its sinks replace the do-nothing hook.
   SetUpLogging(argc, argv);
+  // The validated-certificate cache, before any connection, and the syslog
+  // sink's TLS connector.
+  InitializeSecureSocket();
   // The network layer's library-loader logger.
   SetIndyLogger(Make<TQ3XIndyLogger>());
   // The root container and its facade, before anything binds or resolves.
@@ -103,6 +107,7 @@ void FoundationFinalize() {
   FinalizeIoCManager();
   FinalizeDIComponentManager();
   SetIndyLogger(nullptr);
+  FinalizeSecureSocket();
   FinalizeLogging();
   SetWeakRefFactory(nullptr);
   DetachMainThreadQueue();

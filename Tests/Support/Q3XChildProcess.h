@@ -56,6 +56,11 @@ class TChildProcess {
   }
 
   pid_t Pid() const { return FPid; }
+  // Takes charge of a child started elsewhere (ended like one of its own).
+  void Adopt(pid_t APid) {
+    Stop();
+    FPid = APid;
+  }
 
  private:
   pid_t FPid = -1;

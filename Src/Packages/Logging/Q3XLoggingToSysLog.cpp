@@ -4,10 +4,12 @@
 
 #include <boost/asio.hpp>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "Packages/Logging/Q3XLinuxExcept.h"
 #include "Packages/Logging/Q3XLogDispatcher.h"
+#include "Packages/Logging/Q3XSysLogSecureChannel.h"
 #include "Packages/Logging/impl/Q3XAsyncLogImpl.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XDateTime.h"
@@ -29,6 +31,14 @@ using asio::ip::udp;
 thread_local bool tOnSyslogWorker = false;
 
 constexpr std::chrono::milliseconds kConnectTimeout{5000};
+
+std::mutex GSecureConnectorLock;
+TQ3XSysLogSecureConnector GSecureConnector;
+
+TQ3XSysLogSecureConnector SecureConnector() {
+  std::lock_guard g(GSecureConnectorLock);
+  return GSecureConnector;
+}
 
 // A text of at least two characters that starts and ends with AQuote loses
 // both, and every doubled quote inside becomes one.
@@ -83,6 +93,7 @@ struct TQ3XLogToSysLog::TTransport {
   std::unique_ptr<syslog_detail::udp::socket> Udp;
   syslog_detail::udp::endpoint UdpTo;
   std::unique_ptr<syslog_detail::tcp::socket> Tcp;
+  std::unique_ptr<TQ3XSysLogSecureChannel> Tls;
   std::atomic<bool> Connected{false};
 };
 
@@ -96,6 +107,11 @@ std::string_view SysLogProtocolName(Q3XSysLogProtocol AProtocol) {
       return "TCP-SSL";
   }
   return "?";
+}
+
+void SetSysLogSecureConnector(TQ3XSysLogSecureConnector AConnector) {
+  std::lock_guard g(syslog_detail::GSecureConnectorLock);
+  syslog_detail::GSecureConnector = std::move(AConnector);
 }
 
 uint16_t SysLogDefaultPort(Q3XSysLogProtocol AProtocol) {
@@ -159,9 +175,15 @@ TQ3XLogToSysLog::TQ3XLogToSysLog(const std::string& AIP, uint16_t APort, Q3XSysL
   if (FProtocol == Q3XSysLogProtocol::UDP) return;
   LogHook()->LogDebug(this, "TQ3XLogToSysLog connecting to %s:%d", {FAddress, int(FPort)});
   try {
-    if (FProtocol == Q3XSysLogProtocol::SSLOverTCP)
-      throw ENotSupportedException("The secure layer for syslog over TLS is not available");
     using namespace syslog_detail;
+    if (FProtocol == Q3XSysLogProtocol::SSLOverTCP) {
+      const TQ3XSysLogSecureConnector connect = SecureConnector();
+      if (!connect) throw ENotSupportedException("The secure layer for syslog over TLS is not available");
+      FTransport->Tls = connect(std::string(TrimBlanks(FAddress)), FPort, kConnectTimeout);
+      FTransport->Connected = true;
+      LogHook()->LogInfo(this, "TQ3XLogToSysLog connected to %s:%d", {FAddress, int(FPort)});
+      return;
+    }
     tcp::resolver resolver(FTransport->Io);
     auto endpoints = resolver.resolve(std::string(TrimBlanks(FAddress)), std::to_string(FPort));
     auto socket = std::make_unique<tcp::socket>(FTransport->Io);
@@ -258,7 +280,10 @@ void TQ3XLogToSysLog::SendLogItem(const TLogItem& ALogItem) {
   // Octet counting: a line feed inside a message cannot start a record.
   const std::string frame = std::to_string(text.size()) + " " + text;
   try {
-    asio::write(*FTransport->Tcp, asio::buffer(frame));
+    if (FTransport->Tls)
+      FTransport->Tls->Write(frame);
+    else
+      asio::write(*FTransport->Tcp, asio::buffer(frame));
   } catch (...) {
     // The connection is gone for good: later records are dropped.
     FTransport->Connected = false;

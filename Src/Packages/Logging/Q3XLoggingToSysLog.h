@@ -1,8 +1,8 @@
 // The syslog sink: one per configured server, registered with the log
 // dispatcher like any other sink. Every record it accepts becomes an RFC 5424
-// message sent over UDP or TCP from the sink's own "AsyncLog" worker, never
-// from the thread that logged. A TLS sink never connects yet (the secure
-// layer is missing), so it drops its records.
+// message sent over UDP, TCP or TLS from the sink's own "AsyncLog" worker,
+// never from the thread that logged. TLS connections come from the connector
+// of Q3XSysLogSecureChannel.h.
 #pragma once
 
 #include <atomic>
@@ -54,8 +54,8 @@ class TQ3XLogToSysLog : public TQ3XFilterLog, public ILogToSysLog, public IQ3XAs
  public:
   Q3X_IMPLEMENTS(TQ3XFilterLog, ILogToSysLog, IQ3XAsyncCallback)
   // TCP connects here, once, waiting at most 5000 ms; a failure is logged
-  // and the sink still works (it then drops its records). TLS fails here
-  // every time, as the secure layer is missing.
+  // and the sink still works (it then drops its records). TLS connects the
+  // same way through the registered connector, and fails without one.
   TQ3XLogToSysLog(const std::string& AIP, uint16_t APort, Q3XSysLogProtocol AProtocol);
   ~TQ3XLogToSysLog() override;
 

@@ -4,13 +4,29 @@
 // services).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" {
 
+// One certificate of a server's chain, as the certificate check reads it:
+// its DER bytes and their count, and its depth in the chain (0 = the
+// server's own certificate). An empty entry is (null, 0, -1).
+typedef struct qzt_cert {
+  const uint8_t* buf;
+  int32_t size;
+  int32_t depth;
+} qzt_cert;
+
 // Checks a server's certificate chain for a host name: null when accepted,
-// else a newly allocated message (freed with free).
+// else a newly allocated message (freed with free). AData points to ASize
+// qzt_cert entries, the server's own certificate first; it is validated
+// against the certificate authorities of the trust folder.
 char* QztTLSCheck(const char* AHost, const void* AData, int32_t ASize);
+// The folder of trusted certificate authorities: "/etc/ssl/certs", or
+// AFolder (null: back to that folder).
+void QztTLSSetTrustFolder(const char* AFolder);
 // Stores a password for a login in the desktop keyring: 0, or -1.
 int32_t QztKeychainWrite(const char* ALogin, const char* APassword);
 // The password stored for a login, newly allocated (freed with free), or null.
@@ -30,3 +46,14 @@ void SleepWatcherStop(void);
 int32_t QztGetCPUUsage(void);
 
 }  // extern "C"
+
+static_assert(sizeof(qzt_cert) == 16 && offsetof(qzt_cert, buf) == 0 && offsetof(qzt_cert, size) == 8 &&
+              offsetof(qzt_cert, depth) == 12);
+
+namespace q3x {
+
+// QztTLSCheck for AHost over ASize entries at AData: true when accepted,
+// else false with the check's message in AError.
+bool CheckTLSCertificates(const std::string& AHost, const void* AData, int32_t ASize, std::string& AError);
+
+}  // namespace q3x

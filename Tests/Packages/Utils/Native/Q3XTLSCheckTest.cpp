@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XTestCA.h"
+
+namespace q3x::tls_check_test {
+
+using test::TTestCA;
+using test::TTestCert;
+
+// The check's answer: nullopt when accepted.
+std::optional<std::string> Check(const char* AHost, const std::vector<qzt_cert>& AChain) {
+  char* r = QztTLSCheck(AHost, AChain.empty() ? nullptr : AChain.data(), static_cast<int32_t>(AChain.size()));
+  if (!r) return std::nullopt;
+  std::string text = r;
+  free(r);
+  return text;
+}
+
+qzt_cert Entry(const std::vector<uint8_t>& ADer, int32_t ADepth) {
+  return {ADer.data(), static_cast<int32_t>(ADer.size()), ADepth};
+}
+
+constexpr qzt_cert kEmpty{nullptr, 0, -1};
+
+class TLSCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CA = std::make_unique<TTestCA>();
+    ASSERT_TRUE(CA->Ok());
+    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1");
+    Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);
+    Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
+    ASSERT_TRUE(CA->StartOcsp());
+    Other = std::make_unique<TTestCA>("Untrusted");
+    ASSERT_TRUE(Other->Ok());
+    Untrusted = Other->IssueLeaf("untrusted", "localhost", "DNS:localhost");
+    QztTLSSetTrustFolder(CA->TrustDir().c_str());
+  }
+  static void TearDownTestSuite() {
+    QztTLSSetTrustFolder(nullptr);
+    CA.reset();
+    Other.reset();
+  }
+  static std::vector<qzt_cert> Chain(const TTestCert& ALeaf, const TTestCA& AIssuer) {
+    return {Entry(ALeaf.Der, 0), Entry(AIssuer.Intermediate().Der, 1)};
+  }
+
+  static inline std::unique_ptr<TTestCA> CA, Other;
+  static inline TTestCert Good, Revoked, Expired, Untrusted;
+};
+
+TEST_F(TLSCheck, InputErrorsAreAnsweredBeforeAnyValidation) {
+  const std::vector<qzt_cert> chain = Chain(Good, *CA);
+  EXPECT_EQ(Check(nullptr, chain), "hostname null");
+  EXPECT_EQ(Check("", chain), "hostname empty");
+  EXPECT_EQ(Check("localhost", {}), "certs is empty");
+  char* none = QztTLSCheck("localhost", chain.data(), 0);
+  EXPECT_STREQ(none, "certs is empty");
+  free(none);
+  EXPECT_EQ(Check("localhost", {kEmpty, kEmpty}), "certificate chain is empty");
+}
+
+TEST_F(TLSCheck, TheEndEntityIsExactlyTheServersOwnCertificate) {
+  // A missing or undecodable server certificate is refused; the check never
+  // validates a certificate of the chain's higher depths in its place, even
+  // one that is valid for the host.
+  const std::vector<uint8_t> junk{0x30, 0x03, 0x02, 0x01, 0x01};
+  EXPECT_EQ(Check("localhost", {kEmpty, Entry(Good.Der, 1)}), "end-entity certificate missing");
+  const auto undecodable =
+      Check("localhost", {Entry(junk, 0), Entry(Good.Der, 1), Entry(CA->Intermediate().Der, 2)});
+  ASSERT_TRUE(undecodable.has_value());
+  EXPECT_NE(*undecodable, "");
+  // An intermediate that does not decode is left out: here the chain then
+  // lacks its issuer.
+  const auto gap = Check("localhost", {Entry(Good.Der, 0), Entry(junk, 1)});
+  ASSERT_TRUE(gap.has_value());
+  EXPECT_EQ(gap->rfind("certificate validation failure: ", 0), 0u) << *gap;
+}
+
+TEST_F(TLSCheck, ChainsAreValidatedWithRevocationByOcsp) {
+  EXPECT_EQ(Check("localhost", Chain(Good, *CA)), std::nullopt);
+  EXPECT_EQ(Check("127.0.0.1", Chain(Good, *CA)), std::nullopt) << "an address matches the IP address";
+  struct TCase {
+    const char* Host;
+    std::vector<qzt_cert> Chain;
+    const char* Reason;
+  };
+  for (const TCase& c : {TCase{"other.example", Chain(Good, *CA), "Certificate does not match provided name"},
+                         TCase{"127.0.0.2", Chain(Good, *CA), "Certificate does not match provided name"},
+                         TCase{"localhost", Chain(Revoked, *CA), "Certificate is revoked"},
+                         TCase{"localhost", Chain(Expired, *CA), "Certificate has expired"},
+                         TCase{"localhost", Chain(Untrusted, *Other), "Certificate issuer not found"}})
+    EXPECT_EQ(Check(c.Host, c.Chain), std::string("certificate validation failure: ") + c.Reason) << c.Host;
+}
+
+// Botan treats a responder that cannot be reached as no answer, not as a
+// revocation: the chain is accepted after the time-out.
+TEST_F(TLSCheck, AnUnreachableResponderDoesNotRefuseTheChain) {
+  TTestCA silent("Silent");
+  const TTestCert leaf = silent.IssueLeaf("leaf", "localhost", "DNS:localhost");
+  QztTLSSetTrustFolder(silent.TrustDir().c_str());
+  const auto r = Check("localhost", Chain(leaf, silent));
+  QztTLSSetTrustFolder(CA->TrustDir().c_str());
+  EXPECT_EQ(r, std::nullopt);
+}
+
+TEST_F(TLSCheck, WrapperHandsOnTheMessage) {
+  const std::vector<qzt_cert> chain = Chain(Revoked, *CA);
+  std::string error = "stale";
+  EXPECT_FALSE(CheckTLSCertificates("localhost", chain.data(), static_cast<int32_t>(chain.size()), error));
+  EXPECT_EQ(error.rfind("certificate validation failure: ", 0), 0u);
+  const std::vector<qzt_cert> good = Chain(Good, *CA);
+  EXPECT_TRUE(CheckTLSCertificates("localhost", good.data(), static_cast<int32_t>(good.size()), error));
+  EXPECT_EQ(error, "");
+}
+
+}  // namespace q3x::tls_check_test
