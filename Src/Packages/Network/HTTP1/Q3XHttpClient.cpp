@@ -5,6 +5,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -12,7 +13,6 @@
 #include <optional>
 
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
-#include "Packages/Network/HTTP1/Q3XHttpTlsLayer.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
 

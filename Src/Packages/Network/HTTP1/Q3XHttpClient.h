@@ -20,6 +20,11 @@
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
 #include "Packages/Utils/Q3XSecureString.h"
 
+struct ssl_st;
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace q3x {
 
 enum TIdConnectionKind { ctNormal, ctSSL, ctProxy, ctSSLProxy };
@@ -148,9 +153,17 @@ struct TQ3XProxyConnectionInfo {
   void AssignFrom(const TQ3XProxyConnectionInfo& AOther);
 };
 
-// The TLS set-up of https connections (Q3XHttpTlsLayer.h, which needs the
-// Boost and OpenSSL headers).
-class IQ3XHttpTlsLayer;
+// What the client needs of a TLS layer for its https connections: the
+// OpenSSL context and the set-up of one connection for a host (name check,
+// server name indication). The client runs the handshake itself, under its
+// own time-outs.
+class IQ3XHttpTlsLayer {
+ public:
+  virtual ~IQ3XHttpTlsLayer() = default;
+  virtual boost::asio::ssl::context& Context() = 0;
+  // Called on the new connection's SSL object before the handshake.
+  virtual void PrepareConnection(ssl_st* ASsl, const std::string& AHost) = 0;
+};
 
 class TQ3XHttpClient : public TObject {
  public:

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "Packages/Network/HTTP1/Q3XIdAuthentication.h"
-#include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XThreadBase.h"  // EIdException
 
 namespace q3x {
-
-class EIdException : public Exception {
- public:
-  using Exception::Exception;
-};
 
 class EIdInvalidAlgorithm : public EIdException {
  public:
