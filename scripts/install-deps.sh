@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
   squid tinyproxy nginx-light apache2-utils curl zlib1g-dev libssl-dev
+  libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
+#include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
@@ -71,6 +72,8 @@ void FoundationInitialize(int argc, char** argv) {
   // processors), the operating-system services and the config.ini engine.
   InitializeClientFactoryBindings();
   SetThreadPoolResolver(ContainerThreadPoolResolver());
+  // The config.ini password converters keep their passwords in the keyring.
+  SetIniConfigPasswordStore(CreateSecurePasswordStore());
   // The bug report in force and the hooks that report unhandled exceptions.
   InitializeBugReport();
   // The HTTP client's Digest scheme in its registry of schemes.
@@ -96,6 +99,7 @@ void FoundationFinalize() {
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
   UnregisterDigestAuthentication();
+  SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
   FinalizeOSTools();
   FreeStringsModule();

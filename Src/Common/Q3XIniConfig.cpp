@@ -190,6 +190,11 @@ TIniValue EncodeProxyPassword(const TIniValue& AValue) {
   return IniConfigProxy::EncodePassword(v ? *v : TQ3XSecureString());
 }
 
+TIniValue KeepServerPasswordReference(const TIniValue& AValue) {
+  const TQ3XSecureString* v = std::get_if<TQ3XSecureString>(&AValue);
+  return IniConfigServer::KeepKeyringReference(v ? *v : TQ3XSecureString());
+}
+
 void MediaPipeDefaults(void* ARecord) {
   *static_cast<TQ3XIniConfigMediaPipe*>(ARecord) = IniConfigMediaPipe::Default();
 }
@@ -204,6 +209,8 @@ const THolders& Holders() {
       {"Q3XIniConfig.Proxy._",
        {{"DecodePassword", TIniConverter{&DecodeProxyPassword, nullptr, nullptr}},
         {"EncodePassword", TIniConverter{&EncodeProxyPassword, nullptr, nullptr}}}},
+      {"Q3XIniConfig.Server._",
+       {{"KeepKeyringReference", TIniConverter{&KeepServerPasswordReference, nullptr, nullptr}}}},
       {"Q3XIniConfig.ScreenSharing._",
        {{"ConvertConfigMaxBitrateToInternal", TIniConverter{&ConvertMaxBitrate, nullptr, nullptr}}}},
       {"Q3XIniConfig.MediaPipe._",

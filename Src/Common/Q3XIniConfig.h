@@ -308,7 +308,8 @@ const TIniConverter* FindIniConverter(std::string_view AFuncName);
   F(std::string, Name, ConfigSubSectionName(), ConfigNoSave())     \
   F(std::string, Address)                                          \
   F(std::string, Login)                                            \
-  F(TQ3XSecureString, Password)                                    \
+  F(TQ3XSecureString, Password,                                   \
+    ConfigFunctionWrite("Q3XIniConfig.Server._.KeepKeyringReference", "")) \
   F(bool, OnlySSO)
 
 #define Q3X_INI_PASSIVEREMOTEROOM_RECORD ConfigSection("Passive remote room.*")

@@ -2,29 +2,24 @@
 
 #include <mutex>
 
+#include "Packages/Network/Security/impl/Q3XSecurePasswordStoreImpl.h"
+
 namespace q3x {
 
 namespace ini_config_proxy_detail {
 
 // Refuses to store and knows no reference: without a keyring nothing secret
 // reaches a file.
-class TQ3XRefusingPasswordStore final : public TInterfacedObject, public IQ3XIniPasswordStore {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XIniPasswordStore)
-
+class TQ3XRefusingPasswordStore final : public TQ3XSecurePasswordStore {
  public:
   TQ3XSecureString EncodePassword(const std::string&, const TQ3XSecureString&) override { return {}; }
   TQ3XSecureString DecodePassword(const std::string&, const TQ3XSecureString& AValue) override {
-    return AValue.StartsWith("wc:", false) ? TQ3XSecureString() : AValue;
+    return IsKeyringReference(AValue) ? TQ3XSecureString() : AValue;
   }
 };
 
 std::mutex GStoreLock;
 Ptr<IQ3XIniPasswordStore> GStore;
-
-constexpr const char* KCredentialPrefixes[] = {
-    "wc:",         "sha1:",  "tok:", "tok_unauthenticated:", "jwt:", "jwt_unauthenticated:",
-    "scryptsha1:", "oauth:", "saml:"};
 
 }  // namespace ini_config_proxy_detail
 
@@ -40,12 +35,6 @@ Ptr<IQ3XIniPasswordStore> GetIniConfigPasswordStore() {
   return ini_config_proxy_detail::GStore;
 }
 
-bool IsEncodedPassword(const TQ3XSecureString& AValue) {
-  for (const char* prefix : ini_config_proxy_detail::KCredentialPrefixes)
-    if (AValue.StartsWith(prefix, false)) return true;
-  return false;
-}
-
 namespace IniConfigProxy {
 
 TQ3XSecureString DecodePassword(const TQ3XSecureString& AValue) {
@@ -56,12 +45,20 @@ TQ3XSecureString DecodePassword(const TQ3XSecureString& AValue) {
 TQ3XSecureString EncodePassword(const TQ3XSecureString& AValue) {
   // Only a keyring reference is written as it stands: the other credential
   // forms ("tok:", "jwt:", ...) are as good as a password.
-  if (AValue.StartsWith("wc:", false)) return AValue;
+  if (IsKeyringReference(AValue)) return AValue;
   if (AValue.IsEmpty()) return {};
-  TQ3XSecureString reference = GetIniConfigPasswordStore()->EncodePassword(KIniProxyPasswordAccount, AValue);
-  return reference.StartsWith("wc:", false) ? reference : TQ3XSecureString();
+  return KeyringReferenceOrEmpty(
+      GetIniConfigPasswordStore()->EncodePassword(KIniProxyPasswordAccount, AValue));
 }
 
 }  // namespace IniConfigProxy
+
+namespace IniConfigServer {
+
+TQ3XSecureString KeepKeyringReference(const TQ3XSecureString& AValue) {
+  return KeyringReferenceOrEmpty(AValue);
+}
+
+}  // namespace IniConfigServer
 
 }  // namespace q3x

@@ -12,33 +12,20 @@
 
 #include <string>
 
+#include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XSecureString.h"
 
 namespace q3x {
 
-// Where the configuration keeps its passwords (the desktop keyring).
-struct IQ3XIniPasswordStore : virtual IInterface {
-  Q3X_INTERFACE(IQ3XIniPasswordStore, IInterface, "{5E0C7A51-2B8D-4F6A-9C31-7D2E4B8A6F10}")
-  // Stores the password under the account name and returns the reference
-  // ("wc:..."); anything else means the store refused it.
-  virtual TQ3XSecureString EncodePassword(const std::string& AAccountName,
-                                          const TQ3XSecureString& APassword) = 0;
-  // The password a reference stands for (empty when there is none); another
-  // text comes back as it is.
-  virtual TQ3XSecureString DecodePassword(const std::string& AAccountName,
-                                          const TQ3XSecureString& AValue) = 0;
-};
+// Where the configuration keeps its passwords: the secure password store
+// over the desktop keyring.
+using IQ3XIniPasswordStore = IQ3XSecurePasswordStore;
 
 // The store the converters use; nil puts back the default, which refuses
 // every password and knows no reference.
 void SetIniConfigPasswordStore(const Ptr<IQ3XIniPasswordStore>& AStore);
 Ptr<IQ3XIniPasswordStore> GetIniConfigPasswordStore();
-
-// Whether the text is a credential rather than a clear password: it starts
-// with "wc:", "sha1:", "tok:", "tok_unauthenticated:", "jwt:",
-// "jwt_unauthenticated:", "scryptsha1:", "oauth:" or "saml:" (case-sensitive).
-bool IsEncodedPassword(const TQ3XSecureString& AValue);
 
 // The keyring account of the [Proxy] password.
 inline constexpr const char* KIniProxyPasswordAccount = "QCL proxy password";
@@ -50,5 +37,12 @@ TQ3XSecureString DecodePassword(const TQ3XSecureString& AValue);
 // store, and the reference it answers is written, else an empty value.
 TQ3XSecureString EncodePassword(const TQ3XSecureString& AValue);
 }  // namespace IniConfigProxy
+
+namespace IniConfigServer {
+// Write converter of a server's password: only a keyring reference is
+// written; anything else (a password the keyring refused, a token) gives an
+// empty value, which leaves the key out of the file.
+TQ3XSecureString KeepKeyringReference(const TQ3XSecureString& AValue);
+}  // namespace IniConfigServer
 
 }  // namespace q3x

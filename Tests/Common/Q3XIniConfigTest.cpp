@@ -23,6 +23,7 @@ class IniConfigTest : public ::testing::Test {
   IniConfigTest() {
     char tmpl[] = "/tmp/vexlo-ini-config-XXXXXX";
     FDir = ::mkdtemp(tmpl);
+    SetIniConfigPasswordStore(nullptr);  // no test reaches the desktop keyring
   }
   ~IniConfigTest() override {
     SetIniConfigPasswordStore(nullptr);
@@ -70,6 +71,7 @@ class TMemoryPasswordStore final : public TInterfacedObject, public IQ3XIniPassw
     return n >= 1 && n <= Stored.size() ? TQ3XSecureString(std::string_view(Stored[n - 1]))
                                         : TQ3XSecureString();
   }
+  TQ3XSecureString EncodeBase64(const TQ3XSecureString&) override { return {}; }
   std::vector<std::string> Accounts, Stored;
 };
 

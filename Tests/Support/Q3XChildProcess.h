@@ -26,8 +26,10 @@ class TChildProcess {
   ~TChildProcess() { Stop(); }
 
   // Starts AArgs[0] (searched on PATH) with this process's environment plus
-  // AEnv ("NAME=value" entries, which win).
-  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv = {}) {
+  // AEnv ("NAME=value" entries, which win); AStdout >= 0 becomes its
+  // standard output.
+  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv = {},
+             int AStdout = -1) {
     std::vector<char*> argv;
     for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -35,9 +37,23 @@ class TChildProcess {
     for (const std::string& e : AEnv) envp.push_back(const_cast<char*>(e.c_str()));
     for (char** e = environ; *e; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
-    const int rc = posix_spawnp(&FPid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (AStdout >= 0) posix_spawn_file_actions_adddup2(&actions, AStdout, 1);
+    const int rc = posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) FPid = -1;
     return FPid > 0;
+  }
+
+  // Waits for the child to end: its exit status, -1 when it did not exit
+  // normally or was not started.
+  int Wait() {
+    if (FPid <= 0) return -1;
+    int status = 0;
+    const bool waited = waitpid(FPid, &status, 0) == FPid;
+    FPid = -1;
+    return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   void Stop() {

@@ -29,7 +29,8 @@ char* QztTLSCheck(const char* AHost, const void* AData, int32_t ASize);
 void QztTLSSetTrustFolder(const char* AFolder);
 // Stores a password for a login in the desktop keyring: 0, or -1.
 int32_t QztKeychainWrite(const char* ALogin, const char* APassword);
-// The password stored for a login, newly allocated (freed with free), or null.
+// The password stored for a login, newly allocated (wiped and freed with
+// free by the caller), or null.
 char* QztKeychainRead(const char* ALogin);
 
 // The sleep watcher: calls ACallback with 1 when the system is about to
@@ -50,10 +51,21 @@ int32_t QztGetCPUUsage(void);
 static_assert(sizeof(qzt_cert) == 16 && offsetof(qzt_cert, buf) == 0 && offsetof(qzt_cert, size) == 8 &&
               offsetof(qzt_cert, depth) == 12);
 
+#include <string>
+
+#include "Packages/Utils/Q3XSecureString.h"
+
 namespace q3x {
 
 // QztTLSCheck for AHost over ASize entries at AData: true when accepted,
 // else false with the check's message in AError.
 bool CheckTLSCertificates(const std::string& AHost, const void* AData, int32_t ASize, std::string& AError);
+
+// Stores the password for the login in the desktop keyring
+// (QztKeychainWrite): 0 stored, -1 refused.
+int32_t KeychainWrite(const std::string& ALogin, const TQ3XSecureString& APassword);
+// The password stored for the login (QztKeychainRead); empty when there is
+// none or the keyring fails. The helper's buffer is wiped before it is freed.
+TQ3XSecureString KeychainRead(const std::string& ALogin);
 
 }  // namespace q3x

@@ -139,8 +139,9 @@ bool operator==(const TQ3XSecureString& A, std::string_view B) noexcept { return
 TQ3XSecureString TQ3XSecureString::Concat(std::string_view A, std::string_view B) {
   TQ3XSecureString r(NewRep(A.size() + B.size()));
   if (r.FRep) {
-    std::memcpy(r.FRep->Data(), A.data(), A.size());
-    std::memcpy(r.FRep->Data() + A.size(), B.data(), B.size());
+    // An empty side may have no storage at all: nothing is copied from it.
+    if (!A.empty()) std::memcpy(r.FRep->Data(), A.data(), A.size());
+    if (!B.empty()) std::memcpy(r.FRep->Data() + A.size(), B.data(), B.size());
   }
   return r;
 }

@@ -321,7 +321,8 @@ TEST_F(LangTableTest, ConnectionErrorTexts) {
 // is empty) and literal texts that only look like keys.
 TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
   const std::set<std::string> absentOnPurpose = {"RS_ERR_CON_AUTH_SERV_UNREACH",
-                                                 "RSThreadTerminateAndWaitFor"};
+                                                 "RSThreadTerminateAndWaitFor", "RSURINoProto", "RSURINoHost",
+                                                 "RSServers"};
   const std::regex literal("\"(RS[A-Za-z0-9_]+|PowerSaverCheckText)\"");
   int found = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(VEXLO_SOURCE_DIR "/Src")) {

@@ -1,0 +1,147 @@
+#include "Packages/Utils/Q3XUrl.h"
+
+#include <charconv>
+#include <vector>
+
+#include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XUrlBase.h"
+
+namespace q3x {
+
+namespace url_detail {
+
+// "%" and two hexadecimal digits become that byte; everything else, "+"
+// included, stays.
+std::string DecodeQuery(const std::string& AText) {
+  auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == '%' && i + 2 < AText.size() && hex(AText[i + 1]) && hex(AText[i + 2])) {
+      out += static_cast<char>(std::stoi(AText.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += AText[i];
+    }
+  }
+  return out;
+}
+
+// The query's items: split at "&"; blanks and control characters end an
+// item too and are skipped between items; an item that starts with a double
+// quote runs to its closing quote (a doubled quote stands for one).
+std::vector<std::string> QueryItems(const std::string& AText) {
+  std::vector<std::string> items;
+  auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
+  size_t i = 0;
+  while (i < AText.size() && blank(AText[i])) ++i;
+  while (i < AText.size()) {
+    std::string item;
+    if (AText[i] == '"') {
+      ++i;
+      while (i < AText.size()) {
+        if (AText[i] == '"') {
+          if (i + 1 < AText.size() && AText[i + 1] == '"') {
+            item += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += AText[i++];
+      }
+    } else {
+      while (i < AText.size() && !blank(AText[i]) && AText[i] != '&') item += AText[i++];
+    }
+    items.push_back(std::move(item));
+    while (i < AText.size() && blank(AText[i])) ++i;
+    if (i < AText.size() && AText[i] == '&') {
+      ++i;
+      if (i == AText.size()) items.emplace_back();
+      while (i < AText.size() && blank(AText[i])) ++i;
+    }
+  }
+  return items;
+}
+
+// The value of the first item whose key is AKey (ignoring letter case).
+bool FindValue(const std::vector<std::string>& AItems, std::string_view AKey, std::string& AValue) {
+  for (const std::string& item : AItems) {
+    const size_t eq = item.find('=');
+    if (eq != std::string::npos && SameTextAscii(std::string_view(item).substr(0, eq), AKey)) {
+      AValue = item.substr(eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace url_detail
+
+void SplitServerAddress(const std::string& AUrl, std::string& AHost, int32_t& APort) {
+  AHost = AUrl;
+  APort = 0;
+  std::string copy = AUrl;
+  if (!copy.empty() && copy.back() == '/') copy.pop_back();
+  if (const size_t scheme = copy.find("://"); scheme != std::string::npos) copy.erase(0, scheme + 3);
+  const size_t colon = copy.find(':');
+  if (colon == std::string::npos) return;
+  const std::string number = copy.substr(colon + 1);
+  int32_t port = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), port);
+  APort = ec == std::errc() && end == number.data() + number.size() ? port : 0;
+  AHost = copy.substr(0, colon);
+}
+
+bool IsServerUrl(const std::string& AText) {
+  const size_t scheme = AText.find("://");
+  if (scheme == std::string::npos || scheme < 1) return false;
+  std::string host;
+  int32_t port = 0;
+  SplitServerAddress(AText, host, port);
+  return !host.empty();
+}
+
+bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
+  AOut = TQ3XMeetingUrl();
+  TIdURI uri(ALink);
+  if (!SameTextAscii(uri.Protocol(), "q3x")) return false;
+  std::string query = url_detail::DecodeQuery(uri.Params());
+  std::erase(query, '?');
+  const std::vector<std::string> items = url_detail::QueryItems(query);
+  url_detail::FindValue(items, "l", AOut.Login);
+  url_detail::FindValue(items, "nickname", AOut.NickName);
+  std::string value;
+  if (url_detail::FindValue(items, "language", value)) AOut.Language = LanguageFromCode(value);
+  if (url_detail::FindValue(items, "p", value)) AOut.Password = TQ3XSecureString(value);
+  url_detail::FindValue(items, "pinCode", AOut.PinCode);
+  url_detail::FindValue(items, "a", AOut.Action);
+  url_detail::FindValue(items, "sumi", AOut.ShortMeetingId);
+  url_detail::FindValue(items, "umi", AOut.UniqueMeetingId);
+  // The query held the password: its copies are wiped.
+  for (std::string* text : {&query, &value}) NukeString(*text);
+  if (uri.Host().empty()) return false;
+  AOut.ServerUrl = "https://" + uri.Host() + (uri.Port().empty() ? "" : ":" + uri.Port()) + uri.Path();
+  return true;
+}
+
+std::string MakeServerUrl(const std::string& AHost, int32_t APort) {
+  Q3X_ASSERT(!TrimBlanks(AHost).empty(), "1");
+  Q3X_ASSERT(APort > 0, "2");
+  Q3X_ASSERT(APort <= 65535, "3");
+  switch (APort) {
+    case 80:
+      return "http://" + AHost;
+    case 443:
+      return "https://" + AHost;
+    case 10443:
+      return "https://" + AHost + ":10443";
+    default:
+      return "http://" + AHost + ":" + std::to_string(APort);
+  }
+}
+
+}  // namespace q3x
