@@ -9,6 +9,7 @@
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
+#include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -99,6 +100,7 @@ void FoundationFinalize() {
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
   UnregisterDigestAuthentication();
+  ClearRememberedServerCredentials();
   SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
   FinalizeOSTools();

@@ -107,6 +107,7 @@ struct THttpFixture::TImpl {
       THttpRecordedRequest r;
       r.Method = std::string(msg.method_string());
       r.Target = std::string(msg.target());
+      r.Version = "HTTP/" + std::to_string(msg.version() / 10) + "." + std::to_string(msg.version() % 10);
       for (const auto& f : msg) r.Headers.emplace_back(f.name_string(), f.value());
       r.Body = msg.body();
       r.Connection = AConnection;

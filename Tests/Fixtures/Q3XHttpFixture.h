@@ -32,6 +32,7 @@ struct THttpAnswer {
 struct THttpRecordedRequest {
   std::string Method;
   std::string Target;
+  std::string Version;  // "HTTP/1.1"
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
   int Connection = 0;  // number of the connection it came on (from 1)

@@ -90,6 +90,9 @@ struct TConnection {
   std::string Method;
   // Whether the request in progress went over a kept connection.
   bool Reused = false;
+  // The origin the server's scheme object and URL credentials belong to.
+  std::string AuthOrigin;
+  bool UrlCredentials = false;
 
   TConnection() : Tcp(std::in_place, Ioc) {}
 
@@ -461,10 +464,23 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FImpl->Url = ParseHttpUrl(AURL);
   if (!FImpl->Url.Valid) throw EIdException("Invalid URL: " + ParseHttpUrl(AURL).WithoutUserInfo());
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
+  // The server's scheme object and credentials taken from a URL belong to
+  // one origin: another server never sees them.
+  const std::string origin = FImpl->Url.Protocol + "://" + FImpl->Url.HostHeader();
+  if (origin != FImpl->AuthOrigin) {
+    FRequest.ClearAuthentication();
+    if (FImpl->UrlCredentials) {
+      FRequest.Username.clear();
+      FRequest.Password = TQ3XSecureString();
+      FImpl->UrlCredentials = false;
+    }
+    FImpl->AuthOrigin = origin;
+  }
   // Credentials inside the URL serve the server's challenges.
   if (!FImpl->Url.Username.empty() && FRequest.Username.empty()) {
     FRequest.Username = FImpl->Url.Username;
     FRequest.Password = FImpl->Url.Password;
+    FImpl->UrlCredentials = true;
   }
 }
 
@@ -597,7 +613,8 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
       d.Body = InflateHttpBody(d.Body);
   }
-  if (!FResponse.KeepAlive) d.Close();
+  // Closed when either side said so.
+  if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
 
   if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
     if (HandleAuthentication(code == 407) == wnAuthRequest) return wnAuthRequest;

@@ -2,11 +2,12 @@
 
 #include <fstream>
 
-#include "Packages/Network/HTTP1/Q3XHttpClient.h"
-#include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
+#include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
+#include "Support/Q3XTestLogHook.h"
 
 namespace q3x::http_proxy_peers_test {
 
@@ -48,20 +49,16 @@ class HttpProxyPeers : public testing::Test {
   static inline TNginxPeer* Nginx = nullptr;
 };
 
+// The proxy-aware client with its proxy from a retriever, as the program
+// has it.
 struct TClient {
-  TQ3XHttpClient Http;
-  std::unique_ptr<IQ3XHttpTlsLayer> Tls = CreateHttpSecureLayer(false);
+  TQ3XProxyManager Http;
+  Ptr<test::TFixedProxyRetriever> Retriever = Make<test::TFixedProxyRetriever>();
   TClient(uint16_t AProxyPort, const std::string& AUser, const std::string& APassword) {
-    Http.SetTlsLayer(Tls.get());
-    Http.ConnectTimeout = 4000;
-    Http.ReadTimeout = 10000;
-    Http.HTTPOptions |= hoInProcessAuth;
-    if (AProxyPort) {
-      Http.ProxyParams().ProxyServer = "127.0.0.1";
-      Http.ProxyParams().ProxyPort = AProxyPort;
-      Http.ProxyParams().ProxyUsername = AUser;
-      Http.ProxyParams().ProxyPassword = APassword;
-    }
+    Retriever->Port = AProxyPort;
+    Retriever->Login = AUser;
+    Retriever->Password = APassword;
+    Http.SetProxySettings(Ptr<IQ3XProxySettingsRetriever>(Retriever));
   }
 };
 
@@ -102,12 +99,17 @@ TEST_F(HttpProxyPeers, ThroughEachProxy) {
     const int refusal = kind == TProxyPeer::TKind::TinyproxyBasic ? 401 : 407;
     TClient wrong(proxy.Port(), "bob", "wrong");
     for (const std::string& url : {HttpsUrl(), HttpUrl()}) {
+      test::TLogCapture log;
       try {
         wrong.Http.Get(url);
         ADD_FAILURE() << url;
       } catch (const EIdHTTPProtocolException& e) {
         EXPECT_EQ(e.ErrorCode(), refusal) << url;
       }
+      bool reported = false;
+      for (const std::string& line : log->Texts())
+        reported = reported || line.rfind("[HTTP] GET " + url + "\nError: HTTP/1.", 0) == 0;
+      EXPECT_TRUE(reported) << url;
     }
   }
 }
