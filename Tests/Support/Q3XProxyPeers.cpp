@@ -119,6 +119,7 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
   FHttpsPort = FreeLoopbackPort();
   FHttpPort = FreeLoopbackPort();
   if (FFolder.empty() || FHttpsPort == 0 || FHttpPort == 0 || FHttpsPort == FHttpPort) return;
+  const bool tls = !AChainFile.empty();
   const std::string& d = FFolder;
   const std::string location = "  location = /hello { default_type text/plain; return 200 \"" +
                                std::string("hello from nginx\\n") + "\"; }\n";
@@ -128,13 +129,15 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
           "/error.log;\nevents { worker_connections 256; }\nhttp {\n access_log " + d +
           "/access.log;\n client_body_temp_path " + d + "/body;\n proxy_temp_path " + d +
           "/proxy;\n fastcgi_temp_path " + d + "/fastcgi;\n uwsgi_temp_path " + d +
-          "/uwsgi;\n scgi_temp_path " + d +
-          "/scgi;\n keepalive_requests 1000000;\n server {\n  listen 127.0.0.1:" +
-          std::to_string(FHttpsPort) + " ssl;\n  server_name localhost;\n  ssl_certificate " + AChainFile +
-          ";\n  ssl_certificate_key " + AKeyFile + ";\n  ssl_protocols TLSv1.3;\n" + location +
-          " }\n server {\n  listen 127.0.0.1:" + std::to_string(FHttpPort) + ";\n" + location + " }\n}\n");
+          "/uwsgi;\n scgi_temp_path " + d + "/scgi;\n keepalive_requests 1000000;\n" +
+          (tls ? " server {\n  listen 127.0.0.1:" + std::to_string(FHttpsPort) +
+                     " ssl;\n  server_name localhost;\n  ssl_certificate " + AChainFile +
+                     ";\n  ssl_certificate_key " + AKeyFile + ";\n  ssl_protocols TLSv1.3;\n" + location +
+                     " }\n"
+               : std::string()) +
+          " server {\n  listen 127.0.0.1:" + std::to_string(FHttpPort) + ";\n" + location + " }\n}\n");
   FOk = written && FProcess.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}) &&
-        WaitForLoopbackPort(FHttpsPort) && WaitForLoopbackPort(FHttpPort);
+        (!tls || WaitForLoopbackPort(FHttpsPort)) && WaitForLoopbackPort(FHttpPort);
 }
 
 TNginxPeer::~TNginxPeer() {

@@ -42,7 +42,8 @@ class TProxyPeer {
 
 class TNginxPeer {
  public:
-  // AChainFile: the server certificate followed by its intermediates.
+  // AChainFile: the server certificate followed by its intermediates; empty:
+  // plain http only.
   TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile);
   ~TNginxPeer();
   TNginxPeer(const TNginxPeer&) = delete;
