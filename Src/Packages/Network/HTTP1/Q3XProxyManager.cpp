@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "Common/Q3XApplicationContext.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
@@ -377,6 +378,12 @@ TQ3XProxyManagerDepsInjecter::TQ3XProxyManagerDepsInjecter(
     const Ptr<IQ3XProxySettingsRetrieverFactory>& ARetrieverFactory) {
   if (ARetrieverFactory) FRetriever = ARetrieverFactory->CreateProxySettingsRetriever();
 }
+
+TQ3XProxyManagerDepsInjecter::TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XApplicationContext>& AContext)
+    : TQ3XProxyManagerDepsInjecter(AContext
+                                       ? Query<IQ3XProxySettingsRetrieverFactory>(
+                                             AContext->GetContextObjectIntf("ProxySettingsRetrieverFactory"))
+                                       : Ptr<IQ3XProxySettingsRetrieverFactory>()) {}
 
 void TQ3XProxyManagerDepsInjecter::InjectDependencies(TObject* AObject) {
   auto* manager = dynamic_cast<TQ3XProxyManager*>(AObject);

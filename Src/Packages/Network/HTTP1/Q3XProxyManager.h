@@ -123,12 +123,17 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
   std::unique_ptr<IQ3XHttpTlsLayer> FIOHandler;
 };
 
+struct IQ3XApplicationContext;
+
 // Hands every new TQ3XProxyManager a login/password requester and a proxy
-// settings retriever made by ARetrieverFactory when the injecter is created.
+// settings retriever made when the injecter is created, by the given
+// factory or by the application context's object
+// "ProxySettingsRetrieverFactory".
 class TQ3XProxyManagerDepsInjecter : public TInterfacedObject, public IQ3XDependencyInjecter {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDependencyInjecter)
   explicit TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XProxySettingsRetrieverFactory>& ARetrieverFactory);
+  explicit TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XApplicationContext>& AContext);
   void InjectDependencies(TObject* AObject) override;
 
  private:

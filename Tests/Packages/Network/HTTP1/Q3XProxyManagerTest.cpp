@@ -59,6 +59,33 @@ struct TManager {
   }
 };
 
+class TFactory final : public TInterfacedObject, public IQ3XProxySettingsRetrieverFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetrieverFactory)
+  Ptr<IQ3XProxySettingsRetriever> Retriever = Ptr<IQ3XProxySettingsRetriever>(Make<TFixedRetriever>());
+  Ptr<IQ3XProxySettingsRetriever> CreateProxySettingsRetriever() override { return Retriever; }
+};
+
+TEST(ProxyManager, InjectedRetrieverAndRequester) {
+  auto factory = Make<TFactory>();
+  auto injecter = Make<TQ3XProxyManagerDepsInjecter>(Ptr<IQ3XProxySettingsRetrieverFactory>(factory));
+  TQ3XProxyManager m;
+  TQ3XHttpClient other;
+  injecter->InjectDependencies(&m);
+  injecter->InjectDependencies(&other);  // not a proxy manager: left alone
+  EXPECT_EQ(m.ProxySettings().get(), factory->Retriever.get());
+  ASSERT_TRUE(m.LoginPasswordRequester());
+  std::string login = "bob";
+  TQ3XSecureString password("pw");
+  // This platform's requester asks nothing and declines.
+  EXPECT_FALSE(m.LoginPasswordRequester()->Request("?", login, password,
+                                                   Make<TQ3XProxyManagerLoginPasswordValidator>()));
+  EXPECT_EQ(login, "bob");
+  auto validator = Make<TQ3XProxyManagerLoginPasswordValidator>();
+  EXPECT_EQ(validator->Validate(" \t", "x"), vrBadLogin);
+  EXPECT_EQ(validator->Validate(" bob ", ""), vrOk);
+}
+
 TEST(ProxyManager, Defaults) {
   TQ3XProxyManager m;
   EXPECT_EQ(m.ConnectTimeout, 4000);
