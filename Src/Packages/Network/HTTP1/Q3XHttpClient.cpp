@@ -502,7 +502,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
         std::string req = "CONNECT " + tunnel + " HTTP/1.1\r\nHost: " + tunnel + "\r\n";
         if (!FRequest.UserAgent.empty()) req += "User-Agent: " + FRequest.UserAgent + "\r\n";
         req += "Proxy-Connection: keep-alive\r\n";
-        if (FProxyParams.Authentication) {
+        if (FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
           FProxyParams.Authentication->SetRequest("CONNECT", tunnel);
           req += "Proxy-Authorization: " + FProxyParams.Authentication->Authentication() + "\r\n";
         }
@@ -551,7 +551,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   line("Pragma", FRequest.Pragma);
   line("Cache-Control", FRequest.CacheControl);
   line("Content-Type", FRequest.ContentType);
-  if (FRequest.Authentication) {
+  if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
     FRequest.Authentication->SetRequest(FRequest.Method, u.Target());
     if (ABody) FRequest.Authentication->SetRequestBody(*ABody);
     line("Authorization", FRequest.Authentication->Authentication());
@@ -561,7 +561,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     basic.SetPassword(FRequest.Password);
     line("Authorization", basic.Authentication());
   }
-  if (absolute && FProxyParams.Authentication) {
+  if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
     FProxyParams.Authentication->SetRequest(FRequest.Method, u.WithoutUserInfo());
     if (ABody) FProxyParams.Authentication->SetRequestBody(*ABody);
     line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
@@ -697,6 +697,13 @@ void TQ3XHttpClient::DoRequest(const std::string& AMethod, const std::string& AU
   RedirectCount = 0;
   AuthRetries = 0;
   AuthProxyRetries = 0;
+  // A kept server scheme object starts its rounds over, with the current
+  // credentials.
+  if (TIdAuthentication* auth = FRequest.Authentication.get()) {
+    auth->Reset();
+    auth->SetUsername(FRequest.Username);
+    auth->SetPassword(FRequest.Password);
+  }
   std::string url = AURL;
   std::string method = AMethod;
   const size_t contentStart = AResponseContent ? AResponseContent->size() : 0;
