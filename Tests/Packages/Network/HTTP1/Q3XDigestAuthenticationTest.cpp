@@ -107,8 +107,8 @@ TEST(DigestAuthentication, HeaderValueOfAnObject) {
                                       "http://example.test/x", "auth", "", "00000001") +
                 "\", qop=auth, nc=00000001, cnonce=\"" + cn + "\", stale=False");
   EXPECT_NE(d->Authentication().find("nc=00000002"), std::string::npos);
-  for (int i = 3; i <= 10; ++i) d->Authentication();
-  EXPECT_NE(d->Authentication().find("nc=0000000B"), std::string::npos);
+  for (int i = 3; i <= 9; ++i) d->Authentication();
+  EXPECT_NE(d->Authentication().find("nc=0000000A"), std::string::npos);
   d->Reset();
   EXPECT_NE(d->Authentication().find("nc=00000001"), std::string::npos);
 }
