@@ -40,7 +40,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Locales the number-text tests switch to: a comma decimal point and a
-# multi-byte one. Generated once; later runs find them.
-for loc in de_DE ps_AF; do
+# multi-byte one; and one whose lower case of "I" is a dotless i (keyring
+# account names must not depend on it). Generated once; later runs find them.
+for loc in de_DE ps_AF tr_TR; do
   locale -a 2>/dev/null | grep -qix "$loc.utf8" || $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
 done

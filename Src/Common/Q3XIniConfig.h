@@ -246,7 +246,8 @@ const TIniConverter* FindIniConverter(std::string_view AFuncName);
   F(std::string, Login)                                                             \
   F(TQ3XSecureString, Password,                                                     \
     ConfigFunctionRead("Q3XIniConfig.Proxy._.DecodePassword", ">= 17.1.6"),         \
-    ConfigFunctionWrite("Q3XIniConfig.Proxy._.EncodePassword", ">= 17.1.6"))        \
+    /* written through the keyring for every version: no file gets it in clear */  \
+    ConfigFunctionWrite("Q3XIniConfig.Proxy._.EncodePassword", ""))                 \
   F(bool, UseSystemProxySettings)                                                   \
   F(bool, UseConfigScript)                                                          \
   F(std::string, ConfigScript)

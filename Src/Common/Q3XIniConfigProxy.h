@@ -22,8 +22,9 @@ namespace q3x {
 // over the desktop keyring.
 using IQ3XIniPasswordStore = IQ3XSecurePasswordStore;
 
-// The store the converters use; nil puts back the default, which refuses
-// every password and knows no reference.
+// The store the converters use; the start-up installs the keyring store.
+// Nil puts back the default, which refuses every password and knows no
+// reference (tests use it so that nothing reaches the desktop keyring).
 void SetIniConfigPasswordStore(const Ptr<IQ3XIniPasswordStore>& AStore);
 Ptr<IQ3XIniPasswordStore> GetIniConfigPasswordStore();
 

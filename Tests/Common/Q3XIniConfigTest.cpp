@@ -450,10 +450,11 @@ TEST_F(IniConfigTest, ProxyPasswordIsNeverWrittenInClear) {
   EXPECT_EQ(Read("config.ini").find("tok:secret"), std::string::npos);
   EXPECT_EQ(store->Stored, (std::vector<std::string>{"clear-text", "tok:secret"}));
 
-  // Older versions keep the text as it stands.
+  // A file for an older version gets a reference too, never the text.
   c->Proxy()->Password = TQ3XSecureString("plain");
   c->Save(File("old.ini"), TQ3XProtocolVersion("17.1.5"), {});
-  EXPECT_NE(Read("old.ini").find("Password = plain\n"), std::string::npos);
+  EXPECT_EQ(Read("old.ini").find("plain"), std::string::npos);
+  EXPECT_NE(Read("old.ini").find("Password = wc:"), std::string::npos);
 }
 
 }  // namespace q3x::ini_config_test

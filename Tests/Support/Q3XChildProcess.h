@@ -27,9 +27,10 @@ class TChildProcess {
 
   // Starts AArgs[0] (searched on PATH) with this process's environment plus
   // AEnv ("NAME=value" entries, which win); AStdout >= 0 becomes its
-  // standard output.
+  // standard output. AActions, when given, are the caller's file actions
+  // (the standard output one is added to them).
   bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv = {},
-             int AStdout = -1) {
+             int AStdout = -1, posix_spawn_file_actions_t* AActions = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -37,11 +38,15 @@ class TChildProcess {
     for (const std::string& e : AEnv) envp.push_back(const_cast<char*>(e.c_str()));
     for (char** e = environ; *e; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (AStdout >= 0) posix_spawn_file_actions_adddup2(&actions, AStdout, 1);
-    const int rc = posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    posix_spawn_file_actions_t own;
+    posix_spawn_file_actions_t* actions = AActions;
+    if (!actions) {
+      posix_spawn_file_actions_init(&own);
+      actions = &own;
+    }
+    if (AStdout >= 0) posix_spawn_file_actions_adddup2(actions, AStdout, 1);
+    const int rc = posix_spawnp(&FPid, argv[0], actions, nullptr, argv.data(), envp.data());
+    if (!AActions) posix_spawn_file_actions_destroy(&own);
     if (rc != 0) FPid = -1;
     return FPid > 0;
   }
@@ -72,11 +77,6 @@ class TChildProcess {
   }
 
   pid_t Pid() const { return FPid; }
-  // Takes charge of a child started elsewhere (ended like one of its own).
-  void Adopt(pid_t APid) {
-    Stop();
-    FPid = APid;
-  }
 
  private:
   pid_t FPid = -1;

@@ -22,9 +22,11 @@ std::string ReadText(const std::string& APath) {
 
 void WriteText(const std::string& APath, const std::string& AText) { std::ofstream(APath) << AText; }
 
-// A child with standard input from a pipe kept open by the caller (openssl
-// s_server ends when its input ends) and its output in AOutFile.
-pid_t SpawnWithOutput(const std::vector<std::string>& AArgs, const std::string& AOutFile, int& AInputFd) {
+// Starts AChild with standard input from a pipe kept open by the caller
+// (openssl s_server ends when its input ends) and its output in AOutFile;
+// the pipe's end to write to, -1 when the child could not start.
+int StartWithOutput(TChildProcess& AChild, const std::vector<std::string>& AArgs,
+                    const std::string& AOutFile) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -33,15 +35,12 @@ pid_t SpawnWithOutput(const std::vector<std::string>& AArgs, const std::string& 
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   posix_spawn_file_actions_addopen(&actions, 1, AOutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  const bool started = AChild.Start(AArgs, {}, -1, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
-  AInputFd = fds[1];
-  return pid;
+  if (started) return fds[1];
+  close(fds[1]);
+  return -1;
 }
 
 // Waits until AFile holds ANeedle; the text from it to the line end.
@@ -189,8 +188,7 @@ TTlsServer::TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const
   if (!AChainFile.empty()) args.insert(args.end(), {"-cert_chain", AChainFile});
   args.push_back(AVersion == TVersion::Tls13 ? "-tls1_3" : "-tls1_2");
   if (ATrace) args.push_back("-trace");
-  pid_t pid = SpawnWithOutput(args, FOutputFile, FOutFd);
-  FServer.Adopt(pid);
+  FOutFd = StartWithOutput(FServer, args, FOutputFile);
   const std::string accept = WaitForLine(FOutputFile, "ACCEPT ");
   if (const size_t colon = accept.rfind(':'); colon != std::string::npos)
     FPort = static_cast<uint16_t>(std::atoi(accept.c_str() + colon + 1));

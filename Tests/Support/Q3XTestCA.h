@@ -72,6 +72,29 @@ struct TTwoLeafCA {
   }
 };
 
+// The leaves the certificate checks are tried with, made once for a test
+// suite: good (localhost, 127.0.0.1 and ::1), another host, expired, revoked
+// (the OCSP responder runs), and a leaf of an authority that is not trusted.
+struct TCheckLeaves {
+  std::unique_ptr<TTestCA> CA, Untrusted;
+  TTestCert Good, OtherHost, Expired, Revoked, UntrustedLeaf;
+  bool Make() {
+    CA = std::make_unique<TTestCA>();
+    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1,IP:::1");
+    OtherHost = CA->IssueLeaf("otherhost", "other.example", "DNS:other.example");
+    Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
+    Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);
+    Untrusted = std::make_unique<TTestCA>("Untrusted");
+    UntrustedLeaf = Untrusted->IssueLeaf("leaf", "localhost", "DNS:localhost");
+    return CA->Ok() && Untrusted->Ok() && !Revoked.Der.empty() && !UntrustedLeaf.Der.empty() &&
+           CA->StartOcsp();
+  }
+  void Reset() {
+    CA.reset();
+    Untrusted.reset();
+  }
+};
+
 // openssl s_server on 127.0.0.1 with a leaf and its chain file.
 class TTlsServer {
  public:

@@ -10,6 +10,8 @@
 #include "Packages/Utils/Q3XBase.h"
 
 struct x509_st;
+struct X509_name_st;
+struct evp_md_st;
 
 namespace q3x {
 
@@ -25,8 +27,13 @@ struct IQ3XPinnedCerts : virtual IInterface {
 
 // Upper-case hexadecimal pairs joined by ":".
 std::string HexPairs(const uint8_t* ABytes, size_t ACount);
+// The digest AMd of the certificate's DER encoding as hexadecimal pairs;
+// empty when it cannot be computed.
+std::string CertDigestText(const x509_st* ACert, const evp_md_st* AMd);
 // The SHA-256 digest of the certificate's DER encoding as hexadecimal pairs
 // (95 characters); empty when it cannot be computed.
 std::string CertFingerPrintSHA256(const x509_st* ACert);
+// A certificate name in OpenSSL's one-line form ("/CN=..."); empty for none.
+std::string OneLineName(const X509_name_st* AName);
 
 }  // namespace q3x

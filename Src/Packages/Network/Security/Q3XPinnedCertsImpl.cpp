@@ -5,13 +5,12 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "Packages/Utils/Q3XAnsiEscapes.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -57,11 +56,6 @@ std::string PrintedCertificate(X509* ACert) {
   return out;
 }
 
-std::string OneLineName(const X509_NAME* AName) {
-  char buf[512];
-  return X509_NAME_oneline(AName, buf, sizeof buf) ? std::string(buf) : std::string();
-}
-
 }  // namespace pinned_certs_detail
 
 std::string HexPairs(const uint8_t* ABytes, size_t ACount) {
@@ -75,13 +69,19 @@ std::string HexPairs(const uint8_t* ABytes, size_t ACount) {
   return r;
 }
 
-std::string CertFingerPrintSHA256(const x509_st* ACert) {
-  const EVP_MD* md = EVP_sha256();
-  if (!ACert || !md) return {};
+std::string CertDigestText(const x509_st* ACert, const evp_md_st* AMd) {
+  if (!ACert || !AMd) return {};
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (X509_digest(ACert, md, digest, &n) != 1) return {};
+  if (X509_digest(ACert, AMd, digest, &n) != 1) return {};
   return HexPairs(digest, n);
+}
+
+std::string CertFingerPrintSHA256(const x509_st* ACert) { return CertDigestText(ACert, EVP_sha256()); }
+
+std::string OneLineName(const X509_name_st* AName) {
+  char buf[512];
+  return AName && X509_NAME_oneline(AName, buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
 TQ3XPinnedCerts::TQ3XPinnedCerts(std::string AFolder)
@@ -134,10 +134,10 @@ void TQ3XPinnedCerts::LoadCerts() {
 }
 
 std::string TQ3XPinnedCerts::LoadCert(const std::string& APath, TCertFormat AFormat) {
-  std::ifstream in(APath, std::ios::binary);
-  std::vector<char> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(APath);
+  } catch (const std::exception&) {
     LogHook()->LogWarning(this, "TQ3XPinnedCerts.LoadCert failed to read filename " + APath);
     return {};
   }
@@ -158,9 +158,7 @@ std::string TQ3XPinnedCerts::LoadCert(const std::string& APath, TCertFormat AFor
     LogHook()->LogInfo(this, "[Pinned certificate]\nFile:        %s\n%s",
                        {APath, pinned_certs_detail::PrintedCertificate(cert)});
     if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0)
-      LogHook()->LogWarning(
-          this,
-          "Pinned cert of " + pinned_certs_detail::OneLineName(X509_get_subject_name(cert)) + " expired");
+      LogHook()->LogWarning(this, "Pinned cert of " + OneLineName(X509_get_subject_name(cert)) + " expired");
     X509_free(cert);
   }
   BIO_free(bio);
@@ -169,16 +167,16 @@ std::string TQ3XPinnedCerts::LoadCert(const std::string& APath, TCertFormat AFor
 
 TQ3XCheckCertResult TQ3XPinnedCerts::CheckCert(const std::string& AFQDN,
                                                const std::string& ACertFingerPrint) {
-  std::string pinned;
-  if (!FFqdnCertFingerPrintMap->TryGetValue(AFQDN, pinned)) return certNotPinned;
-  LogHook()->LogDebug(this, "Found pinned cert for FQDN " + AFQDN + " fingerprint=" + pinned +
-                                " received=" + ACertFingerPrint);
-  TQ3XCheckCertResult result;
-  if (ACertFingerPrint.empty()) {
-    LogHook()->LogWarning(this, "Given finger print empty");
-    result = certPinnedAndWrong;
-  } else {
-    result = ACertFingerPrint == pinned ? certPinnedAndOk : certPinnedAndWrong;
+  TQ3XCheckCertResult result = certNotPinned;
+  if (std::string pinned; FFqdnCertFingerPrintMap->TryGetValue(AFQDN, pinned)) {
+    LogHook()->LogDebug(this, "Found pinned cert for FQDN " + AFQDN + " fingerprint=" + pinned +
+                                  " received=" + ACertFingerPrint);
+    if (ACertFingerPrint.empty()) {
+      LogHook()->LogWarning(this, "Given finger print empty");
+      result = certPinnedAndWrong;
+    } else {
+      result = ACertFingerPrint == pinned ? certPinnedAndOk : certPinnedAndWrong;
+    }
   }
   LogHook()->LogDebug(this,
                       "Check pinned cert with FQDN " + AFQDN + " Result=" + std::to_string(int(result)));

@@ -1,7 +1,5 @@
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 
-#include <arpa/inet.h>
-#include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -16,6 +14,7 @@
 #include "Packages/Network/Security/Q3XValidatedCertCache.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XUrlBase.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
@@ -49,69 +48,22 @@ Ptr<IQ3XPinnedCerts> PinnedCerts() {
   return GPinnedCerts;
 }
 
-// The slot of an SSL_CTX that names its layer (Asio keeps the context's own
-// application data for its verify callback).
-int LayerIndex() {
-  static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
-  return index;
-}
-
-bool IsAddressLiteral(const std::string& AHost) {
-  unsigned char addr[16];
-  return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
-}
-
-// The host part of "scheme://user@host:port/path"; empty without one.
-std::string UriHost(const std::string& AURI) {
-  const size_t scheme = AURI.find("://");
-  if (scheme == std::string::npos) return {};
-  const size_t start = scheme + 3;
-  const size_t end = AURI.find_first_of("/?#", start);
-  std::string authority = AURI.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-  if (!authority.empty() && authority.front() == '[') {
-    const size_t close = authority.find(']');
-    return close == std::string::npos ? std::string() : authority.substr(1, close - 1);
-  }
-  return authority.substr(0, authority.find(':'));
-}
-
-std::string OneLine(const X509_NAME* AName) {
-  char buf[512];
-  return AName && X509_NAME_oneline(AName, buf, sizeof buf) ? std::string(buf) : std::string();
-}
-
 std::string TimeText(const ASN1_TIME* ATime) {
   tm t{};
   if (!ATime || ASN1_TIME_to_tm(ATime, &t) != 1) return {};
-  return Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+  return Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d UTC", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                 t.tm_min, t.tm_sec);
 }
 
-std::string SerialText(X509* ACert) {
-  BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get_serialNumber(ACert), nullptr);
-  if (!bn) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(BN_num_bytes(bn)));
-  BN_bn2bin(bn, bytes.data());
-  BN_free(bn);
-  if (bytes.empty()) bytes.push_back(0);
-  return HexPairs(bytes.data(), bytes.size());
-}
-
-std::string Md5Text(X509* ACert) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  const EVP_MD* md = EVP_md5();
-  if (!md || X509_digest(ACert, md, digest, &n) != 1) return {};
-  return HexPairs(digest, n);
-}
-
-// Handshake start: the intermediates of an earlier handshake are forgotten.
-void InfoCallback(const SSL* ASsl, int AWhere, int) {
-  if (!(AWhere & SSL_CB_HANDSHAKE_START)) return;
-  if (auto* layer =
-          static_cast<TQ3XClientSecureLayer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ASsl), LayerIndex())))
-    layer->PlatformSecureSocket().ClearIntermediateCerts();
+// The serial number's bytes (big-endian, without sign) as hexadecimal pairs.
+std::string SerialText(const X509* ACert) {
+  const ASN1_INTEGER* serial = X509_get0_serialNumber(ACert);
+  const int length = serial ? ASN1_STRING_length(serial) : 0;
+  if (length <= 0) {
+    const uint8_t zero = 0;
+    return HexPairs(&zero, 1);
+  }
+  return HexPairs(ASN1_STRING_get0_data(serial), static_cast<size_t>(length));
 }
 
 }  // namespace secure_socket_detail
@@ -127,9 +79,8 @@ TQ3XClientSecureLayer::TQ3XClientSecureLayer(bool ACompatibility)
       FPlatformSecureSocket(MakeAs<IQ3XPlatformSecureSocket, TQ3XLinuxSecureSocket>()) {
   using namespace secure_socket_detail;
   SSL_CTX* ctx = FImpl->Context.native_handle();
-  SSL_CTX_set_ex_data(ctx, LayerIndex(), this);
-  // The status messages of the TLS library are not logged.
-  SSL_CTX_set_info_callback(ctx, InfoCallback);
+  // No status-information callback: the TLS library's status messages are
+  // dropped, never logged.
   SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
   SSL_CTX_set_max_proto_version(ctx, TLS1_3_VERSION);
   SSL_CTX_set_cipher_list(ctx, kCipherList);
@@ -162,7 +113,7 @@ void TQ3XClientSecureLayer::SetURIToCheck(const std::string& AURI) { FURIToCheck
 void TQ3XClientSecureLayer::SetHost(const std::string& AHost) { FHost = AHost; }
 
 std::string TQ3XClientSecureLayer::GetCheckedHostName() const {
-  std::string host = FURIToCheck.empty() ? std::string() : secure_socket_detail::UriHost(FURIToCheck);
+  std::string host = FURIToCheck.empty() ? std::string() : TIdURI(FURIToCheck).Host();
   return host.empty() ? FHost : host;
 }
 
@@ -181,8 +132,8 @@ bool TQ3XClientSecureLayer::VerifyPeer(x509_st* ACertificate, bool AOk, int32_t 
   }
   const int32_t size = static_cast<int32_t>(der.size());
   const void* bytes = der.empty() ? nullptr : der.data();
-  Ptr<IQ3XValidatedCertCache> cache = ValidatedCertCache();
-  bool result = own && bytes && cache && cache->IsCertValid(host, bytes, size);
+  Ptr<IQ3XValidatedCertCache> cache = own ? ValidatedCertCache() : nullptr;
+  bool result = own && bytes && cache->IsCertValid(host, bytes, size);
   if (!result) {
     result = FPlatformSecureSocket->VerifyPeerCert(ACertificate, host, bytes, size, ADepth);
     if (own && result) {
@@ -201,7 +152,7 @@ bool TQ3XClientSecureLayer::VerifyPeer(x509_st* ACertificate, bool AOk, int32_t 
             break;
         }
       }
-      if (result && cache) cache->StoreCertValidated(host, bytes, size);
+      if (result) cache->StoreCertValidated(host, bytes, size);
     }
   }
   if (own && !result) RejectionReport(ACertificate, AOk, ADepth, AError);
@@ -209,26 +160,31 @@ bool TQ3XClientSecureLayer::VerifyPeer(x509_st* ACertificate, bool AOk, int32_t 
 }
 
 bool TQ3XClientSecureLayer::VerifyPeerCertificate(const void* ADer, int32_t ASize, int32_t ADepth) {
-  if (!ADer || ASize <= 0) return VerifyPeer(nullptr, true, ADepth, 0);
-  const unsigned char* p = static_cast<const unsigned char*>(ADer);
-  X509* cert = d2i_X509(nullptr, &p, ASize);
+  X509* cert = nullptr;
+  if (ADer && ASize > 0) {
+    const unsigned char* p = static_cast<const unsigned char*>(ADer);
+    cert = d2i_X509(nullptr, &p, ASize);
+  }
   const bool result = VerifyPeer(cert, true, ADepth, 0);
   X509_free(cert);
+  // The server's own certificate comes last: its verdict ends the chain, and
+  // the next chain starts without these intermediates.
+  if (ADepth == 0) FPlatformSecureSocket->ClearIntermediateCerts();
   return result;
 }
 
 void TQ3XClientSecureLayer::RejectionReport(x509_st* ACertificate, bool AOk, int32_t ADepth, int32_t AError) {
   using namespace secure_socket_detail;
   X509* cert = ACertificate;
-  const std::string subject = cert ? OneLine(X509_get_subject_name(cert)) : std::string();
+  const std::string subject = cert ? OneLineName(X509_get_subject_name(cert)) : std::string();
   auto warn = [this](const std::string& ALine) { LogHook()->LogWarning(this, ALine); };
   warn("VerifyPeer has rejected certificate: " + subject);
   warn("VerifyPeer: server hostname: " + GetCheckedHostName());
-  warn("VerifyPeer: Issuer: " + (cert ? OneLine(X509_get_issuer_name(cert)) : std::string()));
+  warn("VerifyPeer: Issuer: " + (cert ? OneLineName(X509_get_issuer_name(cert)) : std::string()));
   warn("VerifyPeer: Subject: " + subject);
   warn("VerifyPeer: Subject hash: " +
        (cert ? Format("%.8X", static_cast<uint32_t>(X509_subject_name_hash(cert))) : std::string()));
-  warn("VerifyPeer: certificate: " + (cert ? Md5Text(cert) : std::string()));
+  warn("VerifyPeer: certificate: " + CertDigestText(cert, EVP_md5()));
   warn("VerifyPeer: Depth: " + std::to_string(ADepth));
   warn("VerifyPeer: expiration: not before " + (cert ? TimeText(X509_get0_notBefore(cert)) : std::string()) +
        ", not after " + (cert ? TimeText(X509_get0_notAfter(cert)) : std::string()));
@@ -241,8 +197,7 @@ boost::asio::ssl::context& SecureLayerContext(TQ3XClientSecureLayer& ALayer) { r
 
 void PrepareSecureHandshake(TQ3XClientSecureLayer& ALayer, SSL* ASsl) {
   const std::string host = ALayer.GetCheckedHostName();
-  if (!host.empty() && !secure_socket_detail::IsAddressLiteral(host))
-    SSL_set_tlsext_host_name(ASsl, host.c_str());
+  if (!host.empty() && !IsAddressLiteral(host)) SSL_set_tlsext_host_name(ASsl, host.c_str());
   ALayer.PlatformSecureSocket().ClearIntermediateCerts();
 }
 
@@ -269,6 +224,13 @@ void TQ3XSecureConnection::Connect(const std::string& AHost, uint16_t APort,
   using tcp = asio::ip::tcp;
   TImpl& c = *FImpl;
   c.Layer->SetHost(AHost);
+  // Resolved on this thread: an asynchronous resolve runs getaddrinfo on a
+  // thread of Asio's own that no deadline can stop. The time-out bounds the
+  // connection and the handshake.
+  boost::system::error_code result;
+  tcp::resolver resolver(c.Io);
+  const tcp::resolver::results_type endpoints = resolver.resolve(AHost, std::to_string(APort), result);
+  if (result) throw EQ3XSecureLayerError(result.message());
   const auto deadline = std::chrono::steady_clock::now() + ATimeout;
   // Runs the queued operation until it ends or the time is up.
   auto runUntilDone = [&](boost::system::error_code& AResult, const char* AWhat) {
@@ -283,15 +245,6 @@ void TQ3XSecureConnection::Connect(const std::string& AHost, uint16_t APort,
     }
     if (AResult) throw EQ3XSecureLayerError(AResult.message());
   };
-  boost::system::error_code result = asio::error::would_block;
-  tcp::resolver resolver(c.Io);
-  tcp::resolver::results_type endpoints;
-  resolver.async_resolve(AHost, std::to_string(APort),
-                         [&](const boost::system::error_code& ec, tcp::resolver::results_type r) {
-                           result = ec;
-                           endpoints = std::move(r);
-                         });
-  runUntilDone(result, "Resolving");
   result = asio::error::would_block;
   asio::async_connect(c.Stream.lowest_layer(), endpoints,
                       [&](const boost::system::error_code& ec, const tcp::endpoint&) { result = ec; });

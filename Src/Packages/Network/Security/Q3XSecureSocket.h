@@ -47,7 +47,8 @@ class TQ3XClientSecureLayer : public TInterfacedObject {
   bool VerifyPeer(x509_st* ACertificate, bool AOk, int32_t ADepth, int32_t AError);
   // The same for a certificate given as DER bytes, for transports without an
   // OpenSSL handshake: the intermediates first, each at its depth, then the
-  // server's own at depth 0.
+  // server's own at depth 0, after whose verdict the intermediates are
+  // forgotten.
   bool VerifyPeerCertificate(const void* ADer, int32_t ASize, int32_t ADepth);
 
   // The signature algorithms this layer offers, joined by ":".
@@ -82,8 +83,8 @@ class TQ3XSecureConnection {
   TQ3XSecureConnection(const TQ3XSecureConnection&) = delete;
   TQ3XSecureConnection& operator=(const TQ3XSecureConnection&) = delete;
 
-  // Connects (Nagle's algorithm off) and runs the handshake within
-  // ATimeout; raises EQ3XSecureLayerError. The layer checks AHost unless a
+  // Resolves AHost, then connects (Nagle's algorithm off) and runs the
+  // handshake within ATimeout; raises EQ3XSecureLayerError. The layer checks AHost unless a
   // URI to check was set on it.
   void Connect(const std::string& AHost, uint16_t APort, std::chrono::milliseconds ATimeout);
   void Write(std::string_view AData);

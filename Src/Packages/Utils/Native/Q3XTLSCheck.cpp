@@ -8,8 +8,9 @@
 #include <botan/tls_policy.h>
 #include <botan/x509cert.h>
 #include <botan/x509path.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -64,6 +65,15 @@ bool IsAddressLiteral(const std::string& AHost) {
   return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
 }
 
+// Whether the DER certificate names AAddress among its IP addresses.
+bool LeafHasAddress(const qzt_cert& ALeaf, const std::string& AAddress) {
+  const unsigned char* p = ALeaf.buf;
+  X509* leaf = d2i_X509(nullptr, &p, ALeaf.size);
+  const bool match = leaf && X509_check_ip_asc(leaf, AAddress.c_str(), 0) == 1;
+  X509_free(leaf);
+  return match;
+}
+
 char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
   if (!*hostname) return Message("hostname empty");
   if (!certs || count <= 0) return Message("certs is empty");
@@ -74,20 +84,16 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
       if (certs[i].buf && certs[i].size > 0) return Message("end-entity certificate missing");
     return Message("certificate chain is empty");
   }
+  // An intermediate that does not decode is left out; the server's own
+  // certificate failing to decode is the check's answer.
   std::vector<Botan::X509_Certificate> chain;
   for (int32_t i = 0; i < count; ++i) {
     if (!certs[i].buf || certs[i].size <= 0) continue;
-    const std::vector<uint8_t> copy(certs[i].buf, certs[i].buf + certs[i].size);
-    if (i == 0) {
-      Botan::DataSource_Memory source(copy);
-      chain.emplace_back(source);  // a failure here is the check's answer
-      continue;
-    }
     try {
-      Botan::DataSource_Memory source(copy);
+      Botan::DataSource_Memory source(certs[i].buf, static_cast<size_t>(certs[i].size));
       chain.emplace_back(source);
     } catch (const std::exception&) {
-      // An intermediate that does not decode is left out.
+      if (i == 0) throw;
     }
   }
   Basic_Credentials_Manager credentials({TrustFolder()});
@@ -97,13 +103,12 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
   const Botan::Path_Validation_Restrictions restrictions(policy.require_cert_revocation_info(),
                                                          policy.minimum_signature_strength(), false,
                                                          std::chrono::seconds(0));
-  // Botan matches host names against DNS names only; an address is matched
-  // against the certificate's IP addresses here, and the path is validated
-  // without a name.
+  // Botan matches host names against DNS names only and decodes IPv4
+  // addresses alone: an address is matched against the certificate's IP
+  // addresses by OpenSSL here, and the path is validated without a name.
   std::string name = hostname;
   if (IsAddressLiteral(name)) {
-    const std::vector<std::string> ips = chain.front().subject_info("IP");
-    if (std::find(ips.begin(), ips.end(), name) == ips.end())
+    if (!LeafHasAddress(certs[0], name))
       return Message(
           std::string("certificate validation failure: ") +
           Botan::Path_Validation_Result::status_string(Botan::Certificate_Status_Code::CERT_NAME_NOMATCH));

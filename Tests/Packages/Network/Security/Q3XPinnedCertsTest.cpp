@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 #include "Support/Q3XTestCA.h"
 #include "Support/Q3XTestLogHook.h"
@@ -72,6 +73,21 @@ TEST_F(PinnedCerts, FingerPrintIsTheUpperCaseSha256OfTheDer) {
   EXPECT_EQ(pins->CheckCert("localhost", OpensslFingerPrint(B.CertFile)), certPinnedAndWrong);
   EXPECT_EQ(pins->CheckCert("other", fp), certNotPinned);
   EXPECT_EQ(pins->CheckCert("other", ""), certNotPinned);
+}
+
+TEST_F(PinnedCerts, EveryCheckLogsItsResultAHostWithoutPinIncluded) {
+  auto pins = Make<TQ3XPinnedCerts>(Dir);
+  Copy(A.CertFile, "localhost.pem");
+  pins->LoadCerts();
+  const std::string fpA = OpensslFingerPrint(A.CertFile), fpB = OpensslFingerPrint(B.CertFile);
+  for (const auto& [host, fp, line] :
+       {std::tuple{"other", fpA, "Check pinned cert with FQDN other Result=0"},
+        std::tuple{"localhost", fpA, "Check pinned cert with FQDN localhost Result=1"},
+        std::tuple{"localhost", fpB, "Check pinned cert with FQDN localhost Result=2"}}) {
+    test::TLogCapture log;
+    pins->CheckCert(host, fp);
+    EXPECT_TRUE(Logged(log.operator->(), lvDebug, line)) << line;
+  }
 }
 
 TEST_F(PinnedCerts, AnEmptyReceivedFingerPrintIsWrongForAPinnedHost) {

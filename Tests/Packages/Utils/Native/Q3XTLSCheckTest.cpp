@@ -30,28 +30,22 @@ constexpr qzt_cert kEmpty{nullptr, 0, -1};
 class TLSCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CA = std::make_unique<TTestCA>();
-    ASSERT_TRUE(CA->Ok());
-    Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1");
-    Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);
-    Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
-    ASSERT_TRUE(CA->StartOcsp());
-    Other = std::make_unique<TTestCA>("Untrusted");
-    ASSERT_TRUE(Other->Ok());
-    Untrusted = Other->IssueLeaf("untrusted", "localhost", "DNS:localhost");
-    QztTLSSetTrustFolder(CA->TrustDir().c_str());
+    ASSERT_TRUE(Leaves.Make());
+    QztTLSSetTrustFolder(Leaves.CA->TrustDir().c_str());
   }
   static void TearDownTestSuite() {
     QztTLSSetTrustFolder(nullptr);
-    CA.reset();
-    Other.reset();
+    Leaves.Reset();
   }
   static std::vector<qzt_cert> Chain(const TTestCert& ALeaf, const TTestCA& AIssuer) {
     return {Entry(ALeaf.Der, 0), Entry(AIssuer.Intermediate().Der, 1)};
   }
 
-  static inline std::unique_ptr<TTestCA> CA, Other;
-  static inline TTestCert Good, Revoked, Expired, Untrusted;
+  static inline test::TCheckLeaves Leaves;
+  TTestCA* CA = Leaves.CA.get();
+  TTestCA* Other = Leaves.Untrusted.get();
+  const TTestCert &Good = Leaves.Good, &Revoked = Leaves.Revoked, &Expired = Leaves.Expired,
+                  &Untrusted = Leaves.UntrustedLeaf;
 };
 
 TEST_F(TLSCheck, InputErrorsAreAnsweredBeforeAnyValidation) {
@@ -84,7 +78,8 @@ TEST_F(TLSCheck, TheEndEntityIsExactlyTheServersOwnCertificate) {
 
 TEST_F(TLSCheck, ChainsAreValidatedWithRevocationByOcsp) {
   EXPECT_EQ(Check("localhost", Chain(Good, *CA)), std::nullopt);
-  EXPECT_EQ(Check("127.0.0.1", Chain(Good, *CA)), std::nullopt) << "an address matches the IP address";
+  for (const char* address : {"127.0.0.1", "::1"})
+    EXPECT_EQ(Check(address, Chain(Good, *CA)), std::nullopt) << address << " matches its IP address";
   struct TCase {
     const char* Host;
     std::vector<qzt_cert> Chain;
@@ -92,6 +87,7 @@ TEST_F(TLSCheck, ChainsAreValidatedWithRevocationByOcsp) {
   };
   for (const TCase& c : {TCase{"other.example", Chain(Good, *CA), "Certificate does not match provided name"},
                          TCase{"127.0.0.2", Chain(Good, *CA), "Certificate does not match provided name"},
+                         TCase{"::2", Chain(Good, *CA), "Certificate does not match provided name"},
                          TCase{"localhost", Chain(Revoked, *CA), "Certificate is revoked"},
                          TCase{"localhost", Chain(Expired, *CA), "Certificate has expired"},
                          TCase{"localhost", Chain(Untrusted, *Other), "Certificate issuer not found"}})

@@ -9,6 +9,11 @@
 
 namespace q3x {
 
+bool IsAddressLiteral(const std::string& AHost) {
+  unsigned char addr[16];
+  return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
+}
+
 bool TQ3XLinuxSecureSocket::VerifyPeerCert(x509_st* AIdX509, const std::string& AHostname,
                                            const void* ACertBuf, int32_t ACertSize, int32_t ADepth) {
   try {
@@ -58,9 +63,7 @@ bool TQ3XLinuxSecureSocket::CheckHostName(x509_st* AIdX509, const std::string& A
   if (!AIdX509 || AHostname.empty()) return false;
   // A server reached by address is matched against the certificate's IP
   // addresses; a name with wildcards only as a whole left-most label.
-  unsigned char addr[16];
-  if (inet_pton(AF_INET, AHostname.c_str(), addr) == 1 || inet_pton(AF_INET6, AHostname.c_str(), addr) == 1)
-    return X509_check_ip_asc(AIdX509, AHostname.c_str(), 0) == 1;
+  if (IsAddressLiteral(AHostname)) return X509_check_ip_asc(AIdX509, AHostname.c_str(), 0) == 1;
   return X509_check_host(AIdX509, AHostname.data(), AHostname.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS,
                          nullptr) == 1;
 }
