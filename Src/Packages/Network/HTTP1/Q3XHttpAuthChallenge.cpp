@@ -158,6 +158,10 @@ std::vector<TQ3XHttpChallenge> ParseHttpChallenges(const std::vector<std::string
 std::string QuoteHttpString(std::string_view AValue) {
   std::string out = "\"";
   for (char c : AValue) {
+    // Control characters cannot stand in a quoted string: a line break from
+    // a peer's value would start a header line of its own.
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) continue;
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

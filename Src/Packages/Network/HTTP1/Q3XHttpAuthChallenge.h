@@ -27,7 +27,8 @@ struct TQ3XHttpChallenge {
 std::vector<TQ3XHttpChallenge> ParseHttpChallenges(const std::vector<std::string>& AHeaderValues);
 
 // AValue as an HTTP quoted string: enclosed in double quotes, with every
-// double quote and backslash inside escaped by a backslash.
+// double quote and backslash inside escaped by a backslash and control
+// characters (but tabs) left out.
 std::string QuoteHttpString(std::string_view AValue);
 
 }  // namespace q3x

@@ -56,6 +56,11 @@ TEST(DigestAuthentication, ParamListRules) {
   const std::string p = BuildDigestParams("", "b\"o\\b", "r", "pw", "n1", "CN", "GET", "/", "auth", "",
                                           "00000001", "", "False");
   EXPECT_EQ(p.rfind("username=\"b\\\"o\\\\b\", ", 0), 0u) << p;
+  // A line break in a peer's value cannot start a header line of its own.
+  const std::string injected = BuildDigestParams("", "bob", "r\r\nX-Injected: 1", "pw", "n1", "CN", "GET",
+                                                 "/", "auth", "", "00000001", "o\n", "False");
+  EXPECT_EQ(injected.find_first_of("\r\n"), std::string::npos) << injected;
+  EXPECT_NE(injected.find("realm=\"rX-Injected: 1\""), std::string::npos) << injected;
   // Both offered: "auth", since the body is not hashed; auth-int alone
   // without a hashed body cannot be answered.
   bool usable = false;
