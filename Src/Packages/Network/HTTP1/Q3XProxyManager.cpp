@@ -52,6 +52,12 @@ bool IsSecretName(std::string_view AName) {
   return false;
 }
 
+// The bytes of a secret, for comparing with another one in place.
+std::string_view SecureText(const TQ3XSecureString& AValue) {
+  const char* text = static_cast<const char*>(AValue);
+  return text ? std::string_view(text, static_cast<size_t>(AValue.GetLength())) : std::string_view();
+}
+
 bool ContainsText(const std::vector<std::string>& AChallenges, std::string_view AScheme) {
   for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
     if (SameTextAscii(ch.Scheme, AScheme)) return true;
@@ -147,18 +153,21 @@ void TQ3XProxyManager::ApplyProxySettings(const std::string& AURL) {
   scratch.AssignFrom(ProxyParams());
   scratch.ProxyServer = settings ? settings->GetProxy() : std::string();
   scratch.ProxyPort = settings ? static_cast<uint16_t>(settings->GetPort()) : 0;
+  bool newCredentials = false;
   if (settings) {
     const std::string login = settings->GetLogin();
     const TQ3XSecureString password = settings->GetPassword();
     if (!login.empty() || !password.IsEmpty()) {
+      newCredentials = login != scratch.ProxyUsername ||
+                       !(password == proxy_manager_detail::SecureText(scratch.ProxyPassword));
       scratch.ProxyUsername = login;
       scratch.ProxyPassword = password;
     }
   }
   ProxyParams().AssignFrom(scratch);
-  // A scheme object kept from an earlier request answers with the current
-  // credentials.
-  if (TIdAuthentication* auth = ProxyParams().Authentication.get()) {
+  // A scheme object kept from an earlier request answers with credentials
+  // the settings changed since.
+  if (TIdAuthentication* auth = ProxyParams().Authentication.get(); auth && newCredentials) {
     auth->SetUsername(ProxyParams().ProxyUsername);
     auth->SetPassword(ProxyParams().ProxyPassword);
   }
@@ -216,6 +225,15 @@ void TQ3XProxyManager::DoOnSelectProxyAuthorization(const TIdAuthenticationClass
 }
 
 void TQ3XProxyManager::DoOnProxyAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
+  RequestCredentials(AAuthentication, AHandled);
+  // What the user entered serves the later requests of this client too.
+  if (AHandled) {
+    ProxyParams().ProxyUsername = AAuthentication.Username();
+    ProxyParams().ProxyPassword = AAuthentication.Password();
+  }
+}
+
+void TQ3XProxyManager::RequestCredentials(TIdAuthentication& AAuthentication, bool& AHandled) {
   AHandled = false;
   if (!FLoginPasswordRequester) return;
   std::string login = AAuthentication.Username();
@@ -223,9 +241,8 @@ void TQ3XProxyManager::DoOnProxyAuthorization(TIdAuthentication& AAuthentication
   AHandled = FLoginPasswordRequester->Request(GetRSText("RSNeedAuthProxy"), login, password,
                                               Make<TQ3XProxyManagerLoginPasswordValidator>());
   FRequestAuthenticationHandled = AHandled;
-  const char* before = static_cast<const char*>(AAuthentication.Password());
-  const bool changed =
-      login != AAuthentication.Username() || !(password == std::string_view(before ? before : ""));
+  const bool changed = login != AAuthentication.Username() ||
+                       !(password == proxy_manager_detail::SecureText(AAuthentication.Password()));
   if (AHandled && changed && FOnSaveSettings) FOnSaveSettings->SaveSettings(login, password);
   AAuthentication.SetUsername(login);
   AAuthentication.SetPassword(password);
@@ -244,7 +261,7 @@ void TQ3XProxyManager::DoOnAuthorization(TIdAuthentication& AAuthentication, boo
       return;
     }
   }
-  DoOnProxyAuthorization(AAuthentication, AHandled);
+  RequestCredentials(AAuthentication, AHandled);
   if (AHandled) {
     std::lock_guard g(memory.Lock);
     memory.Entries[key] = {AAuthentication.Username(), AAuthentication.Password()};

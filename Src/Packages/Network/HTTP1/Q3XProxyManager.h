@@ -105,6 +105,9 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
 
  private:
   void ApplyProxySettings(const std::string& AURL);
+  // The credential prompt: asks the requester with the login and password
+  // of the scheme object and stores the answer back into it.
+  void RequestCredentials(TIdAuthentication& AAuthentication, bool& AHandled);
   void ClearProxyCredentials();
 
   bool FIsSecured = false;

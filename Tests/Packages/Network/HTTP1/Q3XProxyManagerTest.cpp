@@ -155,6 +155,47 @@ TEST(ProxyManager, RefusedProxyCredentialsEndInA407) {
   EXPECT_EQ(m.Http.AuthTries(), 5);
 }
 
+class TSaver final : public TInterfacedObject, public IQ3XProxyManagerSaveSettings {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxyManagerSaveSettings)
+  std::vector<std::string> Saved;
+  void SaveSettings(const std::string& ALogin, const TQ3XSecureString& APassword) override {
+    Saved.push_back(ALogin + ":" + std::string(APassword));
+  }
+};
+
+TEST(ProxyManager, ProxyCredentialPrompt) {
+  const THttpAnswer challenge(407, "Proxy Authentication Required",
+                              {{"Proxy-Authenticate", "Basic realm=\"p\""}});
+  for (const bool accept : {true, false}) {
+    THttpFixture proxy;
+    proxy.Route("GET", "/page", {challenge, kOk});
+    TManager m(proxy.Port());  // the settings hold no credentials
+    auto prompt = Make<TRequester>();
+    prompt->Accept = accept;
+    prompt->Login = "alice";
+    prompt->Password = "pw";
+    auto saver = Make<TSaver>();
+    auto handler = Make<THandler>();
+    handler->Answers = {true};
+    m.Http.SetLoginPasswordRequester(Ptr<IQ3XLoginPasswordRequester>(prompt));
+    m.Http.SetOnSaveSettings(Ptr<IQ3XProxyManagerSaveSettings>(saver));
+    m.Http.SetHTTPRequestExceptionHandler(Ptr<IQ3XExceptionHandler>(handler));
+    if (accept) {
+      EXPECT_EQ(m.Http.Get("http://example.test/page"), "through");
+      EXPECT_EQ(saver->Saved, std::vector<std::string>{"alice:pw"});
+      EXPECT_EQ(proxy.Requests().at(1).Header("Proxy-Authorization"), "Basic YWxpY2U6cHc=");
+    } else {
+      // Declined: the 407 is the answer, and the handler is not asked to
+      // repeat what the user refused.
+      EXPECT_THROW(m.Http.Get("http://example.test/page"), EIdHTTPProtocolException);
+      EXPECT_TRUE(saver->Saved.empty());
+      EXPECT_TRUE(handler->Seen.empty());
+    }
+    EXPECT_EQ(prompt->Calls, 1);
+  }
+}
+
 TEST(ProxyManager, SettingsOfEachRequest) {
   THttpFixture server;
   server.Route("GET", "/direct", {kOk});
