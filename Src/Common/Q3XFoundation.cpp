@@ -8,6 +8,8 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
+#include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
+#include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -75,6 +77,8 @@ void FoundationInitialize(int argc, char** argv) {
   SetIniConfigPasswordStore(CreateSecurePasswordStore());
   // The bug report in force and the hooks that report unhandled exceptions.
   InitializeBugReport();
+  // The HTTP client's Digest scheme in its registry of schemes.
+  RegisterDigestAuthentication();
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
@@ -95,6 +99,8 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   FinalizeAsyncCallManagers();
+  UnregisterDigestAuthentication();
+  ClearRememberedServerCredentials();
   SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
   FinalizeOSTools();

@@ -3,6 +3,10 @@
 // observable/notifier pair and two small contracts declared with them.
 #pragma once
 
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "Packages/Utils/Q3XBase.h"
 
 namespace q3x {
@@ -37,9 +41,12 @@ struct IQ3XNotifiable : virtual IInterface {
   virtual void DoNotify() = 0;
 };
 
+// Decides what follows a failed operation: E is the failure, AArgs its
+// arguments (for a request, the requested address); true asks for a
+// repetition.
 struct IQ3XExceptionHandler : virtual IInterface {
   Q3X_INTERFACE(IQ3XExceptionHandler, IInterface, "{5480F6E7-F646-4EDD-B98D-2A199764A290}")
-  virtual void Handle(const IInterfacePtr& AArgs) = 0;
+  virtual bool Handle(const std::exception& E, const std::vector<std::string>& AArgs) = 0;
 };
 
 }  // namespace q3x

@@ -1,0 +1,763 @@
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
+
+#include <zlib.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <optional>
+
+#include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
+#include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XFormat.h"
+
+namespace q3x::http_client_detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiLower(c);
+  return r;
+}
+
+// Percent-encodes what may not stand in a request target.
+std::string EncodeTarget(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
+        c == '{' || c == '|' || c == '}') {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct TCookie {
+  std::string Name, Value, Domain, Path;
+  bool HostOnly = true;
+  bool Secure = false;
+};
+
+bool DomainMatch(const std::string& AHost, const TCookie& C) {
+  if (C.HostOnly) return AHost == C.Domain;
+  return AHost == C.Domain || (AHost.size() > C.Domain.size() && AHost.ends_with(C.Domain) &&
+                               AHost[AHost.size() - C.Domain.size() - 1] == '.');
+}
+
+bool PathMatch(const std::string& APath, const std::string& ACookiePath) {
+  if (APath == ACookiePath) return true;
+  if (!APath.starts_with(ACookiePath)) return false;
+  return ACookiePath.ends_with('/') || APath[ACookiePath.size()] == '/';
+}
+
+std::string DefaultCookiePath(const std::string& ADocument) {
+  const size_t slash = ADocument.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return ADocument.substr(0, slash);
+}
+
+// -- the connection ------------------------------------------------------------
+
+struct TConnection {
+  asio::io_context Ioc;
+  std::optional<beast::tcp_stream> Tcp;
+  std::unique_ptr<asio::ssl::stream<beast::tcp_stream&>> Tls;
+  beast::flat_buffer Buffer;
+  std::optional<http::response_parser<http::string_body>> Parser;
+  // What the open connection goes to: host and port of the peer, and for a
+  // tunnel the end host behind it.
+  std::string PeerHost;
+  uint16_t PeerPort = 0;
+  std::string TunnelTarget;
+  bool IsTls = false;
+  std::string Body;
+  std::vector<TCookie> Cookies;
+  TQ3XHttpUrl Url;  // of the request in progress
+  std::string Method;
+  // Whether the request in progress went over a kept connection.
+  bool Reused = false;
+  // The origin the server's scheme object and URL credentials belong to.
+  std::string AuthOrigin;
+  bool UrlCredentials = false;
+
+  TConnection() : Tcp(std::in_place, Ioc) {}
+
+  bool IsOpen() const { return Tcp && Tcp->socket().is_open(); }
+
+  void Close() {
+    boost::system::error_code ec;
+    if (Tcp) {
+      Tcp->socket().shutdown(tcp::socket::shutdown_both, ec);
+      Tcp->socket().close(ec);
+    }
+    Tls.reset();
+    Tcp.emplace(Ioc);
+    Buffer.clear();
+    IsTls = false;
+    TunnelTarget.clear();
+    PeerHost.clear();
+    PeerPort = 0;
+  }
+
+  void Expire(int ATimeoutMs) {
+    if (ATimeoutMs > 0)
+      Tcp->expires_after(std::chrono::milliseconds(ATimeoutMs));
+    else
+      Tcp->expires_never();
+  }
+
+  // Runs the started operation to its end; a time-out closes the connection.
+  void Wait(bool& ADone) {
+    Ioc.restart();
+    while (!ADone && Ioc.run_one() > 0) {
+    }
+  }
+
+  // Starts an operation with a completion handler of its own and waits for
+  // it, under the time-out; returns its error.
+  template <class Start>
+  boost::system::error_code Run(int ATimeoutMs, Start&& AStart) {
+    Expire(ATimeoutMs);
+    boost::system::error_code ec;
+    bool done = false;
+    AStart([&](const boost::system::error_code& e, auto&&...) {
+      ec = e;
+      done = true;
+    });
+    Wait(done);
+    return ec;
+  }
+
+  [[noreturn]] void Fail(const boost::system::error_code& AError, bool AConnecting) {
+    Close();
+    if (AError == beast::error::timeout) {
+      if (AConnecting) throw EIdConnectTimeout();
+      throw EIdReadTimeout();
+    }
+    if (AError == http::error::end_of_stream || AError == asio::error::eof)
+      throw EIdSocketError(0, "Connection Closed Gracefully.");
+    throw EIdSocketError(AError.value(), AError.message());
+  }
+
+  void Connect(const std::string& AHost, uint16_t APort, int ATimeoutMs) {
+    Close();
+    tcp::resolver resolver(Ioc);
+    boost::system::error_code ec;
+    const auto endpoints = resolver.resolve(AHost, std::to_string(APort), ec);
+    if (ec) throw EIdSocketError(ec.value(), "Host not found: " + AHost);
+    ec = Run(ATimeoutMs, [&](auto&& AHandler) { Tcp->async_connect(endpoints, AHandler); });
+    if (ec) Fail(ec, true);
+    Tcp->socket().set_option(tcp::no_delay(true), ec);
+    PeerHost = AHost;
+    PeerPort = APort;
+  }
+
+  void StartTls(IQ3XHttpTlsLayer* ALayer, const std::string& AHost, int ATimeoutMs) {
+    if (!ALayer) throw EIdException("No TLS layer for https connections");
+    Tls = std::make_unique<asio::ssl::stream<beast::tcp_stream&>>(*Tcp, ALayer->Context());
+    ALayer->PrepareConnection(Tls->native_handle(), AHost);
+    const auto ec = Run(
+        ATimeoutMs, [&](auto&& AHandler) { Tls->async_handshake(asio::ssl::stream_base::client, AHandler); });
+    if (ec) Fail(ec, true);
+    IsTls = true;
+  }
+
+  template <class F>
+  void WithStream(F&& AF) {
+    if (Tls)
+      AF(*Tls);
+    else
+      AF(*Tcp);
+  }
+
+  void WriteRaw(const std::string& AData, int ATimeoutMs) {
+    const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+      WithStream([&](auto& s) { asio::async_write(s, asio::buffer(AData), AHandler); });
+    });
+    if (ec) Fail(ec, false);
+  }
+
+  // Reads status line and headers; false on a time-out when ASoftTimeout.
+  bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly) {
+    for (;;) {
+      Parser.emplace();
+      Parser->body_limit(1024ull * 1024 * 1024);
+      Parser->header_limit(256 * 1024);
+      if (AHeadOnly) Parser->skip(true);
+      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+        WithStream([&](auto& s) { http::async_read_header(s, Buffer, *Parser, AHandler); });
+      });
+      if (ec == beast::error::timeout && ASoftTimeout) {
+        Close();
+        return false;
+      }
+      if (ec) Fail(ec, false);
+      // Interim answers (100 Continue and the like) come before the real one.
+      const unsigned status = Parser->get().result_int();
+      if (status >= 100 && status < 200 && status != 101) continue;
+      return true;
+    }
+  }
+
+  void ReadBody(int ATimeoutMs) {
+    Body.clear();
+    if (Parser->is_done()) return;
+    const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+      WithStream([&](auto& s) { http::async_read(s, Buffer, *Parser, AHandler); });
+    });
+    if (ec) Fail(ec, false);
+    Body = std::move(Parser->get().body());
+  }
+
+  void StoreCookies(const TQ3XHttpHeaders& AHeaders) {
+    for (const std::string& line : AHeaders.Values("Set-Cookie")) {
+      TCookie c;
+      bool remove = false;
+      size_t pos = 0;
+      bool first = true;
+      while (pos <= line.size()) {
+        size_t semi = line.find(';', pos);
+        if (semi == std::string::npos) semi = line.size();
+        const std::string_view part = TrimBlanks(std::string_view(line).substr(pos, semi - pos));
+        const size_t eq = part.find('=');
+        const std::string name(TrimBlanks(part.substr(0, eq)));
+        const std::string value(eq == std::string_view::npos ? "" : TrimBlanks(part.substr(eq + 1)));
+        if (first) {
+          c.Name = name;
+          c.Value = value;
+          first = false;
+        } else if (SameTextAscii(name, "domain") && !value.empty()) {
+          c.Domain = Lower(value.front() == '.' ? value.substr(1) : value);
+          c.HostOnly = false;
+        } else if (SameTextAscii(name, "path") && !value.empty() && value.front() == '/') {
+          c.Path = value;
+        } else if (SameTextAscii(name, "secure")) {
+          c.Secure = true;
+        } else if (SameTextAscii(name, "max-age")) {
+          remove = !value.empty() && (value.front() == '-' || value == "0");
+        }
+        pos = semi + 1;
+      }
+      if (c.Name.empty()) continue;
+      // A cookie for another domain than the answering host's is refused.
+      if (!c.HostOnly && !DomainMatch(Url.Host, TCookie{"", "", c.Domain, "", false, false})) continue;
+      if (c.HostOnly) c.Domain = Url.Host;
+      if (c.Path.empty()) c.Path = DefaultCookiePath(Url.Document);
+      std::erase_if(Cookies, [&](const TCookie& o) {
+        return o.Name == c.Name && o.Domain == c.Domain && o.Path == c.Path;
+      });
+      if (!remove) Cookies.push_back(std::move(c));
+    }
+  }
+
+  std::string CookieHeader() const {
+    std::string out;
+    for (const TCookie& c : Cookies) {
+      if (!DomainMatch(Url.Host, c) || !PathMatch(Url.Document, c.Path)) continue;
+      if (c.Secure && Url.Protocol != "https") continue;
+      if (!out.empty()) out += "; ";
+      out += c.Name + "=" + c.Value;
+    }
+    return out;
+  }
+};
+
+}  // namespace q3x::http_client_detail
+
+namespace q3x {
+
+struct TQ3XHttpClient::TImpl : http_client_detail::TConnection {};
+
+EIdSocketError::EIdSocketError(int ACode, std::string_view AText)
+    : EIdException(Format("Socket Error # %d\n%s", ACode, std::string(AText))), FCode(ACode) {}
+
+// -- headers, URLs, answers ------------------------------------------------
+
+std::string TQ3XHttpHeaders::Value(std::string_view AName) const {
+  for (const auto& [n, v] : Items)
+    if (SameTextAscii(n, AName)) return v;
+  return {};
+}
+
+std::vector<std::string> TQ3XHttpHeaders::Values(std::string_view AName) const {
+  std::vector<std::string> r;
+  for (const auto& [n, v] : Items)
+    if (SameTextAscii(n, AName)) r.push_back(v);
+  return r;
+}
+
+bool TQ3XHttpHeaders::Has(std::string_view AName) const {
+  for (const auto& item : Items)
+    if (SameTextAscii(item.first, AName)) return true;
+  return false;
+}
+
+void TQ3XHttpHeaders::Set(std::string_view AName, std::string_view AValue) {
+  Remove(AName);
+  if (!AValue.empty()) Add(AName, AValue);
+}
+
+void TQ3XHttpHeaders::Remove(std::string_view AName) {
+  std::erase_if(Items, [&](const auto& i) { return SameTextAscii(i.first, AName); });
+}
+
+TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
+  TQ3XHttpUrl u;
+  const size_t colon = AUrl.find("://");
+  if (colon == std::string_view::npos) return u;
+  u.Protocol = http_client_detail::Lower(AUrl.substr(0, colon));
+  std::string_view rest = AUrl.substr(colon + 3);
+  if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    u.Bookmark = std::string(rest.substr(hash + 1));
+    rest = rest.substr(0, hash);
+  }
+  const size_t pathStart = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, pathStart);
+  std::string_view pathQuery =
+      pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    const std::string_view info = authority.substr(0, at);
+    const size_t c = info.find(':');
+    u.Username = std::string(info.substr(0, c));
+    if (c != std::string_view::npos) u.Password = std::string(info.substr(c + 1));
+    authority = authority.substr(at + 1);
+  }
+  std::string_view portText;
+  if (!authority.empty() && authority.front() == '[') {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return u;
+    u.Host = std::string(authority.substr(1, close - 1));
+    if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+  } else {
+    const size_t c = authority.rfind(':');
+    u.Host = std::string(authority.substr(0, c));
+    if (c != std::string_view::npos) portText = authority.substr(c + 1);
+  }
+  u.Host = http_client_detail::Lower(u.Host);
+  unsigned port = u.Protocol == "https" ? 443 : 80;
+  if (!portText.empty()) {
+    port = 0;
+    for (char ch : portText) {
+      if (ch < '0' || ch > '9' || port > 65535) return u;
+      port = port * 10 + static_cast<unsigned>(ch - '0');
+    }
+    if (port == 0 || port > 65535) return u;
+  }
+  u.Port = static_cast<uint16_t>(port);
+  const size_t q = pathQuery.find('?');
+  u.Document = std::string(pathQuery.substr(0, q));
+  if (u.Document.empty()) u.Document = "/";
+  if (q != std::string_view::npos) u.Params = std::string(pathQuery.substr(q + 1));
+  u.Valid = !u.Host.empty() && (u.Protocol == "http" || u.Protocol == "https");
+  return u;
+}
+
+std::string TQ3XHttpUrl::HostHeader() const {
+  const std::string host = Host.find(':') != std::string::npos ? "[" + Host + "]" : Host;
+  const bool defaultPort = (Protocol == "https" && Port == 443) || (Protocol == "http" && Port == 80);
+  return defaultPort ? host : host + ":" + std::to_string(Port);
+}
+
+std::string TQ3XHttpUrl::Target() const { return Params.empty() ? Document : Document + "?" + Params; }
+
+std::string TQ3XHttpUrl::WithoutUserInfo() const { return Protocol + "://" + HostHeader() + Target(); }
+
+std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative) {
+  if (ARelative.find("://") != std::string_view::npos) return std::string(ARelative);
+  const TQ3XHttpUrl base = ParseHttpUrl(ABase);
+  const std::string origin = base.Protocol + "://" + base.HostHeader();
+  if (ARelative.starts_with("//")) return base.Protocol + ":" + std::string(ARelative);
+  if (ARelative.starts_with("/")) return origin + std::string(ARelative);
+  if (ARelative.starts_with("?")) return origin + base.Document + std::string(ARelative);
+  const size_t slash = base.Document.rfind('/');
+  return origin + base.Document.substr(0, slash + 1) + std::string(ARelative);
+}
+
+void TQ3XHttpResponse::Clear() {
+  RawHeaders.Clear();
+  ResponseCode = 0;
+  ResponseText.clear();
+  KeepAlive = false;
+}
+
+bool TQ3XHttpResponse::IsRedirect() const {
+  if (ResponseDigit() == 3 && ResponseCode != 304) return true;
+  return !Location().empty();
+}
+
+void TQ3XProxyConnectionInfo::AssignFrom(const TQ3XProxyConnectionInfo& AOther) {
+  ProxyServer = AOther.ProxyServer;
+  ProxyPort = AOther.ProxyPort;
+  ProxyUsername = AOther.ProxyUsername;
+  ProxyPassword = AOther.ProxyPassword;
+  BasicAuthentication = AOther.BasicAuthentication;
+}
+
+std::string InflateHttpBody(std::string_view AData) {
+  auto run = [&](int AWindowBits, std::string& AOut) {
+    z_stream z{};
+    if (inflateInit2(&z, AWindowBits) != Z_OK) return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+    z.avail_in = static_cast<uInt>(AData.size());
+    char buf[16384];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      rc = inflate(&z, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END) break;
+      AOut.append(buf, sizeof buf - z.avail_out);
+      if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // truncated
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+  };
+  std::string out;
+  if (run(15 + 32, out)) return out;  // gzip or zlib
+  out.clear();
+  if (run(-15, out)) return out;  // raw deflate, as some servers send it
+  throw EIdException("Corrupt compressed body");
+}
+
+// -- the client ----------------------------------------------------------------
+
+TQ3XHttpClient::TQ3XHttpClient() : FImpl(std::make_unique<TImpl>()) {}
+
+TQ3XHttpClient::~TQ3XHttpClient() = default;
+
+void TQ3XHttpClient::Disconnect() { FImpl->Close(); }
+
+bool TQ3XHttpClient::Connected() { return FImpl->IsOpen(); }
+
+const std::string& TQ3XHttpClient::LastBody() const { return FImpl->Body; }
+
+std::vector<std::string> TQ3XHttpClient::CookieTexts() const {
+  std::vector<std::string> r;
+  for (const http_client_detail::TCookie& c : FImpl->Cookies) r.push_back(c.Name + "=" + c.Value);
+  return r;
+}
+
+TIdConnectionKind TQ3XHttpClient::SelectConnectionTarget(const TQ3XHttpUrl& AURL) {
+  const bool https = AURL.Protocol == "https";
+  if (FProxyParams.ProxyServer.empty()) return https ? ctSSL : ctNormal;
+  return https ? ctSSLProxy : ctProxy;
+}
+
+void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::string& AURL) {
+  FImpl->Method = AMethod;
+  FRequest.Method = AMethod;
+  FRequest.URL = AURL;
+  FImpl->Url = ParseHttpUrl(AURL);
+  if (!FImpl->Url.Valid) throw EIdException("Invalid URL: " + ParseHttpUrl(AURL).WithoutUserInfo());
+  FConnectionKind = SelectConnectionTarget(FImpl->Url);
+  // The server's scheme object and credentials taken from a URL belong to
+  // one origin: another server never sees them.
+  const std::string origin = FImpl->Url.Protocol + "://" + FImpl->Url.HostHeader();
+  if (origin != FImpl->AuthOrigin) {
+    FRequest.ClearAuthentication();
+    if (FImpl->UrlCredentials) {
+      FRequest.Username.clear();
+      FRequest.Password = TQ3XSecureString();
+      FImpl->UrlCredentials = false;
+    }
+    FImpl->AuthOrigin = origin;
+  }
+  // Credentials inside the URL serve the server's challenges.
+  if (!FImpl->Url.Username.empty() && FRequest.Username.empty()) {
+    FRequest.Username = FImpl->Url.Username;
+    FRequest.Password = FImpl->Url.Password;
+    FImpl->UrlCredentials = true;
+  }
+}
+
+void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
+  TImpl& d = *FImpl;
+  const TQ3XHttpUrl& u = d.Url;
+  const bool viaProxy = FConnectionKind == ctProxy || FConnectionKind == ctSSLProxy;
+  const std::string peerHost = viaProxy ? FProxyParams.ProxyServer : u.Host;
+  const uint16_t peerPort = viaProxy ? FProxyParams.ProxyPort : u.Port;
+  const std::string tunnel = FConnectionKind == ctSSLProxy ? u.Host + ":" + std::to_string(u.Port) : "";
+  const bool tls = FConnectionKind == ctSSL || FConnectionKind == ctSSLProxy;
+  const bool reuse = d.IsOpen() && d.PeerHost == peerHost && d.PeerPort == peerPort &&
+                     d.TunnelTarget == tunnel && d.IsTls == tls;
+  if (!reuse) {
+    d.Connect(peerHost, peerPort, ConnectTimeout);
+    if (FConnectionKind == ctSSLProxy) {
+      // The tunnel: CONNECT, answering the proxy's challenges on the way.
+      for (AuthProxyRetries = 0;;) {
+        std::string req = "CONNECT " + tunnel + " HTTP/1.1\r\nHost: " + tunnel + "\r\n";
+        if (!FRequest.UserAgent.empty()) req += "User-Agent: " + FRequest.UserAgent + "\r\n";
+        req += "Proxy-Connection: keep-alive\r\n";
+        if (FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
+          FProxyParams.Authentication->SetRequest("CONNECT", tunnel);
+          req += "Proxy-Authorization: " + FProxyParams.Authentication->Authentication() + "\r\n";
+        }
+        req += "\r\n";
+        d.WriteRaw(req, ReadTimeout);
+        d.ReadHeader(ReadTimeout, false, false);
+        auto& msg = d.Parser->get();
+        FResponse.Clear();
+        FResponse.ResponseCode = static_cast<int>(msg.result_int());
+        FResponse.ResponseText = Format("HTTP/%d.%d %d %s", msg.version() / 10, msg.version() % 10,
+                                        FResponse.ResponseCode, std::string(msg.reason()));
+        for (const auto& f : msg) FResponse.RawHeaders.Add(f.name_string(), f.value());
+        if (FResponse.ResponseCode == 200) break;
+        // The body of a refusal is read, so that the connection can serve the
+        // next round.
+        bool keep = msg.keep_alive() && (msg.has_content_length() || msg.chunked());
+        if (keep) d.ReadBody(ReadTimeout);
+        if (FResponse.ResponseCode != 407 || !(HTTPOptions & hoInProcessAuth) ||
+            HandleAuthentication(true) != wnAuthRequest) {
+          d.Close();
+          RaiseProtocolError();
+        }
+        if (!keep) d.Connect(peerHost, peerPort, ConnectTimeout);
+      }
+      d.Buffer.clear();
+      d.TunnelTarget = tunnel;
+    }
+    if (tls) d.StartTls(FTlsLayer, u.Host, ConnectTimeout > 0 ? std::max(ConnectTimeout, ReadTimeout) : 0);
+  }
+
+  // The request head.
+  const bool absolute = FConnectionKind == ctProxy;
+  std::string target = absolute ? u.WithoutUserInfo() : u.Target();
+  if (HTTPOptions & hoForceEncodeParams) target = http_client_detail::EncodeTarget(target);
+  std::string head =
+      FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
+  auto line = [&](std::string_view AName, std::string_view AValue) {
+    if (!AValue.empty()) head += std::string(AName) + ": " + std::string(AValue) + "\r\n";
+  };
+  line("Host", u.HostHeader());
+  line("Connection", FRequest.Connection);
+  if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
+  line("Accept", FRequest.Accept);
+  if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
+  line("User-Agent", FRequest.UserAgent);
+  line("Pragma", FRequest.Pragma);
+  line("Cache-Control", FRequest.CacheControl);
+  line("Content-Type", FRequest.ContentType);
+  if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
+    FRequest.Authentication->SetRequest(FRequest.Method, u.Target());
+    if (ABody) FRequest.Authentication->SetRequestBody(*ABody);
+    line("Authorization", FRequest.Authentication->Authentication());
+  } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
+    TIdBasicAuthentication basic;
+    basic.SetUsername(FRequest.Username);
+    basic.SetPassword(FRequest.Password);
+    line("Authorization", basic.Authentication());
+  }
+  if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
+    FProxyParams.Authentication->SetRequest(FRequest.Method, u.WithoutUserInfo());
+    if (ABody) FProxyParams.Authentication->SetRequestBody(*ABody);
+    line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
+  }
+  if (AllowCookies) line("Cookie", d.CookieHeader());
+  for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+  int64_t length = FRequest.ContentLength;
+  if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
+  if (length >= 0 && (ABody || FRequest.Method != "GET"))
+    head += "Content-Length: " + std::to_string(length) + "\r\n";
+  head += "\r\n";
+  if (ABody) head += *ABody;
+  d.Reused = reuse;
+  d.WriteRaw(head, ReadTimeout);
+}
+
+bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
+  TImpl& d = *FImpl;
+  FResponse.Clear();
+  if (!d.ReadHeader(ATimeoutMs, true, d.Method == "HEAD")) return false;
+  auto& msg = d.Parser->get();
+  FResponse.ResponseCode = static_cast<int>(msg.result_int());
+  FResponse.ResponseText = Format("HTTP/%d.%d %d %s", msg.version() / 10, msg.version() % 10,
+                                  FResponse.ResponseCode, std::string(msg.reason()));
+  int lines = 0;
+  for (const auto& f : msg) {
+    if (++lines > MaxHeaderLines) {
+      d.Close();
+      throw EIdException("Too many header lines");
+    }
+    FResponse.RawHeaders.Add(f.name_string(), f.value());
+  }
+  FResponse.KeepAlive = msg.keep_alive();
+  if (AllowCookies) d.StoreCookies(FResponse.RawHeaders);
+  return true;
+}
+
+TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseContent,
+                                                     const std::string* ABody) {
+  (void)ABody;
+  TImpl& d = *FImpl;
+  const int code = FResponse.ResponseCode;
+  const bool noBody = d.Method == "HEAD" || code == 204 || code == 304;
+  if (noBody) {
+    d.Body.clear();
+  } else {
+    d.ReadBody(ReadTimeout);
+    const std::string encoding = http_client_detail::Lower(FResponse.RawHeaders.Value("Content-Encoding"));
+    if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
+      d.Body = InflateHttpBody(d.Body);
+  }
+  // Closed when either side said so.
+  if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
+
+  if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
+    if (HandleAuthentication(code == 407) == wnAuthRequest) return wnAuthRequest;
+  } else if (HandleRedirects && FResponse.IsRedirect() && !FResponse.Location().empty() && code != 304) {
+    if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
+    ++RedirectCount;
+    const std::string dest = ResolveHttpUrl(FRequest.URL, FResponse.Location());
+    DoOnRedirect(dest, FResponse);
+    // 303, and 301/302 after a POST, go on with a GET.
+    if (code == 303 || ((code == 301 || code == 302) && FRequest.Method == "POST")) FRequest.Method = "GET";
+    FRequest.URL = dest;
+    return wnGoToURL;
+  }
+  if (code >= 400 && !(HTTPOptions & hoNoProtocolErrorException)) RaiseProtocolError();
+  if (AResponseContent) *AResponseContent += d.Body;
+  return wnJustExit;
+}
+
+TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy) {
+  int& retries = AProxy ? AuthProxyRetries : AuthRetries;
+  if (retries >= MaxAuthRetries) return wnJustExit;
+  ++retries;
+  std::unique_ptr<TIdAuthentication>& auth = AProxy ? FProxyParams.Authentication : FRequest.Authentication;
+  const std::vector<std::string> challenges =
+      FResponse.RawHeaders.Values(AProxy ? "Proxy-Authenticate" : "WWW-Authenticate");
+  if (!auth) {
+    // The strongest registered scheme among those offered; Basic only when
+    // nothing else is known.
+    const TIdAuthenticationClass* proposal = nullptr;
+    int best = -1;
+    for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(challenges)) {
+      const TIdAuthenticationClass* cls = FindAuthClass(ch.Scheme);
+      if (!cls) continue;
+      const int rank = SameTextAscii(ch.Scheme, "Basic") ? 0 : 1;
+      if (rank > best) {
+        best = rank;
+        proposal = cls;
+      }
+    }
+    if (AProxy)
+      DoOnSelectProxyAuthorization(proposal, challenges);
+    else
+      DoOnSelectAuthorization(proposal, challenges);
+    if (!proposal) return wnJustExit;
+    auth = proposal->Create();
+    if (AProxy) {
+      auth->SetUsername(FProxyParams.ProxyUsername);
+      auth->SetPassword(FProxyParams.ProxyPassword);
+    } else {
+      auth->SetUsername(FRequest.Username);
+      auth->SetPassword(FRequest.Password);
+    }
+  }
+  auth->AuthParams() = challenges;
+  for (;;) {
+    switch (auth->Next()) {
+      case wnDoRequest:
+        return wnAuthRequest;
+      case wnAskTheProgram: {
+        bool handled = false;
+        if (AProxy)
+          DoOnProxyAuthorization(*auth, handled);
+        else
+          DoOnAuthorization(*auth, handled);
+        if (!handled || auth->Username().empty()) return wnJustExit;
+        continue;
+      }
+      case wnFail:
+        return wnJustExit;
+    }
+  }
+}
+
+void TQ3XHttpClient::RaiseProtocolError() {
+  throw EIdHTTPProtocolException(FResponse.ResponseCode, FResponse.ResponseText, FImpl->Body);
+}
+
+void TQ3XHttpClient::DoRequest(const std::string& AMethod, const std::string& AURL, const std::string* ABody,
+                               std::string* AResponseContent) {
+  RedirectCount = 0;
+  AuthRetries = 0;
+  AuthProxyRetries = 0;
+  // A kept server scheme object starts its rounds over, with the current
+  // credentials.
+  if (TIdAuthentication* auth = FRequest.Authentication.get()) {
+    auth->Reset();
+    auth->SetUsername(FRequest.Username);
+    auth->SetPassword(FRequest.Password);
+  }
+  std::string url = AURL;
+  std::string method = AMethod;
+  const size_t contentStart = AResponseContent ? AResponseContent->size() : 0;
+  for (;;) {
+    PrepareRequest(method, url);
+    const std::string* body = method == "GET" || method == "HEAD" ? nullptr : ABody;
+    bool answered = false;
+    try {
+      ConnectAndSend(body);
+      answered = ReadResponseHeaders(ReadTimeout);
+    } catch (const EIdSocketError&) {
+      // A kept connection the peer had closed meanwhile: once more on a new
+      // one.
+      if (!FImpl->Reused) throw;
+      FImpl->Close();
+      ConnectAndSend(body);
+      answered = ReadResponseHeaders(ReadTimeout);
+    }
+    if (!answered) throw EIdReadTimeout();
+    const TIdHTTPWhatsNext wn = ProcessResponseStep(AResponseContent, body);
+    if (wn == wnGoToURL) {
+      if (AResponseContent) AResponseContent->resize(contentStart);
+      FRequest.ClearAuthentication();
+      url = FRequest.URL;
+      method = FRequest.Method;
+      continue;
+    }
+    if (wn == wnAuthRequest) continue;
+    return;
+  }
+}
+
+void TQ3XHttpClient::Get(const std::string& AURL, std::string& AResponseContent) {
+  DoRequest("GET", AURL, nullptr, &AResponseContent);
+}
+
+std::string TQ3XHttpClient::Get(const std::string& AURL) {
+  std::string r;
+  Get(AURL, r);
+  return r;
+}
+
+std::string TQ3XHttpClient::Post(const std::string& AURL, const std::string& ABody) {
+  std::string r;
+  DoRequest("POST", AURL, &ABody, &r);
+  return r;
+}
+
+std::string TQ3XHttpClient::Put(const std::string& AURL, const std::string& ABody) {
+  std::string r;
+  DoRequest("PUT", AURL, &ABody, &r);
+  return r;
+}
+
+void TQ3XHttpClient::Head(const std::string& AURL) { DoRequest("HEAD", AURL, nullptr, nullptr); }
+
+}  // namespace q3x

@@ -1,0 +1,280 @@
+// The HTTP/1.1 client under every web request of the program: blocking calls
+// with real connect and read time-outs, keep-alive, chunked bodies, gzip and
+// deflate answers, interim 100 answers skipped, redirects, cookies, and the
+// authentication rounds against servers (401) and proxies (407). Each
+// request picks its connection target (direct, TLS, through a proxy in
+// absolute form, or tunnelled with CONNECT) through a virtual hook; the
+// other hooks choose schemes, supply credentials and see redirects. The
+// send, read and process steps are also open on their own for the HTTP
+// tunnel. One object serves one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Packages/Network/HTTP1/Q3XIdAuthentication.h"
+#include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
+#include "Packages/Utils/Q3XSecureString.h"
+
+struct ssl_st;
+namespace boost::asio::ssl {
+class context;
+}
+
+namespace q3x {
+
+enum TIdConnectionKind { ctNormal, ctSSL, ctProxy, ctSSLProxy };
+enum TIdHTTPWhatsNext { wnGoToURL, wnJustExit, wnDontKnow, wnReadAndGo, wnAuthRequest };
+enum TIdHTTPProtocolVersion { pv1_0, pv1_1 };
+
+// Options of the client.
+enum TIdHTTPOption : unsigned {
+  hoInProcessAuth = 1,             // answer 401 and 407 challenges inside the request
+  hoForceEncodeParams = 2,         // encode characters outside URLs' alphabet in the target
+  hoNoProtocolErrorException = 4,  // error statuses are returned, not raised
+};
+
+// A socket-level failure; the message starts with "Socket Error".
+class EIdSocketError : public EIdException {
+ public:
+  EIdSocketError(int ACode, std::string_view AText);
+  int LastError() const { return FCode; }
+
+ private:
+  int FCode;
+};
+class EIdConnectTimeout : public EIdException {
+ public:
+  EIdConnectTimeout() : EIdException("Connect timed out.") {}
+};
+class EIdReadTimeout : public EIdException {
+ public:
+  EIdReadTimeout() : EIdException("Read timed out.") {}
+};
+// An answer with an error status (or one the client could not follow).
+class EIdHTTPProtocolException : public EIdException {
+ public:
+  EIdHTTPProtocolException(int ACode, std::string AMessage, std::string AErrorMessage)
+      : EIdException(std::move(AMessage)), FErrorCode(ACode), FErrorMessage(std::move(AErrorMessage)) {}
+  int ErrorCode() const { return FErrorCode; }
+  // The body of the answer.
+  const std::string& ErrorMessage() const { return FErrorMessage; }
+
+ private:
+  int FErrorCode;
+  std::string FErrorMessage;
+};
+
+// Header fields in the order they came or are sent; names compare without
+// letter case.
+class TQ3XHttpHeaders {
+ public:
+  std::vector<std::pair<std::string, std::string>> Items;
+  std::string Value(std::string_view AName) const;
+  std::vector<std::string> Values(std::string_view AName) const;
+  bool Has(std::string_view AName) const;
+  void Set(std::string_view AName, std::string_view AValue);
+  void Add(std::string_view AName, std::string_view AValue) { Items.emplace_back(AName, AValue); }
+  void Remove(std::string_view AName);
+  void Clear() { Items.clear(); }
+};
+
+// The parts of an http or https URL.
+struct TQ3XHttpUrl {
+  std::string Protocol;  // lower case
+  std::string Username;
+  std::string Password;
+  std::string Host;
+  uint16_t Port = 0;     // the scheme's port when none is given
+  std::string Document;  // path, never empty
+  std::string Params;    // query without "?"
+  std::string Bookmark;  // fragment without "#"
+  bool Valid = false;
+
+  // The URL without user information and fragment.
+  std::string WithoutUserInfo() const;
+  // Path and query, as sent to a server.
+  std::string Target() const;
+  // "host:port" as the Host header has it (without the scheme's own port).
+  std::string HostHeader() const;
+};
+TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl);
+// ARelative resolved against ABase (a redirect's Location).
+std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative);
+
+struct TQ3XHttpRequest {
+  std::string Method = "GET";
+  std::string URL;
+  std::string UserAgent;
+  std::string Accept = "text/html, */*";
+  std::string Connection = "keep-alive";
+  std::string ProxyConnection;
+  std::string Pragma;
+  std::string CacheControl;
+  std::string ContentType;
+  int64_t ContentLength = -1;  // -1: from the body
+  TQ3XHttpHeaders CustomHeaders;
+  // Server credentials and the scheme object answering the server.
+  std::string Username;
+  TQ3XSecureString Password;
+  bool BasicAuthentication = false;
+  std::unique_ptr<TIdAuthentication> Authentication;
+  // Frees the scheme object and drops the Basic flag.
+  void ClearAuthentication() {
+    Authentication.reset();
+    BasicAuthentication = false;
+  }
+};
+
+struct TQ3XHttpResponse {
+  int ResponseCode = 0;
+  std::string ResponseText;  // "HTTP/1.1 200 OK"
+  TQ3XHttpHeaders RawHeaders;
+  bool KeepAlive = false;
+  std::string Location() const { return RawHeaders.Value("Location"); }
+  void Clear();
+  int ResponseDigit() const { return ResponseCode / 100; }
+  bool IsRedirect() const;
+  bool IsAuthenticationRequest() const { return ResponseCode == 401 || ResponseCode == 407; }
+};
+
+struct TQ3XProxyConnectionInfo {
+  std::string ProxyServer;
+  uint16_t ProxyPort = 0;
+  std::string ProxyUsername;
+  TQ3XSecureString ProxyPassword;
+  bool BasicAuthentication = false;
+  std::unique_ptr<TIdAuthentication> Authentication;
+  // Copies the settings (not the scheme object).
+  void AssignFrom(const TQ3XProxyConnectionInfo& AOther);
+};
+
+// What the client needs of a TLS layer for its https connections: the
+// OpenSSL context and the set-up of one connection for a host (name check,
+// server name indication). The client runs the handshake itself, under its
+// own time-outs.
+class IQ3XHttpTlsLayer {
+ public:
+  virtual ~IQ3XHttpTlsLayer() = default;
+  virtual boost::asio::ssl::context& Context() = 0;
+  // Called on the new connection's SSL object before the handshake.
+  virtual void PrepareConnection(ssl_st* ASsl, const std::string& AHost) = 0;
+};
+
+class TQ3XHttpClient : public TObject {
+ public:
+  TQ3XHttpClient();
+  TQ3XHttpClient(const TQ3XHttpClient&) = delete;
+  TQ3XHttpClient& operator=(const TQ3XHttpClient&) = delete;
+  virtual ~TQ3XHttpClient();
+
+  // Whole requests. The body of the answer goes into AResponseContent (or is
+  // returned); an error status raises EIdHTTPProtocolException.
+  virtual void Get(const std::string& AURL, std::string& AResponseContent);
+  virtual std::string Get(const std::string& AURL);
+  std::string Post(const std::string& AURL, const std::string& ABody);
+  std::string Put(const std::string& AURL, const std::string& ABody);
+  void Head(const std::string& AURL);
+  // The request machinery all of them go through.
+  virtual void DoRequest(const std::string& AMethod, const std::string& AURL, const std::string* ABody,
+                         std::string* AResponseContent);
+
+  void Disconnect();
+  virtual bool Connected();
+
+  TQ3XHttpRequest& Request() { return FRequest; }
+  TQ3XHttpResponse& Response() { return FResponse; }
+  TQ3XProxyConnectionInfo& ProxyParams() { return FProxyParams; }
+
+  int ConnectTimeout = 0;  // ms; 0: the system's
+  int ReadTimeout = 0;     // ms; 0 or below: no limit
+  bool HandleRedirects = false;
+  int RedirectMaximum = 15;
+  int RedirectCount = 0;
+  int MaxAuthRetries = 4;
+  int MaxHeaderLines = 255;
+  bool AllowCookies = true;
+  bool DecodeContent = false;  // ask for and decode gzip and deflate answers
+  unsigned HTTPOptions = hoForceEncodeParams;
+  TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
+  // Rounds answered for the server and for the proxy in the current request.
+  int AuthRetries = 0;
+  int AuthProxyRetries = 0;
+
+  // The TLS layer of https connections (not owned; nil: https fails).
+  void SetTlsLayer(IQ3XHttpTlsLayer* ALayer) { FTlsLayer = ALayer; }
+  IQ3XHttpTlsLayer* TlsLayer() const { return FTlsLayer; }
+  // The connection kind chosen for the current request.
+  TIdConnectionKind ConnectionKind() const { return FConnectionKind; }
+  // The cookies kept, as "name=value" per cookie, for tests and diagnostics.
+  std::vector<std::string> CookieTexts() const;
+
+ protected:
+  // Hooks.
+  // The connection kind of the request URL: by default through the proxy
+  // when ProxyParams names one.
+  virtual TIdConnectionKind SelectConnectionTarget(const TQ3XHttpUrl& AURL);
+  virtual void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) {
+    (void)ADestination;
+    (void)AResponse;
+  }
+  // A scheme for a 401 (server) or 407 (proxy) answer: AClass holds the
+  // client's proposal (nil when it knows none of the offered schemes).
+  virtual void DoOnSelectAuthorization(const TIdAuthenticationClass*& AClass,
+                                       const std::vector<std::string>& AChallenges) {
+    (void)AClass;
+    (void)AChallenges;
+  }
+  virtual void DoOnSelectProxyAuthorization(const TIdAuthenticationClass*& AClass,
+                                            const std::vector<std::string>& AChallenges) {
+    (void)AClass;
+    (void)AChallenges;
+  }
+  // Credentials for a scheme that has none; AHandled true repeats the round.
+  virtual void DoOnAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
+    (void)AAuthentication;
+    AHandled = false;
+  }
+  virtual void DoOnProxyAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
+    (void)AAuthentication;
+    AHandled = false;
+  }
+
+  // Steps of a request, open to the HTTP tunnel.
+  // Fills the headers of the request to be sent for AURL.
+  void PrepareRequest(const std::string& AMethod, const std::string& AURL);
+  // Connects (or keeps the open connection) and writes the request; the
+  // body is sent as it is, with the Content-Length in force.
+  void ConnectAndSend(const std::string* ABody);
+  // Reads a status line and the header lines within ATimeoutMs (0 or below:
+  // no limit), skipping interim 1xx answers; false when nothing came in
+  // time.
+  bool ReadResponseHeaders(int ATimeoutMs);
+  // Reads the body and decides what comes next.
+  TIdHTTPWhatsNext ProcessResponseStep(std::string* AResponseContent, const std::string* ABody);
+  // The body of the last answer as read (decoded when it was compressed).
+  const std::string& LastBody() const;
+
+  // The answer raised as an error.
+  [[noreturn]] void RaiseProtocolError();
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+  TQ3XHttpRequest FRequest;
+  TQ3XHttpResponse FResponse;
+  TQ3XProxyConnectionInfo FProxyParams;
+  IQ3XHttpTlsLayer* FTlsLayer = nullptr;
+  TIdConnectionKind FConnectionKind = ctNormal;
+
+  TIdHTTPWhatsNext HandleAuthentication(bool AProxy);
+};
+
+// gzip, zlib or raw deflate data inflated; raises on corrupt data.
+std::string InflateHttpBody(std::string_view AData);
+
+}  // namespace q3x

@@ -1,0 +1,201 @@
+#include "Fixtures/Q3XHttpFixture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace q3x::test {
+
+namespace http_fixture_detail {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+std::string Compress(const std::string& AData, bool AGzip) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, AGzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, AData.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+  z.avail_in = static_cast<uInt>(AData.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string RawAnswer(const THttpAnswer& A) {
+  std::string body = A.Encoding.empty() ? A.Body : Compress(A.Body, A.Encoding == "gzip");
+  std::string out;
+  if (A.Continue100) out += "HTTP/1.1 100 Continue\r\n\r\n";
+  out += "HTTP/1.1 " + std::to_string(A.Status) + " " + A.Reason + "\r\n";
+  for (const auto& [n, v] : A.Headers) out += n + ": " + v + "\r\n";
+  if (!A.Encoding.empty()) out += "Content-Encoding: " + A.Encoding + "\r\n";
+  if (A.Close) out += "Connection: close\r\n";
+  if (A.Chunked) {
+    out += "Transfer-Encoding: chunked\r\n\r\n";
+    // Two chunks, to show that they are joined.
+    const size_t half = body.size() / 2;
+    for (const std::string& part : {body.substr(0, half), body.substr(half)}) {
+      if (part.empty()) continue;
+      char len[24];
+      snprintf(len, sizeof len, "%zx\r\n", part.size());
+      out += len + part + "\r\n";
+    }
+    out += "0\r\n\r\n";
+  } else {
+    out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  return out;
+}
+
+std::string PathOf(const std::string& ATarget) {
+  std::string t = ATarget;
+  if (const size_t scheme = t.find("://"); scheme != std::string::npos) {
+    const size_t slash = t.find('/', scheme + 3);
+    t = slash == std::string::npos ? "/" : t.substr(slash);
+  }
+  return t.substr(0, t.find('?'));
+}
+
+}  // namespace http_fixture_detail
+
+struct THttpFixture::TImpl {
+  boost::asio::io_context Ioc;
+  boost::asio::ip::tcp::acceptor Acceptor{Ioc};
+  std::thread AcceptThread;
+  mutable std::mutex Lock;
+  std::map<std::pair<std::string, std::string>, std::vector<THttpAnswer>> Routes;
+  std::map<std::pair<std::string, std::string>, size_t> Served;
+  std::vector<THttpRecordedRequest> Recorded;
+  std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> Sockets;
+  std::vector<std::thread> Threads;
+  bool Stopping = false;
+  uint16_t Port = 0;
+
+  bool NextAnswer(const THttpRecordedRequest& R, THttpAnswer& AOut) {
+    std::lock_guard g(Lock);
+    Recorded.push_back(R);
+    const auto key = std::make_pair(R.Method, http_fixture_detail::PathOf(R.Target));
+    const auto it = Routes.find(key);
+    if (it == Routes.end() || it->second.empty()) return false;
+    size_t& n = Served[key];
+    AOut = it->second[std::min(n, it->second.size() - 1)];
+    ++n;
+    return true;
+  }
+
+  void Serve(std::shared_ptr<boost::asio::ip::tcp::socket> ASocket, int AConnection) {
+    namespace http = boost::beast::http;
+    boost::beast::flat_buffer buffer;
+    for (;;) {
+      http::request_parser<http::string_body> parser;
+      parser.body_limit(64 * 1024 * 1024);
+      boost::system::error_code ec;
+      http::read(*ASocket, buffer, parser, ec);
+      if (ec) return;
+      const auto& msg = parser.get();
+      THttpRecordedRequest r;
+      r.Method = std::string(msg.method_string());
+      r.Target = std::string(msg.target());
+      r.Version = "HTTP/" + std::to_string(msg.version() / 10) + "." + std::to_string(msg.version() % 10);
+      for (const auto& f : msg) r.Headers.emplace_back(f.name_string(), f.value());
+      r.Body = msg.body();
+      r.Connection = AConnection;
+      THttpAnswer a;
+      if (!NextAnswer(r, a)) {
+        ADD_FAILURE() << "HTTP fixture: no route for " << r.Method << " " << r.Target;
+        a = THttpAnswer(404, "Not Routed");
+        a.Close = true;
+      }
+      if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
+      if (r.Method == "HEAD") a.Body.clear();
+      boost::asio::write(*ASocket, boost::asio::buffer(http_fixture_detail::RawAnswer(a)), ec);
+      if (ec || a.Close || a.SilentClose || !msg.keep_alive()) {
+        ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+        return;
+      }
+    }
+  }
+
+  void AcceptLoop() {
+    int number = 0;
+    for (;;) {
+      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(Ioc);
+      boost::system::error_code ec;
+      Acceptor.accept(*socket, ec);
+      std::lock_guard g(Lock);
+      if (ec || Stopping) return;
+      Sockets.push_back(socket);
+      Threads.emplace_back([this, socket, n = ++number] { Serve(socket, n); });
+    }
+  }
+};
+
+std::string THttpRecordedRequest::Header(const std::string& AName) const {
+  for (const auto& [n, v] : Headers)
+    if (strcasecmp(n.c_str(), AName.c_str()) == 0) return v;
+  return {};
+}
+
+THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) {
+  using boost::asio::ip::tcp;
+  const tcp::endpoint ep(boost::asio::ip::make_address("127.0.0.1"), 0);
+  FImpl->Acceptor.open(ep.protocol());
+  FImpl->Acceptor.set_option(tcp::acceptor::reuse_address(true));
+  FImpl->Acceptor.bind(ep);
+  FImpl->Acceptor.listen();
+  FImpl->Port = FImpl->Acceptor.local_endpoint().port();
+  FImpl->AcceptThread = std::thread([this] { FImpl->AcceptLoop(); });
+}
+
+THttpFixture::~THttpFixture() {
+  {
+    std::lock_guard g(FImpl->Lock);
+    FImpl->Stopping = true;
+    boost::system::error_code ec;
+    for (auto& s : FImpl->Sockets) s->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+  }
+  // Wakes the blocking accept.
+  {
+    boost::asio::ip::tcp::socket poke(FImpl->Ioc);
+    boost::system::error_code ec;
+    poke.connect({boost::asio::ip::make_address("127.0.0.1"), FImpl->Port}, ec);
+  }
+  FImpl->AcceptThread.join();
+  for (auto& t : FImpl->Threads) t.join();
+}
+
+uint16_t THttpFixture::Port() const { return FImpl->Port; }
+
+std::string THttpFixture::Url(const std::string& APath) const {
+  return "http://127.0.0.1:" + std::to_string(FImpl->Port) + APath;
+}
+
+void THttpFixture::Route(const std::string& AMethod, const std::string& APath,
+                         std::vector<THttpAnswer> AAnswers) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->Routes[{AMethod, APath}] = std::move(AAnswers);
+  FImpl->Served.erase({AMethod, APath});
+}
+
+std::vector<THttpRecordedRequest> THttpFixture::Requests() const {
+  std::lock_guard g(FImpl->Lock);
+  return FImpl->Recorded;
+}
+
+int THttpFixture::Connections() const {
+  std::lock_guard g(FImpl->Lock);
+  return static_cast<int>(FImpl->Sockets.size());
+}
+
+}  // namespace q3x::test

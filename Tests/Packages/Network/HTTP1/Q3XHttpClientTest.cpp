@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Fixtures/Q3XHttpFixture.h"
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
+
+namespace q3x::http_client_test {
+
+using test::THttpAnswer;
+using test::THttpFixture;
+
+class TClient : public TQ3XHttpClient {
+ public:
+  TClient() {
+    ReadTimeout = 5000;
+    ConnectTimeout = 2000;
+    HandleRedirects = true;
+    DecodeContent = true;
+    HTTPOptions |= hoInProcessAuth;
+    RegisterDigestAuthentication();
+  }
+  std::vector<std::string> Redirects;
+
+ protected:
+  void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse&) override {
+    Redirects.push_back(ADestination);
+  }
+};
+
+THttpAnswer Redirect(const std::string& ATo) { return {302, "Found", {{"Location", ATo}}, "moved"}; }
+
+TEST(HttpClient, RedirectLimit) {
+  for (const int hops : {15, 16}) {
+    THttpFixture server;
+    for (int i = 0; i < hops; ++i)
+      server.Route("GET", "/r" + std::to_string(i), {Redirect("/r" + std::to_string(i + 1))});
+    server.Route("GET", "/r" + std::to_string(hops), {{200, "OK", {}, "arrived"}});
+    TClient c;
+    if (hops <= c.RedirectMaximum) {
+      EXPECT_EQ(c.Get(server.Url("/r0")), "arrived");
+      EXPECT_EQ(c.Redirects.size(), 15u);
+      EXPECT_EQ(c.Redirects.back(), server.Url("/r15"));
+    } else {
+      try {
+        c.Get(server.Url("/r0"));
+        ADD_FAILURE() << "16 redirects followed";
+      } catch (const EIdHTTPProtocolException& e) {
+        EXPECT_EQ(e.ErrorCode(), 302);
+      }
+    }
+  }
+}
+
+TEST(HttpClient, BodiesOverOneKeptConnection) {
+  THttpFixture server;
+  const std::string text(5000, 'x');
+  struct TCase {
+    const char* Path;
+    const char* Encoding;
+    bool Chunked;
+    bool Continue;
+  } cases[] = {{"/plain", "", false, false},
+               {"/gzip", "gzip", false, false},
+               {"/deflate", "deflate", true, false},
+               {"/chunked", "", true, false},
+               {"/continue", "gzip", false, true}};
+  for (const TCase& k : cases) {
+    THttpAnswer a{200, "OK", {}, text + k.Path};
+    a.Encoding = k.Encoding;
+    a.Chunked = k.Chunked;
+    a.Continue100 = k.Continue;
+    server.Route("GET", k.Path, {a});
+  }
+  TClient c;
+  for (const TCase& k : cases) {
+    EXPECT_EQ(c.Get(server.Url(k.Path)), text + k.Path) << k.Path;
+    EXPECT_EQ(c.Response().ResponseCode, 200) << k.Path;
+  }
+  EXPECT_EQ(server.Connections(), 1);
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 5u);
+  EXPECT_EQ(reqs[0].Header("Accept-Encoding"), "gzip, deflate");
+  EXPECT_EQ(reqs[0].Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
+}
+
+TEST(HttpClient, ClosedConnectionsAreOpenedAgain) {
+  THttpFixture server;
+  THttpAnswer closing(200, "OK", {}, "announced");
+  closing.Close = true;
+  THttpAnswer dropping(200, "OK", {}, "dropped");
+  dropping.SilentClose = true;
+  server.Route("GET", "/a", {closing, dropping, {200, "OK", {}, "again"}});
+  TClient c;
+  EXPECT_EQ(c.Get(server.Url("/a")), "announced");
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(c.Get(server.Url("/a")), "dropped");
+  // The kept connection was closed by the server after its answer: the next
+  // request finds out and goes out again on a new one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(c.Get(server.Url("/a")), "again");
+  EXPECT_EQ(server.Connections(), 3);
+}
+
+TEST(HttpClient, ErrorsAndTimeouts) {
+  THttpFixture server;
+  server.Route("GET", "/missing", {{404, "Not Found", {}, "no such page"}});
+  THttpAnswer slow{200, "OK", {}, "late"};
+  slow.DelayMs = 800;
+  server.Route("GET", "/slow", {slow});
+  TClient c;
+  try {
+    c.Get(server.Url("/missing"));
+    ADD_FAILURE();
+  } catch (const EIdHTTPProtocolException& e) {
+    EXPECT_EQ(e.ErrorCode(), 404);
+    EXPECT_EQ(e.ErrorMessage(), "no such page");
+    EXPECT_STREQ(e.what(), "HTTP/1.1 404 Not Found");
+  }
+  c.ReadTimeout = 200;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(c.Get(server.Url("/slow")), EIdReadTimeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+  // A closed port.
+  const std::string closed = [] {
+    THttpFixture gone;
+    return gone.Url("/");
+  }();
+  try {
+    c.Get(closed);
+    ADD_FAILURE();
+  } catch (const EIdSocketError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Socket Error # ", 0), 0u) << e.what();
+  }
+}
+
+TEST(HttpClient, CookiesAndMethodAfterRedirect) {
+  THttpFixture server;
+  server.Route("POST", "/login",
+               {{303,
+                 "See Other",
+                 {{"Location", "/app/home"},
+                  {"Set-Cookie", "sid=abc; Path=/app; HttpOnly"},
+                  {"Set-Cookie", "other=1; Path=/elsewhere"},
+                  {"Set-Cookie", "evil=1; Domain=example.com"}}}});
+  server.Route("GET", "/app/home", {{200, "OK", {{"Set-Cookie", "theme=dark"}}, "home"}});
+  server.Route("GET", "/app/next", {{200, "OK", {{"Set-Cookie", "sid=; Max-Age=0; Path=/app"}}, "next"}});
+  server.Route("GET", "/app/last", {{200, "OK", {}, "last"}});
+  TClient c;
+  EXPECT_EQ(c.Post(server.Url("/login"), "user=bob"), "home");
+  c.Get(server.Url("/app/next"));
+  c.Get(server.Url("/app/last"));
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_EQ(reqs[0].Body, "user=bob");
+  EXPECT_EQ(reqs[1].Method, "GET");
+  EXPECT_EQ(reqs[1].Header("Cookie"), "sid=abc");
+  EXPECT_EQ(reqs[2].Header("Cookie"), "sid=abc; theme=dark");
+  EXPECT_EQ(reqs[3].Header("Cookie"), "theme=dark");
+}
+
+TEST(HttpClient, ServerAuthenticationPrefersDigest) {
+  THttpFixture server;
+  const THttpAnswer challenge{401,
+                              "Unauthorized",
+                              {{"WWW-Authenticate", "Basic realm=\"files\""},
+                               {"WWW-Authenticate", "Digest realm=\"files\", nonce=\"abc\", qop=\"auth\""}}};
+  server.Route("GET", "/secret", {challenge, {200, "OK", {}, "granted"}});
+  server.Route("GET", "/never", {challenge});
+  TClient c;
+  c.Request().Username = "bob";
+  c.Request().Password = "s3cret";
+  EXPECT_EQ(c.Get(server.Url("/secret?x=1")), "granted");
+  auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].Header("Authorization"), "");
+  EXPECT_EQ(reqs[1]
+                .Header("Authorization")
+                .rfind("Digest username=\"bob\", realm=\"files\", nonce=\"abc\", "
+                       "uri=\"/secret?x=1\", response=\"",
+                       0),
+            0u)
+      << reqs[1].Header("Authorization");
+  // Refused every time: the scheme gives up and the 401 is raised.
+  c.Request().ClearAuthentication();
+  try {
+    c.Get(server.Url("/never"));
+    ADD_FAILURE();
+  } catch (const EIdHTTPProtocolException& e) {
+    EXPECT_EQ(e.ErrorCode(), 401);
+  }
+  EXPECT_EQ(server.Requests().size(), 2u + 4u);
+}
+
+TEST(HttpClient, UrlParts) {
+  const TQ3XHttpUrl u = ParseHttpUrl("HTTPS://bob:pw@Example.TEST:8443/a/b?q=1#frag");
+  EXPECT_TRUE(u.Valid);
+  EXPECT_EQ(u.Protocol, "https");
+  EXPECT_EQ(u.Username, "bob");
+  EXPECT_EQ(u.Password, "pw");
+  EXPECT_EQ(u.Host, "example.test");
+  EXPECT_EQ(u.Port, 8443);
+  EXPECT_EQ(u.Target(), "/a/b?q=1");
+  EXPECT_EQ(u.WithoutUserInfo(), "https://example.test:8443/a/b?q=1");
+  EXPECT_EQ(ParseHttpUrl("http://[::1]/").HostHeader(), "[::1]");
+  EXPECT_FALSE(ParseHttpUrl("http://host:99999/").Valid);
+  EXPECT_FALSE(ParseHttpUrl("ftp://host/").Valid);
+  EXPECT_EQ(ResolveHttpUrl("http://h:81/a/b?c", "d"), "http://h:81/a/d");
+  EXPECT_EQ(ResolveHttpUrl("http://h/a/b", "/x"), "http://h/x");
+  EXPECT_EQ(ResolveHttpUrl("https://h/a", "//o/p"), "https://o/p");
+}
+
+}  // namespace q3x::http_client_test

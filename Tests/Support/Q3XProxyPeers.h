@@ -1,0 +1,66 @@
+// Real HTTP peers for tests, each started by the test in a private folder on
+// a free loopback port and stopped at the end: squid with Basic or with
+// Digest proxy authentication (user files made here), tinyproxy with Basic,
+// and nginx serving https with a certificate of a test CA and plain http.
+// They run unprivileged: started as root, squid and tinyproxy drop to
+// "nobody".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Support/Q3XChildProcess.h"
+
+namespace q3x::test {
+
+// Waits until something accepts on 127.0.0.1:APort.
+bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs = 10000);
+
+class TProxyPeer {
+ public:
+  enum class TKind { SquidBasic, SquidDigest, TinyproxyBasic };
+  // AUser/APassword: the one account the proxy accepts.
+  TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword);
+  ~TProxyPeer();
+  TProxyPeer(const TProxyPeer&) = delete;
+  TProxyPeer& operator=(const TProxyPeer&) = delete;
+
+  bool Ok() const { return FOk; }
+  uint16_t Port() const { return FPort; }
+  // The access log as written so far (squid: one line per request, with the
+  // user name).
+  std::string AccessLog() const;
+  const std::string& Folder() const { return FFolder; }
+
+ private:
+  TKind FKind;
+  std::string FFolder;
+  uint16_t FPort = 0;
+  bool FOk = false;
+  TChildProcess FProcess;
+};
+
+class TNginxPeer {
+ public:
+  // AChainFile: the server certificate followed by its intermediates; empty:
+  // plain http only.
+  TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile);
+  ~TNginxPeer();
+  TNginxPeer(const TNginxPeer&) = delete;
+  TNginxPeer& operator=(const TNginxPeer&) = delete;
+
+  bool Ok() const { return FOk; }
+  uint16_t HttpsPort() const { return FHttpsPort; }
+  uint16_t HttpPort() const { return FHttpPort; }
+
+ private:
+  std::string FFolder;
+  uint16_t FHttpsPort = 0, FHttpPort = 0;
+  bool FOk = false;
+  TChildProcess FProcess;
+};
+
+// The text nginx answers on "/hello".
+inline constexpr const char* kNginxHello = "hello from nginx\n";
+
+}  // namespace q3x::test
