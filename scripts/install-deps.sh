@@ -14,6 +14,7 @@ PACKAGES=(
   libgtk-3-dev libayatana-appindicator3-dev
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
+  libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core
 )
 
 missing=()
