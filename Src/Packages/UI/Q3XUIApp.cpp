@@ -1,6 +1,6 @@
 #include "Packages/UI/Q3XUIApp.h"
 
-#include <gtk/gtk.h>
+#include <gtkmm/main.h>
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -35,6 +35,8 @@ bool App::initialize() {
     LogHook()->LogError(nullptr, "GTK could not open a display");
     return false;
   }
+  // The C++ wrappers need their types registered once GTK runs.
+  Gtk::Main::init_gtkmm_internals();
   RegisterStandardProperties();
   return true;
 }

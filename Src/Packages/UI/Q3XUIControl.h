@@ -24,6 +24,10 @@ namespace q3x::ui {
 class Control;
 struct ControlImpl;
 
+// How often a container had to give a child more than its float size (GTK's
+// minimum), clipping it to its float rectangle instead. For tests.
+int UnderallocationCount();
+
 // Virtual key numbers of key events.
 namespace vk {
 inline constexpr uint16_t Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27,

@@ -26,6 +26,7 @@ AlignPanel::~AlignPanel() {
 }
 
 int AlignPanel::Underallocations() { return align_panel_detail::GUnderallocations; }
+int UnderallocationCount() { return AlignPanel::Underallocations(); }
 
 void AlignPanel::addControl(Control& AChild) {
   FChildren.push_back({&AChild, false});
@@ -60,9 +61,9 @@ void AlignPanel::setTakesMouse(bool ATakes) {
   FTakesMouse = ATakes;
   if (!FInput) return;
   if (ATakes && get_mapped())
-    FInput->show_unraised();
+    gdk_window_show_unraised(FInput);
   else
-    FInput->hide();
+    gdk_window_hide(FInput);
 }
 
 void AlignPanel::forall_vfunc(gboolean, GtkCallback ACallback, gpointer AData) {
@@ -108,8 +109,8 @@ void AlignPanel::get_preferred_width_for_height_vfunc(int, int& AMinimum, int& A
 void AlignPanel::on_size_allocate(Gtk::Allocation& AAllocation) {
   set_allocation(AAllocation);
   if (FInput)
-    FInput->move_resize(AAllocation.get_x(), AAllocation.get_y(), AAllocation.get_width(),
-                        AAllocation.get_height());
+    gdk_window_move_resize(FInput, AAllocation.get_x(), AAllocation.get_y(), AAllocation.get_width(),
+                           AAllocation.get_height());
   // A control placed by a GTK container (a form's root, a list row) takes
   // the size it is given; a child of a control keeps its float size.
   if (!FControl.parentControl()) {
@@ -199,26 +200,26 @@ void AlignPanel::on_realize() {
   attributes.event_mask = static_cast<int>(get_events()) | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_POINTER_MOTION_MASK |
                           GDK_SCROLL_MASK;
-  FInput = Gdk::Window::create(parent, &attributes, GDK_WA_X | GDK_WA_Y);
-  register_window(FInput);
+  FInput = gdk_window_new(parent->gobj(), &attributes, GDK_WA_X | GDK_WA_Y);
+  gtk_widget_register_window(GTK_WIDGET(gobj()), FInput);
 }
 
 void AlignPanel::on_unrealize() {
   if (FInput) {
-    unregister_window(FInput);
-    gdk_window_destroy(FInput->gobj());
-    FInput.reset();
+    gtk_widget_unregister_window(GTK_WIDGET(gobj()), FInput);
+    gdk_window_destroy(FInput);
+    FInput = nullptr;
   }
   Gtk::Container::on_unrealize();
 }
 
 void AlignPanel::on_map() {
   Gtk::Container::on_map();
-  if (FInput && FTakesMouse) FInput->show_unraised();
+  if (FInput && FTakesMouse) gdk_window_show_unraised(FInput);
 }
 
 void AlignPanel::on_unmap() {
-  if (FInput) FInput->hide();
+  if (FInput) gdk_window_hide(FInput);
   Gtk::Container::on_unmap();
 }
 

@@ -58,7 +58,7 @@ class AlignPanel : public Gtk::Container {
   };
   Control& FControl;
   std::vector<Child> FChildren;
-  Glib::RefPtr<Gdk::Window> FInput;
+  GdkWindow* FInput = nullptr;  // input only, below the children's windows
   bool FTakesMouse = false, FDrawsStyle = false, FFormRoot = false;
   int FShadowExtent = 0;
 };
