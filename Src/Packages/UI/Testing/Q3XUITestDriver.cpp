@@ -77,21 +77,16 @@ bool StartApp(bool AAccessible) {
 
 void Pump(int AMilliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    g_usleep(1000);
-  }
+  // One iteration at a time: under a steady load the loop never runs dry.
+  while (std::chrono::steady_clock::now() < end)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
 }
 
 bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
   while (!ADone()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    if (ADone()) return true;
-    g_usleep(1000);
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
   }
   return true;
 }
