@@ -210,15 +210,21 @@ TFrameFigures MeasureTransitions(GtkWidget* AWindow, pid_t AServer, int ATransit
           (OwnCpuSeconds() - cpu0) * 1000 / frames, (CpuSecondsOf(AServer) - x0) * 1000 / frames};
 }
 
+// A 1280x720 form with a clipping stage filling it.
+Layout* BuildStage(Form& AForm) {
+  AForm.setBounds(0, 0, 1280, 720);
+  auto* stage = new Layout(&AForm);
+  stage->setParent(&AForm);
+  stage->setAlign(Align::Client);
+  stage->setClipChildren(true);
+  return stage;
+}
+
 void SlideBench(pid_t AServer) {
   constexpr int kTransitions = 20;
   {
     Form form;
-    form.setBounds(0, 0, 1280, 720);
-    auto* stage = new Layout(&form);
-    stage->setParent(&form);
-    stage->setAlign(Align::Client);
-    stage->setClipChildren(true);
+    Layout* stage = BuildStage(form);
     Layout* scenes[2] = {BuildScene(*stage, 0), BuildScene(*stage, 1)};
     scenes[1]->setX(1280);
     drv::ShowAndFocus(form);
@@ -351,12 +357,7 @@ void BusyMicroseconds(int AMicroseconds) {
 void QueueBench(const char* AName, const std::function<void(std::function<void()>)>& APost,
                 const std::function<void()>& ADrain) {
   Form form;
-  form.setBounds(0, 0, 1280, 720);
-  auto* stage = new Layout(&form);
-  stage->setParent(&form);
-  stage->setAlign(Align::Client);
-  stage->setClipChildren(true);
-  Layout* scene = BuildScene(*stage, 0);
+  Layout* scene = BuildScene(*BuildStage(form), 0);
   FloatAnimation* swing = Slide(*scene, 0, -640);
   swing->setDuration(0.5);
   swing->setAutoReverse(true);
