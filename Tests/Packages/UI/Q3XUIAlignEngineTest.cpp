@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "Packages/UI/Q3XUIAlignEngine.h"
@@ -70,6 +72,8 @@ const TLayoutCase kCases[] = {
       {Align::Client, {}, {5, 5, 5, 5}, {455, 5, 0, 290}}}},
 };
 
+void PrintTo(const TLayoutCase& ACase, std::ostream* AOut) { *AOut << ACase.name; }
+
 class AlignEngineTable : public testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(AlignEngineTable, PlacesEveryItem) {
@@ -88,7 +92,13 @@ TEST_P(AlignEngineTable, PlacesEveryItem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, AlignEngineTable, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Rules, AlignEngineTable, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TLayoutCase>& AInfo) {
+                           std::string name;
+                           for (const char* c = AInfo.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 TEST(AlignEngineTest, InvisibleItemsTakeNoSpace) {
   AlignItem hidden{Align::Top, {}, {0, 0, 10, 40}, false, 0};

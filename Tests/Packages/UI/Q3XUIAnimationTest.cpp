@@ -9,6 +9,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
@@ -231,6 +232,25 @@ TEST_F(UIAnimationTest, ObjectTreeAndReferences) {
   Object::Release(root);
   EXPECT_FALSE(weak);
   EXPECT_EQ(destroyed, (std::vector<std::string>{"name", "row", "name"}));
+}
+
+// The timer ticks on the main thread inside the application's loop, which
+// a tick ends; a handler may run pending messages.
+TEST_F(UIAnimationTest, TimerTicksInTheRunningLoop) {
+  Timer timer;
+  timer.setInterval(10);
+  int ticks = 0;
+  timer.onTimer = [&](Timer* ASender) {
+    EXPECT_EQ(ASender, &timer);
+    if (++ticks == 3) {
+      ASender->setEnabled(false);
+      App::terminate();
+    }
+    App::processMessages();
+  };
+  App::run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(App::terminated());
 }
 
 }  // namespace q3x::ui::animation_test

@@ -280,6 +280,44 @@ TEST_F(UIScreenTest, StayOnTopSetsNetWmStateAbove) {
   EXPECT_TRUE(drv::PumpUntil([&] { return !above(onTop); }));
 }
 
+// Containers that hit-test take the mouse through their own input window;
+// a layout (no hit-testing) lets it through to what lies beneath. A drag
+// stays with the control it started on.
+TEST_F(UIScreenTest, MouseReachesHitTestingContainers) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* left = new Rectangle(&form);
+  left->setParent(&form);
+  left->setBounds({0, 0, 200, 200});
+  auto* glass = new Layout(&form);
+  glass->setParent(left);
+  glass->setBounds({0, 0, 200, 200});
+  auto* right = new Rectangle(&form);
+  right->setParent(&form);
+  right->setBounds({200, 0, 200, 200});
+  std::vector<std::string> events;
+  auto record = [&events](const char* AWhat) {
+    return [&events, AWhat](Control*) { events.emplace_back(AWhat); };
+  };
+  left->onClick = record("left click");
+  left->onMouseEnter = record("left enter");
+  glass->onClick = record("glass click");
+  right->onMouseEnter = record("right enter");
+  PointF downAt{-1, -1}, upAt{-1, -1};
+  left->onMouseDown = [&](Control*, MouseButton, ShiftState, PointF APoint) { downAt = APoint; };
+  left->onMouseUp = [&](Control*, MouseButton, ShiftState, PointF APoint) { upAt = APoint; };
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  drv::Hover(*left);
+  drv::Click(*left);
+  drv::Hover(*right);
+  ASSERT_TRUE(drv::PumpUntil([&] { return events.size() >= 3; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"left enter", "left click", "right enter"}));
+  drv::Drag(*left, *right);
+  ASSERT_TRUE(drv::PumpUntil([&] { return upAt.x >= 0; }));
+  EXPECT_FLOAT_EQ(downAt.x, 100);
+  EXPECT_FLOAT_EQ(upAt.x, 300);  // in the coordinates of the control pressed
+}
+
 // Closing hides the form by default; the handler may keep it open.
 TEST_F(UIScreenTest, CloseHidesUnlessTheHandlerSaysOtherwise) {
   Form form;
