@@ -24,6 +24,7 @@ void Object::destroyContents() {
 }
 
 Object::~Object() {
+  Q3X_ASSERT_NOTHROW(IsMainThread(), "Object destroyed off the main thread");
   destroyContents();
   if (FParent) {
     // Not through setParent: the subclass part is gone already.

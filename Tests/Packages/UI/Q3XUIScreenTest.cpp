@@ -122,6 +122,36 @@ TEST_F(UIScreenTest, PositionMovesSizeRealigns) {
       drv::PumpUntil([&] { return AllocationOf(*body).y == 20 && AllocationOf(*body).height == 280; }));
 }
 
+// A live subtree moves to another parent as it is: what was typed stays,
+// and it is placed and shown in its new container.
+TEST_F(UIScreenTest, ReparentMovesLiveSubtree) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* first = new Layout(&form);
+  first->setParent(&form);
+  first->setBounds({0, 0, 200, 200});
+  auto* second = new Layout(&form);
+  second->setParent(&form);
+  second->setBounds({200, 0, 200, 200});
+  auto* view = new Layout(&form);
+  view->setParent(first);
+  view->setAlign(Align::Client);
+  auto* edit = new Edit(&form);
+  edit->setParent(view);
+  edit->setBounds({10, 10, 150, 30});
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  edit->setFocus();
+  drv::Type("kept");
+  ASSERT_TRUE(drv::PumpUntil([&] { return edit->text() == "kept"; }));
+  view->reparent(second);
+  EXPECT_EQ(edit->text(), "kept");
+  EXPECT_EQ(view->boundsRect(), (RectF{0, 0, 200, 200}));
+  ASSERT_TRUE(drv::PumpUntil([&] {
+    return gtk_widget_get_mapped(static_cast<GtkWidget*>(edit->gtkWidget())) && AllocationOf(*edit).x == 210;
+  }));
+  EXPECT_EQ(drv::ScreenPoint(*edit).x, drv::ScreenPoint(*second).x - 100 + 10 + 75);
+}
+
 // GTK cannot allocate a widget below its minimum without warnings: the
 // control gets its minimum, clipped to its float rectangle when drawn.
 TEST_F(UIScreenTest, ControlUnderItsMinimumLogsNoWarning) {
