@@ -29,26 +29,41 @@ class UIScreenTest : public testing::Test {
   void TearDown() override { Form::CloseAll(); }
 };
 
-// GTK's own warnings and criticals, counted while the object lives.
+// GTK's own warnings and criticals (structured log records of the domains
+// Gtk and Gdk), kept while the object lives. The log writer is installed
+// once per process and passes every record on to GLib's default writer.
 class TGtkWarnings {
  public:
   TGtkWarnings() {
-    for (const char* domain : {"Gtk", "Gdk"})
-      FIds.emplace_back(
-          domain,
-          g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-                            &TGtkWarnings::Record, this));
+    static const bool installed = [] {
+      g_log_set_writer_func(&TGtkWarnings::Write, nullptr, nullptr);
+      return true;
+    }();
+    (void)installed;
+    Current() = this;
   }
-  ~TGtkWarnings() {
-    for (auto& [domain, id] : FIds) g_log_remove_handler(domain, id);
-  }
+  ~TGtkWarnings() { Current() = nullptr; }
   const std::vector<std::string>& messages() const { return FMessages; }
 
  private:
-  static void Record(const gchar*, GLogLevelFlags, const gchar* AMessage, gpointer ASelf) {
-    static_cast<TGtkWarnings*>(ASelf)->FMessages.emplace_back(AMessage);
+  static TGtkWarnings*& Current() {
+    static TGtkWarnings* current = nullptr;
+    return current;
   }
-  std::vector<std::pair<const char*, guint>> FIds;
+  static GLogWriterOutput Write(GLogLevelFlags ALevel, const GLogField* AFields, gsize ACount,
+                                gpointer AData) {
+    if (Current() && (ALevel & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) {
+      std::string domain, message;
+      for (gsize i = 0; i < ACount; ++i) {
+        const std::string key = AFields[i].key;
+        const auto* value = static_cast<const char*>(AFields[i].value);
+        if (AFields[i].length < 0 && key == "GLIB_DOMAIN") domain = value;
+        if (AFields[i].length < 0 && key == "MESSAGE") message = value;
+      }
+      if (domain == "Gtk" || domain == "Gdk") Current()->FMessages.push_back(message);
+    }
+    return g_log_writer_default(ALevel, AFields, ACount, AData);
+  }
   std::vector<std::string> FMessages;
 };
 
