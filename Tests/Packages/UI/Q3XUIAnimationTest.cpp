@@ -203,6 +203,18 @@ TEST_F(UIAnimationTest, RegistryNamesAndUnknownProperty) {
   EXPECT_EQ(log->Lines().size(), 1u);
 }
 
+// Scales other than 1 are not supported: logged, and 1 stays.
+TEST_F(UIAnimationTest, ScaleOtherThanOneIsLoggedAndIgnored) {
+  q3x::test::TLogCapture log;
+  Layout control;
+  control.setScale(1);
+  EXPECT_TRUE(log->Lines().empty());
+  control.setScale(1.5f);
+  EXPECT_FLOAT_EQ(control.scale(), 1);
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].Level, lvWarning);
+}
+
 // The object tree: destruction order, weak references, owner and parent,
 // depth-first exact style lookup.
 TEST_F(UIAnimationTest, ObjectTreeAndReferences) {

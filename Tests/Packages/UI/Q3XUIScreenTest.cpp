@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -361,6 +362,51 @@ TEST_F(UIScreenTest, MouseReachesHitTestingContainers) {
   ASSERT_TRUE(drv::PumpUntil([&] { return upAt.x >= 0; }));
   EXPECT_FLOAT_EQ(downAt.x, 100);
   EXPECT_FLOAT_EQ(upAt.x, 300);  // in the coordinates of the control pressed
+}
+
+// What a form asks of the window system: an alpha visual for transparency,
+// no frame for the border style None, and minimizing through openbox.
+TEST_F(UIScreenTest, WindowRequests) {
+  Form form;
+  form.setBounds(100, 100, 200, 100);
+  form.setTransparency(true);
+  form.setBorderStyle(FormBorderStyle::None);
+  auto* window = static_cast<GtkWindow*>(form.gtkWindow());
+  EXPECT_EQ(gtk_widget_get_visual(GTK_WIDGET(window)), gdk_screen_get_rgba_visual(gdk_screen_get_default()));
+  EXPECT_FALSE(gtk_window_get_decorated(window));
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  form.setWindowState(WindowState::Minimized);
+  EXPECT_TRUE(drv::PumpUntil([&] {
+    GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(window));
+    return (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  }));
+  EXPECT_EQ(form.windowState(), WindowState::Minimized);
+  form.setWindowState(WindowState::Normal);
+  EXPECT_TRUE(drv::PumpUntil([&] { return form.windowState() == WindowState::Normal; }));
+}
+
+// On the real frame clock an animation steps once per frame and ends on
+// its stop value.
+TEST_F(UIScreenTest, AnimationRunsOnTheFrameClock) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* box = new Rectangle(&form);
+  box->setParent(&form);
+  box->setBounds({0, 50, 50, 50});
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  auto* move = new FloatAnimation(box);
+  move->setParent(box);
+  move->setPropertyName("Position.X");
+  move->setStopValue(300);
+  move->setDuration(0.2);
+  int steps = 0, finished = 0;
+  move->onProcess = [&](Animation*) { ++steps; };
+  move->onFinish = [&](Animation*) { ++finished; };
+  move->start();
+  ASSERT_TRUE(drv::PumpUntil([&] { return finished == 1; }));
+  EXPECT_FLOAT_EQ(box->position().x, 300);
+  EXPECT_GE(steps, 4);  // about 12 frames at 60 Hz; a loaded machine drops some
+  EXPECT_LE(steps, 30);
 }
 
 // Closing hides the form by default; the handler may keep it open.
