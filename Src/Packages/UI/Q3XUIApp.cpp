@@ -45,7 +45,7 @@ void App::shutdown() {
   if (State().started <= 0) return;
   AnimationClock::instance().stopAll();
   State().mainForm = nullptr;
-  Form::CloseAll();
+  Form::HideAll();
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
 }

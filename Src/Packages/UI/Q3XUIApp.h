@@ -19,8 +19,8 @@ class App {
   // animatable properties. False when no display can be opened. A second
   // call does nothing and answers as the first.
   static bool initialize();
-  // Closes the forms still open; the layer cannot be started again (GTK
-  // keeps its display until the process ends).
+  // Stops the animations and hides the forms still shown; the layer cannot
+  // be started again (GTK keeps its display until the process ends).
   static void shutdown();
   static bool initialized();
 

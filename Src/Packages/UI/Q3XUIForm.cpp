@@ -346,8 +346,8 @@ bool Bitmap::savePng(const std::string& APath) const {
 
 void* Form::gtkWindow() const { return FImpl->window.gobj(); }
 
-void Form::CloseAll() {
-  while (!form_detail::LiveForms().empty()) delete *form_detail::LiveForms().begin();
+void Form::HideAll() {
+  for (Form* f : form_detail::LiveForms()) f->hide();
 }
 
 }  // namespace q3x::ui

@@ -94,8 +94,8 @@ class Form : public Object {
   void* gtkWindow() const;
   FormImpl& impl() const { return *FImpl; }
 
-  // Closes (destroys) every form that still exists.
-  static void CloseAll();
+  // Hides every form that still exists (their owners destroy them).
+  static void HideAll();
 
  protected:
   void childAdded(Object* AChild) override;

@@ -27,7 +27,7 @@ class UIScreenTest : public testing::Test {
     ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
   }
-  void TearDown() override { Form::CloseAll(); }
+  void TearDown() override { Form::HideAll(); }
 };
 
 // GTK's own warnings and criticals (structured log records of the domains
