@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -79,9 +78,8 @@ TClockState& ClockState() {
   return state;
 }
 
-double MonotonicSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The frame clock's time base.
+double MonotonicSeconds() { return static_cast<double>(g_get_monotonic_time()) / 1e6; }
 
 // The widget whose frame clock drives animations of ATarget.
 GtkWidget* HostWidget(Object* ATarget) {
@@ -160,9 +158,20 @@ size_t AnimationClock::runningCount() const { return animation_detail::ClockStat
 void AnimationClock::started(Animation& AAnimation) {
   auto& running = animation_detail::ClockState().running;
   if (std::find(running.begin(), running.end(), &AAnimation) == running.end()) running.push_back(&AAnimation);
-  if (FManual || AAnimation.FTickId) return;
+  if (FManual || AAnimation.FTickId || AAnimation.FTimeoutId) return;
   GtkWidget* host = animation_detail::HostWidget(AAnimation.target());
-  if (!host) return;
+  if (!host || !gtk_widget_get_mapped(host)) {
+    // No frames come for it: a timer at the usual frame rate steps it.
+    AAnimation.FTimeoutId = g_timeout_add(
+        16,
+        +[](gpointer AData) -> gboolean {
+          auto* a = static_cast<Animation*>(AData);
+          App::guarded([&] { a->process(animation_detail::MonotonicSeconds()); });
+          return G_SOURCE_CONTINUE;
+        },
+        &AAnimation);
+    return;
+  }
   AAnimation.FTickWidget = g_object_ref(host);
   AAnimation.FTickId = gtk_widget_add_tick_callback(
       host,
@@ -183,6 +192,10 @@ void AnimationClock::stopped(Animation& AAnimation) {
     g_object_unref(host);
     AAnimation.FTickId = 0;
     AAnimation.FTickWidget = nullptr;
+  }
+  if (AAnimation.FTimeoutId) {
+    g_source_remove(AAnimation.FTimeoutId);
+    AAnimation.FTimeoutId = 0;
   }
 }
 

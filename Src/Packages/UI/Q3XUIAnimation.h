@@ -5,7 +5,8 @@
 // ("Position.X", "Width", "Opacity", "Margins.Left" …) looked up in the
 // property registry. All animations are driven by one clock: on screen by
 // the frame clock of the target's window (one step per frame), in tests by
-// a manual clock that moves only when told.
+// a manual clock that moves only when told. A target that no shown window
+// draws steps on a 16 ms timer instead.
 //
 // Timing: after the delay the value runs from the start to the stop value
 // in the duration, shaped by the interpolation and type; auto-reverse runs
@@ -135,8 +136,9 @@ class Animation : public Object {
   std::string FTrigger, FTriggerInverse;
   bool FRunning = false;
   double FStartTime = -1;  // clock time of the start; < 0 until the first step
-  unsigned FTickId = 0;
+  unsigned FTickId = 0;    // a frame-clock tick callback on FTickWidget
   void* FTickWidget = nullptr;
+  unsigned FTimeoutId = 0;  // a timer where no window draws the target
 };
 
 class FloatAnimation : public Animation {

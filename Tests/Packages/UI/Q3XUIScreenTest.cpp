@@ -407,6 +407,19 @@ TEST_F(UIScreenTest, AnimationRunsOnTheFrameClock) {
   EXPECT_FLOAT_EQ(box->position().x, 300);
   EXPECT_GE(steps, 4);  // about 12 frames at 60 Hz; a loaded machine drops some
   EXPECT_LE(steps, 30);
+
+  // A control that no window shows gets its steps from a timer.
+  Layout offstage;
+  auto* fade = new FloatAnimation(&offstage);
+  fade->setParent(&offstage);
+  fade->setPropertyName("Opacity");
+  fade->setStartValue(1);
+  fade->setStopValue(0.25);
+  fade->setDuration(0.1);
+  fade->onFinish = [&](Animation*) { ++finished; };
+  fade->start();
+  ASSERT_TRUE(drv::PumpUntil([&] { return finished == 2; }));
+  EXPECT_FLOAT_EQ(offstage.opacity(), 0.25f);
 }
 
 // Closing hides the form by default; the handler may keep it open.
