@@ -1,0 +1,21 @@
+// A picture in memory: 32-bit pixels 0xAARRGGBB, row after row.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Packages/UI/Q3XUITypes.h"
+
+namespace q3x::ui {
+
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<AlphaColor> pixels;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  AlphaColor pixel(int AX, int AY) const { return pixels[static_cast<size_t>(AY) * width + AX]; }
+  // Writes a PNG file; false when it could not be written.
+  bool savePng(const std::string& APath) const;
+};
+
+}  // namespace q3x::ui

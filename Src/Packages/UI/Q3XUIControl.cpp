@@ -1,0 +1,559 @@
+#include "Packages/UI/Q3XUIControl.h"
+
+#include <atk/atk.h>
+#include <gdk/gdkkeysyms.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Packages/UI/Q3XUIAlignEngine.h"
+#include "Packages/UI/Q3XUIAnimation.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/impl/Q3XUIControlImpl.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
+
+namespace q3x::ui {
+
+// ---------------------------------------------------------------- keys
+
+uint16_t VirtualKeyOf(guint AKeyval) {
+  if (AKeyval >= GDK_KEY_a && AKeyval <= GDK_KEY_z) return static_cast<uint16_t>('A' + (AKeyval - GDK_KEY_a));
+  if (AKeyval >= GDK_KEY_A && AKeyval <= GDK_KEY_Z) return static_cast<uint16_t>('A' + (AKeyval - GDK_KEY_A));
+  if (AKeyval >= GDK_KEY_0 && AKeyval <= GDK_KEY_9) return static_cast<uint16_t>('0' + (AKeyval - GDK_KEY_0));
+  if (AKeyval >= GDK_KEY_F1 && AKeyval <= GDK_KEY_F24)
+    return static_cast<uint16_t>(vk::F1 + (AKeyval - GDK_KEY_F1));
+  switch (AKeyval) {
+    case GDK_KEY_BackSpace:
+      return vk::Back;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return vk::Tab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+      return vk::Return;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R:
+      return vk::Shift;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R:
+      return vk::Control;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+      return vk::Menu;
+    case GDK_KEY_Escape:
+      return vk::Escape;
+    case GDK_KEY_space:
+      return vk::Space;
+    case GDK_KEY_Page_Up:
+      return vk::Prior;
+    case GDK_KEY_Page_Down:
+      return vk::Next;
+    case GDK_KEY_End:
+      return vk::End;
+    case GDK_KEY_Home:
+      return vk::Home;
+    case GDK_KEY_Left:
+      return vk::Left;
+    case GDK_KEY_Up:
+      return vk::Up;
+    case GDK_KEY_Right:
+      return vk::Right;
+    case GDK_KEY_Down:
+      return vk::Down;
+    case GDK_KEY_Insert:
+      return vk::Insert;
+    case GDK_KEY_Delete:
+      return vk::Delete;
+    default:
+      return 0;
+  }
+}
+
+ShiftState ShiftStateOf(guint AState) {
+  ShiftState s = 0;
+  if (AState & GDK_SHIFT_MASK) s |= ssShift;
+  if (AState & GDK_MOD1_MASK) s |= ssAlt;
+  if (AState & GDK_CONTROL_MASK) s |= ssCtrl;
+  if (AState & GDK_BUTTON1_MASK) s |= ssLeft;
+  if (AState & GDK_BUTTON3_MASK) s |= ssRight;
+  if (AState & GDK_BUTTON2_MASK) s |= ssMiddle;
+  return s;
+}
+
+bool DispatchKey(GdkEventKey* AEvent, const std::function<void(uint16_t&, char32_t&, ShiftState)>& AHandler) {
+  bool consumed = false;
+  App::guarded([&] {
+    uint16_t key = VirtualKeyOf(AEvent->keyval);
+    char32_t keyChar = gdk_keyval_to_unicode(AEvent->keyval);
+    if (key == 0 && keyChar == 0) return;
+    AHandler(key, keyChar, ShiftStateOf(AEvent->state));
+    consumed = key == 0 && keyChar == 0;
+  });
+  return consumed;
+}
+
+// ---------------------------------------------------------------- events
+
+namespace control_detail {
+MouseButton ButtonOf(guint AButton) {
+  return AButton == 3 ? MouseButton::Right : AButton == 2 ? MouseButton::Middle : MouseButton::Left;
+}
+}  // namespace control_detail
+
+ControlImpl::ControlImpl(Control& AControl, Gtk::Widget* AWidget, AlignPanel* APanel)
+    : control(AControl), widget(AWidget), panel(APanel) {}
+
+ControlImpl::~ControlImpl() { delete widget; }
+
+bool ControlImpl::mouseEventPoint(double AXRoot, double AYRoot, PointF& APoint) const {
+  const PointF origin = control.localToScreen({0, 0});
+  APoint = {static_cast<float>(AXRoot) - origin.x, static_cast<float>(AYRoot) - origin.y};
+  return true;
+}
+
+void ControlImpl::connectEvents() {
+  using control_detail::ButtonOf;
+  widget->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK |
+                     Gdk::LEAVE_NOTIFY_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
+                     Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
+  widget->signal_button_press_event().connect(
+      [this](GdkEventButton* e) {
+        App::guarded([&] {
+          PointF p;
+          mouseEventPoint(e->x_root, e->y_root, p);
+          ShiftState shift = ShiftStateOf(e->state);
+          if (e->type == GDK_2BUTTON_PRESS) {
+            shift |= ssDouble;
+            if (control.onDblClick) control.onDblClick(&control);
+            return;
+          }
+          if (e->type != GDK_BUTTON_PRESS) return;
+          if (e->button == 1) pressed = true;
+          if (control.onMouseDown) control.onMouseDown(&control, ButtonOf(e->button), shift, p);
+        });
+        return false;
+      },
+      false);
+  widget->signal_button_release_event().connect(
+      [this](GdkEventButton* e) {
+        App::guarded([&] {
+          PointF p;
+          mouseEventPoint(e->x_root, e->y_root, p);
+          if (control.onMouseUp) control.onMouseUp(&control, ButtonOf(e->button), ShiftStateOf(e->state), p);
+          const bool click = e->button == 1 && pressed && clickFromPress && p.x >= 0 && p.y >= 0 &&
+                             p.x < control.width() && p.y < control.height();
+          if (e->button == 1) pressed = false;
+          if (click && control.enabled()) control.doClick();
+        });
+        return false;
+      },
+      false);
+  widget->signal_motion_notify_event().connect(
+      [this](GdkEventMotion* e) {
+        App::guarded([&] {
+          PointF p;
+          mouseEventPoint(e->x_root, e->y_root, p);
+          if (control.onMouseMove) control.onMouseMove(&control, ShiftStateOf(e->state), p);
+        });
+        return false;
+      },
+      false);
+  widget->signal_enter_notify_event().connect(
+      [this](GdkEventCrossing*) {
+        App::guarded([&] {
+          if (control.onMouseEnter) control.onMouseEnter(&control);
+          AnimationClock::instance().trigger(control, "IsMouseOver", true);
+        });
+        return false;
+      },
+      false);
+  widget->signal_leave_notify_event().connect(
+      [this](GdkEventCrossing*) {
+        App::guarded([&] {
+          if (control.onMouseLeave) control.onMouseLeave(&control);
+          AnimationClock::instance().trigger(control, "IsMouseOver", false);
+        });
+        return false;
+      },
+      false);
+  widget->signal_scroll_event().connect(
+      [this](GdkEventScroll* e) {
+        bool handled = false;
+        App::guarded([&] {
+          int delta = 0;
+          if (e->direction == GDK_SCROLL_UP) delta = 120;
+          if (e->direction == GDK_SCROLL_DOWN) delta = -120;
+          if (e->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-e->delta_y * 120));
+          if (control.onMouseWheel && delta != 0)
+            control.onMouseWheel(&control, ShiftStateOf(e->state), delta, handled);
+        });
+        return handled;
+      },
+      false);
+  auto keyHandler = [this](GdkEventKey* e, bool ADown) {
+    return DispatchKey(e, [&](uint16_t& key, char32_t& keyChar, ShiftState shift) {
+      ADown ? control.keyDown(key, keyChar, shift) : control.keyUp(key, keyChar, shift);
+    });
+  };
+  widget->signal_key_press_event().connect([keyHandler](GdkEventKey* e) { return keyHandler(e, true); },
+                                           false);
+  widget->signal_key_release_event().connect([keyHandler](GdkEventKey* e) { return keyHandler(e, false); },
+                                             false);
+  widget->signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        App::guarded([&] {
+          if (control.onEnter) control.onEnter(&control);
+          AnimationClock::instance().trigger(control, "IsFocused", true);
+        });
+        return false;
+      },
+      false);
+  widget->signal_focus_out_event().connect(
+      [this](GdkEventFocus*) {
+        App::guarded([&] {
+          if (control.onExit) control.onExit(&control);
+          AnimationClock::instance().trigger(control, "IsFocused", false);
+        });
+        return false;
+      },
+      false);
+}
+
+// ---------------------------------------------------------------- Control
+
+Control::Control(Object* AOwner) : Object(AOwner) {
+  auto* panel = new AlignPanel(*this);
+  FImpl = std::make_unique<ControlImpl>(*this, panel, panel);
+  FImpl->connectEvents();
+  panel->show();
+}
+
+Control::Control(Object* AOwner, void* AGtkWidget, SizeF ASize) : Object(AOwner), FSize(ASize) {
+  Gtk::Widget* widget = Glib::wrap(static_cast<GtkWidget*>(AGtkWidget));
+  FImpl = std::make_unique<ControlImpl>(*this, widget, dynamic_cast<AlignPanel*>(widget));
+  FImpl->connectEvents();
+  widget->show();
+}
+
+Control::~Control() {
+  AnimationClock::instance().forget(*this);
+  destroyContents();
+  // Out of the parent's layout while this control is whole.
+  setParent(nullptr);
+}
+
+void Control::parentRealign() {
+  if (Control* p = parentControl()) p->realign();
+}
+
+void Control::setPosition(PointF APosition) {
+  if (APosition == FPosition) return;
+  FPosition = APosition;
+  // Moving realigns nothing: the parent only places the child again.
+  if (Control* p = parentControl()) p->impl().widget->queue_allocate();
+}
+
+void Control::setSize(SizeF ASize) {
+  ASize.width = std::max(0.f, ASize.width);
+  ASize.height = std::max(0.f, ASize.height);
+  if (ASize == FSize) return;
+  FSize = ASize;
+  realign();
+  resized();
+  parentRealign();
+  FImpl->widget->queue_resize();
+}
+
+void Control::setBounds(const RectF& ARect) {
+  beginUpdate();
+  setPosition({ARect.x, ARect.y});
+  setSize({ARect.width, ARect.height});
+  endUpdate();
+}
+
+void Control::applyAlignedRect(const RectF& ARect) {
+  FPosition = {ARect.x, ARect.y};
+  const SizeF size{ARect.width, ARect.height};
+  if (size == FSize) return;
+  FSize = size;
+  realign();
+  resized();
+  FImpl->widget->queue_resize();
+}
+
+void Control::setAlign(Align AAlign) {
+  if (AAlign == FAlign) return;
+  FAlign = AAlign;
+  parentRealign();
+}
+
+void Control::setMargins(const Bounds& AMargins) {
+  if (AMargins == FMargins) return;
+  FMargins = AMargins;
+  parentRealign();
+}
+
+void Control::setPadding(const Bounds& APadding) {
+  if (APadding == FPadding) return;
+  FPadding = APadding;
+  realign();
+}
+
+void Control::setScale(float AScale) {
+  if (AScale != 1.f)
+    LogHook()->LogWarning(this, "Control %s: scale %f is not supported, 1 is kept",
+                          {name(), static_cast<double>(AScale)});
+}
+
+void Control::setVisible(bool AVisible) {
+  if (AVisible == FVisible) return;
+  FVisible = AVisible;
+  FImpl->widget->set_visible(AVisible);
+  parentRealign();
+  AnimationClock::instance().trigger(*this, "IsVisible", AVisible);
+}
+
+void Control::setEnabled(bool AEnabled) {
+  FEnabled = AEnabled;
+  FImpl->widget->set_sensitive(AEnabled);
+}
+
+void Control::setHitTest(bool AHitTest) {
+  FHitTest = AHitTest;
+  if (FImpl->panel) FImpl->panel->setTakesMouse(AHitTest);
+}
+
+void Control::setOpacity(float AOpacity) {
+  FOpacity = std::clamp(AOpacity, 0.f, 1.f);
+  FImpl->widget->set_opacity(FOpacity);
+}
+
+void Control::setClipChildren(bool AClip) {
+  FClipChildren = AClip;
+  FImpl->widget->queue_allocate();
+}
+
+void Control::setShadowExtent(int APixels) {
+  if (FImpl->panel) FImpl->panel->setShadowExtent(APixels);
+  FImpl->widget->queue_allocate();
+}
+
+void Control::beginUpdate() { ++FUpdating; }
+
+void Control::endUpdate() {
+  if (FUpdating == 0) return;
+  if (--FUpdating == 0 && FRealignPending) realign();
+}
+
+void Control::realign() {
+  if (FUpdating > 0) {
+    FRealignPending = true;
+    return;
+  }
+  if (FAligning) return;
+  FRealignPending = false;
+  FAligning = true;
+  std::vector<Control*> controls;
+  std::vector<AlignItem> items;
+  for (Object* o : children())
+    if (auto* c = dynamic_cast<Control*>(o)) {
+      controls.push_back(c);
+      items.push_back({c->FAlign, c->FMargins, c->boundsRect(), c->FVisible, static_cast<int>(items.size())});
+    }
+  std::vector<AlignItem*> pointers;
+  for (AlignItem& i : items) pointers.push_back(&i);
+  AlignItems({0, 0, FSize.width, FSize.height}, FPadding, pointers);
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i]->FAlign != Align::None && controls[i]->FVisible)
+      controls[i]->applyAlignedRect(items[i].rect);
+  FAligning = false;
+  FImpl->widget->queue_allocate();
+}
+
+Control* Control::parentControl() const {
+  Object* p = parent();
+  if (auto* c = dynamic_cast<Control*>(p)) return c;
+  return nullptr;
+}
+
+void Control::parentChanging(Object*) {
+  if (Control* old = parentControl())
+    if (old->FImpl->panel) old->FImpl->panel->removeControl(*this);
+}
+
+void Control::childAdded(Object* AChild) {
+  auto* c = dynamic_cast<Control*>(AChild);
+  if (!c) return;
+  if (FImpl->panel)
+    FImpl->panel->addControl(*c);
+  else
+    LogHook()->LogWarning(this, "Control %s holds no child controls", {name()});
+  realign();
+}
+
+void Control::childRemoved(Object* AChild) {
+  if (dynamic_cast<Control*>(AChild)) realign();
+}
+
+void Control::bringToFront() {
+  if (Control* p = parentControl()) {
+    // Last in z-order: out and in again, without a second realign.
+    if (p->FImpl->panel) p->FImpl->panel->raiseControl(*this);
+  }
+}
+
+void Control::setName(const std::string& AName) {
+  Object::setName(AName);
+  if (namesItselfAccessibly() && !FExplicitAccessibleName)
+    atk_object_set_name(gtk_widget_get_accessible(FImpl->widget->gobj()), AName.c_str());
+}
+
+PointF Control::localToAbsolute(PointF APoint) const {
+  for (const Control* c = this; c; c = c->parentControl()) {
+    APoint.x += c->FPosition.x;
+    APoint.y += c->FPosition.y;
+  }
+  return APoint;
+}
+
+PointF Control::absoluteToLocal(PointF APoint) const {
+  const PointF origin = localToAbsolute({0, 0});
+  return {APoint.x - origin.x, APoint.y - origin.y};
+}
+
+RectF Control::absoluteRect() const {
+  const PointF origin = localToAbsolute({0, 0});
+  return {origin.x, origin.y, FSize.width, FSize.height};
+}
+
+PointF Control::localToScreen(PointF APoint) const {
+  Gtk::Widget* top = FImpl->widget->get_toplevel();
+  if (!top || !top->get_realized() || !top->get_window()) return APoint;
+  int tx = 0, ty = 0;
+  FImpl->widget->translate_coordinates(*top, 0, 0, tx, ty);
+  int ox = 0, oy = 0;
+  top->get_window()->get_origin(ox, oy);
+  return {APoint.x + static_cast<float>(ox + tx), APoint.y + static_cast<float>(oy + ty)};
+}
+
+void Control::setFocus() {
+  if (FImpl->widget->get_can_focus()) FImpl->widget->grab_focus();
+}
+
+bool Control::isFocused() const { return FImpl->widget->has_focus(); }
+bool Control::canFocus() const { return FImpl->widget->get_can_focus(); }
+void Control::setCanFocus(bool ACanFocus) { FImpl->widget->set_can_focus(ACanFocus); }
+
+void Control::setAccessibleName(const std::string& AName) {
+  FExplicitAccessibleName = true;
+  atk_object_set_name(gtk_widget_get_accessible(FImpl->widget->gobj()), AName.c_str());
+}
+
+std::string Control::accessibleName() const {
+  const char* n = atk_object_get_name(gtk_widget_get_accessible(FImpl->widget->gobj()));
+  return n ? n : "";
+}
+
+void Control::repaint() { FImpl->widget->queue_draw(); }
+void* Control::gtkWidget() const { return FImpl->widget->gobj(); }
+
+void Control::doClick() {
+  if (onClick) onClick(this);
+}
+
+void Control::keyDown(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift) {
+  if (onKeyDown) onKeyDown(this, AKey, AKeyChar, AShift);
+}
+
+void Control::keyUp(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift) {
+  if (onKeyUp) onKeyUp(this, AKey, AKeyChar, AShift);
+}
+
+void Control::resized() {
+  if (onResize) onResize(this);
+}
+
+// ---------------------------------------------------------------- kinds
+
+Panel::Panel(Object* AOwner) : Control(AOwner) {
+  impl().panel->setDrawsStyle(true);
+  setHitTest(true);
+}
+
+void Panel::setStyleName(const std::string& AStyleName) {
+  Glib::RefPtr<Gtk::StyleContext> style = impl().widget->get_style_context();
+  if (!styleName().empty()) style->remove_class(styleName());
+  Control::setStyleName(AStyleName);
+  if (!AStyleName.empty()) style->add_class(AStyleName);
+}
+
+namespace control_detail {
+void SetSourceColor(const Cairo::RefPtr<Cairo::Context>& ACairo, AlphaColor AColor) {
+  ACairo->set_source_rgba(((AColor >> 16) & 0xFF) / 255.0, ((AColor >> 8) & 0xFF) / 255.0,
+                          (AColor & 0xFF) / 255.0, ((AColor >> 24) & 0xFF) / 255.0);
+}
+}  // namespace control_detail
+
+Rectangle::Rectangle(Object* AOwner) : Control(AOwner) {
+  setHitTest(true);
+  impl().panel->painter = [this](const Cairo::RefPtr<Cairo::Context>& cr, int w, int h) {
+    control_detail::SetSourceColor(cr, FFill);
+    cr->rectangle(0, 0, w, h);
+    cr->fill();
+    if (FStrokeThickness > 0 && (FStroke >> 24) != 0) {
+      control_detail::SetSourceColor(cr, FStroke);
+      cr->set_line_width(FStrokeThickness);
+      const double half = FStrokeThickness / 2;
+      cr->rectangle(half, half, w - FStrokeThickness, h - FStrokeThickness);
+      cr->stroke();
+    }
+  };
+}
+
+void Rectangle::setFillColor(AlphaColor AColor) {
+  FFill = AColor;
+  repaint();
+}
+
+void Rectangle::setStrokeColor(AlphaColor AColor) {
+  FStroke = AColor;
+  repaint();
+}
+
+void Rectangle::setStrokeThickness(float AThickness) {
+  FStrokeThickness = std::max(0.f, AThickness);
+  repaint();
+}
+
+Button::Button(Object* AOwner) : Control(AOwner, (new Gtk::Button())->gobj(), {80, 22}) {
+  impl().clickFromPress = false;
+  static_cast<Gtk::Button*>(impl().widget)->signal_clicked().connect([this] {
+    App::guarded([this] { doClick(); });
+  });
+}
+
+std::string Button::text() const { return static_cast<Gtk::Button*>(impl().widget)->get_label(); }
+void Button::setText(const std::string& AText) { static_cast<Gtk::Button*>(impl().widget)->set_label(AText); }
+
+Edit::Edit(Object* AOwner) : Control(AOwner, (new Gtk::Entry())->gobj(), {100, 22}) {
+  impl().clickFromPress = false;
+  static_cast<Gtk::Entry*>(impl().widget)->signal_changed().connect([this] {
+    App::guarded([this] {
+      if (onChange) onChange(this);
+    });
+  });
+}
+
+std::string Edit::text() const { return static_cast<Gtk::Entry*>(impl().widget)->get_text(); }
+void Edit::setText(const std::string& AText) { static_cast<Gtk::Entry*>(impl().widget)->set_text(AText); }
+
+Label::Label(Object* AOwner) : Control(AOwner, (new Gtk::Label())->gobj(), {120, 17}) {
+  static_cast<Gtk::Label*>(impl().widget)->set_xalign(0);
+}
+
+std::string Label::text() const { return static_cast<Gtk::Label*>(impl().widget)->get_text(); }
+void Label::setText(const std::string& AText) { static_cast<Gtk::Label*>(impl().widget)->set_text(AText); }
+
+}  // namespace q3x::ui

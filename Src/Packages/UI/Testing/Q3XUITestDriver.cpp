@@ -1,0 +1,249 @@
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+
+#include <gtk/gtk.h>
+// Xlib after GTK: its macros (None, Bool) would break the C++ headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <glib/gstdio.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/Utils/Q3XLinuxVexloLib.h"
+
+namespace q3x::ui::test {
+
+namespace test_driver_detail {
+
+std::string WriteFontConfig() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vexlo-ui-test-fonts";
+  std::error_code ec;
+  std::filesystem::create_directories(dir / "cache", ec);
+  const std::filesystem::path file = dir / "fonts.conf";
+  std::ofstream out(file);
+  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+         "  <cachedir>"
+      << (dir / "cache").string()
+      << "</cachedir>\n"
+         "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
+         "  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>\n"
+         "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+         "</fontconfig>\n";
+  return file.string();
+}
+
+Display* XDisplayOfGdk() {
+  GdkDisplay* d = gdk_display_get_default();
+  return d && GDK_IS_X11_DISPLAY(d) ? gdk_x11_display_get_xdisplay(d) : nullptr;
+}
+
+Window XWindowOf(const Form& AForm) {
+  GdkWindow* w = gtk_widget_get_window(static_cast<GtkWidget*>(AForm.gtkWindow()));
+  return w ? gdk_x11_window_get_xid(w) : 0;
+}
+
+void FakeShift(ShiftState AShift, bool APress) {
+  if (AShift & ssCtrl) qzt_fake_key(XK_Control_L, APress);
+  if (AShift & ssShift) qzt_fake_key(XK_Shift_L, APress);
+  if (AShift & ssAlt) qzt_fake_key(XK_Alt_L, APress);
+}
+
+int ButtonNumber(MouseButton AButton) {
+  return AButton == MouseButton::Right ? 3 : AButton == MouseButton::Middle ? 2 : 1;
+}
+
+}  // namespace test_driver_detail
+
+bool StartApp(bool AAccessible) {
+  setenv("GDK_BACKEND", "x11", 1);
+  setenv("GTK_THEME", "Adwaita", 1);
+  if (AAccessible)
+    unsetenv("NO_AT_BRIDGE");
+  else
+    setenv("NO_AT_BRIDGE", "1", 1);
+  static const std::string fonts = test_driver_detail::WriteFontConfig();
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
+  if (!App::initialize()) return false;
+  // The theme's own font is not installed: the tests' metrics come from DejaVu Sans.
+  g_object_set(gtk_settings_get_default(), "gtk-font-name", "DejaVu Sans 10", nullptr);
+  return true;
+}
+
+void Pump(int AMilliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+  // One iteration at a time: under a steady load the loop never runs dry.
+  while (std::chrono::steady_clock::now() < end)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+}
+
+bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  while (!ADone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+  }
+  return true;
+}
+
+bool WaitFrame(Form& AForm, int ATimeoutMs) {
+  auto* window = static_cast<GtkWidget*>(AForm.gtkWindow());
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+  if (!clock) return false;
+  bool painted = false;
+  const gulong id = g_signal_connect_swapped(
+      clock, "after-paint", G_CALLBACK(+[](gpointer AFlag) { *static_cast<bool*>(AFlag) = true; }), &painted);
+  gtk_widget_queue_draw(window);
+  const bool ok = PumpUntil([&] { return painted; }, ATimeoutMs);
+  g_signal_handler_disconnect(clock, id);
+  return ok;
+}
+
+bool ShowAndFocus(Form& AForm) {
+  AForm.show();
+  auto* window = static_cast<GtkWidget*>(AForm.gtkWindow());
+  if (!PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; })) return false;
+  FocusWindow(AForm);
+  if (!PumpUntil([&] { return AForm.active(); })) return false;
+  return WaitFrame(AForm);
+}
+
+void FocusWindow(Form& AForm) {
+  Display* d = test_driver_detail::XDisplayOfGdk();
+  const Window w = test_driver_detail::XWindowOf(AForm);
+  if (!d || !w) return;
+  // The window manager maps the window later; focusing it before fails.
+  PumpUntil([&] {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+  });
+  // Without the window manager's help a window only gets the keyboard this way.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  Pump(30);
+}
+
+PointF ScreenPoint(const Control& AControl, const PointF* AOffset) {
+  const PointF local = AOffset ? *AOffset : PointF{AControl.width() / 2, AControl.height() / 2};
+  return AControl.localToScreen(local);
+}
+
+void ClickAt(PointF AScreen, MouseButton AButton) {
+  const int x = static_cast<int>(AScreen.x), y = static_cast<int>(AScreen.y);
+  qzt_fake_mouse_move(x, y);
+  Pump(20);
+  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 1, x, y);
+  Pump(20);
+  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 0, x, y);
+  Pump(40);
+}
+
+void Click(const Control& AControl, MouseButton AButton) { ClickAt(ScreenPoint(AControl), AButton); }
+
+void Hover(const Control& AControl) {
+  const PointF p = ScreenPoint(AControl);
+  qzt_fake_mouse_move(static_cast<int>(p.x), static_cast<int>(p.y));
+  Pump(40);
+}
+
+void Key(uint32_t AKeysym, ShiftState AShift) {
+  test_driver_detail::FakeShift(AShift, true);
+  qzt_fake_key(AKeysym, 1);
+  qzt_fake_key(AKeysym, 0);
+  test_driver_detail::FakeShift(AShift, false);
+  Pump(40);
+}
+
+void Type(const std::string& AText) {
+  static const std::pair<char, uint32_t> kShifted[] = {{'@', XK_2},     {'!', XK_1},         {'#', XK_3},
+                                                       {'?', XK_slash}, {':', XK_semicolon}, {'_', XK_minus}};
+  static const std::pair<char, uint32_t> kPlain[] = {{' ', XK_space},    {'\n', XK_Return}, {'.', XK_period},
+                                                     {',', XK_comma},    {'/', XK_slash},   {'-', XK_minus},
+                                                     {';', XK_semicolon}};
+  for (char c : AText) {
+    uint32_t keysym = 0;
+    ShiftState shift = 0;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) keysym = static_cast<uint32_t>(c);
+    if (c >= 'A' && c <= 'Z') {
+      keysym = static_cast<uint32_t>(c - 'A' + 'a');
+      shift = ssShift;
+    }
+    for (auto [ch, ks] : kShifted)
+      if (ch == c) {
+        keysym = ks;
+        shift = ssShift;
+      }
+    for (auto [ch, ks] : kPlain)
+      if (ch == c) keysym = ks;
+    if (keysym) Key(keysym, shift);
+  }
+}
+
+void Drag(const Control& AFrom, const Control& ATo, int ASteps) {
+  const PointF a = ScreenPoint(AFrom), b = ScreenPoint(ATo);
+  qzt_fake_mouse_move(static_cast<int>(a.x), static_cast<int>(a.y));
+  Pump(20);
+  qzt_fake_mouse_button(1, 1, static_cast<int>(a.x), static_cast<int>(a.y));
+  Pump(20);
+  const int steps = std::max(1, ASteps);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    qzt_fake_mouse_move(static_cast<int>(a.x + (b.x - a.x) * t), static_cast<int>(a.y + (b.y - a.y) * t));
+    Pump(15);
+  }
+  qzt_fake_mouse_button(1, 0, static_cast<int>(b.x), static_cast<int>(b.y));
+  Pump(40);
+}
+
+std::vector<std::string> NetWmState(const Form& AForm) {
+  std::vector<std::string> names;
+  Display* d = test_driver_detail::XDisplayOfGdk();
+  const Window w = test_driver_detail::XWindowOf(AForm);
+  if (!d || !w) return names;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(d, "_NET_WM_STATE", False);
+  if (XGetWindowProperty(d, w, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      if (char* name = XGetAtomName(d, atoms[i])) {
+        names.emplace_back(name);
+        XFree(name);
+      }
+    XFree(data);
+  }
+  return names;
+}
+
+std::string ShotsDir() {
+#ifdef VEXLO_TEST_SHOTS_DIR
+  std::string dir = VEXLO_TEST_SHOTS_DIR;
+#else
+  std::string dir = "test-shots";
+#endif
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+bool SaveShot(const Form& AForm, const std::string& AName, Bitmap* AShot) {
+  Bitmap shot;
+  if (!AForm.screenshot(shot)) return false;
+  const bool saved = shot.savePng(ShotsDir() + "/" + AName + ".png");
+  if (AShot) *AShot = std::move(shot);
+  return saved;
+}
+
+}  // namespace q3x::ui::test

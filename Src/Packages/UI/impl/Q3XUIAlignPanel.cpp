@@ -1,0 +1,226 @@
+#include <cmath>
+
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/impl/Q3XUIControlImpl.h"
+
+namespace q3x::ui {
+
+namespace align_panel_detail {
+int GUnderallocations = 0;
+
+// Rounds a float span to whole pixels by its edges, so that neighbours meet.
+void RoundSpan(float AStart, float ALength, int& APos, int& ALen) {
+  APos = static_cast<int>(std::lround(AStart));
+  ALen = std::max(0, static_cast<int>(std::lround(AStart + ALength)) - APos);
+}
+}  // namespace align_panel_detail
+
+AlignPanel::AlignPanel(Control& AControl) : Glib::ObjectBase("q3xAlignPanel"), FControl(AControl) {
+  set_has_window(false);
+  set_redraw_on_allocate(false);
+}
+
+AlignPanel::~AlignPanel() {
+  for (Child& c : FChildren) WidgetOf(*c.control).unparent();
+  FChildren.clear();
+}
+
+int AlignPanel::Underallocations() { return align_panel_detail::GUnderallocations; }
+int UnderallocationCount() { return AlignPanel::Underallocations(); }
+
+void AlignPanel::addControl(Control& AChild) {
+  FChildren.push_back({&AChild, false});
+  WidgetOf(AChild).set_parent(*this);
+  queue_resize();
+}
+
+void AlignPanel::removeControl(Control& AChild) {
+  for (size_t i = 0; i < FChildren.size(); ++i)
+    if (FChildren[i].control == &AChild) {
+      FChildren.erase(FChildren.begin() + static_cast<long>(i));
+      WidgetOf(AChild).unparent();
+      queue_resize();
+      return;
+    }
+}
+
+void AlignPanel::raiseControl(Control& AChild) {
+  for (size_t i = 0; i < FChildren.size(); ++i)
+    if (FChildren[i].control == &AChild) {
+      Child c = FChildren[i];
+      FChildren.erase(FChildren.begin() + static_cast<long>(i));
+      FChildren.push_back(c);
+      if (Glib::RefPtr<Gdk::Window> w = WidgetOf(AChild).get_window(); w && WidgetOf(AChild).get_has_window())
+        w->raise();
+      queue_draw();
+      return;
+    }
+}
+
+void AlignPanel::setTakesMouse(bool ATakes) {
+  FTakesMouse = ATakes;
+  if (!FInput) return;
+  if (ATakes && get_mapped())
+    gdk_window_show_unraised(FInput);
+  else
+    gdk_window_hide(FInput);
+}
+
+void AlignPanel::forall_vfunc(gboolean, GtkCallback ACallback, gpointer AData) {
+  std::vector<Child> copy = FChildren;
+  for (Child& c : copy) ACallback(WidgetOf(*c.control).gobj(), AData);
+}
+
+// Widgets are added through their controls; a plain add() is refused.
+void AlignPanel::on_add(Gtk::Widget*) {}
+
+void AlignPanel::on_remove(Gtk::Widget* AWidget) {
+  for (Child& c : FChildren)
+    if (&WidgetOf(*c.control) == AWidget) {
+      removeControl(*c.control);
+      return;
+    }
+}
+
+GType AlignPanel::child_type_vfunc() const { return G_TYPE_NONE; }
+
+Gtk::SizeRequestMode AlignPanel::get_request_mode_vfunc() const { return Gtk::SIZE_REQUEST_CONSTANT_SIZE; }
+
+// Inside a GTK container (a list row, a viewport) the panel asks for its
+// design size as its minimum: those containers allocate the minimum.
+void AlignPanel::get_preferred_width_vfunc(int& AMinimum, int& ANatural) const {
+  ANatural = static_cast<int>(std::lround(FControl.width()));
+  AMinimum = (FFormRoot || FControl.parentControl()) ? 0 : ANatural;
+}
+
+void AlignPanel::get_preferred_height_vfunc(int& AMinimum, int& ANatural) const {
+  ANatural = static_cast<int>(std::lround(FControl.height()));
+  AMinimum = (FFormRoot || FControl.parentControl()) ? 0 : ANatural;
+}
+
+void AlignPanel::get_preferred_height_for_width_vfunc(int, int& AMinimum, int& ANatural) const {
+  get_preferred_height_vfunc(AMinimum, ANatural);
+}
+
+void AlignPanel::get_preferred_width_for_height_vfunc(int, int& AMinimum, int& ANatural) const {
+  get_preferred_width_vfunc(AMinimum, ANatural);
+}
+
+void AlignPanel::on_size_allocate(Gtk::Allocation& AAllocation) {
+  set_allocation(AAllocation);
+  if (FInput)
+    gdk_window_move_resize(FInput, AAllocation.get_x(), AAllocation.get_y(), AAllocation.get_width(),
+                           AAllocation.get_height());
+  // A control placed by a GTK container (a form's root, a list row) takes
+  // the size it is given; a child of a control keeps its float size.
+  if (!FControl.parentControl()) {
+    const SizeF given{static_cast<float>(AAllocation.get_width()),
+                      static_cast<float>(AAllocation.get_height())};
+    if (std::lround(FControl.width()) != AAllocation.get_width() ||
+        std::lround(FControl.height()) != AAllocation.get_height())
+      App::guarded([&] { FControl.setSize(given); });
+  }
+  for (Child& c : FChildren) {
+    Gtk::Widget& w = WidgetOf(*c.control);
+    if (!w.get_visible()) continue;
+    const RectF r = c.control->boundsRect();
+    int x, y, width, height;
+    align_panel_detail::RoundSpan(r.x, r.width, x, width);
+    align_panel_detail::RoundSpan(r.y, r.height, y, height);
+    // GTK needs the request before the allocation, and cannot allocate below
+    // the minimum without warnings: give the minimum and clip when drawing.
+    int minW, natW, minH, natH;
+    w.get_preferred_width(minW, natW);
+    w.get_preferred_height_for_width(std::max(minW, width), minH, natH);
+    c.overAllocated = width < minW || height < minH;
+    if (c.overAllocated) ++align_panel_detail::GUnderallocations;
+    Gtk::Allocation a(AAllocation.get_x() + x, AAllocation.get_y() + y, std::max(width, minW),
+                      std::max(height, minH));
+    w.size_allocate(a);
+  }
+  Gtk::Allocation clip = AAllocation;
+  if (!FControl.clipChildren() && FShadowExtent > 0)
+    clip = Gtk::Allocation(AAllocation.get_x() - FShadowExtent, AAllocation.get_y() - FShadowExtent,
+                           AAllocation.get_width() + 2 * FShadowExtent,
+                           AAllocation.get_height() + 2 * FShadowExtent);
+  if (!FControl.clipChildren()) {
+    // The children may reach outside: the clip covers them too.
+    for (Child& c : FChildren) {
+      Gtk::Widget& w = WidgetOf(*c.control);
+      if (!w.get_visible()) continue;
+      Gtk::Allocation childClip = w.get_clip();
+      clip.join(childClip);
+    }
+  }
+  set_clip(clip);
+}
+
+bool AlignPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& ACairo) {
+  const int width = get_allocated_width(), height = get_allocated_height();
+  ACairo->save();
+  if (FControl.clipChildren()) {
+    ACairo->rectangle(0, 0, width, height);
+    ACairo->clip();
+  }
+  if (FDrawsStyle) {
+    Glib::RefPtr<Gtk::StyleContext> style = get_style_context();
+    style->render_background(ACairo, 0, 0, width, height);
+    style->render_frame(ACairo, 0, 0, width, height);
+  }
+  if (painter) painter(ACairo, width, height);
+  for (Child& c : FChildren) {
+    Gtk::Widget& w = WidgetOf(*c.control);
+    if (!c.overAllocated) {
+      propagate_draw(w, ACairo);
+      continue;
+    }
+    const RectF r = c.control->boundsRect();
+    ACairo->save();
+    ACairo->rectangle(r.x, r.y, r.width, r.height);
+    ACairo->clip();
+    propagate_draw(w, ACairo);
+    ACairo->restore();
+  }
+  ACairo->restore();
+  return false;
+}
+
+void AlignPanel::on_realize() {
+  set_realized(true);
+  Glib::RefPtr<Gdk::Window> parent = get_parent_window();
+  set_window(parent);
+  const Gtk::Allocation a = get_allocation();
+  GdkWindowAttr attributes{};
+  attributes.x = a.get_x();
+  attributes.y = a.get_y();
+  attributes.width = std::max(1, a.get_width());
+  attributes.height = std::max(1, a.get_height());
+  attributes.window_type = GDK_WINDOW_CHILD;
+  attributes.wclass = GDK_INPUT_ONLY;
+  attributes.event_mask = static_cast<int>(get_events()) | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                          GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_POINTER_MOTION_MASK |
+                          GDK_SCROLL_MASK;
+  FInput = gdk_window_new(parent->gobj(), &attributes, GDK_WA_X | GDK_WA_Y);
+  gtk_widget_register_window(GTK_WIDGET(gobj()), FInput);
+}
+
+void AlignPanel::on_unrealize() {
+  if (FInput) {
+    gtk_widget_unregister_window(GTK_WIDGET(gobj()), FInput);
+    gdk_window_destroy(FInput);
+    FInput = nullptr;
+  }
+  Gtk::Container::on_unrealize();
+}
+
+void AlignPanel::on_map() {
+  Gtk::Container::on_map();
+  if (FInput && FTakesMouse) gdk_window_show_unraised(FInput);
+}
+
+void AlignPanel::on_unmap() {
+  if (FInput) gdk_window_hide(FInput);
+  Gtk::Container::on_unmap();
+}
+
+}  // namespace q3x::ui

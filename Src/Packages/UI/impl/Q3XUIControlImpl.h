@@ -1,0 +1,88 @@
+// Inside the view layer only: the GTK side of controls. AlignPanel is the
+// container that turns the float model of its control's children into GTK
+// allocations; ControlImpl holds a control's widget and its event wiring.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <vector>
+
+#include "Packages/UI/Q3XUIControl.h"
+
+namespace q3x::ui {
+
+class AlignPanel : public Gtk::Container {
+ public:
+  using Painter = std::function<void(const Cairo::RefPtr<Cairo::Context>&, int AWidth, int AHeight)>;
+
+  explicit AlignPanel(Control& AControl);
+  ~AlignPanel() override;
+
+  void addControl(Control& AChild);
+  void removeControl(Control& AChild);
+  void raiseControl(Control& AChild);
+  // The input window takes the mouse while hit-testing is on.
+  void setTakesMouse(bool ATakes);
+  void setShadowExtent(int APixels) { FShadowExtent = APixels; }
+  void setDrawsStyle(bool ADraws) { FDrawsStyle = ADraws; }
+  // A form's root follows the window's size instead of asking for its own.
+  void setFormRoot(bool AFormRoot) { FFormRoot = AFormRoot; }
+  Painter painter;
+
+  // Children given more than their float size because GTK needs a larger
+  // minimum (they are clipped to their float rectangle). For tests.
+  static int Underallocations();
+
+ protected:
+  void forall_vfunc(gboolean AIncludeInternals, GtkCallback ACallback, gpointer AData) override;
+  void on_add(Gtk::Widget* AWidget) override;
+  void on_remove(Gtk::Widget* AWidget) override;
+  GType child_type_vfunc() const override;
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void get_preferred_width_vfunc(int& AMinimum, int& ANatural) const override;
+  void get_preferred_height_vfunc(int& AMinimum, int& ANatural) const override;
+  void get_preferred_height_for_width_vfunc(int AWidth, int& AMinimum, int& ANatural) const override;
+  void get_preferred_width_for_height_vfunc(int AHeight, int& AMinimum, int& ANatural) const override;
+  void on_size_allocate(Gtk::Allocation& AAllocation) override;
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& ACairo) override;
+  void on_realize() override;
+  void on_unrealize() override;
+  void on_map() override;
+  void on_unmap() override;
+
+ private:
+  struct Child {
+    Control* control;
+    bool overAllocated;  // clipped to its float rectangle when drawn
+  };
+  Control& FControl;
+  std::vector<Child> FChildren;
+  GdkWindow* FInput = nullptr;  // input only, below the children's windows
+  bool FTakesMouse = false, FDrawsStyle = false, FFormRoot = false;
+  int FShadowExtent = 0;
+};
+
+struct ControlImpl {
+  ControlImpl(Control& AControl, Gtk::Widget* AWidget, AlignPanel* APanel);
+  ~ControlImpl();
+  void connectEvents();
+  bool mouseEventPoint(double AXRoot, double AYRoot, PointF& APoint) const;
+
+  Control& control;
+  Gtk::Widget* widget;         // owned
+  AlignPanel* panel;           // the widget, when the control is a container
+  bool clickFromPress = true;  // false for widgets with a click of their own
+  bool pressed = false;
+};
+
+inline Gtk::Widget& WidgetOf(const Control& AControl) { return *AControl.impl().widget; }
+
+// Virtual key number and shift state of GDK key and button events.
+uint16_t VirtualKeyOf(guint AKeyval);
+ShiftState ShiftStateOf(guint AState);
+// Hands a key event to AHandler (guarded); true when the handler consumed
+// it (set key and key char to 0).
+bool DispatchKey(GdkEventKey* AEvent, const std::function<void(uint16_t&, char32_t&, ShiftState)>& AHandler);
+
+}  // namespace q3x::ui

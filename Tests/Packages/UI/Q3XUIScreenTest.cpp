@@ -1,0 +1,455 @@
+// The view layer on a private X server with openbox: layout as GTK shows it,
+// real input through XTest, window-manager requests and screenshots.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Packages/UI/Q3XUIAnimation.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XXSession.h"
+
+namespace q3x::ui::screen_test {
+
+namespace drv = ui::test;
+
+class UIScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
+    ASSERT_TRUE(drv::StartApp());
+  }
+  void TearDown() override { Form::HideAll(); }
+};
+
+// GTK's own warnings and criticals (structured log records of the domains
+// Gtk and Gdk), kept while the object lives. The log writer is installed
+// once per process and passes every record on to GLib's default writer.
+class TGtkWarnings {
+ public:
+  TGtkWarnings() {
+    static const bool installed = [] {
+      g_log_set_writer_func(&TGtkWarnings::Write, nullptr, nullptr);
+      return true;
+    }();
+    (void)installed;
+    Current() = this;
+  }
+  ~TGtkWarnings() { Current() = nullptr; }
+  const std::vector<std::string>& messages() const { return FMessages; }
+
+ private:
+  static TGtkWarnings*& Current() {
+    static TGtkWarnings* current = nullptr;
+    return current;
+  }
+  static GLogWriterOutput Write(GLogLevelFlags ALevel, const GLogField* AFields, gsize ACount,
+                                gpointer AData) {
+    if (Current() && (ALevel & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) {
+      std::string domain, message;
+      for (gsize i = 0; i < ACount; ++i) {
+        const std::string key = AFields[i].key;
+        const auto* value = static_cast<const char*>(AFields[i].value);
+        if (AFields[i].length < 0 && key == "GLIB_DOMAIN") domain = value;
+        if (AFields[i].length < 0 && key == "MESSAGE") message = value;
+      }
+      if (domain == "Gtk" || domain == "Gdk") Current()->FMessages.push_back(message);
+    }
+    return g_log_writer_default(ALevel, AFields, ACount, AData);
+  }
+  std::vector<std::string> FMessages;
+};
+
+GtkAllocation AllocationOf(const Control& AControl) {
+  GtkAllocation a;
+  gtk_widget_get_allocation(static_cast<GtkWidget*>(AControl.gtkWidget()), &a);
+  return a;
+}
+
+// Buttons made one after the other, each right-aligned and placed at X 1000
+// before the realign, read left to right in the order they were made: in
+// the model at once, and in what GTK allocates.
+TEST_F(UIScreenTest, RightAlignedButtonsReadInCreationOrder) {
+  Form form;
+  form.setBounds(100, 100, 500, 200);
+  auto* row = new Layout(&form);
+  row->setParent(&form);
+  row->setAlign(Align::Bottom);
+  row->setHeight(40);
+  std::vector<Button*> buttons;
+  for (const char* text : {"Yes", "No", "Cancel"}) {
+    auto* b = new Button(row);
+    b->setText(text);
+    b->setParent(row);
+    b->setX(1000);
+    b->setAlign(Align::Right);
+    b->setMargins({6, 0, 0, 0});
+    b->setWidth(70);
+    buttons.push_back(b);
+  }
+  EXPECT_LT(buttons[0]->position().x, buttons[1]->position().x);
+  EXPECT_LT(buttons[1]->position().x, buttons[2]->position().x);
+  EXPECT_FLOAT_EQ(buttons[2]->position().x, 430);
+  EXPECT_FLOAT_EQ(row->position().y, 160);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  EXPECT_LT(AllocationOf(*buttons[0]).x, AllocationOf(*buttons[1]).x);
+  EXPECT_LT(AllocationOf(*buttons[1]).x, AllocationOf(*buttons[2]).x);
+  EXPECT_EQ(AllocationOf(*buttons[2]).x, 430);
+  drv::SaveShot(form, "ui-right-aligned-buttons");
+}
+
+// Moving an aligned control only moves it (the slide of a scene); a size
+// change realigns its siblings at once; a bracket defers that to its end.
+TEST_F(UIScreenTest, PositionMovesSizeRealigns) {
+  Form form;
+  form.setBounds(100, 100, 400, 300);
+  auto* header = new Rectangle(&form);
+  header->setParent(&form);
+  header->setAlign(Align::Top);
+  header->setHeight(50);
+  auto* body = new Rectangle(&form);
+  body->setParent(&form);
+  body->setAlign(Align::Client);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+
+  header->setX(120);
+  EXPECT_FLOAT_EQ(header->position().x, 120);
+  EXPECT_EQ(body->boundsRect(), (RectF{0, 50, 400, 250}));
+  ASSERT_TRUE(drv::PumpUntil([&] { return AllocationOf(*header).x == 120; }));
+
+  header->setHeight(80);  // realigns: the header snaps back, the body shrinks
+  EXPECT_FLOAT_EQ(header->position().x, 0);
+  EXPECT_EQ(body->boundsRect(), (RectF{0, 80, 400, 220}));
+
+  form.root().beginUpdate();
+  header->setHeight(20);
+  EXPECT_EQ(body->boundsRect(), (RectF{0, 80, 400, 220}));
+  form.root().endUpdate();
+  EXPECT_EQ(body->boundsRect(), (RectF{0, 20, 400, 280}));
+  ASSERT_TRUE(
+      drv::PumpUntil([&] { return AllocationOf(*body).y == 20 && AllocationOf(*body).height == 280; }));
+}
+
+// A live subtree moves to another parent as it is: what was typed stays,
+// and it is placed and shown in its new container.
+TEST_F(UIScreenTest, ReparentMovesLiveSubtree) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* first = new Layout(&form);
+  first->setParent(&form);
+  first->setBounds({0, 0, 200, 200});
+  auto* second = new Layout(&form);
+  second->setParent(&form);
+  second->setBounds({200, 0, 200, 200});
+  auto* view = new Layout(&form);
+  view->setParent(first);
+  view->setAlign(Align::Client);
+  auto* edit = new Edit(&form);
+  edit->setParent(view);
+  edit->setBounds({10, 10, 150, 30});
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  edit->setFocus();
+  drv::Type("kept");
+  ASSERT_TRUE(drv::PumpUntil([&] { return edit->text() == "kept"; }));
+  view->reparent(second);
+  EXPECT_EQ(edit->text(), "kept");
+  EXPECT_EQ(view->boundsRect(), (RectF{0, 0, 200, 200}));
+  ASSERT_TRUE(drv::PumpUntil([&] {
+    return gtk_widget_get_mapped(static_cast<GtkWidget*>(edit->gtkWidget())) && AllocationOf(*edit).x == 210;
+  }));
+  EXPECT_EQ(drv::ScreenPoint(*edit).x, drv::ScreenPoint(*second).x - 100 + 10 + 75);
+}
+
+// GTK cannot allocate a widget below its minimum without warnings: the
+// control gets its minimum, clipped to its float rectangle when drawn.
+TEST_F(UIScreenTest, ControlUnderItsMinimumLogsNoWarning) {
+  TGtkWarnings warnings;
+  Form form;
+  form.setBounds(100, 100, 300, 200);
+  auto* back = new Rectangle(&form);
+  back->setParent(&form);
+  back->setAlign(Align::Client);
+  back->setFillColor(0xFFFFFFFF);
+  auto* button = new Button(&form);
+  button->setParent(back);
+  button->setText("A caption far wider than the button");
+  button->setBounds({10, 10, 12, 6});
+  const int before = UnderallocationCount();
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  ASSERT_TRUE(drv::WaitFrame(form));
+  EXPECT_GT(UnderallocationCount(), before);
+  EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+  Bitmap shot;
+  ASSERT_TRUE(drv::SaveShot(form, "ui-under-minimum", &shot));
+  // Nothing of the button shows outside its 12 x 6 rectangle.
+  EXPECT_EQ(shot.pixel(40, 30), 0xFFFFFFFFu);
+}
+
+// Inside a GTK container (a list row) a panel asks for its design size:
+// list boxes allocate the minimum.
+TEST_F(UIScreenTest, PanelInListBoxRowGetsItsDesignHeight) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 300, 400);
+  GtkWidget* list = gtk_list_box_new();
+  gtk_container_add(GTK_CONTAINER(window), list);
+  Layout row;
+  row.setSize({300, 48});
+  auto* label = new Label(&row);
+  label->setParent(&row);
+  label->setText("Row");
+  label->setAlign(Align::Client);
+  gtk_list_box_insert(GTK_LIST_BOX(list), static_cast<GtkWidget*>(row.gtkWidget()), -1);
+  gtk_widget_show_all(window);
+  EXPECT_TRUE(drv::PumpUntil([&] { return AllocationOf(row).height == 48; })) << AllocationOf(row).height;
+  gtk_container_remove(GTK_CONTAINER(list), gtk_widget_get_parent(static_cast<GtkWidget*>(row.gtkWidget())));
+  gtk_widget_destroy(window);
+}
+
+// What a handler raises is logged and goes no further: the loop runs on and
+// the next click is handled.
+TEST_F(UIScreenTest, RaisingHandlerIsLogged) {
+  q3x::test::TLogCapture log;
+  Form form;
+  form.setBounds(100, 100, 300, 200);
+  auto* button = new Button(&form);
+  button->setParent(&form);
+  button->setText("Raise");
+  button->setBounds({20, 20, 120, 40});
+  int clicks = 0;
+  button->onClick = [&](Control*) {
+    if (++clicks == 1) throw std::runtime_error("handler failed on purpose");
+  };
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  drv::Click(*button);
+  ASSERT_TRUE(drv::PumpUntil([&] { return clicks == 1; }));
+  drv::Click(*button);
+  ASSERT_TRUE(drv::PumpUntil([&] { return clicks == 2; }));
+  const auto lines = log->Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const q3x::test::TLoggedLine& l) {
+    return l.Level == lvError && l.Text.find("handler failed on purpose") != std::string::npos;
+  }));
+}
+
+// A form's keyDown runs before the focused entry sees the key: consuming
+// it there keeps it out of the text.
+TEST_F(UIScreenTest, KeyDownConsumedIsHiddenFromFocusedEntry) {
+  Form form;
+  form.setBounds(100, 100, 300, 120);
+  auto* edit = new Edit(&form);
+  edit->setParent(&form);
+  edit->setName("messageEdit");
+  edit->setBounds({10, 10, 200, 30});
+  std::vector<uint16_t> seen;
+  form.onKeyDown = [&](Form*, uint16_t& AKey, char32_t& AKeyChar, ShiftState) {
+    seen.push_back(AKey);
+    if (AKeyChar == U'x') AKey = 0, AKeyChar = 0;
+  };
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  edit->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return edit->isFocused(); }));
+  EXPECT_EQ(form.focused(), edit);
+  drv::Type("axb");
+  drv::Key(GDK_KEY_Down);
+  ASSERT_TRUE(drv::PumpUntil([&] { return seen.size() == 4; }));
+  EXPECT_EQ(edit->text(), "ab");
+  EXPECT_EQ(seen, (std::vector<uint16_t>{'A', 'X', 'B', vk::Down}));
+}
+
+// Enter goes to the default button, Escape to the cancel button.
+TEST_F(UIScreenTest, EnterAndEscapeReachDefaultAndCancelButtons) {
+  Form form;
+  form.setBounds(100, 100, 300, 120);
+  std::vector<int> results;
+  for (int result : {6, 7}) {
+    auto* b = new Button(&form);
+    b->setParent(&form);
+    b->setText(result == 6 ? "Yes" : "No");
+    b->setBounds({result == 6 ? 10.f : 100.f, 10, 80, 30});
+    b->setModalResult(result);
+    (result == 6 ? b->setDefault(true) : b->setCancel(true));
+    b->onClick = [&results, b](Control*) { results.push_back(b->modalResult()); };
+  }
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  drv::Key(GDK_KEY_Return);
+  drv::Key(GDK_KEY_Escape);
+  ASSERT_TRUE(drv::PumpUntil([&] { return results.size() == 2; }));
+  EXPECT_EQ(results, (std::vector<int>{6, 7}));
+}
+
+// A window filled with a known colour shows exactly that colour.
+TEST_F(UIScreenTest, KnownColourWindowMatchesItsShot) {
+  Form form;
+  form.setCaption("colour");
+  form.setBounds(100, 100, 320, 240);
+  auto* fill = new Rectangle(&form);
+  fill->setParent(&form);
+  fill->setAlign(Align::Client);
+  fill->setFillColor(0xFF2050A0);
+  auto* mark = new Rectangle(&form);
+  mark->setParent(fill);
+  mark->setBounds({10, 10, 40, 20});
+  mark->setFillColor(0xFFE03010);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  Bitmap shot;
+  ASSERT_TRUE(drv::SaveShot(form, "ui-known-colour", &shot));
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 240);
+  EXPECT_EQ(shot.pixel(160, 120), 0xFF2050A0u);
+  EXPECT_EQ(shot.pixel(319, 239), 0xFF2050A0u);
+  EXPECT_EQ(shot.pixel(30, 20), 0xFFE03010u);
+  EXPECT_EQ(shot.pixel(50, 20), 0xFF2050A0u);
+}
+
+// Under openbox, a stay-on-top form is kept above; a normal one is not.
+TEST_F(UIScreenTest, StayOnTopSetsNetWmStateAbove) {
+  Form normal, onTop;
+  normal.setBounds(50, 50, 200, 100);
+  onTop.setBounds(300, 50, 200, 100);
+  onTop.setFormStyle(FormStyle::StayOnTop);
+  ASSERT_TRUE(drv::ShowAndFocus(normal));
+  ASSERT_TRUE(drv::ShowAndFocus(onTop));
+  auto above = [](const Form& f) {
+    const auto states = drv::NetWmState(f);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+  };
+  EXPECT_TRUE(drv::PumpUntil([&] { return above(onTop); }));
+  EXPECT_FALSE(above(normal));
+  onTop.setFormStyle(FormStyle::Normal);
+  EXPECT_TRUE(drv::PumpUntil([&] { return !above(onTop); }));
+}
+
+// Containers that hit-test take the mouse through their own input window;
+// a layout (no hit-testing) lets it through to what lies beneath. A drag
+// stays with the control it started on.
+TEST_F(UIScreenTest, MouseReachesHitTestingContainers) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* left = new Rectangle(&form);
+  left->setParent(&form);
+  left->setBounds({0, 0, 200, 200});
+  auto* glass = new Layout(&form);
+  glass->setParent(left);
+  glass->setBounds({0, 0, 200, 200});
+  auto* right = new Rectangle(&form);
+  right->setParent(&form);
+  right->setBounds({200, 0, 200, 200});
+  std::vector<std::string> events;
+  auto record = [&events](const char* AWhat) {
+    return [&events, AWhat](Control*) { events.emplace_back(AWhat); };
+  };
+  left->onClick = record("left click");
+  left->onMouseEnter = record("left enter");
+  glass->onClick = record("glass click");
+  right->onMouseEnter = record("right enter");
+  PointF downAt{-1, -1}, upAt{-1, -1};
+  left->onMouseDown = [&](Control*, MouseButton, ShiftState, PointF APoint) { downAt = APoint; };
+  left->onMouseUp = [&](Control*, MouseButton, ShiftState, PointF APoint) { upAt = APoint; };
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  drv::Hover(*left);
+  drv::Click(*left);
+  drv::Hover(*right);
+  ASSERT_TRUE(drv::PumpUntil([&] { return events.size() >= 3; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"left enter", "left click", "right enter"}));
+  drv::Drag(*left, *right);
+  ASSERT_TRUE(drv::PumpUntil([&] { return upAt.x >= 0; }));
+  EXPECT_FLOAT_EQ(downAt.x, 100);
+  EXPECT_FLOAT_EQ(upAt.x, 300);  // in the coordinates of the control pressed
+}
+
+// What a form asks of the window system: an alpha visual for transparency,
+// no frame for the border style None, and minimizing through openbox.
+TEST_F(UIScreenTest, WindowRequests) {
+  Form form;
+  form.setBounds(100, 100, 200, 100);
+  form.setTransparency(true);
+  form.setBorderStyle(FormBorderStyle::None);
+  auto* window = static_cast<GtkWindow*>(form.gtkWindow());
+  EXPECT_EQ(gtk_widget_get_visual(GTK_WIDGET(window)), gdk_screen_get_rgba_visual(gdk_screen_get_default()));
+  EXPECT_FALSE(gtk_window_get_decorated(window));
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  form.setWindowState(WindowState::Minimized);
+  EXPECT_TRUE(drv::PumpUntil([&] {
+    GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(window));
+    return (gdk_window_get_state(w) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  }));
+  EXPECT_EQ(form.windowState(), WindowState::Minimized);
+  form.setWindowState(WindowState::Normal);
+  EXPECT_TRUE(drv::PumpUntil([&] { return form.windowState() == WindowState::Normal; }));
+}
+
+// On the real frame clock an animation steps once per frame and ends on
+// its stop value.
+TEST_F(UIScreenTest, AnimationRunsOnTheFrameClock) {
+  Form form;
+  form.setBounds(100, 100, 400, 200);
+  auto* box = new Rectangle(&form);
+  box->setParent(&form);
+  box->setBounds({0, 50, 50, 50});
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  auto* move = new FloatAnimation(box);
+  move->setParent(box);
+  move->setPropertyName("Position.X");
+  move->setStopValue(300);
+  move->setDuration(0.2);
+  int steps = 0, finished = 0;
+  move->onProcess = [&](Animation*) { ++steps; };
+  move->onFinish = [&](Animation*) { ++finished; };
+  move->start();
+  ASSERT_TRUE(drv::PumpUntil([&] { return finished == 1; }));
+  EXPECT_FLOAT_EQ(box->position().x, 300);
+  EXPECT_GE(steps, 4);  // about 12 frames at 60 Hz; a loaded machine drops some
+  EXPECT_LE(steps, 30);
+
+  // A control that no window shows gets its steps from a timer.
+  Layout offstage;
+  auto* fade = new FloatAnimation(&offstage);
+  fade->setParent(&offstage);
+  fade->setPropertyName("Opacity");
+  fade->setStartValue(1);
+  fade->setStopValue(0.25);
+  fade->setDuration(0.1);
+  fade->onFinish = [&](Animation*) { ++finished; };
+  fade->start();
+  ASSERT_TRUE(drv::PumpUntil([&] { return finished == 2; }));
+  EXPECT_FLOAT_EQ(offstage.opacity(), 0.25f);
+}
+
+// Closing hides the form by default; the handler may keep it open.
+TEST_F(UIScreenTest, CloseHidesUnlessTheHandlerSaysOtherwise) {
+  Form form;
+  form.setBounds(100, 100, 200, 100);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  CloseAction next = CloseAction::None;
+  form.onClose = [&](Form*, CloseAction& AAction) { AAction = next; };
+  form.close();
+  EXPECT_TRUE(form.visible());
+  next = CloseAction::Hide;
+  form.close();
+  EXPECT_FALSE(form.visible());
+}
+
+// Requested bounds read back at once, before the window manager answers;
+// the constraints cap them.
+TEST_F(UIScreenTest, BoundsAreCachedAsRequestedAndConstrained) {
+  Form form;
+  form.setBounds(40, 60, 700, 500);
+  EXPECT_EQ(form.width(), 700);
+  EXPECT_EQ(form.root().width(), 700);
+  form.setConstraints({0, 0, 600, 400});
+  EXPECT_EQ(form.width(), 600);
+  EXPECT_EQ(form.height(), 400);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  EXPECT_TRUE(drv::PumpUntil([&] { return form.root().width() == 600 && form.root().height() == 400; }));
+  EXPECT_EQ(form.left(), 40);
+  EXPECT_EQ(form.top(), 60);
+}
+
+}  // namespace q3x::ui::screen_test
