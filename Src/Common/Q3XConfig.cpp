@@ -1,10 +1,10 @@
 #include "Common/Q3XConfig.h"
 
 #include <exception>
-#include <filesystem>
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLockableImpl.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -41,8 +41,7 @@ void TQ3XBaseConfig::SetDefaults() {
 void TQ3XBaseConfig::Load() {
   FLastLoadReadFile = false;
   SetDefaults();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(GetConfigFilePath(), ec)) {
+  if (!FileExists(GetConfigFilePath())) {
     Save();
     return;
   }
@@ -56,7 +55,11 @@ void TQ3XBaseConfig::Load() {
   try {
     DoLoad();
   } catch (...) {
-    BeforeRepairSave();
+    if (!BeforeRepairSave()) {
+      // Nothing half-read stays behind.
+      SetDefaults();
+      return;
+    }
     Save();
     DoLoad();
   }
@@ -85,38 +88,22 @@ IInterfacePtr TQ3XBaseConfig::OpenFileWithRetries(const std::string& AFile) {
 void TQ3XBaseConfig::Lock() { FLock->Lock(); }
 void TQ3XBaseConfig::Unlock() { FLock->Unlock(); }
 
-#define Q3X_LOCKED_GET(FIELD)   \
-  TQ3XLockGuard g(FLock.get()); \
-  return FIELD;
-#define Q3X_LOCKED_SET(FIELD)   \
-  TQ3XLockGuard g(FLock.get()); \
-  FIELD = AValue;
+#define Q3X_BASE_FIELD(TYPE, ARG, NAME)        \
+  TYPE TQ3XBaseConfig::Get##NAME() {           \
+    TQ3XLockGuard g(FLock.get());              \
+    return F##NAME;                            \
+  }                                            \
+  void TQ3XBaseConfig::Set##NAME(ARG AValue) { \
+    TQ3XLockGuard g(FLock.get());              \
+    F##NAME = AValue;                          \
+  }
+// The read-only values are fixed at construction and need no lock.
+#define Q3X_BASE_READ(TYPE, NAME) \
+  TYPE TQ3XBaseConfig::Get##NAME() { return F##NAME; }
 
-std::string TQ3XBaseConfig::GetSkinName() { Q3X_LOCKED_GET(FSkinName) }
-void TQ3XBaseConfig::SetSkinName(const std::string& AValue){
-    Q3X_LOCKED_SET(FSkinName)} int32_t TQ3XBaseConfig::GetLanguage() {
-  Q3X_LOCKED_GET(FLanguage)
-}
-void TQ3XBaseConfig::SetLanguage(int32_t AValue){
-    Q3X_LOCKED_SET(FLanguage)} std::string TQ3XBaseConfig::GetConfigFileVersion() {
-  Q3X_LOCKED_GET(FConfigFileVersion)
-}
-void TQ3XBaseConfig::SetConfigFileVersion(const std::string& AValue){
-    Q3X_LOCKED_SET(FConfigFileVersion)} std::string TQ3XBaseConfig::GetConfigFilePath() {
-  Q3X_LOCKED_GET(FConfigFilePath)
-}
-void TQ3XBaseConfig::SetConfigFilePath(const std::string& AValue){
-    Q3X_LOCKED_SET(FConfigFilePath)} std::string TQ3XBaseConfig::GetConvertPath(){
-    Q3X_LOCKED_GET(FConvertPath)} std::string TQ3XBaseConfig::GetGUIOptions() {
-  Q3X_LOCKED_GET(FGUIOptions)
-}
-void TQ3XBaseConfig::SetGUIOptions(const std::string& AValue){
-    Q3X_LOCKED_SET(FGUIOptions)} std::string TQ3XBaseConfig::GetInstallUUID() {
-  Q3X_LOCKED_GET(FInstallUUID)
-}
-void TQ3XBaseConfig::SetInstallUUID(const std::string& AValue) { Q3X_LOCKED_SET(FInstallUUID) }
+Q3X_BASE_CONFIG_VALUES(Q3X_BASE_FIELD, Q3X_BASE_READ)
 
-#undef Q3X_LOCKED_GET
-#undef Q3X_LOCKED_SET
+#undef Q3X_BASE_READ
+#undef Q3X_BASE_FIELD
 
 }  // namespace q3x

@@ -36,6 +36,23 @@ struct IQ3XBaseConfig : virtual IInterface {
   virtual void SetInstallUUID(const std::string& AValue) = 0;
 };
 
+// The values of the configuration base, for the classes that implement
+// them: F(type, parameter type, name) a value with getter and setter kept in
+// a field, R(type, name) a value that is only read.
+#define Q3X_BASE_CONFIG_VALUES(F, R)                    \
+  F(std::string, const std::string&, SkinName)          \
+  F(int32_t, int32_t, Language)                         \
+  F(std::string, const std::string&, ConfigFileVersion) \
+  R(std::string, ConfigFilePath)                        \
+  R(std::string, ConvertPath)                           \
+  F(std::string, const std::string&, GUIOptions)        \
+  F(std::string, const std::string&, InstallUUID)
+
+#define Q3X_DECLARE_CONFIG_VALUE(TYPE, ARG, NAME) \
+  TYPE Get##NAME() override;                      \
+  void Set##NAME(ARG AValue) override;
+#define Q3X_DECLARE_CONFIG_GETTER(TYPE, NAME) TYPE Get##NAME() override;
+
 class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, public virtual IQ3XBaseConfig {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XFileOpener, IQ3XBaseConfig)
@@ -49,24 +66,15 @@ class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, p
   // Defaults; then a missing file is created by Save, an existing one is
   // brought to the current version and read. A version check or upgrade
   // that raises goes to the bug-report hook and leaves the defaults; a read
-  // that raises is repaired by Save and read once more.
+  // that raises is repaired by Save and read once more, unless
+  // BeforeRepairSave answers that the file cannot be rewritten: then the
+  // defaults stay and the file counts as not read.
   void Load() override;
   void Save() override;
   bool TrySave() override;
   void Lock() override;
   void Unlock() override;
-  std::string GetSkinName() override;
-  void SetSkinName(const std::string& AValue) override;
-  int32_t GetLanguage() override;
-  void SetLanguage(int32_t AValue) override;
-  std::string GetConfigFileVersion() override;
-  void SetConfigFileVersion(const std::string& AValue) override;
-  std::string GetConfigFilePath() override;
-  std::string GetConvertPath() override;
-  std::string GetGUIOptions() override;
-  void SetGUIOptions(const std::string& AValue) override;
-  std::string GetInstallUUID() override;
-  void SetInstallUUID(const std::string& AValue) override;
+  Q3X_BASE_CONFIG_VALUES(Q3X_DECLARE_CONFIG_VALUE, Q3X_DECLARE_CONFIG_GETTER)
 
   // Open and parse one file (the file opener's answer).
   IInterfacePtr OpenFile(const std::string& AFile) override = 0;
@@ -82,8 +90,9 @@ class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, p
   virtual bool IsConfigFileUpToDate(std::string& AFileVersion) = 0;
   virtual void UpgradeConfigFile(const std::string& AFileVersion) = 0;
   // Runs when the file could not be read, before the repair save rewrites
-  // it from the values in memory.
-  virtual void BeforeRepairSave() {}
+  // it from the values in memory; false when this configuration cannot
+  // rewrite the file (its saves write nothing), so there is no repair.
+  virtual bool BeforeRepairSave() { return true; }
 
   // The file's root through the retry opener; nothing when every attempt
   // failed.
@@ -93,14 +102,12 @@ class TQ3XBaseConfig : public TQ3XWeakInterfacedObject, public IQ3XFileOpener, p
   // True when the last Load read the file (false when it fell back to the
   // defaults or created the file).
   bool LastLoadReadFile() const { return FLastLoadReadFile; }
-  // For a configuration written to another place on request.
-  void SetConfigFilePath(const std::string& AValue);
 
  private:
   std::string FSkinName;
   int32_t FLanguage = 0;
   std::string FConfigFileVersion;
-  std::string FConfigFilePath;
+  const std::string FConfigFilePath;
   const std::string FConvertPath;
   Ptr<IQ3XRetryOpenFile> FRetryOpenFile;
   std::string FGUIOptions;

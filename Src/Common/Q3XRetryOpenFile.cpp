@@ -1,19 +1,16 @@
 #include "Common/Q3XRetryOpenFile.h"
 
 #include <exception>
-#include <filesystem>
 
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XSyncObjs.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
-bool TQ3XFileSystem::FileExists(const std::string& APath) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(APath, ec);
-}
+bool TQ3XFileSystem::FileExists(const std::string& APath) { return q3x::FileExists(APath); }
 
 TQ3XRetryOpenFile::TQ3XRetryOpenFile(const Ptr<IQ3XFileSystem>& AFileSystem) : FFileSystem(AFileSystem) {
   Q3X_ASSERT(FFileSystem != nullptr, "AFileSystem");

@@ -57,9 +57,12 @@ class TFakeConfig : public TQ3XBaseConfig {
   std::vector<std::string> Steps;
   int DoLoadFailures = 0;
   bool VersionCheckRaises = false;
+  // What BeforeRepairSave answers.
+  bool Repairable = true;
   std::string SaveError;
 
   IInterfacePtr OpenFile(const std::string&) override { return nullptr; }
+  using TQ3XBaseConfig::LastLoadReadFile;
 
  protected:
   std::string GetCurrentConfigFileVersion() override { return "2.1"; }
@@ -68,6 +71,7 @@ class TFakeConfig : public TQ3XBaseConfig {
     Steps.push_back("DoLoad");
     if (DoLoadFailures > 0) {
       --DoLoadFailures;
+      SetSkinName("HalfRead");
       throw EQ3XException("bad value");
     }
     SetSkinName("FromFile");
@@ -87,6 +91,7 @@ class TFakeConfig : public TQ3XBaseConfig {
   void UpgradeConfigFile(const std::string& AFileVersion) override {
     Steps.push_back("Upgrade " + AFileVersion);
   }
+  bool BeforeRepairSave() override { return Repairable; }
 };
 
 class ConfigBaseTest : public ::testing::Test {
@@ -150,6 +155,20 @@ TEST_F(ConfigBaseTest, FailedReadIsRepairedBySaveAndReadAgain) {
   auto twice = NewConfig();
   twice->DoLoadFailures = 2;
   EXPECT_THROW(twice->Load(), EQ3XException);
+}
+
+// A configuration that cannot rewrite its file: no repair, nothing of the
+// failed read stays, and the file counts as not read.
+TEST_F(ConfigBaseTest, FailedReadWithoutRepairKeepsDefaults) {
+  FDir.Write("Config.xml", "2.1");
+  auto c = NewConfig();
+  c->Repairable = false;
+  c->DoLoadFailures = 1;
+  EXPECT_NO_THROW(c->Load());
+  EXPECT_EQ(c->Steps, (std::vector<std::string>{"IsConfigFileUpToDate", "DoLoad"}));
+  EXPECT_EQ(c->GetSkinName(), "Modern");
+  EXPECT_FALSE(c->LastLoadReadFile());
+  EXPECT_EQ(FDir.Read("Config.xml"), "2.1");
 }
 
 TEST_F(ConfigBaseTest, TrySaveReportsFailureAndOnlyAccessViolationsReachTheBugReport) {

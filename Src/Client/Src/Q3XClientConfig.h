@@ -78,21 +78,6 @@ struct IQ3XClientConfig : virtual IQ3XBaseConfig {
   O(std::string, const std::string&, MeetingSetupFullname)           \
   O(bool, bool, DontShowMeetingWizard)
 
-// The operations of the configuration base, likewise.
-#define Q3X_BASE_CONFIG_VALUES(F, R)                    \
-  F(std::string, const std::string&, SkinName)          \
-  F(int32_t, int32_t, Language)                         \
-  F(std::string, const std::string&, ConfigFileVersion) \
-  R(std::string, ConfigFilePath)                        \
-  R(std::string, ConvertPath)                           \
-  F(std::string, const std::string&, GUIOptions)        \
-  F(std::string, const std::string&, InstallUUID)
-
-#define Q3X_DECLARE_CONFIG_VALUE(TYPE, ARG, NAME) \
-  TYPE Get##NAME() override;                      \
-  void Set##NAME(ARG AValue) override;
-#define Q3X_DECLARE_CONFIG_GETTER(TYPE, NAME) TYPE Get##NAME() override;
-
 // What the handling of other client versions asks of the joined
 // configuration.
 struct IQ3XClientConfigEx : virtual IInterface {

@@ -1,12 +1,14 @@
 #include "Common/impl/Q3XIniConfigImpl.h"
 
 #include <glib.h>
-#include <sys/stat.h>
 
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Common/Q3XIniParser.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -22,11 +24,6 @@ constexpr std::pair<const char*, const char*> KLegacyRoomKeys[] = {
 };
 constexpr const char* KLegacySection = "Config";
 const TQ3XProtocolVersion KVersion1710(0, 171, 0);
-
-bool FileExists(const std::string& APath) {
-  struct stat st {};
-  return !APath.empty() && ::stat(APath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 // The part of a section name after its last "." or "\".
 std::string SubSectionName(const std::string& ASection) {
@@ -97,13 +94,6 @@ void WriteValue(IQ3XIniParser* AParser, const TIniValue& AValue, const std::stri
     key->Value().clear();
 }
 
-// The place of a field for a version: the first matching version attribute.
-const ConfigVersionAttribute* VersionPlace(const TIniFieldDesc& AField, const TQ3XProtocolVersion& AVersion) {
-  for (const auto& a : AField.Attributes)
-    if (const auto* v = std::get_if<ConfigVersionAttribute>(&a); v && v->Match(AVersion)) return v;
-  return nullptr;
-}
-
 // The converter of a kind (the first attribute of that kind only), when it
 // applies to the version and its name resolves.
 template <class TAttribute, class TDesc>
@@ -124,9 +114,25 @@ std::string FoldForCompare(const std::string& AText) {
 
 namespace icid = ini_config_impl_detail;
 
+const ConfigVersionAttribute* TQ3XIniConfig::VersionPlace(const TIniFieldDesc& AField,
+                                                          const TQ3XProtocolVersion& AVersion) {
+  for (const auto& a : AField.Attributes)
+    if (const auto* v = std::get_if<ConfigVersionAttribute>(&a); v && v->Match(AVersion)) return v;
+  return nullptr;
+}
+
+std::vector<const TIniRecordDesc*> TQ3XIniConfig::RecordDescriptions() {
+  std::vector<const TIniRecordDesc*> descs{&IniDescriptionOf<TQ3XIniConfigGlobal>()};
+  VisitRecordMembers([&](auto AMember) {
+    using TRecord = std::remove_cvref_t<decltype(std::declval<TQ3XIniConfig&>().*AMember)>;
+    descs.push_back(&IniDescriptionOf<TRecord>());
+  });
+  return descs;
+}
+
 TQ3XIniConfig::TQ3XIniConfig(std::string AIniFileName, std::string AMasterIniFileName)
     : FIniFileName(std::move(AIniFileName)), FMasterIniFileName(std::move(AMasterIniFileName)) {
-  if (!icid::FileExists(FIniFileName))
+  if (!FileExists(FIniFileName))
     LogHook()->LogWarning(this, "Config file \"%s\" does not exists!", {FIniFileName});
 }
 
@@ -151,7 +157,7 @@ void TQ3XIniConfig::Load(const std::string& AIniFileName, const std::string& AMa
   Ptr<IQ3XIniParser> user(MakeAs<IQ3XIniParser, TQ3XIniParser>());
   user->Load(AIniFileName);
   Ptr<IQ3XIniParser> master;
-  if (icid::FileExists(AMasterIniFileName)) {
+  if (FileExists(AMasterIniFileName)) {
     master = MakeAs<IQ3XIniParser, TQ3XIniParser>();
     master->Load(AMasterIniFileName);
   }
@@ -204,7 +210,7 @@ void TQ3XIniConfig::ReadSection(IQ3XIniParser* AUser, IQ3XIniParser* AMaster, co
     }
     std::string keySection = section;
     std::string key = field.Name;
-    if (const ConfigVersionAttribute* place = icid::VersionPlace(field, AVersion)) {
+    if (const ConfigVersionAttribute* place = VersionPlace(field, AVersion)) {
       keySection = place->FSection;
       if (!place->FKey.empty()) key = place->FKey;
     }
@@ -303,7 +309,7 @@ void TQ3XIniConfig::ReadPassiveRemoteRooms(IQ3XIniParser* AUser, IQ3XIniParser* 
 void TQ3XIniConfig::Save(const std::string& AIniFileName, const TQ3XProtocolVersion& AVersion,
                          TExportOptions AOptions) {
   Ptr<IQ3XIniParser> parser(MakeAs<IQ3XIniParser, TQ3XIniParser>());
-  if (AOptions.Has(TExportOption::Merge) && icid::FileExists(AIniFileName)) parser->Load(AIniFileName);
+  if (AOptions.Has(TExportOption::Merge) && FileExists(AIniFileName)) parser->Load(AIniFileName);
 
   TQ3XIniConfigGlobal global = FGlobal;
   global.config_version = AVersion.ToString(false);
@@ -349,7 +355,7 @@ void TQ3XIniConfig::WriteSection(IQ3XIniParser* AParser, const TIniRecordDesc& A
       value = conv->Field(value);
     std::string keySection = section;
     std::string key = field.Name;
-    if (const ConfigVersionAttribute* place = icid::VersionPlace(field, AVersion)) {
+    if (const ConfigVersionAttribute* place = VersionPlace(field, AVersion)) {
       keySection = place->FSection;
       if (!place->FKey.empty()) key = place->FKey;
     } else if (AOptions.Has(TSerializeOption::SkipFieldsWithoutConfigVersion)) {

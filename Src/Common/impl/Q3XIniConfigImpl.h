@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Common/Q3XIniConfig.h"
 #include "Packages/DI/DIClassInfo.h"
@@ -52,6 +53,14 @@ class TQ3XIniConfig : public TInterfacedObject, public IQ3XIniConfig {
   TQ3XIniConfigPassiveRemoteRooms* PassiveRemoteRooms() override { return &FPassiveRemoteRooms; }
   PQ3XIniConfigWindow Window() override { return &FWindow; }
 
+  // The place of a field for a version: the first matching version
+  // attribute; nullptr when none matches.
+  static const ConfigVersionAttribute* VersionPlace(const TIniFieldDesc& AField,
+                                                    const TQ3XProtocolVersion& AVersion);
+  // The descriptions of the ten records in their load and save order, the
+  // top section's first.
+  static std::vector<const TIniRecordDesc*> RecordDescriptions();
+
  private:
   void ReadSection(IQ3XIniParser* AUser, IQ3XIniParser* AMaster, const TIniRecordDesc& ADesc, void* ARecord,
                    const TQ3XProtocolVersion& AVersion, TDeserializeOptions AOptions,
@@ -79,20 +88,26 @@ class TQ3XIniConfig : public TInterfacedObject, public IQ3XIniConfig {
                    TDeserializeOptions AOptions);
   void ReadPassiveRemoteRooms(IQ3XIniParser* AUser, IQ3XIniParser* AMaster,
                               const TQ3XProtocolVersion& AVersion, TDeserializeOptions AOptions);
+  // The records after the top section's, in their load and save order, as
+  // pointers to the members that hold them.
+  template <class TVisit>
+  static void VisitRecordMembers(TVisit&& AVisit) {
+    AVisit(&TQ3XIniConfig::FAudioVideo);
+    AVisit(&TQ3XIniConfig::FKioskMode);
+    AVisit(&TQ3XIniConfig::FNetwork);
+    AVisit(&TQ3XIniConfig::FProxy);
+    AVisit(&TQ3XIniConfig::FSyslog);
+    AVisit(&TQ3XIniConfig::FMediaPipe);
+    AVisit(&TQ3XIniConfig::FScreenSharing);
+    AVisit(&TQ3XIniConfig::FWindow);
+    AVisit(&TQ3XIniConfig::FServer);
+  }
   // The ten records in their load and save order, the top section's record
   // being AGlobal.
   template <class TVisit>
   void VisitRecords(TQ3XIniConfigGlobal& AGlobal, TVisit&& AVisit) {
     AVisit(AGlobal);
-    AVisit(FAudioVideo);
-    AVisit(FKioskMode);
-    AVisit(FNetwork);
-    AVisit(FProxy);
-    AVisit(FSyslog);
-    AVisit(FMediaPipe);
-    AVisit(FScreenSharing);
-    AVisit(FWindow);
-    AVisit(FServer);
+    VisitRecordMembers([&](auto AMember) { AVisit(this->*AMember); });
   }
   // The section of a record (nullptr without ConfigSection, logged).
   const std::string* SectionOf(const TIniRecordDesc& ADesc);

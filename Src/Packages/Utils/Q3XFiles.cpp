@@ -14,6 +14,11 @@
 
 namespace q3x {
 
+bool FileExists(const std::string& APath) {
+  std::error_code ec;
+  return !APath.empty() && std::filesystem::is_regular_file(APath, ec);
+}
+
 std::string ReadWholeFile(const std::string& APath) {
   const int fd = APath.empty() ? -1 : ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};

@@ -1,9 +1,14 @@
-// Whole-file reading and replacing, shared by the configuration files.
+// Whole-file reading and replacing, and the existence check, shared by the
+// configuration files.
 #pragma once
 
 #include <string>
 
 namespace q3x {
+
+// True when APath names a regular file (a link is followed); false for a
+// folder, a missing file or an empty path, and when the check itself fails.
+bool FileExists(const std::string& APath);
 
 // The file's bytes; EFOpenError when it is missing, unreadable or a folder,
 // EReadError when reading fails.

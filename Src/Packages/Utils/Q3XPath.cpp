@@ -76,13 +76,6 @@ std::string DequoteText(const std::string& AText) {
   return r;
 }
 
-// An existing file, following links, and not a folder.
-bool FileExists(const std::string& APath) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(APath, ec);
-  return !ec && fs::exists(st) && !fs::is_directory(st);
-}
-
 std::string Existence(const std::string& APath) {
   return FileExists(APath) ? +TAnsiEscapes("True").FG(10) : +TAnsiEscapes("False").FG(9);
 }

@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -341,8 +340,7 @@ Ptr<IXMLConfigType> RootView(xmlDoc* ADoc) {
 Ptr<IXMLConfigType> LoadConfig(const std::string& AFileName) {
   // No network, no entity substitution, no DTD: the file is read as it
   // stands.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(AFileName, ec))
+  if (!FileExists(AFileName))
     throw EXMLBindingError("Cannot load \"" + AFileName + "\": the file does not exist");
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw EXMLBindingError("Cannot create the XML parser");

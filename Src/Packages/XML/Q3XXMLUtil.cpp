@@ -8,7 +8,6 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
-#include <filesystem>
 #include <memory>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -33,11 +32,6 @@ struct TSecurityFree {
   void operator()(xsltSecurityPrefs* p) const { xsltFreeSecurityPrefs(p); }
 };
 using TDoc = std::unique_ptr<xmlDoc, TDocFree>;
-
-bool IsFile(const std::string& APath) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(APath, ec);
-}
 
 TDoc ParseFile(const std::string& APath) {
   TDoc doc(xmlReadFile(APath.c_str(), nullptr, kParseOptions));
@@ -66,8 +60,8 @@ namespace q3x {
 
 std::string TransformXML(const std::string& AXmlFile, const std::string& AXslFile) {
   namespace d = xml_util_detail;
-  Q3X_ASSERT(d::IsFile(AXmlFile), "xml");
-  Q3X_ASSERT(d::IsFile(AXslFile), "xsl");
+  Q3X_ASSERT(FileExists(AXmlFile), "xml");
+  Q3X_ASSERT(FileExists(AXslFile), "xsl");
   d::TDoc xml = d::ParseFile(AXmlFile);
   d::TDoc xslDoc = d::ParseFile(AXslFile);
   std::string errors;
@@ -107,8 +101,8 @@ void TransformXMLToFile(const std::string& AXmlFile, const std::string& AXslFile
 }
 
 void TransformXMLFile(const std::string& AXmlFile, const std::string& AXslFile) {
-  Q3X_ASSERT(xml_util_detail::IsFile(AXmlFile), "xml");
-  Q3X_ASSERT(xml_util_detail::IsFile(AXslFile), "xsl");
+  Q3X_ASSERT(FileExists(AXmlFile), "xml");
+  Q3X_ASSERT(FileExists(AXslFile), "xsl");
   ReplaceFile(AXmlFile + ".bak", ReadWholeFile(AXmlFile));
   TransformXMLToFile(AXmlFile, AXslFile, AXmlFile);
 }

@@ -6,6 +6,7 @@
 #include "Packages/Network/Core/Q3XProxySettings.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XServerDefinition.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
@@ -200,8 +201,8 @@ TEST_F(ClientConfigTest, VersionsThatCannotBeUpgradedKeepDefaultsAndTheFile) {
 }
 
 TEST_F(ClientConfigTest, OlderFileIsMigratedWithABackup) {
-  std::string old = RunCommand(
-      "cat " + ShellQuote(std::string(VEXLO_SOURCE_DIR) + "/Tests/Fixtures/ClientConfig/Config-1.7.xml"));
+  std::string old =
+      ReadWholeFile(std::string(VEXLO_SOURCE_DIR) + "/Tests/Fixtures/ClientConfig/Config-1.7.xml");
   auto c = Loaded(old);
   EXPECT_EQ(XPath("/Config/@version"), "2.1");
   EXPECT_EQ(XPath("/Config/@version", "Config.xml.bak"), "2.0");
@@ -220,10 +221,9 @@ TEST_F(ClientConfigTest, OlderFileIsMigratedWithABackup) {
 TEST_F(ClientConfigTest, MissingStylesheetStopsTheMigrationAfterTheCompletedSteps) {
   TBugReportCapture reports;
   TTempDir convert;
-  convert.Write("ClientConfig17to18.xsl",
-                RunCommand("cat " + ShellQuote(GetConvertDir() + "ClientConfig17to18.xsl")));
-  std::string old = RunCommand(
-      "cat " + ShellQuote(std::string(VEXLO_SOURCE_DIR) + "/Tests/Fixtures/ClientConfig/Config-1.7.xml"));
+  convert.Write("ClientConfig17to18.xsl", ReadWholeFile(GetConvertDir() + "ClientConfig17to18.xsl"));
+  std::string old =
+      ReadWholeFile(std::string(VEXLO_SOURCE_DIR) + "/Tests/Fixtures/ClientConfig/Config-1.7.xml");
   FDir.Write("Config.xml", old);
   auto c = Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
                                   convert.Path().string() + "/", Ptr<IQ3XProxySettingsCache>(FCache), true);

@@ -9,6 +9,7 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XServerDefinition.h"
 #include "Packages/Network/Security/impl/Q3XSecurePasswordStoreImpl.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
@@ -17,8 +18,6 @@
 
 namespace q3x::joined_client_config_test {
 
-using test::RunCommand;
-using test::ShellQuote;
 using test::TBugReportCapture;
 using test::TTempDir;
 
@@ -57,7 +56,7 @@ class TStartup {
     p->Load(Dir.File("config.ini"));
     return p->SectionExists(ASection);
   }
-  std::string Fixture(const std::string& AName) { return RunCommand("cat " + ShellQuote(kFixtures + AName)); }
+  std::string Fixture(const std::string& AName) { return ReadWholeFile(kFixtures + AName); }
 
   TTempDir Dir;
 };
@@ -130,7 +129,7 @@ TEST(JoinedClientConfigTest, OldLayoutConfigIniIsImportedOnce) {
   s.Dir.Write("config.ini",
               "[Config]\nCaptureCard = Cam1\nAudioCaptureCard = Mic1\nNetworkLayer = 3\n"
               "SyslogUDPServer = 127.0.0.1:514\nKioskModeRefreshMS = 5000\nFileTransferByteRateMax = 1000\n"
-              "config_version = 17.0.2\n");
+              "NotificationSong = false\nconfig_version = 17.0.2\n");
   Ptr<IQ3XClientConfig> c = s.Start();
   EXPECT_FALSE(s.Dir.Exists("config.ini.v170"));
   EXPECT_FALSE(s.IniSection("Config"));
@@ -141,13 +140,19 @@ TEST(JoinedClientConfigTest, OldLayoutConfigIniIsImportedOnce) {
   EXPECT_EQ(s.Ini("Syslog", "UDPServer"), "127.0.0.1:514");
   EXPECT_EQ(s.Ini("Kiosk mode", "RefreshMS"), "5000");
   EXPECT_EQ(s.Ini("", "FileTransferByteRateMax"), "1000");
+  // The old notification switch takes effect at once, as its muting.
+  EXPECT_EQ(s.Ini("", "NotificationSong"), std::nullopt);
+  EXPECT_EQ(s.Ini("", "MuteNotifications"), "2");
+  EXPECT_EQ(c->GetMuteNotifications(), mnAlways);
 
-  // A later change is not undone by a second import.
+  // Later changes are not undone by a second import.
   std::string text = s.Dir.Read("config.ini");
   text.replace(text.find("Cam1"), 4, "Cam2");
+  text.replace(text.find("MuteNotifications = 2"), 21, "MuteNotifications = 1");
   s.Dir.Write("config.ini", text);
-  s.Start();
+  c = s.Start();
   EXPECT_EQ(s.Ini("Audio video", "CaptureCard"), "Cam2");
+  EXPECT_EQ(c->GetMuteNotifications(), mnInMeeting);
 }
 
 TEST(JoinedClientConfigTest, OldLayoutWithLegacyKioskKeyIsImportedOnce) {
@@ -169,23 +174,46 @@ TEST(JoinedClientConfigTest, MarkedExportWithConfigSectionIsNotMovedAside) {
   EXPECT_EQ(c->GetAudioVideoSettings()->GetVideoDevice(), "Cam9");
 }
 
-TEST(JoinedClientConfigTest, NewerConfigXmlIsKeptAsideAndConfigIniKept) {
-  TBugReportCapture reports;
-  TStartup s;
-  s.Dir.Write("config.ini",
-              "[Server]\nRememberMe = true\nSelected = 1\n[Server.1]\nAddress = https://x.example/\n"
-              "Login = xena\n[Audio video]\nVideoDevice = CamX\n");
-  std::string xml = s.Fixture("Config-2.0.xml");
-  xml.replace(xml.find("version=\"2.0\""), 13, "version=\"2.2\"");
-  s.Dir.Write("Config.xml", xml);
-  Ptr<IQ3XClientConfig> c = s.Start();
-  EXPECT_EQ(reports->Messages(), std::vector<std::string>{"2.2"});
-  EXPECT_FALSE(s.Dir.Exists("Config.xml"));
-  EXPECT_EQ(s.Dir.Read("Config.xml.unreadable"), xml);
-  EXPECT_EQ(s.Ini("Server.1", "Address"), "https://x.example/");
-  EXPECT_EQ(s.Ini("Server.1", "Login"), "xena");
-  EXPECT_EQ(s.Ini("Audio video", "VideoDevice"), "CamX");
-  EXPECT_EQ(c->GetRSServers()->GetSelectedServer()->Login(), "xena");
+// A Config.xml whose values are not known (a newer client's, or one whose
+// read fails): config.ini keeps its own values, the file is kept aside, and a
+// file kept at an earlier start stays as it was.
+TEST(JoinedClientConfigTest, NewerOrUnreadableConfigXmlIsKeptAsideAndConfigIniKept) {
+  struct TCase {
+    std::string Version;
+    bool DropVideoQuality;
+    std::vector<std::string> Reports;
+  };
+  for (const TCase& tc : {TCase{"2.2", false, {"2.2"}}, TCase{"2.1", true, {}}}) {
+    SCOPED_TRACE(tc.Version);
+    TBugReportCapture reports;
+    TStartup s;
+    s.Dir.Write("config.ini",
+                "[Server]\nRememberMe = true\nSelected = 1\n[Server.1]\nAddress = https://x.example/\n"
+                "Login = xena\n[Audio video]\nVideoDevice = CamX\n");
+    std::string xml = s.Fixture("Config-2.0.xml");
+    xml.replace(xml.find("version=\"2.0\""), 13, "version=\"" + tc.Version + "\"");
+    if (tc.DropVideoQuality) {
+      const size_t from = xml.find("<VideoQuality>");
+      xml.erase(from, xml.find("</VideoQuality>") + 15 - from);
+    }
+    s.Dir.Write("Config.xml", xml);
+    Ptr<IQ3XClientConfig> c;
+    ASSERT_NO_THROW(c = s.Start());
+    EXPECT_EQ(reports->Messages(), tc.Reports);
+    EXPECT_FALSE(s.Dir.Exists("Config.xml"));
+    EXPECT_FALSE(s.Dir.Exists("Config.xml.corrupt"));
+    EXPECT_EQ(s.Dir.Read("Config.xml.unreadable"), xml);
+    EXPECT_EQ(s.Ini("Server.1", "Address"), "https://x.example/");
+    EXPECT_EQ(s.Ini("Server.1", "Login"), "xena");
+    EXPECT_EQ(s.Ini("Audio video", "VideoDevice"), "CamX");
+    EXPECT_EQ(c->GetRSServers()->GetSelectedServer()->Login(), "xena");
+
+    const std::string second = xml + "<!-- second -->\n";
+    s.Dir.Write("Config.xml", second);
+    ASSERT_NO_THROW(s.Start());
+    EXPECT_EQ(s.Dir.Read("Config.xml.unreadable"), xml);
+    EXPECT_EQ(s.Dir.Read("Config.xml.unreadable.1"), second);
+  }
 }
 
 TEST(JoinedClientConfigTest, LegacyKioskAndNotificationKeysAreConverted) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Packages/Utils/Q3XException.h"
+#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
@@ -26,7 +27,7 @@ const std::string kCopyXsl = R"X(<?xml version="1.0"?>
 // xsltproc running the same stylesheets and against the expected file.
 TEST(XMLUtilTest, MigrationChainMatchesXsltprocAndTheExpectedFile) {
   TTempDir dir;
-  std::string ours = dir.Write("Config.xml", RunCommand("cat " + ShellQuote(kFixtures + "Config-1.7.xml")));
+  std::string ours = dir.Write("Config.xml", ReadWholeFile(kFixtures + "Config-1.7.xml"));
   std::string theirs = dir.Write("theirs.xml", dir.Read("Config.xml"));
   for (const char* step : {"17to18", "18to19", "19to20", "20to21"}) {
     std::string before = dir.Read("Config.xml");

@@ -8,6 +8,7 @@
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Q3XIniParser.h"
 #include "Common/Q3XJSONGUIOptions.h"
+#include "Common/impl/Q3XIniConfigImpl.h"
 #include "Packages/Network/Core/Q3XProxySettings.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XServerDefinition.h"
@@ -28,11 +29,6 @@
 namespace q3x::client_config_detail {
 
 namespace fs = std::filesystem;
-
-bool IsFile(const std::string& APath) {
-  std::error_code ec;
-  return fs::is_regular_file(APath, ec);
-}
 
 // Runs one read whose failure only keeps the value it would have set.
 template <class TRead>
@@ -79,33 +75,23 @@ bool TakeTrueKey(IQ3XIniParser* AParser, const std::string& ASection, const std:
   return true;
 }
 
-// Where a field lives for a version: the first version place that matches,
-// else the record's section under the field's name.
-std::pair<std::string, std::string> KeyPlace(const TIniRecordDesc& ARecord, const TIniFieldDesc& AField,
-                                             const TQ3XProtocolVersion& AVersion, bool AOnlyVersioned,
-                                             bool& AFound) {
-  AFound = true;
-  for (const auto& a : AField.Attributes)
-    if (const auto* place = std::get_if<ConfigVersionAttribute>(&a); place && place->Match(AVersion))
-      return {place->FSection, place->FKey.empty() ? AField.Name : place->FKey};
-  const auto* section = ARecord.Find<ConfigSectionAttribute>();
-  AFound = !AOnlyVersioned && section;
-  return {section ? section->FName : std::string(), AField.Name};
-}
+// The key of the notification switch older files have: true plays the
+// notification sound, false mutes notifications.
+constexpr const char* kNotificationSongKey = "NotificationSong";
 
-const TIniRecordDesc* const* SingleRecords() {
-  static const TIniRecordDesc* const records[] = {&IniDescriptionOf<TQ3XIniConfigGlobal>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigAudioVideo>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigKioskMode>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigNetwork>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigProxy>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigSyslog>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigMediaPipe>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigScreenSharing>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigWindow>(),
-                                                  &IniDescriptionOf<TQ3XIniConfigServer>(),
-                                                  nullptr};
-  return records;
+TQ3XMuteNotifications MuteForNotificationSong(bool ASong) { return ASong ? mnNever : mnAlways; }
+
+// A free name for a file kept aside at APath: APath itself, else the first
+// of APath.1, APath.2, ... that does not exist yet. A name whose state cannot
+// be read ends the search (the move onto it then reports the error).
+std::string FreeAsideName(const std::string& APath) {
+  std::string name = APath;
+  for (int n = 1;; ++n) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(name, ec).type();
+    if (type == fs::file_type::not_found || type == fs::file_type::none) return name;
+    name = APath + "." + std::to_string(n);
+  }
 }
 
 const TQ3XProtocolVersion& LegacyVersion() {
@@ -256,10 +242,11 @@ void TQ3XClientConfig::UpgradeConfigFile(const std::string& AFileVersion) {
   }
 }
 
-void TQ3XClientConfig::BeforeRepairSave() {
+bool TQ3XClientConfig::BeforeRepairSave() {
   // The repair save rewrites the file from what was read and the defaults:
   // the user's file is kept beside it.
-  if (FNoSave || !ccd::IsFile(GetConfigFilePath())) return;
+  if (FNoSave) return false;
+  if (!FileExists(GetConfigFilePath())) return true;
   try {
     ReplaceFile(GetConfigFilePath() + ".corrupt", ReadWholeFile(GetConfigFilePath()));
     LogHook()->LogWarning(this, "Config file %s could not be read; kept as %s.corrupt",
@@ -267,6 +254,7 @@ void TQ3XClientConfig::BeforeRepairSave() {
   } catch (const std::exception& e) {
     LogHook()->LogWarning(this, "Cannot keep a copy of %s: %s", {GetConfigFilePath(), std::string(e.what())});
   }
+  return true;
 }
 
 void TQ3XClientConfig::DoLoad() {
@@ -343,22 +331,12 @@ void TQ3XClientConfig::DoLoad() {
 }
 
 void TQ3XClientConfig::DoSave() {
-  if (!FNoSave) WriteConfigXml();
+  if (!FNoSave) WriteConfigXml(GetConfigFilePath());
 }
 
-void TQ3XClientConfig::SaveConfigXmlAs(const std::string& AFileName) {
-  const std::string own = GetConfigFilePath();
-  SetConfigFilePath(AFileName);
-  try {
-    WriteConfigXml();
-  } catch (...) {
-    SetConfigFilePath(own);
-    throw;
-  }
-  SetConfigFilePath(own);
-}
+void TQ3XClientConfig::SaveConfigXmlAs(const std::string& AFileName) { WriteConfigXml(AFileName); }
 
-void TQ3XClientConfig::WriteConfigXml() {
+void TQ3XClientConfig::WriteConfigXml(const std::string& APath) {
   Ptr<IXMLConfigType> root = NewConfig();
   TQ3XLockGuard g(ConfigLock().get());
   root->SetVersion(GetConfigFileVersion());
@@ -419,13 +397,14 @@ void TQ3XClientConfig::WriteConfigXml() {
   root->SetGUIOptions(GetGUIOptions());
   root->SetInstallUUID(GetInstallUUID());
 
-  const std::string path = GetConfigFilePath();
+  // A file that cannot be written is logged, never raised, whatever the
+  // writer throws.
   try {
-    ccd::fs::path folder = ccd::fs::path(path).parent_path();
+    ccd::fs::path folder = ccd::fs::path(APath).parent_path();
     if (!folder.empty()) ccd::fs::create_directories(folder);
-    root->SaveToFile(path);
-  } catch (const std::exception&) {
-    LogHook()->LogInfo(this, "Unable to create Config file: " + path);
+    root->SaveToFile(APath);
+  } catch (...) {
+    LogHook()->LogInfo(this, "Unable to create Config file: " + APath);
   }
 }
 
@@ -450,7 +429,7 @@ void TQ3XClientConfigEx::Load() {
   const std::string old = ini + ".v170";
   bool kiosk = false;
   std::optional<TQ3XMuteNotifications> song;
-  if (ccd::IsFile(ini)) {
+  if (FileExists(ini)) {
     Ptr<IQ3XIniParser> parser = MakeAs<IQ3XIniParser, TQ3XIniParser>();
     parser->Load(ini);
     std::vector<TItem*> top = parser->GetSectionItems("");
@@ -459,26 +438,27 @@ void TQ3XClientConfigEx::Load() {
     kiosk = ccd::TakeTrueKey(parser.get(), "Kiosk mode", "Enabled") ||
             ccd::TakeTrueKey(parser.get(), "Config", "KioskMode");
     if (kiosk) parser->Save(ini);
-    if (parser->KeyExists("", "NotificationSong")) {
-      song = parser->GetKey("", "NotificationSong")->AsBoolean() ? mnNever : mnAlways;
-      parser->DeleteKey("", "NotificationSong");
+    if (parser->KeyExists("", ccd::kNotificationSongKey)) {
+      song = ccd::MuteForNotificationSong(parser->GetKey("", ccd::kNotificationSongKey)->AsBoolean());
+      parser->DeleteKey("", ccd::kNotificationSongKey);
       parser->Save(ini);
     }
   }
-  if (!ccd::IsFile(ini)) {
+  if (!FileExists(ini)) {
     ReplaceFile(ini, std::string(CONFIG_TEMPLATE));
     FIniConfig->Load();
     Save();
   }
   FIniConfig->Load();
-  if (ccd::IsFile(old)) {
+  if (FileExists(old)) {
     FIniConfig->Load(old, TQ3XPathManager::MasterConfigIniFile, ccd::LegacyVersion());
     Save();
-    CarryLegacyKeys(old);
+    std::optional<TQ3XMuteNotifications> carried = CarryLegacyKeys(old);
+    if (!song) song = carried;
     ccd::fs::remove(old);
   }
   const std::string xml = FClientConfig->GetConfigFilePath();
-  if (ccd::IsFile(xml)) {
+  if (FileExists(xml)) {
     if (FClient->LastLoadReadFile()) {
       Save();
       ccd::fs::remove(xml);
@@ -486,8 +466,11 @@ void TQ3XClientConfigEx::Load() {
       // A file of a newer client, or one without a readable version: its
       // values are not known, so config.ini keeps its own and the file is
       // kept aside for that client.
-      ccd::fs::rename(xml, xml + ".unreadable");
-      LogHook()->LogWarning(this, "Config file %s not read; kept as %s.unreadable", {xml, xml});
+      // A file kept aside at an earlier start stays: this one takes the next
+      // free name.
+      const std::string aside = ccd::FreeAsideName(xml + ".unreadable");
+      ccd::fs::rename(xml, aside);
+      LogHook()->LogWarning(this, "Config file %s not read; kept as %s", {xml, aside});
     }
   }
   bool saveDue = false;
@@ -552,24 +535,18 @@ void TQ3XClientConfigEx::CopyIniIntoClient() {
   proxy->SetPassword(p->Password);
 
   TQ3XRSServers* list = FClientConfig->GetRSServers();
-  FClientConfig->Lock();
-  try {
-    list->Clear();
-    const std::string& selected = FIniConfig->Server()->Selected;
-    for (const TQ3XIniConfigServerItem& item : *FIniConfig->Servers()) {
-      TQ3XRSServer* entry = list->Add();
-      if (!item.Name.empty() && item.Name == selected) entry->SetIsSelected(true);
-      entry->SetIsPublic(item.Address == kPublicServerAddress);
-      entry->SetAddress(item.Address);
-      entry->SetLogin(item.Login);
-      entry->SetPassword(item.Password);
-      entry->SetOnlySSO(item.OnlySSO);
-    }
-  } catch (...) {
-    FClientConfig->Unlock();
-    throw;
+  TQ3XLockGuard g(FClient->ConfigLock().get());
+  list->Clear();
+  const std::string& selected = FIniConfig->Server()->Selected;
+  for (const TQ3XIniConfigServerItem& item : *FIniConfig->Servers()) {
+    TQ3XRSServer* entry = list->Add();
+    if (!item.Name.empty() && item.Name == selected) entry->SetIsSelected(true);
+    entry->SetIsPublic(item.Address == kPublicServerAddress);
+    entry->SetAddress(item.Address);
+    entry->SetLogin(item.Login);
+    entry->SetPassword(item.Password);
+    entry->SetOnlySSO(item.OnlySSO);
   }
-  FClientConfig->Unlock();
 }
 
 void TQ3XClientConfigEx::Save() {
@@ -616,8 +593,8 @@ void TQ3XClientConfigEx::Save() {
   items->clear();
   server->Selected.clear();
   TQ3XRSServers* list = FClientConfig->GetRSServers();
-  FClientConfig->Lock();
-  try {
+  {
+    TQ3XLockGuard g(FClient->ConfigLock().get());
     for (int32_t i = 0; i < list->Count(); ++i) {
       TQ3XRSServer* entry = list->GetItems(i);
       TQ3XIniConfigServerItem item;
@@ -629,36 +606,51 @@ void TQ3XClientConfigEx::Save() {
       if (entry->IsSelected()) server->Selected = item.Name;
       items->push_back(std::move(item));
     }
-  } catch (...) {
-    FClientConfig->Unlock();
-    throw;
   }
-  FClientConfig->Unlock();
   FIniConfig->Save();
 }
 
-void TQ3XClientConfigEx::CarryLegacyKeys(const std::string& AOldFile) {
+std::optional<TQ3XMuteNotifications> TQ3XClientConfigEx::CarryLegacyKeys(const std::string& AOldFile) {
   Ptr<IQ3XIniParser> old = MakeAs<IQ3XIniParser, TQ3XIniParser>();
   old->Load(AOldFile);
   const std::string ini = FIniConfig->FileName();
   Ptr<IQ3XIniParser> current = MakeAs<IQ3XIniParser, TQ3XIniParser>();
   current->Load(ini);
   const TQ3XProtocolVersion now = GetProgramVersion();
-  for (const TIniRecordDesc* const* rec = ccd::SingleRecords(); *rec; ++rec) {
-    const bool recordNoSave = (*rec)->Has<ConfigNoSaveAttribute>();
-    for (const TIniFieldDesc& field : (*rec)->Fields) {
+  std::optional<TQ3XMuteNotifications> mute;
+  for (const TIniRecordDesc* rec : TQ3XIniConfig::RecordDescriptions()) {
+    const bool recordNoSave = rec->Has<ConfigNoSaveAttribute>();
+    const auto* recordSection = rec->Find<ConfigSectionAttribute>();
+    for (const TIniFieldDesc& field : rec->Fields) {
       if (!recordNoSave && !field.Has<ConfigNoSaveAttribute>()) continue;
-      bool inOld = false, inNew = false;
-      auto [oldSection, oldKey] = ccd::KeyPlace(**rec, field, ccd::LegacyVersion(), true, inOld);
-      if (!inOld || !old->KeyExists(oldSection, oldKey)) continue;
-      const std::string value = old->GetKey(oldSection, oldKey)->Value();
-      auto [newSection, newKey] = ccd::KeyPlace(**rec, field, now, false, inNew);
-      if (value.empty() || !inNew || newSection == "Config") continue;
+      const ConfigVersionAttribute* oldPlace = TQ3XIniConfig::VersionPlace(field, ccd::LegacyVersion());
+      if (!oldPlace) continue;
+      const std::string oldKey = oldPlace->FKey.empty() ? field.Name : oldPlace->FKey;
+      if (!old->KeyExists(oldPlace->FSection, oldKey)) continue;
+      const std::string value = old->GetKey(oldPlace->FSection, oldKey)->Value();
+      if (value.empty()) continue;
+      if (rec == &IniDescriptionOf<TQ3XIniConfigGlobal>() && field.Name == ccd::kNotificationSongKey) {
+        // Written into the top section it would be converted again at every
+        // start; its muting is applied once instead.
+        mute = ccd::MuteForNotificationSong(old->GetKey(oldPlace->FSection, oldKey)->AsBoolean());
+        continue;
+      }
+      std::string newSection, newKey = field.Name;
+      if (const ConfigVersionAttribute* place = TQ3XIniConfig::VersionPlace(field, now)) {
+        newSection = place->FSection;
+        if (!place->FKey.empty()) newKey = place->FKey;
+      } else if (recordSection) {
+        newSection = recordSection->FName;
+      } else {
+        continue;
+      }
+      if (newSection == "Config") continue;
       if (!current->KeyExists(newSection, newKey)) current->GetKey(newSection, newKey)->Value() = value;
     }
   }
   current->EraseSection("Config");
   current->Save(ini);
+  return mute;
 }
 
 // IQ3XIniConfig: the engine's own operations.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
@@ -39,6 +40,7 @@ class TQ3XClientConfig : public TQ3XBaseConfig, public IQ3XClientConfig {
   // Writes a complete Config.xml at AFileName even without saves; the
   // configuration's own path stays as it was.
   void SaveConfigXmlAs(const std::string& AFileName);
+  using TQ3XBaseConfig::ConfigLock;
   using TQ3XBaseConfig::LastLoadReadFile;
 
  protected:
@@ -49,14 +51,16 @@ class TQ3XClientConfig : public TQ3XBaseConfig, public IQ3XClientConfig {
   void DoSave() override;
   bool IsConfigFileUpToDate(std::string& AFileVersion) override;
   void UpgradeConfigFile(const std::string& AFileVersion) override;
-  void BeforeRepairSave() override;
+  // False once saves write nothing: the file is then left as it is.
+  bool BeforeRepairSave() override;
 
  private:
   std::string ReadConfigFileVersion();
   Ptr<IQ3XAudioVideoSettings> OwnAudioVideoSettings() const;
   Ptr<IQ3XProxySettings> OwnProxySettings() const;
   TQ3XRSServers* OwnRSServers() const;
-  void WriteConfigXml();
+  // The complete file from the values in memory, written at APath.
+  void WriteConfigXml(const std::string& APath);
 
   std::string FAvatarName;
   std::unique_ptr<TQ3XRSServers> FRSServers;
@@ -132,8 +136,9 @@ class TQ3XClientConfigEx : public TInterfacedObject,
 
  private:
   // Writes the not-saved keys of the old file's "Config" section into their
-  // current places in config.ini and removes that section.
-  void CarryLegacyKeys(const std::string& AOldFile);
+  // current places in config.ini and removes that section. The old
+  // notification switch has no such place: its muting is returned instead.
+  std::optional<TQ3XMuteNotifications> CarryLegacyKeys(const std::string& AOldFile);
   void CopyIniIntoClient();
 
   Ptr<IQ3XClientConfig> FClientConfig;
