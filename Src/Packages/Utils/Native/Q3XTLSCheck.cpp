@@ -114,9 +114,14 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
           Botan::Path_Validation_Result::status_string(Botan::Certificate_Status_Code::CERT_NAME_NOMATCH));
     name.clear();
   }
+  // The time the chain is checked at is taken before the revocation answers
+  // are fetched; a responder that signs on request stamps its answer with the
+  // whole second it signed in, which can lie after that time ("OCSP is not
+  // yet valid"). A small allowance covers that and a little clock skew.
+  const auto checkTime = std::chrono::system_clock::now() + std::chrono::seconds(2);
   const Botan::Path_Validation_Result result =
       Botan::x509_path_validate(chain, restrictions, trusted, name, Botan::Usage_Type::TLS_SERVER_AUTH,
-                                std::chrono::system_clock::now(), std::chrono::milliseconds(1000), {});
+                                checkTime, std::chrono::milliseconds(1000), {});
   if (result.successful_validation()) return nullptr;
   return Message("certificate validation failure: " + result.result_string());
 }
