@@ -1,8 +1,10 @@
 // Property animations on the manual clock, the registry's names and the
 // easing table; the object tree the animations hang in.
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Packages/UI/Q3XUIAnimation.h"
@@ -156,6 +158,52 @@ TEST_F(UIAnimationTest, StartFromCurrentAndVisibilityTrigger) {
   EXPECT_FLOAT_EQ(target.opacity(), 1);
 }
 
+// A trigger of several conditions starts when the one that changed and the
+// others, as the target reads them now, all hold.
+TEST_F(UIAnimationTest, TriggerOfSeveralConditions) {
+  struct TCase {
+    const char* trigger;
+    bool starts;
+  };
+  const TCase cases[] = {
+      {"IsVisible=true; IsMouseOver=false", true},
+      {"IsMouseOver=false;IsVisible=true;IsFocused=false", true},
+      {"IsVisible=true;IsFocused=true", false},
+      {"IsVisible=true;IsMouseOver=true", false},
+      {"IsVisible=true;NoSuchState=true", false},
+      {"IsMouseOver=false;IsFocused=false", false},  // the change is not among them
+  };
+  for (const TCase& c : cases) {
+    Layout target;
+    target.setVisible(false);
+    auto* fade = new FloatAnimation(&target);
+    fade->setParent(&target);
+    fade->setPropertyName("Opacity");
+    fade->setStopValue(0.5);
+    fade->setTrigger(c.trigger);
+    target.setVisible(true);
+    EXPECT_EQ(fade->running(), c.starts) << c.trigger;
+  }
+}
+
+// A running animation keeps its property while more are registered.
+TEST_F(UIAnimationTest, PropertiesRegisteredDuringARun) {
+  Layout target;
+  auto* fade = new FloatAnimation(&target);
+  fade->setParent(&target);
+  fade->setPropertyName("Opacity");
+  fade->setStartValue(0);
+  fade->setStopValue(1);
+  fade->setDuration(1);
+  fade->start();
+  for (int i = 0; i < 500; ++i)
+    PropertyRegistry::instance().add<Layout>(
+        "Animation.Test.Filler" + std::to_string(i), PropertyRegistry::Kind::Float,
+        [](Layout&) { return 0.0; }, [](Layout&, double) {});
+  AnimationClock::instance().advance(0.5);
+  EXPECT_NEAR(target.opacity(), 0.5, 1e-6);
+}
+
 TEST_F(UIAnimationTest, IntAndColourAnimations) {
   Form form;
   form.setBounds(10, 20, 200, 100);
@@ -252,17 +300,30 @@ TEST_F(UIAnimationTest, TimerTicksInTheRunningLoop) {
   Timer timer;
   timer.setInterval(10);
   int ticks = 0;
-  timer.onTimer = [&](Timer* ASender) {
+  timer.setOnTimer([&](Timer* ASender) {
     EXPECT_EQ(ASender, &timer);
     if (++ticks == 3) {
       ASender->setEnabled(false);
       App::terminate();
     }
     App::processMessages();
-  };
+  });
   App::run();
   EXPECT_EQ(ticks, 3);
   EXPECT_TRUE(App::terminated());
+  // Once terminated, run() returns at once (the guard would end it after 2 s).
+  bool guardFired = false;
+  const guint guard = g_timeout_add(
+      2000,
+      +[](gpointer AFlag) -> gboolean {
+        *static_cast<bool*>(AFlag) = true;
+        App::terminate();
+        return G_SOURCE_REMOVE;
+      },
+      &guardFired);
+  App::run();
+  EXPECT_FALSE(guardFired);
+  if (!guardFired) g_source_remove(guard);
 }
 
 }  // namespace q3x::ui::animation_test
