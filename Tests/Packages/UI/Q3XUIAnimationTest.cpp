@@ -3,8 +3,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/UI/Q3XUIAnimation.h"
@@ -13,6 +15,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -292,6 +295,23 @@ TEST_F(UIAnimationTest, ObjectTreeAndReferences) {
   Object::Release(root);
   EXPECT_FALSE(weak);
   EXPECT_EQ(destroyed, (std::vector<std::string>{"name", "row", "name"}));
+}
+
+// A timer without a handler queues no ticks; one with a handler does.
+TEST(UILayerTimerTest, IdleWithoutAHandler) {
+  using std::chrono_literals::operator""ms;
+  Timer timer;
+  timer.setInterval(5);
+  ProcessMainThreadQueue();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ProcessMainThreadQueue(), 0u);
+  int ticks = 0;
+  timer.setOnTimer([&ticks](Timer*) { ++ticks; });
+  EXPECT_TRUE(WaitPumping([&ticks] { return ticks >= 2; }, 5000));
+  timer.setOnTimer(nullptr);
+  ProcessMainThreadQueue();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ProcessMainThreadQueue(), 0u);
 }
 
 // The timer ticks on the main thread inside the application's loop, which
