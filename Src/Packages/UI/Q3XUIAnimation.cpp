@@ -10,6 +10,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -86,6 +87,32 @@ GtkWidget* HostWidget(Object* ATarget) {
   if (auto* c = dynamic_cast<Control*>(ATarget)) return static_cast<GtkWidget*>(c->gtkWidget());
   if (auto* f = dynamic_cast<Form*>(ATarget)) return static_cast<GtkWidget*>(f->gtkWindow());
   return nullptr;
+}
+
+// What the trigger property AName of ATarget reads now; false when the
+// target has no such property.
+bool TriggerState(Object* ATarget, std::string_view AName, bool& AValue) {
+  if (auto* c = dynamic_cast<Control*>(ATarget)) {
+    if (SameName(AName, "IsVisible"))
+      AValue = c->visible();
+    else if (SameName(AName, "IsFocused"))
+      AValue = c->isFocused();
+    else if (SameName(AName, "IsMouseOver"))
+      AValue = c->impl().mouseOver;
+    else
+      return false;
+    return true;
+  }
+  if (auto* f = dynamic_cast<Form*>(ATarget)) {
+    if (SameName(AName, "IsVisible"))
+      AValue = f->visible();
+    else if (SameName(AName, "IsFocused"))
+      AValue = f->active();
+    else
+      return false;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace animation_detail
@@ -259,7 +286,8 @@ void Animation::finish(bool AApplyEnd) {
 void Animation::stop() { finish(true); }
 void Animation::stopAtCurrent() { finish(false); }
 
-bool Animation::conditionHolds(const std::string& AConditions, std::string_view AProperty, bool AValue) {
+bool Animation::conditionHolds(const std::string& AConditions, std::string_view AProperty,
+                               bool AValue) const {
   if (AConditions.empty()) return false;
   std::string_view rest = AConditions;
   bool mentions = false;
@@ -272,10 +300,12 @@ bool Animation::conditionHolds(const std::string& AConditions, std::string_view 
     if (eq == std::string_view::npos) return false;
     const std::string_view name = TrimBlanks(cond.substr(0, eq));
     const std::string_view value = TrimBlanks(cond.substr(eq + 1));
-    if (!animation_detail::SameName(name, AProperty))
-      return false;  // only the property that changed is known
-    mentions = true;
-    if (animation_detail::SameName(value, "true") != AValue) return false;
+    bool current = AValue;
+    if (animation_detail::SameName(name, AProperty))
+      mentions = true;
+    else if (!animation_detail::TriggerState(target(), name, current))
+      return false;
+    if (animation_detail::SameName(value, "true") != current) return false;
   }
   return mentions;
 }
@@ -313,12 +343,12 @@ bool FloatAnimation::prepare() {
 }
 
 void FloatAnimation::apply(double AProgress) {
-  const auto* p = static_cast<const PropertyRegistry::Property*>(FProperty);
+  const PropertyRegistry::Property* p = FProperty;
   if (p && target()) p->set(*target(), FFrom + (FStopValue - FFrom) * AProgress);
 }
 
 void IntAnimation::apply(double AProgress) {
-  const auto* p = static_cast<const PropertyRegistry::Property*>(FProperty);
+  const PropertyRegistry::Property* p = FProperty;
   if (p && target()) p->set(*target(), std::round(FFrom + (FStopValue - FFrom) * AProgress));
 }
 
@@ -331,7 +361,7 @@ bool ColorAnimation::prepare() {
 }
 
 void ColorAnimation::apply(double AProgress) {
-  const auto* p = static_cast<const PropertyRegistry::Property*>(FProperty);
+  const PropertyRegistry::Property* p = FProperty;
   if (!p || !target()) return;
   AlphaColor c = 0;
   for (int shift = 0; shift < 32; shift += 8) {

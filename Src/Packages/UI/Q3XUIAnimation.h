@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,37 @@ enum class Interpolation {
 
 // The eased progress (0 → 1, overshooting for Elastic and Back) at ATime in [0, 1].
 double Interpolate(Interpolation AInterpolation, AnimationType AType, double ATime);
+
+// Animatable properties by name.
+class PropertyRegistry {
+ public:
+  enum class Kind { Float, Int, Color };
+  struct Property {
+    std::string name;
+    Kind kind;
+    std::function<bool(Object&)> appliesTo;
+    std::function<double(Object&)> get;
+    std::function<void(Object&, double)> set;
+  };
+
+  static PropertyRegistry& instance();
+  // Registers AName for objects of class T (a later registration of the
+  // same name for the same class wins).
+  template <class T>
+  void add(const std::string& AName, Kind AKind, std::function<double(T&)> AGet,
+           std::function<void(T&, double)> ASet) {
+    addProperty({AName, AKind, [](Object& o) { return dynamic_cast<T*>(&o) != nullptr; },
+                 [g = std::move(AGet)](Object& o) { return g(dynamic_cast<T&>(o)); },
+                 [s = std::move(ASet)](Object& o, double v) { s(dynamic_cast<T&>(o), v); }});
+  }
+  // The property AName (any letter case) of ATarget, or null.
+  const Property* find(Object& ATarget, std::string_view AName) const;
+
+ private:
+  void addProperty(Property AProperty);
+  // A deque: running animations hold pointers to properties while more are added.
+  std::deque<Property> FProperties;
+};
 
 class AnimationClock {
  public:
@@ -98,7 +130,9 @@ class Animation : public Object {
   void setAnimationType(AnimationType AType) { FType = AType; }
   Interpolation interpolation() const { return FInterpolation; }
   void setInterpolation(Interpolation AInterpolation) { FInterpolation = AInterpolation; }
-  // "IsVisible=true" and the like; several conditions with ";" must all hold.
+  // "IsVisible=true" and the like (IsVisible, IsFocused, IsMouseOver);
+  // several conditions with ";" must all hold: the one that changed and the
+  // others as the target reads now.
   const std::string& trigger() const { return FTrigger; }
   void setTrigger(const std::string& ATrigger) { FTrigger = ATrigger; }
   const std::string& triggerInverse() const { return FTriggerInverse; }
@@ -127,7 +161,7 @@ class Animation : public Object {
  private:
   friend class AnimationClock;
   void finish(bool AApplyEnd);
-  static bool conditionHolds(const std::string& AConditions, std::string_view AProperty, bool AValue);
+  bool conditionHolds(const std::string& AConditions, std::string_view AProperty, bool AValue) const;
 
   double FDuration = 0.2, FDelay = 0;
   bool FLoop = false, FAutoReverse = false, FInverse = false, FSavedInverse = false;
@@ -159,7 +193,7 @@ class FloatAnimation : public Animation {
   double FStartValue = 0, FStopValue = 0, FFrom = 0;
   bool FStartFromCurrent = false;
   std::string FPropertyName;
-  const void* FProperty = nullptr;
+  const PropertyRegistry::Property* FProperty = nullptr;
 };
 
 // Whole numbers ("Left" and "Top" of a form): the value is rounded.
@@ -192,37 +226,7 @@ class ColorAnimation : public Animation {
   AlphaColor FStartValue = 0, FStopValue = 0, FFrom = 0;
   bool FStartFromCurrent = false;
   std::string FPropertyName;
-  const void* FProperty = nullptr;
-};
-
-// Animatable properties by name.
-class PropertyRegistry {
- public:
-  enum class Kind { Float, Int, Color };
-  struct Property {
-    std::string name;
-    Kind kind;
-    std::function<bool(Object&)> appliesTo;
-    std::function<double(Object&)> get;
-    std::function<void(Object&, double)> set;
-  };
-
-  static PropertyRegistry& instance();
-  // Registers AName for objects of class T (a later registration of the
-  // same name for the same class wins).
-  template <class T>
-  void add(const std::string& AName, Kind AKind, std::function<double(T&)> AGet,
-           std::function<void(T&, double)> ASet) {
-    addProperty({AName, AKind, [](Object& o) { return dynamic_cast<T*>(&o) != nullptr; },
-                 [g = std::move(AGet)](Object& o) { return g(dynamic_cast<T&>(o)); },
-                 [s = std::move(ASet)](Object& o, double v) { s(dynamic_cast<T&>(o), v); }});
-  }
-  // The property AName (any letter case) of ATarget, or null.
-  const Property* find(Object& ATarget, std::string_view AName) const;
-
- private:
-  void addProperty(Property AProperty);
-  std::vector<Property> FProperties;
+  const PropertyRegistry::Property* FProperty = nullptr;
 };
 
 // Registers the properties of the layer's controls and forms (App::initialize).

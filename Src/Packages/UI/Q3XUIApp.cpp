@@ -46,15 +46,14 @@ void App::shutdown() {
   AnimationClock::instance().stopAll();
   State().mainForm = nullptr;
   Form::HideAll();
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  RunMainContextUntilIdle();
 }
 
 bool App::initialized() { return State().started > 0; }
 
 void App::run() {
-  if (State().loop || !initialized()) return;
-  State().terminated = false;
+  // A terminate() before run() ends the application too.
+  if (State().loop || !initialized() || State().terminated) return;
   State().loop = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(State().loop);
   g_main_loop_unref(State().loop);
@@ -71,8 +70,7 @@ bool App::terminated() { return State().terminated; }
 void App::processMessages() {
   if (State().inProcessMessages) return;
   State().inProcessMessages = true;
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  RunMainContextUntilIdle();
   State().inProcessMessages = false;
 }
 

@@ -97,8 +97,11 @@ bool DispatchKey(GdkEventKey* AEvent, const std::function<void(uint16_t&, char32
 // ---------------------------------------------------------------- events
 
 namespace control_detail {
-MouseButton ButtonOf(guint AButton) {
-  return AButton == 3 ? MouseButton::Right : AButton == 2 ? MouseButton::Middle : MouseButton::Left;
+// GDK's buttons 1-3; false for the others (8 and 9 are back and forward).
+bool ButtonOf(guint AButton, MouseButton& AResult) {
+  if (AButton < 1 || AButton > 3) return false;
+  AResult = AButton == 3 ? MouseButton::Right : AButton == 2 ? MouseButton::Middle : MouseButton::Left;
+  return true;
 }
 }  // namespace control_detail
 
@@ -107,11 +110,14 @@ ControlImpl::ControlImpl(Control& AControl, Gtk::Widget* AWidget, AlignPanel* AP
 
 ControlImpl::~ControlImpl() { delete widget; }
 
-bool ControlImpl::mouseEventPoint(double AXRoot, double AYRoot, PointF& APoint) const {
+PointF ControlImpl::mouseEventPoint(double AXRoot, double AYRoot) const {
   const PointF origin = control.localToScreen({0, 0});
-  APoint = {static_cast<float>(AXRoot) - origin.x, static_cast<float>(AYRoot) - origin.y};
-  return true;
+  return {static_cast<float>(AXRoot) - origin.x, static_cast<float>(AYRoot) - origin.y};
 }
+
+// A container that hit-tests takes the event; otherwise (a layout, a GTK
+// widget of its own kind) GTK passes it on to the enclosing widgets.
+bool ControlImpl::takesMouseEvent() const { return panel != nullptr && control.hitTest(); }
 
 void ControlImpl::connectEvents() {
   using control_detail::ButtonOf;
@@ -121,47 +127,49 @@ void ControlImpl::connectEvents() {
   widget->signal_button_press_event().connect(
       [this](GdkEventButton* e) {
         App::guarded([&] {
-          PointF p;
-          mouseEventPoint(e->x_root, e->y_root, p);
-          ShiftState shift = ShiftStateOf(e->state);
+          MouseButton button;
+          if (!ButtonOf(e->button, button)) return;
           if (e->type == GDK_2BUTTON_PRESS) {
-            shift |= ssDouble;
             if (control.onDblClick) control.onDblClick(&control);
             return;
           }
           if (e->type != GDK_BUTTON_PRESS) return;
           if (e->button == 1) pressed = true;
-          if (control.onMouseDown) control.onMouseDown(&control, ButtonOf(e->button), shift, p);
+          if (control.onMouseDown)
+            control.onMouseDown(&control, button, ShiftStateOf(e->state),
+                                mouseEventPoint(e->x_root, e->y_root));
         });
-        return false;
+        return takesMouseEvent();
       },
       false);
   widget->signal_button_release_event().connect(
       [this](GdkEventButton* e) {
         App::guarded([&] {
-          PointF p;
-          mouseEventPoint(e->x_root, e->y_root, p);
-          if (control.onMouseUp) control.onMouseUp(&control, ButtonOf(e->button), ShiftStateOf(e->state), p);
+          MouseButton button;
+          if (!ButtonOf(e->button, button)) return;
+          const PointF p = mouseEventPoint(e->x_root, e->y_root);
+          if (control.onMouseUp) control.onMouseUp(&control, button, ShiftStateOf(e->state), p);
           const bool click = e->button == 1 && pressed && clickFromPress && p.x >= 0 && p.y >= 0 &&
                              p.x < control.width() && p.y < control.height();
           if (e->button == 1) pressed = false;
           if (click && control.enabled()) control.doClick();
         });
-        return false;
+        return takesMouseEvent();
       },
       false);
   widget->signal_motion_notify_event().connect(
       [this](GdkEventMotion* e) {
-        App::guarded([&] {
-          PointF p;
-          mouseEventPoint(e->x_root, e->y_root, p);
-          if (control.onMouseMove) control.onMouseMove(&control, ShiftStateOf(e->state), p);
-        });
-        return false;
+        // The screen origin costs a round trip to the X server: only for a handler.
+        if (control.onMouseMove)
+          App::guarded([&] {
+            control.onMouseMove(&control, ShiftStateOf(e->state), mouseEventPoint(e->x_root, e->y_root));
+          });
+        return takesMouseEvent();
       },
       false);
   widget->signal_enter_notify_event().connect(
       [this](GdkEventCrossing*) {
+        mouseOver = true;
         App::guarded([&] {
           if (control.onMouseEnter) control.onMouseEnter(&control);
           AnimationClock::instance().trigger(control, "IsMouseOver", true);
@@ -171,6 +179,7 @@ void ControlImpl::connectEvents() {
       false);
   widget->signal_leave_notify_event().connect(
       [this](GdkEventCrossing*) {
+        mouseOver = false;
         App::guarded([&] {
           if (control.onMouseLeave) control.onMouseLeave(&control);
           AnimationClock::instance().trigger(control, "IsMouseOver", false);
@@ -238,6 +247,8 @@ Control::Control(Object* AOwner, void* AGtkWidget, SizeF ASize) : Object(AOwner)
 }
 
 Control::~Control() {
+  // Never undone: no realign while the children go one by one.
+  ++FUpdating;
   AnimationClock::instance().forget(*this);
   destroyContents();
   // Out of the parent's layout while this control is whole.
@@ -258,11 +269,15 @@ void Control::setPosition(PointF APosition) {
 void Control::setSize(SizeF ASize) {
   ASize.width = std::max(0.f, ASize.width);
   ASize.height = std::max(0.f, ASize.height);
+  resizeTo(ASize, true);
+}
+
+void Control::resizeTo(SizeF ASize, bool ARealignParent) {
   if (ASize == FSize) return;
   FSize = ASize;
   realign();
   resized();
-  parentRealign();
+  if (ARealignParent) parentRealign();
   FImpl->widget->queue_resize();
 }
 
@@ -275,12 +290,7 @@ void Control::setBounds(const RectF& ARect) {
 
 void Control::applyAlignedRect(const RectF& ARect) {
   FPosition = {ARect.x, ARect.y};
-  const SizeF size{ARect.width, ARect.height};
-  if (size == FSize) return;
-  FSize = size;
-  realign();
-  resized();
-  FImpl->widget->queue_resize();
+  resizeTo({ARect.width, ARect.height}, false);
 }
 
 void Control::setAlign(Align AAlign) {
@@ -352,23 +362,34 @@ void Control::realign() {
     FRealignPending = true;
     return;
   }
-  if (FAligning) return;
+  if (FAligning) {
+    // Asked for by a handler of this pass (a child's onResize): one more pass.
+    FRealignPending = true;
+    return;
+  }
+  // Handlers that keep changing the layout cannot hold it in a loop.
+  constexpr int kMaxPasses = 8;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    FRealignPending = false;
+    FAligning = true;
+    std::vector<Control*> controls;
+    std::vector<AlignItem> items;
+    for (Object* o : children())
+      if (auto* c = dynamic_cast<Control*>(o)) {
+        controls.push_back(c);
+        items.push_back(
+            {c->FAlign, c->FMargins, c->boundsRect(), c->FVisible, static_cast<int>(items.size())});
+      }
+    std::vector<AlignItem*> pointers;
+    for (AlignItem& i : items) pointers.push_back(&i);
+    AlignItems({0, 0, FSize.width, FSize.height}, FPadding, pointers);
+    for (size_t i = 0; i < controls.size(); ++i)
+      if (controls[i]->FAlign != Align::None && controls[i]->FVisible)
+        controls[i]->applyAlignedRect(items[i].rect);
+    FAligning = false;
+    if (!FRealignPending) break;
+  }
   FRealignPending = false;
-  FAligning = true;
-  std::vector<Control*> controls;
-  std::vector<AlignItem> items;
-  for (Object* o : children())
-    if (auto* c = dynamic_cast<Control*>(o)) {
-      controls.push_back(c);
-      items.push_back({c->FAlign, c->FMargins, c->boundsRect(), c->FVisible, static_cast<int>(items.size())});
-    }
-  std::vector<AlignItem*> pointers;
-  for (AlignItem& i : items) pointers.push_back(&i);
-  AlignItems({0, 0, FSize.width, FSize.height}, FPadding, pointers);
-  for (size_t i = 0; i < controls.size(); ++i)
-    if (controls[i]->FAlign != Align::None && controls[i]->FVisible)
-      controls[i]->applyAlignedRect(items[i].rect);
-  FAligning = false;
   FImpl->widget->queue_allocate();
 }
 
@@ -399,7 +420,8 @@ void Control::childRemoved(Object* AChild) {
 
 void Control::bringToFront() {
   if (Control* p = parentControl()) {
-    // Last in z-order: out and in again, without a second realign.
+    // Last in z-order, in the model and on screen, without a realign.
+    moveToFront();
     if (p->FImpl->panel) p->FImpl->panel->raiseControl(*this);
   }
 }

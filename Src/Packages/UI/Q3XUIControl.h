@@ -153,6 +153,8 @@ class Control : public Object {
   friend struct ControlImpl;
   void parentRealign();
   void applyAlignedRect(const RectF& ARect);
+  // Takes ASize (no clamping) and realigns; the parent too with ARealignParent.
+  void resizeTo(SizeF ASize, bool ARealignParent);
 
   std::unique_ptr<ControlImpl> FImpl;
   PointF FPosition;

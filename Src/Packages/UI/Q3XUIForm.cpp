@@ -7,6 +7,7 @@
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x::ui {
 
@@ -266,10 +267,14 @@ void Form::close() {
     case CloseAction::Minimize:
       setWindowState(WindowState::Minimized);
       break;
-    case CloseAction::Free:
+    case CloseAction::Free: {
+      // Usually called from the window's delete-event or a button of the
+      // form: the widgets go once their signal emission has ended.
       hide();
-      Release(this);
+      WeakRef<Form> self(this);
+      ForceQueue([self] { delete self.get(); });
       break;
+    }
   }
 }
 

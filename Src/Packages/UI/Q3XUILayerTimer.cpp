@@ -4,11 +4,15 @@
 
 namespace q3x::ui {
 
-Timer::Timer(Object* AOwner) : Object(AOwner), FTimer(std::make_unique<TQ3XUITimer>()) {
-  // The handler is read at each tick: it may be set or changed at any time.
-  FTimer->SetOnTimer([this](TObject*) {
-    if (onTimer) onTimer(this);
-  });
+Timer::Timer(Object* AOwner) : Object(AOwner), FTimer(std::make_unique<TQ3XUITimer>()) {}
+
+void Timer::setOnTimer(TimerHandler AHandler) {
+  FOnTimer = std::move(AHandler);
+  // Without a handler the timer stays idle: no ticks.
+  if (FOnTimer)
+    FTimer->SetOnTimer([this](TObject*) { FOnTimer(this); });
+  else
+    FTimer->SetOnTimer(nullptr);
 }
 
 Timer::~Timer() { FTimer->SetEnabled(false); }

@@ -25,9 +25,13 @@ class Timer : public Object {
   void setInterval(uint32_t AMilliseconds);
   bool enabled() const;
   void setEnabled(bool AEnabled);
-  std::function<void(Timer* ASender)> onTimer;
+  using TimerHandler = std::function<void(Timer* ASender)>;
+  const TimerHandler& onTimer() const { return FOnTimer; }
+  // The tick handler; an empty one makes the timer idle.
+  void setOnTimer(TimerHandler AHandler);
 
  private:
+  TimerHandler FOnTimer;
   std::unique_ptr<TQ3XUITimer> FTimer;
 };
 

@@ -67,6 +67,13 @@ void Object::setParent(Object* AParent) {
   }
 }
 
+void Object::moveToFront() {
+  if (!FParent) return;
+  auto& siblings = FParent->FChildren;
+  std::erase(siblings, this);
+  siblings.push_back(this);
+}
+
 uint64_t Object::onDestroyed(DestroyedHandler AHandler) {
   const uint64_t id = FNextHandlerId++;
   FDestroyedHandlers.emplace_back(id, std::move(AHandler));

@@ -98,6 +98,8 @@ class Object : public TObject {
   // children and owned components. Subclasses whose children need their
   // whole parent call it first in their destructor; later calls do nothing.
   void destroyContents();
+  // Moves the object to the end of its parent's children (in front).
+  void moveToFront();
 
  private:
   std::string FName;

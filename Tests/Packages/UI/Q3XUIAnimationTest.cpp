@@ -1,8 +1,12 @@
 // Property animations on the manual clock, the registry's names and the
 // easing table; the object tree the animations hang in.
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/UI/Q3XUIAnimation.h"
@@ -11,6 +15,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -156,6 +161,52 @@ TEST_F(UIAnimationTest, StartFromCurrentAndVisibilityTrigger) {
   EXPECT_FLOAT_EQ(target.opacity(), 1);
 }
 
+// A trigger of several conditions starts when the one that changed and the
+// others, as the target reads them now, all hold.
+TEST_F(UIAnimationTest, TriggerOfSeveralConditions) {
+  struct TCase {
+    const char* trigger;
+    bool starts;
+  };
+  const TCase cases[] = {
+      {"IsVisible=true; IsMouseOver=false", true},
+      {"IsMouseOver=false;IsVisible=true;IsFocused=false", true},
+      {"IsVisible=true;IsFocused=true", false},
+      {"IsVisible=true;IsMouseOver=true", false},
+      {"IsVisible=true;NoSuchState=true", false},
+      {"IsMouseOver=false;IsFocused=false", false},  // the change is not among them
+  };
+  for (const TCase& c : cases) {
+    Layout target;
+    target.setVisible(false);
+    auto* fade = new FloatAnimation(&target);
+    fade->setParent(&target);
+    fade->setPropertyName("Opacity");
+    fade->setStopValue(0.5);
+    fade->setTrigger(c.trigger);
+    target.setVisible(true);
+    EXPECT_EQ(fade->running(), c.starts) << c.trigger;
+  }
+}
+
+// A running animation keeps its property while more are registered.
+TEST_F(UIAnimationTest, PropertiesRegisteredDuringARun) {
+  Layout target;
+  auto* fade = new FloatAnimation(&target);
+  fade->setParent(&target);
+  fade->setPropertyName("Opacity");
+  fade->setStartValue(0);
+  fade->setStopValue(1);
+  fade->setDuration(1);
+  fade->start();
+  for (int i = 0; i < 500; ++i)
+    PropertyRegistry::instance().add<Layout>(
+        "Animation.Test.Filler" + std::to_string(i), PropertyRegistry::Kind::Float,
+        [](Layout&) { return 0.0; }, [](Layout&, double) {});
+  AnimationClock::instance().advance(0.5);
+  EXPECT_NEAR(target.opacity(), 0.5, 1e-6);
+}
+
 TEST_F(UIAnimationTest, IntAndColourAnimations) {
   Form form;
   form.setBounds(10, 20, 200, 100);
@@ -246,23 +297,53 @@ TEST_F(UIAnimationTest, ObjectTreeAndReferences) {
   EXPECT_EQ(destroyed, (std::vector<std::string>{"name", "row", "name"}));
 }
 
+// A timer without a handler queues no ticks; one with a handler does.
+TEST(UILayerTimerTest, IdleWithoutAHandler) {
+  using std::chrono_literals::operator""ms;
+  Timer timer;
+  timer.setInterval(5);
+  ProcessMainThreadQueue();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ProcessMainThreadQueue(), 0u);
+  int ticks = 0;
+  timer.setOnTimer([&ticks](Timer*) { ++ticks; });
+  EXPECT_TRUE(WaitPumping([&ticks] { return ticks >= 2; }, 5000));
+  timer.setOnTimer(nullptr);
+  ProcessMainThreadQueue();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(ProcessMainThreadQueue(), 0u);
+}
+
 // The timer ticks on the main thread inside the application's loop, which
 // a tick ends; a handler may run pending messages.
 TEST_F(UIAnimationTest, TimerTicksInTheRunningLoop) {
   Timer timer;
   timer.setInterval(10);
   int ticks = 0;
-  timer.onTimer = [&](Timer* ASender) {
+  timer.setOnTimer([&](Timer* ASender) {
     EXPECT_EQ(ASender, &timer);
     if (++ticks == 3) {
       ASender->setEnabled(false);
       App::terminate();
     }
     App::processMessages();
-  };
+  });
   App::run();
   EXPECT_EQ(ticks, 3);
   EXPECT_TRUE(App::terminated());
+  // Once terminated, run() returns at once (the guard would end it after 2 s).
+  bool guardFired = false;
+  const guint guard = g_timeout_add(
+      2000,
+      +[](gpointer AFlag) -> gboolean {
+        *static_cast<bool*>(AFlag) = true;
+        App::terminate();
+        return G_SOURCE_REMOVE;
+      },
+      &guardFired);
+  App::run();
+  EXPECT_FALSE(guardFired);
+  if (!guardFired) g_source_remove(guard);
 }
 
 }  // namespace q3x::ui::animation_test

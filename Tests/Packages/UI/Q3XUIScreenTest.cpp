@@ -14,6 +14,7 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -136,6 +137,42 @@ TEST_F(UIScreenTest, PositionMovesSizeRealigns) {
   EXPECT_EQ(body->boundsRect(), (RectF{0, 20, 400, 280}));
   ASSERT_TRUE(
       drv::PumpUntil([&] { return AllocationOf(*body).y == 20 && AllocationOf(*body).height == 280; }));
+}
+
+// A realign asked for while the children are being placed (an onResize
+// that moves a sibling) is run once the pass ends; destroying a container
+// realigns none of its children while they go.
+TEST_F(UIScreenTest, RealignFromOnResizeAndTeardown) {
+  Form form;
+  form.setBounds(100, 100, 200, 200);
+  auto* box = new Layout(&form);
+  box->setParent(&form);
+  box->setBounds({0, 0, 200, 200});
+  auto* first = new Layout(&form);
+  first->setParent(box);
+  first->setAlign(Align::Top);
+  first->setHeight(20);
+  auto* second = new Layout(&form);
+  second->setParent(box);
+  second->setAlign(Align::Top);
+  second->setHeight(20);
+  EXPECT_FLOAT_EQ(second->position().y, 20);
+  first->onResize = [second](Control*) { second->setMargins({0, 10, 0, 0}); };
+  box->setWidth(300);
+  EXPECT_EQ(second->boundsRect(), (RectF{0, 30, 300, 20}));
+
+  first->onResize = nullptr;
+  auto* rest = new Layout(&form);
+  rest->setParent(box);
+  rest->setAlign(Align::Client);
+  auto* last = new Layout(&form);
+  last->setParent(box);
+  last->setAlign(Align::Top);
+  last->setHeight(40);
+  int resizes = 0;
+  for (Control* c : {first, second, rest}) c->onResize = [&resizes](Control*) { ++resizes; };
+  delete box;
+  EXPECT_EQ(resizes, 0);
 }
 
 // A live subtree moves to another parent as it is: what was typed stays,
@@ -364,6 +401,69 @@ TEST_F(UIScreenTest, MouseReachesHitTestingContainers) {
   EXPECT_FLOAT_EQ(upAt.x, 300);  // in the coordinates of the control pressed
 }
 
+// Button and motion events stop at the control hit instead of reaching
+// every enclosing container; buttons above 3 (back, forward) are no
+// presses at all.
+TEST_F(UIScreenTest, MouseEventsStopAtTheControlHit) {
+  Form form;
+  form.setBounds(100, 100, 200, 200);
+  auto* outer = new Rectangle(&form);
+  outer->setParent(&form);
+  outer->setBounds({0, 0, 200, 200});
+  auto* inner = new Rectangle(&form);
+  inner->setParent(outer);
+  inner->setBounds({50, 50, 100, 100});
+  std::vector<std::string> events;
+  for (auto [control, name] : {std::pair<Control*, std::string>{outer, "outer"}, {inner, "inner"}}) {
+    control->onClick = [&events, name](Control*) { events.push_back(name + " click"); };
+    control->onMouseDown = [&events, name](Control*, MouseButton AButton, ShiftState, PointF) {
+      events.push_back(name + " down " + std::to_string(static_cast<int>(AButton)));
+    };
+  }
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  drv::Click(*inner);
+  const PointF p = drv::ScreenPoint(*inner);
+  for (int press : {1, 0}) {
+    qzt_fake_mouse_button(8, press, static_cast<int>(p.x), static_cast<int>(p.y));
+    drv::Pump(20);
+  }
+  drv::Click(*inner, MouseButton::Right);
+  const std::string right = "inner down " + std::to_string(static_cast<int>(MouseButton::Right));
+  ASSERT_TRUE(drv::PumpUntil([&] { return !events.empty() && events.back() == right; }));
+  const std::string left = "inner down " + std::to_string(static_cast<int>(MouseButton::Left));
+  EXPECT_EQ(events, (std::vector<std::string>{left, "inner click", right}));
+}
+
+// Bringing a control to the front changes the model's z-order and where
+// the mouse goes: the overlapped area and the raised control's own
+// children take the clicks.
+TEST_F(UIScreenTest, BringToFrontRaisesModelAndInput) {
+  Form form;
+  form.setBounds(100, 100, 300, 200);
+  auto* back = new Rectangle(&form);
+  back->setParent(&form);
+  back->setBounds({0, 0, 200, 200});
+  auto* dot = new Rectangle(&form);
+  dot->setParent(back);
+  dot->setBounds({140, 10, 20, 20});
+  auto* front = new Rectangle(&form);
+  front->setParent(&form);
+  front->setBounds({100, 0, 200, 200});
+  std::vector<std::string> clicks;
+  for (auto [control, name] :
+       {std::pair<Control*, std::string>{back, "back"}, {dot, "dot"}, {front, "front"}})
+    control->onClick = [&clicks, name](Control*) { clicks.push_back(name); };
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  const PointF overlap{150, 150};
+  drv::ClickAt(drv::ScreenPoint(*back, &overlap));
+  back->bringToFront();
+  EXPECT_EQ(form.root().children(), (std::vector<Object*>{front, back}));
+  drv::ClickAt(drv::ScreenPoint(*back, &overlap));
+  drv::Click(*dot);
+  ASSERT_TRUE(drv::PumpUntil([&] { return clicks.size() >= 3; }));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"front", "back", "dot"}));
+}
+
 // What a form asks of the window system: an alpha visual for transparency,
 // no frame for the border style None, and minimizing through openbox.
 TEST_F(UIScreenTest, WindowRequests) {
@@ -434,6 +534,18 @@ TEST_F(UIScreenTest, CloseHidesUnlessTheHandlerSaysOtherwise) {
   next = CloseAction::Hide;
   form.close();
   EXPECT_FALSE(form.visible());
+
+  // Free: hidden at once, destroyed once the caller (a signal of the
+  // form's own window or button) has returned.
+  auto* owned = new Form();
+  owned->setBounds(100, 100, 200, 100);
+  ASSERT_TRUE(drv::ShowAndFocus(*owned));
+  owned->onClose = [](Form*, CloseAction& AAction) { AAction = CloseAction::Free; };
+  WeakRef<Form> weak(owned);
+  owned->close();
+  ASSERT_TRUE(weak);
+  EXPECT_FALSE(owned->visible());
+  EXPECT_TRUE(drv::PumpUntil([&] { return !weak; }));
 }
 
 // Requested bounds read back at once, before the window manager answers;

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,7 +26,10 @@ std::string WriteFontConfig() {
   std::error_code ec;
   std::filesystem::create_directories(dir / "cache", ec);
   const std::filesystem::path file = dir / "fonts.conf";
-  std::ofstream out(file);
+  // Tests run in parallel processes: each writes a file of its own and
+  // renames it over, so that none reads a half-written one.
+  const std::filesystem::path temp = dir / ("fonts.conf." + std::to_string(getpid()));
+  std::ofstream out(temp);
   out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
          "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
          "  <cachedir>"
@@ -35,6 +39,9 @@ std::string WriteFontConfig() {
          "  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>\n"
          "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
          "</fontconfig>\n";
+  out.close();
+  std::filesystem::rename(temp, file, ec);
+  if (ec) std::filesystem::remove(temp, ec);
   return file.string();
 }
 

@@ -13,6 +13,25 @@ void RoundSpan(float AStart, float ALength, int& APos, int& ALen) {
   APos = static_cast<int>(std::lround(AStart));
   ALen = std::max(0, static_cast<int>(std::lround(AStart + ALength)) - APos);
 }
+
+// Raises the GDK windows of AWidget and the widgets below it (the input
+// windows of containers, the event windows of buttons, the windows of
+// widgets that have one) above their siblings, keeping their order among
+// themselves, so that the mouse goes to the raised control.
+void RaiseWindowsOf(GtkWidget* AWidget) {
+  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
+  if (!parent) return;
+  std::vector<GdkWindow*> own;
+  // GDK lists the children from the top down.
+  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
+    auto* w = static_cast<GdkWindow*>(l->data);
+    gpointer data = nullptr;
+    gdk_window_get_user_data(w, &data);
+    auto* widget = static_cast<GtkWidget*>(data);
+    if (widget && (widget == AWidget || gtk_widget_is_ancestor(widget, AWidget))) own.push_back(w);
+  }
+  for (auto it = own.rbegin(); it != own.rend(); ++it) gdk_window_raise(*it);
+}
 }  // namespace align_panel_detail
 
 AlignPanel::AlignPanel(Control& AControl) : Glib::ObjectBase("q3xAlignPanel"), FControl(AControl) {
@@ -25,8 +44,7 @@ AlignPanel::~AlignPanel() {
   FChildren.clear();
 }
 
-int AlignPanel::Underallocations() { return align_panel_detail::GUnderallocations; }
-int UnderallocationCount() { return AlignPanel::Underallocations(); }
+int UnderallocationCount() { return align_panel_detail::GUnderallocations; }
 
 void AlignPanel::addControl(Control& AChild) {
   FChildren.push_back({&AChild, false});
@@ -50,8 +68,7 @@ void AlignPanel::raiseControl(Control& AChild) {
       Child c = FChildren[i];
       FChildren.erase(FChildren.begin() + static_cast<long>(i));
       FChildren.push_back(c);
-      if (Glib::RefPtr<Gdk::Window> w = WidgetOf(AChild).get_window(); w && WidgetOf(AChild).get_has_window())
-        w->raise();
+      align_panel_detail::RaiseWindowsOf(WidgetOf(AChild).gobj());
       queue_draw();
       return;
     }

@@ -30,10 +30,6 @@ class AlignPanel : public Gtk::Container {
   void setFormRoot(bool AFormRoot) { FFormRoot = AFormRoot; }
   Painter painter;
 
-  // Children given more than their float size because GTK needs a larger
-  // minimum (they are clipped to their float rectangle). For tests.
-  static int Underallocations();
-
  protected:
   void forall_vfunc(gboolean AIncludeInternals, GtkCallback ACallback, gpointer AData) override;
   void on_add(Gtk::Widget* AWidget) override;
@@ -67,13 +63,17 @@ struct ControlImpl {
   ControlImpl(Control& AControl, Gtk::Widget* AWidget, AlignPanel* APanel);
   ~ControlImpl();
   void connectEvents();
-  bool mouseEventPoint(double AXRoot, double AYRoot, PointF& APoint) const;
+  // A point in screen pixels in the control's coordinates.
+  PointF mouseEventPoint(double AXRoot, double AYRoot) const;
+  // Whether a button or motion event stops at this control.
+  bool takesMouseEvent() const;
 
   Control& control;
   Gtk::Widget* widget;         // owned
   AlignPanel* panel;           // the widget, when the control is a container
   bool clickFromPress = true;  // false for widgets with a click of their own
   bool pressed = false;
+  bool mouseOver = false;  // between enter and leave
 };
 
 inline Gtk::Widget& WidgetOf(const Control& AControl) { return *AControl.impl().widget; }
