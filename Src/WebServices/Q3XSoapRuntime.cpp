@@ -307,6 +307,8 @@ TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOpe
                               const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
   using namespace soap_runtime_detail;
   std::string request = BuildRequest(ANamespace, AOperation, AWriteArgs);
+  // Headers go with the one call they were handed for.
+  FHeaders.clear();
   TSoapHttpClient http;
   http.ConnectTimeout = HTTPWebNode.ConnectTimeout;
   http.ReadTimeout = HTTPWebNode.ReceiveTimeout;

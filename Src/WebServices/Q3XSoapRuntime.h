@@ -166,7 +166,7 @@ void ReadRecordContent(const TSoapNode& N, R& ARecord) {
               auto& opt = ARecord.*(f.Member);
               using TValue = std::remove_reference_t<decltype(*opt.Value)>;
               opt = {};
-              if constexpr (requires(TValue v) { v.push_back(v.front()); }) {
+              if constexpr (requires(TValue v) { v.push_back(v.front()); } && !std::is_same_v<TValue, std::string>) {
                 // Arrays: named items inside one element, or the element
                 // itself repeated.
                 const std::vector<const TSoapNode*> all = N.ChildrenNamed(f.Name);
@@ -272,8 +272,9 @@ class TQ3XHTTPRIO {
   void SendHeader(const Ptr<ISoapHeader>& AHeader);
   void ClearHeaders() { FHeaders.clear(); }
 
-  // Posts one operation and returns the operation's answer element (the
-  // first element of the Body). AWriteArgs writes arg0, arg1 ...
+  // Posts one operation with the headers handed since the last call and
+  // returns the operation's answer element (the first element of the Body).
+  // AWriteArgs writes arg0, arg1 ...
   TSoapNode Invoke(std::string_view ANamespace, std::string_view AOperation,
                    const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
   // The request text, as it would be sent (for diagnostics and tests).

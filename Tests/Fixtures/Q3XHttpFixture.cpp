@@ -119,8 +119,10 @@ struct THttpFixture::TImpl {
       }
       if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
       if (r.Method == "HEAD") a.Body.clear();
-      boost::asio::write(*ASocket, boost::asio::buffer(http_fixture_detail::RawAnswer(a)), ec);
-      if (ec || a.Close || a.SilentClose || !msg.keep_alive()) {
+      std::string raw = a.CloseBeforeHeaders ? std::string() : http_fixture_detail::RawAnswer(a);
+      if (a.CutBody) raw = raw.substr(0, raw.size() - std::min(raw.size(), a.Body.size() / 2));
+      boost::asio::write(*ASocket, boost::asio::buffer(raw), ec);
+      if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         return;
       }

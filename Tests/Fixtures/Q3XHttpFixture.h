@@ -27,6 +27,10 @@ struct THttpAnswer {
   bool Close = false;        // the connection is closed after the answer
   bool SilentClose = false;  // closed too, without saying so in the answer
   int DelayMs = 0;           // wait before answering
+  // The connection is closed with no answer.
+  bool CloseBeforeHeaders = false;
+  // Half the body is sent, then the connection closes.
+  bool CutBody = false;
 };
 
 struct THttpRecordedRequest {
