@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -81,6 +82,7 @@ struct THttpFixture::TImpl {
   std::vector<std::thread> Threads;
   bool Stopping = false;
   uint16_t Port = 0;
+  std::unique_ptr<boost::asio::ssl::context> Tls;
 
   bool NextAnswer(const THttpRecordedRequest& R, THttpAnswer& AOut) {
     std::lock_guard g(Lock);
@@ -95,13 +97,23 @@ struct THttpFixture::TImpl {
   }
 
   void Serve(std::shared_ptr<boost::asio::ip::tcp::socket> ASocket, int AConnection) {
+    if (!Tls) return ServeOn(*ASocket, *ASocket, AConnection);
+    boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(*ASocket, *Tls);
+    boost::system::error_code ec;
+    stream.handshake(boost::asio::ssl::stream_base::server, ec);
+    if (!ec) ServeOn(stream, *ASocket, AConnection);
+  }
+
+  template <class TStream>
+  void ServeOn(TStream& AStream, boost::asio::ip::tcp::socket& ASocketRef, int AConnection) {
     namespace http = boost::beast::http;
+    boost::asio::ip::tcp::socket* ASocket = &ASocketRef;
     boost::beast::flat_buffer buffer;
     for (;;) {
       http::request_parser<http::string_body> parser;
       parser.body_limit(64 * 1024 * 1024);
       boost::system::error_code ec;
-      http::read(*ASocket, buffer, parser, ec);
+      http::read(AStream, buffer, parser, ec);
       if (ec) return;
       const auto& msg = parser.get();
       THttpRecordedRequest r;
@@ -121,7 +133,7 @@ struct THttpFixture::TImpl {
       if (r.Method == "HEAD") a.Body.clear();
       std::string raw = a.CloseBeforeHeaders ? std::string() : http_fixture_detail::RawAnswer(a);
       if (a.CutBody) raw = raw.substr(0, raw.size() - std::min(raw.size(), a.Body.size() / 2));
-      boost::asio::write(*ASocket, boost::asio::buffer(raw), ec);
+      boost::asio::write(AStream, boost::asio::buffer(raw), ec);
       if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         return;
@@ -147,6 +159,14 @@ std::string THttpRecordedRequest::Header(const std::string& AName) const {
   for (const auto& [n, v] : Headers)
     if (strcasecmp(n.c_str(), AName.c_str()) == 0) return v;
   return {};
+}
+
+THttpFixture::THttpFixture(const std::string& AChainFile, const std::string& AKeyFile) : THttpFixture() {
+  auto ctx = std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+  ctx->use_certificate_chain_file(AChainFile);
+  ctx->use_private_key_file(AKeyFile, boost::asio::ssl::context::pem);
+  std::lock_guard g(FImpl->Lock);
+  FImpl->Tls = std::move(ctx);
 }
 
 THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) {
@@ -180,6 +200,7 @@ THttpFixture::~THttpFixture() {
 uint16_t THttpFixture::Port() const { return FImpl->Port; }
 
 std::string THttpFixture::Url(const std::string& APath) const {
+  if (FImpl->Tls) return "https://localhost:" + std::to_string(FImpl->Port) + APath;
   return "http://127.0.0.1:" + std::to_string(FImpl->Port) + APath;
 }
 

@@ -47,12 +47,16 @@ struct THttpRecordedRequest {
 class THttpFixture {
  public:
   THttpFixture();
+  // Over TLS with the certificate chain (PEM, the server's certificate
+  // first) and its key; Url() then names https://localhost.
+  THttpFixture(const std::string& AChainFile, const std::string& AKeyFile);
   ~THttpFixture();
   THttpFixture(const THttpFixture&) = delete;
   THttpFixture& operator=(const THttpFixture&) = delete;
 
   uint16_t Port() const;
-  // "http://127.0.0.1:<port>" followed by APath.
+  // "http://127.0.0.1:<port>" (or "https://localhost:<port>") followed by
+  // APath.
   std::string Url(const std::string& APath) const;
   void Route(const std::string& AMethod, const std::string& APath, std::vector<THttpAnswer> AAnswers);
   std::vector<THttpRecordedRequest> Requests() const;

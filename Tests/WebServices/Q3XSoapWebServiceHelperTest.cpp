@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "Support/Q3XTestKeyring.h"
@@ -327,6 +329,50 @@ TEST_F(SoapCall, ThroughSquidWithBasicAuthTheServerSeesNoProxyCredential) {
     EXPECT_FALSE(strcasecmp(n.c_str(), "Authorization") == 0 ||
                  strcasecmp(n.c_str(), "Proxy-Authorization") == 0);
   }
+}
+
+}  // namespace q3x::soap_helper_test
+
+namespace q3x::soap_helper_test {
+
+// The management server over TLS with a certificate of the test CA.
+class SoapTls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CA = new test::TTestCA("Vexlo Soap Test");
+    const test::TTestCert leaf = CA->IssueLeaf("soap", "localhost", "DNS:localhost,IP:127.0.0.1");
+    Chain = CA->Folder() + "/soap-chain.pem";
+    Key = leaf.KeyFile;
+    {
+      std::ifstream a(leaf.CertFile), b(CA->Intermediate().CertFile);
+      std::ofstream out(Chain);
+      out << a.rdbuf() << b.rdbuf();
+    }
+    CA->StartOcsp();
+    QztTLSSetTrustFolder(CA->TrustDir().c_str());
+  }
+  static void TearDownTestSuite() {
+    QztTLSSetTrustFolder(nullptr);
+    delete CA;
+  }
+  static inline test::TTestCA* CA = nullptr;
+  static inline std::string Chain, Key;
+};
+
+TEST_F(SoapTls, AuthenticatedCallOverTls) {
+  ASSERT_TRUE(CA->Ok());
+  THttpFixture server(Chain, Key);
+  server.Route("POST", KMeetingPath, {test::SoapAnswer("getMeetingFullInfos", "tls")});
+  Ptr<IQ3XConnectInfos> infos = CreateConnectInfos();
+  infos->SetLogin("ann@example.org");
+  infos->SetPassword(TQ3XSecureString("secret"));
+  infos->SetQMDSAddress(server.Url("/meet/"));
+  SetConnectInfos(infos);
+  TClient c(server.Url("/meet/"), "secret");
+  EXPECT_EQ(c.Call("getMeetingFullInfos", "812").Child("return")->Text, "tls");
+  SetConnectInfos(nullptr);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Body, KGoldenEnvelope);
 }
 
 }  // namespace q3x::soap_helper_test
