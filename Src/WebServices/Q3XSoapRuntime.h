@@ -166,7 +166,8 @@ void ReadRecordContent(const TSoapNode& N, R& ARecord) {
               auto& opt = ARecord.*(f.Member);
               using TValue = std::remove_reference_t<decltype(*opt.Value)>;
               opt = {};
-              if constexpr (requires(TValue v) { v.push_back(v.front()); } && !std::is_same_v<TValue, std::string>) {
+              if constexpr (requires(TValue v) { v.push_back(v.front()); } &&
+                            !std::is_same_v<TValue, std::string>) {
                 // Arrays: named items inside one element, or the element
                 // itself repeated.
                 const std::vector<const TSoapNode*> all = N.ChildrenNamed(f.Name);

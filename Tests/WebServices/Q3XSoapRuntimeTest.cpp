@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "WebServices/Q3XSoapAttachments.h"
 #include "WebServices/Q3XSoapRuntime.h"
 
 namespace q3x::soap_runtime_test {
@@ -104,6 +107,37 @@ TEST(SoapProxyBypass, MatchesHostsAndSuffixes) {
                {"x.org", "y.org;z.org", false}};
   for (const auto& k : cases)
     EXPECT_EQ(soap::HostBypassed(k.Host, k.List), k.Bypassed) << k.Host << " " << k.List;
+}
+
+}  // namespace q3x::soap_runtime_test
+
+namespace q3x::soap_runtime_test {
+
+TEST(SoapAttachments, BinaryBytesGoThroughUntouched) {
+  // Every byte value, an invalid UTF-8 run and the password placeholder.
+  std::string data;
+  for (int i = 0; i < 256; ++i) data += static_cast<char>(i);
+  data += "\xC3\x28\xFF\xFE 2AE87BFB-72F2-35F0-CE29-23A38EC50A10";
+  data += std::string(200000, '\x80');
+  std::ostringstream out;
+  soap::TQ3XMultipartRelatedWriter w(out);
+  std::istringstream in(data);
+  w.WriteRoot("<env/>");
+  const std::string id = soap::NewAttachmentContentId();
+  EXPECT_EQ(w.WriteAttachment(id, "application/zip; name=absAttachment.zip", in), data.size());
+  w.Finish();
+  const std::string body = out.str();
+  const std::string head = "Content-ID: <" + id + ">\r\n\r\n";
+  const size_t start = body.find(head);
+  ASSERT_NE(start, std::string::npos);
+  const size_t from = start + head.size();
+  const size_t end = body.find("\r\n--" + w.Boundary() + "--\r\n", from);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_TRUE(body.substr(from, end - from) == data);
+  EXPECT_EQ(body.rfind("--" + w.Boundary() + "--\r\n"), body.size() - w.Boundary().size() - 6);
+  EXPECT_NE(w.ContentType().find("boundary=\"" + w.Boundary() + "\""), std::string::npos);
+  EXPECT_NE(body.find("Content-ID: <rootpart>\r\n\r\n<env/>\r\n"), std::string::npos);
+  EXPECT_NE(soap::NewAttachmentContentId(), id);
 }
 
 }  // namespace q3x::soap_runtime_test
