@@ -68,6 +68,31 @@ std::string PathOf(const std::string& ATarget) {
   return t.substr(0, t.find('?'));
 }
 
+template <class TStream>
+class TRawStreamOf final : public THttpRawStream {
+ public:
+  TRawStreamOf(TStream& AStream, boost::beast::flat_buffer& ABuffer) : FStream(AStream), FBuffer(ABuffer) {}
+  size_t ReadSome(char* AData, size_t ASize) override {
+    // Bytes the HTTP reader read ahead come first.
+    if (FBuffer.size() > 0) {
+      const size_t n = boost::asio::buffer_copy(boost::asio::buffer(AData, ASize), FBuffer.data());
+      FBuffer.consume(n);
+      return n;
+    }
+    boost::system::error_code ec;
+    const size_t n = FStream.read_some(boost::asio::buffer(AData, ASize), ec);
+    return ec ? 0 : n;
+  }
+  void Write(std::string_view AData) override {
+    boost::system::error_code ec;
+    boost::asio::write(FStream, boost::asio::buffer(AData.data(), AData.size()), ec);
+  }
+
+ private:
+  TStream& FStream;
+  boost::beast::flat_buffer& FBuffer;
+};
+
 }  // namespace http_fixture_detail
 
 struct THttpFixture::TImpl {
@@ -83,10 +108,33 @@ struct THttpFixture::TImpl {
   bool Stopping = false;
   uint16_t Port = 0;
   std::unique_ptr<boost::asio::ssl::context> Tls;
+  struct TPredicateRoute {
+    std::string Method, Path;
+    TRequestPredicate Predicate;
+    std::vector<THttpAnswer> Answers;
+    size_t Served = 0;
+  };
+  std::vector<TPredicateRoute> PredicateRoutes;
+  std::map<std::pair<std::string, std::string>, TRawHandler> RawRoutes;
+
+  TRawHandler RawHandler(const THttpRecordedRequest& R) {
+    std::lock_guard g(Lock);
+    const auto it = RawRoutes.find({R.Method, http_fixture_detail::PathOf(R.Target)});
+    if (it == RawRoutes.end()) return {};
+    Recorded.push_back(R);
+    return it->second;
+  }
 
   bool NextAnswer(const THttpRecordedRequest& R, THttpAnswer& AOut) {
     std::lock_guard g(Lock);
     Recorded.push_back(R);
+    for (TPredicateRoute& p : PredicateRoutes)
+      if (p.Method == R.Method && p.Path == http_fixture_detail::PathOf(R.Target) && !p.Answers.empty() &&
+          p.Predicate(R)) {
+        AOut = p.Answers[std::min(p.Served, p.Answers.size() - 1)];
+        ++p.Served;
+        return true;
+      }
     const auto key = std::make_pair(R.Method, http_fixture_detail::PathOf(R.Target));
     const auto it = Routes.find(key);
     if (it == Routes.end() || it->second.empty()) return false;
@@ -123,6 +171,12 @@ struct THttpFixture::TImpl {
       for (const auto& f : msg) r.Headers.emplace_back(f.name_string(), f.value());
       r.Body = msg.body();
       r.Connection = AConnection;
+      if (TRawHandler raw = RawHandler(r)) {
+        http_fixture_detail::TRawStreamOf<TStream> stream(AStream, buffer);
+        raw(stream, r);
+        ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+        return;
+      }
       THttpAnswer a;
       if (!NextAnswer(r, a)) {
         ADD_FAILURE() << "HTTP fixture: no route for " << r.Method << " " << r.Target;
@@ -130,11 +184,22 @@ struct THttpFixture::TImpl {
         a.Close = true;
       }
       if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
+      if (a.Echo) {
+        a.Body = r.Body;
+        a.Headers.emplace_back("Content-Type", r.Header("Content-Type"));
+      }
+      if (a.Reset) {
+        ASocket->set_option(boost::asio::socket_base::linger(true, 0), ec);
+        ASocket->close(ec);
+        return;
+      }
       if (r.Method == "HEAD") a.Body.clear();
       std::string raw = a.CloseBeforeHeaders ? std::string() : http_fixture_detail::RawAnswer(a);
       if (a.CutBody) raw = raw.substr(0, raw.size() - std::min(raw.size(), a.Body.size() / 2));
+      if (a.CloseAfterHeaders) raw = raw.substr(0, raw.find("\r\n\r\n") + 4);
       boost::asio::write(AStream, boost::asio::buffer(raw), ec);
-      if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || !msg.keep_alive()) {
+      if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || a.CloseAfterHeaders ||
+          !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         return;
       }
@@ -209,6 +274,17 @@ void THttpFixture::Route(const std::string& AMethod, const std::string& APath,
   std::lock_guard g(FImpl->Lock);
   FImpl->Routes[{AMethod, APath}] = std::move(AAnswers);
   FImpl->Served.erase({AMethod, APath});
+}
+
+void THttpFixture::RouteIf(const std::string& AMethod, const std::string& APath, TRequestPredicate APredicate,
+                           std::vector<THttpAnswer> AAnswers) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->PredicateRoutes.push_back({AMethod, APath, std::move(APredicate), std::move(AAnswers), 0});
+}
+
+void THttpFixture::RawRoute(const std::string& AMethod, const std::string& APath, TRawHandler AHandler) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->RawRoutes[{AMethod, APath}] = std::move(AHandler);
 }
 
 std::vector<THttpRecordedRequest> THttpFixture::Requests() const {

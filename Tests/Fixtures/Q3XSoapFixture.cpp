@@ -109,4 +109,14 @@ THttpAnswer SoapFault(const std::string& AFaultString, const std::string& AExcep
                          "</soap:Fault></soap:Body></soap:Envelope>");
 }
 
+void RouteSoap(THttpFixture& AFixture, const std::string& AService, const std::string& AOperation,
+               std::vector<THttpAnswer> AAnswers) {
+  AFixture.RouteIf(
+      "POST", "/meet/services/" + AService,
+      [AOperation](const THttpRecordedRequest& R) {
+        return ParseSoapRequest(R.Body).Operation == AOperation;
+      },
+      std::move(AAnswers));
+}
+
 }  // namespace q3x::test

@@ -33,4 +33,9 @@ THttpAnswer SoapAnswer(const std::string& AOperation, const std::string& AReturn
 // naming the exception class.
 THttpAnswer SoapFault(const std::string& AFaultString, const std::string& AExceptionClass = {});
 
+// Answers the SOAP operation AOperation of the service AService
+// ("MeetingService") with AAnswers in sequence.
+void RouteSoap(THttpFixture& AFixture, const std::string& AService, const std::string& AOperation,
+               std::vector<THttpAnswer> AAnswers);
+
 }  // namespace q3x::test
