@@ -28,6 +28,8 @@
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
+#include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/Q3XWebServiceHelper.h"
 
 namespace q3x {
 
@@ -57,6 +59,8 @@ void FoundationInitialize(int argc, char** argv) {
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
+  // The ports of the management server's SOAP services.
+  RegisterSoapPortTypes();
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
   // The language routines with their change notifier, then the language
@@ -98,6 +102,9 @@ void FoundationFinalize() {
     if (auto* context = dynamic_cast<TQ3XApplicationContext*>(aware->GetApplicationContext().get()))
       context->Clear();
   GAppContextInjecter = nullptr;
+  // The process-wide connect infos and the SOAP password store.
+  SetConnectInfos(nullptr);
+  SetSoapPasswordStore(nullptr);
   FinalizeAsyncCallManagers();
   UnregisterDigestAuthentication();
   ClearRememberedServerCredentials();

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -67,6 +68,31 @@ std::string PathOf(const std::string& ATarget) {
   return t.substr(0, t.find('?'));
 }
 
+template <class TStream>
+class TRawStreamOf final : public THttpRawStream {
+ public:
+  TRawStreamOf(TStream& AStream, boost::beast::flat_buffer& ABuffer) : FStream(AStream), FBuffer(ABuffer) {}
+  size_t ReadSome(char* AData, size_t ASize) override {
+    // Bytes the HTTP reader read ahead come first.
+    if (FBuffer.size() > 0) {
+      const size_t n = boost::asio::buffer_copy(boost::asio::buffer(AData, ASize), FBuffer.data());
+      FBuffer.consume(n);
+      return n;
+    }
+    boost::system::error_code ec;
+    const size_t n = FStream.read_some(boost::asio::buffer(AData, ASize), ec);
+    return ec ? 0 : n;
+  }
+  void Write(std::string_view AData) override {
+    boost::system::error_code ec;
+    boost::asio::write(FStream, boost::asio::buffer(AData.data(), AData.size()), ec);
+  }
+
+ private:
+  TStream& FStream;
+  boost::beast::flat_buffer& FBuffer;
+};
+
 }  // namespace http_fixture_detail
 
 struct THttpFixture::TImpl {
@@ -81,10 +107,34 @@ struct THttpFixture::TImpl {
   std::vector<std::thread> Threads;
   bool Stopping = false;
   uint16_t Port = 0;
+  std::unique_ptr<boost::asio::ssl::context> Tls;
+  struct TPredicateRoute {
+    std::string Method, Path;
+    TRequestPredicate Predicate;
+    std::vector<THttpAnswer> Answers;
+    size_t Served = 0;
+  };
+  std::vector<TPredicateRoute> PredicateRoutes;
+  std::map<std::pair<std::string, std::string>, TRawHandler> RawRoutes;
+
+  TRawHandler RawHandler(const THttpRecordedRequest& R) {
+    std::lock_guard g(Lock);
+    const auto it = RawRoutes.find({R.Method, http_fixture_detail::PathOf(R.Target)});
+    if (it == RawRoutes.end()) return {};
+    Recorded.push_back(R);
+    return it->second;
+  }
 
   bool NextAnswer(const THttpRecordedRequest& R, THttpAnswer& AOut) {
     std::lock_guard g(Lock);
     Recorded.push_back(R);
+    for (TPredicateRoute& p : PredicateRoutes)
+      if (p.Method == R.Method && p.Path == http_fixture_detail::PathOf(R.Target) && !p.Answers.empty() &&
+          p.Predicate(R)) {
+        AOut = p.Answers[std::min(p.Served, p.Answers.size() - 1)];
+        ++p.Served;
+        return true;
+      }
     const auto key = std::make_pair(R.Method, http_fixture_detail::PathOf(R.Target));
     const auto it = Routes.find(key);
     if (it == Routes.end() || it->second.empty()) return false;
@@ -95,13 +145,23 @@ struct THttpFixture::TImpl {
   }
 
   void Serve(std::shared_ptr<boost::asio::ip::tcp::socket> ASocket, int AConnection) {
+    if (!Tls) return ServeOn(*ASocket, *ASocket, AConnection);
+    boost::asio::ssl::stream<boost::asio::ip::tcp::socket&> stream(*ASocket, *Tls);
+    boost::system::error_code ec;
+    stream.handshake(boost::asio::ssl::stream_base::server, ec);
+    if (!ec) ServeOn(stream, *ASocket, AConnection);
+  }
+
+  template <class TStream>
+  void ServeOn(TStream& AStream, boost::asio::ip::tcp::socket& ASocketRef, int AConnection) {
     namespace http = boost::beast::http;
+    boost::asio::ip::tcp::socket* ASocket = &ASocketRef;
     boost::beast::flat_buffer buffer;
     for (;;) {
       http::request_parser<http::string_body> parser;
       parser.body_limit(64 * 1024 * 1024);
       boost::system::error_code ec;
-      http::read(*ASocket, buffer, parser, ec);
+      http::read(AStream, buffer, parser, ec);
       if (ec) return;
       const auto& msg = parser.get();
       THttpRecordedRequest r;
@@ -111,6 +171,12 @@ struct THttpFixture::TImpl {
       for (const auto& f : msg) r.Headers.emplace_back(f.name_string(), f.value());
       r.Body = msg.body();
       r.Connection = AConnection;
+      if (TRawHandler raw = RawHandler(r)) {
+        http_fixture_detail::TRawStreamOf<TStream> stream(AStream, buffer);
+        raw(stream, r);
+        ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
+        return;
+      }
       THttpAnswer a;
       if (!NextAnswer(r, a)) {
         ADD_FAILURE() << "HTTP fixture: no route for " << r.Method << " " << r.Target;
@@ -118,9 +184,22 @@ struct THttpFixture::TImpl {
         a.Close = true;
       }
       if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
+      if (a.Echo) {
+        a.Body = r.Body;
+        a.Headers.emplace_back("Content-Type", r.Header("Content-Type"));
+      }
+      if (a.Reset) {
+        ASocket->set_option(boost::asio::socket_base::linger(true, 0), ec);
+        ASocket->close(ec);
+        return;
+      }
       if (r.Method == "HEAD") a.Body.clear();
-      boost::asio::write(*ASocket, boost::asio::buffer(http_fixture_detail::RawAnswer(a)), ec);
-      if (ec || a.Close || a.SilentClose || !msg.keep_alive()) {
+      std::string raw = a.CloseBeforeHeaders ? std::string() : http_fixture_detail::RawAnswer(a);
+      if (a.CutBody) raw = raw.substr(0, raw.size() - std::min(raw.size(), a.Body.size() / 2));
+      if (a.CloseAfterHeaders) raw = raw.substr(0, raw.find("\r\n\r\n") + 4);
+      boost::asio::write(AStream, boost::asio::buffer(raw), ec);
+      if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || a.CloseAfterHeaders ||
+          !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         return;
       }
@@ -145,6 +224,14 @@ std::string THttpRecordedRequest::Header(const std::string& AName) const {
   for (const auto& [n, v] : Headers)
     if (strcasecmp(n.c_str(), AName.c_str()) == 0) return v;
   return {};
+}
+
+THttpFixture::THttpFixture(const std::string& AChainFile, const std::string& AKeyFile) : THttpFixture() {
+  auto ctx = std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+  ctx->use_certificate_chain_file(AChainFile);
+  ctx->use_private_key_file(AKeyFile, boost::asio::ssl::context::pem);
+  std::lock_guard g(FImpl->Lock);
+  FImpl->Tls = std::move(ctx);
 }
 
 THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) {
@@ -178,6 +265,7 @@ THttpFixture::~THttpFixture() {
 uint16_t THttpFixture::Port() const { return FImpl->Port; }
 
 std::string THttpFixture::Url(const std::string& APath) const {
+  if (FImpl->Tls) return "https://localhost:" + std::to_string(FImpl->Port) + APath;
   return "http://127.0.0.1:" + std::to_string(FImpl->Port) + APath;
 }
 
@@ -186,6 +274,17 @@ void THttpFixture::Route(const std::string& AMethod, const std::string& APath,
   std::lock_guard g(FImpl->Lock);
   FImpl->Routes[{AMethod, APath}] = std::move(AAnswers);
   FImpl->Served.erase({AMethod, APath});
+}
+
+void THttpFixture::RouteIf(const std::string& AMethod, const std::string& APath, TRequestPredicate APredicate,
+                           std::vector<THttpAnswer> AAnswers) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->PredicateRoutes.push_back({AMethod, APath, std::move(APredicate), std::move(AAnswers), 0});
+}
+
+void THttpFixture::RawRoute(const std::string& AMethod, const std::string& APath, TRawHandler AHandler) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->RawRoutes[{AMethod, APath}] = std::move(AHandler);
 }
 
 std::vector<THttpRecordedRequest> THttpFixture::Requests() const {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,26 @@ struct THttpAnswer {
   bool Close = false;        // the connection is closed after the answer
   bool SilentClose = false;  // closed too, without saying so in the answer
   int DelayMs = 0;           // wait before answering
+  // The connection is closed with no answer.
+  bool CloseBeforeHeaders = false;
+  // Half the body is sent, then the connection closes.
+  bool CutBody = false;
+  // The status line and headers are sent, then the connection closes.
+  bool CloseAfterHeaders = false;
+  // The connection is reset (RST) instead of answered.
+  bool Reset = false;
+  // The body is the request's body, with its Content-Type.
+  bool Echo = false;
+};
+
+// The connection of a raw route once its request was read (a WebSocket
+// upgrade, say): bytes in and out as they are.
+class THttpRawStream {
+ public:
+  virtual ~THttpRawStream() = default;
+  // Up to ASize bytes; 0 when the peer closed.
+  virtual size_t ReadSome(char* AData, size_t ASize) = 0;
+  virtual void Write(std::string_view AData) = 0;
 };
 
 struct THttpRecordedRequest {
@@ -43,14 +65,27 @@ struct THttpRecordedRequest {
 class THttpFixture {
  public:
   THttpFixture();
+  // Over TLS with the certificate chain (PEM, the server's certificate
+  // first) and its key; Url() then names https://localhost.
+  THttpFixture(const std::string& AChainFile, const std::string& AKeyFile);
   ~THttpFixture();
   THttpFixture(const THttpFixture&) = delete;
   THttpFixture& operator=(const THttpFixture&) = delete;
 
   uint16_t Port() const;
-  // "http://127.0.0.1:<port>" followed by APath.
+  // "http://127.0.0.1:<port>" (or "https://localhost:<port>") followed by
+  // APath.
   std::string Url(const std::string& APath) const;
   void Route(const std::string& AMethod, const std::string& APath, std::vector<THttpAnswer> AAnswers);
+  // A route for the requests APredicate accepts; such routes are tried
+  // first, in the order they were added.
+  using TRequestPredicate = std::function<bool(const THttpRecordedRequest&)>;
+  void RouteIf(const std::string& AMethod, const std::string& APath, TRequestPredicate APredicate,
+               std::vector<THttpAnswer> AAnswers);
+  // Hands the connection of a matching request to AHandler, which owns it
+  // until it returns; the connection is closed then.
+  using TRawHandler = std::function<void(THttpRawStream&, const THttpRecordedRequest&)>;
+  void RawRoute(const std::string& AMethod, const std::string& APath, TRawHandler AHandler);
   std::vector<THttpRecordedRequest> Requests() const;
   int Connections() const;
 

@@ -1,0 +1,355 @@
+#include "WebServices/Q3XSoapRuntime.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include "Packages/Network/HTTP1/Q3XProxyManager.h"
+#include "Packages/Utils/Q3XAsciiText.h"
+#include "WebServices/Q3XSoapNamespaces.h"
+
+namespace q3x::soap {
+
+namespace soap_runtime_detail {
+
+// No network, no entity substitution, no DTD loading.
+constexpr int KParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+
+struct TDocFree {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using TDoc = std::unique_ptr<xmlDoc, TDocFree>;
+
+TDoc Parse(std::string_view AText) {
+  TDoc doc(xmlReadMemory(AText.data(), static_cast<int>(AText.size()), nullptr, "UTF-8", KParseOptions));
+  if (!doc || !xmlDocGetRootElement(doc.get())) throw Exception("Invalid XML document");
+  if (doc->intSubset || doc->extSubset) throw Exception("XML documents with a DTD are not accepted");
+  return doc;
+}
+
+std::string Str(const xmlChar* A) { return A ? reinterpret_cast<const char*>(A) : std::string(); }
+
+TSoapNode Convert(xmlNode* AElement) {
+  TSoapNode n;
+  n.Name = Str(AElement->name);
+  n.Ns = AElement->ns ? Str(AElement->ns->href) : std::string();
+  for (xmlAttr* a = AElement->properties; a; a = a->next) {
+    xmlChar* v = xmlNodeListGetString(AElement->doc, a->children, 1);
+    const std::string value = Str(v);
+    xmlFree(v);
+    if (a->ns && Str(a->ns->href) == soap_ns::KXsi && Str(a->name) == "nil")
+      n.Nil = value == "true" || value == "1";
+    n.Attributes.emplace_back(Str(a->name), value);
+  }
+  for (xmlNode* c = AElement->children; c; c = c->next) {
+    if (c->type == XML_ELEMENT_NODE)
+      n.Children.push_back(Convert(c));
+    else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+      n.Text += Str(c->content);
+  }
+  return n;
+}
+
+// The proxy for the transport's settings: none when the target host is in
+// the bypass list.
+class TTransportProxyRetriever final : public TInterfacedObject, public IQ3XProxySettingsRetriever {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetriever)
+  explicit TTransportProxyRetriever(const TSoapTransport& ATransport) : FTransport(ATransport) {}
+  Ptr<IQ3XProxySettings> ProxySettingsForURL(const std::string& AURL) override {
+    Ptr<IQ3XProxySettings> s = CreateProxySettings(nullptr, CreateSecurePasswordStore());
+    const std::string& proxy = FTransport.Proxy;
+    const size_t colon = proxy.rfind(':');
+    if (proxy.empty() || colon == std::string::npos ||
+        HostBypassed(ParseHttpUrl(AURL).Host, FTransport.ProxyByPass))
+      return s;
+    s->SetActive(true);
+    s->SetProxy(proxy.substr(0, colon));
+    s->SetPort(std::atoi(proxy.c_str() + colon + 1));
+    s->SetLogin(FTransport.UserName);
+    s->SetPassword(FTransport.Password);
+    return s;
+  }
+
+ private:
+  const TSoapTransport& FTransport;
+};
+
+std::string Origin(const std::string& AURL) {
+  const TQ3XHttpUrl u = ParseHttpUrl(AURL);
+  std::string host = u.Host;
+  for (char& c : host) c = AsciiLower(c);
+  return u.Protocol + "://" + host + ":" + std::to_string(u.Port);
+}
+
+// The HTTP client of SOAP calls: follows no redirect that leaves the origin,
+// since the request carries the user's credentials.
+class TSoapHttpClient final : public TQ3XProxyManager {
+ protected:
+  void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) override {
+    if (Origin(ADestination) != Origin(Request().URL))
+      throw ESOAPHTTPException(AResponse.ResponseCode,
+                               "Redirect to another origin refused: " + AResponse.ResponseText);
+    TQ3XProxyManager::DoOnRedirect(ADestination, AResponse);
+  }
+};
+
+const TSoapNode* BodyOf(const TSoapNode& AEnvelope) {
+  if (AEnvelope.Name != "Envelope" || AEnvelope.Ns != soap_ns::KEnvelope) return nullptr;
+  return AEnvelope.Child("Body");
+}
+
+[[noreturn]] void RaiseFault(const TSoapNode& AFault, std::string_view AAnswer) {
+  const TSoapNode* s = AFault.Child("faultstring");
+  const TSoapNode* c = AFault.Child("faultcode");
+  throw ERemotableException(s ? s->Text : std::string(), c ? c->Text : std::string(),
+                            ParseDetailXml(AAnswer));
+}
+
+}  // namespace soap_runtime_detail
+
+const TSoapNode* TSoapNode::Child(std::string_view ALocalName) const {
+  for (const TSoapNode& c : Children)
+    if (c.Name == ALocalName) return &c;
+  return nullptr;
+}
+
+std::vector<const TSoapNode*> TSoapNode::ChildrenNamed(std::string_view ALocalName) const {
+  std::vector<const TSoapNode*> r;
+  for (const TSoapNode& c : Children)
+    if (c.Name == ALocalName) r.push_back(&c);
+  return r;
+}
+
+std::string TSoapNode::Attribute(std::string_view ALocalName) const {
+  for (const auto& [n, v] : Attributes)
+    if (n == ALocalName) return v;
+  return {};
+}
+
+TSoapNode ParseXml(std::string_view AText) {
+  soap_runtime_detail::TDoc doc = soap_runtime_detail::Parse(AText);
+  return soap_runtime_detail::Convert(xmlDocGetRootElement(doc.get()));
+}
+
+std::string ParseDetailXml(std::string_view ADocument) {
+  soap_runtime_detail::TDoc doc = soap_runtime_detail::Parse(ADocument);
+  // Envelope / Body / Fault / detail
+  std::function<xmlNode*(xmlNode*)> find = [&](xmlNode* n) -> xmlNode* {
+    for (; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE) continue;
+      if (soap_runtime_detail::Str(n->name) == "detail") return n;
+      if (xmlNode* d = find(n->children)) return d;
+    }
+    return nullptr;
+  };
+  xmlNode* detail = find(xmlDocGetRootElement(doc.get()));
+  if (!detail) return {};
+  xmlBuffer* buf = xmlBufferCreate();
+  xmlNodeDump(buf, doc.get(), detail, 0, 0);
+  std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+  xmlBufferFree(buf);
+  return r;
+}
+
+std::string XmlEscape(std::string_view AText) {
+  std::string r;
+  r.reserve(AText.size());
+  for (const char ch : AText) {
+    switch (ch) {
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '>':
+        r += "&gt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      case '\r':
+        r += "&#13;";
+        break;
+      default:
+        r += ch;
+    }
+  }
+  return r;
+}
+
+void TQ3XSoapWriter::Open(std::string_view AName, std::string_view AAttributes) {
+  FOut += '<';
+  FOut += AName;
+  if (!AAttributes.empty()) {
+    FOut += ' ';
+    FOut += AAttributes;
+  }
+  FOut += '>';
+}
+
+void TQ3XSoapWriter::Close(std::string_view AName) {
+  FOut += "</";
+  FOut += AName;
+  FOut += '>';
+}
+
+void TQ3XSoapWriter::Text(std::string_view AText) { FOut += XmlEscape(AText); }
+
+void TQ3XSoapWriter::Element(std::string_view AName, std::string_view AText) {
+  Open(AName);
+  Text(AText);
+  Close(AName);
+}
+
+void TQ3XSoapWriter::NilElement(std::string_view AName) {
+  FOut += '<';
+  FOut += AName;
+  FOut += " xsi:nil=\"true\" xmlns:xsi=\"";
+  FOut += soap_ns::KXsi;
+  FOut += "\"/>";
+}
+
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const std::string& V) { W.Element(AName, V); }
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int32_t V) {
+  W.Element(AName, std::to_string(V));
+}
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int64_t V) {
+  W.Element(AName, std::to_string(V));
+}
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, bool V) {
+  W.Element(AName, V ? "true" : "false");
+}
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V) {
+  char buf[40];
+  snprintf(buf, sizeof buf, "%.17g", V);
+  W.Element(AName, buf);
+}
+
+namespace soap_runtime_detail {
+template <class T>
+void ReadInteger(const TSoapNode& N, T& V) {
+  const std::string t(TrimBlanks(N.Text));
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), V);
+  if (ec != std::errc() || p != t.data() + t.size())
+    throw Exception("'" + t + "' is not a valid integer value for " + N.Name);
+}
+}  // namespace soap_runtime_detail
+
+void ReadScalar(const TSoapNode& N, std::string& V) { V = N.Text; }
+void ReadScalar(const TSoapNode& N, int32_t& V) { soap_runtime_detail::ReadInteger(N, V); }
+void ReadScalar(const TSoapNode& N, int64_t& V) { soap_runtime_detail::ReadInteger(N, V); }
+void ReadScalar(const TSoapNode& N, bool& V) {
+  const std::string_view t = TrimBlanks(N.Text);
+  V = t == "true" || t == "1";
+}
+void ReadScalar(const TSoapNode& N, double& V) {
+  const std::string t(TrimBlanks(N.Text));
+  char* end = nullptr;
+  V = std::strtod(t.c_str(), &end);
+  if (t.empty() || *end) throw Exception("'" + t + "' is not a valid floating point value for " + N.Name);
+}
+
+bool HostBypassed(std::string_view AHost, std::string_view AByPass) {
+  size_t start = 0;
+  while (start <= AByPass.size()) {
+    size_t end = AByPass.find_first_of(";,", start);
+    if (end == std::string_view::npos) end = AByPass.size();
+    const std::string_view entry = TrimBlanks(AByPass.substr(start, end - start));
+    if (!entry.empty()) {
+      if (entry.front() == '*') {
+        const std::string_view suffix = entry.substr(1);
+        if (AHost.size() >= suffix.size() &&
+            SameTextAscii(AHost.substr(AHost.size() - suffix.size()), suffix))
+          return true;
+      } else if (SameTextAscii(entry, AHost)) {
+        return true;
+      }
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+void TQ3XHTTPRIO::SendHeader(const Ptr<ISoapHeader>& AHeader) {
+  for (const Ptr<ISoapHeader>& h : FHeaders)
+    if (h.get() == AHeader.get()) return;
+  FHeaders.push_back(AHeader);
+}
+
+std::string TQ3XHTTPRIO::BuildRequest(std::string_view ANamespace, std::string_view AOperation,
+                                      const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
+  std::string out;
+  TQ3XSoapWriter w(out);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  w.Open("soapenv:Envelope", "xmlns:soapenv=\"" + std::string(soap_ns::KEnvelope) + "\"");
+  if (!FHeaders.empty()) {
+    w.Open("soapenv:Header");
+    for (const Ptr<ISoapHeader>& h : FHeaders) h->WriteHeader(w, URL);
+    w.Close("soapenv:Header");
+  }
+  w.Open("soapenv:Body");
+  const std::string op = "ns1:" + std::string(AOperation);
+  w.Open(op, "xmlns:ns1=\"" + XmlEscape(ANamespace) + "\"");
+  if (AWriteArgs) AWriteArgs(w);
+  w.Close(op);
+  w.Close("soapenv:Body");
+  w.Close("soapenv:Envelope");
+  return out;
+}
+
+TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOperation,
+                              const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
+  using namespace soap_runtime_detail;
+  std::string request = BuildRequest(ANamespace, AOperation, AWriteArgs);
+  // Headers go with the one call they were handed for.
+  FHeaders.clear();
+  TSoapHttpClient http;
+  http.ConnectTimeout = HTTPWebNode.ConnectTimeout;
+  http.ReadTimeout = HTTPWebNode.ReceiveTimeout;
+  http.HTTPOptions |= hoNoProtocolErrorException;
+  http.Request().ContentType = "text/xml; charset=utf-8";
+  http.Request().Accept = "text/xml";
+  http.Request().CustomHeaders.Set("SOAPAction", "\"\"");
+  http.SetProxySettings(MakeAs<IQ3XProxySettingsRetriever, TTransportProxyRetriever>(HTTPWebNode));
+  std::string answer;
+  try {
+    http.DoRequest("POST", URL, &request, &answer);
+  } catch (const EIdSocketError& e) {
+    NukeString(request);
+    // Closed before any status line came.
+    if (http.Response().ResponseCode == 0 && e.LastError() == 0) throw ESOAPHTTPException(0, e.what());
+    throw;
+  } catch (...) {
+    NukeString(request);
+    throw;
+  }
+  NukeString(request);
+  const int code = http.Response().ResponseCode;
+  const bool success = code / 100 == 2;
+  if (!success && code != 500) throw ESOAPHTTPException(code, http.Response().ResponseText);
+  std::optional<TSoapNode> envelope;
+  try {
+    envelope = ParseXml(answer);
+  } catch (const Exception&) {
+    if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
+    throw;
+  }
+  const TSoapNode* body = BodyOf(*envelope);
+  if (!body) {
+    if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
+    throw Exception("The answer is not a SOAP envelope");
+  }
+  for (const TSoapNode& c : body->Children)
+    if (c.Name == "Fault" && c.Ns == soap_ns::KEnvelope) RaiseFault(c, answer);
+  if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
+  if (body->Children.empty()) return {};
+  return body->Children.front();
+}
+
+}  // namespace q3x::soap

@@ -1,0 +1,293 @@
+// Our SOAP 1.1 runtime for the management server's document-literal
+// services: the operation element holds arg0, arg1 ... and the answer's
+// holds return. Requests are written as text by TQ3XSoapWriter; answers are
+// parsed (no network access, entities or DTDs) into a small element tree.
+// Records describe their members once, in a constexpr field table, from which
+// writing and reading both come; each optional member keeps whether it was
+// specified and whether it was nil.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
+#include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XSecureString.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+
+namespace q3x {
+
+// A SOAP fault: the fault text as message, the detail element as XML.
+class ERemotableException : public Exception {
+ public:
+  ERemotableException(std::string AFaultString, std::string AFaultCode, std::string ADetailXml)
+      : Exception(std::move(AFaultString)),
+        FFaultCode(std::move(AFaultCode)),
+        FDetail(std::move(ADetailXml)) {}
+  const std::string& FaultCode() const { return FFaultCode; }
+  const std::string& FaultDetail() const { return FDetail; }
+
+ private:
+  std::string FFaultCode, FDetail;
+};
+
+// An HTTP answer that is no SOAP answer: its status (0 when none came).
+class ESOAPHTTPException : public Exception {
+ public:
+  ESOAPHTTPException(int AStatusCode, std::string AMessage)
+      : Exception(std::move(AMessage)), FStatusCode(AStatusCode) {}
+  int StatusCode() const { return FStatusCode; }
+
+ private:
+  int FStatusCode;
+};
+
+namespace soap {
+
+// One parsed element: local name, namespace URI, text content, attributes
+// (local name, value) and element children in document order.
+struct TSoapNode {
+  std::string Name;
+  std::string Ns;
+  std::string Text;
+  bool Nil = false;
+  std::vector<std::pair<std::string, std::string>> Attributes;
+  std::vector<TSoapNode> Children;
+
+  const TSoapNode* Child(std::string_view ALocalName) const;
+  std::vector<const TSoapNode*> ChildrenNamed(std::string_view ALocalName) const;
+  std::string Attribute(std::string_view ALocalName) const;
+};
+
+// Parses a whole document and returns its root element; malformed XML
+// raises Exception.
+TSoapNode ParseXml(std::string_view AText);
+// The root element as XML text (used for fault details).
+std::string ParseDetailXml(std::string_view ADocument);
+
+// Writes elements as text, escaping what needs it.
+class TQ3XSoapWriter {
+ public:
+  explicit TQ3XSoapWriter(std::string& AOut) : FOut(AOut) {}
+  // "<name attrs>"; AAttributes is written as given (already escaped).
+  void Open(std::string_view AName, std::string_view AAttributes = {});
+  void Close(std::string_view AName);
+  void Text(std::string_view AText);
+  void Element(std::string_view AName, std::string_view AText);
+  void NilElement(std::string_view AName);
+  std::string& Out() { return FOut; }
+
+ private:
+  std::string& FOut;
+};
+std::string XmlEscape(std::string_view AText);
+
+// An optional member: absent (not specified), nil, or a value.
+template <class T>
+struct TOpt {
+  std::optional<T> Value;
+  bool Nil = false;
+  bool Specified() const { return Value.has_value() || Nil; }
+  void Set(T AValue) {
+    Value = std::move(AValue);
+    Nil = false;
+  }
+  void SetNil() {
+    Value.reset();
+    Nil = true;
+  }
+  // The value, or T's empty value when absent.
+  T Get() const { return Value ? *Value : T{}; }
+};
+
+template <class R, class M>
+struct TSoapField {
+  std::string_view Name;
+  M R::*Member;
+  bool Nillable = false;
+  std::string_view Item;  // array item element; empty: the element repeats
+};
+template <class R, class M>
+constexpr TSoapField<R, M> Field(std::string_view AName, M R::*AMember, bool ANillable = false,
+                                 std::string_view AItem = {}) {
+  return {AName, AMember, ANillable, AItem};
+}
+
+template <class T>
+concept SoapRecord = requires {
+  T::Fields;
+};
+
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const std::string& V);
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int32_t V);
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int64_t V);
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, bool V);
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V);
+void ReadScalar(const TSoapNode& N, std::string& V);
+void ReadScalar(const TSoapNode& N, int32_t& V);
+void ReadScalar(const TSoapNode& N, int64_t& V);
+void ReadScalar(const TSoapNode& N, bool& V);
+void ReadScalar(const TSoapNode& N, double& V);
+
+template <class T>
+void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::string_view AItem = {});
+template <class T>
+void ReadValue(const TSoapNode& N, T& V, std::string_view AItem = {});
+
+template <SoapRecord R>
+void WriteRecordContent(TQ3XSoapWriter& W, const R& ARecord) {
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              const auto& opt = ARecord.*(f.Member);
+              if (opt.Nil)
+                W.NilElement(f.Name);
+              else if (opt.Value)
+                WriteValue(W, f.Name, *opt.Value, f.Item);
+            }(),
+            ...);
+      },
+      R::Fields);
+}
+
+template <SoapRecord R>
+void ReadRecordContent(const TSoapNode& N, R& ARecord) {
+  std::apply(
+      [&](const auto&... f) {
+        (
+            [&] {
+              auto& opt = ARecord.*(f.Member);
+              using TValue = std::remove_reference_t<decltype(*opt.Value)>;
+              opt = {};
+              if constexpr (requires(TValue v) { v.push_back(v.front()); } &&
+                            !std::is_same_v<TValue, std::string>) {
+                // Arrays: named items inside one element, or the element
+                // itself repeated.
+                const std::vector<const TSoapNode*> all = N.ChildrenNamed(f.Name);
+                if (all.empty()) return;
+                TValue items;
+                const bool wrapped =
+                    !f.Item.empty() && all.size() == 1 &&
+                    (all[0]->Nil || all[0]->Children.empty() || all[0]->Children[0].Name == f.Item);
+                if (wrapped && all[0]->Nil) {
+                  opt.SetNil();
+                  return;
+                }
+                const std::vector<const TSoapNode*> nodes = wrapped ? all[0]->ChildrenNamed(f.Item) : all;
+                for (const TSoapNode* n : nodes) {
+                  typename TValue::value_type item{};
+                  ReadValue(*n, item);
+                  items.push_back(std::move(item));
+                }
+                opt.Set(std::move(items));
+              } else {
+                const TSoapNode* n = N.Child(f.Name);
+                if (!n) return;
+                if (n->Nil) {
+                  opt.SetNil();
+                  return;
+                }
+                TValue v{};
+                ReadValue(*n, v);
+                opt.Set(std::move(v));
+              }
+            }(),
+            ...);
+      },
+      R::Fields);
+}
+
+template <class T>
+void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::string_view AItem) {
+  if constexpr (SoapRecord<T>) {
+    W.Open(AName);
+    WriteRecordContent(W, V);
+    W.Close(AName);
+  } else if constexpr (requires {
+                         V.begin();
+                         V.size();
+                         typename T::value_type;
+                       } &&
+                       !std::is_same_v<T, std::string>) {
+    if (!AItem.empty()) W.Open(AName);
+    for (const auto& item : V) WriteValue(W, AItem.empty() ? AName : AItem, item);
+    if (!AItem.empty()) W.Close(AName);
+  } else {
+    WriteScalar(W, AName, V);
+  }
+}
+
+template <class T>
+void ReadValue(const TSoapNode& N, T& V, std::string_view) {
+  if constexpr (SoapRecord<T>)
+    ReadRecordContent(N, V);
+  else
+    ReadScalar(N, V);
+}
+
+// Reads a record from an element.
+template <SoapRecord R>
+R ReadRecord(const TSoapNode& N) {
+  R r;
+  ReadRecordContent(N, r);
+  return r;
+}
+
+// A header sent with the calls of a port; it writes its element itself.
+// AEndpoint is the URL the request goes to.
+struct ISoapHeader : virtual IInterface {
+  Q3X_INTERFACE(ISoapHeader, IInterface, "{6C1E2B3A-7D4F-4A59-8E0B-1F2A3B4C5D6E}")
+  virtual void WriteHeader(TQ3XSoapWriter& AWriter, const std::string& AEndpoint) = 0;
+};
+
+// The transport settings of one remote-interface object.
+struct TSoapTransport {
+  std::string UserName;       // proxy login
+  TQ3XSecureString Password;  // proxy password
+  std::string Proxy;          // "host:port", empty: direct
+  std::string ProxyByPass;    // hosts reached directly (";" or "," separated, "*" wildcards)
+  int ConnectTimeout = 4000;
+  int SendTimeout = 10000;
+  int ReceiveTimeout = 10000;
+};
+
+// The remote-interface object: one endpoint, its transport and the headers
+// sent with every call.
+class TQ3XHTTPRIO {
+ public:
+  std::string WSDLLocation;
+  std::string URL;  // the endpoint; setting it clears WSDLLocation
+  TSoapTransport HTTPWebNode;
+
+  void SetURL(const std::string& AURL) {
+    URL = AURL;
+    WSDLLocation.clear();
+  }
+  void SendHeader(const Ptr<ISoapHeader>& AHeader);
+  void ClearHeaders() { FHeaders.clear(); }
+
+  // Posts one operation with the headers handed since the last call and
+  // returns the operation's answer element (the first element of the Body).
+  // AWriteArgs writes arg0, arg1 ...
+  TSoapNode Invoke(std::string_view ANamespace, std::string_view AOperation,
+                   const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
+  // The request text, as it would be sent (for diagnostics and tests).
+  std::string BuildRequest(std::string_view ANamespace, std::string_view AOperation,
+                           const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
+
+ private:
+  std::vector<Ptr<ISoapHeader>> FHeaders;
+};
+
+// Whether AHost is matched by the proxy bypass list.
+bool HostBypassed(std::string_view AHost, std::string_view AByPass);
+
+}  // namespace soap
+}  // namespace q3x

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "WebServices/Q3XSoapAttachments.h"
+#include "WebServices/Q3XSoapRuntime.h"
+
+namespace q3x::soap_runtime_test {
+
+using soap::TOpt;
+
+struct TItem {
+  TOpt<std::string> name;
+  TOpt<int64_t> id;
+  static constexpr auto Fields =
+      std::make_tuple(soap::Field("name", &TItem::name), soap::Field("id", &TItem::id));
+};
+
+struct TRecord {
+  TOpt<std::string> subject;
+  TOpt<bool> open;
+  TOpt<int32_t> count;
+  TOpt<TItem> owner;
+  TOpt<std::vector<TItem>> items;
+  TOpt<std::vector<std::string>> tags;
+  static constexpr auto Fields = std::make_tuple(
+      soap::Field("subject", &TRecord::subject, true), soap::Field("open", &TRecord::open),
+      soap::Field("count", &TRecord::count), soap::Field("owner", &TRecord::owner, true),
+      soap::Field("items", &TRecord::items, false, "item"), soap::Field("tags", &TRecord::tags));
+};
+
+std::string Write(const TRecord& R) {
+  std::string out;
+  soap::TQ3XSoapWriter w(out);
+  soap::WriteValue(w, "arg0", R);
+  return out;
+}
+
+TEST(SoapRecords, OnlySpecifiedMembersAreWrittenAndNilIsMarked) {
+  TRecord r;
+  r.subject.Set("a<b & \"c\"");
+  r.owner.SetNil();
+  r.items.Set({TItem{}, TItem{}});
+  r.items.Value->at(0).id.Set(4294967297);
+  r.tags.Set({"x", "y"});
+  EXPECT_EQ(
+      Write(r),
+      "<arg0><subject>a&lt;b &amp; &quot;c&quot;</subject>"
+      "<owner xsi:nil=\"true\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+      "<items><item><id>4294967297</id></item><item></item></items><tags>x</tags><tags>y</tags></arg0>");
+}
+
+TEST(SoapRecords, ReadBackKeepsSpecifiedNilAndAbsent) {
+  TRecord r;
+  r.subject.Set("s");
+  r.open.Set(true);
+  r.owner.SetNil();
+  r.items.Set({TItem{}});
+  r.items.Value->at(0).name.Set("n");
+  const TRecord back = soap::ReadRecord<TRecord>(soap::ParseXml(Write(r)));
+  EXPECT_EQ(back.subject.Get(), "s");
+  EXPECT_TRUE(back.open.Get());
+  EXPECT_FALSE(back.count.Specified());
+  EXPECT_EQ(back.count.Get(), 0);
+  EXPECT_TRUE(back.owner.Nil);
+  ASSERT_EQ(back.items.Get().size(), 1u);
+  EXPECT_EQ(back.items.Get()[0].name.Get(), "n");
+  EXPECT_FALSE(back.tags.Specified());
+}
+
+TEST(SoapRecords, ArraysReadInBothShapes) {
+  const char* shapes[] = {
+      "<r><items><item><id>1</id></item><item><id>2</id></item></items></r>",
+      "<r><items><id>1</id></items><items><id>2</id></items></r>",
+  };
+  for (const char* xml : shapes) {
+    const TRecord r = soap::ReadRecord<TRecord>(soap::ParseXml(xml));
+    ASSERT_EQ(r.items.Get().size(), 2u) << xml;
+    EXPECT_EQ(r.items.Get()[1].id.Get(), 2);
+  }
+  EXPECT_TRUE(soap::ReadRecord<TRecord>(soap::ParseXml("<r><items/></r>")).items.Get().empty());
+}
+
+TEST(SoapRecords, BadNumbersRaise) {
+  EXPECT_THROW(soap::ReadRecord<TRecord>(soap::ParseXml("<r><count>12x</count></r>")), Exception);
+  EXPECT_THROW(soap::ReadRecord<TRecord>(soap::ParseXml("<r><count>99999999999</count></r>")), Exception);
+}
+
+TEST(SoapParser, RefusesDtdsAndEntities) {
+  const char* hostile[] = {
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><r>&x;</r>",
+      "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"http://127.0.0.1:1/x.dtd\"><r/>",
+      "<r><unclosed></r>",
+  };
+  for (const char* xml : hostile) EXPECT_THROW(soap::ParseXml(xml), Exception) << xml;
+}
+
+TEST(SoapProxyBypass, MatchesHostsAndSuffixes) {
+  struct {
+    const char* Host;
+    const char* List;
+    bool Bypassed;
+  } cases[] = {{"meet.example.org", "*.example.org", true},
+               {"example.org", "*.example.org", false},
+               {"LOCALHOST", "a; localhost ,b", true},
+               {"127.0.0.1", "", false},
+               {"x.org", "y.org;z.org", false}};
+  for (const auto& k : cases)
+    EXPECT_EQ(soap::HostBypassed(k.Host, k.List), k.Bypassed) << k.Host << " " << k.List;
+}
+
+}  // namespace q3x::soap_runtime_test
+
+namespace q3x::soap_runtime_test {
+
+TEST(SoapAttachments, BinaryBytesGoThroughUntouched) {
+  // Every byte value, an invalid UTF-8 run and the password placeholder.
+  std::string data;
+  for (int i = 0; i < 256; ++i) data += static_cast<char>(i);
+  data += "\xC3\x28\xFF\xFE 2AE87BFB-72F2-35F0-CE29-23A38EC50A10";
+  data += std::string(200000, '\x80');
+  std::ostringstream out;
+  soap::TQ3XMultipartRelatedWriter w(out);
+  std::istringstream in(data);
+  w.WriteRoot("<env/>");
+  const std::string id = soap::NewAttachmentContentId();
+  EXPECT_EQ(w.WriteAttachment(id, "application/zip; name=absAttachment.zip", in), data.size());
+  w.Finish();
+  const std::string body = out.str();
+  const std::string head = "Content-ID: <" + id + ">\r\n\r\n";
+  const size_t start = body.find(head);
+  ASSERT_NE(start, std::string::npos);
+  const size_t from = start + head.size();
+  const size_t end = body.find("\r\n--" + w.Boundary() + "--\r\n", from);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_TRUE(body.substr(from, end - from) == data);
+  EXPECT_EQ(body.rfind("--" + w.Boundary() + "--\r\n"), body.size() - w.Boundary().size() - 6);
+  EXPECT_NE(w.ContentType().find("boundary=\"" + w.Boundary() + "\""), std::string::npos);
+  EXPECT_NE(body.find("Content-ID: <rootpart>\r\n\r\n<env/>\r\n"), std::string::npos);
+  EXPECT_NE(soap::NewAttachmentContentId(), id);
+}
+
+}  // namespace q3x::soap_runtime_test
