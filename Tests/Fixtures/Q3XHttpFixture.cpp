@@ -119,7 +119,22 @@ struct THttpFixture::TImpl {
       }
       if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
       if (r.Method == "HEAD") a.Body.clear();
-      boost::asio::write(*ASocket, boost::asio::buffer(http_fixture_detail::RawAnswer(a)), ec);
+      const std::string raw = http_fixture_detail::RawAnswer(a);
+      if (a.TrickleMs > 0) {
+        // The head at once, then the rest in pieces with pauses between.
+        const size_t first = raw.find("\r\n\r\n") + 4;
+        size_t pos = a.Continue100 ? raw.find("\r\n\r\n", first) + 4 : first;
+        boost::asio::write(*ASocket, boost::asio::buffer(raw.data(), pos), ec);
+        const size_t piece = (raw.size() - pos + 7) / 8;
+        while (!ec && pos < raw.size()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(a.TrickleMs));
+          const size_t n = std::min(piece, raw.size() - pos);
+          boost::asio::write(*ASocket, boost::asio::buffer(raw.data() + pos, n), ec);
+          pos += n;
+        }
+      } else {
+        boost::asio::write(*ASocket, boost::asio::buffer(raw), ec);
+      }
       if (ec || a.Close || a.SilentClose || !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
         return;

@@ -27,6 +27,7 @@ struct THttpAnswer {
   bool Close = false;        // the connection is closed after the answer
   bool SilentClose = false;  // closed too, without saying so in the answer
   int DelayMs = 0;           // wait before answering
+  int TrickleMs = 0;         // the body goes out in eight pieces, this far apart
 };
 
 struct THttpRecordedRequest {

@@ -121,8 +121,9 @@ std::string ComputeDigestResponse(std::string_view AAlgorithm, std::string_view 
 std::string ChooseDigestQop(std::string_view AQopOptions, bool ABodyHashed, bool* AUsable) {
   using digest_string_factory_detail::HasQopItem;
   if (AUsable) *AUsable = true;
+  // The real body hashed protects more than the request line alone.
+  if (ABodyHashed && HasQopItem(AQopOptions, "auth-int")) return "auth-int";
   if (HasQopItem(AQopOptions, "auth")) return "auth";
-  if (HasQopItem(AQopOptions, "auth-int") && ABodyHashed) return "auth-int";
   if (AUsable) *AUsable = TrimBlanks(AQopOptions).empty();
   return {};
 }

@@ -31,9 +31,9 @@ std::string ComputeDigestResponse(std::string_view AAlgorithm, std::string_view 
                                   std::string_view ANc);
 
 // The qop to answer with among the offered options (separated by commas,
-// blanks or line breaks): "auth" when offered; "auth-int" only when it is the
-// only one and ABodyHashed says the entity body handed in is the real one;
-// empty when nothing was offered. AUsable is false when options were offered
+// blanks or line breaks): "auth-int" when offered and ABodyHashed says the
+// entity body handed in is the real one, else "auth" when offered; empty
+// when nothing was offered. AUsable is false when options were offered
 // but none can be answered.
 std::string ChooseDigestQop(std::string_view AQopOptions, bool ABodyHashed, bool* AUsable = nullptr);
 

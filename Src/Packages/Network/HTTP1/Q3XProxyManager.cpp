@@ -52,12 +52,6 @@ bool IsSecretName(std::string_view AName) {
   return false;
 }
 
-// The bytes of a secret, for comparing with another one in place.
-std::string_view SecureText(const TQ3XSecureString& AValue) {
-  const char* text = static_cast<const char*>(AValue);
-  return text ? std::string_view(text, static_cast<size_t>(AValue.GetLength())) : std::string_view();
-}
-
 bool ContainsText(const std::vector<std::string>& AChallenges, std::string_view AScheme) {
   for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
     if (SameTextAscii(ch.Scheme, AScheme)) return true;
@@ -153,24 +147,21 @@ void TQ3XProxyManager::ApplyProxySettings(const std::string& AURL) {
   scratch.AssignFrom(ProxyParams());
   scratch.ProxyServer = settings ? settings->GetProxy() : std::string();
   scratch.ProxyPort = settings ? static_cast<uint16_t>(settings->GetPort()) : 0;
-  bool newCredentials = false;
+  // The settings' credentials go into the proxy parameters when they changed
+  // since they were applied last; otherwise what is there stays (what the
+  // user entered, or nothing after a refusal, so that the prompt is reached).
   if (settings) {
     const std::string login = settings->GetLogin();
     const TQ3XSecureString password = settings->GetPassword();
-    if (!login.empty() || !password.IsEmpty()) {
-      newCredentials = login != scratch.ProxyUsername ||
-                       !(password == proxy_manager_detail::SecureText(scratch.ProxyPassword));
+    if ((!login.empty() || !password.IsEmpty()) &&
+        (login != FSettingsLogin || !SameSecret(password, FSettingsPassword))) {
       scratch.ProxyUsername = login;
       scratch.ProxyPassword = password;
+      FSettingsLogin = login;
+      FSettingsPassword = password;
     }
   }
   ProxyParams().AssignFrom(scratch);
-  // A scheme object kept from an earlier request answers with credentials
-  // the settings changed since.
-  if (TIdAuthentication* auth = ProxyParams().Authentication.get(); auth && newCredentials) {
-    auth->SetUsername(ProxyParams().ProxyUsername);
-    auth->SetPassword(ProxyParams().ProxyPassword);
-  }
 }
 
 TIdConnectionKind TQ3XProxyManager::SelectConnectionTarget(const TQ3XHttpUrl& AURL) {
@@ -241,8 +232,8 @@ void TQ3XProxyManager::RequestCredentials(TIdAuthentication& AAuthentication, bo
   AHandled = FLoginPasswordRequester->Request(GetRSText("RSNeedAuthProxy"), login, password,
                                               Make<TQ3XProxyManagerLoginPasswordValidator>());
   FRequestAuthenticationHandled = AHandled;
-  const bool changed = login != AAuthentication.Username() ||
-                       !(password == proxy_manager_detail::SecureText(AAuthentication.Password()));
+  const bool changed =
+      login != AAuthentication.Username() || !SameSecret(password, AAuthentication.Password());
   if (AHandled && changed && FOnSaveSettings) FOnSaveSettings->SaveSettings(login, password);
   AAuthentication.SetUsername(login);
   AAuthentication.SetPassword(password);
@@ -379,9 +370,6 @@ TIdHTTPWhatsNext TQ3XProxyManager::ProcessResponse(std::string* AResponseContent
     case wnDontKnow:
       throw EIdException("Undefined situation");
     case wnAuthRequest:
-      // An authentication round is not a redirect.
-      --RedirectCount;
-      break;
     case wnJustExit:
     case wnReadAndGo:
       break;

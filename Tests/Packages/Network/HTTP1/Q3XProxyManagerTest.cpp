@@ -196,6 +196,32 @@ TEST(ProxyManager, ProxyCredentialPrompt) {
   }
 }
 
+TEST(ProxyManager, RetryAsksForNewProxyCredentials) {
+  const THttpAnswer challenge(407, "Proxy Authentication Required",
+                              {{"Proxy-Authenticate", "Basic realm=\"p\""}});
+  THttpFixture proxy;
+  proxy.Route("GET", "/page", {challenge, challenge, challenge, kOk});
+  TManager m(proxy.Port(), "bob", "wrong");
+  auto prompt = Make<TRequester>();
+  prompt->Accept = true;
+  prompt->Login = "alice";
+  prompt->Password = "pw";
+  auto handler = Make<THandler>();
+  handler->Answers = {true};
+  m.Http.SetLoginPasswordRequester(Ptr<IQ3XLoginPasswordRequester>(prompt));
+  m.Http.SetHTTPRequestExceptionHandler(Ptr<IQ3XExceptionHandler>(handler));
+  // The settings' password is refused; the repetition the handler asks for
+  // goes to the prompt instead of sending the refused password again.
+  EXPECT_EQ(m.Http.Get("http://example.test/page"), "through");
+  EXPECT_EQ(handler->Seen.size(), 1u);
+  EXPECT_EQ(prompt->Calls, 1);
+  const auto reqs = proxy.Requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_EQ(reqs[1].Header("Proxy-Authorization"), "Basic Ym9iOndyb25n");
+  EXPECT_EQ(reqs[2].Header("Proxy-Authorization"), "");
+  EXPECT_EQ(reqs[3].Header("Proxy-Authorization"), "Basic YWxpY2U6cHc=");
+}
+
 TEST(ProxyManager, SettingsOfEachRequest) {
   THttpFixture server;
   server.Route("GET", "/direct", {kOk});
@@ -318,6 +344,35 @@ TEST(ProxyManager, TunnelSteps) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
 }
 
+TEST(ProxyManager, TunnelRoundsAndLengths) {
+  // A proxy's challenge in the steps: a round of its own, no redirect.
+  THttpFixture proxy;
+  proxy.Route("GET", "/t",
+              {{407, "Proxy Authentication Required", {{"Proxy-Authenticate", "Basic realm=\"p\""}}}, kOk});
+  TManager m(proxy.Port(), "bob", "pw");
+  for (const TIdHTTPWhatsNext expected : {wnAuthRequest, wnJustExit}) {
+    m.Http.SendRequestOnly("GET", "http://example.test/t");
+    ASSERT_TRUE(m.Http.ReadResponse(2000));
+    EXPECT_EQ(m.Http.ProcessResponse(nullptr), expected);
+    EXPECT_EQ(m.Http.RedirectCount, 0);
+  }
+  EXPECT_EQ(proxy.Requests().at(1).Header("Proxy-Authorization"), "Basic Ym9iOnB3");
+  // The length the tunnel set for its own request does not frame the next.
+  THttpFixture server;
+  server.Route("POST", "/t", {kOk});
+  TManager direct;
+  const std::string part = "abc";
+  direct.Http.Request().ContentLength = 3;
+  direct.Http.SendRequestOnly("POST", server.Url("/t"), &part);
+  ASSERT_TRUE(direct.Http.ReadResponse(2000));
+  EXPECT_EQ(direct.Http.ProcessResponse(nullptr), wnJustExit);
+  EXPECT_EQ(direct.Http.Post(server.Url("/t"), "a longer body"), "through");
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].Body, "abc");
+  EXPECT_EQ(reqs[1].Body, "a longer body");
+}
+
 TEST(ProxyManager, AdaptiveReadTimeout) {
   test::TSimulatedTime time;
   TQ3XProxyTimeoutManager t;
@@ -363,6 +418,16 @@ TEST(ProxyManager, LoggedUrlsHoldNoSecrets) {
     if (line.rfind("[HTTP] GET http://127.0.0.1:1/?pwd=***\nError: Socket Error # ", 0) == 0) found = true;
   }
   EXPECT_TRUE(found);
+  // A URL that does not parse is not shown at all.
+  for (const char* url : {"ftp://host.test/?token=abc", "http://bob:abc@/x?token=abc"}) {
+    try {
+      m.Http.Get(url);
+      ADD_FAILURE() << url;
+    } catch (const EIdException& e) {
+      EXPECT_EQ(std::string(e.what()).find("abc"), std::string::npos) << e.what();
+    }
+  }
+  for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("abc"), std::string::npos) << line;
 }
 
 // The user messages of failed requests.
