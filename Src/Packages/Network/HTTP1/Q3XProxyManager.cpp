@@ -32,11 +32,14 @@ TCredentialMemory& Memory() {
   return m;
 }
 
-std::string CredentialKey(const std::string& AURL, const std::vector<std::string>& AChallenges) {
+// The realm is the one of the challenge the scheme answers (of the first
+// challenge with a realm when the scheme does not say its name).
+std::string CredentialKey(const std::string& AURL, const std::vector<std::string>& AChallenges,
+                          std::string_view AScheme) {
   const TQ3XHttpUrl u = ParseHttpUrl(AURL);
   std::string realm;
   for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
-    if (ch.HasParam("realm")) {
+    if (ch.HasParam("realm") && (AScheme.empty() || SameTextAscii(ch.Scheme, AScheme))) {
       realm = ch.Param("realm");
       break;
     }
@@ -241,7 +244,8 @@ void TQ3XProxyManager::RequestCredentials(TIdAuthentication& AAuthentication, bo
 
 void TQ3XProxyManager::DoOnAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
   auto& memory = proxy_manager_detail::Memory();
-  const std::string key = proxy_manager_detail::CredentialKey(Request().URL, AAuthentication.AuthParams());
+  const std::string key = proxy_manager_detail::CredentialKey(Request().URL, AAuthentication.AuthParams(),
+                                                              AAuthentication.SchemeName());
   if (AAuthentication.Username().empty()) {
     std::lock_guard g(memory.Lock);
     const auto it = memory.Entries.find(key);
