@@ -16,6 +16,7 @@
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XUrlBase.h"
 
 namespace q3x::http_client_detail {
 
@@ -24,28 +25,8 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = AsciiLower(c);
-  return r;
-}
-
 // Percent-encodes what may not stand in a request target.
-std::string EncodeTarget(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string EncodeTarget(const std::string& s) { return PercentEncode(s, "\"<>\\^`{|}"); }
 
 struct TCookie {
   std::string Name, Value, Domain, Path;
@@ -295,7 +276,7 @@ struct TConnection {
           c.Value = value;
           first = false;
         } else if (SameTextAscii(name, "domain") && !value.empty()) {
-          c.Domain = Lower(value.front() == '.' ? value.substr(1) : value);
+          c.Domain = AsciiLowerCopy(value.front() == '.' ? value.substr(1) : value);
           c.HostOnly = false;
         } else if (SameTextAscii(name, "path") && !value.empty() && value.front() == '/') {
           c.Path = value;
@@ -373,7 +354,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
   TQ3XHttpUrl u;
   const size_t colon = AUrl.find("://");
   if (colon == std::string_view::npos) return u;
-  u.Protocol = http_client_detail::Lower(AUrl.substr(0, colon));
+  u.Protocol = AsciiLowerCopy(AUrl.substr(0, colon));
   std::string_view rest = AUrl.substr(colon + 3);
   if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
     u.Bookmark = std::string(rest.substr(hash + 1));
@@ -401,7 +382,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
     u.Host = std::string(authority.substr(0, c));
     if (c != std::string_view::npos) portText = authority.substr(c + 1);
   }
-  u.Host = http_client_detail::Lower(u.Host);
+  u.Host = AsciiLowerCopy(u.Host);
   unsigned port = u.Protocol == "https" ? 443 : 80;
   if (!portText.empty()) {
     port = 0;
@@ -668,7 +649,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     d.Body.clear();
   } else {
     d.ReadBody(ReadTimeout);
-    const std::string encoding = http_client_detail::Lower(FResponse.RawHeaders.Value("Content-Encoding"));
+    const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
     if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
       d.Body = InflateHttpBody(d.Body);
   }
@@ -700,14 +681,14 @@ TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy, const std::st
   const std::vector<std::string> challenges =
       FResponse.RawHeaders.Values(AProxy ? "Proxy-Authenticate" : "WWW-Authenticate");
   if (!auth) {
-    // The strongest registered scheme among those offered; Basic only when
-    // nothing else is known.
+    // The strongest registered scheme among those offered (NTLM, then
+    // Digest and the others); Basic only when nothing else is known.
     const TIdAuthenticationClass* proposal = nullptr;
     int best = -1;
     for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(challenges)) {
       const TIdAuthenticationClass* cls = FindAuthClass(ch.Scheme);
       if (!cls) continue;
-      const int rank = SameTextAscii(ch.Scheme, "Basic") ? 0 : 1;
+      const int rank = SameTextAscii(ch.Scheme, "Basic") ? 0 : SameTextAscii(ch.Scheme, "NTLM") ? 2 : 1;
       if (rank > best) {
         best = rank;
         proposal = cls;

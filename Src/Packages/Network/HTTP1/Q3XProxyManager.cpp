@@ -47,17 +47,10 @@ std::string CredentialKey(const std::string& AURL, const std::vector<std::string
 }
 
 bool IsSecretName(std::string_view AName) {
-  std::string lower(AName);
-  for (char& c : lower) c = AsciiLower(c);
+  const std::string lower = AsciiLowerCopy(AName);
   for (const char* word :
        {"pass", "pwd", "secret", "token", "key", "auth", "session", "sid", "ticket", "code", "sig", "cred"})
     if (lower.find(word) != std::string::npos) return true;
-  return false;
-}
-
-bool ContainsText(const std::vector<std::string>& AChallenges, std::string_view AScheme) {
-  for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
-    if (SameTextAscii(ch.Scheme, AScheme)) return true;
   return false;
 }
 
@@ -200,22 +193,11 @@ void TQ3XProxyManager::DoOnSelectProxyAuthorization(const TIdAuthenticationClass
     Disconnect();
     return;
   }
-  // The challenges' own scheme tokens decide, strongest first: Digest, then
-  // Basic only when nothing stronger is offered.
-  using proxy_manager_detail::ContainsText;
-  if (ContainsText(AChallenges, "NTLM") && FindAuthClass("NTLM")) {
-    ProxyParams().BasicAuthentication = false;
-    AClass = FindAuthClass("NTLM");
-    FAuthType = "NTLM";
-  } else if (ContainsText(AChallenges, "Digest") && FindAuthClass("Digest")) {
-    ProxyParams().BasicAuthentication = false;
-    AClass = FindAuthClass("Digest");
-    FAuthType = "DIGEST";
-  } else if (ContainsText(AChallenges, "Basic")) {
-    ProxyParams().BasicAuthentication = true;
-    AClass = &TIdBasicAuthentication::Class;
-    FAuthType = "BASIC";
-  }
+  (void)AChallenges;
+  // The client proposed the strongest scheme offered; it is kept as chosen.
+  if (!AClass) return;
+  FAuthType = AsciiUpperCopy(AClass->Name);
+  ProxyParams().BasicAuthentication = FAuthType == "BASIC";
 }
 
 void TQ3XProxyManager::DoOnProxyAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
@@ -265,8 +247,7 @@ void TQ3XProxyManager::DoOnAuthorization(TIdAuthentication& AAuthentication, boo
 
 void TQ3XProxyManager::SetAuthType(const std::string& AName) {
   Q3X_ASSERT(!AName.empty(), "AName");
-  FAuthType = AName;
-  for (char& c : FAuthType) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  FAuthType = AsciiUpperCopy(AName);
   FAuthClass = FindAuthClass(AName);
   Q3X_ASSERT(FAuthClass != nullptr, AName);
   ProxyParams().BasicAuthentication = FAuthType == "BASIC";

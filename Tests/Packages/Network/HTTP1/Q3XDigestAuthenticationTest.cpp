@@ -64,13 +64,13 @@ TEST(DigestAuthentication, ParamListRules) {
   // Both offered: "auth" when the body is not hashed, "auth-int" when it
   // is; auth-int alone without a hashed body cannot be answered.
   bool usable = false;
-  EXPECT_EQ(ChooseDigestQop("auth-int\nauth", false, &usable), "auth");
+  EXPECT_EQ(ChooseDigestQop(SplitHttpList("auth-int\nauth", true), false, &usable), "auth");
   EXPECT_TRUE(usable);
-  EXPECT_EQ(ChooseDigestQop("auth, auth-int", true, &usable), "auth-int");
-  EXPECT_EQ(ChooseDigestQop("auth-int", true, &usable), "auth-int");
-  EXPECT_EQ(ChooseDigestQop("auth-int", false, &usable), "");
+  EXPECT_EQ(ChooseDigestQop({"auth", "auth-int"}, true, &usable), "auth-int");
+  EXPECT_EQ(ChooseDigestQop({"auth-int"}, true, &usable), "auth-int");
+  EXPECT_EQ(ChooseDigestQop({"auth-int"}, false, &usable), "");
   EXPECT_FALSE(usable);
-  EXPECT_EQ(ChooseDigestQop("", false, &usable), "");
+  EXPECT_EQ(ChooseDigestQop({}, false, &usable), "");
   EXPECT_TRUE(usable);
 }
 
