@@ -197,7 +197,21 @@ struct THttpFixture::TImpl {
       std::string raw = a.CloseBeforeHeaders ? std::string() : http_fixture_detail::RawAnswer(a);
       if (a.CutBody) raw = raw.substr(0, raw.size() - std::min(raw.size(), a.Body.size() / 2));
       if (a.CloseAfterHeaders) raw = raw.substr(0, raw.find("\r\n\r\n") + 4);
-      boost::asio::write(AStream, boost::asio::buffer(raw), ec);
+      if (a.TrickleMs > 0 && !raw.empty()) {
+        // The head at once, then the rest in pieces with pauses between.
+        const size_t first = raw.find("\r\n\r\n") + 4;
+        size_t pos = a.Continue100 ? raw.find("\r\n\r\n", first) + 4 : first;
+        boost::asio::write(AStream, boost::asio::buffer(raw.data(), pos), ec);
+        const size_t piece = (raw.size() - pos + 7) / 8;
+        while (!ec && pos < raw.size()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(a.TrickleMs));
+          const size_t n = std::min(piece, raw.size() - pos);
+          boost::asio::write(AStream, boost::asio::buffer(raw.data() + pos, n), ec);
+          pos += n;
+        }
+      } else {
+        boost::asio::write(AStream, boost::asio::buffer(raw), ec);
+      }
       if (ec || a.Close || a.SilentClose || a.CloseBeforeHeaders || a.CutBody || a.CloseAfterHeaders ||
           !msg.keep_alive()) {
         ASocket->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);

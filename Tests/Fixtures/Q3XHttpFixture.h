@@ -39,6 +39,7 @@ struct THttpAnswer {
   bool Reset = false;
   // The body is the request's body, with its Content-Type.
   bool Echo = false;
+  int TrickleMs = 0;  // the body goes out in eight pieces, this far apart
 };
 
 // The connection of a raw route once its request was read (a WebSocket

@@ -4,12 +4,30 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace q3x {
 
 constexpr char AsciiLower(char c) noexcept {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr char AsciiUpper(char c) noexcept {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Copies with the ASCII letters folded; other bytes stay as they are.
+inline std::string AsciiLowerCopy(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiLower(c);
+  return r;
+}
+
+inline std::string AsciiUpperCopy(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiUpper(c);
+  return r;
 }
 
 constexpr bool IsBlankChar(char c) noexcept { return static_cast<unsigned char>(c) <= ' '; }

@@ -136,6 +136,10 @@ int TQ3XSecureString::GetLength() const noexcept { return FRep ? static_cast<int
 // are not valid UTF-8.
 bool operator==(const TQ3XSecureString& A, std::string_view B) noexcept { return A.Bytes() == B; }
 
+bool SameSecret(const TQ3XSecureString& A, const TQ3XSecureString& B) noexcept {
+  return A.Bytes() == B.Bytes();
+}
+
 TQ3XSecureString TQ3XSecureString::Concat(std::string_view A, std::string_view B) {
   TQ3XSecureString r(NewRep(A.size() + B.size()));
   if (r.FRep) {

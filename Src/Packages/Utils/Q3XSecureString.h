@@ -72,6 +72,8 @@ class TQ3XSecureString {
 
   // Exact comparison of the held bytes with the UTF-8 text (case-sensitive).
   friend bool operator==(const TQ3XSecureString& A, std::string_view B) noexcept;
+  // Exact comparison of two secrets' bytes, in place.
+  friend bool SameSecret(const TQ3XSecureString& A, const TQ3XSecureString& B) noexcept;
   // Concatenations, built in the result's own block.
   friend TQ3XSecureString operator+(std::string_view A, const TQ3XSecureString& B);
   friend TQ3XSecureString operator+(const TQ3XSecureString& A, std::string_view B);
@@ -106,6 +108,7 @@ class TQ3XSecureString {
 
   TRep* FRep = nullptr;
 };
+bool SameSecret(const TQ3XSecureString& A, const TQ3XSecureString& B) noexcept;
 
 // A guard that wipes a text when the last reference to it goes: nil for an
 // empty text, else a counted object that takes over S's storage (S is left

@@ -17,20 +17,9 @@ struct TWipeOnExit {
   ~TWipeOnExit() { OPENSSL_cleanse(Text.data(), Text.size()); }
 };
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = AsciiLower(c);
-  return r;
-}
-
-bool HasQopItem(std::string_view AOptions, std::string_view AItem) {
-  size_t i = 0;
-  while (i < AOptions.size()) {
-    while (i < AOptions.size() && (AOptions[i] == ',' || IsBlankChar(AOptions[i]))) ++i;
-    const size_t start = i;
-    while (i < AOptions.size() && AOptions[i] != ',' && !IsBlankChar(AOptions[i])) ++i;
-    if (i > start && SameTextAscii(AOptions.substr(start, i - start), AItem)) return true;
-  }
+bool HasQopItem(const std::vector<std::string>& AOptions, std::string_view AItem) {
+  for (const std::string& o : AOptions)
+    if (SameTextAscii(o, AItem)) return true;
   return false;
 }
 
@@ -85,7 +74,7 @@ std::string ComputeA1(std::string_view AAlgorithm, std::string_view AUserName, s
                       std::string_view APassword, std::string_view ANonce, std::string_view ACNonce) {
   if (AUserName.empty() || ARealm.empty() || APassword.empty()) return {};
   std::string a1 = JoinNonEmpty({AUserName, ARealm, APassword}, ":");
-  if (digest_string_factory_detail::Lower(AAlgorithm) == "md5-sess") {
+  if (AsciiLowerCopy(AAlgorithm) == "md5-sess") {
     digest_string_factory_detail::TWipeOnExit wipe{a1};
     return JoinNonEmpty({MD5Hex(a1), ANonce, ACNonce}, ":");
   }
@@ -95,7 +84,7 @@ std::string ComputeA1(std::string_view AAlgorithm, std::string_view AUserName, s
 std::string ComputeA2(std::string_view AMethod, std::string_view AURI, std::string_view AQop,
                       std::string_view AEntityBody) {
   if (AMethod.empty() || AURI.empty()) return {};
-  if (digest_string_factory_detail::Lower(AQop).find("auth-int") != std::string::npos)
+  if (AsciiLowerCopy(AQop).find("auth-int") != std::string::npos)
     return JoinNonEmpty({AMethod, AURI, MD5Hex(AEntityBody)}, ":");
   return JoinNonEmpty({AMethod, AURI}, ":");
 }
@@ -118,12 +107,26 @@ std::string ComputeDigestResponse(std::string_view AAlgorithm, std::string_view 
   return MD5Hex(JoinNonEmpty({MD5Hex(a1), data, ha2}, ":"));
 }
 
-std::string ChooseDigestQop(std::string_view AQopOptions, bool ABodyHashed, bool* AUsable) {
+std::vector<std::string> SplitHttpList(std::string_view AText, bool ACommaToo) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  auto sep = [&](char c) { return IsBlankChar(c) || (ACommaToo && c == ','); };
+  while (i < AText.size()) {
+    while (i < AText.size() && sep(AText[i])) ++i;
+    const size_t start = i;
+    while (i < AText.size() && !sep(AText[i])) ++i;
+    if (i > start) out.emplace_back(AText.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string ChooseDigestQop(const std::vector<std::string>& AQopOptions, bool ABodyHashed, bool* AUsable) {
   using digest_string_factory_detail::HasQopItem;
   if (AUsable) *AUsable = true;
+  // The real body hashed protects more than the request line alone.
+  if (ABodyHashed && HasQopItem(AQopOptions, "auth-int")) return "auth-int";
   if (HasQopItem(AQopOptions, "auth")) return "auth";
-  if (HasQopItem(AQopOptions, "auth-int") && ABodyHashed) return "auth-int";
-  if (AUsable) *AUsable = TrimBlanks(AQopOptions).empty();
+  if (AUsable) *AUsable = AQopOptions.empty();
   return {};
 }
 
@@ -133,7 +136,7 @@ std::string BuildDigestParams(std::string_view AAlgorithm, std::string_view AUse
                               std::string_view AQopOptions, std::string_view AEntityBody,
                               std::string_view ANc, std::string_view AOpaque, std::string_view AStale,
                               bool ABodyHashed) {
-  const std::string qop = ChooseDigestQop(AQopOptions, ABodyHashed);
+  const std::string qop = ChooseDigestQop(SplitHttpList(AQopOptions, true), ABodyHashed);
   const std::string response = ComputeDigestResponse(AAlgorithm, AUserName, ARealm, APassword, ANonce,
                                                      ACNonce, AMethod, AURI, qop, AEntityBody, ANc);
   std::vector<std::string> items{

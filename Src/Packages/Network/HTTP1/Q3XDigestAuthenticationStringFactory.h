@@ -30,14 +30,19 @@ std::string ComputeDigestResponse(std::string_view AAlgorithm, std::string_view 
                                   std::string_view AURI, std::string_view AQop, std::string_view AEntityBody,
                                   std::string_view ANc);
 
-// The qop to answer with among the offered options (separated by commas,
-// blanks or line breaks): "auth" when offered; "auth-int" only when it is the
-// only one and ABodyHashed says the entity body handed in is the real one;
-// empty when nothing was offered. AUsable is false when options were offered
-// but none can be answered.
-std::string ChooseDigestQop(std::string_view AQopOptions, bool ABodyHashed, bool* AUsable = nullptr);
+// The items of a list separated by blanks and line breaks (and commas with
+// ACommaToo), the empty ones left out.
+std::vector<std::string> SplitHttpList(std::string_view AText, bool ACommaToo);
 
-// The comma-separated parameter list: username, realm, nonce, uri, response,
+// The qop to answer with among the offered options: "auth-int" when offered and ABodyHashed says the
+// entity body handed in is the real one, else "auth" when offered; empty
+// when nothing was offered. AUsable is false when options were offered
+// but none can be answered.
+std::string ChooseDigestQop(const std::vector<std::string>& AQopOptions, bool ABodyHashed,
+                            bool* AUsable = nullptr);
+
+// The comma-separated parameter list (AQopOptions as one text, separated by
+// commas, blanks or line breaks): username, realm, nonce, uri, response,
 // then algorithm and opaque when not blank, qop with nc and cnonce only when
 // a qop was chosen, and stale.
 std::string BuildDigestParams(std::string_view AAlgorithm, std::string_view AUserName,

@@ -42,8 +42,7 @@ bool TQ3XHandleHTTPRequestException::Handle(const std::exception& E, const std::
     }
   } else {
     LogHook()->LogWarning(this, "%s: %s", {ExceptionClassName(E), std::string(E.what())});
-    std::string lower = E.what();
-    for (char& c : lower) c = AsciiLower(c);
+    const std::string lower = AsciiLowerCopy(E.what());
     if (lower.find("socket error") != std::string::npos)
       // The server named in the text is the requested one.
       show("RS_ERROR_SOCKET", {AArgs.empty() ? std::string() : ParseHttpUrl(AArgs.front()).Host});

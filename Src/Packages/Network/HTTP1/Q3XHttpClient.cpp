@@ -7,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XUrlBase.h"
 
 namespace q3x::http_client_detail {
 
@@ -23,28 +25,8 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = AsciiLower(c);
-  return r;
-}
-
 // Percent-encodes what may not stand in a request target.
-std::string EncodeTarget(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' || c == '`' ||
-        c == '{' || c == '|' || c == '}') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string EncodeTarget(const std::string& s) { return PercentEncode(s, "\"<>\\^`{|}"); }
 
 struct TCookie {
   std::string Name, Value, Domain, Path;
@@ -120,6 +102,44 @@ struct TConnection {
       Tcp->expires_never();
   }
 
+  // The host's addresses, looked up under the deadline (none: no limit). A
+  // lookup still running at the deadline is cancelled and left to finish on
+  // the resolver's own thread; its late answer lands in shared state.
+  tcp::resolver::results_type Resolve(const std::string& AHost, uint16_t APort,
+                                      std::optional<std::chrono::steady_clock::time_point> ADeadline) {
+    struct TState {
+      boost::system::error_code Error;
+      tcp::resolver::results_type Results;
+      bool Done = false;
+      bool Expired = false;
+    };
+    auto state = std::make_shared<TState>();
+    tcp::resolver resolver(Ioc);
+    asio::steady_timer timer(Ioc);
+    resolver.async_resolve(AHost, std::to_string(APort),
+                           [state](const boost::system::error_code& e, tcp::resolver::results_type r) {
+                             state->Error = e;
+                             state->Results = std::move(r);
+                             state->Done = true;
+                           });
+    if (ADeadline) {
+      timer.expires_at(*ADeadline);
+      timer.async_wait([state](const boost::system::error_code& e) {
+        if (!e) state->Expired = true;
+      });
+    }
+    Ioc.restart();
+    while (!state->Done && !state->Expired && Ioc.run_one() > 0) {
+    }
+    timer.cancel();
+    if (!state->Done) {
+      resolver.cancel();
+      throw EIdConnectTimeout();
+    }
+    if (state->Error) throw EIdSocketError(state->Error.value(), "Host not found: " + AHost);
+    return state->Results;
+  }
+
   // Runs the started operation to its end; a time-out closes the connection.
   void Wait(bool& ADone) {
     Ioc.restart();
@@ -155,11 +175,17 @@ struct TConnection {
 
   void Connect(const std::string& AHost, uint16_t APort, int ATimeoutMs) {
     Close();
-    tcp::resolver resolver(Ioc);
-    boost::system::error_code ec;
-    const auto endpoints = resolver.resolve(AHost, std::to_string(APort), ec);
-    if (ec) throw EIdSocketError(ec.value(), "Host not found: " + AHost);
-    ec = Run(ATimeoutMs, [&](auto&& AHandler) { Tcp->async_connect(endpoints, AHandler); });
+    // One deadline covers the lookup and the connection.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (ATimeoutMs > 0) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    const auto endpoints = Resolve(AHost, APort, deadline);
+    int left = 0;
+    if (deadline)
+      left = std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              *deadline - std::chrono::steady_clock::now())
+                                              .count()));
+    boost::system::error_code ec =
+        Run(left, [&](auto&& AHandler) { Tcp->async_connect(endpoints, AHandler); });
     if (ec) Fail(ec, true);
     Tcp->socket().set_option(tcp::no_delay(true), ec);
     PeerHost = AHost;
@@ -184,11 +210,17 @@ struct TConnection {
       AF(*Tcp);
   }
 
+  // Writes in pieces, each under a time-out of its own: the time-out is for
+  // a peer that stops taking data, not for a long upload.
   void WriteRaw(const std::string& AData, int ATimeoutMs) {
-    const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
-      WithStream([&](auto& s) { asio::async_write(s, asio::buffer(AData), AHandler); });
-    });
-    if (ec) Fail(ec, false);
+    constexpr size_t kPiece = 64 * 1024;
+    for (size_t pos = 0; pos < AData.size(); pos += kPiece) {
+      const auto piece = asio::buffer(AData.data() + pos, std::min(kPiece, AData.size() - pos));
+      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+        WithStream([&](auto& s) { asio::async_write(s, piece, AHandler); });
+      });
+      if (ec) Fail(ec, false);
+    }
   }
 
   // Reads status line and headers; false on a time-out when ASoftTimeout.
@@ -213,13 +245,16 @@ struct TConnection {
     }
   }
 
+  // Reads the body step by step; the time-out runs anew before each step,
+  // so it limits a pause of the peer, not the whole download.
   void ReadBody(int ATimeoutMs) {
     Body.clear();
-    if (Parser->is_done()) return;
-    const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
-      WithStream([&](auto& s) { http::async_read(s, Buffer, *Parser, AHandler); });
-    });
-    if (ec) Fail(ec, false);
+    while (!Parser->is_done()) {
+      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+        WithStream([&](auto& s) { http::async_read_some(s, Buffer, *Parser, AHandler); });
+      });
+      if (ec) Fail(ec, false);
+    }
     Body = std::move(Parser->get().body());
   }
 
@@ -241,7 +276,7 @@ struct TConnection {
           c.Value = value;
           first = false;
         } else if (SameTextAscii(name, "domain") && !value.empty()) {
-          c.Domain = Lower(value.front() == '.' ? value.substr(1) : value);
+          c.Domain = AsciiLowerCopy(value.front() == '.' ? value.substr(1) : value);
           c.HostOnly = false;
         } else if (SameTextAscii(name, "path") && !value.empty() && value.front() == '/') {
           c.Path = value;
@@ -319,7 +354,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
   TQ3XHttpUrl u;
   const size_t colon = AUrl.find("://");
   if (colon == std::string_view::npos) return u;
-  u.Protocol = http_client_detail::Lower(AUrl.substr(0, colon));
+  u.Protocol = AsciiLowerCopy(AUrl.substr(0, colon));
   std::string_view rest = AUrl.substr(colon + 3);
   if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
     u.Bookmark = std::string(rest.substr(hash + 1));
@@ -347,7 +382,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
     u.Host = std::string(authority.substr(0, c));
     if (c != std::string_view::npos) portText = authority.substr(c + 1);
   }
-  u.Host = http_client_detail::Lower(u.Host);
+  u.Host = AsciiLowerCopy(u.Host);
   unsigned port = u.Protocol == "https" ? 443 : 80;
   if (!portText.empty()) {
     port = 0;
@@ -394,10 +429,7 @@ void TQ3XHttpResponse::Clear() {
   KeepAlive = false;
 }
 
-bool TQ3XHttpResponse::IsRedirect() const {
-  if (ResponseDigit() == 3 && ResponseCode != 304) return true;
-  return !Location().empty();
-}
+bool TQ3XHttpResponse::IsRedirect() const { return ResponseDigit() == 3 && ResponseCode != 304; }
 
 void TQ3XProxyConnectionInfo::AssignFrom(const TQ3XProxyConnectionInfo& AOther) {
   ProxyServer = AOther.ProxyServer;
@@ -462,7 +494,10 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FRequest.Method = AMethod;
   FRequest.URL = AURL;
   FImpl->Url = ParseHttpUrl(AURL);
-  if (!FImpl->Url.Valid) throw EIdException("Invalid URL: " + ParseHttpUrl(AURL).WithoutUserInfo());
+  // Not even the loggable form: a URL that does not parse cannot be masked.
+  if (!FImpl->Url.Valid) throw EIdException("Invalid URL");
+  // A length set for one request does not frame the next.
+  FRequest.ContentLength = -1;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them.
@@ -504,6 +539,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
         req += "Proxy-Connection: keep-alive\r\n";
         if (FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
           FProxyParams.Authentication->SetRequest("CONNECT", tunnel);
+          FProxyParams.Authentication->SetRequestBody({});
           req += "Proxy-Authorization: " + FProxyParams.Authentication->Authentication() + "\r\n";
         }
         req += "\r\n";
@@ -521,7 +557,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
         bool keep = msg.keep_alive() && (msg.has_content_length() || msg.chunked());
         if (keep) d.ReadBody(ReadTimeout);
         if (FResponse.ResponseCode != 407 || !(HTTPOptions & hoInProcessAuth) ||
-            HandleAuthentication(true) != wnAuthRequest) {
+            HandleAuthentication(true, nullptr) != wnAuthRequest) {
           d.Close();
           RaiseProtocolError();
         }
@@ -533,10 +569,15 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     if (tls) d.StartTls(FTlsLayer, u.Host, ConnectTimeout > 0 ? std::max(ConnectTimeout, ReadTimeout) : 0);
   }
 
-  // The request head.
+  // The request head. Digest answers carry the target as the request line
+  // has it: the server's in origin form, the proxy's as sent.
   const bool absolute = FConnectionKind == ctProxy;
-  std::string target = absolute ? u.WithoutUserInfo() : u.Target();
-  if (HTTPOptions & hoForceEncodeParams) target = http_client_detail::EncodeTarget(target);
+  const bool encode = HTTPOptions & hoForceEncodeParams;
+  const std::string originTarget = encode ? http_client_detail::EncodeTarget(u.Target()) : u.Target();
+  const std::string target =
+      !absolute ? originTarget
+                : (encode ? http_client_detail::EncodeTarget(u.WithoutUserInfo()) : u.WithoutUserInfo());
+  const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
   std::string head =
       FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
   auto line = [&](std::string_view AName, std::string_view AValue) {
@@ -552,8 +593,8 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   line("Cache-Control", FRequest.CacheControl);
   line("Content-Type", FRequest.ContentType);
   if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
-    FRequest.Authentication->SetRequest(FRequest.Method, u.Target());
-    if (ABody) FRequest.Authentication->SetRequestBody(*ABody);
+    FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
+    FRequest.Authentication->SetRequestBody(body);
     line("Authorization", FRequest.Authentication->Authentication());
   } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
     TIdBasicAuthentication basic;
@@ -562,8 +603,8 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     line("Authorization", basic.Authentication());
   }
   if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
-    FProxyParams.Authentication->SetRequest(FRequest.Method, u.WithoutUserInfo());
-    if (ABody) FProxyParams.Authentication->SetRequestBody(*ABody);
+    FProxyParams.Authentication->SetRequest(FRequest.Method, target);
+    FProxyParams.Authentication->SetRequestBody(body);
     line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
   }
   if (AllowCookies) line("Cookie", d.CookieHeader());
@@ -601,7 +642,6 @@ bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
 
 TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseContent,
                                                      const std::string* ABody) {
-  (void)ABody;
   TImpl& d = *FImpl;
   const int code = FResponse.ResponseCode;
   const bool noBody = d.Method == "HEAD" || code == 204 || code == 304;
@@ -609,7 +649,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     d.Body.clear();
   } else {
     d.ReadBody(ReadTimeout);
-    const std::string encoding = http_client_detail::Lower(FResponse.RawHeaders.Value("Content-Encoding"));
+    const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
     if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
       d.Body = InflateHttpBody(d.Body);
   }
@@ -617,8 +657,8 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
 
   if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
-    if (HandleAuthentication(code == 407) == wnAuthRequest) return wnAuthRequest;
-  } else if (HandleRedirects && FResponse.IsRedirect() && !FResponse.Location().empty() && code != 304) {
+    if (HandleAuthentication(code == 407, ABody) == wnAuthRequest) return wnAuthRequest;
+  } else if (HandleRedirects && FResponse.IsRedirect() && !FResponse.Location().empty()) {
     if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
     ++RedirectCount;
     const std::string dest = ResolveHttpUrl(FRequest.URL, FResponse.Location());
@@ -633,7 +673,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   return wnJustExit;
 }
 
-TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy) {
+TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy, const std::string* ABody) {
   int& retries = AProxy ? AuthProxyRetries : AuthRetries;
   if (retries >= MaxAuthRetries) return wnJustExit;
   ++retries;
@@ -641,14 +681,14 @@ TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy) {
   const std::vector<std::string> challenges =
       FResponse.RawHeaders.Values(AProxy ? "Proxy-Authenticate" : "WWW-Authenticate");
   if (!auth) {
-    // The strongest registered scheme among those offered; Basic only when
-    // nothing else is known.
+    // The strongest registered scheme among those offered (NTLM, then
+    // Digest and the others); Basic only when nothing else is known.
     const TIdAuthenticationClass* proposal = nullptr;
     int best = -1;
     for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(challenges)) {
       const TIdAuthenticationClass* cls = FindAuthClass(ch.Scheme);
       if (!cls) continue;
-      const int rank = SameTextAscii(ch.Scheme, "Basic") ? 0 : 1;
+      const int rank = SameTextAscii(ch.Scheme, "Basic") ? 0 : SameTextAscii(ch.Scheme, "NTLM") ? 2 : 1;
       if (rank > best) {
         best = rank;
         proposal = cls;
@@ -669,6 +709,8 @@ TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy) {
     }
   }
   auth->AuthParams() = challenges;
+  // The body of this request, empty when it has none, never an earlier one.
+  auth->SetRequestBody(ABody ? std::string_view(*ABody) : std::string_view());
   for (;;) {
     switch (auth->Next()) {
       case wnDoRequest:

@@ -271,7 +271,7 @@ class TQ3XHttpClient : public TObject {
   IQ3XHttpTlsLayer* FTlsLayer = nullptr;
   TIdConnectionKind FConnectionKind = ctNormal;
 
-  TIdHTTPWhatsNext HandleAuthentication(bool AProxy);
+  TIdHTTPWhatsNext HandleAuthentication(bool AProxy, const std::string* ABody);
 };
 
 // gzip, zlib or raw deflate data inflated; raises on corrupt data.

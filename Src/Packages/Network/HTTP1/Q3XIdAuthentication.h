@@ -41,6 +41,8 @@ class TIdAuthentication : public TObject {
   virtual std::string Authentication() = 0;
   // Whether the connection must stay open between the rounds.
   virtual bool KeepAlive() const { return false; }
+  // The scheme token of the challenges it answers ("Basic", "Digest").
+  virtual std::string_view SchemeName() const { return {}; }
 
   const std::string& Username() const { return FUsername; }
   void SetUsername(std::string_view AValue) { FUsername = std::string(AValue); }
@@ -71,6 +73,7 @@ class TIdBasicAuthentication : public TIdAuthentication {
  public:
   static const TIdAuthenticationClass Class;
   std::string Authentication() override;
+  std::string_view SchemeName() const override { return Class.Name; }
 
  protected:
   TIdAuthWhatsNext DoNext() override;

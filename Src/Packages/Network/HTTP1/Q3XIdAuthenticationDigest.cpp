@@ -9,19 +9,6 @@ namespace q3x::id_authentication_digest_detail {
 
 std::unique_ptr<TIdAuthentication> CreateDigest() { return std::make_unique<TQ3XIdDigestAuthentication>(); }
 
-std::vector<std::string> SplitAt(std::string_view AText, bool ACommaToo) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  auto sep = [&](char c) { return IsBlankChar(c) || (ACommaToo && c == ','); };
-  while (i < AText.size()) {
-    while (i < AText.size() && sep(AText[i])) ++i;
-    const size_t start = i;
-    while (i < AText.size() && !sep(AText[i])) ++i;
-    if (i > start) out.emplace_back(AText.substr(start, i - start));
-  }
-  return out;
-}
-
 }  // namespace q3x::id_authentication_digest_detail
 
 namespace q3x {
@@ -50,7 +37,6 @@ void TQ3XIdDigestAuthentication::SetRequestBody(std::string_view ABody) {
 }
 
 void TQ3XIdDigestAuthentication::ParseChallenge() {
-  using id_authentication_digest_detail::SplitAt;
   FDomain.clear();
   FQopOptions.clear();
   TQ3XHttpChallenge digest;
@@ -62,28 +48,25 @@ void TQ3XIdDigestAuthentication::ParseChallenge() {
   const std::string oldNonce = Fnonce;
   FRealm = digest.Param("realm");
   Fnonce = digest.Param("nonce");
-  FDomain = SplitAt(digest.Param("domain"), false);
+  FDomain = SplitHttpList(digest.Param("domain"), false);
   FOpaque = digest.Param("opaque");
   FStale = digest.Param("stale") == "true";
   FAlgorithm = digest.Param("algorithm");
-  FQopOptions = SplitAt(digest.Param("qop"), true);
+  FQopOptions = SplitHttpList(digest.Param("qop"), true);
   // A new challenge gets a new client nonce and starts its own count.
   if (FCNonce.empty() || Fnonce != oldNonce) {
     FCNonce = GenerateCNonce();
     if (Fnonce != oldNonce) FNc = 1;
   }
-  std::string upper = FAlgorithm;
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  const std::string upper = AsciiUpperCopy(FAlgorithm);
   if (upper != "MD5" && upper != "MD5-SESS" && !upper.empty())
     throw EIdInvalidAlgorithm("Unsupported hash algorithm. This implementation supports only MD5 encoding.");
 }
 
 TIdAuthWhatsNext TQ3XIdDigestAuthentication::DoNext() {
   ParseChallenge();
-  std::string options;
-  for (const std::string& q : FQopOptions) options += q + "\n";
   bool usable = true;
-  ChooseDigestQop(options, FBodySet, &usable);
+  ChooseDigestQop(FQopOptions, FBodySet, &usable);
   // A challenge offering only protections this client cannot give is left
   // unanswered.
   if (!usable) return wnFail;

@@ -26,6 +26,7 @@ class TQ3XIdDigestAuthentication : public TIdAuthentication {
   void SetRequestBody(std::string_view ABody) override;
   std::string Authentication() override;
   bool KeepAlive() const override { return false; }
+  std::string_view SchemeName() const override { return Class.Name; }
 
   // What the last challenge said.
   const std::string& Realm() const { return FRealm; }

@@ -32,11 +32,14 @@ TCredentialMemory& Memory() {
   return m;
 }
 
-std::string CredentialKey(const std::string& AURL, const std::vector<std::string>& AChallenges) {
+// The realm is the one of the challenge the scheme answers (of the first
+// challenge with a realm when the scheme does not say its name).
+std::string CredentialKey(const std::string& AURL, const std::vector<std::string>& AChallenges,
+                          std::string_view AScheme) {
   const TQ3XHttpUrl u = ParseHttpUrl(AURL);
   std::string realm;
   for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
-    if (ch.HasParam("realm")) {
+    if (ch.HasParam("realm") && (AScheme.empty() || SameTextAscii(ch.Scheme, AScheme))) {
       realm = ch.Param("realm");
       break;
     }
@@ -44,23 +47,10 @@ std::string CredentialKey(const std::string& AURL, const std::vector<std::string
 }
 
 bool IsSecretName(std::string_view AName) {
-  std::string lower(AName);
-  for (char& c : lower) c = AsciiLower(c);
+  const std::string lower = AsciiLowerCopy(AName);
   for (const char* word :
        {"pass", "pwd", "secret", "token", "key", "auth", "session", "sid", "ticket", "code", "sig", "cred"})
     if (lower.find(word) != std::string::npos) return true;
-  return false;
-}
-
-// The bytes of a secret, for comparing with another one in place.
-std::string_view SecureText(const TQ3XSecureString& AValue) {
-  const char* text = static_cast<const char*>(AValue);
-  return text ? std::string_view(text, static_cast<size_t>(AValue.GetLength())) : std::string_view();
-}
-
-bool ContainsText(const std::vector<std::string>& AChallenges, std::string_view AScheme) {
-  for (const TQ3XHttpChallenge& ch : ParseHttpChallenges(AChallenges))
-    if (SameTextAscii(ch.Scheme, AScheme)) return true;
   return false;
 }
 
@@ -153,24 +143,21 @@ void TQ3XProxyManager::ApplyProxySettings(const std::string& AURL) {
   scratch.AssignFrom(ProxyParams());
   scratch.ProxyServer = settings ? settings->GetProxy() : std::string();
   scratch.ProxyPort = settings ? static_cast<uint16_t>(settings->GetPort()) : 0;
-  bool newCredentials = false;
+  // The settings' credentials go into the proxy parameters when they changed
+  // since they were applied last; otherwise what is there stays (what the
+  // user entered, or nothing after a refusal, so that the prompt is reached).
   if (settings) {
     const std::string login = settings->GetLogin();
     const TQ3XSecureString password = settings->GetPassword();
-    if (!login.empty() || !password.IsEmpty()) {
-      newCredentials = login != scratch.ProxyUsername ||
-                       !(password == proxy_manager_detail::SecureText(scratch.ProxyPassword));
+    if ((!login.empty() || !password.IsEmpty()) &&
+        (login != FSettingsLogin || !SameSecret(password, FSettingsPassword))) {
       scratch.ProxyUsername = login;
       scratch.ProxyPassword = password;
+      FSettingsLogin = login;
+      FSettingsPassword = password;
     }
   }
   ProxyParams().AssignFrom(scratch);
-  // A scheme object kept from an earlier request answers with credentials
-  // the settings changed since.
-  if (TIdAuthentication* auth = ProxyParams().Authentication.get(); auth && newCredentials) {
-    auth->SetUsername(ProxyParams().ProxyUsername);
-    auth->SetPassword(ProxyParams().ProxyPassword);
-  }
 }
 
 TIdConnectionKind TQ3XProxyManager::SelectConnectionTarget(const TQ3XHttpUrl& AURL) {
@@ -206,22 +193,11 @@ void TQ3XProxyManager::DoOnSelectProxyAuthorization(const TIdAuthenticationClass
     Disconnect();
     return;
   }
-  // The challenges' own scheme tokens decide, strongest first: Digest, then
-  // Basic only when nothing stronger is offered.
-  using proxy_manager_detail::ContainsText;
-  if (ContainsText(AChallenges, "NTLM") && FindAuthClass("NTLM")) {
-    ProxyParams().BasicAuthentication = false;
-    AClass = FindAuthClass("NTLM");
-    FAuthType = "NTLM";
-  } else if (ContainsText(AChallenges, "Digest") && FindAuthClass("Digest")) {
-    ProxyParams().BasicAuthentication = false;
-    AClass = FindAuthClass("Digest");
-    FAuthType = "DIGEST";
-  } else if (ContainsText(AChallenges, "Basic")) {
-    ProxyParams().BasicAuthentication = true;
-    AClass = &TIdBasicAuthentication::Class;
-    FAuthType = "BASIC";
-  }
+  (void)AChallenges;
+  // The client proposed the strongest scheme offered; it is kept as chosen.
+  if (!AClass) return;
+  FAuthType = AsciiUpperCopy(AClass->Name);
+  ProxyParams().BasicAuthentication = FAuthType == "BASIC";
 }
 
 void TQ3XProxyManager::DoOnProxyAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
@@ -241,8 +217,8 @@ void TQ3XProxyManager::RequestCredentials(TIdAuthentication& AAuthentication, bo
   AHandled = FLoginPasswordRequester->Request(GetRSText("RSNeedAuthProxy"), login, password,
                                               Make<TQ3XProxyManagerLoginPasswordValidator>());
   FRequestAuthenticationHandled = AHandled;
-  const bool changed = login != AAuthentication.Username() ||
-                       !(password == proxy_manager_detail::SecureText(AAuthentication.Password()));
+  const bool changed =
+      login != AAuthentication.Username() || !SameSecret(password, AAuthentication.Password());
   if (AHandled && changed && FOnSaveSettings) FOnSaveSettings->SaveSettings(login, password);
   AAuthentication.SetUsername(login);
   AAuthentication.SetPassword(password);
@@ -250,7 +226,8 @@ void TQ3XProxyManager::RequestCredentials(TIdAuthentication& AAuthentication, bo
 
 void TQ3XProxyManager::DoOnAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) {
   auto& memory = proxy_manager_detail::Memory();
-  const std::string key = proxy_manager_detail::CredentialKey(Request().URL, AAuthentication.AuthParams());
+  const std::string key = proxy_manager_detail::CredentialKey(Request().URL, AAuthentication.AuthParams(),
+                                                              AAuthentication.SchemeName());
   if (AAuthentication.Username().empty()) {
     std::lock_guard g(memory.Lock);
     const auto it = memory.Entries.find(key);
@@ -270,8 +247,7 @@ void TQ3XProxyManager::DoOnAuthorization(TIdAuthentication& AAuthentication, boo
 
 void TQ3XProxyManager::SetAuthType(const std::string& AName) {
   Q3X_ASSERT(!AName.empty(), "AName");
-  FAuthType = AName;
-  for (char& c : FAuthType) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  FAuthType = AsciiUpperCopy(AName);
   FAuthClass = FindAuthClass(AName);
   Q3X_ASSERT(FAuthClass != nullptr, AName);
   ProxyParams().BasicAuthentication = FAuthType == "BASIC";
@@ -379,9 +355,6 @@ TIdHTTPWhatsNext TQ3XProxyManager::ProcessResponse(std::string* AResponseContent
     case wnDontKnow:
       throw EIdException("Undefined situation");
     case wnAuthRequest:
-      // An authentication round is not a redirect.
-      --RedirectCount;
-      break;
     case wnJustExit:
     case wnReadAndGo:
       break;

@@ -112,6 +112,9 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
 
   bool FIsSecured = false;
   std::string FAuthType;
+  // The settings' credentials as they were applied last.
+  std::string FSettingsLogin;
+  TQ3XSecureString FSettingsPassword;
   const TIdAuthenticationClass* FAuthClass = nullptr;
   int FAuthTries = 5;
   bool FAuthFailed = false;

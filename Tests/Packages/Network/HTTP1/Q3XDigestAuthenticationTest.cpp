@@ -61,15 +61,16 @@ TEST(DigestAuthentication, ParamListRules) {
                                                  "/", "auth", "", "00000001", "o\n", "False");
   EXPECT_EQ(injected.find_first_of("\r\n"), std::string::npos) << injected;
   EXPECT_NE(injected.find("realm=\"rX-Injected: 1\""), std::string::npos) << injected;
-  // Both offered: "auth", since the body is not hashed; auth-int alone
-  // without a hashed body cannot be answered.
+  // Both offered: "auth" when the body is not hashed, "auth-int" when it
+  // is; auth-int alone without a hashed body cannot be answered.
   bool usable = false;
-  EXPECT_EQ(ChooseDigestQop("auth-int\nauth", false, &usable), "auth");
+  EXPECT_EQ(ChooseDigestQop(SplitHttpList("auth-int\nauth", true), false, &usable), "auth");
   EXPECT_TRUE(usable);
-  EXPECT_EQ(ChooseDigestQop("auth-int", true, &usable), "auth-int");
-  EXPECT_EQ(ChooseDigestQop("auth-int", false, &usable), "");
+  EXPECT_EQ(ChooseDigestQop({"auth", "auth-int"}, true, &usable), "auth-int");
+  EXPECT_EQ(ChooseDigestQop({"auth-int"}, true, &usable), "auth-int");
+  EXPECT_EQ(ChooseDigestQop({"auth-int"}, false, &usable), "");
   EXPECT_FALSE(usable);
-  EXPECT_EQ(ChooseDigestQop("", false, &usable), "");
+  EXPECT_EQ(ChooseDigestQop({}, false, &usable), "");
   EXPECT_TRUE(usable);
 }
 

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "Fixtures/Q3XHttpFixture.h"
+#include "Packages/Network/HTTP1/Q3XDigestAuthenticationStringFactory.h"
+#include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 
 namespace q3x::http_client_test {
@@ -50,6 +52,24 @@ TEST(HttpClient, RedirectLimit) {
         EXPECT_EQ(e.ErrorCode(), 302);
       }
     }
+  }
+}
+
+TEST(HttpClient, OnlyRedirectStatusesAreFollowed) {
+  struct TCase {
+    const char* Method;
+    int Code;
+    const char* Reason;
+  } cases[] = {{"POST", 201, "Created"}, {"GET", 200, "OK"}, {"GET", 304, "Not Modified"}};
+  for (const TCase& k : cases) {
+    THttpFixture server;
+    server.Route(k.Method, "/new", {{k.Code, k.Reason, {{"Location", "/new/1"}}, "made"}});
+    TClient c;
+    const std::string got =
+        std::string(k.Method) == "POST" ? c.Post(server.Url("/new"), "item") : c.Get(server.Url("/new"));
+    EXPECT_EQ(got, k.Code == 304 ? "" : "made") << k.Code;
+    EXPECT_TRUE(c.Redirects.empty()) << k.Code;
+    EXPECT_EQ(server.Requests().size(), 1u) << k.Code;
   }
 }
 
@@ -122,6 +142,12 @@ TEST(HttpClient, ErrorsAndTimeouts) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(c.Get(server.Url("/slow")), EIdReadTimeout);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+  // The read time-out limits a pause, not the whole body: one that keeps
+  // coming for several times the time-out arrives whole.
+  THttpAnswer trickled{200, "OK", {}, std::string(4000, 't')};
+  trickled.TrickleMs = 100;
+  server.Route("GET", "/trickle", {trickled});
+  EXPECT_EQ(c.Get(server.Url("/trickle")), trickled.Body);
   // A closed port.
   const std::string closed = [] {
     THttpFixture gone;
@@ -191,6 +217,56 @@ TEST(HttpClient, ServerAuthenticationPrefersDigest) {
     EXPECT_EQ(e.ErrorCode(), 401);
   }
   EXPECT_EQ(server.Requests().size(), 2u + 4u);
+}
+
+// The Digest answer of a recorded request recomputed from its own
+// parameters with the given body: whether the response matches, and the qop.
+std::pair<bool, std::string> CheckDigest(const test::THttpRecordedRequest& R, const std::string& APassword,
+                                         const std::string& ABody) {
+  const auto parsed = ParseHttpChallenges({R.Header("Authorization")});
+  if (parsed.size() != 1 || parsed[0].Scheme != "Digest") return {false, ""};
+  const TQ3XHttpChallenge& d = parsed[0];
+  const std::string expected = ComputeDigestResponse(
+      d.Param("algorithm"), d.Param("username"), d.Param("realm"), APassword, d.Param("nonce"),
+      d.Param("cnonce"), R.Method, d.Param("uri"), d.Param("qop"), ABody, d.Param("nc"));
+  return {expected == d.Param("response") && d.Param("uri") == R.Target, d.Param("qop")};
+}
+
+TEST(HttpClient, DigestHashesTheBodyAndTargetSent) {
+  THttpFixture server;
+  auto challenge = [](const char* AQop) {
+    return THttpAnswer{
+        401,
+        "Unauthorized",
+        {{"WWW-Authenticate", std::string("Digest realm=\"r\", nonce=\"n\", qop=\"") + AQop + "\""}}};
+  };
+  // In turn on one client, so that its kept scheme object serves them all.
+  struct TCase {
+    const char* Method;
+    const char* Path;  // as sent
+    const char* Body;
+    const char* Offered;
+    const char* Chosen;
+  } cases[] = {
+      {"POST", "/form", "abc", "auth-int", "auth-int"},
+      {"GET", "/a%20b%7Cc", "", "auth-int", "auth-int"},  // not the POST's body
+      {"POST", "/both", "abc", "auth,auth-int", "auth-int"},
+      {"GET", "/both", "", "auth,auth-int", "auth-int"},
+  };
+  for (const TCase& k : cases) server.Route(k.Method, k.Path, {challenge(k.Offered), {200, "OK", {}, "in"}});
+  TClient c;
+  c.Request().Username = "bob";
+  c.Request().Password = "s3cret";
+  for (const TCase& k : cases) {
+    const std::string url = server.Url(std::string(k.Path) == "/a%20b%7Cc" ? "/a b|c" : k.Path);
+    EXPECT_EQ(std::string(k.Method) == "POST" ? c.Post(url, k.Body) : c.Get(url), "in") << k.Path;
+    const auto reqs = server.Requests();
+    ASSERT_GE(reqs.size(), 2u);
+    EXPECT_EQ(reqs.back().Target, k.Path);
+    const auto [matches, qop] = CheckDigest(reqs.back(), "s3cret", k.Body);
+    EXPECT_TRUE(matches) << k.Method << " " << k.Path << ": " << reqs.back().Header("Authorization");
+    EXPECT_EQ(qop, k.Chosen) << k.Method << " " << k.Path;
+  }
 }
 
 TEST(HttpClient, UrlParts) {

@@ -59,6 +59,17 @@ struct TManager {
   }
 };
 
+// Hands the manager a prompt answering with these credentials, or one that
+// declines when ALogin is empty.
+auto GivePrompt(TManager& AManager, std::string ALogin = {}, std::string APassword = {}) {
+  auto prompt = Make<TRequester>();
+  prompt->Accept = !ALogin.empty();
+  prompt->Login = std::move(ALogin);
+  prompt->Password = std::move(APassword);
+  AManager.Http.SetLoginPasswordRequester(Ptr<IQ3XLoginPasswordRequester>(prompt));
+  return prompt;
+}
+
 class TFactory final : public TInterfacedObject, public IQ3XProxySettingsRetrieverFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetrieverFactory)
@@ -148,11 +159,35 @@ TEST(ProxyManager, RefusedProxyCredentialsEndInA407) {
   }
   // Without a prompt the refused password is not sent again and again.
   EXPECT_EQ(proxy.Requests().size(), 2u);
-  // The budget of scheme selections runs out on the fifth.
-  for (int i = 0; i < 4; ++i) m.Http.DecAuthTries();
-  EXPECT_TRUE(m.Http.AuthFailed());
-  m.Http.ResetAuthTries();
-  EXPECT_EQ(m.Http.AuthTries(), 5);
+  // The budget of scheme selections runs out on the fifth. Requests without
+  // the Get wrapper keep counting: four challenges of a scheme this client
+  // does not know, then a Basic one that is no longer answered.
+  THttpFixture counted;
+  const THttpAnswer unknown(407, "Proxy Authentication Required", {{"Proxy-Authenticate", "Negotiate"}});
+  counted.Route("GET", "/page",
+                {unknown,
+                 unknown,
+                 unknown,
+                 unknown,
+                 {407, "Proxy Authentication Required", {{"Proxy-Authenticate", "Basic realm=\"p\""}}},
+                 kOk});
+  TManager budget(counted.Port(), "bob", "pw");
+  for (int i = 0; i < 5; ++i) {
+    std::string content;
+    try {
+      budget.Http.DoRequest("GET", "http://example.test/page", nullptr, &content);
+      ADD_FAILURE() << i;
+    } catch (const EIdHTTPProtocolException& e) {
+      EXPECT_EQ(e.ErrorCode(), 407) << i;
+    }
+    EXPECT_EQ(budget.Http.AuthFailed(), i == 4) << i;
+  }
+  EXPECT_EQ(counted.Requests().size(), 5u);
+  EXPECT_EQ(budget.Http.ProxyParams().Authentication, nullptr);
+  EXPECT_FALSE(budget.Http.Connected());
+  EXPECT_EQ(counted.Connections(), 1);
+  budget.Http.ResetAuthTries();
+  EXPECT_EQ(budget.Http.AuthTries(), 5);
 }
 
 class TSaver final : public TInterfacedObject, public IQ3XProxyManagerSaveSettings {
@@ -194,6 +229,28 @@ TEST(ProxyManager, ProxyCredentialPrompt) {
     }
     EXPECT_EQ(prompt->Calls, 1);
   }
+}
+
+TEST(ProxyManager, RetryAsksForNewProxyCredentials) {
+  const THttpAnswer challenge(407, "Proxy Authentication Required",
+                              {{"Proxy-Authenticate", "Basic realm=\"p\""}});
+  THttpFixture proxy;
+  proxy.Route("GET", "/page", {challenge, challenge, challenge, kOk});
+  TManager m(proxy.Port(), "bob", "wrong");
+  auto prompt = GivePrompt(m, "alice", "pw");
+  auto handler = Make<THandler>();
+  handler->Answers = {true};
+  m.Http.SetHTTPRequestExceptionHandler(Ptr<IQ3XExceptionHandler>(handler));
+  // The settings' password is refused; the repetition the handler asks for
+  // goes to the prompt instead of sending the refused password again.
+  EXPECT_EQ(m.Http.Get("http://example.test/page"), "through");
+  EXPECT_EQ(handler->Seen.size(), 1u);
+  EXPECT_EQ(prompt->Calls, 1);
+  const auto reqs = proxy.Requests();
+  ASSERT_EQ(reqs.size(), 4u);
+  EXPECT_EQ(reqs[1].Header("Proxy-Authorization"), "Basic Ym9iOndyb25n");
+  EXPECT_EQ(reqs[2].Header("Proxy-Authorization"), "");
+  EXPECT_EQ(reqs[3].Header("Proxy-Authorization"), "Basic YWxpY2U6cHc=");
 }
 
 TEST(ProxyManager, SettingsOfEachRequest) {
@@ -260,23 +317,33 @@ TEST(ProxyManager, ServerCredentialsStayWithTheirOriginAndRealm) {
   a.Route("GET", "/x", {challenge, kOk, challenge, kOk});
   b.Route("GET", "/x", {challenge});
   TManager m;
-  auto prompt = Make<TRequester>();
-  prompt->Accept = true;
-  prompt->Login = "bob";
-  prompt->Password = "s3cret";
-  m.Http.SetLoginPasswordRequester(Ptr<IQ3XLoginPasswordRequester>(prompt));
+  auto prompt = GivePrompt(m, "bob", "s3cret");
   EXPECT_EQ(m.Http.Get(a.Url("/x")), "through");
   EXPECT_EQ(prompt->Calls, 1);
   // A new client for the same server: the remembered pair, no prompt.
   TManager again;
-  auto declining = Make<TRequester>();
-  again.Http.SetLoginPasswordRequester(Ptr<IQ3XLoginPasswordRequester>(declining));
+  auto declining = GivePrompt(again);
   EXPECT_EQ(again.Http.Get(a.Url("/x")), "through");
   EXPECT_EQ(a.Requests().at(3).Header("Authorization"), "Basic Ym9iOnMzY3JldA==");
   // Another server never gets them.
   EXPECT_THROW(again.Http.Get(b.Url("/x")), EIdHTTPProtocolException);
   EXPECT_EQ(declining->Calls, 1);
   for (const auto& r : b.Requests()) EXPECT_EQ(r.Header("Authorization"), "");
+  // The realm is the one of the scheme that answered: Digest's here, not
+  // Basic's (Digest asks for credentials on its second round).
+  const std::string digest = "Digest realm=\"digest side\", nonce=\"n\"";
+  const THttpAnswer both(401, "Unauthorized",
+                         {{"WWW-Authenticate", "Basic realm=\"basic side\""}, {"WWW-Authenticate", digest}});
+  const THttpAnswer digestOnly(401, "Unauthorized", {{"WWW-Authenticate", digest}});
+  THttpFixture c;
+  c.Route("GET", "/both", {both, both, kOk});
+  c.Route("GET", "/digest", {digestOnly, digestOnly, kOk});
+  c.Route("GET", "/basic", {{401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"basic side\""}}}});
+  EXPECT_EQ(m.Http.Get(c.Url("/both")), "through");
+  EXPECT_EQ(prompt->Calls, 2);
+  EXPECT_EQ(again.Http.Get(c.Url("/digest")), "through");
+  EXPECT_THROW(again.Http.Get(c.Url("/basic")), EIdHTTPProtocolException);
+  EXPECT_EQ(declining->Calls, 2);
   ClearRememberedServerCredentials();
 }
 
@@ -318,6 +385,35 @@ TEST(ProxyManager, TunnelSteps) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
 }
 
+TEST(ProxyManager, TunnelRoundsAndLengths) {
+  // A proxy's challenge in the steps: a round of its own, no redirect.
+  THttpFixture proxy;
+  proxy.Route("GET", "/t",
+              {{407, "Proxy Authentication Required", {{"Proxy-Authenticate", "Basic realm=\"p\""}}}, kOk});
+  TManager m(proxy.Port(), "bob", "pw");
+  for (const TIdHTTPWhatsNext expected : {wnAuthRequest, wnJustExit}) {
+    m.Http.SendRequestOnly("GET", "http://example.test/t");
+    ASSERT_TRUE(m.Http.ReadResponse(2000));
+    EXPECT_EQ(m.Http.ProcessResponse(nullptr), expected);
+    EXPECT_EQ(m.Http.RedirectCount, 0);
+  }
+  EXPECT_EQ(proxy.Requests().at(1).Header("Proxy-Authorization"), "Basic Ym9iOnB3");
+  // The length the tunnel set for its own request does not frame the next.
+  THttpFixture server;
+  server.Route("POST", "/t", {kOk});
+  TManager direct;
+  const std::string part = "abc";
+  direct.Http.Request().ContentLength = 3;
+  direct.Http.SendRequestOnly("POST", server.Url("/t"), &part);
+  ASSERT_TRUE(direct.Http.ReadResponse(2000));
+  EXPECT_EQ(direct.Http.ProcessResponse(nullptr), wnJustExit);
+  EXPECT_EQ(direct.Http.Post(server.Url("/t"), "a longer body"), "through");
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[0].Body, "abc");
+  EXPECT_EQ(reqs[1].Body, "a longer body");
+}
+
 TEST(ProxyManager, AdaptiveReadTimeout) {
   test::TSimulatedTime time;
   TQ3XProxyTimeoutManager t;
@@ -334,8 +430,10 @@ TEST(ProxyManager, AdaptiveReadTimeout) {
   TQ3XProxyManager a, b;
   a.TimeOutManager()->SetResponseTimeOut(4000);
   a.SetAuthType("digest");
+  // Handed to itself: the kept scheme object is not made again.
+  const TIdAuthentication* const kept = a.ProxyParams().Authentication.get();
   a.AssignProxyInfosDetected(&a);
-  EXPECT_EQ(a.AuthType(), "DIGEST");
+  EXPECT_EQ(a.ProxyParams().Authentication.get(), kept);
   a.AssignProxyInfosDetected(&b);
   EXPECT_EQ(b.TimeOutManager()->GetResponseTimeOut(), 4000u);
   EXPECT_EQ(b.AuthType(), "DIGEST");
@@ -363,6 +461,16 @@ TEST(ProxyManager, LoggedUrlsHoldNoSecrets) {
     if (line.rfind("[HTTP] GET http://127.0.0.1:1/?pwd=***\nError: Socket Error # ", 0) == 0) found = true;
   }
   EXPECT_TRUE(found);
+  // A URL that does not parse is not shown at all.
+  for (const char* url : {"ftp://host.test/?token=abc", "http://bob:abc@/x?token=abc"}) {
+    try {
+      m.Http.Get(url);
+      ADD_FAILURE() << url;
+    } catch (const EIdException& e) {
+      EXPECT_EQ(std::string(e.what()).find("abc"), std::string::npos) << e.what();
+    }
+  }
+  for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("abc"), std::string::npos) << line;
 }
 
 // The user messages of failed requests.

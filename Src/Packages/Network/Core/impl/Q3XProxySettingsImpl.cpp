@@ -9,15 +9,6 @@
 
 namespace q3x {
 
-namespace proxy_settings_detail {
-
-bool SameSecret(const TQ3XSecureString& A, const TQ3XSecureString& B) {
-  const char* b = static_cast<const char*>(B);
-  return A == std::string_view(b ? b : "", static_cast<size_t>(B.GetLength()));
-}
-
-}  // namespace proxy_settings_detail
-
 Ptr<IQ3XProxySettings> CreateProxySettings(const Ptr<IQ3XLockable>& ALock,
                                            const Ptr<IQ3XSecurePasswordStore>& ASecurePasswordStore) {
   return MakeAs<IQ3XProxySettings, TQ3XProxySettings>(ALock, ASecurePasswordStore);
@@ -72,7 +63,7 @@ bool TQ3XProxySettings::CompareTo(const Ptr<IQ3XProxySettings>& AProxySettings) 
   return FActive == active && FAutoDetect == autoDetect && FUseAutoConfigUrl == useUrl &&
          FAutoConfigUrl == otherUrl && FProxy == proxy && FProxyByPass == byPass &&
          FTransparentProxy == transparent && FPort == port && FLogin == login &&
-         proxy_settings_detail::SameSecret(FPassword, password) && FUseSystemProxySettings == useSystem;
+         SameSecret(FPassword, password) && FUseSystemProxySettings == useSystem;
 }
 
 void TQ3XProxySettings::Reset() {
