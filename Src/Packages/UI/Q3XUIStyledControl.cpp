@@ -94,15 +94,12 @@ void StyledControl::applyStyleLookup() {
   FNeedLookup = false;
   for (const WeakRef<Object>& child : FStyleChildren) delete child.get();
   FStyleChildren.clear();
-  Glib::RefPtr<Gtk::StyleContext> style = impl().widget->get_style_context();
-  if (!styleName().empty()) style->remove_class(styleName());
-  Object::setStyleName(FStyleLookup);
+  Control::setStyleName(FStyleLookup);
   const StylePart* templ = StyleBook::activeStyle().findTemplate(FStyleLookup);
   if (!templ) {
     if (!FStyleLookup.empty())
       LogHook()->LogWarning(this, "Style \"%s\" is not in the active style", {FStyleLookup});
   } else {
-    style->add_class(FStyleLookup);
     beginUpdate();
     const size_t before = childCount();
     for (const StylePart& part : templ->children) buildPart(part, *this, templ->name);

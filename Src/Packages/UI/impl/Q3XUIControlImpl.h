@@ -70,9 +70,10 @@ struct ControlImpl {
   bool mouseEventPoint(double AXRoot, double AYRoot, PointF& APoint) const;
 
   Control& control;
-  Gtk::Widget* widget;         // owned
-  AlignPanel* panel;           // the widget, when the control is a container
-  bool clickFromPress = true;  // false for widgets with a click of their own
+  Gtk::Widget* widget;                 // owned
+  AlignPanel* panel;                   // the widget, when the control is a container
+  Gtk::Widget* focusWidget = nullptr;  // takes the focus instead of the widget
+  bool clickFromPress = true;          // false for widgets with a click of their own
   bool pressed = false;
 };
 
