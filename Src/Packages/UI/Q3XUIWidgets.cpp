@@ -120,12 +120,13 @@ void RadioButton::setGroupName(const std::string& AName) {
 // ---------------------------------------------------------------- Memo
 
 struct Memo::Hooks {
-  static void AfterInsert(GtkTextBuffer* ABuffer, GtkTextIter* AEnd, gchar*, gint, gpointer AMemo) {
-    static_cast<Memo*>(AMemo)->limit(ABuffer, AEnd);
+  static void BeforeInsert(GtkTextBuffer* ABuffer, GtkTextIter* ALocation, gchar* AText, gint ALength,
+                           gpointer AMemo) {
+    static_cast<Memo*>(AMemo)->limit(ABuffer, ALocation, AText, ALength);
   }
 };
 
-Memo::Memo(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(true)->gobj(), {200, 60}) {
+Memo::Memo(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(false)->gobj(), {200, 60}) {
   auto& scrolled = widgets_detail::ScrolledOf(*this);
   auto* view = Gtk::make_managed<Gtk::TextView>();
   scrolled.add(*view);
@@ -133,9 +134,9 @@ Memo::Memo(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(true)->
   impl().clickFromPress = false;
   impl().focusWidget = view;
   Glib::RefPtr<Gtk::TextBuffer> buffer = view->get_buffer();
-  // After GTK inserted: what passes the limit is taken out again, so the
-  // caller's iterator stays valid (GTK revalidates it on delete).
-  g_signal_connect_after(buffer->gobj(), "insert-text", G_CALLBACK(&Hooks::AfterInsert), this);
+  // Before GTK inserts: a text that would pass the limit is inserted cut
+  // short in its place.
+  g_signal_connect(buffer->gobj(), "insert-text", G_CALLBACK(&Hooks::BeforeInsert), this);
   buffer->signal_changed().connect([this] {
     App::guarded([this] {
       FChangedSinceEnter = true;
@@ -178,14 +179,19 @@ Memo::Memo(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(true)->
 
 void* Memo::textWidget() const { return widgets_detail::TextViewOf(*this).gobj(); }
 
-void Memo::limit(void* ABuffer, void* AEnd) {
+void Memo::limit(void* ABuffer, void* ALocation, const char* AText, int ALength) {
+  if (FMaxLength <= 0 || FCutting) return;
   auto* buffer = static_cast<GtkTextBuffer*>(ABuffer);
-  const int excess = FMaxLength > 0 ? gtk_text_buffer_get_char_count(buffer) - FMaxLength : 0;
-  if (excess <= 0) return;
-  auto* end = static_cast<GtkTextIter*>(AEnd);
-  GtkTextIter start = *end;
-  gtk_text_iter_backward_chars(&start, excess);
-  gtk_text_buffer_delete(buffer, &start, end);
+  const glong room = std::max(0, FMaxLength - gtk_text_buffer_get_char_count(buffer));
+  if (g_utf8_strlen(AText, ALength) <= room) return;
+  g_signal_stop_emission_by_name(buffer, "insert-text");
+  if (room == 0) return;
+  const char* cut = g_utf8_offset_to_pointer(AText, room);
+  // The nested insert moves the caller's iterator past the text, as the
+  // stopped one would have.
+  FCutting = true;
+  gtk_text_buffer_insert(buffer, static_cast<GtkTextIter*>(ALocation), AText, static_cast<gint>(cut - AText));
+  FCutting = false;
 }
 
 std::string Memo::text() const { return widgets_detail::TextViewOf(*this).get_buffer()->get_text(); }

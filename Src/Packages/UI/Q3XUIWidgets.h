@@ -84,9 +84,9 @@ class Memo : public Control {
 
  private:
   struct Hooks;
-  void limit(void* ABuffer, void* AEnd);
+  void limit(void* ABuffer, void* ALocation, const char* AText, int ALength);
   int FMaxLength = 0;
-  bool FWordWrap = false, FChangedSinceEnter = false;
+  bool FWordWrap = false, FChangedSinceEnter = false, FCutting = false;
 };
 
 // A drop-down list of texts.
