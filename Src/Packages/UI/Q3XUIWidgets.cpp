@@ -177,6 +177,12 @@ Memo::Memo(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(false)-
       false);
 }
 
+Memo::~Memo() {
+  // The text view goes while the memo is whole: losing the focus on the
+  // way out calls the memo's handlers.
+  widgets_detail::ScrolledOf(*this).remove();
+}
+
 void* Memo::textWidget() const { return widgets_detail::TextViewOf(*this).gobj(); }
 
 void Memo::limit(void* ABuffer, void* ALocation, const char* AText, int ALength) {

@@ -61,6 +61,7 @@ struct CaretPosition {
 class Memo : public Control {
  public:
   explicit Memo(Object* AOwner = nullptr);
+  ~Memo() override;
   std::string text() const;
   void setText(const std::string& AText);
   std::vector<std::string> lines() const;
