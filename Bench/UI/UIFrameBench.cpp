@@ -12,7 +12,13 @@
 //         key latency p99; beside it the same flood through a source of
 //         the bench's own at priority 0 without a time budget.
 //
-// Usage: vexlo_ui_bench [slide|queue|all]
+//  list   500 list rows of three named parts (avatar, name, status) built
+//         from a style template: build time, first frame, memory per row,
+//         frame interval p95 while scrolled top to bottom in 3 s, and
+//         restyling every row by part name with its frame; beside it a
+//         plain GtkListBox of GtkLabels, restyled by swapping one CSS class.
+//
+// Usage: vexlo_ui_bench [slide|queue|list|all]
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include <time.h>
@@ -34,6 +40,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -414,6 +421,146 @@ void QueueBench(const char* AName, const std::function<void(std::function<void()
               Percentile(keyLatencies, 99), keyLatencies.size(), sent);
 }
 
+// ---------------------------------------------------------------- list
+
+double RssKiB() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+double MsSince(Clock::time_point AStart) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - AStart).count();
+}
+
+// Scrolls AScrolled's vertical bar from top to bottom in 3 s on the frame
+// clock; the frame interval p95.
+double ScrollP95(GtkWidget* AWindow, GtkWidget* AScrolled) {
+  GtkAdjustment* adj = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(AScrolled));
+  gtk_adjustment_set_value(adj, 0);
+  drv::Pump(100);
+  TFrameMonitor monitor(AWindow);
+  struct TScroll {
+    GtkAdjustment* adj;
+    gint64 start = 0;
+    bool done = false;
+  } scroll{adj};
+  const guint id = gtk_widget_add_tick_callback(
+      AScrolled,
+      +[](GtkWidget*, GdkFrameClock* AClock, gpointer AData) -> gboolean {
+        auto* s = static_cast<TScroll*>(AData);
+        const gint64 now = gdk_frame_clock_get_frame_time(AClock);
+        if (s->start == 0) s->start = now;
+        const double t = std::min(1.0, static_cast<double>(now - s->start) / 3e6);
+        const double max = gtk_adjustment_get_upper(s->adj) - gtk_adjustment_get_page_size(s->adj);
+        gtk_adjustment_set_value(s->adj, t * max);
+        s->done = t >= 1;
+        return s->done ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+      },
+      &scroll, nullptr);
+  monitor.setRecording(true);
+  drv::PumpUntil([&] { return scroll.done; }, 10000);
+  monitor.setRecording(false);
+  if (!scroll.done) gtk_widget_remove_tick_callback(AScrolled, id);
+  return Percentile(monitor.intervalsMs(), 95);
+}
+
+void PrintList(const char* AName, double ABuild, double AFirst, double AKiB, double AP95, double ARestyle) {
+  std::printf(
+      "%-34s build %7.1f ms  first frame %7.1f ms  %6.1f KiB/row  scroll p95 %6.2f ms  restyle+frame %6.1f "
+      "ms\n",
+      AName, ABuild, AFirst, AKiB, AP95, ARestyle);
+}
+
+constexpr int ListRows = 500;
+
+void ListBench() {
+  // A plain GtkListBox of GtkLabels first, in a window of its own.
+  {
+    const double rss0 = RssKiB();
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 480, 720);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    GtkWidget* list = gtk_list_box_new();
+    gtk_container_add(GTK_CONTAINER(window), scrolled);
+    gtk_container_add(GTK_CONTAINER(scrolled), list);
+    std::vector<GtkWidget*> rows;
+    auto start = Clock::now();
+    for (int i = 0; i < ListRows; ++i) {
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+      gtk_widget_set_size_request(box, -1, 40);
+      gtk_box_pack_start(GTK_BOX(box), gtk_label_new("avatar"), FALSE, FALSE, 0);
+      gtk_box_pack_start(GTK_BOX(box), gtk_label_new(("Contact " + std::to_string(i)).c_str()), FALSE, FALSE,
+                         0);
+      gtk_box_pack_start(GTK_BOX(box), gtk_label_new("online"), TRUE, TRUE, 0);
+      gtk_style_context_add_class(gtk_widget_get_style_context(box), "row_a");
+      gtk_list_box_insert(GTK_LIST_BOX(list), box, -1);
+      rows.push_back(box);
+    }
+    const double build = MsSince(start);
+    start = Clock::now();
+    gtk_widget_show_all(window);
+    bool painted = false;
+    const gulong paintId =
+        g_signal_connect_swapped(gtk_widget_get_frame_clock(window), "after-paint",
+                                 G_CALLBACK(+[](gpointer p) { *static_cast<bool*>(p) = true; }), &painted);
+    drv::PumpUntil([&] { return painted; }, 10000);
+    const double first = MsSince(start);
+    const double kib = (RssKiB() - rss0) / ListRows;
+    const double p95 = ScrollP95(window, scrolled);
+    painted = false;
+    start = Clock::now();
+    for (GtkWidget* row : rows) {
+      GtkStyleContext* style = gtk_widget_get_style_context(row);
+      gtk_style_context_remove_class(style, "row_a");
+      gtk_style_context_add_class(style, "row_b");
+    }
+    drv::PumpUntil([&] { return painted; }, 10000);
+    const double restyle = MsSince(start);
+    g_signal_handler_disconnect(gtk_widget_get_frame_clock(window), paintId);
+    gtk_widget_destroy(window);
+    PrintList("plain GtkListBox of GtkLabels", build, first, kib, p95, restyle);
+  }
+  // Our list box of styled rows.
+  {
+    const double rss0 = RssKiB();
+    Form form;
+    form.setBounds(100, 0, 480, 720);
+    auto* list = new ListBox(&form);
+    list->setParent(&form);
+    list->setAlign(Align::Client);
+    auto start = Clock::now();
+    list->beginUpdate();
+    for (int i = 0; i < ListRows; ++i) {
+      ListBoxItem* item = list->addItem("listitem_contactstyle");
+      item->setHeight(40);
+      item->stylesData["Name"] = "Contact " + std::to_string(i);
+      item->stylesData["Status"] = "online";
+    }
+    list->endUpdate();
+    const double build = MsSince(start);
+    start = Clock::now();
+    form.show();
+    drv::WaitFrame(form, 10000);
+    const double first = MsSince(start);
+    const double kib = (RssKiB() - rss0) / ListRows;
+    auto* window = static_cast<GtkWidget*>(form.gtkWindow());
+    const double p95 = ScrollP95(window, static_cast<GtkWidget*>(list->gtkWidget()));
+    start = Clock::now();
+    for (int i = 0; i < list->count(); ++i) {
+      ListBoxItem* item = list->item(i);
+      item->findStyleResource<Label>("name")->setFontColor(0xFFED7121);
+      item->findStyleResource<Label>("status")->setFontColor(0xFF2EB82E);
+      item->findStyleResource<Rectangle>("avatar")->setFillColor(0xFF2F374B);
+    }
+    drv::WaitFrame(form, 10000);
+    const double restyle = MsSince(start);
+    PrintList("ListBox of styled rows", build, first, kib, p95, restyle);
+    form.hide();
+  }
+}
+
 }  // namespace q3x::ui::frame_bench
 
 int main(int argc, char** argv) {
@@ -431,6 +578,7 @@ int main(int argc, char** argv) {
   q3x::FoundationInitialize(argc, argv);
   if (!drv::StartApp()) return 1;
   if (what == "slide" || what == "all") SlideBench(server.Pid());
+  if (what == "list" || what == "all") ListBench();
   if (what == "queue" || what == "all") {
     QueueBench(
         "queue at priority 130, 5 ms", [](std::function<void()> f) { q3x::ForceQueue(std::move(f)); },

@@ -16,6 +16,12 @@ struct Bitmap {
   AlphaColor pixel(int AX, int AY) const { return pixels[static_cast<size_t>(AY) * width + AX]; }
   // Writes a PNG file; false when it could not be written.
   bool savePng(const std::string& APath) const;
+  // Decodes an image file's bytes (PNG, JPEG, GIF, BMP, … as gdk-pixbuf
+  // knows them); false, and the bitmap left empty, when they are no image.
+  static bool loadFromData(const std::string& ABytes, Bitmap& ABitmap);
+  // A new cairo image surface (a cairo_surface_t*, ARGB32, premultiplied)
+  // of the pixels; the caller destroys it.
+  void* createCairoSurface() const;
 };
 
 }  // namespace q3x::ui

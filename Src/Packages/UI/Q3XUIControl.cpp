@@ -461,10 +461,13 @@ PointF Control::localToScreen(PointF APoint) const {
 }
 
 void Control::setFocus() {
+  if (FImpl->focusWidget) return FImpl->focusWidget->grab_focus();
   if (FImpl->widget->get_can_focus()) FImpl->widget->grab_focus();
 }
 
-bool Control::isFocused() const { return FImpl->widget->has_focus(); }
+bool Control::isFocused() const {
+  return (FImpl->focusWidget ? FImpl->focusWidget : FImpl->widget)->has_focus();
+}
 bool Control::canFocus() const { return FImpl->widget->get_can_focus(); }
 void Control::setCanFocus(bool ACanFocus) { FImpl->widget->set_can_focus(ACanFocus); }
 
@@ -504,10 +507,10 @@ Panel::Panel(Object* AOwner) : Control(AOwner) {
   setHitTest(true);
 }
 
-void Panel::setStyleName(const std::string& AStyleName) {
+void Control::setStyleName(const std::string& AStyleName) {
   Glib::RefPtr<Gtk::StyleContext> style = impl().widget->get_style_context();
   if (!styleName().empty()) style->remove_class(styleName());
-  Control::setStyleName(AStyleName);
+  Object::setStyleName(AStyleName);
   if (!AStyleName.empty()) style->add_class(AStyleName);
 }
 
@@ -577,5 +580,26 @@ Label::Label(Object* AOwner) : Control(AOwner, (new Gtk::Label())->gobj(), {120,
 
 std::string Label::text() const { return static_cast<Gtk::Label*>(impl().widget)->get_text(); }
 void Label::setText(const std::string& AText) { static_cast<Gtk::Label*>(impl().widget)->set_text(AText); }
+
+void Label::setWordWrap(bool AWrap) {
+  FWordWrap = AWrap;
+  auto* label = static_cast<Gtk::Label*>(impl().widget);
+  label->set_line_wrap(AWrap);
+  label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+}
+
+void Label::setFontColor(AlphaColor AColor) {
+  FFontColor = AColor;
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (AColor != 0) {
+    const auto channel = [AColor](int AShift) {
+      return static_cast<guint16>(((AColor >> AShift) & 0xFF) * 257);
+    };
+    pango_attr_list_insert(attrs, pango_attr_foreground_new(channel(16), channel(8), channel(0)));
+    pango_attr_list_insert(attrs, pango_attr_foreground_alpha_new(channel(24)));
+  }
+  gtk_label_set_attributes(GTK_LABEL(impl().widget->gobj()), attrs);
+  pango_attr_list_unref(attrs);
+}
 
 }  // namespace q3x::ui

@@ -103,6 +103,8 @@ class Control : public Object {
   void reparent(Object* ANewParent) { setParent(ANewParent); }
   void bringToFront();
   void setName(const std::string& AName) override;
+  // The style name is also the widget's CSS class.
+  void setStyleName(const std::string& AStyleName) override;
 
   // -- coordinates
   PointF localToAbsolute(PointF APoint) const;
@@ -179,7 +181,6 @@ class Layout : public Control {
 class Panel : public Control {
  public:
   explicit Panel(Object* AOwner = nullptr);
-  void setStyleName(const std::string& AStyleName) override;
 };
 
 // A container filled with a colour, with an optional stroke.
@@ -234,6 +235,15 @@ class Label : public Control {
   explicit Label(Object* AOwner = nullptr);
   std::string text() const;
   void setText(const std::string& AText);
+  bool wordWrap() const { return FWordWrap; }
+  void setWordWrap(bool AWrap);
+  // 0: the style's colour.
+  AlphaColor fontColor() const { return FFontColor; }
+  void setFontColor(AlphaColor AColor);
+
+ private:
+  bool FWordWrap = false;
+  AlphaColor FFontColor = 0;
 };
 
 }  // namespace q3x::ui

@@ -69,9 +69,10 @@ struct ControlImpl {
   bool takesMouseEvent() const;
 
   Control& control;
-  Gtk::Widget* widget;         // owned
-  AlignPanel* panel;           // the widget, when the control is a container
-  bool clickFromPress = true;  // false for widgets with a click of their own
+  Gtk::Widget* widget;                 // owned
+  AlignPanel* panel;                   // the widget, when the control is a container
+  Gtk::Widget* focusWidget = nullptr;  // takes the focus instead of the widget
+  bool clickFromPress = true;          // false for widgets with a click of their own
   bool pressed = false;
   bool mouseOver = false;  // between enter and leave
 };

@@ -1,0 +1,225 @@
+// The widget controls on a private X server: the memo's limit against real
+// typing and pasting, its caret and change events, toggles and their
+// groups, the combo box's rows, the scroll box's viewport and the list box
+// of styled rows.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
+#include "Packages/UI/Q3XUIWidgets.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XXSession.h"
+
+namespace q3x::ui::widgets_test {
+
+namespace drv = ui::test;
+
+class UIWidgetsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
+    ASSERT_TRUE(drv::StartApp());
+    FForm = std::make_unique<Form>();
+    FForm->setBounds(100, 100, 400, 300);
+  }
+  void TearDown() override {
+    Form::HideAll();
+    FForm.reset();
+  }
+  template <class T>
+  T* Add(const RectF& ABounds) {
+    auto* c = new T(FForm.get());
+    c->setParent(FForm.get());
+    c->setBounds(ABounds);
+    return c;
+  }
+  std::unique_ptr<Form> FForm;  // made once GTK runs
+};
+
+TEST_F(UIWidgetsTest, MemoLimitHoldsAgainstTypingPasteAndSetText) {
+  auto* memo = Add<Memo>({10, 10, 300, 100});
+  auto* other = Add<Edit>({10, 150, 100, 24});
+  memo->setMaxLength(5000);
+  memo->setText(std::string(4990, 'a'));
+  int tracked = 0, changed = 0;
+  memo->onChangeTracking = [&](Control*) { ++tracked; };
+  memo->onChange = [&](Control*) { ++changed; };
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  memo->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return memo->isFocused(); }));
+  memo->setCaretPosition({0, 4990});
+
+  drv::Type("bcdefghijklmnop");
+  ASSERT_TRUE(drv::PumpUntil([&] { return memo->length() == 5000; })) << memo->length();
+  drv::Pump(100);  // the keys past the limit have arrived and were dropped
+  EXPECT_EQ(memo->length(), 5000);
+  EXPECT_EQ(memo->text().substr(4990), "bcdefghijk");
+  EXPECT_EQ(memo->caretPosition(), (CaretPosition{0, 5000}));
+  EXPECT_GT(tracked, 0);
+
+  // A paste in the middle that passes the limit.
+  memo->setText(std::string(4995, 'a'));
+  memo->setCaretPosition({0, 10});
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "0123456789", -1);
+  drv::Key(GDK_KEY_v, ssCtrl);
+  ASSERT_TRUE(drv::PumpUntil([&] { return memo->length() == 5000 && memo->text()[10] == '0'; }));
+  EXPECT_EQ(memo->text().substr(8, 9), "aa01234aa");
+  EXPECT_EQ(memo->caretPosition(), (CaretPosition{0, 15}));
+
+  // Text set by code obeys the limit too, and a lower limit cuts the text.
+  memo->setText(std::string(6000, 'z'));
+  EXPECT_EQ(memo->length(), 5000);
+  memo->setMaxLength(3);
+  EXPECT_EQ(memo->text(), "zzz");
+
+  // onChange when the focus leaves a changed text, once.
+  other->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return other->isFocused(); }));
+  EXPECT_EQ(changed, 1);
+}
+
+TEST_F(UIWidgetsTest, MemoLinesCaretAndKeys) {
+  auto* memo = Add<Memo>({10, 10, 300, 100});
+  memo->setText("first\nsecond line\n\nlast");
+  EXPECT_EQ(memo->lines(), (std::vector<std::string>{"first", "second line", "", "last"}));
+  EXPECT_EQ(memo->lineCount(), 4);
+  memo->setCaretPosition({1, 3});
+  EXPECT_EQ(memo->caretPosition(), (CaretPosition{1, 3}));
+  memo->setCaretPosition({9, 99});  // clamped to the end
+  EXPECT_EQ(memo->caretPosition(), (CaretPosition{3, 4}));
+
+  // Enter reaches the control before the text view: consuming it there
+  // keeps the new line out.
+  int enters = 0;
+  memo->onKeyDown = [&](Control*, uint16_t& AKey, char32_t& AChar, ShiftState AShift) {
+    if (AKey == vk::Return && !(AShift & ssShift)) {
+      ++enters;
+      AKey = 0;
+      AChar = 0;
+    }
+  };
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  memo->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return memo->isFocused(); }));
+  drv::Key(GDK_KEY_Return);
+  drv::Key(GDK_KEY_Return, ssShift);
+  ASSERT_TRUE(drv::PumpUntil([&] { return memo->lineCount() == 5; }));
+  EXPECT_EQ(enters, 1);
+}
+
+TEST_F(UIWidgetsTest, EditIsNamedForAssistiveTechnologyByItsControlName) {
+  auto* edit = Add<Edit>({10, 10, 100, 24});
+  edit->setName("loginEdit");
+  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(static_cast<GtkWidget*>(edit->gtkWidget()))),
+               "loginEdit");
+}
+
+TEST_F(UIWidgetsTest, TogglesAndRadioGroups) {
+  auto* check = Add<CheckBox>({10, 10, 100, 20});
+  int checkChanges = 0;
+  check->onChange = [&](Control*) { ++checkChanges; };
+  check->setChecked(true);
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_EQ(checkChanges, 1);
+
+  RadioButton* a = Add<RadioButton>({10, 40, 100, 20});
+  RadioButton* b = Add<RadioButton>({10, 60, 100, 20});
+  RadioButton* other = Add<RadioButton>({10, 80, 100, 20});
+  a->setGroupName("g");
+  a->setChecked(true);
+  b->setGroupName("g");
+  other->setGroupName("h");
+  other->setChecked(true);
+  EXPECT_TRUE(a->isChecked());  // joining the group left the checked one checked
+  b->setChecked(true);
+  EXPECT_FALSE(a->isChecked());
+  EXPECT_TRUE(other->isChecked());
+
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  drv::Click(*a);
+  ASSERT_TRUE(drv::PumpUntil([&] { return a->isChecked(); }));
+  EXPECT_FALSE(b->isChecked());
+  EXPECT_TRUE(other->isChecked());
+}
+
+TEST_F(UIWidgetsTest, ComboBoxItemsAndRowHeight) {
+  auto* combo = Add<ComboBox>({10, 10, 150, 24});
+  for (const char* text : {"one", "two", "three"}) combo->addItem(text);
+  int changes = 0;
+  combo->onChange = [&](Control*) { ++changes; };
+  combo->setItemIndex(2);
+  EXPECT_EQ(combo->itemIndex(), 2);
+  EXPECT_EQ(combo->itemText(1), "two");
+  EXPECT_EQ(combo->itemText(7), "");
+  EXPECT_EQ(changes, 1);
+  combo->setItemHeight(40);
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo->gtkWidget()));
+  ASSERT_NE(cells, nullptr);
+  int w = 0, h = 0;
+  gtk_cell_renderer_get_fixed_size(GTK_CELL_RENDERER(cells->data), &w, &h);
+  g_list_free(cells);
+  EXPECT_EQ(h, 40);
+  combo->clear();
+  EXPECT_EQ(combo->count(), 0);
+  EXPECT_EQ(combo->itemIndex(), -1);
+}
+
+TEST_F(UIWidgetsTest, ScrollBoxViewportFollowsContentBounds) {
+  auto* box = Add<ScrollBox>({10, 10, 200, 200});
+  box->setShowScrollBars(false);
+  auto* far = new Rectangle(&box->content());
+  far->setParent(&box->content());
+  far->setBounds({0, 500, 150, 100});
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  box->setViewportPosition({0, 300});
+  ASSERT_TRUE(drv::PumpUntil([&] { return box->viewportPosition().y == 300; })) << box->viewportPosition().y;
+  // Content ends at 600: the view stops 200 above it.
+  box->setViewportPosition({0, 900});
+  ASSERT_TRUE(drv::PumpUntil([&] { return box->viewportPosition().y == 400; })) << box->viewportPosition().y;
+  box->onCalcContentBounds = [](Control*, RectF& ABounds) { ABounds.height += 300; };
+  box->setViewportPosition({0, 900});
+  ASSERT_TRUE(drv::PumpUntil([&] { return box->viewportPosition().y == 700; })) << box->viewportPosition().y;
+}
+
+TEST_F(UIWidgetsTest, ListBoxOfStyledRowsScrollsToTheBottom) {
+  auto* list = Add<ListBox>({10, 10, 300, 200});
+  list->setShowScrollBars(false);
+  for (int i = 0; i < 20; ++i) {
+    ListBoxItem* item = list->addItem("listitem_contactstyle");
+    item->setHeight(40);
+    item->stylesData["Name"] = "Contact " + std::to_string(i);
+  }
+  ASSERT_EQ(list->count(), 20);
+  EXPECT_EQ(list->item(3)->findStyleResource<Label>("name")->text(), "Contact 3");
+  EXPECT_FALSE(list->item(3)->hitTest());
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  ASSERT_TRUE(drv::PumpUntil([&] { return list->barMaximum() == 20 * 40 - 200; })) << list->barMaximum();
+  list->scrollToBottom();
+  EXPECT_EQ(list->barValue(), list->barMaximum());
+
+  // Rows added later: the list follows them to the bottom once laid out.
+  for (int i = 0; i < 5; ++i) list->addItem("listitem_contactstyle")->setHeight(40);
+  list->scrollToBottom();
+  ASSERT_TRUE(drv::PumpUntil([&] { return list->barValue() == 25 * 40 - 200; })) << list->barValue();
+
+  // An item destroyed by its holder leaves the list and its row.
+  delete list->item(0);
+  EXPECT_EQ(list->count(), 24);
+  EXPECT_EQ(list->item(0)->findStyleResource<Label>("name")->text(), "Contact 1");
+  list->clear();
+  EXPECT_EQ(list->count(), 0);
+  GtkWidget* gtkList = gtk_bin_get_child(GTK_BIN(list->gtkWidget()));
+  if (GTK_IS_VIEWPORT(gtkList)) gtkList = gtk_bin_get_child(GTK_BIN(gtkList));
+  GList* rows = gtk_container_get_children(GTK_CONTAINER(gtkList));
+  EXPECT_EQ(g_list_length(rows), 0u);
+  g_list_free(rows);
+}
+
+}  // namespace q3x::ui::widgets_test
