@@ -282,6 +282,7 @@ TEST(SoapGetters, EveryServiceHasItsPath) {
       {NewTokenServicePortTypeGetter(), "TokenService"},
       {NewPinCodeServicePortTypeGetter(), "PinCodeService"},
       {NewDeviceTokenServicePortTypeGetter(), "DeviceTokenService"},
+      {MakeAs<IQ3XWebServicePortTypeGetter, TQ3XConversationServicePortTypeGetter>(), "ConversationService"},
   };
   for (const auto& [g, name] : getters) EXPECT_EQ(g->GetWSDL(), "services/" + name + "?wsdl");
   RegisterSoapPortTypes();
