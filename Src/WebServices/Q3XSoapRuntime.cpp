@@ -97,9 +97,10 @@ class TSoapHttpClient final : public TQ3XProxyManager {
   }
 };
 
+// An element of that local name, in namespace ANs (empty: in any).
 bool IsElement(const xmlNode* ANode, std::string_view AName, std::string_view ANs) {
   return ANode->type == XML_ELEMENT_NODE && Str(ANode->name) == AName &&
-         (ANs.empty() ? !ANode->ns : ANode->ns && Str(ANode->ns->href) == ANs);
+         (ANs.empty() || (ANode->ns && Str(ANode->ns->href) == ANs));
 }
 
 xmlNode* ChildElement(xmlNode* AParent, std::string_view AName, std::string_view ANs) {
