@@ -1,5 +1,6 @@
 #include "WebServices/Q3XConnectInfos.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -186,21 +187,24 @@ void SetSoapPasswordStore(const Ptr<IQ3XSecurePasswordStore>& AStore) {
   g.Store = AStore;
 }
 
+namespace connect_infos_detail {
+// The connect infos of the process; null, with an error logged, when none
+// were set.
+Ptr<IQ3XConnectInfos> SingletonOrLog() {
+  Ptr<IQ3XConnectInfos> infos = GetConnectInfosSingleton();
+  if (!infos) LogHook()->LogError(nullptr, "GetConnectInfosSingleton returns nil");
+  return infos;
+}
+}  // namespace connect_infos_detail
+
 TQ3XSecureString GetSoapPassword() {
-  const Ptr<IQ3XConnectInfos> infos = GetConnectInfosSingleton();
-  if (!infos) {
-    LogHook()->LogError(nullptr, "GetConnectInfosSingleton returns nil");
-    return {};
-  }
-  return connect_infos_detail::SoapPasswordOf(infos);
+  const Ptr<IQ3XConnectInfos> infos = connect_infos_detail::SingletonOrLog();
+  return infos ? connect_infos_detail::SoapPasswordOf(infos) : TQ3XSecureString();
 }
 
 TQ3XSecureString GetSoapPasswordForEndpoint(const std::string& AEndpoint) {
-  const Ptr<IQ3XConnectInfos> infos = GetConnectInfosSingleton();
-  if (!infos) {
-    LogHook()->LogError(nullptr, "GetConnectInfosSingleton returns nil");
-    return {};
-  }
+  const Ptr<IQ3XConnectInfos> infos = connect_infos_detail::SingletonOrLog();
+  if (!infos) return {};
   const std::string serverHost = GetUrlHost(infos->GetQMDSAddress());
   if (serverHost.empty() || !SameTextAscii(serverHost, GetUrlHost(AEndpoint))) {
     LogHook()->LogWarning(nullptr, "SOAP password withheld: the endpoint is not on the signed-in server");
@@ -209,6 +213,8 @@ TQ3XSecureString GetSoapPasswordForEndpoint(const std::string& AEndpoint) {
   return connect_infos_detail::SoapPasswordOf(infos);
 }
 
-void WipeString(std::string& S) noexcept { NukeString(S); }
+void WipeString(std::string& S) noexcept {
+  if (!S.empty()) explicit_bzero(S.data(), S.size());
+}
 
 }  // namespace q3x

@@ -4,8 +4,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <memory>
 
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
@@ -79,11 +79,10 @@ class TTransportProxyRetriever final : public TInterfacedObject, public IQ3XProx
   const TSoapTransport& FTransport;
 };
 
+// The parsed URL's host is already lower-case.
 std::string Origin(const std::string& AURL) {
   const TQ3XHttpUrl u = ParseHttpUrl(AURL);
-  std::string host = u.Host;
-  for (char& c : host) c = AsciiLower(c);
-  return u.Protocol + "://" + host + ":" + std::to_string(u.Port);
+  return u.Protocol + "://" + u.Host + ":" + std::to_string(u.Port);
 }
 
 // The HTTP client of SOAP calls: follows no redirect that leaves the origin,
@@ -98,16 +97,47 @@ class TSoapHttpClient final : public TQ3XProxyManager {
   }
 };
 
-const TSoapNode* BodyOf(const TSoapNode& AEnvelope) {
-  if (AEnvelope.Name != "Envelope" || AEnvelope.Ns != soap_ns::KEnvelope) return nullptr;
-  return AEnvelope.Child("Body");
+// An element of that local name, in namespace ANs (empty: in any).
+bool IsElement(const xmlNode* ANode, std::string_view AName, std::string_view ANs) {
+  return ANode->type == XML_ELEMENT_NODE && Str(ANode->name) == AName &&
+         (ANs.empty() || (ANode->ns && Str(ANode->ns->href) == ANs));
 }
 
-[[noreturn]] void RaiseFault(const TSoapNode& AFault, std::string_view AAnswer) {
+xmlNode* ChildElement(xmlNode* AParent, std::string_view AName, std::string_view ANs) {
+  for (xmlNode* c = AParent ? AParent->children : nullptr; c; c = c->next)
+    if (IsElement(c, AName, ANs)) return c;
+  return nullptr;
+}
+
+// Envelope / Body / Fault of a parsed answer, or null.
+xmlNode* FaultOf(xmlDoc* ADoc) {
+  xmlNode* root = xmlDocGetRootElement(ADoc);
+  if (!IsElement(root, "Envelope", soap_ns::KEnvelope)) return nullptr;
+  return ChildElement(ChildElement(root, "Body", soap_ns::KEnvelope), "Fault", soap_ns::KEnvelope);
+}
+
+// The Fault's own detail child as a document of its own: the copy carries
+// the namespace declarations it uses from its ancestors.
+std::string DetailXml(xmlNode* AFault) {
+  xmlNode* detail = ChildElement(AFault, "detail", {});
+  if (!detail) return {};
+  TDoc out(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+  xmlNode* copy = xmlDocCopyNode(detail, out.get(), 1);
+  if (!copy) throw Exception("Out of memory while copying a fault detail");
+  xmlDocSetRootElement(out.get(), copy);
+  xmlReconciliateNs(out.get(), copy);
+  xmlBuffer* buf = xmlBufferCreate();
+  xmlNodeDump(buf, out.get(), copy, 0, 0);
+  std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+  xmlBufferFree(buf);
+  return r;
+}
+
+[[noreturn]] void RaiseFault(const TSoapNode& AFault, xmlNode* AFaultElement) {
   const TSoapNode* s = AFault.Child("faultstring");
   const TSoapNode* c = AFault.Child("faultcode");
   throw ERemotableException(s ? s->Text : std::string(), c ? c->Text : std::string(),
-                            ParseDetailXml(AAnswer));
+                            DetailXml(AFaultElement));
 }
 
 }  // namespace soap_runtime_detail
@@ -138,22 +168,7 @@ TSoapNode ParseXml(std::string_view AText) {
 
 std::string ParseDetailXml(std::string_view ADocument) {
   soap_runtime_detail::TDoc doc = soap_runtime_detail::Parse(ADocument);
-  // Envelope / Body / Fault / detail
-  std::function<xmlNode*(xmlNode*)> find = [&](xmlNode* n) -> xmlNode* {
-    for (; n; n = n->next) {
-      if (n->type != XML_ELEMENT_NODE) continue;
-      if (soap_runtime_detail::Str(n->name) == "detail") return n;
-      if (xmlNode* d = find(n->children)) return d;
-    }
-    return nullptr;
-  };
-  xmlNode* detail = find(xmlDocGetRootElement(doc.get()));
-  if (!detail) return {};
-  xmlBuffer* buf = xmlBufferCreate();
-  xmlNodeDump(buf, doc.get(), detail, 0, 0);
-  std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-  xmlBufferFree(buf);
-  return r;
+  return soap_runtime_detail::DetailXml(soap_runtime_detail::FaultOf(doc.get()));
 }
 
 std::string XmlEscape(std::string_view AText) {
@@ -183,23 +198,38 @@ std::string XmlEscape(std::string_view AText) {
   return r;
 }
 
-void TQ3XSoapWriter::Open(std::string_view AName, std::string_view AAttributes) {
-  FOut += '<';
-  FOut += AName;
-  if (!AAttributes.empty()) {
-    FOut += ' ';
-    FOut += AAttributes;
+void TQ3XSoapWriter::Raw(std::string_view AText) {
+  if (FOut.size() + AText.size() > FOut.capacity()) {
+    std::string bigger;
+    bigger.reserve(std::max(FOut.capacity() * 2, FOut.size() + AText.size()));
+    bigger = FOut;
+    NukeString(FOut);
+    FOut.swap(bigger);
   }
-  FOut += '>';
+  FOut += AText;
+}
+
+void TQ3XSoapWriter::Open(std::string_view AName, std::string_view AAttributes) {
+  Raw('<');
+  Raw(AName);
+  if (!AAttributes.empty()) {
+    Raw(' ');
+    Raw(AAttributes);
+  }
+  Raw('>');
 }
 
 void TQ3XSoapWriter::Close(std::string_view AName) {
-  FOut += "</";
-  FOut += AName;
-  FOut += '>';
+  Raw("</");
+  Raw(AName);
+  Raw('>');
 }
 
-void TQ3XSoapWriter::Text(std::string_view AText) { FOut += XmlEscape(AText); }
+void TQ3XSoapWriter::Text(std::string_view AText) {
+  std::string escaped = XmlEscape(AText);
+  Raw(escaped);
+  NukeString(escaped);
+}
 
 void TQ3XSoapWriter::Element(std::string_view AName, std::string_view AText) {
   Open(AName);
@@ -208,11 +238,11 @@ void TQ3XSoapWriter::Element(std::string_view AName, std::string_view AText) {
 }
 
 void TQ3XSoapWriter::NilElement(std::string_view AName) {
-  FOut += '<';
-  FOut += AName;
-  FOut += " xsi:nil=\"true\" xmlns:xsi=\"";
-  FOut += soap_ns::KXsi;
-  FOut += "\"/>";
+  Raw('<');
+  Raw(AName);
+  Raw(" xsi:nil=\"true\" xmlns:xsi=\"");
+  Raw(soap_ns::KXsi);
+  Raw("\"/>");
 }
 
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const std::string& V) { W.Element(AName, V); }
@@ -225,10 +255,11 @@ void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int64_t V) {
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, bool V) {
   W.Element(AName, V ? "true" : "false");
 }
+// Shortest text that reads back to V, with '.' whatever the C locale.
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V) {
   char buf[40];
-  snprintf(buf, sizeof buf, "%.17g", V);
-  W.Element(AName, buf);
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, V);
+  W.Element(AName, std::string_view(buf, ec == std::errc() ? end - buf : 0));
 }
 
 namespace soap_runtime_detail {
@@ -250,9 +281,9 @@ void ReadScalar(const TSoapNode& N, bool& V) {
 }
 void ReadScalar(const TSoapNode& N, double& V) {
   const std::string t(TrimBlanks(N.Text));
-  char* end = nullptr;
-  V = std::strtod(t.c_str(), &end);
-  if (t.empty() || *end) throw Exception("'" + t + "' is not a valid floating point value for " + N.Name);
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), V, std::chars_format::general);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size())
+    throw Exception("'" + t + "' is not a valid floating point value for " + N.Name);
 }
 
 bool HostBypassed(std::string_view AHost, std::string_view AByPass) {
@@ -284,19 +315,34 @@ void TQ3XHTTPRIO::SendHeader(const Ptr<ISoapHeader>& AHeader) {
 
 std::string TQ3XHTTPRIO::BuildRequest(std::string_view ANamespace, std::string_view AOperation,
                                       const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
+  return BuildEnvelope(FHeaders, ANamespace, AOperation, AWriteArgs);
+}
+
+// The arguments are written first, apart (they hold no secret), so that the
+// envelope can be reserved whole before a header writes a password into it.
+std::string TQ3XHTTPRIO::BuildEnvelope(const std::vector<Ptr<ISoapHeader>>& AHeaders,
+                                       std::string_view ANamespace, std::string_view AOperation,
+                                       const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
+  std::string args;
+  if (AWriteArgs) {
+    TQ3XSoapWriter aw(args);
+    AWriteArgs(aw);
+  }
+  constexpr size_t KHeaderAllowance = 2048;  // the envelope's frame and the headers
   std::string out;
+  out.reserve(args.size() + 2 * ANamespace.size() + 2 * AOperation.size() + KHeaderAllowance);
   TQ3XSoapWriter w(out);
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  w.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   w.Open("soapenv:Envelope", "xmlns:soapenv=\"" + std::string(soap_ns::KEnvelope) + "\"");
-  if (!FHeaders.empty()) {
+  if (!AHeaders.empty()) {
     w.Open("soapenv:Header");
-    for (const Ptr<ISoapHeader>& h : FHeaders) h->WriteHeader(w, URL);
+    for (const Ptr<ISoapHeader>& h : AHeaders) h->WriteHeader(w, URL);
     w.Close("soapenv:Header");
   }
   w.Open("soapenv:Body");
   const std::string op = "ns1:" + std::string(AOperation);
   w.Open(op, "xmlns:ns1=\"" + XmlEscape(ANamespace) + "\"");
-  if (AWriteArgs) AWriteArgs(w);
+  w.Raw(args);
   w.Close(op);
   w.Close("soapenv:Body");
   w.Close("soapenv:Envelope");
@@ -306,12 +352,16 @@ std::string TQ3XHTTPRIO::BuildRequest(std::string_view ANamespace, std::string_v
 TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOperation,
                               const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
   using namespace soap_runtime_detail;
-  std::string request = BuildRequest(ANamespace, AOperation, AWriteArgs);
-  // Headers go with the one call they were handed for.
-  FHeaders.clear();
+  // Headers go with the one call they were handed for, also when writing
+  // them fails.
+  const std::vector<Ptr<ISoapHeader>> headers = std::exchange(FHeaders, {});
+  std::string envelope = BuildEnvelope(headers, ANamespace, AOperation, AWriteArgs);
+  // Takes the text over and wipes it on every way out.
+  const Ptr<TQ3XNukeString> request = NukeStringOnRelease(envelope);
   TSoapHttpClient http;
   http.ConnectTimeout = HTTPWebNode.ConnectTimeout;
   http.ReadTimeout = HTTPWebNode.ReceiveTimeout;
+  http.WriteTimeout = HTTPWebNode.SendTimeout;
   http.HTTPOptions |= hoNoProtocolErrorException;
   http.Request().ContentType = "text/xml; charset=utf-8";
   http.Request().Accept = "text/xml";
@@ -319,34 +369,31 @@ TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOpe
   http.SetProxySettings(MakeAs<IQ3XProxySettingsRetriever, TTransportProxyRetriever>(HTTPWebNode));
   std::string answer;
   try {
-    http.DoRequest("POST", URL, &request, &answer);
+    http.DoRequest("POST", URL, &request->Text(), &answer);
   } catch (const EIdSocketError& e) {
-    NukeString(request);
     // Closed before any status line came.
     if (http.Response().ResponseCode == 0 && e.LastError() == 0) throw ESOAPHTTPException(0, e.what());
     throw;
-  } catch (...) {
-    NukeString(request);
-    throw;
   }
-  NukeString(request);
   const int code = http.Response().ResponseCode;
   const bool success = code / 100 == 2;
   if (!success && code != 500) throw ESOAPHTTPException(code, http.Response().ResponseText);
-  std::optional<TSoapNode> envelope;
+  TDoc doc;
   try {
-    envelope = ParseXml(answer);
+    doc = Parse(answer);
   } catch (const Exception&) {
     if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
     throw;
   }
-  const TSoapNode* body = BodyOf(*envelope);
+  const TSoapNode root = Convert(xmlDocGetRootElement(doc.get()));
+  const TSoapNode* body =
+      root.Name == "Envelope" && root.Ns == soap_ns::KEnvelope ? root.Child("Body") : nullptr;
   if (!body) {
     if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
     throw Exception("The answer is not a SOAP envelope");
   }
   for (const TSoapNode& c : body->Children)
-    if (c.Name == "Fault" && c.Ns == soap_ns::KEnvelope) RaiseFault(c, answer);
+    if (c.Name == "Fault" && c.Ns == soap_ns::KEnvelope) RaiseFault(c, FaultOf(doc.get()));
   if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
   if (body->Children.empty()) return {};
   return body->Children.front();

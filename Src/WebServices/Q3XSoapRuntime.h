@@ -68,13 +68,17 @@ struct TSoapNode {
 // Parses a whole document and returns its root element; malformed XML
 // raises Exception.
 TSoapNode ParseXml(std::string_view AText);
-// The root element as XML text (used for fault details).
+// The detail element of a SOAP answer's Fault as a standalone XML document
+// (namespaces declared on its ancestors kept); empty when there is none.
 std::string ParseDetailXml(std::string_view ADocument);
 
-// Writes elements as text, escaping what needs it.
+// Writes elements as text, escaping what needs it. When the output must grow
+// it moves to a larger buffer and wipes the old one, since a request may hold
+// a password.
 class TQ3XSoapWriter {
  public:
   explicit TQ3XSoapWriter(std::string& AOut) : FOut(AOut) {}
+  void Raw(std::string_view AText);
   // "<name attrs>"; AAttributes is written as given (already escaped).
   void Open(std::string_view AName, std::string_view AAttributes = {});
   void Close(std::string_view AName);
@@ -84,6 +88,7 @@ class TQ3XSoapWriter {
   std::string& Out() { return FOut; }
 
  private:
+  void Raw(char AChar) { Raw(std::string_view(&AChar, 1)); }
   std::string& FOut;
 };
 std::string XmlEscape(std::string_view AText);
@@ -283,6 +288,9 @@ class TQ3XHTTPRIO {
                            const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
 
  private:
+  std::string BuildEnvelope(const std::vector<Ptr<ISoapHeader>>& AHeaders, std::string_view ANamespace,
+                            std::string_view AOperation,
+                            const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
   std::vector<Ptr<ISoapHeader>> FHeaders;
 };
 

@@ -31,26 +31,12 @@ class TSoapPort final : public TInterfacedObject, public I {
   std::string_view FNamespace;
 };
 
-template <class I>
-class TPortTypeGetter final : public TInterfacedObject, public IQ3XWebServicePortTypeGetter {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebServicePortTypeGetter)
-  TPortTypeGetter(std::string_view APath, std::string_view ANamespace)
-      : FPath(APath), FNamespace(ANamespace) {}
-  Ptr<IInvokable> GetServicePortType(bool UseWSDL, const std::string& Addr,
-                                     soap::TQ3XHTTPRIO* ARIO) override {
-    (void)UseWSDL;
-    if (!ARIO) return {};
-    // Binding the endpoint clears the description location: no service
-    // description is ever fetched.
-    ARIO->SetURL(Addr);
-    return MakeAs<IInvokable, TSoapPort<I>>(ARIO, FNamespace);
-  }
-  std::string GetWSDL() override { return std::string(FPath); }
-
- private:
-  std::string_view FPath, FNamespace;
+// Where the port of service I lives: path after the base URL, namespace.
+struct TPortPlace {
+  std::string_view Path, Namespace;
 };
+template <class I>
+TPortPlace PlaceOf();
 
 class TQ3XSoapWebServiceHelper final : public TInterfacedObject, public IQ3XWebServiceHelper {
  public:
@@ -133,32 +119,56 @@ class TQ3XSoapWebServiceHelper final : public TInterfacedObject, public IQ3XWebS
   bool FFreeHTTPRio = true;
 };
 
-template <class I>
-Ptr<IQ3XWebServicePortTypeGetter> Getter(std::string_view APath, std::string_view ANamespace) {
-  return MakeAs<IQ3XWebServicePortTypeGetter, TPortTypeGetter<I>>(APath, ANamespace);
-}
-
 }  // namespace soap_helper_detail
 
-#define Q3X_GETTER(FUNC, PORT, NAME, NS)                                            \
-  Ptr<IQ3XWebServicePortTypeGetter> FUNC() {                                        \
-    return soap_helper_detail::Getter<PORT>("services/" NAME "?wsdl", soap_ns::NS); \
-  }
-Q3X_GETTER(NewUserServicePortTypeGetter, UserServicePortType, "UserService", KUserService)
-Q3X_GETTER(NewAppSettingsServicePortTypeGetter, AppSettingsPortType, "AppSettingsService",
-           KAppSettingsService)
-Q3X_GETTER(NewMeetingServicePortTypeGetter, MeetingServicePortType, "MeetingService", KMeetingService)
-Q3X_GETTER(NewMessageServicePortTypeGetter, MessageServicePortType, "MessageService", KMessageService)
-Q3X_GETTER(NewServerServicePortTypeGetter, ServerServicePortType, "ServerService", KServerService)
-Q3X_GETTER(NewContactServicePortTypeGetter, ContactServicePortType, "ContactService", KContactService)
-Q3X_GETTER(NewVersionServicePortTypeGetter, VersionServicePortType, "VersionService", KVersionService)
-Q3X_GETTER(NewConversationServicePortTypeGetter, ConversationServicePortType, "ConversationService",
-           KConversationService)
-Q3X_GETTER(NewFileServicePortTypeGetter, FileServicePortType, "FileService", KFileService)
-Q3X_GETTER(NewTokenServicePortTypeGetter, TokenServicePortType, "TokenService", KTokenService)
-Q3X_GETTER(NewPinCodeServicePortTypeGetter, PinCodeServicePortType, "PinCodeService", KPinCodeService)
-Q3X_GETTER(NewDeviceTokenServicePortTypeGetter, DeviceTokenServicePortType, "DeviceTokenService",
-           KDeviceTokenService)
+template <class I>
+Ptr<IInvokable> TPortTypeGetter<I>::GetServicePortType(bool UseWSDL, const std::string& Addr,
+                                                       soap::TQ3XHTTPRIO* ARIO) {
+  (void)UseWSDL;
+  if (!ARIO) return {};
+  // Binding the endpoint clears the description location: no service
+  // description is ever fetched.
+  ARIO->SetURL(Addr);
+  return MakeAs<IInvokable, soap_helper_detail::TSoapPort<I>>(ARIO,
+                                                              soap_helper_detail::PlaceOf<I>().Namespace);
+}
+
+template <class I>
+std::string TPortTypeGetter<I>::GetWSDL() {
+  return std::string(soap_helper_detail::PlaceOf<I>().Path);
+}
+
+#define Q3X_GETTER(CLASS, FUNC, PORT, NAME, NS)                        \
+  template <>                                                          \
+  soap_helper_detail::TPortPlace soap_helper_detail::PlaceOf<PORT>() { \
+    return {"services/" NAME "?wsdl", soap_ns::NS};                    \
+  }                                                                    \
+  template class TPortTypeGetter<PORT>;                                \
+  Ptr<IQ3XWebServicePortTypeGetter> FUNC() { return MakeAs<IQ3XWebServicePortTypeGetter, CLASS>(); }
+Q3X_GETTER(TQ3XUserServicePortTypeGetter, NewUserServicePortTypeGetter, UserServicePortType, "UserService",
+           KUserService)
+Q3X_GETTER(TQ3XAppSettingsServicePortTypeGetter, NewAppSettingsServicePortTypeGetter, AppSettingsPortType,
+           "AppSettingsService", KAppSettingsService)
+Q3X_GETTER(TQ3XMeetingServicePortTypeGetter, NewMeetingServicePortTypeGetter, MeetingServicePortType,
+           "MeetingService", KMeetingService)
+Q3X_GETTER(TQ3XMessageServicePortTypeGetter, NewMessageServicePortTypeGetter, MessageServicePortType,
+           "MessageService", KMessageService)
+Q3X_GETTER(TQ3XServerServicePortTypeGetter, NewServerServicePortTypeGetter, ServerServicePortType,
+           "ServerService", KServerService)
+Q3X_GETTER(TQ3XContactServicePortTypeGetter, NewContactServicePortTypeGetter, ContactServicePortType,
+           "ContactService", KContactService)
+Q3X_GETTER(TQ3XVersionServicePortTypeGetter, NewVersionServicePortTypeGetter, VersionServicePortType,
+           "VersionService", KVersionService)
+Q3X_GETTER(TQ3XConversationServicePortTypeGetter, NewConversationServicePortTypeGetter,
+           ConversationServicePortType, "ConversationService", KConversationService)
+Q3X_GETTER(TQ3XFileServicePortTypeGetter, NewFileServicePortTypeGetter, FileServicePortType, "FileService",
+           KFileService)
+Q3X_GETTER(TQ3XTokenServicePortTypeGetter, NewTokenServicePortTypeGetter, TokenServicePortType,
+           "TokenService", KTokenService)
+Q3X_GETTER(TQ3XPinCodeServicePortTypeGetter, NewPinCodeServicePortTypeGetter, PinCodeServicePortType,
+           "PinCodeService", KPinCodeService)
+Q3X_GETTER(TQ3XDeviceTokenServicePortTypeGetter, NewDeviceTokenServicePortTypeGetter,
+           DeviceTokenServicePortType, "DeviceTokenService", KDeviceTokenService)
 #undef Q3X_GETTER
 
 namespace soap_helper_detail {

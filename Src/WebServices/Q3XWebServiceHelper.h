@@ -82,6 +82,32 @@ Q3X_PORT_TYPE(PinCodeServicePortType, "{A100000B-6D1B-4E0C-9F2A-5B3C7D9E0F1B}")
 Q3X_PORT_TYPE(DeviceTokenServicePortType, "{A100000C-6D1B-4E0C-9F2A-5B3C7D9E0F1C}")
 #undef Q3X_PORT_TYPE
 
+// The getter of service port I: its path after the base URL and the port
+// bound to an endpoint (defined for the twelve ports below).
+template <class I>
+class TPortTypeGetter : public TInterfacedObject, public IQ3XWebServicePortTypeGetter {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebServicePortTypeGetter)
+  Ptr<IInvokable> GetServicePortType(bool UseWSDL, const std::string& Addr, soap::TQ3XHTTPRIO* ARIO) override;
+  std::string GetWSDL() override;
+};
+
+#define Q3X_PORT_TYPE_GETTER(NAME, PORT) \
+  class NAME final : public TPortTypeGetter<PORT> {};
+Q3X_PORT_TYPE_GETTER(TQ3XUserServicePortTypeGetter, UserServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XAppSettingsServicePortTypeGetter, AppSettingsPortType)
+Q3X_PORT_TYPE_GETTER(TQ3XMeetingServicePortTypeGetter, MeetingServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XMessageServicePortTypeGetter, MessageServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XServerServicePortTypeGetter, ServerServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XContactServicePortTypeGetter, ContactServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XVersionServicePortTypeGetter, VersionServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XConversationServicePortTypeGetter, ConversationServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XFileServicePortTypeGetter, FileServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XTokenServicePortTypeGetter, TokenServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XPinCodeServicePortTypeGetter, PinCodeServicePortType)
+Q3X_PORT_TYPE_GETTER(TQ3XDeviceTokenServicePortTypeGetter, DeviceTokenServicePortType)
+#undef Q3X_PORT_TYPE_GETTER
+
 // The port-type getters of the twelve services.
 Ptr<IQ3XWebServicePortTypeGetter> NewUserServicePortTypeGetter();
 Ptr<IQ3XWebServicePortTypeGetter> NewAppSettingsServicePortTypeGetter();

@@ -116,4 +116,10 @@ TEST(ConnectInfos, AccessorsFromSeveralThreads) {
   EXPECT_EQ(c->GetFirstName(), "f");
 }
 
+TEST(ConnectInfos, WipeStringOverwritesWithZeros) {
+  std::string s = "secret";
+  WipeString(s);
+  EXPECT_EQ(s, std::string(6, '\0'));
+}
+
 }  // namespace q3x::connect_infos_test

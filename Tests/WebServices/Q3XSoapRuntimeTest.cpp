@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <sstream>
 
 #include "WebServices/Q3XSoapAttachments.h"
@@ -84,6 +85,35 @@ TEST(SoapRecords, ArraysReadInBothShapes) {
 TEST(SoapRecords, BadNumbersRaise) {
   EXPECT_THROW(soap::ReadRecord<TRecord>(soap::ParseXml("<r><count>12x</count></r>")), Exception);
   EXPECT_THROW(soap::ReadRecord<TRecord>(soap::ParseXml("<r><count>99999999999</count></r>")), Exception);
+}
+
+TEST(SoapRecords, DoublesUseAPointWhateverTheLocale) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  std::string out;
+  soap::TQ3XSoapWriter w(out);
+  soap::WriteScalar(w, "v", 1.5);
+  double back = 0;
+  soap::ReadScalar(soap::ParseXml("<v>0.25</v>"), back);
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(out, "<v>1.5</v>");
+  EXPECT_EQ(back, 0.25);
+}
+
+TEST(SoapFaults, DetailIsTheFaultsOwnAndKeepsItsNamespaces) {
+  // A "detail" in the Header comes first in the document; the Fault's detail
+  // uses a prefix declared on the Envelope.
+  const std::string answer =
+      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:e=\"urn:errors\">"
+      "<s:Header><detail>header</detail></s:Header><s:Body><s:Fault><faultcode>s:Server</faultcode>"
+      "<faultstring>no</faultstring><detail><e:Reason>gone</e:Reason></detail></s:Fault></s:Body>"
+      "</s:Envelope>";
+  const soap::TSoapNode detail = soap::ParseXml(soap::ParseDetailXml(answer));
+  EXPECT_EQ(detail.Name, "detail");
+  ASSERT_EQ(detail.Children.size(), 1u);
+  EXPECT_EQ(detail.Children[0].Name, "Reason");
+  EXPECT_EQ(detail.Children[0].Ns, "urn:errors");
+  EXPECT_EQ(detail.Children[0].Text, "gone");
 }
 
 TEST(SoapParser, RefusesDtdsAndEntities) {

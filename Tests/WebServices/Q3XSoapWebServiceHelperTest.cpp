@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -174,6 +179,62 @@ TEST_F(SoapCall, UnauthenticatedCallHasNoHeaderAndTheHeaderGoesWithOneCallOnly) 
   EXPECT_FALSE(test::ParseSoapRequest(r[2].Body).HasHeader);
 }
 
+// A header whose writer fails, as when the keyring cannot be read.
+class TFailingHeader final : public TInterfacedObject, public soap::ISoapHeader {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, soap::ISoapHeader)
+  void WriteHeader(soap::TQ3XSoapWriter&, const std::string&) override { throw Exception("keyring locked"); }
+};
+
+TEST_F(SoapCall, HeaderWhoseWriterFailsDoesNotGoWithTheNextCall) {
+  Server.Route("POST", KMeetingPath, {test::SoapAnswer("op", "")});
+  soap::TQ3XHTTPRIO rio;
+  rio.SetURL(Server.Url(KMeetingPath));
+  const auto call = [&] { rio.Invoke("urn:x", "op", {}); };
+  rio.SendHeader(MakeAs<soap::ISoapHeader, TFailingHeader>());
+  EXPECT_THROW(call(), Exception);
+  ASSERT_NO_THROW(call());
+  const auto r = Server.Requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FALSE(test::ParseSoapRequest(r[0].Body).HasHeader);
+}
+
+// A loopback port whose connections are never accepted nor read: writes to
+// it stall once the socket buffers are full.
+class TStalledListener {
+ public:
+  TStalledListener() : FFd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(FFd, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(FFd, 4) != 0 ||
+        getsockname(FFd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      throw Exception("no loopback listener");
+    FPort = ntohs(a.sin_port);
+  }
+  ~TStalledListener() { close(FFd); }
+  int Port() const { return FPort; }
+
+ private:
+  int FFd;
+  int FPort = 0;
+};
+
+TEST(SoapTransport, AStalledUploadFailsAfterTheSendTimeout) {
+  TStalledListener peer;
+  soap::TQ3XHTTPRIO rio;
+  rio.SetURL("http://127.0.0.1:" + std::to_string(peer.Port()) + "/meet/services/FileService");
+  rio.HTTPWebNode.SendTimeout = 200;
+  rio.HTTPWebNode.ReceiveTimeout = 120000;
+  const std::string big(64 << 20, 'a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(rio.Invoke("urn:x", "upload", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", big); }),
+               EIdException);
+  // Far below the receive time-out the writes would otherwise wait for.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
 TEST_F(SoapCall, PasswordIsWithheldFromAnotherServer) {
   // The helper is bound to 127.0.0.1 while the user signed in on localhost.
   Infos->SetQMDSAddress("http://localhost:" + std::to_string(Server.Port()) + "/meet/");
@@ -221,6 +282,7 @@ TEST(SoapGetters, EveryServiceHasItsPath) {
       {NewTokenServicePortTypeGetter(), "TokenService"},
       {NewPinCodeServicePortTypeGetter(), "PinCodeService"},
       {NewDeviceTokenServicePortTypeGetter(), "DeviceTokenService"},
+      {MakeAs<IQ3XWebServicePortTypeGetter, TQ3XConversationServicePortTypeGetter>(), "ConversationService"},
   };
   for (const auto& [g, name] : getters) EXPECT_EQ(g->GetWSDL(), "services/" + name + "?wsdl");
   RegisterSoapPortTypes();

@@ -35,7 +35,8 @@ void TQ3XSecurityHeader::WriteHeader(soap::TQ3XSoapWriter& W, const std::string&
   const std::string& text = UsernameToken.Password ? UsernameToken.Password->Text : std::string();
   if (text == KSoapPasswordPlaceholder) {
     // The password is resolved for this request's endpoint and written
-    // straight into the request, whose bytes are wiped after sending.
+    // straight into the request, which was reserved whole beforehand (the
+    // writer wipes any buffer it outgrows) and is wiped after sending.
     std::string password(GetSoapPasswordForEndpoint(AEndpoint));
     W.Text(password);
     NukeString(password);

@@ -543,7 +543,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
           req += "Proxy-Authorization: " + FProxyParams.Authentication->Authentication() + "\r\n";
         }
         req += "\r\n";
-        d.WriteRaw(req, ReadTimeout);
+        d.WriteRaw(req, WriteTimeoutMs());
         d.ReadHeader(ReadTimeout, false, false);
         auto& msg = d.Parser->get();
         FResponse.Clear();
@@ -614,9 +614,16 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   if (length >= 0 && (ABody || FRequest.Method != "GET"))
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   head += "\r\n";
-  if (ABody) head += *ABody;
+  // The joined copy of the request may hold a password (in the body or an
+  // Authorization line): reserved whole so that no unwiped buffer is freed,
+  // and wiped on every way out.
+  if (ABody) {
+    head.reserve(head.size() + ABody->size());
+    head += *ABody;
+  }
+  const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
-  d.WriteRaw(head, ReadTimeout);
+  d.WriteRaw(joined->Text(), WriteTimeoutMs());
 }
 
 bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -192,6 +193,9 @@ class TQ3XHttpClient : public TObject {
 
   int ConnectTimeout = 0;  // ms; 0: the system's
   int ReadTimeout = 0;     // ms; 0 or below: no limit
+  // ms for each piece of a request written; unset: ReadTimeout's.
+  std::optional<int> WriteTimeout;
+  int WriteTimeoutMs() const { return WriteTimeout.value_or(ReadTimeout); }
   bool HandleRedirects = false;
   int RedirectMaximum = 15;
   int RedirectCount = 0;
