@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Packages/Network/Core/Q3XLoginPasswordRequest.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
@@ -89,6 +91,26 @@ TEST_F(ProxySettingsTest, UsableAndSummary) {
     EXPECT_EQ(p->Usable(), c.Usable) << c.Summary;
     EXPECT_EQ(p->ToString(), c.Summary);
   }
+}
+
+TEST_F(ProxySettingsTest, CopiesAndComparesBothWaysAtOnceDoNotDeadlock) {
+  // Each side is read under its own lock alone: two threads copying and
+  // comparing two objects in opposite directions never wait on each other.
+  Ptr<IQ3XProxySettings> a = Manual("a", 1, "x", "p");
+  Ptr<IQ3XProxySettings> b = Manual("b", 2, "y", "q");
+  std::thread other([&] {
+    for (int i = 0; i < 20000; ++i) {
+      b->CopyTo(a);
+      b->CompareTo(a);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    a->CopyTo(b);
+    a->CompareTo(b);
+  }
+  other.join();
+  a->CopyTo(b);
+  EXPECT_TRUE(a->CompareTo(b));
 }
 
 TEST_F(ProxySettingsTest, CopyAndCompareIncludeTheScriptUrl) {

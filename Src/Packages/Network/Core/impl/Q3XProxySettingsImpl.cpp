@@ -24,18 +24,27 @@ TQ3XProxySettings::TQ3XProxySettings(const Ptr<IQ3XLockable>& ALock,
 
 void TQ3XProxySettings::CopyTo(const Ptr<IQ3XProxySettings>& ADest) {
   Q3X_ASSERT(ADest != nullptr);
+  // The values are taken under this lock and written after it is released:
+  // holding both locks at once would invert the order of a copy the other
+  // way round.
   IInterfacePtr guard = AutoLock(FLock);
-  ADest->SetActive(FActive);
-  ADest->SetAutoDetect(FAutoDetect);
-  ADest->SetUseAutoConfigUrl(FUseAutoConfigUrl);
-  ADest->SetAutoConfigUrl(FAutoConfigUrl);
-  ADest->SetProxy(FProxy);
-  ADest->SetProxyByPass(FProxyByPass);
-  ADest->SetTransparentProxy(FTransparentProxy);
-  ADest->SetPort(FPort);
-  ADest->SetLogin(FLogin);
-  ADest->SetPassword(FPassword);
-  ADest->SetUseSystemProxySettings(FUseSystemProxySettings);
+  const bool active = FActive, autoDetect = FAutoDetect, useUrl = FUseAutoConfigUrl,
+             transparent = FTransparentProxy, useSystem = FUseSystemProxySettings;
+  const std::string url = FAutoConfigUrl, proxy = FProxy, byPass = FProxyByPass, login = FLogin;
+  const int32_t port = FPort;
+  const TQ3XSecureString password = FPassword;
+  guard = nullptr;
+  ADest->SetActive(active);
+  ADest->SetAutoDetect(autoDetect);
+  ADest->SetUseAutoConfigUrl(useUrl);
+  ADest->SetAutoConfigUrl(url);
+  ADest->SetProxy(proxy);
+  ADest->SetProxyByPass(byPass);
+  ADest->SetTransparentProxy(transparent);
+  ADest->SetPort(port);
+  ADest->SetLogin(login);
+  ADest->SetPassword(password);
+  ADest->SetUseSystemProxySettings(useSystem);
 }
 
 std::string TQ3XProxySettings::StoredAutoConfigUrl() {
