@@ -262,6 +262,14 @@ void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V) {
   W.Element(AName, std::string_view(buf, ec == std::errc() ? end - buf : 0));
 }
 
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const TQ3XSecureString& V) {
+  W.Element(AName, V.IsEmpty() ? std::string_view{} : std::string_view(static_cast<const char*>(V)));
+}
+
+void RaiseUnknownEnumText(std::string_view AElement, std::string_view AText) {
+  throw Exception("'" + std::string(AText) + "' is not a valid enumeration value for " + std::string(AElement));
+}
+
 namespace soap_runtime_detail {
 template <class T>
 void ReadInteger(const TSoapNode& N, T& V) {
@@ -273,6 +281,7 @@ void ReadInteger(const TSoapNode& N, T& V) {
 }  // namespace soap_runtime_detail
 
 void ReadScalar(const TSoapNode& N, std::string& V) { V = N.Text; }
+void ReadScalar(const TSoapNode& N, TQ3XSecureString& V) { V = TQ3XSecureString(std::string_view(N.Text)); }
 void ReadScalar(const TSoapNode& N, int32_t& V) { soap_runtime_detail::ReadInteger(N, V); }
 void ReadScalar(const TSoapNode& N, int64_t& V) { soap_runtime_detail::ReadInteger(N, V); }
 void ReadScalar(const TSoapNode& N, bool& V) {
