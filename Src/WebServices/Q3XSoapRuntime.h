@@ -19,6 +19,7 @@
 
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XSecureString.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
@@ -175,12 +176,18 @@ void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V);
 // The password fields of requests: written from the held bytes, never kept
 // in a plain string.
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const TQ3XSecureString& V);
+// Date-times of the records are on the local clock: written as UTC
+// ("2026-06-01T08:00:00.000Z"; a local time that never occurs raises
+// ELocalTimeInvalid), read back to the local clock with the offset the text
+// carries (none: local).
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, TDateTime V);
 void ReadScalar(const TSoapNode& N, std::string& V);
 void ReadScalar(const TSoapNode& N, int32_t& V);
 void ReadScalar(const TSoapNode& N, int64_t& V);
 void ReadScalar(const TSoapNode& N, bool& V);
 void ReadScalar(const TSoapNode& N, double& V);
 void ReadScalar(const TSoapNode& N, TQ3XSecureString& V);
+void ReadScalar(const TSoapNode& N, TDateTime& V);
 
 template <class T>
 void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::string_view AItem = {});
