@@ -107,6 +107,54 @@ struct IQ3XMeetingListingInfos : virtual IQ3XMeetingBaseInfos {
 };
 using IQ3XMeetingListingInfosPtr = Ptr<IQ3XMeetingListingInfos>;
 
+struct IQ3XSipProviderInfos : virtual IInterface {
+  Q3X_INTERFACE(IQ3XSipProviderInfos, IInterface, "{E5D57440-1AD2-408B-9F60-7767C1E751FE}")
+  virtual std::string GetCallNumber() = 0;
+  virtual std::string GetCountryCode() = 0;
+  virtual std::string GetName_() = 0;
+  virtual std::string GetPrice() = 0;
+  virtual int64_t GetSipProviderId() = 0;
+  virtual bool Validate() = 0;
+};
+using IQ3XSipProviderInfosPtr = Ptr<IQ3XSipProviderInfos>;
+
+struct IQ3XConfCallInfos : virtual IInterface {
+  Q3X_INTERFACE(IQ3XConfCallInfos, IInterface, "{9A342ECA-BF0F-4439-A47F-A0B57A4A1AC4}")
+  virtual int32_t GetAccessCode() = 0;
+  virtual int64_t GetConfCallId() = 0;
+  // Of IQ3XSipProviderInfos.
+  virtual Ptr<IQ3XInterfaceList> GetSipProviders() = 0;
+  virtual bool GetStarted() = 0;
+  virtual bool Validate() = 0;
+};
+using IQ3XConfCallInfosPtr = Ptr<IQ3XConfCallInfos>;
+
+// A meeting with its attendees, as the wizard edits it and the meeting
+// service sends it.
+struct IQ3XMeetingEditingInfos : virtual IQ3XMeetingBaseInfos {
+  Q3X_INTERFACE(IQ3XMeetingEditingInfos, IQ3XMeetingBaseInfos, "{D67FC5B7-41A2-4FD8-9C71-5D3B2232C4A2}")
+  // Of IQ3XUserInfos; nil when none was set.
+  virtual Ptr<IQ3XInterfaceList> GetAttendees() = 0;
+  virtual void SetAttendees(const Ptr<IQ3XInterfaceList>& AValue) = 0;
+  virtual std::string GetiCalendarUid() = 0;
+  virtual void SetiCalendarUid(const std::string& AValue) = 0;
+  virtual std::string GetRecurrence() = 0;
+  virtual void SetRecurrence(const std::string& AValue) = 0;
+  // Deletes the first attendee whose e-mail is AEmail (case-sensitive);
+  // false when there is none or no list.
+  virtual bool RemoveAttendeeByEmail(const std::string& AEmail) = 0;
+};
+using IQ3XMeetingEditingInfosPtr = Ptr<IQ3XMeetingEditingInfos>;
+
+struct IQ3XMeetingFullInfos : virtual IQ3XMeetingEditingInfos {
+  Q3X_INTERFACE(IQ3XMeetingFullInfos, IQ3XMeetingEditingInfos, "{CDE21967-9AF7-41A8-B0A3-C9D1797BDCCF}")
+  virtual IQ3XConfCallInfosPtr GetConfCall() = 0;
+  virtual void SetConfCall(const IQ3XConfCallInfosPtr& AValue) = 0;
+  virtual std::string GetUniqueMeetingId() = 0;
+  virtual void SetUniqueMeetingId(const std::string& AValue) = 0;
+};
+using IQ3XMeetingFullInfosPtr = Ptr<IQ3XMeetingFullInfos>;
+
 struct IQ3XMeetingHistoryInfos : virtual IInterface {
   Q3X_INTERFACE(IQ3XMeetingHistoryInfos, IInterface, "{9BA63180-851B-4750-9A22-921912117CA0}")
   virtual int32_t GetcountAttachments() = 0;

@@ -271,13 +271,14 @@ void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, TDateTime V) {
   uint16_t y, mo, d, h, mi, sec, ms;
   DecodeDateTime(LocalToUTC(V), y, mo, d, h, mi, sec, ms);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{y}, unsigned{mo}, unsigned{d},
-                unsigned{h}, unsigned{mi}, unsigned{sec}, unsigned{ms});
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{y}, unsigned{mo},
+                unsigned{d}, unsigned{h}, unsigned{mi}, unsigned{sec}, unsigned{ms});
   W.Element(AName, buf);
 }
 
 void RaiseUnknownEnumText(std::string_view AElement, std::string_view AText) {
-  throw Exception("'" + std::string(AText) + "' is not a valid enumeration value for " + std::string(AElement));
+  throw Exception("'" + std::string(AText) + "' is not a valid enumeration value for " +
+                  std::string(AElement));
 }
 
 namespace soap_runtime_detail {
@@ -294,7 +295,9 @@ void ReadScalar(const TSoapNode& N, std::string& V) { V = N.Text; }
 // xsd:dateTime: [-]yyyy-mm-ddThh:mm:ss[.fff...][Z|(+|-)hh:mm].
 void ReadScalar(const TSoapNode& N, TDateTime& V) {
   const std::string t(TrimBlanks(N.Text));
-  const auto bad = [&]() -> void { throw Exception("'" + t + "' is not a valid date and time for " + N.Name); };
+  const auto bad = [&]() -> void {
+    throw Exception("'" + t + "' is not a valid date and time for " + N.Name);
+  };
   size_t pos = 0;
   const auto number = [&](size_t ADigits) {
     if (pos + ADigits > t.size()) bad();
@@ -326,7 +329,8 @@ void ReadScalar(const TSoapNode& N, TDateTime& V) {
   if (pos < t.size() && t[pos] == '.') {
     ++pos;
     if (pos >= t.size() || t[pos] < '0' || t[pos] > '9') bad();
-    for (; pos < t.size() && t[pos] >= '0' && t[pos] <= '9'; ++pos, scale /= 10) fraction += (t[pos] - '0') * scale;
+    for (; pos < t.size() && t[pos] >= '0' && t[pos] <= '9'; ++pos, scale /= 10)
+      fraction += (t[pos] - '0') * scale;
   }
   std::optional<int> offsetMinutes;
   if (pos < t.size()) {

@@ -161,11 +161,11 @@ bool EnumFromText(std::string_view AText, E& AValue) {
 #define Q3X_SOAP_ENUM_TEXT_(V) #V,
 // enum class NAME with the listed values (ordinals from 0), whose names are
 // their wire texts.
-#define Q3X_SOAP_ENUM(NAME, VALUES)                                                        \
-  enum class NAME { VALUES(Q3X_SOAP_ENUM_VALUE_) };                                       \
-  inline std::span<const std::string_view> SoapEnumNames(NAME) {                          \
-    static constexpr std::string_view Names[] = {VALUES(Q3X_SOAP_ENUM_TEXT_)};             \
-    return Names;                                                                          \
+#define Q3X_SOAP_ENUM(NAME, VALUES)                                            \
+  enum class NAME { VALUES(Q3X_SOAP_ENUM_VALUE_) };                            \
+  inline std::span<const std::string_view> SoapEnumNames(NAME) {               \
+    static constexpr std::string_view Names[] = {VALUES(Q3X_SOAP_ENUM_TEXT_)}; \
+    return Names;                                                              \
   }
 
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const std::string& V);
@@ -289,6 +289,17 @@ void ReadValue(const TSoapNode& N, T& V, std::string_view) {
   } else {
     ReadScalar(N, V);
   }
+}
+
+// A record parameter whose element is qualified with ANamespace
+// ("<d:arg0 xmlns:d=...>"); the record's own elements stay unqualified.
+template <SoapRecord R>
+void WriteQualifiedRecord(TQ3XSoapWriter& W, std::string_view AName, std::string_view ANamespace,
+                          const R& V) {
+  const std::string name = "d:" + std::string(AName);
+  W.Open(name, "xmlns:d=\"" + XmlEscape(ANamespace) + "\"");
+  WriteRecordContent(W, V);
+  W.Close(name);
 }
 
 // Reads a record from an element.

@@ -149,6 +149,79 @@ IQ3XMeetingListingInfosPtr TQ3XMeetingListingInfosImpl::ListingInfosFromSOAP(
 
 // ---------------------------------------------------------------------------
 
+Ptr<TQ3XMeetingBaseInfos> TQ3XMeetingEditingInfos::NewEmpty() const {
+  return Make<TQ3XMeetingEditingInfos>();
+}
+
+void TQ3XMeetingEditingInfos::AssignTo(TQ3XMeetingBaseInfos& ADest) const {
+  auto& dest = meeting_infos_impl_detail::DestOfClass<TQ3XMeetingEditingInfos>(ADest);
+  TQ3XMeetingBaseInfos::AssignTo(dest);
+  dest.FAttendees = FAttendees;
+  dest.FiCalendarUid = FiCalendarUid;
+  dest.FRecurrence = FRecurrence;
+}
+
+bool TQ3XMeetingEditingInfos::Validate() { return TQ3XMeetingBaseInfos::Validate() && FAttendees; }
+
+std::string TQ3XMeetingEditingInfos::ToString() {
+  std::string emails;
+  if (FAttendees)
+    for (int32_t i = 0; i < FAttendees->GetCount(); ++i) {
+      const IInterfacePtr item = FAttendees->Get(i);
+      if (!item) continue;
+      if (!emails.empty()) emails += ", ";
+      emails += As<IQ3XUserInfos>(item)->GetEmail();
+    }
+  return TQ3XMeetingBaseInfos::ToString() + Format(" Attendees=%s iCalendarUid=%s", emails, FiCalendarUid);
+}
+
+bool TQ3XMeetingEditingInfos::RemoveAttendeeByEmail(const std::string& AEmail) {
+  if (!FAttendees) return false;
+  for (int32_t i = 0; i < FAttendees->GetCount(); ++i) {
+    const IInterfacePtr item = FAttendees->Get(i);
+    if (item && As<IQ3XUserInfos>(item)->GetEmail() == AEmail) {
+      FAttendees->Delete(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+Ptr<TQ3XMeetingBaseInfos> TQ3XMeetingFullInfos::NewEmpty() const { return Make<TQ3XMeetingFullInfos>(); }
+
+void TQ3XMeetingFullInfos::AssignTo(TQ3XMeetingBaseInfos& ADest) const {
+  auto& dest = meeting_infos_impl_detail::DestOfClass<TQ3XMeetingFullInfos>(ADest);
+  TQ3XMeetingEditingInfos::AssignTo(dest);
+  dest.FConfCall = FConfCall;
+  dest.FUniqueMeetingId = FUniqueMeetingId;
+}
+
+bool TQ3XMeetingFullInfos::Validate() {
+  return TQ3XMeetingEditingInfos::Validate() && GetMeetingId() != 0 && !TrimLow(GetSubject()).empty() &&
+         !TrimLow(FUniqueMeetingId).empty();
+}
+
+// ---------------------------------------------------------------------------
+
+IInterfacePtr TQ3XConfCallInfos::Clone() {
+  return IInterfacePtr(
+      MakeAs<IQ3XConfCallInfos, TQ3XConfCallInfos>(FAccessCode, FConfCallId, FSipProviders, FStarted));
+}
+
+IInterfacePtr TQ3XSipProviderInfos::Clone() {
+  return IInterfacePtr(MakeAs<IQ3XSipProviderInfos, TQ3XSipProviderInfos>(FCallNumber, FCountryCode, FName_,
+                                                                          FPrice, FSipProviderId));
+}
+
+bool TQ3XSipProviderInfos::Validate() {
+  return !TrimLow(FCallNumber).empty() && !TrimLow(FCountryCode).empty() && !TrimLow(FName_).empty() &&
+         !TrimLow(FPrice).empty() && FSipProviderId > 0;
+}
+
+// ---------------------------------------------------------------------------
+
 IInterfacePtr TQ3XMeetingHistoryInfosImpl::Clone() {
   const Ptr<TQ3XMeetingHistoryInfosImpl> r = Make<TQ3XMeetingHistoryInfosImpl>();
   r->FCountAttachments = FCountAttachments;

@@ -126,6 +126,110 @@ class TQ3XMeetingListingInfosImpl : public TQ3XMeetingBaseInfos,
   std::string FUniqueMeetingId;
 };
 
+class TQ3XMeetingEditingInfos : public TQ3XMeetingBaseInfos,
+                                public virtual IQ3XMeetingEditingInfos,
+                                public IQ3XCloneable {
+ public:
+  Q3X_IMPLEMENTS(TQ3XMeetingBaseInfos, IQ3XMeetingEditingInfos, IQ3XCloneable)
+
+  TQ3XMeetingEditingInfos() = default;
+
+  void AssignTo(TQ3XMeetingBaseInfos& ADest) const override;
+  Ptr<TQ3XMeetingBaseInfos> NewEmpty() const override;
+  // The base conditions and an attendee list (possibly empty).
+  bool Validate() override;
+  // The base text, then " Attendees=%s iCalendarUid=%s".
+  std::string ToString() override;
+  IInterfacePtr Clone() override { return CloneByAssign(); }
+
+  Ptr<IQ3XInterfaceList> GetAttendees() override { return FAttendees; }
+  void SetAttendees(const Ptr<IQ3XInterfaceList>& AValue) override { FAttendees = AValue; }
+  std::string GetiCalendarUid() override { return FiCalendarUid; }
+  void SetiCalendarUid(const std::string& AValue) override { FiCalendarUid = AValue; }
+  std::string GetRecurrence() override { return FRecurrence; }
+  void SetRecurrence(const std::string& AValue) override { FRecurrence = AValue; }
+  bool RemoveAttendeeByEmail(const std::string& AEmail) override;
+
+ private:
+  Ptr<IQ3XInterfaceList> FAttendees;
+  std::string FiCalendarUid, FRecurrence;
+};
+
+class TQ3XMeetingFullInfos : public TQ3XMeetingEditingInfos, public virtual IQ3XMeetingFullInfos {
+ public:
+  Q3X_IMPLEMENTS(TQ3XMeetingEditingInfos, IQ3XMeetingFullInfos)
+
+  TQ3XMeetingFullInfos() = default;
+
+  void AssignTo(TQ3XMeetingBaseInfos& ADest) const override;
+  Ptr<TQ3XMeetingBaseInfos> NewEmpty() const override;
+  // The editing conditions, a meeting id, a subject and a unique id.
+  bool Validate() override;
+
+  IQ3XConfCallInfosPtr GetConfCall() override { return FConfCall; }
+  void SetConfCall(const IQ3XConfCallInfosPtr& AValue) override { FConfCall = AValue; }
+  std::string GetUniqueMeetingId() override { return FUniqueMeetingId; }
+  void SetUniqueMeetingId(const std::string& AValue) override { FUniqueMeetingId = AValue; }
+
+ private:
+  IQ3XConfCallInfosPtr FConfCall;
+  std::string FUniqueMeetingId;
+};
+
+class TQ3XConfCallInfos : public TInterfacedObject, public virtual IQ3XConfCallInfos, public IQ3XCloneable {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XConfCallInfos, IQ3XCloneable)
+
+  TQ3XConfCallInfos(int32_t AAccessCode, int64_t AConfCallId, Ptr<IQ3XInterfaceList> ASipProviders,
+                    bool AStarted)
+      : FAccessCode(AAccessCode),
+        FConfCallId(AConfCallId),
+        FSipProviders(std::move(ASipProviders)),
+        FStarted(AStarted) {}
+
+  // The same values, sharing the provider list.
+  IInterfacePtr Clone() override;
+  int32_t GetAccessCode() override { return FAccessCode; }
+  int64_t GetConfCallId() override { return FConfCallId; }
+  Ptr<IQ3XInterfaceList> GetSipProviders() override { return FSipProviders; }
+  bool GetStarted() override { return FStarted; }
+  bool Validate() override { return FAccessCode >= 1 && FConfCallId >= 1 && FSipProviders; }
+
+ private:
+  int32_t FAccessCode;
+  int64_t FConfCallId;
+  Ptr<IQ3XInterfaceList> FSipProviders;
+  bool FStarted;
+};
+
+class TQ3XSipProviderInfos : public TInterfacedObject,
+                             public virtual IQ3XSipProviderInfos,
+                             public IQ3XCloneable {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSipProviderInfos, IQ3XCloneable)
+
+  TQ3XSipProviderInfos(std::string ACallNumber, std::string ACountryCode, std::string AName_,
+                       std::string APrice, int64_t ASipProviderId)
+      : FCallNumber(std::move(ACallNumber)),
+        FCountryCode(std::move(ACountryCode)),
+        FName_(std::move(AName_)),
+        FPrice(std::move(APrice)),
+        FSipProviderId(ASipProviderId) {}
+
+  IInterfacePtr Clone() override;
+  std::string GetCallNumber() override { return FCallNumber; }
+  std::string GetCountryCode() override { return FCountryCode; }
+  std::string GetName_() override { return FName_; }
+  std::string GetPrice() override { return FPrice; }
+  int64_t GetSipProviderId() override { return FSipProviderId; }
+  // Number, country, name and price not blank, and an id above 0.
+  bool Validate() override;
+
+ private:
+  std::string FCallNumber, FCountryCode, FName_, FPrice;
+  int64_t FSipProviderId;
+};
+
 class TQ3XMeetingHistoryInfosImpl : public TInterfacedObject,
                                     public virtual IQ3XMeetingHistoryInfos,
                                     public IQ3XCloneable {
