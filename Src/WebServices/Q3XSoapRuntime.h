@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -18,6 +19,7 @@
 
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XSecureString.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
@@ -129,16 +131,63 @@ concept SoapRecord = requires {
   T::Fields;
 };
 
+// An enumeration that travels as the text of its value: a function
+// SoapEnumNames(E), found by argument-dependent lookup, gives the wire text of
+// each value in ordinal order. Q3X_SOAP_ENUM declares one from a value list.
+template <class T>
+concept SoapEnum = std::is_enum_v<T> && requires(T v) {
+  { SoapEnumNames(v) } -> std::convertible_to<std::span<const std::string_view>>;
+};
+template <SoapEnum E>
+std::string_view EnumText(E AValue) {
+  const std::span<const std::string_view> names = SoapEnumNames(E{});
+  const auto i = static_cast<size_t>(AValue);
+  return i < names.size() ? names[i] : std::string_view{};
+}
+// The value whose wire text is exactly AText; false when there is none.
+template <SoapEnum E>
+bool EnumFromText(std::string_view AText, E& AValue) {
+  const std::span<const std::string_view> names = SoapEnumNames(E{});
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == AText) {
+      AValue = static_cast<E>(i);
+      return true;
+    }
+  return false;
+}
+[[noreturn]] void RaiseUnknownEnumText(std::string_view AElement, std::string_view AText);
+
+#define Q3X_SOAP_ENUM_VALUE_(V) V,
+#define Q3X_SOAP_ENUM_TEXT_(V) #V,
+// enum class NAME with the listed values (ordinals from 0), whose names are
+// their wire texts.
+#define Q3X_SOAP_ENUM(NAME, VALUES)                                            \
+  enum class NAME { VALUES(Q3X_SOAP_ENUM_VALUE_) };                            \
+  inline std::span<const std::string_view> SoapEnumNames(NAME) {               \
+    static constexpr std::string_view Names[] = {VALUES(Q3X_SOAP_ENUM_TEXT_)}; \
+    return Names;                                                              \
+  }
+
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const std::string& V);
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int32_t V);
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, int64_t V);
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, bool V);
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, double V);
+// The password fields of requests: written from the held bytes, never kept
+// in a plain string.
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const TQ3XSecureString& V);
+// Date-times of the records are on the local clock: written as UTC
+// ("2026-06-01T08:00:00.000Z"; a local time that never occurs raises
+// ELocalTimeInvalid), read back to the local clock with the offset the text
+// carries (none: local).
+void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, TDateTime V);
 void ReadScalar(const TSoapNode& N, std::string& V);
 void ReadScalar(const TSoapNode& N, int32_t& V);
 void ReadScalar(const TSoapNode& N, int64_t& V);
 void ReadScalar(const TSoapNode& N, bool& V);
 void ReadScalar(const TSoapNode& N, double& V);
+void ReadScalar(const TSoapNode& N, TQ3XSecureString& V);
+void ReadScalar(const TSoapNode& N, TDateTime& V);
 
 template <class T>
 void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::string_view AItem = {});
@@ -224,6 +273,8 @@ void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::stri
     if (!AItem.empty()) W.Open(AName);
     for (const auto& item : V) WriteValue(W, AItem.empty() ? AName : AItem, item);
     if (!AItem.empty()) W.Close(AName);
+  } else if constexpr (SoapEnum<T>) {
+    W.Element(AName, EnumText(V));
   } else {
     WriteScalar(W, AName, V);
   }
@@ -231,10 +282,24 @@ void WriteValue(TQ3XSoapWriter& W, std::string_view AName, const T& V, std::stri
 
 template <class T>
 void ReadValue(const TSoapNode& N, T& V, std::string_view) {
-  if constexpr (SoapRecord<T>)
+  if constexpr (SoapRecord<T>) {
     ReadRecordContent(N, V);
-  else
+  } else if constexpr (SoapEnum<T>) {
+    if (!EnumFromText(N.Text, V)) RaiseUnknownEnumText(N.Name, N.Text);
+  } else {
     ReadScalar(N, V);
+  }
+}
+
+// A record parameter whose element is qualified with ANamespace
+// ("<d:arg0 xmlns:d=...>"); the record's own elements stay unqualified.
+template <SoapRecord R>
+void WriteQualifiedRecord(TQ3XSoapWriter& W, std::string_view AName, std::string_view ANamespace,
+                          const R& V) {
+  const std::string name = "d:" + std::string(AName);
+  W.Open(name, "xmlns:d=\"" + XmlEscape(ANamespace) + "\"");
+  WriteRecordContent(W, V);
+  W.Close(name);
 }
 
 // Reads a record from an element.
