@@ -12,6 +12,7 @@
 #include "Common/Q3XIniConfigScreenSharing.h"
 #include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XProperties.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::ini_config_test {
@@ -20,27 +21,13 @@ namespace fs = std::filesystem;
 
 class IniConfigTest : public ::testing::Test {
  protected:
-  IniConfigTest() {
-    char tmpl[] = "/tmp/vexlo-ini-config-XXXXXX";
-    FDir = ::mkdtemp(tmpl);
-    SetIniConfigPasswordStore(nullptr);  // no test reaches the desktop keyring
-  }
-  ~IniConfigTest() override {
-    SetIniConfigPasswordStore(nullptr);
-    std::error_code ec;
-    fs::remove_all(FDir, ec);
-  }
-  std::string File(const std::string& AName) const { return (FDir / AName).string(); }
+  IniConfigTest() { SetIniConfigPasswordStore(nullptr); }  // no test reaches the desktop keyring
+  ~IniConfigTest() override { SetIniConfigPasswordStore(nullptr); }
+  std::string File(const std::string& AName) const { return FDir.File(AName); }
   std::string Write(const std::string& AName, const std::string& AText) const {
-    std::ofstream(File(AName), std::ios::binary) << AText;
-    return File(AName);
+    return FDir.Write(AName, AText);
   }
-  std::string Read(const std::string& AName) const {
-    std::ifstream in(File(AName), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Read(const std::string& AName) const { return FDir.Read(AName); }
   // An engine loaded from the user file (and the master file when given).
   Ptr<TQ3XIniConfig> Loaded(const std::string& AUser, const std::string& AMaster = {}) {
     Ptr<TQ3XIniConfig> c = Make<TQ3XIniConfig>(File("config.ini"), File("master.ini"));
@@ -50,7 +37,7 @@ class IniConfigTest : public ::testing::Test {
     return c;
   }
 
-  fs::path FDir;
+  test::TTempDir FDir;
 };
 
 // A store that keeps passwords in memory and answers "wc:<n>" references.
