@@ -7,7 +7,8 @@
 namespace q3x {
 
 struct IQ3XAskForMeetingParticipationSceneInfos : virtual IInterface {
-  Q3X_INTERFACE(IQ3XAskForMeetingParticipationSceneInfos, IInterface, "{D7B3F1A5-4C8E-4A29-B6D2-9F1E3C5A7B84}")
+  Q3X_INTERFACE(IQ3XAskForMeetingParticipationSceneInfos, IInterface,
+                "{D7B3F1A5-4C8E-4A29-B6D2-9F1E3C5A7B84}")
 };
 
 }  // namespace q3x

@@ -41,7 +41,8 @@ double TransitionDuration(float AStageWidth) {
 
 // ---------------------------------------------------------------- immediate
 
-TQ3XFmxSceneNoneTransitionAnimator::TQ3XFmxSceneNoneTransitionAnimator(const Ptr<IQ3XFmxStageView>& AStageView) {
+TQ3XFmxSceneNoneTransitionAnimator::TQ3XFmxSceneNoneTransitionAnimator(
+    const Ptr<IQ3XFmxStageView>& AStageView) {
   Q3X_ASSERT(AStageView != nullptr, "sv");
   FStageView = AStageView;
 }
@@ -85,7 +86,8 @@ void TQ3XFmxSceneTransitionAnimator::MakeTransitionAnimation(const Ptr<IQ3XScene
   AnimateSceneIn(ASceneToShowIn, std::move(AEndAnimationProc));
 }
 
-void TQ3XFmxSceneTransitionAnimator::AnimateSceneOut(const Ptr<IQ3XSceneToshow>& AOut, TQ3XShowEffect AInEffect) {
+void TQ3XFmxSceneTransitionAnimator::AnimateSceneOut(const Ptr<IQ3XSceneToshow>& AOut,
+                                                     TQ3XShowEffect AInEffect) {
   const float width = FStageView->GetWidth();
   ui::Layout* container = AOut->GetSceneContainer();
   if (AInEffect == seSilentIncoming) {

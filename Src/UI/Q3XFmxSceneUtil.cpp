@@ -27,9 +27,11 @@ void ResizeConstrainedLayout(ui::Control* AControl, const TQ3XLayoutLimits& ALim
     return;
   }
   if (ALimits.MinWidth != 0 && AControl->width() < ALimits.MinWidth) AControl->setWidth(ALimits.MinWidth);
-  if (ALimits.MinHeight != 0 && AControl->height() < ALimits.MinHeight) AControl->setHeight(ALimits.MinHeight);
+  if (ALimits.MinHeight != 0 && AControl->height() < ALimits.MinHeight)
+    AControl->setHeight(ALimits.MinHeight);
   if (ALimits.MaxWidth != 0 && AControl->width() > ALimits.MaxWidth) AControl->setWidth(ALimits.MaxWidth);
-  if (ALimits.MaxHeight != 0 && AControl->height() > ALimits.MaxHeight) AControl->setHeight(ALimits.MaxHeight);
+  if (ALimits.MaxHeight != 0 && AControl->height() > ALimits.MaxHeight)
+    AControl->setHeight(ALimits.MaxHeight);
   if (ACenter) {
     if (ui::Control* parent = AControl->parentControl())
       AControl->setPosition(

@@ -9,16 +9,17 @@ namespace q3x {
 TQ3XGenericSceneFactory::TQ3XGenericSceneFactory()
     : FFactoryList(Make<TQ3XThreadSafeDictionary<std::string, Ptr<IQ3XSceneFactory>>>()) {}
 
-Ptr<IQ3XSceneController> TQ3XGenericSceneFactory::CreateScene(const std::string& ASceneName,
-                                                             const IInterfacePtr& ASceneModel,
-                                                             const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XGenericSceneFactory::CreateScene(
+    const std::string& ASceneName, const IInterfacePtr& ASceneModel,
+    const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(!ASceneName.empty(), "sn1");
   Ptr<IQ3XSceneFactory> factory;
   if (!FFactoryList->TryGetValue(ASceneName, factory) || !factory) return nullptr;
   return factory->CreateScene(ASceneModel, AStageController);
 }
 
-void TQ3XGenericSceneFactory::RegisterFactory(const std::string& ASceneName, const Ptr<IQ3XSceneFactory>& AFactory) {
+void TQ3XGenericSceneFactory::RegisterFactory(const std::string& ASceneName,
+                                              const Ptr<IQ3XSceneFactory>& AFactory) {
   Q3X_ASSERT(!ASceneName.empty(), "sn2");
   // The first registration of a name wins, without a message for later ones.
   FFactoryList->WriteLock();

@@ -39,7 +39,8 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
   template <class... A>
   explicit TQ3XInterfacedUIObject(A&&... AArgs) : Base(std::forward<A>(AArgs)...) {}
   ~TQ3XInterfacedUIObject() override {
-    if ((FRefCount.load() & 0x7FFFFFFF) != 0) interfaced_ui_detail::LogFreedWhileReferenced(this->ClassName());
+    if ((FRefCount.load() & 0x7FFFFFFF) != 0)
+      interfaced_ui_detail::LogFreedWhileReferenced(this->ClassName());
   }
 
   // Creates a T (count 0 once made). Creation belongs to the main thread

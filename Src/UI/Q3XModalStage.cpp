@@ -5,9 +5,9 @@
 
 namespace q3x {
 
-TQ3XModalStagePosition::TQ3XModalStagePosition(TQ3XModalStageAlignment AAlign, float AMaxWidth, float AMaxHeight,
-                                               float AMarginLeft, float AMarginTop, float AMarginRight,
-                                               float AMarginBottom)
+TQ3XModalStagePosition::TQ3XModalStagePosition(TQ3XModalStageAlignment AAlign, float AMaxWidth,
+                                               float AMaxHeight, float AMarginLeft, float AMarginTop,
+                                               float AMarginRight, float AMarginBottom)
     : FAlign(AAlign),
       FMaxWidth(AMaxWidth),
       FMaxHeight(AMaxHeight),

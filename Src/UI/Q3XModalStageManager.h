@@ -17,7 +17,8 @@ struct IQ3XModalStageManager : virtual IInterface {
   // Opens a modal stage over the caller scene, pushes the named scene on it
   // and returns the modal stage's controller.
   virtual Ptr<IQ3XStageController> ShowModalScene(const Ptr<IQ3XSceneController>& ACaller,
-                                                  const std::string& ASceneName, const IInterfacePtr& ASceneModel,
+                                                  const std::string& ASceneName,
+                                                  const IInterfacePtr& ASceneModel,
                                                   const Ptr<IQ3XModalStagePosition>& APosition) = 0;
   virtual void CloseModal(const Ptr<IQ3XStageController>& Value) = 0;
   virtual bool IsModal(const Ptr<IQ3XStageController>& AStageController) = 0;

@@ -28,15 +28,17 @@ struct IQ3XSceneRouting : virtual IInterface {
                                    const Ptr<IQ3XConnectInfos>& AConnectInfos,
                                    const Ptr<IQ3XVersionInfos>& AVersion) = 0;
   virtual void RoutWaitingForUserActivation(const Ptr<IQ3XStageController>& AStageController,
-                                            const Ptr<IQ3XConnectInfos>& AConnectInfos, const std::string& AEmail,
-                                            const TQ3XSecureString& APassword) = 0;
+                                            const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                            const std::string& AEmail, const TQ3XSecureString& APassword) = 0;
   virtual void RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageController>& AStageController,
                                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                                                 const std::string& AEmail, const TQ3XSecureString& APassword) = 0;
+                                                 const std::string& AEmail,
+                                                 const TQ3XSecureString& APassword) = 0;
   virtual void RoutConnectByPIN(const Ptr<IQ3XStageController>& AStageController,
                                 const Ptr<IQ3XConnectInfos>& AConnectInfos,
                                 const Ptr<IQ3XMeetingConnectInfos>& AMeetingConnectInfos,
-                                const Ptr<IQ3XMeetingListingInfos>& AMeetingListingInfos, TQ3XRoutProc AProc) = 0;
+                                const Ptr<IQ3XMeetingListingInfos>& AMeetingListingInfos,
+                                TQ3XRoutProc AProc) = 0;
   virtual void RoutMainToMeeting(const Ptr<IQ3XStageController>& AStageController,
                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
                                  const Ptr<IQ3XMeetingConnectInfos>& AMeetingConnectInfos,

@@ -35,7 +35,8 @@ TQ3XSceneToShow::~TQ3XSceneToShow() {
 }
 
 void TQ3XSceneToShow::WarnWhenFinalized(const char* AFormat) {
-  if (IsIntfFinalized(FScene)) LogHook()->LogWarning(this, AFormat, {ClassNameOf(dynamic_cast<const TObject*>(FScene.get()))});
+  if (IsIntfFinalized(FScene))
+    LogHook()->LogWarning(this, AFormat, {ClassNameOf(dynamic_cast<const TObject*>(FScene.get()))});
 }
 
 void TQ3XSceneToShow::SetShowingState(TQ3XShowingState AShowingState) {
@@ -85,7 +86,7 @@ void TQ3XSceneToShow::DetachSceneView() {
 }
 
 Ptr<IQ3XSceneToshow> TQ3XSceneToShowFactory::CreateSceneToShow(const Ptr<IQ3XSceneController>& AScene,
-                                                              TQ3XShowEffect AShowEffect) {
+                                                               TQ3XShowEffect AShowEffect) {
   return MakeAs<IQ3XSceneToshow, TQ3XSceneToShow>(AScene, AShowEffect, new ui::Layout(nullptr));
 }
 
@@ -139,7 +140,8 @@ Ptr<IQ3XSceneToshow> TQ3XSceneToShowQueue::GetFirstSceneByShowingState(TQ3XShowi
 // ------------------------------------------------------------- transitioner
 
 TQ3XSimpleSceneTransitioner::TQ3XSimpleSceneTransitioner(
-    const Ptr<IQ3XSceneTransitionAnimator>& ATransitionAnimator, const Ptr<IQ3XSceneToShowQueue>& ASceneToShowQueue)
+    const Ptr<IQ3XSceneTransitionAnimator>& ATransitionAnimator,
+    const Ptr<IQ3XSceneToShowQueue>& ASceneToShowQueue)
     : FSelf(std::make_shared<TQ3XSimpleSceneTransitioner*>(this)) {
   Q3X_ASSERT(ATransitionAnimator != nullptr, "ta");
   Q3X_ASSERT(ASceneToShowQueue != nullptr, "sts");

@@ -84,7 +84,8 @@ void TQ3XStageController::InternalPopScene() {
 }
 
 Ptr<IQ3XSceneController> TQ3XStageController::PushScene(const std::string& ASceneName,
-                                                        const IInterfacePtr& ASceneModel, bool AShowTransition) {
+                                                        const IInterfacePtr& ASceneModel,
+                                                        bool AShowTransition) {
   if (SameSceneRefused(ASceneName)) return nullptr;
   Ptr<IQ3XSceneController> scene = FGenericSceneFactory->CreateScene(
       ASceneName, ASceneModel, Ptr<IQ3XStageController>(static_cast<IQ3XStageController*>(this)));
@@ -123,7 +124,8 @@ Ptr<IQ3XSceneController> TQ3XStageController::PopToFirstAndPush(const std::strin
   return PushScene(ASceneName, ASceneModel, AShowTransition);
 }
 
-Ptr<IQ3XSceneController> TQ3XStageController::PopUntil(const std::string& ASceneToName, bool AShowTransition) {
+Ptr<IQ3XSceneController> TQ3XStageController::PopUntil(const std::string& ASceneToName,
+                                                       bool AShowTransition) {
   bool popped = false;
   while (FSceneStack->Count() > 1 && GetLastSceneName() != ASceneToName) {
     InternalPopScene();

@@ -142,6 +142,26 @@ TEST_F(InterfacedFrameTest, ReleaseOffTheMainThreadDestroysOnTheMainThread) {
   }
 }
 
+// Creation belongs to the main thread: off it the check fails before any
+// widget is made.
+TEST_F(InterfacedFrameTest, CreationOffTheMainThreadIsRefused) {
+  test::TLogCapture capture;
+  TProbe probe;
+  bool aborted = false;
+  std::thread pool([&] {
+    try {
+      TInterfacedFrame::Create<TProbeFrame>(probe);
+    } catch (const EAbort&) {
+      aborted = true;
+    }
+  });
+  pool.join();
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(probe.countWhileConstructing, -1);
+  ASSERT_EQ(capture->Lines().size(), 1u);
+  EXPECT_EQ(capture->Lines()[0].Text.rfind("[ASSERT] c (File: ", 0), 0u) << capture->Lines()[0].Text;
+}
+
 TEST_F(InterfacedFrameTest, LeakTrackerChecksTheFinalizeCount) {
   struct TCase {
     int finalizes;

@@ -9,8 +9,8 @@
 namespace q3x::modal_stage_test {
 
 TEST(ModalStagePositionTest, MarginsGoInLeftTopRightBottom) {
-  Ptr<IQ3XModalStagePosition> p =
-      MakeAs<IQ3XModalStagePosition, TQ3XModalStagePosition>(TQ3XModalStageAlignment::Center, 600, 400, 10, 20, 30, 40);
+  Ptr<IQ3XModalStagePosition> p = MakeAs<IQ3XModalStagePosition, TQ3XModalStagePosition>(
+      TQ3XModalStageAlignment::Center, 600, 400, 10, 20, 30, 40);
   EXPECT_EQ(p->GetAlign(), TQ3XModalStageAlignment::Center);
   EXPECT_FLOAT_EQ(p->GetMaxWidth(), 600);
   EXPECT_FLOAT_EQ(p->GetMaxHeight(), 400);

@@ -66,7 +66,9 @@ class TFormStageView : public TInterfacedObject, public IQ3XFmxStageView {
   void Disable() override {}
   void Close() override { FForm.close(); }
   void SetCaption(const std::string& ACaption) override { FForm.setCaption(ACaption); }
-  void SetPosition(float X, float Y) override { FForm.setBounds(int(X), int(Y), FForm.width(), FForm.height()); }
+  void SetPosition(float X, float Y) override {
+    FForm.setBounds(int(X), int(Y), FForm.width(), FForm.height());
+  }
   void AnimatePosition(float X, float Y) override { SetPosition(X, Y); }
   void SetOnClose(TNotifyEvent) override {}
   ui::Control* GetFmxRoot() override { return &FForm.root(); }
@@ -109,7 +111,8 @@ class SceneTransitionTest : public testing::Test {
     int i = 0;
     for (const char* name : {"A", "B", "C"}) {
       const ui::AlphaColor colour = colours[i++];
-      registry->RegisterFactory(name, Make<TFakeSceneFactory>(name, Log, [this, colour](const std::string& n) {
+      registry->RegisterFactory(name,
+                                Make<TFakeSceneFactory>(name, Log, [this, colour](const std::string& n) {
                                   TSlideSceneView* v = TInterfacedFrame::Create<TSlideSceneView>(colour, n);
                                   Views[n] = v;
                                   return Ptr<IQ3XSceneView>(static_cast<IQ3XSceneView*>(v));
@@ -304,8 +307,9 @@ TEST_F(SceneTransitionTest, QueueAndAnimatorChecks) {
   // A nil scene only removes terminated items.
   Transitioner->MakeTransition(nullptr, seIncoming);
   EXPECT_THROW(Make<TQ3XSceneToShowQueue>(nullptr), EAbort);
-  EXPECT_THROW(Make<TQ3XSimpleSceneTransitioner>(nullptr, Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
-               EAbort);
+  EXPECT_THROW(
+      Make<TQ3XSimpleSceneTransitioner>(nullptr, Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
+      EAbort);
   EXPECT_THROW(Make<TQ3XFmxSceneTransitionAnimator>(nullptr), EAbort);
   // A scene whose view is not a view-layer scene view cannot be shown.
   auto log = std::make_shared<std::vector<std::string>>();

@@ -10,8 +10,8 @@
 #include "Support/Q3XTestLogHook.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XSceneStackImpl.h"
-#include "UI/Q3XStageControllerImpl.h"
 #include "UI/Q3XSceneTestFakes.h"
+#include "UI/Q3XStageControllerImpl.h"
 
 namespace q3x::stage_controller_test {
 
@@ -39,7 +39,8 @@ class TNullStageView : public TInterfacedObject, public IQ3XStageView, public IQ
 struct TStage {
   explicit TStage(bool AAllowPushSameScene = false) {
     for (const char* name : {"A", "B", "C", "N", "x", "X"})
-      Ptr<IQ3XPluggableGenericSceneFactory>(Registry)->RegisterFactory(name, Make<TFakeSceneFactory>(name, Log));
+      Ptr<IQ3XPluggableGenericSceneFactory>(Registry)->RegisterFactory(name,
+                                                                       Make<TFakeSceneFactory>(name, Log));
     Controller = Make<TQ3XStageController>(View, Make<TQ3XSceneStack>(), Registry,
                                            Make<TRecordingTransitioner>(Log), AAllowPushSameScene);
     Controller->SetObserver(Observer);
@@ -211,8 +212,8 @@ TEST(StageControllerTest, NavigationTable) {
          return Ptr<IQ3XSceneController>();
        },
        "nil",
-       {"C.Deactivate", "PopScene C", "C.Finalize", "B.Deactivate", "PopScene B", "B.Finalize", "A.Deactivate",
-        "PopScene A", "A.Finalize", "cancel"},
+       {"C.Deactivate", "PopScene C", "C.Finalize", "B.Deactivate", "PopScene B", "B.Finalize",
+        "A.Deactivate", "PopScene A", "A.Finalize", "cancel"},
        0},
       {"FlushAllScenes of none only cancels",
        false,
@@ -316,7 +317,8 @@ TEST(StageControllerTest, ConstructionAssertsEachArgument) {
   EXPECT_THROW(Make<TQ3XStageController>(view, stack, registry, nullptr, false), EAbort);
   std::vector<std::string> tags;
   for (const std::string& t : capture->Texts()) tags.push_back(t.substr(0, t.find(" (File")));
-  EXPECT_EQ(tags, (std::vector<std::string>{"[ASSERT] sv", "[ASSERT] st", "[ASSERT] gsfna", "[ASSERT] stna"}));
+  EXPECT_EQ(tags,
+            (std::vector<std::string>{"[ASSERT] sv", "[ASSERT] st", "[ASSERT] gsfna", "[ASSERT] stna"}));
 }
 
 TEST(GenericSceneFactoryTest, FirstRegistrationWinsAndNamesAreExact) {
