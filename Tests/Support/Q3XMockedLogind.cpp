@@ -39,7 +39,8 @@ std::string TMockedLogind::Start() {
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
   if (!FConnection) return "no connection to the private bus";
-  if (!WaitPumping([this] { return LoginManagerPresent(); }, 20000)) return "the mocked logind did not appear";
+  if (!WaitPumping([this] { return LoginManagerPresent(); }, 20000))
+    return "the mocked logind did not appear";
   return {};
 }
 
@@ -63,9 +64,9 @@ bool TMockedLogind::EmitPrepareForSleep(bool ASleeping) {
   g_variant_builder_add(&args, "v", g_variant_new_boolean(ASleeping));
   GError* error = nullptr;
   GVariant* r = g_dbus_connection_call_sync(
-      FConnection, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock", "EmitSignal",
-      g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &args), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+      FConnection, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock",
+      "EmitSignal", g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &args),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (error) g_error_free(error);
   if (!r) return false;
   g_variant_unref(r);

@@ -3,6 +3,7 @@
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XVersionWebService.h"
 #include "WebServices/impl/Q3XSOAPHeaderWebServiceAuthenticationImpl.h"
 #include "WebServices/impl/Q3XVersionInfosImpl.h"
@@ -36,10 +37,14 @@ TEST(VersionParse, KeysIgnoreCaseValuesFollowTheFirstEqualsAndFlagsNeedOne) {
 }
 
 TEST(VersionParse, ProtocolNeedsExactlyThreeParts) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"17.1.11", "17.1.11"}, {"17.1", "0.0.0"}, {"17.1.11.2", "0.0.0"}, {"17.x.11", "17.0.11"}, {"", "0.0.0"}};
+  const std::pair<const char*, const char*> cases[] = {{"17.1.11", "17.1.11"},
+                                                       {"17.1", "0.0.0"},
+                                                       {"17.1.11.2", "0.0.0"},
+                                                       {"17.x.11", "17.0.11"},
+                                                       {"", "0.0.0"}};
   for (const auto& [text, expected] : cases)
-    EXPECT_EQ(ParseVersionInfos(std::string("protocol=") + text, "h")->GetProtocolVersion().ToString(false), expected)
+    EXPECT_EQ(ParseVersionInfos(std::string("protocol=") + text, "h")->GetProtocolVersion().ToString(false),
+              expected)
         << text;
 }
 
@@ -48,7 +53,9 @@ TEST(VersionParse, OneTimeCodeNeedsOtpAndIntegers) {
     const char* Text;
     bool Otp;
     int32_t Length;
-  } cases[] = {{"otp=0\ntotplength=6", false, 6}, {"otp=1\ntotplength=8", true, 8}, {"totplength=6", false, 0},
+  } cases[] = {{"otp=0\ntotplength=6", false, 6},
+               {"otp=1\ntotplength=8", true, 8},
+               {"totplength=6", false, 0},
                {"otp=2\ntotplength=-1", true, -1}};
   for (const auto& k : cases) {
     Ptr<IQ3XVersionInfos> v = ParseVersionInfos(k.Text, "h");
@@ -110,6 +117,15 @@ TEST(VersionInfos, AssignCopiesTheSevenSharedValuesAndCloneAll) {
   EXPECT_EQ(copy->GetSsoUrl(), "https://sso.example/login");
   EXPECT_EQ(copy->GetCustomThemeUrl(), source->GetCustomThemeUrl());
   EXPECT_EQ(copy->GetTOTPLength(), 6);
+}
+
+TEST(VersionService, ANilHelperFailsItsAssertion) {
+  test::TLogCapture log;
+  EXPECT_THROW(CreateVersionWebService(nullptr), EAbort);
+  bool asserted = false;
+  for (const std::string& t : log->Texts())
+    asserted = asserted || t.starts_with("[ASSERT] web service helper (");
+  EXPECT_TRUE(asserted);
 }
 
 // The version call against the management server's stand-in.

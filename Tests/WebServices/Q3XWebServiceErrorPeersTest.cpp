@@ -16,10 +16,10 @@
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
-#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XProxyPeers.h"
@@ -79,8 +79,8 @@ class WsErrorPeers : public ::testing::Test {
   }
   // The version service on ABaseUrl with short time-outs; the error object
   // of what its call raises.
-  static Ptr<IQ3XWebServiceError> ErrorOfVersionCall(const std::string& ABaseUrl,
-                                                     const Ptr<IQ3XProxySettingsRetriever>& AProxy = nullptr) {
+  static Ptr<IQ3XWebServiceError> ErrorOfVersionCall(
+      const std::string& ABaseUrl, const Ptr<IQ3XProxySettingsRetriever>& AProxy = nullptr) {
     auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
         CreateSecurePasswordStore());
     Ptr<IQ3XWebServiceHelper> helper = CreateSoapWebServiceHelper(auth, NewVersionServicePortTypeGetter());
@@ -110,13 +110,25 @@ TEST_F(WsErrorPeers, FaultsOfTheServer) {
     bool Auth;
     std::vector<std::string> AuthErrors;
   } cases[] = {
-      {"bad credentials", test::SoapFault("Bad credentials"), "Invalid email or password.", "ERemotableException",
-       true, {"Bad credentials"}},
+      {"bad credentials",
+       test::SoapFault("Bad credentials"),
+       "Invalid email or password.",
+       "ERemotableException",
+       true,
+       {"Bad credentials"}},
       // The stand-in writes the detail in the fault namespace followed by "/".
-      {"captcha", test::SoapFault("CAPTCHA NEEDED", "CaptchaNeededException"), "CAPTCHA NEEDED",
-       "CaptchaNeededException", false, {"CAPTCHA NEEDED"}},
-      {"authentication class", test::SoapFault("Login refused", "authenticationfailedexception"), "Login refused",
-       "authenticationfailedexception", true, {}},
+      {"captcha",
+       test::SoapFault("CAPTCHA NEEDED", "CaptchaNeededException"),
+       "CAPTCHA NEEDED",
+       "CaptchaNeededException",
+       false,
+       {"CAPTCHA NEEDED"}},
+      {"authentication class",
+       test::SoapFault("Login refused", "authenticationfailedexception"),
+       "Login refused",
+       "authenticationfailedexception",
+       true,
+       {}},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -175,7 +187,8 @@ TEST_F(WsErrorPeers, TransportFailures) {
   THttpAnswer cut;
   cut.CloseBeforeHeaders = true;
   const std::string notGood =
-      "Can't connect to the server. Check that the URL you entered is correct.\nIf you use a proxy, check also "
+      "Can't connect to the server. Check that the URL you entered is correct.\nIf you use a proxy, check "
+      "also "
       "your proxy settings.";
   struct TCase {
     const char* Name;
@@ -191,7 +204,8 @@ TEST_F(WsErrorPeers, TransportFailures) {
        "A SOAP error has occurred with the following message : HTTP/1.1 500 Internal Server Error",
        "ESOAPHTTPException", false},
       {"cut before the status line", cut,
-       "(0) : Can't reach the server. If you use a proxy, check your proxy settings.", "ESOAPHTTPException", true},
+       "(0) : Can't reach the server. If you use a proxy, check your proxy settings.", "ESOAPHTTPException",
+       true},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -217,7 +231,8 @@ TEST_F(WsErrorPeers, TransportFailures) {
     SCOPED_TRACE("connect time-out");
     TFullListener full;
     ASSERT_NE(full.Port(), 0);
-    Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall("http://127.0.0.1:" + std::to_string(full.Port()) + "/meet/");
+    Ptr<IQ3XWebServiceError> e =
+        ErrorOfVersionCall("http://127.0.0.1:" + std::to_string(full.Port()) + "/meet/");
     EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate), "connection timeout");
     EXPECT_EQ(e->GetExceptionClass(), "EIdConnectTimeout");
     EXPECT_TRUE(e->IsNetworkException());
@@ -233,8 +248,8 @@ TEST_F(WsErrorPeers, SquidRefusals) {
                            "acl blocked dst 127.0.0.1\nhttp_access deny blocked\n");
     ASSERT_TRUE(squid.Ok()) << "squid did not start";
     Ptr<IQ3XWebServiceError> e =
-        ErrorOfVersionCall(server.Url("/meet/"), MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(
-                                                     squid.Port(), "pxuser", "pxpass"));
+        ErrorOfVersionCall(server.Url("/meet/"),
+                           MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(squid.Port(), "pxuser", "pxpass"));
     EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate),
               "(403) : The access to the server is forbidden by your proxy.");
     EXPECT_TRUE(e->IsNetworkException());
@@ -243,10 +258,10 @@ TEST_F(WsErrorPeers, SquidRefusals) {
     SCOPED_TRACE("wrong password");
     test::TProxyPeer squid(test::TProxyPeer::TKind::SquidBasic, "pxuser", "pxpass");
     ASSERT_TRUE(squid.Ok()) << "squid did not start";
-    Ptr<IQ3XWebServiceError> e =
-        ErrorOfVersionCall(server.Url("/meet/"), MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(
-                                                     squid.Port(), "pxuser", "wrong"));
-    EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate), "(407) : An authentication is required by your proxy.");
+    Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall(
+        server.Url("/meet/"), MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(squid.Port(), "pxuser", "wrong"));
+    EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate),
+              "(407) : An authentication is required by your proxy.");
     EXPECT_TRUE(e->IsNetworkException());
   }
   EXPECT_TRUE(server.Requests().empty());
@@ -261,7 +276,8 @@ class WsTlsPeers : public WsErrorPeers {
     WsErrorPeers::SetUp();
     QztTLSSetTrustFolder(Leaves.CA->TrustDir().c_str());
     FOldPins = TQ3XPathManager::PinnedCertsDir;
-    FPins = Leaves.CA->Folder() + "/ws-pins-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    FPins =
+        Leaves.CA->Folder() + "/ws-pins-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(FPins);
     TQ3XPathManager::PinnedCertsDir = FPins;
     InitializeSecureSocket();
@@ -279,7 +295,8 @@ class WsTlsPeers : public WsErrorPeers {
 
 TEST_F(WsTlsPeers, ALeafForAnotherHostFailsTheCheck) {
   test::TTlsServer server(Leaves.CA->Folder(), Leaves.OtherHost, Leaves.CA->Intermediate().CertFile);
-  Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall("https://localhost:" + std::to_string(server.Port()) + "/meet/");
+  Ptr<IQ3XWebServiceError> e =
+      ErrorOfVersionCall("https://localhost:" + std::to_string(server.Port()) + "/meet/");
   EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate), "TLS certificate verification failed.");
   EXPECT_EQ(e->GetExceptionClass(), "EIdOSSLUnderlyingCryptoError");
   EXPECT_FALSE(e->IsNetworkException());
@@ -289,7 +306,8 @@ TEST_F(WsTlsPeers, APinOfAnotherCertificateIsNamed) {
   test::TTlsServer server(Leaves.CA->Folder(), Leaves.Good, Leaves.CA->Intermediate().CertFile);
   std::filesystem::copy_file(Leaves.Revoked.CertFile, FPins + "/localhost.pem");
   LoadPinnedCerts();
-  Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall("https://localhost:" + std::to_string(server.Port()) + "/meet/");
+  Ptr<IQ3XWebServiceError> e =
+      ErrorOfVersionCall("https://localhost:" + std::to_string(server.Port()) + "/meet/");
   EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate), "Pinned certificate does not match server certificate");
   EXPECT_EQ(e->GetExceptionClass(), "EIdOSSLUnderlyingCryptoError");
 }

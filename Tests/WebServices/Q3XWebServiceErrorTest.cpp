@@ -6,9 +6,9 @@
 
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
-#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
@@ -70,8 +70,10 @@ std::string Detail(const std::string& ANs, const std::string& AClass, const std:
 
 TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
   const std::string ns(KWebServiceFaultNs);
-  const EIdOSSLUnderlyingCryptoError pinned("Error connecting with SSL.\nerror:0A000086:SSL routines::unregistered scheme");
-  const EIdOSSLUnderlyingCryptoError tls("Error connecting with SSL.\nerror:0A000086:SSL routines::certificate verify failed");
+  const EIdOSSLUnderlyingCryptoError pinned(
+      "Error connecting with SSL.\nerror:0A000086:SSL routines::unregistered scheme");
+  const EIdOSSLUnderlyingCryptoError tls(
+      "Error connecting with SSL.\nerror:0A000086:SSL routines::certificate verify failed");
   struct TCase {
     const char* Name;
     const std::exception* E;
@@ -81,9 +83,11 @@ TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
     size_t AuthErrors;
   };
   const ERemotableException badCred("Error: Bad credentials", "soap:Server", Detail(ns, "X", "detail text"));
-  const ERemotableException captcha("CAPTCHA NEEDED", "soap:Server", Detail(ns + "/", "CaptchaException", "need it"));
+  const ERemotableException captcha("CAPTCHA NEEDED", "soap:Server",
+                                    Detail(ns + "/", "CaptchaException", "need it"));
   const ERemotableException both("captcha needed, Bad credentials", "soap:Server", "");
-  const ERemotableException authClass("denied", "soap:Server", Detail(ns, "authenticationfailedexception", "no"));
+  const ERemotableException authClass("denied", "soap:Server",
+                                      Detail(ns, "authenticationfailedexception", "no"));
   const ERemotableException noDetail("plain fault", "soap:Server", "");
   const ERemotableException otherNs("fault", "soap:Server", Detail("urn:other", "X", "Y"));
   const ERemotableException brokenDetail("fault text", "soap:Server", "<detail><unclosed>");
@@ -92,6 +96,7 @@ TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
       s500(500, "HTTP/1.1 500 Internal Server Error");
   const EQ3XJSonExceptionResult json(1031, "bad address");
   const EIdSocketError refused(111, "Connection refused"), unreachable(113, "No route to host");
+  const EIdResolveError unresolved(-2, "Host not found: meet.invalid");
   const EIdConnectTimeout connectTimeout;
   const EIdReadTimeout readTimeout;
   const Exception wsdl("Unable to load WSDL File/Location: https://h/x"), jwt("JWT expired: token");
@@ -99,38 +104,44 @@ TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
   const TCase cases[] = {
       {"bad credentials", &badCred, "Invalid email or password.", "ERemotableException", false, true, -1, 1},
       {"captcha, detail in ns/", &captcha, "need it", "CaptchaException", false, false, -1, 1},
-      {"captcha and bad credentials", &both, "Invalid email or password.", "ERemotableException", false, true, -1,
-       2},
+      {"captcha and bad credentials", &both, "Invalid email or password.", "ERemotableException", false, true,
+       -1, 2},
       {"auth class any case", &authClass, "no", "authenticationfailedexception", false, true, -1, 0},
       {"no detail", &noDetail, "plain fault", "ERemotableException", false, false, -1, 0},
       {"detail in another ns", &otherNs, "fault", "ERemotableException", false, false, -1, 0},
       {"broken detail", &brokenDetail, "fault text", "ERemotableException", false, false, -1, 0},
       {"status 0", &s0, "(0) : Can't reach the server. If you use a proxy, check your proxy settings.",
        "ESOAPHTTPException", true, false, -1, 0},
-      {"403", &s403, "(403) : The access to the server is forbidden by your proxy.", "ESOAPHTTPException", true,
+      {"403", &s403, "(403) : The access to the server is forbidden by your proxy.", "ESOAPHTTPException",
+       true, false, -1, 0},
+      {"407", &s407, "(407) : An authentication is required by your proxy.", "ESOAPHTTPException", true,
        false, -1, 0},
-      {"407", &s407, "(407) : An authentication is required by your proxy.", "ESOAPHTTPException", true, false,
-       -1, 0},
       {"503", &s503,
        "(503) : It seems that the domain name of the server to which you try to connect can not be solved by "
        "your proxy.",
        "ESOAPHTTPException", true, false, -1, 0},
-      {"500", &s500, "A SOAP error has occurred with the following message : HTTP/1.1 500 Internal Server Error",
+      {"500", &s500,
+       "A SOAP error has occurred with the following message : HTTP/1.1 500 Internal Server Error",
        "ESOAPHTTPException", false, false, -1, 0},
       {"json", &json, "1031: bad address", "EQ3XJSonExceptionResult", false, false, 1031, 0},
       {"refused", &refused, KUrlNotGood, "EIdSocketError", true, false, -1, 0},
       {"other socket error", &unreachable,
-       KUrlNotGood + "\n(EIdSocketError:Socket Error # 113\nNo route to host)", "EIdSocketError", true, false, -1,
-       0},
+       KUrlNotGood + "\n(EIdSocketError:Socket Error # 113\nNo route to host)", "EIdSocketError", true, false,
+       -1, 0},
+      {"name not resolved", &unresolved,
+       KUrlNotGood + "\n(EIdResolveError:Socket Error # -2\nHost not found: meet.invalid)", "EIdResolveError",
+       true, false, -1, 0},
       {"wsdl", &wsdl, KUrlNotGood, "Exception", true, false, -1, 0},
-      {"jwt in the head", &jwt, KUrlNotGood + "\n(Exception:JWT expired: token)", "Exception", true, false, -1, 0},
+      {"jwt in the head", &jwt, KUrlNotGood + "\n(Exception:JWT expired: token)", "Exception", true, false,
+       -1, 0},
       {"connect timeout", &connectTimeout, "connection timeout", "EIdConnectTimeout", true, false, -1, 0},
       {"read timeout", &readTimeout,
        "An unexpected error (EIdReadTimeout) has occurred with the following message : Read timed out.",
        "EIdReadTimeout", false, false, -1, 0},
-      {"pinned", &pinned, "Pinned certificate does not match server certificate", "EIdOSSLUnderlyingCryptoError",
-       false, false, -1, 0},
-      {"tls", &tls, "TLS certificate verification failed.", "EIdOSSLUnderlyingCryptoError", false, false, -1, 0},
+      {"pinned", &pinned, "Pinned certificate does not match server certificate",
+       "EIdOSSLUnderlyingCryptoError", false, false, -1, 0},
+      {"tls", &tls, "TLS certificate verification failed.", "EIdOSSLUnderlyingCryptoError", false, false, -1,
+       0},
       {"rest body", &rest,
        "An unexpected error (EQ3XRestException) has occurred with the following message : <html>502</html>",
        "EQ3XRestException", false, false, -1, 0},
@@ -234,7 +245,8 @@ class TFakeOSTools final : public TInterfacedObject, public IQ3XOSTools {
   void GetStandardOutputs(uint64_t&, uint64_t&) override {}
   uint64_t GetStandardInput() override { return 0; }
   void Fire(TQ3XSystemEventType AType) {
-    for (const auto& o : Observers) o->Update(IInterfacePtr(MakeAs<IQ3XSystemEventParam, TQ3XSystemEventParam>(AType)));
+    for (const auto& o : Observers)
+      o->Update(IInterfacePtr(MakeAs<IQ3XSystemEventParam, TQ3XSystemEventParam>(AType)));
   }
   std::vector<Ptr<IQ3XObserver>> Observers;
   int Unregistered = 0;
@@ -245,7 +257,10 @@ class WsSuspendTest : public ::testing::Test {
   void SetUp() override { TQ3XWebServiceErrorImpl::SetSystemEventObservable(Ptr<IQ3XOSTools>(Tools)); }
   void TearDown() override {
     TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
-    Sim->Advance(2000);  // no clearing job outlives the test
+    // Errors shown again, whatever the test left: no clearing job outlives it.
+    TQ3XWebServiceErrorImpl::SysEvents(
+        IInterfacePtr(MakeAs<IQ3XSystemEventParam, TQ3XSystemEventParam>(stResume)));
+    Sim->Advance(2000);
   }
   test::TSimulatedTime Sim;
   Ptr<TFakeOSTools> Tools = Make<TFakeOSTools>();

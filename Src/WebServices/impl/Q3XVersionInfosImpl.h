@@ -1,5 +1,5 @@
-// The server's version information and the helper decorator of the version
-// service.
+// The server's version information, the helper decorator and the client of
+// the version service.
 #pragma once
 
 #include <mutex>
@@ -83,6 +83,26 @@ class TQ3XWebServiceHelperExAbstract : public TInterfacedObject, public IQ3XWebS
 class TQ3XWebServiceHelperEx final : public TQ3XWebServiceHelperExAbstract {
  public:
   using TQ3XWebServiceHelperExAbstract::TQ3XWebServiceHelperExAbstract;
+};
+
+// The version service's client; its helper is the given one wrapped in a
+// TQ3XWebServiceHelperEx, so that the base service URL goes through it.
+class TQ3XVersionWebService final : public TInterfacedObject, public IQ3XVersionWebService {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVersionWebService, IQ3XWebService)
+  // Asserts "web service helper" when AWebServiceHelper is nil.
+  explicit TQ3XVersionWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
+  Ptr<IQ3XWebServiceHelper> GetWebServiceHelper() override { return FWebServiceHelper; }
+  Ptr<IQ3XVersionInfos> GetVersionInfos() override { return Call("getVersionInfos", nullptr); }
+  Ptr<IQ3XVersionInfos> GetVersionInfosForPlatform(const std::string& APlatform) override {
+    return Call("getVersionInfosForPlatform", &APlatform);
+  }
+
+ private:
+  // Without a port: nil, nothing sent.
+  Ptr<IQ3XVersionInfos> Call(std::string_view AOperation, const std::string* APlatform);
+
+  Ptr<IQ3XWebServiceHelperEx> FWebServiceHelper;
 };
 
 }  // namespace q3x

@@ -51,7 +51,8 @@ int32_t VersionStrToInt(const std::string& AText) {
   const char* e = b + AText.size();
   if (b != e && *b == '+') ++b;
   const auto [p, ec] = std::from_chars(b, e, v);
-  if (b == e || ec != std::errc() || p != e) throw EConvertError(Format("'%s' is not a valid integer value", AText));
+  if (b == e || ec != std::errc() || p != e)
+    throw EConvertError(Format("'%s' is not a valid integer value", AText));
   return v;
 }
 
@@ -86,8 +87,9 @@ std::string HostForUrl(const std::string& AHost) {
 // A relative value is a path on the host the client reached ("/" put in
 // front when it lacks one, so that it never changes the host); an absolute
 // address gets that host in place of its own, the rest unchanged.
-std::string VersionAddress(const TVersionAnswer& A, std::string_view ARelativeKey, std::string_view AAbsoluteKey,
-                           std::string_view ASuffix, const std::string& AHost) {
+std::string VersionAddress(const TVersionAnswer& A, std::string_view ARelativeKey,
+                           std::string_view AAbsoluteKey, std::string_view ASuffix,
+                           const std::string& AHost) {
   if (A.Has(ARelativeKey)) {
     std::string path = A.Value(ARelativeKey) + std::string(ASuffix);
     if (!path.empty() && path.front() != '/') path.insert(0, "/");
@@ -104,12 +106,12 @@ std::string VersionAddress(const TVersionAnswer& A, std::string_view ARelativeKe
 }  // namespace version_ws_detail
 
 TQ3XVersionInfosImpl::TQ3XVersionInfosImpl(TQ3XProtocolVersion AProtocolVersion, std::string AUpdPath,
-                                           std::string AInstallerUrl, std::string AHelpPath, bool ADelegateAuth,
-                                           std::string ACustomThemeUrl, std::string ACustomThemeSig,
-                                           std::string ASupportPath, std::string AServerName,
-                                           bool APinCodeEnabled, bool AFreeRegistrationEnabled,
-                                           std::string ASsoURL, std::string ASsoCustomText, bool AOTPEnabled,
-                                           int32_t ATOTPLength)
+                                           std::string AInstallerUrl, std::string AHelpPath,
+                                           bool ADelegateAuth, std::string ACustomThemeUrl,
+                                           std::string ACustomThemeSig, std::string ASupportPath,
+                                           std::string AServerName, bool APinCodeEnabled,
+                                           bool AFreeRegistrationEnabled, std::string ASsoURL,
+                                           std::string ASsoCustomText, bool AOTPEnabled, int32_t ATOTPLength)
     : FProtocolVersion(std::move(AProtocolVersion)),
       FUpdPath(std::move(AUpdPath)),
       FInstallerUrl(std::move(AInstallerUrl)),
@@ -129,8 +131,8 @@ TQ3XVersionInfosImpl::TQ3XVersionInfosImpl(TQ3XProtocolVersion AProtocolVersion,
 IInterfacePtr TQ3XVersionInfosImpl::Clone() {
   return Ptr<IQ3XCloneable>(Make<TQ3XVersionInfosImpl>(
       FProtocolVersion, FUpdPath, FInstallerUrl, FHelpPath, FDelegateAuth, FCustomThemeUrl, FCustomThemeSig,
-      FSupportPath, FServerName, FPinCodeEnabled, FFreeRegistrationEnabled, FSsoUrl, FSsoCustomText, FOTPEnabled,
-      FTOTPLength));
+      FSupportPath, FServerName, FPinCodeEnabled, FFreeRegistrationEnabled, FSsoUrl, FSsoCustomText,
+      FOTPEnabled, FTOTPLength));
 }
 
 void TQ3XVersionInfosImpl::Assign(const Ptr<IQ3XVersionInfos>& AVersionInfos) {
@@ -161,7 +163,8 @@ Ptr<IQ3XVersionInfos> ParseVersionInfos(std::string_view AText, const std::strin
   using namespace version_ws_detail;
   const TVersionAnswer a(AText);
   const std::string updPath = VersionAddress(a, "updateRelativePath", "updPath", "", AHost);
-  const std::string installerUrl = VersionAddress(a, "installRelativePath", "installerUrl", kInstallerName, AHost);
+  const std::string installerUrl =
+      VersionAddress(a, "installRelativePath", "installerUrl", kInstallerName, AHost);
   const std::string themeUrl = VersionAddress(a, "customThemeRelativePath", "customThemeUrl", "", AHost);
   bool otp = false;
   int32_t totpLength = 0;
@@ -171,51 +174,35 @@ Ptr<IQ3XVersionInfos> ParseVersionInfos(std::string_view AText, const std::strin
   }
   auto flag = [&](std::string_view AKey) { return a.Value(AKey) == "1"; };
   return MakeAs<IQ3XVersionInfos, TQ3XVersionInfosImpl>(
-      VersionFromText(a.Value("protocol")), updPath, installerUrl, a.Value("helpPath"), flag("delegate"), themeUrl,
-      a.Value("customThemeSig"), a.Value("supportPath"), a.Value("serverName"), flag("pinCode"),
+      VersionFromText(a.Value("protocol")), updPath, installerUrl, a.Value("helpPath"), flag("delegate"),
+      themeUrl, a.Value("customThemeSig"), a.Value("supportPath"), a.Value("serverName"), flag("pinCode"),
       flag("freeRegistration"), std::string(TrimBlanks(a.Value("ssoUrl"))), a.Value("ssoCustomText"), otp,
       totpLength);
 }
 
-namespace version_ws_detail {
+TQ3XVersionWebService::TQ3XVersionWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
+  Q3X_ASSERT(AWebServiceHelper, "web service helper");
+  FWebServiceHelper = MakeAs<IQ3XWebServiceHelperEx, TQ3XWebServiceHelperEx>(AWebServiceHelper);
+}
 
-class TQ3XVersionWebService final : public TInterfacedObject, public IQ3XVersionWebService {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVersionWebService, IQ3XWebService)
-  explicit TQ3XVersionWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
-    Q3X_ASSERT(AWebServiceHelper, "web service helper");
-    FWebServiceHelper = MakeAs<IQ3XWebServiceHelperEx, TQ3XWebServiceHelperEx>(AWebServiceHelper);
-  }
-  Ptr<IQ3XWebServiceHelper> GetWebServiceHelper() override { return FWebServiceHelper; }
-  Ptr<IQ3XVersionInfos> GetVersionInfos() override { return Call("getVersionInfos", nullptr); }
-  Ptr<IQ3XVersionInfos> GetVersionInfosForPlatform(const std::string& APlatform) override {
-    return Call("getVersionInfosForPlatform", &APlatform);
-  }
-
- private:
-  Ptr<IQ3XVersionInfos> Call(std::string_view AOperation, const std::string* APlatform) {
-    Ptr<IInterface> port;
-    const Ptr<IInterface> guard = FWebServiceHelper->PrepareCall(VersionServicePortType::IID, port, false);
-    Ptr<IInvokable> invokable = Query<IInvokable>(port);
-    if (!guard || !invokable) return nullptr;
-    const std::string host = TIdURI(FWebServiceHelper->GetURL()).Host();
-    const soap::TSoapNode answer =
-        invokable->RIO().Invoke(invokable->Namespace(), AOperation, [&](soap::TQ3XSoapWriter& W) {
-          if (APlatform) W.Element("arg0", *APlatform);
-        });
-    const soap::TSoapNode* text = answer.Child("return");
-    return ParseVersionInfos(text ? std::string_view(text->Text) : std::string_view(), host);
-  }
-
-  Ptr<IQ3XWebServiceHelperEx> FWebServiceHelper;
-};
-
-}  // namespace version_ws_detail
+Ptr<IQ3XVersionInfos> TQ3XVersionWebService::Call(std::string_view AOperation, const std::string* APlatform) {
+  Ptr<IInterface> port;
+  const Ptr<IInterface> guard = FWebServiceHelper->PrepareCall(VersionServicePortType::IID, port, false);
+  Ptr<IInvokable> invokable = Query<IInvokable>(port);
+  if (!guard || !invokable) return nullptr;
+  const std::string host = TIdURI(FWebServiceHelper->GetURL()).Host();
+  const soap::TSoapNode answer =
+      invokable->RIO().Invoke(invokable->Namespace(), AOperation, [&](soap::TQ3XSoapWriter& W) {
+        if (APlatform) W.Element("arg0", *APlatform);
+      });
+  const soap::TSoapNode* text = answer.Child("return");
+  return ParseVersionInfos(text ? std::string_view(text->Text) : std::string_view(), host);
+}
 
 std::string GetClientPlatform() { return "Linux/x64"; }
 
 Ptr<IQ3XVersionWebService> CreateVersionWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
-  return MakeAs<IQ3XVersionWebService, version_ws_detail::TQ3XVersionWebService>(AWebServiceHelper);
+  return MakeAs<IQ3XVersionWebService, TQ3XVersionWebService>(AWebServiceHelper);
 }
 
 }  // namespace q3x

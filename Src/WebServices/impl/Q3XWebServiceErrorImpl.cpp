@@ -178,10 +178,12 @@ void TQ3XWebServiceErrorImpl::MapOther(const std::exception& E) {
     FExceptionMsg = GetRSText("RSTimeout");
     FIsNetworkException = true;
   } else if (FExceptionClass == "EIdOSSLUnderlyingCryptoError") {
-    FExceptionMsg = GetRSText(Contains(message, "routines::unregistered scheme") ? "RSPinnedCertificateMismatch"
-                                                                                : "RSCertificateCheckFailed");
+    FExceptionMsg =
+        GetRSText(Contains(message, "routines::unregistered scheme") ? "RSPinnedCertificateMismatch"
+                                                                     : "RSCertificateCheckFailed");
   } else {
-    FExceptionMsg = FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"), {TFormatArg(FExceptionClass), TFormatArg(message)});
+    FExceptionMsg =
+        FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"), {TFormatArg(FExceptionClass), TFormatArg(message)});
   }
 }
 
@@ -238,7 +240,9 @@ void TQ3XWebServiceErrorImpl::SysEvents(const IInterfacePtr& ASubject) {
   }
 }
 
-bool IsWebServiceError(const IInterfacePtr& AObject) { return AObject && Supports<IQ3XWebServiceError>(AObject); }
+bool IsWebServiceError(const IInterfacePtr& AObject) {
+  return AObject && Supports<IQ3XWebServiceError>(AObject);
+}
 
 bool IsWebServiceSuccess(const IInterfacePtr& AObject) {
   return AObject && Supports<IQ3XWebServiceSuccess>(AObject);

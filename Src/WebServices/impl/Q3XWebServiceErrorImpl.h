@@ -83,7 +83,9 @@ class TQ3XWebServiceErrorImpl final : public TInterfacedObject, public IQ3XWebSe
   static inline std::atomic<bool> FSuspended{false};
 };
 
-class TQ3XWebServiceSuccess final : public TInterfacedObject, public IQ3XWebServiceSuccess, public IQ3XCloneable {
+class TQ3XWebServiceSuccess final : public TInterfacedObject,
+                                    public IQ3XWebServiceSuccess,
+                                    public IQ3XCloneable {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebServiceSuccess, IQ3XCloneable)
   // Carries nothing: the object itself.
