@@ -60,8 +60,7 @@ bool Contains(std::string_view AText, std::string_view APart) {
 // followed by "/", then unqualified (how most servers write the detail's
 // members).
 const soap::TSoapNode* FaultChild(const soap::TSoapNode& AParent, std::string_view AName, bool AUnqualified) {
-  const std::string slashed = std::string(KWebServiceFaultNs) + "/";
-  for (const std::string_view ns : {KWebServiceFaultNs, std::string_view(slashed)})
+  for (const std::string_view ns : {KWebServiceFaultNs, soap_ns::KException})
     for (const soap::TSoapNode& c : AParent.Children)
       if (c.Name == AName && c.Ns == ns) return &c;
   if (AUnqualified)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Packages/Utils/Q3XOSTools.h"
+#include "WebServices/Q3XSoapNamespaces.h"
 #include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/Q3XWebServiceResult.h"
 
@@ -21,8 +22,9 @@ namespace q3x {
 inline constexpr std::string_view KWsAuthErrorChannel = "Ws.AuthError";
 
 // The namespace of the server's fault detail; the detail element is also
-// looked up in this URI followed by "/".
-inline constexpr std::string_view KWebServiceFaultNs = "http://exception.ws.meet.vexlo.net";
+// looked up in this URI followed by "/" (soap_ns::KException).
+inline constexpr std::string_view KWebServiceFaultNs =
+    soap_ns::KException.substr(0, soap_ns::KException.size() - 1);
 
 // The fault detail: the server's exception class and message. Both are
 // optional; an element that was read is marked specified.
