@@ -30,6 +30,7 @@
 #include "Packages/Utils/sgcQztHooks.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XWebServiceHelper.h"
+#include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x {
 
@@ -110,6 +111,8 @@ void FoundationFinalize() {
   ClearRememberedServerCredentials();
   SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
+  // Error objects stop following the system events before the tools go.
+  TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
   FinalizeOSTools();
   FreeStringsModule();
   FinalizeLangUI();

@@ -56,7 +56,9 @@ bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs) {
   return false;
 }
 
-TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword) : FKind(AKind) {
+TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
+                       const std::string& AAccessRules)
+    : FKind(AKind) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-proxy");
   FPort = FreeLoopbackPort();
@@ -89,17 +91,16 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
       auth = "auth_param digest program /usr/lib/squid/digest_file_auth " + d +
              "/digest\nauth_param digest realm Vexlo digest proxy\n";
     }
-    written =
-        written && WriteFile(d + "/squid.conf",
-                             "http_port 127.0.0.1:" + std::to_string(FPort) + "\npid_filename " + d +
-                                 "/squid.pid\n" + (geteuid() == 0 ? "cache_effective_user nobody\n" : "") +
-                                 "access_log stdio:" + d + "/access.log\ncache_log " + d +
-                                 "/cache.log\ncache_store_log none\ncache deny all\ncoredump_dir " + d +
-                                 "\nvisible_hostname vexlo-test\npinger_enable off\nnetdb_filename none\n"
-                                 "shutdown_lifetime 0 seconds\nbuffered_logs off\n" +
-                                 auth +
-                                 "acl authed proxy_auth REQUIRED\nacl SSL_ports port 1-65535\n"
-                                 "http_access allow authed\nhttp_access deny all\n");
+    written = written &&
+              WriteFile(d + "/squid.conf",
+                        "http_port 127.0.0.1:" + std::to_string(FPort) + "\npid_filename " + d +
+                            "/squid.pid\n" + (geteuid() == 0 ? "cache_effective_user nobody\n" : "") +
+                            "access_log stdio:" + d + "/access.log\ncache_log " + d +
+                            "/cache.log\ncache_store_log none\ncache deny all\ncoredump_dir " + d +
+                            "\nvisible_hostname vexlo-test\npinger_enable off\nnetdb_filename none\n"
+                            "shutdown_lifetime 0 seconds\nbuffered_logs off\ndns_nameservers 127.0.0.1\n" +
+                            auth + "acl authed proxy_auth REQUIRED\nacl SSL_ports port 1-65535\n" +
+                            AAccessRules + "http_access allow authed\nhttp_access deny all\n");
     args = {"squid", "-N", "-f", d + "/squid.conf"};
   }
   FOk = written && FProcess.Start(args) && WaitForLoopbackPort(FPort);

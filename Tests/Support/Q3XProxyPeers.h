@@ -19,8 +19,12 @@ bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs = 10000);
 class TProxyPeer {
  public:
   enum class TKind { SquidBasic, SquidDigest, TinyproxyBasic };
-  // AUser/APassword: the one account the proxy accepts.
-  TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword);
+  // AUser/APassword: the one account the proxy accepts. AAccessRules
+  // (squid): acl and http_access lines placed before the rule that admits
+  // the account. Squid asks only 127.0.0.1 for names, so nothing leaves the
+  // loopback.
+  TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
+             const std::string& AAccessRules = {});
   ~TProxyPeer();
   TProxyPeer(const TProxyPeer&) = delete;
   TProxyPeer& operator=(const TProxyPeer&) = delete;

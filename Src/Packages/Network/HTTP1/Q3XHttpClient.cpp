@@ -1,5 +1,6 @@
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 
+#include <openssl/err.h>
 #include <zlib.h>
 
 #include <boost/asio/connect.hpp>
@@ -24,6 +25,26 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
+
+// The message of a failed TLS handshake: "Error connecting with SSL." and
+// the TLS library's error line ("error:0A000086:SSL
+// routines::certificate verify failed"); a refusal by a pinned certificate
+// names the reason "unregistered scheme" instead.
+std::string TlsFailureText(const boost::system::error_code& AError, bool APinRefused) {
+  std::string line;
+  if (AError.category() == asio::error::get_ssl_category()) {
+    char buf[256];
+    ERR_error_string_n(static_cast<unsigned long>(AError.value()), buf, sizeof buf);
+    line = buf;
+  } else {
+    line = AError.message();
+  }
+  if (APinRefused) {
+    const size_t reason = line.rfind("::");
+    line = (reason == std::string::npos ? line + ":" : line.substr(0, reason + 2)) + "unregistered scheme";
+  }
+  return "Error connecting with SSL.\n" + line;
+}
 
 // Percent-encodes what may not stand in a request target.
 std::string EncodeTarget(const std::string& s) { return PercentEncode(s, "\"<>\\^`{|}"); }
@@ -136,7 +157,7 @@ struct TConnection {
       resolver.cancel();
       throw EIdConnectTimeout();
     }
-    if (state->Error) throw EIdSocketError(state->Error.value(), "Host not found: " + AHost);
+    if (state->Error) throw EIdResolveError(state->Error.value(), "Host not found: " + AHost);
     return state->Results;
   }
 
@@ -168,7 +189,10 @@ struct TConnection {
       if (AConnecting) throw EIdConnectTimeout();
       throw EIdReadTimeout();
     }
-    if (AError == http::error::end_of_stream || AError == asio::error::eof)
+    // A TLS peer that closes without saying so (even within the handshake)
+    // has closed the connection too.
+    if (AError == http::error::end_of_stream || AError == asio::error::eof ||
+        AError == asio::ssl::error::stream_truncated)
       throw EIdSocketError(0, "Connection Closed Gracefully.");
     throw EIdSocketError(AError.value(), AError.message());
   }
@@ -198,6 +222,10 @@ struct TConnection {
     ALayer->PrepareConnection(Tls->native_handle(), AHost);
     const auto ec = Run(
         ATimeoutMs, [&](auto&& AHandler) { Tls->async_handshake(asio::ssl::stream_base::client, AHandler); });
+    if (ec && ec.category() == asio::error::get_ssl_category()) {
+      Close();
+      throw EIdOSSLUnderlyingCryptoError(TlsFailureText(ec, ALayer->PinRefused()));
+    }
     if (ec) Fail(ec, true);
     IsTls = true;
   }

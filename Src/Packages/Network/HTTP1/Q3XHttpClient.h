@@ -48,6 +48,20 @@ class EIdSocketError : public EIdException {
  private:
   int FCode;
 };
+// The host name could not be resolved ("Socket Error # " and the resolver's
+// code, then "Host not found: " and the host).
+class EIdResolveError : public EIdSocketError {
+ public:
+  using EIdSocketError::EIdSocketError;
+};
+// The TLS handshake failed: the server's certificate was refused or the
+// protocol failed. The message holds the TLS library's error text, and
+// "SSL routines::unregistered scheme" when a pinned certificate refused the
+// server's.
+class EIdOSSLUnderlyingCryptoError : public EIdException {
+ public:
+  using EIdException::EIdException;
+};
 class EIdConnectTimeout : public EIdException {
  public:
   EIdConnectTimeout() : EIdException("Connect timed out.") {}
@@ -164,6 +178,9 @@ class IQ3XHttpTlsLayer {
   virtual boost::asio::ssl::context& Context() = 0;
   // Called on the new connection's SSL object before the handshake.
   virtual void PrepareConnection(ssl_st* ASsl, const std::string& AHost) = 0;
+  // Whether the last handshake was refused because a pinned certificate
+  // names another one.
+  virtual bool PinRefused() const { return false; }
 };
 
 class TQ3XHttpClient : public TObject {

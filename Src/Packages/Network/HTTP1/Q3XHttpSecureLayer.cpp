@@ -16,6 +16,7 @@ class TSecureLayerTls final : public IQ3XHttpTlsLayer {
                           "/");
     PrepareSecureHandshake(*FLayer, ASsl);
   }
+  bool PinRefused() const override { return FLayer->PinRefused(); }
 
  private:
   Ptr<TQ3XClientSecureLayer> FLayer;

@@ -148,6 +148,7 @@ bool TQ3XClientSecureLayer::VerifyPeer(x509_st* ACertificate, bool AOk, int32_t 
           case certPinnedAndWrong:
             LogHook()->LogWarning(
                 this, "Pinned certificate for " + host + " not corresponding to received certificate");
+            SetPinRefused(true);
             result = false;
             break;
         }
@@ -199,6 +200,7 @@ void PrepareSecureHandshake(TQ3XClientSecureLayer& ALayer, SSL* ASsl) {
   const std::string host = ALayer.GetCheckedHostName();
   if (!host.empty() && !IsAddressLiteral(host)) SSL_set_tlsext_host_name(ASsl, host.c_str());
   ALayer.PlatformSecureSocket().ClearIntermediateCerts();
+  ALayer.SetPinRefused(false);
 }
 
 // ---------------------------------------------------------------------------

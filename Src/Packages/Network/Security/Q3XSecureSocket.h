@@ -10,6 +10,7 @@
 // Q3XSecureSocketAsio.h.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,11 @@ class TQ3XClientSecureLayer : public TInterfacedObject {
   // forgotten.
   bool VerifyPeerCertificate(const void* ADer, int32_t ASize, int32_t ADepth);
 
+  // Whether the last handshake's server certificate was refused because a
+  // pinned certificate names another one (cleared when a handshake starts).
+  bool PinRefused() const noexcept { return FPinRefused.load(std::memory_order_acquire); }
+  void SetPinRefused(bool AValue) noexcept { FPinRefused.store(AValue, std::memory_order_release); }
+
   // The signature algorithms this layer offers, joined by ":".
   const std::string& SignatureAlgorithms() const { return FSignatureAlgorithms; }
 
@@ -67,6 +73,7 @@ class TQ3XClientSecureLayer : public TInterfacedObject {
   std::unique_ptr<TImpl> FImpl;
   Ptr<IQ3XPlatformSecureSocket> FPlatformSecureSocket;
   std::string FURIToCheck, FHost, FSignatureAlgorithms;
+  std::atomic<bool> FPinRefused{false};
 };
 
 // Also offers the RSASSA-PKCS1-v1_5 signature algorithms.

@@ -1,9 +1,7 @@
 // The sleep watcher and the system events of the operating-system tools,
 // against a mocked login manager (python3-dbusmock) on a private system bus.
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,7 +9,7 @@
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XOSTools.h"
-#include "Support/Q3XChildProcess.h"
+#include "Support/Q3XMockedLogind.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::sleep_watcher_test {
@@ -52,75 +50,18 @@ size_t CallbackCount() {
   return GCallbackValues.size();
 }
 
-// Sets DBUS_SYSTEM_BUS_ADDRESS for the test and puts the old value back.
-class TSystemBusAddress {
- public:
-  explicit TSystemBusAddress(const std::string& AAddress) {
-    if (const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS")) FOld = old;
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", AAddress.c_str(), 1);
-  }
-  ~TSystemBusAddress() {
-    if (FOld.empty())
-      unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-    else
-      setenv("DBUS_SYSTEM_BUS_ADDRESS", FOld.c_str(), 1);
-  }
-
- private:
-  std::string FOld;
-};
+using test::TSystemBusAddress;
 
 class SleepWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(FBus.Address().empty()) << "dbus-daemon did not start";
-    FAddress = std::make_unique<TSystemBusAddress>(FBus.Address());
-    ASSERT_TRUE(FMock.Start({"/usr/bin/python3", "-m", "dbusmock", "--system", "--template", "logind"}));
-    FConnection = g_dbus_connection_new_for_address_sync(
-        FBus.Address().c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    ASSERT_TRUE(FConnection);
-    ASSERT_TRUE(WaitPumping([this] { return LoginManagerPresent(); }, 20000))
-        << "the mocked logind did not appear";
+    const std::string failure = FLogind.Start();
+    ASSERT_TRUE(failure.empty()) << failure;
   }
-  void TearDown() override {
-    SleepWatcherStop();
-    g_clear_object(&FConnection);
-    FMock.Stop();
-  }
-  bool LoginManagerPresent() {
-    GVariant* r = g_dbus_connection_call_sync(
-        FConnection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.freedesktop.login1"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
-        nullptr, nullptr);
-    gboolean has = FALSE;
-    if (r) {
-      g_variant_get(r, "(b)", &has);
-      g_variant_unref(r);
-    }
-    return has;
-  }
-  // Makes the mocked login manager emit PrepareForSleep(ASleeping).
-  void EmitPrepareForSleep(bool ASleeping) {
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE("av"));
-    g_variant_builder_add(&args, "v", g_variant_new_boolean(ASleeping));
-    GError* error = nullptr;
-    GVariant* r = g_dbus_connection_call_sync(
-        FConnection, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.DBus.Mock",
-        "EmitSignal",
-        g_variant_new("(sssav)", "org.freedesktop.login1.Manager", "PrepareForSleep", "b", &args), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    ASSERT_TRUE(r) << (error ? error->message : "");
-    g_variant_unref(r);
-  }
+  void TearDown() override { SleepWatcherStop(); }
+  void EmitPrepareForSleep(bool ASleeping) { ASSERT_TRUE(FLogind.EmitPrepareForSleep(ASleeping)); }
 
-  test::TPrivateBus FBus;
-  std::unique_ptr<TSystemBusAddress> FAddress;
-  test::TChildProcess FMock;
-  GDBusConnection* FConnection = nullptr;
+  test::TMockedLogind FLogind;
 };
 
 TEST_F(SleepWatcherTest, SuspendThenResumeReachTheCallback) {
