@@ -30,7 +30,10 @@ struct TProbe {
 
 class TProbeFrame : public TInterfacedFrame {
  public:
-  explicit TProbeFrame(TProbe& AProbe) : FProbe(AProbe) { FProbe.countWhileConstructing = RefCount(); }
+  explicit TProbeFrame(TProbe& AProbe, ui::Object* AOwner = nullptr)
+      : TInterfacedFrame(AOwner), FProbe(AProbe) {
+    FProbe.countWhileConstructing = RefCount();
+  }
   ~TProbeFrame() override {
     ++FProbe.destroyed;
     FProbe.onMainThread = IsMainThread();
@@ -140,6 +143,63 @@ TEST_F(InterfacedFrameTest, ReleaseOffTheMainThreadDestroysOnTheMainThread) {
     EXPECT_EQ(probe.destroyed, 1);
     EXPECT_TRUE(probe.onMainThread);
   }
+}
+
+// The count alone owns a frame made with an owner: the owner going first
+// neither destroys a referenced frame nor leaves a queued destruction to run
+// on freed memory; a parent destroying it as a child makes the queued
+// destruction a no-op.
+TEST_F(InterfacedFrameTest, OwnerAndParentGoingFirst) {
+  struct TCase {
+    const char* name;
+    bool placeUnderOwner;
+    bool releaseOnPool;
+    int destroyedWithOwner;
+  } cases[] = {
+      {"held, owner deleted", false, false, 0},
+      {"released on a pool thread, owner deleted", false, true, 0},
+      {"placed under the owner, released on a pool thread", true, true, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TLogCapture capture;
+    TProbe probe;
+    auto* owner = new ui::Control();
+    TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe, owner);
+    EXPECT_TRUE(owner->components().empty());
+    if (c.placeUnderOwner) frame->setParent(owner);
+    IInterfacePtr ref(static_cast<IInterface*>(frame));
+    if (c.releaseOnPool) {
+      std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
+      pool.join();
+    }
+    delete owner;
+    EXPECT_EQ(probe.destroyed, c.destroyedWithOwner);
+    if (!c.releaseOnPool) {
+      EXPECT_EQ(frame->RefCount(), 1);
+      ref.reset();
+    }
+    ProcessMainThreadQueue();
+    EXPECT_EQ(probe.destroyed, 1);
+    EXPECT_TRUE(probe.onMainThread);
+  }
+}
+
+// Freeing on a pool thread logs the same assertion as the last release there
+// and leaves the widgets to the main thread.
+TEST_F(InterfacedFrameTest, DISABLED_FreeOffTheMainThreadDestroysOnTheMainThread) {
+  test::TLogCapture capture;
+  TProbe probe;
+  TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe);
+  std::thread pool([frame] { frame->Free(); });
+  pool.join();
+  EXPECT_EQ(probe.destroyed, 0);
+  ASSERT_EQ(capture->Lines().size(), 1u);
+  EXPECT_EQ(capture->Lines()[0].Text.rfind("[ASSERT] TInterfacedFrame.DestroyTProbeFrame (File: ", 0), 0u)
+      << capture->Lines()[0].Text;
+  ProcessMainThreadQueue();
+  EXPECT_EQ(probe.destroyed, 1);
+  EXPECT_TRUE(probe.onMainThread);
 }
 
 // Creation belongs to the main thread: off it the check fails before any
