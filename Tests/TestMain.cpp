@@ -9,6 +9,7 @@
 
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
+#include "UI/Q3XSceneRouting.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // of the keyring install the real store on a private bus of their own.
   q3x::SetIniConfigPasswordStore(nullptr);
   int rc = RUN_ALL_TESTS();
+  q3x::UIFrameworkShutdown();
   q3x::FoundationFinalize();
   std::error_code ec;
   std::filesystem::remove_all(home, ec);

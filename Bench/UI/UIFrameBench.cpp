@@ -5,7 +5,9 @@
 //         250 ms, 20 times, moved by position animations on the frame clock;
 //         beside it the same widgets in a GtkStack with its own slide.
 //         Frame interval p50/p95/p99 and CPU per frame (this process and
-//         the X server).
+//         the X server). Then the same scenes pushed and popped through a
+//         stage controller with its transitioner and sliding animator
+//         (the stage's own slide length: 0.6 s on 1280 pixels).
 //  queue  While a scene slides back and forth, four threads flood the
 //         main-thread queue at 120 % of the main thread's time and a key
 //         press arrives through XTest every 100 ms: frames per second and
@@ -45,6 +47,13 @@
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XChildProcess.h"
+#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
+#include "UI/Q3XFmxSceneView.h"
+#include "UI/Q3XGenericSceneFactoryImpl.h"
+#include "UI/Q3XInterfacedFrame.h"
+#include "UI/Q3XSceneStackImpl.h"
+#include "UI/Q3XSceneTransitionerImpl.h"
+#include "UI/Q3XStageControllerImpl.h"
 
 namespace q3x::ui::frame_bench {
 
@@ -227,6 +236,113 @@ Layout* BuildStage(Form& AForm) {
   return stage;
 }
 
+// -- the same slide through the stage machinery
+
+// A scene view holding one bench scene as its content root.
+class TBenchSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
+  explicit TBenchSceneView(int ANumber) {
+    FRect = new Rectangle(this);
+    FRect->setParent(this);
+    FRect->setSize({1280, 720});
+    BuildScene(*FRect, ANumber);
+  }
+  Rectangle* GetFmxScene() override { return FRect; }
+
+ private:
+  Rectangle* FRect;
+};
+
+class TBenchScene : public TQ3XFinalizableWeakInterfacedObject, public IQ3XSceneController {
+ public:
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController)
+  TBenchScene(std::string AName, int ANumber, int& AActivations)
+      : FName(std::move(AName)),
+        FView(static_cast<IQ3XSceneView*>(TInterfacedFrame::Create<TBenchSceneView>(ANumber))),
+        FActivations(AActivations) {}
+  ~TBenchScene() override { FinalizeIntf(FView); }
+  void Initialize() override {}
+  void Activate() override { ++FActivations; }
+  void Deactivate() override {}
+  void StageShow() override {}
+  void StageHide() override {}
+  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
+  std::string GetSceneName() override { return FName; }
+
+ private:
+  std::string FName;
+  Ptr<IQ3XSceneView> FView;
+  int& FActivations;
+};
+
+class TBenchSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
+  TBenchSceneFactory(std::string AName, int ANumber, int& AActivations)
+      : FName(std::move(AName)), FNumber(ANumber), FActivations(AActivations) {}
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr&, const Ptr<IQ3XStageController>&) override {
+    Ptr<IQ3XSceneController> scene = Make<TBenchScene>(FName, FNumber, FActivations);
+    scene->Initialize();
+    return scene;
+  }
+
+ private:
+  std::string FName;
+  int FNumber;
+  int& FActivations;
+};
+
+class TBenchStageView : public TInterfacedObject, public IQ3XFmxStageView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFmxStageView)
+  explicit TBenchStageView(Control& ARoot) : FRoot(ARoot) {}
+  float GetWidth() override { return FRoot.width(); }
+  float GetHeight() override { return FRoot.height(); }
+  void Show() override {}
+  void Hide() override {}
+  void Enable() override {}
+  void Disable() override {}
+  void Close() override {}
+  void SetCaption(const std::string&) override {}
+  void SetPosition(float, float) override {}
+  void AnimatePosition(float, float) override {}
+  void SetOnClose(TNotifyEvent) override {}
+  Control* GetFmxRoot() override { return &FRoot; }
+
+ private:
+  Control& FRoot;
+};
+
+void StageSlideBench(pid_t AServer, int ATransitions) {
+  Form form;
+  Layout* stage = BuildStage(form);
+  int activations = 0;
+  Ptr<IQ3XFmxStageView> view = Make<TBenchStageView>(*stage);
+  auto registry = Make<TQ3XGenericSceneFactory>();
+  registry->RegisterFactory("aScene", Make<TBenchSceneFactory>("aScene", 0, activations));
+  registry->RegisterFactory("bScene", Make<TBenchSceneFactory>("bScene", 1, activations));
+  Ptr<IQ3XSceneTransitioner> transitioner = Make<TQ3XSimpleSceneTransitioner>(
+      Make<TQ3XFmxSceneTransitionAnimator>(view), Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
+  auto controller = Make<TQ3XStageController>(view, Make<TQ3XSceneStack>(), registry, transitioner, false);
+  drv::ShowAndFocus(form);
+  controller->PushScene("aScene", nullptr, false);
+  drv::Pump(300);
+  int target = activations;
+  const TFrameFigures f = MeasureTransitions(
+      static_cast<GtkWidget*>(form.gtkWindow()), AServer, ATransitions,
+      [&](int AIndex) {
+        target = activations + 1;
+        if (AIndex % 2 == 0)
+          controller->PushScene("bScene", nullptr, true);
+        else
+          controller->PopScene();
+      },
+      [&] { return activations >= target; });
+  Print("stage controller: push/pop", f);
+  controller->FlushAllScenes();
+}
+
 void SlideBench(pid_t AServer) {
   constexpr int kTransitions = 20;
   {
@@ -249,6 +365,7 @@ void SlideBench(pid_t AServer) {
         [&] { return !in[current]->running() && !out[1 - current]->running(); });
     Print("layer: positions animated", f);
   }
+  StageSlideBench(AServer, kTransitions);
   {
     // GtkStack's own slide over the same kinds of widgets.
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

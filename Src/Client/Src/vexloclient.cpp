@@ -3,6 +3,7 @@
 #include "Common/Q3XFoundation.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "UI/Q3XSceneRouting.h"
 
 int main(int argc, char** argv) {
   q3x::FoundationInitialize(argc, argv);
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   // window.
   q3x::SetLanguage(q3x::wlSystem);
   q3x::CreateStringsModule();
+  // The UI framework goes before the foundation it stands on.
+  q3x::UIFrameworkShutdown();
   q3x::FoundationFinalize();
   return 0;
 }
