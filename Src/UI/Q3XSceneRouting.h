@@ -12,9 +12,9 @@
 #include "UI/Q3XAskForMeetingParticipationSceneInfos.h"
 #include "UI/Q3XMeetingConnectInfos.h"
 #include "UI/Q3XStageController.h"
-#include "UI/Q3XVersionInfos.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XMeetingInfos.h"
+#include "WebServices/Q3XVersionWebService.h"
 
 namespace q3x {
 
