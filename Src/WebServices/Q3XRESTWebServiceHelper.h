@@ -46,6 +46,10 @@ class THTTPBaseURL : public TQ3XProxyManager {
   // resolved text is overwritten with 0x90 once the head is written, and
   // the request's own value is put back.
   void BuildRequestHeaders(const std::function<void()>& ABuild) override;
+  // The server's challenges are not answered: the credentials go with the
+  // request, and a refusal comes back as the server's error body.
+  void DoOnSelectAuthorization(const TIdAuthenticationClass*& AClass,
+                               const std::vector<std::string>& AChallenges) override;
 
  private:
   std::string FProtocol;
@@ -70,8 +74,8 @@ struct IQ3XRESTWebServiceHelper : virtual IQ3XWebServiceHelper {
   virtual std::unique_ptr<THTTPBaseURL> PrepareCall(const std::string& AURL) = 0;
 };
 
-Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator,
-                                                         const std::string& AQMDSAddress);
+Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(
+    const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator, const std::string& AQMDSAddress);
 // The Basic credentials of the JSON calls: a login and a password that is a
 // session token ("jwt:", "jwt_unauthenticated:"), a keyring reference
 // ("wc:") or the password itself. Captcha and challenge are kept, not sent.
