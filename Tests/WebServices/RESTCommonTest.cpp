@@ -304,7 +304,8 @@ TEST(RESTConverters, InterfacesAndLists) {
   EXPECT_TRUE(page->HasNextCursor());
   EXPECT_EQ(page->GetNextCursor(), "c2");
   EXPECT_EQ(page->GetCount(), 1);
-  EXPECT_FALSE(JsonDeserialize<TThingPage, ICursorList>(R"({"nextCursor":"","items":[]})")->HasNextCursor());
+  const Ptr<ICursorList> last = JsonDeserialize<TThingPage, ICursorList>(R"({"nextCursor":"","items":[]})");
+  EXPECT_FALSE(last->HasNextCursor());
   EXPECT_THROW((JsonDeserialize<TThingPage, ICursorList>(R"({"items":[]})")), EQ3XJsonDecodeError);
 
   try {
