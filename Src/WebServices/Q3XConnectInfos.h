@@ -30,8 +30,8 @@ struct IQ3XRESTConnectInfos : virtual IInterface {
   virtual TDateTime GetLastUpdate() = 0;
   virtual void SetLastUpdate(TDateTime Value) = 0;
   // The REST login's user token (IUserToken of the REST data objects).
-  virtual Ptr<IUserToken> GetTokens() = 0;
-  virtual void SetTokens(const Ptr<IUserToken>& Value) = 0;
+  virtual Ptr<rest::IUserToken> GetTokens() = 0;
+  virtual void SetTokens(const Ptr<rest::IUserToken>& Value) = 0;
 };
 
 struct IQ3XBaseConnectInfos : virtual IInterface {

@@ -55,8 +55,8 @@ struct IQ3XJX2ResponseInfos : virtual IJX2 {
   virtual Ptr<IJX2> GetRequest() = 0;
   virtual void SetRequest(const Ptr<IJX2>& Value) = 0;
   // The "exception" object of an error answer.
-  virtual Ptr<IRestExceptionData> GetRestExceptionData() = 0;
-  virtual void SetRestExceptionData(const Ptr<IRestExceptionData>& Value) = 0;
+  virtual Ptr<rest::IRestExceptionData> GetRestExceptionData() = 0;
+  virtual void SetRestExceptionData(const Ptr<rest::IRestExceptionData>& Value) = 0;
 };
 
 // The base of every request body.

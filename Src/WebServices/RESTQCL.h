@@ -7,7 +7,7 @@
 
 #include "WebServices/Q3XJX2.h"
 
-namespace q3x {
+namespace q3x::rest {
 
 // Key lists: X(kind, key, class of a nested object or list element).
 #define Q3X_JX2_KEYS_TRestExceptionData(X) \
@@ -154,4 +154,4 @@ Q3X_JX2_INTERFACE(SignUpFirstnameConstraintsDto, "{1B92459B-7624-429B-BE10-847CE
 Q3X_JX2_INTERFACE(SignUpLastnameConstraintsDto, "{CF77168C-86B7-47F0-B9BB-C5F7E233EE72}")
 Q3X_JX2_INTERFACE(SignUpConstraintsDto, "{A6E47703-3193-4CF4-B1C2-4D70E2EE9EE8}")
 
-}  // namespace q3x
+}  // namespace q3x::rest

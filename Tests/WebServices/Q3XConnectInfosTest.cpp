@@ -42,7 +42,7 @@ TEST(ConnectInfos, IsEmptyLooksAtTheCredentialsAndNamesOnly) {
 
 TEST(ConnectInfos, ClearKeepsServerNamesStateAndTokens) {
   Ptr<IQ3XConnectInfos> c = CreateConnectInfos();
-  Ptr<IUserToken> token = MakeAs<IUserToken, TUserToken>();
+  Ptr<rest::IUserToken> token = MakeAs<rest::IUserToken, rest::TUserToken>();
   c->SetQMDSAddress("https://h/meet/");
   c->SetLogin("l");
   c->SetPassword(TQ3XSecureString("p"));

@@ -7,7 +7,7 @@
 #include "Packages/Utils/Q3XFiles.h"
 #include "WebServices/impl/RESTQCLImpl.h"
 
-namespace q3x::rest_objects_test {
+namespace q3x::rest::objects_test {
 
 // An object nesting an answer class under a key, as answers of other areas
 // do with the user token.
@@ -327,4 +327,4 @@ TEST(RESTDataObjects, KeyListAndIdentities) {
   EXPECT_EQ(guids.size(), count);
 }
 
-}  // namespace q3x::rest_objects_test
+}  // namespace q3x::rest::objects_test

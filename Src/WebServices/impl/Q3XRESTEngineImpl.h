@@ -74,8 +74,8 @@ class TQ3XJX2ResponseInfos final : public TIJX2, public virtual IQ3XJX2ResponseI
   void SetBody(const TValue& Value) override { FBody = Value; }
   Ptr<IJX2> GetRequest() override { return FRequest; }
   void SetRequest(const Ptr<IJX2>& Value) override { FRequest = Value; }
-  Ptr<IRestExceptionData> GetRestExceptionData() override { return FEx; }
-  void SetRestExceptionData(const Ptr<IRestExceptionData>& Value) override { FEx = Value; }
+  Ptr<rest::IRestExceptionData> GetRestExceptionData() override { return FEx; }
+  void SetRestExceptionData(const Ptr<rest::IRestExceptionData>& Value) override { FEx = Value; }
 
  protected:
   void JX2CopyTo(TIJX2& ADest) override {
@@ -89,7 +89,7 @@ class TQ3XJX2ResponseInfos final : public TIJX2, public virtual IQ3XJX2ResponseI
   TValue FStatusCode;
   TValue FStatusText;
   TValue FBody;
-  Ptr<IRestExceptionData> FEx;
+  Ptr<rest::IRestExceptionData> FEx;
   Ptr<IJX2> FRequest;
 
  public:

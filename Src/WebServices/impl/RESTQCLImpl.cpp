@@ -2,7 +2,9 @@
 
 namespace q3x {
 
-const TJX2ClassInfo& RestExceptionDataClassInfo() { return TRestExceptionData::JX2ClassInfo(); }
+const TJX2ClassInfo& RestExceptionDataClassInfo() { return rest::TRestExceptionData::JX2ClassInfo(); }
+
+namespace rest {
 
 std::span<const TJX2ClassRef> RESTDataObjectClasses() {
   static constexpr TJX2ClassRef Classes[] = {&TRestExceptionData::JX2ClassInfo,
@@ -37,4 +39,5 @@ std::span<const TJX2ClassRef> RESTDataObjectClasses() {
   return Classes;
 }
 
+}  // namespace rest
 }  // namespace q3x

@@ -8,7 +8,7 @@
 #include "WebServices/RESTQCL.h"
 #include "WebServices/impl/Q3XRESTEngineImpl.h"
 
-namespace q3x {
+namespace q3x::rest {
 
 Q3X_JX2_CLASS(RestExceptionData, TIJX2)
 Q3X_JX2_CLASS(RestException, TIJX2)
@@ -43,4 +43,4 @@ Q3X_JX2_CLASS(SignUpConstraintsDto, TQ3XJX2Response)
 // Every data-object class, in declaration order.
 std::span<const TJX2ClassRef> RESTDataObjectClasses();
 
-}  // namespace q3x
+}  // namespace q3x::rest
