@@ -113,7 +113,8 @@ TProxyPeer::~TProxyPeer() {
 
 std::string TProxyPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }
 
-TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile) {
+TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
+                       const std::string& AExtraLocations) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-nginx");
   FHttpsPort = FreeLoopbackPort();
@@ -122,7 +123,7 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
   const bool tls = !AChainFile.empty();
   const std::string& d = FFolder;
   const std::string location = "  location = /hello { default_type text/plain; return 200 \"" +
-                               std::string("hello from nginx\\n") + "\"; }\n";
+                               std::string("hello from nginx\\n") + "\"; }\n" + AExtraLocations;
   const bool written = WriteFile(
       d + "/nginx.conf",
       "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
@@ -138,6 +139,13 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
           " server {\n  listen 127.0.0.1:" + std::to_string(FHttpPort) + ";\n" + location + " }\n}\n");
   FOk = written && FProcess.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}) &&
         (!tls || WaitForLoopbackPort(FHttpsPort)) && WaitForLoopbackPort(FHttpPort);
+}
+
+std::string TNginxPeer::AccessLog() const {
+  std::ifstream in(FFolder + "/access.log");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 TNginxPeer::~TNginxPeer() {

@@ -43,8 +43,10 @@ class TProxyPeer {
 class TNginxPeer {
  public:
   // AChainFile: the server certificate followed by its intermediates; empty:
-  // plain http only.
-  TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile);
+  // plain http only. AExtraLocations: more "location" blocks for both
+  // servers.
+  TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
+             const std::string& AExtraLocations = {});
   ~TNginxPeer();
   TNginxPeer(const TNginxPeer&) = delete;
   TNginxPeer& operator=(const TNginxPeer&) = delete;
@@ -52,6 +54,8 @@ class TNginxPeer {
   bool Ok() const { return FOk; }
   uint16_t HttpsPort() const { return FHttpsPort; }
   uint16_t HttpPort() const { return FHttpPort; }
+  // What the access log holds so far, one line a request.
+  std::string AccessLog() const;
 
  private:
   std::string FFolder;

@@ -500,10 +500,11 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FRequest.ContentLength = -1;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
-  // one origin: another server never sees them.
+  // one origin: another server never sees them. Credentials set before the
+  // first request belong to the origin of that request.
   const std::string origin = FImpl->Url.Protocol + "://" + FImpl->Url.HostHeader();
   if (origin != FImpl->AuthOrigin) {
-    FRequest.ClearAuthentication();
+    if (!FImpl->AuthOrigin.empty()) FRequest.ClearAuthentication();
     if (FImpl->UrlCredentials) {
       FRequest.Username.clear();
       FRequest.Password = TQ3XSecureString();
@@ -578,42 +579,48 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       !absolute ? originTarget
                 : (encode ? http_client_detail::EncodeTarget(u.WithoutUserInfo()) : u.WithoutUserInfo());
   const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
-  std::string head =
-      FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
-  auto line = [&](std::string_view AName, std::string_view AValue) {
-    if (!AValue.empty()) head += std::string(AName) + ": " + std::string(AValue) + "\r\n";
-  };
-  line("Host", u.HostHeader());
-  line("Connection", FRequest.Connection);
-  if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
-  line("Accept", FRequest.Accept);
-  if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
-  line("User-Agent", FRequest.UserAgent);
-  line("Pragma", FRequest.Pragma);
-  line("Cache-Control", FRequest.CacheControl);
-  line("Content-Type", FRequest.ContentType);
-  if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
-    FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
-    FRequest.Authentication->SetRequestBody(body);
-    line("Authorization", FRequest.Authentication->Authentication());
-  } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
-    TIdBasicAuthentication basic;
-    basic.SetUsername(FRequest.Username);
-    basic.SetPassword(FRequest.Password);
-    line("Authorization", basic.Authentication());
-  }
-  if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
-    FProxyParams.Authentication->SetRequest(FRequest.Method, target);
-    FProxyParams.Authentication->SetRequestBody(body);
-    line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
-  }
-  if (AllowCookies) line("Cookie", d.CookieHeader());
-  for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
-  int64_t length = FRequest.ContentLength;
-  if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
-  if (length >= 0 && (ABody || FRequest.Method != "GET"))
-    head += "Content-Length: " + std::to_string(length) + "\r\n";
-  head += "\r\n";
+  std::string head;
+  // The head is written inside the header-building hook, so that a
+  // credential resolved there exists only while the head is made.
+  BuildRequestHeaders([&] {
+    head = FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
+    auto line = [&](std::string_view AName, std::string_view AValue) {
+      if (!AValue.empty()) head += std::string(AName) + ": " + std::string(AValue) + "\r\n";
+    };
+    line("Host", u.HostHeader());
+    line("Connection", FRequest.Connection);
+    if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
+    line("Accept", FRequest.Accept);
+    if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
+    line("User-Agent", FRequest.UserAgent);
+    line("Pragma", FRequest.Pragma);
+    line("Cache-Control", FRequest.CacheControl);
+    line("Content-Type", FRequest.ContentType);
+    if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
+      FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
+      FRequest.Authentication->SetRequestBody(body);
+      line("Authorization", FRequest.Authentication->Authentication());
+    } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
+      TIdBasicAuthentication basic;
+      basic.SetUsername(FRequest.Username);
+      basic.SetPassword(FRequest.Password);
+      std::string value = basic.Authentication();
+      line("Authorization", value);
+      NukeString(value);
+    }
+    if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
+      FProxyParams.Authentication->SetRequest(FRequest.Method, target);
+      FProxyParams.Authentication->SetRequestBody(body);
+      line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
+    }
+    if (AllowCookies) line("Cookie", d.CookieHeader());
+    for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+    int64_t length = FRequest.ContentLength;
+    if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
+    if (length >= 0 && (ABody || FRequest.Method != "GET"))
+      head += "Content-Length: " + std::to_string(length) + "\r\n";
+    head += "\r\n";
+  });
   // The joined copy of the request may hold a password (in the body or an
   // Authorization line): reserved whole so that no unwiped buffer is freed,
   // and wiped on every way out.

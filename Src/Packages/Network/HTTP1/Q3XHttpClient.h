@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -247,6 +248,12 @@ class TQ3XHttpClient : public TObject {
     (void)AAuthentication;
     AHandled = false;
   }
+
+  // Runs ABuild, which writes the request head from Request() (the
+  // Authorization line included), right before the request is sent; an
+  // override may put a credential into Request() for that moment only and
+  // must run ABuild exactly once.
+  virtual void BuildRequestHeaders(const std::function<void()>& ABuild) { ABuild(); }
 
   // Steps of a request, open to the HTTP tunnel.
   // Fills the headers of the request to be sent for AURL.
