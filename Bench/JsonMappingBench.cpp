@@ -15,15 +15,24 @@ class TBenchModel : public TInterfacedObject {
   TNumber FN;
   std::string FOpt;
   static auto JsonFields() {
-    return std::tuple{JsonKey("s0", &TBenchModel::FS0),   JsonKey("s1", &TBenchModel::FS1),
-                      JsonKey("s2", &TBenchModel::FS2),   JsonKey("s3", &TBenchModel::FS3),
-                      JsonKey("s4", &TBenchModel::FS4),   JsonKey("s5", &TBenchModel::FS5),
-                      JsonKey("s6", &TBenchModel::FS6),   JsonKey("s7", &TBenchModel::FS7),
-                      JsonKey("i0", &TBenchModel::FI0),   JsonKey("i1", &TBenchModel::FI1),
-                      JsonKey("i2", &TBenchModel::FI2),   JsonKey("i3", &TBenchModel::FI3),
-                      JsonKey("i4", &TBenchModel::FI4),   JsonKey("i5", &TBenchModel::FI5),
-                      JsonKey("b0", &TBenchModel::FB0),   JsonKey("b1", &TBenchModel::FB1),
-                      JsonKey("b2", &TBenchModel::FB2),   JsonKey("d", &TBenchModel::FD),
+    return std::tuple{JsonKey("s0", &TBenchModel::FS0),
+                      JsonKey("s1", &TBenchModel::FS1),
+                      JsonKey("s2", &TBenchModel::FS2),
+                      JsonKey("s3", &TBenchModel::FS3),
+                      JsonKey("s4", &TBenchModel::FS4),
+                      JsonKey("s5", &TBenchModel::FS5),
+                      JsonKey("s6", &TBenchModel::FS6),
+                      JsonKey("s7", &TBenchModel::FS7),
+                      JsonKey("i0", &TBenchModel::FI0),
+                      JsonKey("i1", &TBenchModel::FI1),
+                      JsonKey("i2", &TBenchModel::FI2),
+                      JsonKey("i3", &TBenchModel::FI3),
+                      JsonKey("i4", &TBenchModel::FI4),
+                      JsonKey("i5", &TBenchModel::FI5),
+                      JsonKey("b0", &TBenchModel::FB0),
+                      JsonKey("b1", &TBenchModel::FB1),
+                      JsonKey("b2", &TBenchModel::FB2),
+                      JsonKey("d", &TBenchModel::FD),
                       JsonKey<TNumberConv>("n", &TBenchModel::FN),
                       JsonKey("opt", &TBenchModel::FOpt, jnOptional)};
   }
@@ -51,9 +60,10 @@ void JsonHandWrittenReadWrite(benchmark::State& state) {
   static const std::pair<const char*, std::string M::*> kStrings[] = {
       {"s0", &M::FS0}, {"s1", &M::FS1}, {"s2", &M::FS2}, {"s3", &M::FS3},
       {"s4", &M::FS4}, {"s5", &M::FS5}, {"s6", &M::FS6}, {"s7", &M::FS7}};
-  static const std::pair<const char*, int64_t M::*> kInts[] = {{"i0", &M::FI0}, {"i1", &M::FI1}, {"i2", &M::FI2},
-                                                               {"i3", &M::FI3}, {"i4", &M::FI4}, {"i5", &M::FI5}};
-  static const std::pair<const char*, bool M::*> kBools[] = {{"b0", &M::FB0}, {"b1", &M::FB1}, {"b2", &M::FB2}};
+  static const std::pair<const char*, int64_t M::*> kInts[] = {
+      {"i0", &M::FI0}, {"i1", &M::FI1}, {"i2", &M::FI2}, {"i3", &M::FI3}, {"i4", &M::FI4}, {"i5", &M::FI5}};
+  static const std::pair<const char*, bool M::*> kBools[] = {
+      {"b0", &M::FB0}, {"b1", &M::FB1}, {"b2", &M::FB2}};
   for (auto _ : state) {
     const TJson j = TJson::parse(BenchText());
     const Ptr<M> m = Make<M>();

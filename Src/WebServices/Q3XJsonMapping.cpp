@@ -78,8 +78,8 @@ void JsonMappingPairFloats(const TJson& ANode, const std::vector<std::string>& A
 
 TQ3XJsonDocument::TQ3XJsonDocument(std::string_view AText) : FTexts(std::make_unique<TNumberTexts>()) {
   TJsonMappingSax sax(FRoot);
-  const bool ok = TJson::sax_parse(AText.begin(), AText.end(), &sax, nlohmann::detail::input_format_t::json,
-                                   true, false);
+  const bool ok =
+      TJson::sax_parse(AText.begin(), AText.end(), &sax, nlohmann::detail::input_format_t::json, true, false);
   if (!ok) throw EQ3XJsonDecodeError(sax.Error.empty() ? std::string("Invalid JSON text") : sax.Error);
   if (!sax.RepeatedKey && !sax.FloatTexts.empty()) {
     size_t index = 0;

@@ -95,7 +95,9 @@ TJsonKey<C, M, Conv> JsonKey(std::string_view AKey, M C::*AMember, TJsonNeed ANe
 }
 
 template <class T>
-concept JsonMapped = requires { T::JsonFields(); };
+concept JsonMapped = requires {
+  T::JsonFields();
+};
 
 template <JsonMapped T>
 TJson JsonWrite(const T& AObject);

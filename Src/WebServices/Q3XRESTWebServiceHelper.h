@@ -70,8 +70,8 @@ struct IQ3XRESTWebServiceHelper : virtual IQ3XWebServiceHelper {
   virtual std::unique_ptr<THTTPBaseURL> PrepareCall(const std::string& AURL) = 0;
 };
 
-Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator,
-                                                         const std::string& AQMDSAddress);
+Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(
+    const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator, const std::string& AQMDSAddress);
 // The Basic credentials of the JSON calls: a login and a password that is a
 // session token ("jwt:", "jwt_unauthenticated:"), a keyring reference
 // ("wc:") or the password itself. Captcha and challenge are kept, not sent.

@@ -39,18 +39,19 @@ TEST_F(TimezoneSolverTest, SolveFromIANAMatchesPartsThenTheDisplayName) {
   struct {
     const char *Id, *Display, *Abbrev, *Expected;
   } cases[] = {
-      {"GMT,UTC", "", "GMT", "Etc/GMT"},       // first part, first candidate
-      {"GMT,UTC", "", "UTC", "Etc/UTC"},       // no GMT zone answers UTC: the second part
-      {"GMT UTC", "", "UTC", "Etc/UTC"},       // blanks separate too
+      {"GMT,UTC", "", "GMT", "Etc/GMT"},  // first part, first candidate
+      {"GMT,UTC", "", "UTC", "Etc/UTC"},  // no GMT zone answers UTC: the second part
+      {"GMT UTC", "", "UTC", "Etc/UTC"},  // blanks separate too
       {"\"Asia/Tokyo\"", "", "JST", "Asia/Tokyo"},
-      {"QQQ", "Tokyo", "JST", "Asia/Tokyo"},   // no part matches: the display name
-      {"Tokyo", "", "CET", ""},                // a candidate, but the abbreviation differs
-      {"", "Tokyo", "JST", ""},                // no part: nothing, whatever the display name
-      {"QQQ", "", "JST", ""},                  // an empty display name matches nothing
-      {",", "", "", ""},                       // empty parts match nothing either
+      {"QQQ", "Tokyo", "JST", "Asia/Tokyo"},  // no part matches: the display name
+      {"Tokyo", "", "CET", ""},               // a candidate, but the abbreviation differs
+      {"", "Tokyo", "JST", ""},               // no part: nothing, whatever the display name
+      {"QQQ", "", "JST", ""},                 // an empty display name matches nothing
+      {",", "", "", ""},                      // empty parts match nothing either
   };
   for (const auto& k : cases)
-    EXPECT_EQ(Db()->SolveFromIANA(k.Id, k.Display, k.Abbrev, false), k.Expected) << k.Id << " / " << k.Display;
+    EXPECT_EQ(Db()->SolveFromIANA(k.Id, k.Display, k.Abbrev, false), k.Expected)
+        << k.Id << " / " << k.Display;
 }
 
 TEST_F(TimezoneSolverTest, TheTimezoneFileComesFirst) {
@@ -96,8 +97,8 @@ TEST_F(TimezoneSolverTest, ZonesAtAMoment) {
     bool Force;
     const char* Abbrev;
   } cases[] = {
-      {"Europe/Paris", summer, false, "CEST"}, {"Europe/Paris", winter, false, "CET"},
-      {"Europe/Paris", winter, true, "CEST"},  {"Asia/Tokyo", winter, true, "JST"},
+      {"Europe/Paris", summer, false, "CEST"},     {"Europe/Paris", winter, false, "CET"},
+      {"Europe/Paris", winter, true, "CEST"},      {"Asia/Tokyo", winter, true, "JST"},
       {"US/Eastern", winter, false, "EST"},  // an alias opens too
       {"Australia/Sydney", winter, false, "AEDT"},
   };

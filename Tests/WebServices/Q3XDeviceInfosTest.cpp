@@ -71,9 +71,11 @@ TEST_F(DeviceInfosTest, TheDocumentInKeyOrderWithoutBraces) {
   const std::string json = d->AsJSON();
 
   const std::string id = d->GetInstallUUID();
-  ASSERT_TRUE(std::regex_match(id, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})")))
+  ASSERT_TRUE(
+      std::regex_match(id, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})")))
       << id;
-  const std::string expected = R"({"installUid":")" + id.substr(1, 36) + R"(","type":"Linux","protocolVersion":")" +
+  const std::string expected = R"({"installUid":")" + id.substr(1, 36) +
+                               R"(","type":"Linux","protocolVersion":")" +
                                GetProgramVersion().ToString(true) + R"(","metadata":{"os":")" +
                                GetOSDescription() + R"(","language":"el","timezone":"Europe/Paris"}})";
   EXPECT_EQ(json, expected);

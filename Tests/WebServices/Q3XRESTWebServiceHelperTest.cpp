@@ -17,7 +17,9 @@ using test::THttpAnswer;
 using test::THttpFixture;
 using test::THttpRecordedRequest;
 
-std::string BasicOf(const std::string& AUserColonPassword) { return "Basic " + EncodeBase64(AUserColonPassword); }
+std::string BasicOf(const std::string& AUserColonPassword) {
+  return "Basic " + EncodeBase64(AUserColonPassword);
+}
 
 // A password store that counts its look-ups and answers values unchanged.
 class TCountingStore : public TInterfacedObject, public IQ3XSecurePasswordStore {
@@ -57,11 +59,18 @@ TEST_F(RESTHelperTest, StatusesAndErrorBodies) {
   } cases[] = {
       {{200, "OK", {}, R"({"a":1})"}, rNone, R"({"a":1})", 0},
       {{204, "No Content"}, rNone, "", 0},
-      {{400, "Bad Request", {}, R"({"exception":{"code":1031,"message":"bad address"}})"}, rJsonResult,
-       "1031: bad address", 1031},
-      {{400, "Bad Request", {}, R"({"exception":{"code":1031}})"}, rRest, R"({"exception":{"code":1031}})", 0},
-      {{401, "Unauthorized", {}, R"({"exception":{"code":"x","message":"m"}})"}, rRest,
-       R"({"exception":{"code":"x","message":"m"}})", 0},
+      {{400, "Bad Request", {}, R"({"exception":{"code":1031,"message":"bad address"}})"},
+       rJsonResult,
+       "1031: bad address",
+       1031},
+      {{400, "Bad Request", {}, R"({"exception":{"code":1031}})"},
+       rRest,
+       R"({"exception":{"code":1031}})",
+       0},
+      {{401, "Unauthorized", {}, R"({"exception":{"code":"x","message":"m"}})"},
+       rRest,
+       R"({"exception":{"code":"x","message":"m"}})",
+       0},
       {{500, "Internal Server Error", {}, R"(["exception"])"}, rRest, R"(["exception"])", 0},
       {{502, "Bad Gateway", {{"Content-Type", "text/html"}}, html}, rRest, html, 0},
       {{302, "Found", {{"Location", "http://127.0.0.2:1/elsewhere"}}, "moved"}, rNone, "moved", 0},
@@ -180,7 +189,8 @@ TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
     const std::string login = GetWalletLogin("ann@x.org", "https://127.0.0.1/meet/");
     const TQ3XSecureString ref = RESTPasswordStore()->EncodePassword(login, "s3cr\xC3\xA9t");
     if (!IsKeyringReference(ref)) return "no reference";
-    const auto helper = CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann@x.org", ref), base);
+    const auto helper =
+        CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann@x.org", ref), base);
     const std::unique_ptr<THTTPBaseURL> client = helper->PrepareCall(true);
     client->Get("/meet/services/json/users/me");
     return SameSecret(client->Request().Password, ref) ? "kept" : "changed";
@@ -194,13 +204,14 @@ TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
 // Two nginx servers: a redirect within the server keeps the credentials, one
 // to the other server is handed back and never reaches it.
 TEST(RESTHelperRedirects, OnlyRedirectsWithinTheOriginAreFollowed) {
-  const std::string echo = "  location = /echo { default_type text/plain; return 200 \"auth=$http_authorization\"; }\n";
+  const std::string echo =
+      "  location = /echo { default_type text/plain; return 200 \"auth=$http_authorization\"; }\n";
   test::TNginxPeer other("", "", echo);
   ASSERT_TRUE(other.Ok());
   const std::string away = "http://127.0.0.1:" + std::to_string(other.HttpPort()) + "/echo";
-  test::TNginxPeer origin("", "",
-                          echo + "  location = /same { return 302 /echo; }\n  location = /away { return 302 " +
-                              away + "; }\n");
+  test::TNginxPeer origin(
+      "", "",
+      echo + "  location = /same { return 302 /echo; }\n  location = /away { return 302 " + away + "; }\n");
   ASSERT_TRUE(origin.Ok());
   const auto helper =
       CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann", "jwt:T"),

@@ -32,8 +32,8 @@ TEST(RESTConverters, DatesUnderCentralEuropeanRules) {
   // Writing.
   struct {
     TDateTime Value;
-    const char* Iso;   // TDateTimeConv
-    int64_t UnixMs;    // TTimestampConv
+    const char* Iso;  // TDateTimeConv
+    int64_t UnixMs;   // TTimestampConv
   } writes[] = {
       {Local(2024, 7, 15, 12, 0), "\"2024-07-15T10:00:00.000Z\"", 1721037600000},  // daylight time
       {Local(2024, 1, 15, 11, 0), "\"2024-01-15T10:00:00.000Z\"", 1705312800000},
@@ -189,16 +189,16 @@ class TModel : public TModelBase {
   TEnumValue<TActivityKind> FKind;
   Ptr<TModelChild> FChild;
   static auto JsonFields() {
-    return std::tuple_cat(TModelBase::JsonFields(),
-                          std::tuple{JsonKey("name", &TModel::FName, jnOptional),
-                                     JsonKey("count", &TModel::FCount),
-                                     JsonKey("active", &TModel::FActive, jnOptional),
-                                     JsonKey("defaulted", &TModel::FDefaulted, jnOptional, 42),
-                                     JsonKey("utc", &TModel::FUtc, jnOptional),
-                                     JsonKey<TDateTimeConv>("local", &TModel::FLocal, jnOptional),
-                                     JsonKey<TNumberConv>("number", &TModel::FNumber, jnOptional),
-                                     JsonKey<TEnumConv<TActivityKind>>("kind", &TModel::FKind, jnOptional),
-                                     JsonKey("child", &TModel::FChild, jnOptional)});
+    return std::tuple_cat(
+        TModelBase::JsonFields(),
+        std::tuple{JsonKey("name", &TModel::FName, jnOptional), JsonKey("count", &TModel::FCount),
+                   JsonKey("active", &TModel::FActive, jnOptional),
+                   JsonKey("defaulted", &TModel::FDefaulted, jnOptional, 42),
+                   JsonKey("utc", &TModel::FUtc, jnOptional),
+                   JsonKey<TDateTimeConv>("local", &TModel::FLocal, jnOptional),
+                   JsonKey<TNumberConv>("number", &TModel::FNumber, jnOptional),
+                   JsonKey<TEnumConv<TActivityKind>>("kind", &TModel::FKind, jnOptional),
+                   JsonKey("child", &TModel::FChild, jnOptional)});
   }
 };
 
@@ -211,7 +211,7 @@ TEST(JsonMapping, ReadsByTheRulesAndWritesInListOrder) {
   EXPECT_EQ(m->FName, "");  // null gives the empty value
   EXPECT_EQ(m->FCount, 7);
   EXPECT_FALSE(m->FActive);
-  EXPECT_EQ(m->FDefaulted, 42);  // absent: the declared default
+  EXPECT_EQ(m->FDefaulted, 42);                                 // absent: the declared default
   EXPECT_EQ(m->FUtc.Value, Local(2024, 1, 15, 10, 0).Value);    // no zone conversion
   EXPECT_EQ(m->FLocal.Value, Local(2024, 1, 15, 11, 0).Value);  // through the converter
   EXPECT_EQ(m->FNumber.FType, TNumber::TType::Double);
@@ -220,10 +220,9 @@ TEST(JsonMapping, ReadsByTheRulesAndWritesInListOrder) {
   EXPECT_EQ(m->FChild->FLevel, 3);
 
   const std::string text = JsonSerialize(*m);
-  EXPECT_EQ(text,
-            R"({"uid":"u1","name":"","count":7,"active":false,"defaulted":42,)"
-            R"("utc":"2024-01-15T10:00:00.000Z","local":"2024-01-15T10:00:00.000Z","number":1.5,)"
-            R"("kind":"EVENT","child":{"level":3}})");
+  EXPECT_EQ(text, R"({"uid":"u1","name":"","count":7,"active":false,"defaulted":42,)"
+                  R"("utc":"2024-01-15T10:00:00.000Z","local":"2024-01-15T10:00:00.000Z","number":1.5,)"
+                  R"("kind":"EVENT","child":{"level":3}})");
 
   // Clone: written and read back, the unlisted kind stays unlisted.
   const Ptr<TModel> c = JsonClone(*m);
@@ -238,10 +237,10 @@ TEST(JsonMapping, DecodingErrors) {
     const char* Json;
     const char* InMessage;
   } cases[] = {
-      {R"({"uid":"u"})", "\"count\""},                  // missing required key, named
-      {R"({"count":1})", "\"uid\""},                    // the base's key too
-      {R"({"uid":"u","count":"7"})", "\"count\""},      // wrong kind
-      {R"({"uid":"u","count":1.5})", "\"count\""},      // not an integer
+      {R"({"uid":"u"})", "\"count\""},                   // missing required key, named
+      {R"({"count":1})", "\"uid\""},                     // the base's key too
+      {R"({"uid":"u","count":"7"})", "\"count\""},       // wrong kind
+      {R"({"uid":"u","count":1.5})", "\"count\""},       // not an integer
       {R"({"uid":"u","count":1,"child":[]})", "child"},  // nested object expected
       {R"([1])", "object"},
       {R"({"uid":)", ""},

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSingleton.h"
 
 #ifndef VEXLO_DATE_VERSION
@@ -71,8 +71,8 @@ const date::time_zone* OpenTimezone(const std::string& AName) {
 }
 
 date::sys_time<std::chrono::milliseconds> TimezoneSolverNow() {
-  return date::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(DateTimeToMSecs(NowUTC()) -
-                                             int64_t(UnixDateDelta) * MSecsPerDay));
+  return date::sys_time<std::chrono::milliseconds>(
+      std::chrono::milliseconds(DateTimeToMSecs(NowUTC()) - int64_t(UnixDateDelta) * MSecsPerDay));
 }
 
 // The zone's period at a moment; with AForceDaylight, a period of daylight

@@ -46,8 +46,8 @@ class TQ3XTimeZoneIANADBSolver : public TInterfacedObject, public IQ3XTimezoneIA
   Ptr<IQ3XTimezoneIANASolver> getTimeZone(const std::string& aTimeZone, TDateTime aDateTime,
                                           bool AForceDaylight) override;
   std::string DBInfoVersion() override;
-  std::string SolveFromIANA(const std::string& AId, const std::string& ADisplayName, const std::string& AAbrev,
-                            bool AUseETCTimeZoneFileOnPosix) override;
+  std::string SolveFromIANA(const std::string& AId, const std::string& ADisplayName,
+                            const std::string& AAbrev, bool AUseETCTimeZoneFileOnPosix) override;
 };
 
 }  // namespace q3x

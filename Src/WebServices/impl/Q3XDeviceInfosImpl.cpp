@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "Client/Src/Q3XClientConfig.h"
 #include "Common/Q3XConfig.h"
 #include "Common/Q3XTimezoneIANASolver.h"
-#include "Client/Src/Q3XClientConfig.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XOSTools.h"
@@ -51,7 +51,8 @@ std::string GetOSDescription() {
   while (std::getline(in, line)) {
     if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
     pretty = line.substr(12);
-    if (pretty.size() >= 2 && (pretty.front() == '"' || pretty.front() == '\'') && pretty.back() == pretty.front())
+    if (pretty.size() >= 2 && (pretty.front() == '"' || pretty.front() == '\'') &&
+        pretty.back() == pretty.front())
       pretty = pretty.substr(1, pretty.size() - 2);
     break;
   }

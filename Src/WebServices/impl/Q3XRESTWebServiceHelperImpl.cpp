@@ -95,7 +95,8 @@ void THTTPBaseURL::DoRequest(const std::string& AMethod, const std::string& AURL
   if (!RESTHasSchemeAndHost(url)) {
     const std::string path = url.empty() || url[0] != '/' ? "/" + url : url;
     const bool bracket = FHost.find(':') != std::string::npos;
-    url = FProtocol + "://" + (bracket ? "[" + FHost + "]" : FHost) + (FPort.empty() ? "" : ":" + FPort) + path;
+    url =
+        FProtocol + "://" + (bracket ? "[" + FHost + "]" : FHost) + (FPort.empty() ? "" : ":" + FPort) + path;
   }
   // A redirect is followed only within the origin the request went to: the
   // Basic credentials (password or token) belong to it alone.
@@ -215,8 +216,8 @@ std::unique_ptr<THTTPBaseURL> TQ3XRESTWebServiceHelper::PrepareCall(const std::s
   return client;
 }
 
-Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator,
-                                                         const std::string& AQMDSAddress) {
+Ptr<IQ3XRESTWebServiceHelper> CreateRESTWebServiceHelper(
+    const Ptr<IQ3XWebServiceAuthentication>& AAuthenticator, const std::string& AQMDSAddress) {
   return MakeAs<IQ3XRESTWebServiceHelper, TQ3XRESTWebServiceHelper>(AAuthenticator, AQMDSAddress);
 }
 
