@@ -26,16 +26,18 @@ Ptr<rest::IDeviceInfoDto> TQ3XRESTHelper::GetDeviceInfoDto(const Ptr<IQ3XDeviceI
   return dto;
 }
 
-Ptr<rest::ISignUpUserDto> TQ3XRESTHelper::NewSignUpUserDto(const std::string& AFirstname, const std::string& ALastname,
-                                                     const std::string& AEmail,
-                                                     const TQ3XSecureString& APasswordCredential) {
+Ptr<rest::ISignUpUserDto> TQ3XRESTHelper::NewSignUpUserDto(const std::string& AFirstname,
+                                                           const std::string& ALastname,
+                                                           const std::string& AEmail,
+                                                           const TQ3XSecureString& APasswordCredential) {
   return NewSignUpUserDto(AFirstname, ALastname, AEmail, APasswordCredential, GetDeviceInfos());
 }
 
-Ptr<rest::ISignUpUserDto> TQ3XRESTHelper::NewSignUpUserDto(const std::string& AFirstname, const std::string& ALastname,
-                                                     const std::string& AEmail,
-                                                     const TQ3XSecureString& APasswordCredential,
-                                                     const Ptr<IQ3XDeviceInfos>& ADeviceInfos) {
+Ptr<rest::ISignUpUserDto> TQ3XRESTHelper::NewSignUpUserDto(const std::string& AFirstname,
+                                                           const std::string& ALastname,
+                                                           const std::string& AEmail,
+                                                           const TQ3XSecureString& APasswordCredential,
+                                                           const Ptr<IQ3XDeviceInfos>& ADeviceInfos) {
   Ptr<rest::ISignUpUserDto> dto = MakeAs<rest::ISignUpUserDto, rest::TSignUpUserDto>();
   dto->Setfirstname(AFirstname);
   dto->Setlastname(ALastname);

@@ -28,13 +28,13 @@ class TQ3XRESTHelper {
   // language, time zone and operating system, or without metadata the
   // current UI language's code, the local IANA zone and the empty text;
   // orBuildCompany never set.
-  static Ptr<rest::ISignUpUserDto> NewSignUpUserDto(const std::string& AFirstname, const std::string& ALastname,
-                                              const std::string& AEmail,
-                                              const TQ3XSecureString& APasswordCredential);
-  static Ptr<rest::ISignUpUserDto> NewSignUpUserDto(const std::string& AFirstname, const std::string& ALastname,
-                                              const std::string& AEmail,
-                                              const TQ3XSecureString& APasswordCredential,
-                                              const Ptr<IQ3XDeviceInfos>& ADeviceInfos);
+  static Ptr<rest::ISignUpUserDto> NewSignUpUserDto(const std::string& AFirstname,
+                                                    const std::string& ALastname, const std::string& AEmail,
+                                                    const TQ3XSecureString& APasswordCredential);
+  static Ptr<rest::ISignUpUserDto> NewSignUpUserDto(const std::string& AFirstname,
+                                                    const std::string& ALastname, const std::string& AEmail,
+                                                    const TQ3XSecureString& APasswordCredential,
+                                                    const Ptr<IQ3XDeviceInfos>& ADeviceInfos);
 };
 
 }  // namespace q3x

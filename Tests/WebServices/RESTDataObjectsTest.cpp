@@ -17,12 +17,6 @@ Q3X_JX2_CLASS(TestTokenHolderDto, TQ3XJX2Response)
 
 const std::string kGolden = std::string(VEXLO_SOURCE_DIR) + "/Tests/WebServices/RESTGolden/";
 
-std::string Golden(const std::string& AName) {
-  std::string text = ReadWholeFile(kGolden + AName);
-  while (!text.empty() && (text.back() == '\n')) text.pop_back();
-  return text;
-}
-
 template <class T>
 Ptr<IJX2> New() {
   return MakeAs<IJX2, T>();

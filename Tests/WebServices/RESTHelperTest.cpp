@@ -97,22 +97,26 @@ TEST_F(RESTHelper, DeviceDescription) {
   } cases[] = {
       {std::string("{") + kUid + "}", false,
        std::string(R"({"installUid":")") + kUid + R"(","type":"Linux","protocolVersion":"17.1.11.4711"})"},
-      {kUid, false, std::string(R"({"installUid":")") + kUid + R"(","type":"Linux","protocolVersion":"17.1.11.4711"})"},
+      {kUid, false,
+       std::string(R"({"installUid":")") + kUid + R"(","type":"Linux","protocolVersion":"17.1.11.4711"})"},
       {"{abc", false, R"({"installUid":"{abc","type":"Linux","protocolVersion":"17.1.11.4711"})"},
       {"{}", true,
        R"j({"installUid":"","type":"Linux","protocolVersion":"17.1.11.4711","metadata":)j"
        R"j({"os":"Debian GNU/Linux 12 (bookworm)","language":"fr","timezone":"Europe/Paris"}})j"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(TQ3XRESTHelper::GetDeviceInfoDto(Device(c.Uid, c.Metas)))), c.Expected) << c.Uid;
+    EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(TQ3XRESTHelper::GetDeviceInfoDto(Device(c.Uid, c.Metas)))), c.Expected)
+        << c.Uid;
 }
 
 TEST_F(RESTHelper, SignUpBodyFromTheDeviceMetadata) {
-  auto body = TQ3XRESTHelper::NewSignUpUserDto("Ann", "Lee", "a@x", TQ3XSecureString(kCredential), Device(kUid, true));
-  EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(body)),
-            R"({"email":"a@x","password":"scryptsha1:c2NyeXB0IGhhc2g=","orBuildFirstname":"Linux","phoneNumber":"",)"
-            R"("lastname":"Lee","timezone":"Europe/Paris","company":"","firstname":"Ann","language":"fr",)"
-            R"j("orBuildLastname":"Debian GNU/Linux 12 (bookworm)"})j");
+  auto body = TQ3XRESTHelper::NewSignUpUserDto("Ann", "Lee", "a@x", TQ3XSecureString(kCredential),
+                                               Device(kUid, true));
+  EXPECT_EQ(
+      JX2ToJSON(Ptr<IJX2>(body)),
+      R"({"email":"a@x","password":"scryptsha1:c2NyeXB0IGhhc2g=","orBuildFirstname":"Linux","phoneNumber":"",)"
+      R"("lastname":"Lee","timezone":"Europe/Paris","company":"","firstname":"Ann","language":"fr",)"
+      R"j("orBuildLastname":"Debian GNU/Linux 12 (bookworm)"})j");
   EXPECT_EQ(body->Getpassword().Kind(), TValue::TKind::Secret);
 }
 
