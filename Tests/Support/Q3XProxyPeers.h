@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Support/Q3XChildProcess.h"
 
@@ -19,8 +20,10 @@ bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs = 10000);
 class TProxyPeer {
  public:
   enum class TKind { SquidBasic, SquidDigest, TinyproxyBasic };
-  // AUser/APassword: the one account the proxy accepts.
-  TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword);
+  // AUser/APassword: the one account the proxy accepts. AConnectPorts: the
+  // only ports tinyproxy tunnels to with CONNECT (empty: any).
+  TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
+             const std::vector<uint16_t>& AConnectPorts = {});
   ~TProxyPeer();
   TProxyPeer(const TProxyPeer&) = delete;
   TProxyPeer& operator=(const TProxyPeer&) = delete;
