@@ -57,7 +57,7 @@ class TEchoServer {
     FAcceptor.bind({asio::ip::make_address("127.0.0.1"), 0});
     FAcceptor.listen();
     FPort = FAcceptor.local_endpoint().port();
-    q3x::QztTLSSetTrustFolder(FCA.TrustDir().c_str());
+    QztTLSSetTrustFolder(FCA.TrustDir().c_str());
     FThread = std::thread([this] { Serve(); });
   }
   ~TEchoServer() {
