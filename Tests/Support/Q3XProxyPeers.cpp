@@ -57,7 +57,7 @@ bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs) {
 }
 
 TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
-                       const std::string& AAccessRules)
+                       const std::string& AAccessRules, const std::vector<uint16_t>& AConnectPorts)
     : FKind(AKind) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-proxy");
@@ -67,12 +67,14 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
   bool written = false;
   std::vector<std::string> args;
   if (AKind == TKind::TinyproxyBasic) {
+    std::string connectPorts;
+    for (const uint16_t port : AConnectPorts) connectPorts += "ConnectPort " + std::to_string(port) + "\n";
     written = WriteFile(d + "/tinyproxy.conf", "Port " + std::to_string(FPort) +
                                                    "\nListen 127.0.0.1\nTimeout 60\n"
                                                    "LogFile \"" +
                                                    d + "/access.log\"\nLogLevel Connect\nMaxClients 20\n" +
                                                    "PidFile \"" + d + "/tinyproxy.pid\"\nBasicAuth " + AUser +
-                                                   " " + APassword + "\n" +
+                                                   " " + APassword + "\n" + connectPorts +
                                                    (geteuid() == 0 ? "User nobody\nGroup nogroup\n" : ""));
     args = {"tinyproxy", "-d", "-c", d + "/tinyproxy.conf"};
   } else {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Support/Q3XChildProcess.h"
 
@@ -22,9 +23,10 @@ class TProxyPeer {
   // AUser/APassword: the one account the proxy accepts. AAccessRules
   // (squid): acl and http_access lines placed before the rule that admits
   // the account. Squid asks only 127.0.0.1 for names, so nothing leaves the
-  // loopback.
+  // loopback. AConnectPorts: the only ports tinyproxy tunnels to with
+  // CONNECT (empty: any).
   TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
-             const std::string& AAccessRules = {});
+             const std::string& AAccessRules = {}, const std::vector<uint16_t>& AConnectPorts = {});
   ~TProxyPeer();
   TProxyPeer(const TProxyPeer&) = delete;
   TProxyPeer& operator=(const TProxyPeer&) = delete;
