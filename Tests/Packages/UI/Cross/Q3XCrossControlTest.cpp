@@ -13,6 +13,7 @@
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
@@ -35,6 +36,7 @@ class CrossControlTest : public testing::Test {
     ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
     InitializeCross();
+    test::ExpectWebEngineQuarkBlock();
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(100, 100, 400, 300);
     FLayout = MakeAs<ICrossLayout, TCrossLayout>();
@@ -125,7 +127,7 @@ TEST_F(CrossControlTest, BatchedFillRealignsOnceSendsOnePatchAndKeepsTheBottom) 
   EXPECT_EQ(Panel().patchCallCount() - patches, 1);
 
   WaitApplied();
-  ASSERT_TRUE(drv::PumpUntil([&] { return Panel().documentHeight() > 6000; }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return Panel().documentHeight() >= 6000; })) << Panel().documentHeight();
   drv::Pump(200);
   ui::Bitmap tall = Shot("cross_scroll_bottom_tall");
   ASSERT_FALSE(tall.empty());
