@@ -22,8 +22,8 @@ std::string CutSVGFragment(const std::string& AText, const std::string& AId) {
 // TCrossControl
 
 TCrossControl::TCrossControl() : Fhtpanel(new ui::HtmlView()) {
-  FObserver = MakeAs<ICrossObserver, TCrossObserver>(
-      [this](const RCrossObserverRecord&, const Ptr<ICrossObserver>&) {
+  FObserver =
+      MakeAs<ICrossObserver, TCrossObserver>([this](const RCrossObserverRecord&, const Ptr<ICrossObserver>&) {
         if (FChanging)
           ++FChangedCount;
         else

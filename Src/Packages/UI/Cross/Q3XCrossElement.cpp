@@ -358,7 +358,8 @@ TCrossDocument* FirstCrossDocumentOf(const std::shared_ptr<ui::HtmlDocument>& AD
   return GCrossDocuments->FindFirst([&](TCrossDocument* d) { return d->Document() == ADocument; });
 }
 
-void THtCrossAdapter::Run(const ui::HtmlElement& AElement, const std::string& AEvent, const std::string& AScript) {
+void THtCrossAdapter::Run(const ui::HtmlElement& AElement, const std::string& AEvent,
+                          const std::string& AScript) {
   (void)AScript;
   auto doc = AElement.document();
   if (!doc) return;
@@ -375,8 +376,9 @@ void InitializeCross() {
   if (GCrossDocuments) return;
   GCrossDocuments = new TCrossRegistry<TCrossDocument>;
   GCrossObservers = new TCrossRegistry<TCrossObserver>;
-  ui::HtmlView::setEventHook(
-      [](const ui::HtmlElement& AElement, const std::string& AEvent) { THtCrossAdapter::Run(AElement, AEvent); });
+  ui::HtmlView::setEventHook([](const ui::HtmlElement& AElement, const std::string& AEvent) {
+    THtCrossAdapter::Run(AElement, AEvent);
+  });
 }
 
 void FinalizeCross() {

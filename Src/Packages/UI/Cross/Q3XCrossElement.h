@@ -52,7 +52,9 @@ struct TCrossObserverConfig {
 struct RCrossAdaptaterData {
   TCrossProc Proc;
   TCrossProcParam* Param = nullptr;
-  static RCrossAdaptaterData New(TCrossProc AProc, TCrossProcParam* AParam) { return {std::move(AProc), AParam}; }
+  static RCrossAdaptaterData New(TCrossProc AProc, TCrossProcParam* AParam) {
+    return {std::move(AProc), AParam};
+  }
 };
 
 struct ICrossElement : virtual IInterface {
@@ -207,7 +209,8 @@ class TCrossObserver : public TInterfacedObject, public virtual ICrossObserver {
 class THtCrossAdapter {
  public:
   // AScript is ignored.
-  static void Run(const ui::HtmlElement& AElement, const std::string& AEvent, const std::string& AScript = {});
+  static void Run(const ui::HtmlElement& AElement, const std::string& AEvent,
+                  const std::string& AScript = {});
 };
 
 // Creates the registries of live documents and observers and makes

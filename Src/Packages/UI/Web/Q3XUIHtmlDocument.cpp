@@ -21,8 +21,9 @@ constexpr int HtmlDocParseOptions =
 const char* HtmlDocName(const xmlNode* ANode) { return reinterpret_cast<const char*>(ANode->name); }
 
 bool HtmlDocIsVoid(std::string_view ATag) {
-  static const std::set<std::string_view> kVoid = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
-                                                   "input", "link", "meta", "param", "source", "track", "wbr"};
+  static const std::set<std::string_view> kVoid = {"area",  "base",   "br",    "col",  "embed",
+                                                   "hr",    "img",    "input", "link", "meta",
+                                                   "param", "source", "track", "wbr"};
   return kVoid.count(ATag) > 0;
 }
 
@@ -42,16 +43,23 @@ std::string HtmlDocContent(const xmlNode* ANode) {
 void HtmlDocEscape(std::string& AOut, std::string_view AText, bool AAttribute) {
   for (char c : AText) {
     switch (c) {
-      case '&': AOut += "&amp;"; break;
-      case '<': AOut += "&lt;"; break;
-      case '>': AOut += "&gt;"; break;
+      case '&':
+        AOut += "&amp;";
+        break;
+      case '<':
+        AOut += "&lt;";
+        break;
+      case '>':
+        AOut += "&gt;";
+        break;
       case '"':
         if (AAttribute) {
           AOut += "&quot;";
           break;
         }
         [[fallthrough]];
-      default: AOut += c;
+      default:
+        AOut += c;
     }
   }
 }
@@ -197,7 +205,8 @@ struct HtmlDocument::Impl {
         if (HtmlDocIsRawText(ANode->parent))
           AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
         else
-          HtmlDocEscape(AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""), false);
+          HtmlDocEscape(AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""),
+                        false);
         return;
       case XML_CDATA_SECTION_NODE:
         if (ANode->content) AOut += reinterpret_cast<const char*>(ANode->content);
@@ -221,7 +230,8 @@ struct HtmlDocument::Impl {
       case XML_HTML_DOCUMENT_NODE:
         for (const xmlNode* c = ANode->children; c; c = c->next) serialize(c, AOut, AEngine);
         return;
-      default: return;
+      default:
+        return;
     }
   }
   std::string serializeList(const xmlNode* AFirst, const xmlNode* AStop, bool AEngine) const {
@@ -269,7 +279,8 @@ std::shared_ptr<HtmlDocument> HtmlDocument::Parse(const std::string& AHtml, cons
                                HtmlDocParseOptions & ~HTML_PARSE_NOIMPLIED);
   if (!impl->doc) {
     static const std::string kEmpty = "<html><head></head><body></body></html>";
-    impl->doc = htmlReadMemory(kEmpty.data(), static_cast<int>(kEmpty.size()), nullptr, "UTF-8", HtmlDocParseOptions);
+    impl->doc =
+        htmlReadMemory(kEmpty.data(), static_cast<int>(kEmpty.size()), nullptr, "UTF-8", HtmlDocParseOptions);
   }
   auto* docNode = reinterpret_cast<xmlNodePtr>(impl->doc);
   docNode->_private = nullptr;

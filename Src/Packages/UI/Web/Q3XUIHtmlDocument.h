@@ -27,7 +27,8 @@ class HtmlDocument;
 class HtmlElement {
  public:
   HtmlElement() = default;
-  HtmlElement(const std::shared_ptr<HtmlDocument>& ADocument, uint64_t AXid) : FDocument(ADocument), FXid(AXid) {}
+  HtmlElement(const std::shared_ptr<HtmlDocument>& ADocument, uint64_t AXid)
+      : FDocument(ADocument), FXid(AXid) {}
 
   // The document, while it lives and the node is still in it; null otherwise.
   std::shared_ptr<HtmlDocument> document() const;

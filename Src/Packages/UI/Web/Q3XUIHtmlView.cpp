@@ -43,8 +43,8 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
     const d = document.documentElement;
     const h = d ? Math.ceil(d.getBoundingClientRect().height) : 0;
     if (h !== lastHeight) { lastHeight = h; post({k: 'height', h: h}); }
-    keepBottom();
   };
+  const resized = () => { measure(); keepBottom(); };
   document.addEventListener('input', e => {
     const t = e.target;
     if (t && t.nodeType === 1 && t.hasAttribute('data-xid') && 'value' in t)
@@ -54,11 +54,12 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
     for (const el of document.querySelectorAll('*'))
       for (const a of el.attributes)
         if (a.name.startsWith('data-cross-on')) listen(a.name.substring(13));
-    new ResizeObserver(measure).observe(document.documentElement);
-    measure();
+    new ResizeObserver(resized).observe(document.documentElement);
+    resized();
   });
   window.__cross = {
     apply: ps => {
+      let realign = false;
       for (const p of ps) {
         const el = p.x === undefined ? null : byXid(p.x);
         switch (p.op) {
@@ -76,10 +77,12 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
             break;
           case 'focus': if (el) el.focus(); break;
           case 'scroll': if (el) el.scrollIntoView({block: 'nearest'}); break;
-          case 'bottom': bottom = p.on; break;
+          case 'bottom': bottom = p.on; realign = true; break;
+          case 'realign': realign = true; break;
         }
       }
       measure();
+      if (realign) keepBottom();
       return 0;
     },
     rect: x => {
@@ -99,9 +102,9 @@ HtmlView::EventHook& HtmlViewEventHook() {
 GtkWidget* HtmlViewNewWebView() {
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, "cross", kHtmlViewWorld);
-  WebKitUserScript* script =
-      webkit_user_script_new_for_world(kHtmlViewBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kHtmlViewWorld, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      kHtmlViewBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kHtmlViewWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(ucm, script);
   webkit_user_script_unref(script);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(ucm);
@@ -145,7 +148,8 @@ struct HtmlView::Engine {
         +[](GObject* AObject, GAsyncResult* AResult, gpointer AData) {
           std::unique_ptr<HtmlViewCall> c(static_cast<HtmlViewCall*>(AData));
           GError* err = nullptr;
-          JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(AObject), AResult, &err);
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(AObject), AResult, &err);
           if (err) {
             if (!g_error_matches(err, G_IO_ERROR, G_IO_ERROR_CANCELLED))
               LogHook()->LogWarning(nullptr, "HtmlView: script failed: %s", {std::string(err->message)});
@@ -176,8 +180,8 @@ HtmlView::HtmlView(Object* AOwner)
         }
         bool ours = false;
         if (AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && self->FEngine->allowLoad) {
-          auto* action =
-              webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(ADecision));
+          auto* action = webkit_navigation_policy_decision_get_navigation_action(
+              WEBKIT_NAVIGATION_POLICY_DECISION(ADecision));
           const auto type = webkit_navigation_action_get_navigation_type(action);
           ours = type == WEBKIT_NAVIGATION_TYPE_OTHER || type == WEBKIT_NAVIGATION_TYPE_RELOAD;
         }
@@ -191,17 +195,17 @@ HtmlView::HtmlView(Object* AOwner)
         return TRUE;
       }),
       this);
-  FEngine->loadHandler = g_signal_connect(FEngine->view, "load-changed",
-                                          G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
-                                            auto* self = static_cast<HtmlView*>(AData);
-                                            if (AEvent == WEBKIT_LOAD_COMMITTED) self->FEngine->allowLoad = false;
-                                            if (AEvent != WEBKIT_LOAD_FINISHED) return;
-                                            App::guarded([self] {
-                                              self->FEngineLoaded = true;
-                                              self->flushPatches();
-                                            });
-                                          }),
-                                          this);
+  FEngine->loadHandler = g_signal_connect(
+      FEngine->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
+        auto* self = static_cast<HtmlView*>(AData);
+        if (AEvent == WEBKIT_LOAD_COMMITTED) self->FEngine->allowLoad = false;
+        if (AEvent != WEBKIT_LOAD_FINISHED) return;
+        App::guarded([self] {
+          self->FEngineLoaded = true;
+          self->flushPatches();
+        });
+      }),
+      this);
   FEngine->messageHandler = g_signal_connect(
       FEngine->ucm, "script-message-received::cross",
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* AResult, gpointer AData) {
@@ -220,14 +224,16 @@ HtmlView::~HtmlView() {
   g_signal_handler_disconnect(FEngine->view, FEngine->policyHandler);
   g_signal_handler_disconnect(FEngine->view, FEngine->loadHandler);
   g_signal_handler_disconnect(FEngine->ucm, FEngine->messageHandler);
-  webkit_user_content_manager_unregister_script_message_handler_in_world(FEngine->ucm, "cross", kHtmlViewWorld);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(FEngine->ucm, "cross",
+                                                                         kHtmlViewWorld);
   if (FDocument) {
     FDocument->onPatchQueued = nullptr;
     FDocument->onSizeChanged = nullptr;
   }
 }
 
-void HtmlView::loadHtml(const std::string& AHtml, const std::string& ABaseUri, const std::string& ACurrentFile) {
+void HtmlView::loadHtml(const std::string& AHtml, const std::string& ABaseUri,
+                        const std::string& ACurrentFile) {
   auto doc = HtmlDocument::Parse(AHtml, ACurrentFile);
   if (FDocument) {
     FDocument->onPatchQueued = nullptr;
@@ -274,13 +280,15 @@ void HtmlView::loadUrl(const std::string& AURL) {
 
 void HtmlView::setScrollBottom(bool AValue) {
   FScrollBottom = AValue;
-  if (FDocument) FDocument->queuePatch(AValue ? R"({"op":"bottom","on":true})" : R"({"op":"bottom","on":false})");
+  if (FDocument)
+    FDocument->queuePatch(AValue ? R"({"op":"bottom","on":true})" : R"({"op":"bottom","on":false})");
 }
 
 void HtmlView::realign() {
   ++FRealigns;
-  // The bridge measures the document after every batch it applies and keeps
-  // the bottom in view while scrollBottom is set; an empty batch asks it to.
+  // The bridge measures the document after the batch that carries this and
+  // brings the bottom into view while scrollBottom is set; it does the same
+  // whenever the document's size changes.
   if (FDocument) FDocument->queuePatch(R"({"op":"realign"})");
 }
 
@@ -326,21 +334,22 @@ void HtmlView::queryElementRect(const HtmlElement& AElement, std::function<void(
     ADone(false, {});
     return;
   }
-  FEngine->evaluate(*this, "__cross.rect(" + std::to_string(AElement.xid()) + ")",
-                    [ADone = std::move(ADone)](JSCValue* AValue) {
-                      std::string text;
-                      if (AValue && jsc_value_is_string(AValue)) {
-                        gchar* t = jsc_value_to_string(AValue);
-                        text = t ? t : "";
-                        g_free(t);
-                      }
-                      auto j = nlohmann::json::parse(text, nullptr, false);
-                      if (!j.is_array() || j.size() != 4) {
-                        ADone(false, {});
-                        return;
-                      }
-                      ADone(true, RectF{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()});
-                    });
+  FEngine->evaluate(
+      *this, "__cross.rect(" + std::to_string(AElement.xid()) + ")",
+      [ADone = std::move(ADone)](JSCValue* AValue) {
+        std::string text;
+        if (AValue && jsc_value_is_string(AValue)) {
+          gchar* t = jsc_value_to_string(AValue);
+          text = t ? t : "";
+          g_free(t);
+        }
+        auto j = nlohmann::json::parse(text, nullptr, false);
+        if (!j.is_array() || j.size() != 4) {
+          ADone(false, {});
+          return;
+        }
+        ADone(true, RectF{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()});
+      });
 }
 
 void HtmlView::snapshot(std::function<void(bool, const Bitmap&)> ADone) {

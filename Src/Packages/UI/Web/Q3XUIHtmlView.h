@@ -35,7 +35,8 @@ class HtmlView : public Control {
 
   // The document becomes AHtml; ABaseUri resolves its relative addresses
   // (empty: none). ACurrentFile: the file it came from.
-  void loadHtml(const std::string& AHtml, const std::string& ABaseUri = {}, const std::string& ACurrentFile = {});
+  void loadHtml(const std::string& AHtml, const std::string& ABaseUri = {},
+                const std::string& ACurrentFile = {});
   // Reads AFileName (EFOpenError when it cannot be read; the shown document
   // stays) and shows it.
   void loadFile(const std::string& AFileName);

@@ -131,8 +131,16 @@ TEST_F(CrossControlTest, BatchedFillRealignsOnceSendsOnePatchAndKeepsTheBottom) 
   drv::Pump(200);
   ui::Bitmap tall = Shot("cross_scroll_bottom_tall");
   ASSERT_FALSE(tall.empty());
-  EXPECT_TRUE(IsColour(tall.pixel(10, tall.height - 10), 0xFF0000)) << std::hex << tall.pixel(10, tall.height - 10);
-  EXPECT_FALSE(IsColour(tall.pixel(10, 10), 0x0000FF));
+  EXPECT_TRUE(IsColour(tall.pixel(150, tall.height - 10), 0xFF0000))
+      << std::hex << tall.pixel(150, tall.height - 10);
+  EXPECT_FALSE(IsColour(tall.pixel(150, 10), 0x0000FF));
+
+  // Scrolling an element into view goes through its document's control.
+  doc->getElementById("item_0")->ScrollIntoView();
+  WaitApplied();
+  drv::Pump(200);
+  ui::Bitmap first = Shot("cross_scroll_into_view");
+  EXPECT_TRUE(IsColour(first.pixel(150, 10), 0x0000FF)) << std::hex << first.pixel(150, 10);
 
   // A document shorter than the view stays at the top.
   FLayout->LoadHTMLFromStrs({"<html><body style=\"margin:0\">",
@@ -141,7 +149,7 @@ TEST_F(CrossControlTest, BatchedFillRealignsOnceSendsOnePatchAndKeepsTheBottom) 
   ASSERT_TRUE(drv::PumpUntil([&] { return Panel().engineLoaded() && Panel().documentHeight() > 0; }));
   drv::Pump(200);
   ui::Bitmap shortShot = Shot("cross_scroll_bottom_short");
-  EXPECT_TRUE(IsColour(shortShot.pixel(10, 10), 0x0000FF)) << std::hex << shortShot.pixel(10, 10);
+  EXPECT_TRUE(IsColour(shortShot.pixel(150, 10), 0x0000FF)) << std::hex << shortShot.pixel(150, 10);
 }
 
 TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
@@ -149,12 +157,14 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   auto doc = FLayout->getDocument();
   auto send = doc->getElementById("send");
   int runs = 0;
-  doc->AddEvent(send, "click", [&](TCrossProcParam*) { ++runs; }, nullptr);
+  doc->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++runs; }, nullptr);
   // Another user's message with a forged id, handlers and a script.
   const std::string grow = "document.documentElement.style.height='9999px'";
   doc->getElementById("items")->setInnerHTML(
       "<div class=\"msg\" id=\"send\" onclick=\"" + grow + "\">forged</div><script>" + grow +
-      "</script><img src=\"missing.png\" onerror=\"" + grow + "\" width=\"10\" height=\"10\">"
+      "</script><img src=\"missing.png\" onerror=\"" + grow +
+      "\" width=\"10\" height=\"10\">"
       "<div class=\"msg\"><a id=\"lnk\" href=\"https://example.invalid/\">a link</a></div>");
   WaitApplied();
 
@@ -194,9 +204,12 @@ TEST_F(CrossControlTest, LoadingFragmentsAndSvgPages) {
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(FLayout->getDocument()->GetCurrentFile(), kData + "VexloContainer.html");
   EXPECT_EQ(FLayout->getSVGFragment("status_online"),
-            "<svg id=\"status_online\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"5\" fill=\"#00ff00\"/></svg>");
-  EXPECT_EQ(FLayout->getSVGFragment("nested"), "<svg id=\"nested\"><svg id=\"inner\"><rect width=\"1\" height=\"1\"/></svg>");
-  EXPECT_EQ(FLayout->getFragment("inner").rfind("<svg id=\"inner\"><rect", 0), 0u) << FLayout->getFragment("inner");
+            "<svg id=\"status_online\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" r=\"5\" "
+            "fill=\"#00ff00\"/></svg>");
+  EXPECT_EQ(FLayout->getSVGFragment("nested"),
+            "<svg id=\"nested\"><svg id=\"inner\"><rect width=\"1\" height=\"1\"/></svg>");
+  EXPECT_EQ(FLayout->getFragment("inner").rfind("<svg id=\"inner\"><rect", 0), 0u)
+      << FLayout->getFragment("inner");
   EXPECT_EQ(FLayout->getFragment("missing"), "");
 
   // A failed load keeps the document and its observation.
@@ -205,7 +218,8 @@ TEST_F(CrossControlTest, LoadingFragmentsAndSvgPages) {
   EXPECT_TRUE(FLayout->getDocument() == before);
 
   const std::string body =
-      "<body style=\"width: 100%; height: 100%; min-width: 100%; min-height: 100%; background-color: #123456;\">";
+      "<body style=\"width: 100%; height: 100%; min-width: 100%; min-height: 100%; background-color: "
+      "#123456;\">";
   auto icon = MakeAs<ICrossLayout, TCrossLayout>();
   int iconLoaded = 0;
   icon->LoadSVGFromControl(FLayout, "status_online", "#123456", [&](TCrossProcParam*) { ++iconLoaded; });

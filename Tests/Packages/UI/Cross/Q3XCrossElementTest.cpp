@@ -46,7 +46,8 @@ TEST_F(CrossElementTest, InlineStyleParseAndRebuild) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.op) + " " + c.name + " on " + (c.style ? c.style : "(none)"));
-    auto doc = Load(c.style ? std::string("<div id=\"e\" style=\"") + c.style + "\"></div>" : "<div id=\"e\"></div>");
+    auto doc = Load(c.style ? std::string("<div id=\"e\" style=\"") + c.style + "\"></div>"
+                            : "<div id=\"e\"></div>");
     auto e = doc->getElementById("e");
     int reports = 0;
     auto observer = MakeAs<ICrossObserver, TCrossObserver>(
@@ -95,11 +96,14 @@ TEST_F(CrossElementTest, ChildrenAndTheirIndexError) {
 
 TEST_F(CrossElementTest, ObserverHearsChangesBelowItButNotSiblingsNorValues) {
   auto doc = Load(
-      "<div id=\"outer\"><div id=\"child\"><span id=\"grand\">g</span><input id=\"in\" value=\"v\"></div></div>"
+      "<div id=\"outer\"><div id=\"child\"><span id=\"grand\">g</span><input id=\"in\" "
+      "value=\"v\"></div></div>"
       "<div id=\"sibling\"></div>");
   std::vector<std::pair<ECrossObserverInit, Ptr<ICrossElement>>> heard;
-  auto observer = MakeAs<ICrossObserver, TCrossObserver>(
-      [&](const RCrossObserverRecord& r, const Ptr<ICrossObserver>&) { heard.emplace_back(r.init, r.target); });
+  auto observer =
+      MakeAs<ICrossObserver, TCrossObserver>([&](const RCrossObserverRecord& r, const Ptr<ICrossObserver>&) {
+        heard.emplace_back(r.init, r.target);
+      });
   auto outer = doc->getElementById("outer");
   observer->Observe(outer, {ECrossObserverInit::childList, ECrossObserverInit::attributes,
                             ECrossObserverInit::characterData});  // no subtree flag: still heard below
@@ -140,15 +144,21 @@ TEST_F(CrossElementTest, EventHandlersRunByIdAndEventInTheFirstDocument) {
   TCrossProcParam param;
   param.ElementId = "send";
   TCrossProcParam* got = nullptr;
-  first->AddEvent(send, "click", [&](TCrossProcParam* p) {
-    ++firstRuns;
-    got = p;
-  }, &param);
-  second->AddEvent(send, "click", [&](TCrossProcParam*) { ++secondRuns; }, nullptr);
+  first->AddEvent(
+      send, "click",
+      [&](TCrossProcParam* p) {
+        ++firstRuns;
+        got = p;
+      },
+      &param);
+  second->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++secondRuns; }, nullptr);
   EXPECT_EQ(send->getAttribute("onclick"), " ");
 
   // A second handler under one key fails; the first stays.
-  EXPECT_THROW(first->AddEvent(send, "click", [](TCrossProcParam*) {}, nullptr), EListError);
+  EXPECT_THROW(first->AddEvent(
+                   send, "click", [](TCrossProcParam*) {}, nullptr),
+               EListError);
 
   THtCrossAdapter::Run(send->TagObject(), "click", "ignored");
   EXPECT_EQ(firstRuns, 1);
@@ -171,7 +181,8 @@ TEST_F(CrossElementTest, EventHandlersRunByIdAndEventInTheFirstDocument) {
   auto span = first->getElementById("box")->getChildren(0);
   ASSERT_EQ(span->getInnertText(), "no id");
   int bare = 0;
-  first->AddEvent(span, "click", [&](TCrossProcParam*) { ++bare; }, nullptr);
+  first->AddEvent(
+      span, "click", [&](TCrossProcParam*) { ++bare; }, nullptr);
   THtCrossAdapter::Run(span->TagObject(), "click");
   first->RunEvent(span, "click");
   EXPECT_EQ(bare, 0);
@@ -221,7 +232,8 @@ TEST_F(CrossElementTest, ContentHtmlReachesTheEngineWithoutScriptOrHandlers) {
 
   // Only our own listener marks an element for the engine.
   auto send = doc->getElementById("send");  // the forged element comes first
-  doc->AddEvent(send, "click", [](TCrossProcParam*) {}, nullptr);
+  doc->AddEvent(
+      send, "click", [](TCrossProcParam*) {}, nullptr);
   const std::string mark = FLibDoc->takePatches();
   EXPECT_NE(mark.find("\"op\":\"mark\""), std::string::npos);
   EXPECT_EQ(mark.find("onclick"), std::string::npos);
