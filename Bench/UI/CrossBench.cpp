@@ -92,10 +92,10 @@ void CrossAppendMessages(benchmark::State& AState, bool ABatched) {
 }
 
 void BM_CrossAppendAwaited(benchmark::State& AState) { CrossAppendMessages(AState, false); }
-BENCHMARK(BM_CrossAppendAwaited)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossAppendAwaited)->Arg(500)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CrossAppendBatched(benchmark::State& AState) { CrossAppendMessages(AState, true); }
-BENCHMARK(BM_CrossAppendBatched)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossAppendBatched)->Arg(500)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string ThousandElements() {
   std::string html = "<html><body>";

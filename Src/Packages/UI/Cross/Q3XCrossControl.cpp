@@ -33,12 +33,14 @@ TCrossControl::TCrossControl() : Fhtpanel(new ui::HtmlView()) {
 
 TCrossControl::~TCrossControl() {
   FObserver = nullptr;
+  if (auto* doc = dynamic_cast<TCrossDocument*>(FDocument.get())) doc->ForgetControl();
   FDocument = nullptr;
   if (Fhtpanel) ui::Object::Release(Fhtpanel);
   Fhtpanel = nullptr;
 }
 
 void TCrossControl::DocumentLoaded(bool AFromFile, const TCrossProc& AOnloadEvent) {
+  if (auto* previous = dynamic_cast<TCrossDocument*>(FDocument.get())) previous->ForgetControl();
   FDocument = MakeAs<ICrossDocument, TCrossDocument>(this, Fhtpanel->document());
   if (AFromFile) FDocument->SetCurrentFile(Fhtpanel->document()->currentFile());
   FObserver->Observe(FDocument, {ECrossObserverInit::subtree, ECrossObserverInit::childList,

@@ -239,7 +239,7 @@ void TCrossElement::ScrollIntoView() {
   auto doc = FElement.document();
   if (!doc) return;
   TCrossDocument* owner = FirstCrossDocumentOf(doc);
-  if (!owner || !owner->Control()) return;
+  if (!owner || !owner->Control() || !owner->Control()->Panel()) return;
   owner->Control()->Panel()->scrollToElement(FElement);
 }
 

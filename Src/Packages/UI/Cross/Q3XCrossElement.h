@@ -169,6 +169,9 @@ class TCrossDocument : public TCrossElement, public virtual ICrossDocument {
   void RunEvent(const Ptr<ICrossElement>& AElement, const std::string& Event) override;
 
   TCrossControl* Control() const { return FControl; }
+  // The control goes: the document object, which others may still hold,
+  // forgets it.
+  void ForgetControl() { FControl = nullptr; }
   const std::shared_ptr<ui::HtmlDocument>& Document() const { return FDocument; }
   // The handler stored under AKey; false when none.
   bool FindHandler(const std::string& AKey, RCrossAdaptaterData& AData) const;

@@ -266,6 +266,14 @@ TEST_F(CrossControlTest, ChangeBatchesCountChangesAndNotifyOnce) {
   EXPECT_FALSE(control->Changing());
   FLayout->EndChange();
   EXPECT_EQ(Panel().realignCount(), start + 2);
+
+  // A document object kept after its layout went still reads, and scrolling
+  // into view finds no control.
+  auto kept = FLayout->getDocument();
+  FLayout = nullptr;
+  a->ScrollIntoView();
+  EXPECT_EQ(a->getId(), "a");
+  EXPECT_EQ(kept->getElementById("a")->getInnertText(), "1");
 }
 
 TEST_F(CrossControlTest, FinalizableLayoutFreedWithoutFinalizeIsReported) {
