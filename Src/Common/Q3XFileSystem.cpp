@@ -46,7 +46,8 @@ bool FileSystemSamePath(std::string A, std::string B) {
 bool TQ3XFileSystem::CopyFile(const std::string& ASource, const std::string& ADest, bool AOverwrite) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::copy_file(ASource, ADest, AOverwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
+  fs::copy_file(ASource, ADest, AOverwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none,
+                ec);
   if (ec) throw EInOutError("Cannot copy " + ASource + " to " + ADest + ": " + ec.message());
   return FileExists(ADest);
 }

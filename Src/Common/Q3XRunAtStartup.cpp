@@ -22,7 +22,8 @@ void TQ3XRunAtStartupRegistrar::RegisterCurrentProgram() {
   const std::string templateFile = GetResourceDir() + kLaunchAtLoginTemplateName;
   try {
     if (!FFileSystem->DirExists(FLaunchAtLoginDirPath)) ::mkdir(FLaunchAtLoginDirPath.c_str(), 0777);
-    if (FFileSystem->FileExists(templateFile)) FFileSystem->CopyFile(templateFile, FLaunchAtLoginFilePath, true);
+    if (FFileSystem->FileExists(templateFile))
+      FFileSystem->CopyFile(templateFile, FLaunchAtLoginFilePath, true);
   } catch (const std::exception&) {
     LogHook()->LogWarning(this, "Unable to create LaunchAtLoginFilename file: " + templateFile);
   }

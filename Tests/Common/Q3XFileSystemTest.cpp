@@ -79,7 +79,8 @@ TEST(FileSystemTest, CopyDirSkipsHiddenFoldersAndItsOwnDestination) {
   auto files = Make<TQ3XFileSystem>();
 
   EXPECT_TRUE(files->CopyDir(dir.File("src"), dir.File("dest"), false));
-  EXPECT_EQ(TreeOf(dir.Path() / "dest"), (std::vector<std::string>{".hidden-file", "a.txt", "sub/", "sub/b.txt"}));
+  EXPECT_EQ(TreeOf(dir.Path() / "dest"),
+            (std::vector<std::string>{".hidden-file", "a.txt", "sub/", "sub/b.txt"}));
 
   // Into a subfolder of itself: the destination is not copied into itself.
   EXPECT_TRUE(files->CopyDir(dir.File("src") + "/", dir.File("src/copy"), false));
@@ -171,8 +172,10 @@ TEST_F(RunAtStartupTest, FirstStartRegistersOnceAndLaterStartsOnlyRefresh) {
 }
 
 TEST_F(RunAtStartupTest, HeadlessAndSubProcessRunsWriteNothing) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"/silent"}, {"q3x://h/?l=gw", "/SILENT"}, {"/SubProcess"}, {"/subprocess"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"/silent"},
+                                               {"q3x://h/?l=gw", "/SILENT"},
+                                               {"/SubProcess"},
+                                               {"/subprocess"}}) {
     InitRunAtStartup(args);
     EXPECT_FALSE(fs::exists(FHome.Path() / ".config/autostart")) << args.back();
     EXPECT_FALSE(fs::exists(Marker())) << args.back();
@@ -235,7 +238,8 @@ TEST(RetryOpenFileClockTest, ThreeFailuresTakeThreeHundredMillisecondsOfTheClock
   EXPECT_EQ(opener->Calls.load(), 3);
   EXPECT_EQ(ClockNow() - start, 300 * TicksPerMillisecond);
   const std::string warn = "Failed attempt to load file EQ3XException: locked File=" + file;
-  EXPECT_EQ(log->Texts(), (std::vector<std::string>{warn, warn, warn, "Cannot load file, locked or invalid?. File=" + file}));
+  EXPECT_EQ(log->Texts(), (std::vector<std::string>{warn, warn, warn,
+                                                    "Cannot load file, locked or invalid?. File=" + file}));
   const auto lines = log->Lines();
   EXPECT_EQ(lines[0].Level, lvWarning);
   EXPECT_EQ(lines[3].Level, lvError);

@@ -29,9 +29,9 @@ bool LaunchParamsIsLink(const std::string& AArgument) { return StartsWithTextAsc
 void TQ3XLaunchParameters::ParseParameters(const TQ3XParameterList*) { Clear(); }
 
 void TQ3XClientLaunchParameters::Clear() {
-  for (std::string* text : {&FQ3XURL, &FRSAddress, &FLogin, &FUniqueMeetingId, &FShortMeetingId, &FPinCode,
-                            &FAction, &FNickName, &FVideoBusID, &FPresentationToShareBusID,
-                            &FShareToPresentationBusID})
+  for (std::string* text :
+       {&FQ3XURL, &FRSAddress, &FLogin, &FUniqueMeetingId, &FShortMeetingId, &FPinCode, &FAction, &FNickName,
+        &FVideoBusID, &FPresentationToShareBusID, &FShareToPresentationBusID})
     text->clear();
   FPassword = TQ3XSecureString();
   FSilentMode = FStartHidden = FNoVideo = FNoUIRendering = FNoVideoServer = false;
@@ -108,12 +108,13 @@ void TQ3XClientLaunchParameters::ParseParameters(const TQ3XParameterList* AParam
 std::optional<TQ3XParameterList> GetCommandLineParameters(const std::vector<std::string>& AArgv) {
   if (AArgv.size() < 2) return std::nullopt;
   TQ3XParameterList params(AArgv.begin() + 1, AArgv.end());
-  LogHook()->LogDebug(nullptr, "There is %d parameters on %s command line:",
-                      {static_cast<int32_t>(params.size()), AArgv[0]});
+  LogHook()->LogDebug(
+      nullptr, "There is %d parameters on %s command line:", {static_cast<int32_t>(params.size()), AArgv[0]});
   for (size_t i = 0; i < params.size(); ++i) {
     const std::string& arg = params[i];
-    LogHook()->LogDebug(nullptr, "[Parameter #%d]: [%s]",
-                        {static_cast<int32_t>(i + 1), LaunchParamsIsLink(arg) ? MaskMeetingLinkSecrets(arg) : arg});
+    LogHook()->LogDebug(
+        nullptr, "[Parameter #%d]: [%s]",
+        {static_cast<int32_t>(i + 1), LaunchParamsIsLink(arg) ? MaskMeetingLinkSecrets(arg) : arg});
   }
   return params;
 }

@@ -22,9 +22,13 @@ TQ3XStandardOutputWriter::TQ3XStandardOutputWriter(const Ptr<IQ3XOSTools>& AOSTo
                         {static_cast<int64_t>(FStandardOutput), static_cast<int64_t>(FErrorOutput)});
 }
 
-void TQ3XStandardOutputWriter::Write(const std::string& AValue, bool ANewLine) { WriteLine(AValue, ANewLine); }
+void TQ3XStandardOutputWriter::Write(const std::string& AValue, bool ANewLine) {
+  WriteLine(AValue, ANewLine);
+}
 
-void TQ3XStandardOutputWriter::WriteError(const std::string& AValue, bool ANewLine) { WriteLine(AValue, ANewLine); }
+void TQ3XStandardOutputWriter::WriteError(const std::string& AValue, bool ANewLine) {
+  WriteLine(AValue, ANewLine);
+}
 
 void TQ3XStandardOutputWriter::WriteLine(const std::string& AValue, bool ANewLine) {
   std::string line = AValue;

@@ -14,7 +14,8 @@ namespace {
 // Full Unicode lower case of a UTF-8 name (GLib), bytes kept when the name
 // is no valid UTF-8.
 std::string CmdLineLowerName(const std::string& AName) {
-  if (!g_utf8_validate(AName.data(), static_cast<gssize>(AName.size()), nullptr)) return AsciiLowerCopy(AName);
+  if (!g_utf8_validate(AName.data(), static_cast<gssize>(AName.size()), nullptr))
+    return AsciiLowerCopy(AName);
   gchar* lower = g_utf8_strdown(AName.data(), static_cast<gssize>(AName.size()));
   std::string result(lower);
   g_free(lower);
@@ -57,7 +58,8 @@ Ptr<IQ3XCommandLineExecutor> TQ3XCommandLineMap::GetExecutor(const std::string& 
   return executor;
 }
 
-void TQ3XCommandLineMap::AddExecutor(const std::string& AName, const Ptr<IQ3XCommandLineExecutor>& AExecutor) {
+void TQ3XCommandLineMap::AddExecutor(const std::string& AName,
+                                     const Ptr<IQ3XCommandLineExecutor>& AExecutor) {
   Q3X_ASSERT(!AName.empty(), "c");
   Q3X_ASSERT(AExecutor != nullptr, "e");
   const std::string key = CmdLineLowerName(AName);

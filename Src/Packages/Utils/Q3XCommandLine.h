@@ -119,7 +119,8 @@ std::string CommandLineLogText(std::string_view ALine);
 inline constexpr std::string_view kAnonymizedWebRTCPrefix = "webrtc_command eyJ0eXBlIjoibWVzc2FnZSI";
 inline constexpr std::string_view kAnonymizedWebRTCLine =
     "webrtc_command "
-    "eyJ0eXBlIjoibWVzc2FnZSIsImRhdGEiOnsiYXV0aG9yIjoiQU5PTllNSVpFRCIsIm1lc3NhZ2UiOiJBTk9OWU1JWkVEIiwiZGF0ZSI6IkFOT05ZTUlaRU"
+    "eyJ0eXBlIjoibWVzc2FnZSIsImRhdGEiOnsiYXV0aG9yIjoiQU5PTllNSVpFRCIsIm1lc3NhZ2UiOiJBTk9OWU1JWkVEIiwiZGF0ZSI6"
+    "IkFOT05ZTUlaRU"
     "QifX0=";
 
 }  // namespace q3x

@@ -13,8 +13,8 @@ class TJournalListener : public TInterfacedObject, public IQ3XFullScreenListener
   TJournalListener(std::string AName, std::vector<std::string>& AJournal)
       : FName(std::move(AName)), FJournal(AJournal) {}
   void EnterFullScreenMode(int32_t x, int32_t y, int32_t w, int32_t h) override {
-    FJournal.push_back(FName + " enter " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
-                       "," + std::to_string(h));
+    FJournal.push_back(FName + " enter " + std::to_string(x) + "," + std::to_string(y) + "," +
+                       std::to_string(w) + "," + std::to_string(h));
   }
   void EnterFullScreenMode() override { FJournal.push_back(FName + " enter"); }
   void QuitFullScreenMode() override { FJournal.push_back(FName + " quit"); }

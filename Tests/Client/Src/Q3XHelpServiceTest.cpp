@@ -7,7 +7,9 @@
 #include <chrono>
 #include <thread>
 
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
@@ -61,7 +63,12 @@ TEST(HelpServiceTest, ServerPagesAndScripts) {
   help->OpenForgotPasswordPage();
   help->OpenDeleteMyAccount();
   help->VisitVexloWebSite();
-  help->OpenCreateFreeAccount();
+  {
+    TStringsModule strings;
+    ASSERT_TRUE(strings.DataModuleCreate());
+    SetLanguage(wlEn);
+    help->OpenCreateFreeAccount();
+  }
   const std::vector<std::string> expected = {
       "https://h:8443/meet/meeting/42#attachments",
       "https://h:8443",
@@ -81,7 +88,8 @@ TEST(HelpServiceTest, ServerPagesAndScripts) {
             "https://h:8443/meet/login.html?qcl=1&redirect=/meet/secure/qcl/meetingVideo.html?umi=U-1");
   EXPECT_EQ(help->GetReadTranscriptionPage(id), help->GetViewRecordingPage(id));
 
-  EXPECT_EQ(help->GetJavascriptLogin()->GetValue(), "enableWebviewMode(\"jo\\\\e\\\"l\", \"pa\\\"ss\\nword\");");
+  EXPECT_EQ(help->GetJavascriptLogin()->GetValue(),
+            "enableWebviewMode(\"jo\\\\e\\\"l\", \"pa\\\"ss\\nword\");");
   EXPECT_EQ(help->GetJavascriptSso()->GetValue(),
             "function getcode() {  if(document.getElementById(\"code\") != undefined){    "
             "return(document.getElementById(\"code\").value);  } else {    return(\"\");  }}getcode();");
@@ -120,9 +128,17 @@ TEST(HelpServiceTest, OnlyWebAndMailAddressesOpen) {
     const char* Url;
     bool Openable;
   } cases[] = {
-      {"https://h/a", true},  {"HTTP://h", true},       {"mailto:a@b.org", true},   {"file:///etc/passwd", false},
-      {"javascript:x", false}, {"-h", false},          {"", false},                {"ftp://h/", false},
-      {"smb://h/s", false},   {"httpsx://h", false},    {"/home/u/file.html", false},
+      {"https://h/a", true},
+      {"HTTP://h", true},
+      {"mailto:a@b.org", true},
+      {"file:///etc/passwd", false},
+      {"javascript:x", false},
+      {"-h", false},
+      {"", false},
+      {"ftp://h/", false},
+      {"smb://h/s", false},
+      {"httpsx://h", false},
+      {"/home/u/file.html", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.Url), c.Openable) << c.Url;
 }
@@ -135,7 +151,9 @@ class HelpServiceOpenTest : public testing::Test {
   HelpServiceOpenTest() {
     const std::string script =
         "#!/bin/sh\n"
-        "d='" + FDir.Path().string() + "'\n"
+        "d='" +
+        FDir.Path().string() +
+        "'\n"
         "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --; } >> \"$d/runs\"\n"
         "i=0; while [ ! -e \"$d/release\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
         "echo x >> \"$d/done\"\n";

@@ -74,11 +74,12 @@ TEST_F(LaunchParametersTest, ParseParameters) {
          EXPECT_TRUE(p.Debug());
          EXPECT_TRUE(p.DebugTheme());
        }},
-      {{"/StartHidden", "/subprocess", "/NoVideo", "/NOUIRENDERING", "/NoVideoServer", "/NoGatewayRemoteControls",
-        "/LogMeetingActivity", "/NoSharingOnPodium", "/noqvm", "unknown"},
+      {{"/StartHidden", "/subprocess", "/NoVideo", "/NOUIRENDERING", "/NoVideoServer",
+        "/NoGatewayRemoteControls", "/LogMeetingActivity", "/NoSharingOnPodium", "/noqvm", "unknown"},
        [](const TParams& p) {
-         EXPECT_TRUE(p.StartHidden() && p.SubProcess() && p.NoVideo() && p.NoUIRendering() && p.NoVideoServer() &&
-                     p.NoGatewayRemoteControls() && p.LogMeetingActivity() && p.NoSharingOnPodium() && p.NoQVM());
+         EXPECT_TRUE(p.StartHidden() && p.SubProcess() && p.NoVideo() && p.NoUIRendering() &&
+                     p.NoVideoServer() && p.NoGatewayRemoteControls() && p.LogMeetingActivity() &&
+                     p.NoSharingOnPodium() && p.NoQVM());
          EXPECT_FALSE(p.SilentMode() || p.Debug() || p.DebugTheme());
        }},
       {{"Q3X://h:8443/D/?l=L&umi=U"},
@@ -160,9 +161,9 @@ TEST_F(LaunchParametersTest, CommandLineIsLoggedWithTheLinkSecretsMasked) {
     EXPECT_TRUE(log->Lines().empty());
   }
   TLogCapture log;
-  auto params = GetCommandLineParameters(
-      {"/opt/vexlo/vexloclient", "/silent", "q3x://h:8443/meet/?l=bob&p=s3cr%3Dt&PinCode=987654&umi=U#frag",
-       "Q3X://h/?P=two"});
+  auto params = GetCommandLineParameters({"/opt/vexlo/vexloclient", "/silent",
+                                          "q3x://h:8443/meet/?l=bob&p=s3cr%3Dt&PinCode=987654&umi=U#frag",
+                                          "Q3X://h/?P=two"});
   ASSERT_TRUE(params.has_value());
   EXPECT_EQ(params->size(), 3u);
   EXPECT_EQ(params->at(1), "q3x://h:8443/meet/?l=bob&p=s3cr%3Dt&PinCode=987654&umi=U#frag");

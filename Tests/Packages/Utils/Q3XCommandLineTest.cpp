@@ -39,7 +39,11 @@ TEST(CommandLineWordsTest, SplitAndJoinRoundTrip) {
       // An unterminated quote runs to the end of the line.
       {"message \"open end", {"message", "open end"}, "message \"open end\""},
       // Codes 1 to 32 separate words; UTF-8 text stays whole.
-      {"m\x01" "caf\xC3\xA9\x1F" "b", {"m", "caf\xC3\xA9", "b"}, "m caf\xC3\xA9 b"},
+      {"m\x01"
+       "caf\xC3\xA9\x1F"
+       "b",
+       {"m", "caf\xC3\xA9", "b"},
+       "m caf\xC3\xA9 b"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitCommandLineWords(c.Line), c.Words) << c.Line;
@@ -95,13 +99,10 @@ TEST(CommandLineInterpreterTest, RunsTheExecutorOfTheFirstWord) {
   // The lock is released after a failure: the next command runs.
   EXPECT_EQ(interpreter->Interpret("ask"), "42");
 
-  std::vector<std::string> expected = {"Command line: START_VIDEO",
-                                       "Command line: ask \"hello world\" x",
-                                       "Command result: 42",
-                                       "Command line:    ",
-                                       "Command line: Unknown_Cmd arg",
-                                       "Command line: ask",
-                                       "Command result: 42"};
+  std::vector<std::string> expected = {
+      "Command line: START_VIDEO", "Command line: ask \"hello world\" x", "Command result: 42",
+      "Command line:    ",         "Command line: Unknown_Cmd arg",       "Command line: ask",
+      "Command result: 42"};
   EXPECT_EQ(log->Texts(), expected);
   for (const auto& line : log->Lines()) EXPECT_EQ(line.Level, lvInfo);
   EXPECT_EQ(log->Lines()[0].Category, "TQ3XCommandLineInterpreter");
@@ -132,7 +133,8 @@ TEST(CommandLineInterpreterTest, SecretArgumentsAreNotLogged) {
   // Its Base64 part reads {"type":"message","data":{"author":"ANONYMIZED",
   // "message":"ANONYMIZED","date":"ANONYMIZED"}}.
   EXPECT_EQ(kAnonymizedWebRTCLine,
-            "webrtc_command eyJ0eXBlIjoibWVzc2FnZSIsImRhdGEiOnsiYXV0aG9yIjoiQU5PTllNSVpFRCIsIm1lc3NhZ2UiOiJBTk9OWU1JWkVE"
+            "webrtc_command "
+            "eyJ0eXBlIjoibWVzc2FnZSIsImRhdGEiOnsiYXV0aG9yIjoiQU5PTllNSVpFRCIsIm1lc3NhZ2UiOiJBTk9OWU1JWkVE"
             "IiwiZGF0ZSI6IkFOT05ZTUlaRUQifX0=");
 
   auto map = Make<TQ3XCommandLineMap>();

@@ -42,7 +42,8 @@ std::vector<Ptr<IQ3XFullScreenListener>> TQ3XFullScreenManager::Listeners() {
   return listeners;
 }
 
-void TQ3XFullScreenManager::EnterFullScreenMode(int32_t APosX, int32_t APosY, int32_t AWidth, int32_t AHeight) {
+void TQ3XFullScreenManager::EnterFullScreenMode(int32_t APosX, int32_t APosY, int32_t AWidth,
+                                                int32_t AHeight) {
   if (FFullScreen) return;
   FFullScreen = true;
   for (auto& listener : Listeners()) listener->EnterFullScreenMode(APosX, APosY, AWidth, AHeight);
@@ -87,9 +88,11 @@ void TQ3XFullScreenManager::SetMainformManager(const Ptr<IQ3XMainFormManager>& A
 Ptr<IQ3XCommandLineExecutor> TQ3XFullScreenManager::GetExecutor(const std::string& AName) {
   Ptr<TQ3XFullScreenManager> self(this);
   if (SameTextAscii(AName, "enter_fs"))
-    return Method2CmdLineExecutor([self](const TQ3XCommandWords& w) { return self->Execute_EnterFullScreen(w); });
+    return Method2CmdLineExecutor(
+        [self](const TQ3XCommandWords& w) { return self->Execute_EnterFullScreen(w); });
   if (SameTextAscii(AName, "exit_fs"))
-    return Method2CmdLineExecutor([self](const TQ3XCommandWords& w) { return self->Execute_ExitFullScreen(w); });
+    return Method2CmdLineExecutor(
+        [self](const TQ3XCommandWords& w) { return self->Execute_ExitFullScreen(w); });
   return nullptr;
 }
 

@@ -89,7 +89,9 @@ TQ3XHelpService::TQ3XHelpService(std::string AWebSite) : FWebSite(std::move(AWeb
 
 TQ3XHelpService::~TQ3XHelpService() = default;
 
-std::string TQ3XHelpService::ServerAddress() { return FConnectInfos ? FConnectInfos->GetQMDSAddress() : std::string(); }
+std::string TQ3XHelpService::ServerAddress() {
+  return FConnectInfos ? FConnectInfos->GetQMDSAddress() : std::string();
+}
 
 void TQ3XHelpService::OpenURL(const std::string& AUrl) {
   // An address given by a server may name any scheme; only web and mail
@@ -144,7 +146,8 @@ void TQ3XHelpService::ShowHelp() {
 
 void TQ3XHelpService::ContactSupport() {
   if (FConnectInfos)
-    OpenURL(Format("%scontactSupport.html?email=%s", ServerAddress(), HelpServiceQueryValue(FConnectInfos->GetEmail())));
+    OpenURL(Format("%scontactSupport.html?email=%s", ServerAddress(),
+                   HelpServiceQueryValue(FConnectInfos->GetEmail())));
 }
 
 void TQ3XHelpService::VisitVexloWebSite() { OpenURL(FWebSite); }
@@ -157,7 +160,9 @@ void TQ3XHelpService::OpenForgotPasswordPage() {
   if (FConnectInfos) OpenURL(Format("%sforgot-password?qcl=1", ServerAddress()));
 }
 
-void TQ3XHelpService::OpenCreateFreeAccount() { OpenURL(Format(GetRSText("RS_CreateFreeAccountPage"), FWebSite)); }
+void TQ3XHelpService::OpenCreateFreeAccount() {
+  OpenURL(Format(GetRSText("RS_CreateFreeAccountPage"), FWebSite));
+}
 
 void TQ3XHelpService::OpenDeleteMyAccount() {
   if (FConnectInfos) OpenURL(Format("%ssecure/attendee/deleteAccount.html", ServerAddress()));
@@ -166,7 +171,8 @@ void TQ3XHelpService::OpenDeleteMyAccount() {
 bool TQ3XHelpService::CanOpenQMDSUrl() { return FConnectInfos && !ServerAddress().empty(); }
 
 std::string TQ3XHelpService::GetViewRecordingPage(const Ptr<IQ3XString>& AUniqueID) {
-  return Format("%slogin.html?qcl=1&redirect=/meet/secure/qcl/meetingVideo.html?umi=%s", ServerAddress(), AUniqueID ? AUniqueID->GetValue() : std::string());
+  return Format("%slogin.html?qcl=1&redirect=/meet/secure/qcl/meetingVideo.html?umi=%s", ServerAddress(),
+                AUniqueID ? AUniqueID->GetValue() : std::string());
 }
 
 std::string TQ3XHelpService::GetReadTranscriptionPage(const Ptr<IQ3XString>& AUniqueID) {
@@ -191,15 +197,15 @@ Ptr<IQ3XString> TQ3XHelpService::GetJavascriptLogin() {
 }
 
 Ptr<IQ3XString> TQ3XHelpService::GetJavascriptSso() {
-  return Make<TQ3XString>(std::string(
-      "function getcode() {"
-      "  if(document.getElementById(\"code\") != undefined){"
-      "    return(document.getElementById(\"code\").value);"
-      "  } else {"
-      "    return(\"\");"
-      "  }"
-      "}"
-      "getcode();"));
+  return Make<TQ3XString>(
+      std::string("function getcode() {"
+                  "  if(document.getElementById(\"code\") != undefined){"
+                  "    return(document.getElementById(\"code\").value);"
+                  "  } else {"
+                  "    return(\"\");"
+                  "  }"
+                  "}"
+                  "getcode();"));
 }
 
 }  // namespace q3x
