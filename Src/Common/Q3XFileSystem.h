@@ -6,8 +6,12 @@
 #include <string>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
+
+// A file operation that failed.
+Q3X_DECLARE_ERROR(EInOutError, Exception)
 
 struct IQ3XFileSystem : virtual IInterface {
   Q3X_INTERFACE(IQ3XFileSystem, IInterface, "{6F0C2B8E-4D1A-4C5B-9E27-A3B1D4F60E91}")

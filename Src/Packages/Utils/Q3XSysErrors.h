@@ -46,7 +46,6 @@ Q3X_DECLARE_ERROR(EFOpenError, EStreamError)
 Q3X_DECLARE_ERROR(EFCreateError, EStreamError)
 Q3X_DECLARE_ERROR(EWriteError, EStreamError)  // "Stream write error"
 Q3X_DECLARE_ERROR(EOSError, Exception)
-Q3X_DECLARE_ERROR(EInOutError, Exception)  // a failed file operation
 Q3X_DECLARE_ERROR(EInvalidOperation, Exception)
 Q3X_DECLARE_ERROR(ENotSupportedException, Exception)
 
