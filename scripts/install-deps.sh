@@ -19,7 +19,7 @@ PACKAGES=(
   libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
   libxslt1-dev xsltproc nlohmann-json3-dev libhowardhinnant-date-dev tzdata
   libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core
-  fonts-noto-cjk fonts-noto-color-emoji xclip libwebkit2gtk-4.1-dev
+  fonts-noto-cjk fonts-noto-color-emoji xclip xdg-utils libwebkit2gtk-4.1-dev
 )
 
 missing=()

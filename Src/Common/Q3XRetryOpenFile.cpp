@@ -10,8 +10,6 @@
 
 namespace q3x {
 
-bool TQ3XFileSystem::FileExists(const std::string& APath) { return q3x::FileExists(APath); }
-
 TQ3XRetryOpenFile::TQ3XRetryOpenFile(const Ptr<IQ3XFileSystem>& AFileSystem) : FFileSystem(AFileSystem) {
   Q3X_ASSERT(FFileSystem != nullptr, "AFileSystem");
 }

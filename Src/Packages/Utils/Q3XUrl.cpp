@@ -127,6 +127,30 @@ bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
   return true;
 }
 
+std::string MaskMeetingLinkSecrets(const std::string& ALink) {
+  const size_t question = ALink.find('?');
+  if (question == std::string::npos) return ALink;
+  TIdURI uri(ALink);
+  std::string query = url_detail::DecodeQuery(uri.Params());
+  std::erase(query, '?');
+  std::vector<std::string> items = url_detail::QueryItems(query);
+  std::string masked = ALink.substr(0, question + 1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) masked += '&';
+    const std::string& item = items[i];
+    const size_t eq = item.find('=');
+    const std::string_view key = std::string_view(item).substr(0, eq);
+    if (eq != std::string::npos && (SameTextAscii(key, "p") || SameTextAscii(key, "pinCode")))
+      masked += std::string(key) + "=*****";
+    else
+      masked += item;
+  }
+  if (!uri.Bookmark().empty()) masked += "#" + uri.Bookmark();
+  NukeString(query);
+  for (std::string& item : items) NukeString(item);
+  return masked;
+}
+
 std::string MakeServerUrl(const std::string& AHost, int32_t APort) {
   Q3X_ASSERT(!TrimBlanks(AHost).empty(), "1");
   Q3X_ASSERT(APort > 0, "2");
