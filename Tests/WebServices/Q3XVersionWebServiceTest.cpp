@@ -36,12 +36,19 @@ TEST(VersionParse, KeysIgnoreCaseValuesFollowTheFirstEqualsAndFlagsNeedOne) {
   EXPECT_EQ(v->GetProtocolVersion().ToString(false), "0.0.0");
 }
 
-TEST(VersionParse, ProtocolNeedsExactlyThreeParts) {
+TEST(VersionParse, ProtocolNeedsThreePartsThatFitTheVersion) {
   const std::pair<const char*, const char*> cases[] = {{"17.1.11", "17.1.11"},
                                                        {"17.1", "0.0.0"},
                                                        {"17.1.11.2", "0.0.0"},
                                                        {"17.x.11", "17.0.11"},
-                                                       {"", "0.0.0"}};
+                                                       {"", "0.0.0"},
+                                                       {"17.12.3", "0.0.0"},
+                                                       {"17.-1.3", "0.0.0"},
+                                                       {"-1.5.0", "0.0.0"},
+                                                       {"7000.0.0", "0.0.0"},
+                                                       {"6553.6.0", "0.0.0"},
+                                                       {"6553.5.65535", "6553.5.65535"},
+                                                       {"17.1.65536", "0.0.0"}};
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(ParseVersionInfos(std::string("protocol=") + text, "h")->GetProtocolVersion().ToString(false),
               expected)
@@ -69,6 +76,7 @@ TEST(VersionParse, OneTimeCodeNeedsOtpAndIntegers) {
 TEST(VersionParse, AddressesLieOnTheReachedHost) {
   const struct {
     const char *Text, *Upd, *Installer;
+    const char* Host = "h";
   } cases[] = {
       {"updateRelativePath=/meet/upd/\ninstallRelativePath=/i/", "https://h/meet/upd/",
        "https://h/i/VexloClientQ3X.exe"},
@@ -79,9 +87,17 @@ TEST(VersionParse, AddressesLieOnTheReachedHost) {
       {"updPath=https://other.example:8443/u/?a=1\ninstallerUrl=http://x.example/c.exe",
        "https://h:8443/u/?a=1", "http://h/c.exe"},
       {"updateRelativePath=/r/\nupdPath=https://other.example/u/", "https://h/r/", ""},
+      // An absolute value that is no full address stays as it came.
+      {"updPath=\ninstallerUrl=/inst/c.exe", "", "/inst/c.exe"},
+      {"updPath=https:///u/\ninstallerUrl=other.example/c.exe", "https:///u/", "other.example/c.exe"},
+      // The reached host's IP version decides the brackets.
+      {"updPath=https://other.example:8443/t\ninstallRelativePath=/i/", "https://[::1]:8443/t",
+       "https://[::1]/i/VexloClientQ3X.exe", "::1"},
+      {"updPath=https://[fe80::1]:8443/t\ninstallerUrl=http://[fe80::1]/c.exe", "https://h:8443/t",
+       "http://h/c.exe"},
   };
   for (const auto& k : cases) {
-    Ptr<IQ3XVersionInfos> v = ParseVersionInfos(k.Text, "h");
+    Ptr<IQ3XVersionInfos> v = ParseVersionInfos(k.Text, k.Host);
     EXPECT_EQ(v->GetUpdPath(), k.Upd) << k.Text;
     EXPECT_EQ(v->GetInstallerUrl(), k.Installer) << k.Text;
   }

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -22,6 +22,8 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XAuthErrorListener.h"
+#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XVersionWebService.h"
@@ -33,43 +35,14 @@ namespace q3x::ws_error_peers_test {
 using test::THttpAnswer;
 using test::THttpFixture;
 
-class TAuthErrors final : public TInterfacedObject, public IQ3XBusReceiver {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
-  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string&) override {
-    std::lock_guard g(FLock);
-    FTexts.push_back(As<IQ3XString>(APayLoad)->GetValue());
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard g(FLock);
-    return FTexts;
-  }
-
- private:
-  std::mutex FLock;
-  std::vector<std::string> FTexts;
-};
-
-// A proxy retriever answering one proxy.
-class TOneProxy final : public TInterfacedObject, public IQ3XProxySettingsRetriever {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetriever)
-  TOneProxy(uint16_t APort, std::string ALogin, std::string APassword)
-      : FPort(APort), FLogin(std::move(ALogin)), FPassword(std::move(APassword)) {}
-  Ptr<IQ3XProxySettings> ProxySettingsForURL(const std::string&) override {
-    Ptr<IQ3XProxySettings> s = CreateProxySettings(nullptr, CreateSecurePasswordStore());
-    s->SetActive(true);
-    s->SetProxy("127.0.0.1");
-    s->SetPort(FPort);
-    s->SetLogin(FLogin);
-    s->SetPassword(TQ3XSecureString(std::string_view(FPassword)));
-    return s;
-  }
-
- private:
-  uint16_t FPort;
-  std::string FLogin, FPassword;
-};
+// A retriever answering the proxy on 127.0.0.1:APort.
+Ptr<IQ3XProxySettingsRetriever> OneProxy(uint16_t APort, std::string ALogin, std::string APassword) {
+  Ptr<test::TFixedProxyRetriever> r = Make<test::TFixedProxyRetriever>();
+  r->Port = APort;
+  r->Login = std::move(ALogin);
+  r->Password = std::move(APassword);
+  return r;
+}
 
 class WsErrorPeers : public ::testing::Test {
  protected:
@@ -100,9 +73,7 @@ class WsErrorPeers : public ::testing::Test {
 };
 
 TEST_F(WsErrorPeers, FaultsOfTheServer) {
-  auto sender = Make<TAuthErrors>(), main = Make<TAuthErrors>();
-  GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(sender), KWsAuthErrorChannel, false);
-  GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(main), KWsAuthErrorChannel, true);
+  test::TAuthErrorSubscription sender, main(true);
   struct TCase {
     const char* Name;
     THttpAnswer Answer;
@@ -115,14 +86,14 @@ TEST_F(WsErrorPeers, FaultsOfTheServer) {
        "Invalid email or password.",
        "ERemotableException",
        true,
-       {"Bad credentials"}},
+       {"Ws.AuthError|Bad credentials"}},
       // The stand-in writes the detail in the fault namespace followed by "/".
       {"captcha",
        test::SoapFault("CAPTCHA NEEDED", "CaptchaNeededException"),
        "CAPTCHA NEEDED",
        "CaptchaNeededException",
        false,
-       {"CAPTCHA NEEDED"}},
+       {"Ws.AuthError|CAPTCHA NEEDED"}},
       {"authentication class",
        test::SoapFault("Login refused", "authenticationfailedexception"),
        "Login refused",
@@ -134,19 +105,31 @@ TEST_F(WsErrorPeers, FaultsOfTheServer) {
     SCOPED_TRACE(k.Name);
     THttpFixture server;
     test::RouteSoap(server, "VersionService", "getVersionInfos", {k.Answer});
-    const size_t before = sender->Texts().size();
+    const size_t before = sender.Listener->Texts().size();
     Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall(server.Url("/meet/"));
     EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate), k.Msg);
     EXPECT_EQ(e->GetExceptionClass(), k.Class);
     EXPECT_EQ(e->IsAuthenticationException(), k.Auth);
     EXPECT_FALSE(e->IsNetworkException());
-    const auto texts = sender->Texts();
+    const auto texts = sender.Listener->Texts();
     EXPECT_EQ(std::vector<std::string>(texts.begin() + before, texts.end()), k.AuthErrors);
   }
   RunMainContextUntilIdle();
-  EXPECT_EQ(main->Texts(), sender->Texts());
-  GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(sender));
-  GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(main));
+  EXPECT_EQ(main.Listener->Texts(), sender.Listener->Texts());
+}
+
+// A socket listening on a free port of 127.0.0.1; -1 when that fails.
+int ListenOnLoopback(int ABacklog, sockaddr_in& AAddress) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  AAddress = {};
+  AAddress.sin_family = AF_INET;
+  AAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof AAddress;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&AAddress), sizeof AAddress) == 0 && listen(fd, ABacklog) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&AAddress), &len) == 0)
+    return fd;
+  close(fd);
+  return -1;
 }
 
 // A listener that never accepts, its queue full: a new connection waits
@@ -154,14 +137,9 @@ TEST_F(WsErrorPeers, FaultsOfTheServer) {
 class TFullListener {
  public:
   TFullListener() {
-    FFd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(FFd, 0) != 0 ||
-        getsockname(FFd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
+    sockaddr_in a;
+    FFd = ListenOnLoopback(0, a);
+    if (FFd < 0) return;
     FPort = ntohs(a.sin_port);
     for (int i = 0; i < 4; ++i) {
       const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
@@ -179,6 +157,37 @@ class TFullListener {
   int FFd = -1;
   uint16_t FPort = 0;
   std::vector<int> FFillers;
+};
+
+// A peer that takes one connection, reads what comes first and closes it
+// without a word.
+class TClosingPeer {
+ public:
+  TClosingPeer() {
+    sockaddr_in a;
+    FFd = ListenOnLoopback(1, a);
+    if (FFd < 0) return;
+    FPort = ntohs(a.sin_port);
+    FThread = std::thread([this] {
+      const int c = accept(FFd, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[4096];
+      [[maybe_unused]] const ssize_t n = recv(c, buf, sizeof buf, 0);
+      close(c);
+    });
+  }
+  ~TClosingPeer() {
+    if (FFd < 0) return;
+    shutdown(FFd, SHUT_RDWR);  // wakes an accept still waiting
+    FThread.join();
+    close(FFd);
+  }
+  uint16_t Port() const { return FPort; }
+
+ private:
+  int FFd = -1;
+  uint16_t FPort = 0;
+  std::thread FThread;
 };
 
 TEST_F(WsErrorPeers, TransportFailures) {
@@ -237,6 +246,17 @@ TEST_F(WsErrorPeers, TransportFailures) {
     EXPECT_EQ(e->GetExceptionClass(), "EIdConnectTimeout");
     EXPECT_TRUE(e->IsNetworkException());
   }
+  {
+    SCOPED_TRACE("closed within the TLS handshake");
+    TClosingPeer peer;
+    ASSERT_NE(peer.Port(), 0);
+    Ptr<IQ3XWebServiceError> e =
+        ErrorOfVersionCall("https://127.0.0.1:" + std::to_string(peer.Port()) + "/meet/");
+    EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate),
+              "(0) : Can't reach the server. If you use a proxy, check your proxy settings.");
+    EXPECT_EQ(e->GetExceptionClass(), "ESOAPHTTPException");
+    EXPECT_TRUE(e->IsNetworkException());
+  }
 }
 
 TEST_F(WsErrorPeers, SquidRefusals) {
@@ -248,8 +268,7 @@ TEST_F(WsErrorPeers, SquidRefusals) {
                            "acl blocked dst 127.0.0.1\nhttp_access deny blocked\n");
     ASSERT_TRUE(squid.Ok()) << "squid did not start";
     Ptr<IQ3XWebServiceError> e =
-        ErrorOfVersionCall(server.Url("/meet/"),
-                           MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(squid.Port(), "pxuser", "pxpass"));
+        ErrorOfVersionCall(server.Url("/meet/"), OneProxy(squid.Port(), "pxuser", "pxpass"));
     EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate),
               "(403) : The access to the server is forbidden by your proxy.");
     EXPECT_TRUE(e->IsNetworkException());
@@ -258,8 +277,8 @@ TEST_F(WsErrorPeers, SquidRefusals) {
     SCOPED_TRACE("wrong password");
     test::TProxyPeer squid(test::TProxyPeer::TKind::SquidBasic, "pxuser", "pxpass");
     ASSERT_TRUE(squid.Ok()) << "squid did not start";
-    Ptr<IQ3XWebServiceError> e = ErrorOfVersionCall(
-        server.Url("/meet/"), MakeAs<IQ3XProxySettingsRetriever, TOneProxy>(squid.Port(), "pxuser", "wrong"));
+    Ptr<IQ3XWebServiceError> e =
+        ErrorOfVersionCall(server.Url("/meet/"), OneProxy(squid.Port(), "pxuser", "wrong"));
     EXPECT_EQ(e->GetExceptionMsg(wseGeneralTranslate),
               "(407) : An authentication is required by your proxy.");
     EXPECT_TRUE(e->IsNetworkException());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
+#include "Support/Q3XAuthErrorListener.h"
 #include "Support/Q3XMockedLogind.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "WebServices/Q3XRestExceptions.h"
@@ -23,34 +23,7 @@ const std::string KUrlNotGood =
     "Can't connect to the server. Check that the URL you entered is correct.\nIf you use a proxy, check also "
     "your proxy settings.";
 
-// Records the "Ws.AuthError" messages, on the sending thread or on the main
-// thread.
-class TAuthErrorListener final : public TInterfacedObject, public IQ3XBusReceiver {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
-  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& AChannel) override {
-    std::lock_guard g(FLock);
-    Ptr<IQ3XString> s = Query<IQ3XString>(APayLoad);
-    FTexts.push_back(AChannel + "|" + (s ? s->GetValue() : "<no text>"));
-  }
-  std::vector<std::string> Texts() {
-    std::lock_guard g(FLock);
-    return FTexts;
-  }
-
- private:
-  std::mutex FLock;
-  std::vector<std::string> FTexts;
-};
-
-// A subscription for the test's length.
-struct TAuthErrorSubscription {
-  explicit TAuthErrorSubscription(bool AMainThread = false) {
-    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(Listener), KWsAuthErrorChannel, AMainThread);
-  }
-  ~TAuthErrorSubscription() { GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(Listener)); }
-  Ptr<TAuthErrorListener> Listener = Make<TAuthErrorListener>();
-};
+using test::TAuthErrorSubscription;
 
 // The program's translation table, English.
 class WsErrorTest : public ::testing::Test {

@@ -64,7 +64,8 @@ int VersionPartToInt(std::string_view APart) {
 }
 
 // "first.second.third": 17.1.11 is the major number 171 and the minor 11.
-// Any other number of parts gives the zero version.
+// Any other number of parts, a second part outside 0-9 or a number that
+// does not fit 16 bits gives the zero version.
 TQ3XProtocolVersion VersionFromText(std::string_view AText) {
   std::vector<std::string_view> parts;
   size_t from = 0;
@@ -77,16 +78,25 @@ TQ3XProtocolVersion VersionFromText(std::string_view AText) {
   if (parts.size() != 3) return {};
   const int first = VersionPartToInt(parts[0]), second = VersionPartToInt(parts[1]);
   const int third = VersionPartToInt(parts[2]);
-  return TQ3XProtocolVersion(0, static_cast<uint16_t>(first * 10 + second), static_cast<uint16_t>(third));
+  auto fits = [](int64_t AValue) { return AValue >= 0 && AValue <= UINT16_MAX; };
+  const int64_t major = int64_t{first} * 10 + second;
+  if (second < 0 || second > 9 || !fits(major) || !fits(third)) return {};
+  return TQ3XProtocolVersion(0, static_cast<uint16_t>(major), static_cast<uint16_t>(third));
+}
+
+// An IPv6 address without its brackets.
+bool VersionHostIsBareIPv6(const std::string& AHost) {
+  return AHost.find(':') != std::string::npos && !AHost.starts_with('[');
 }
 
 std::string HostForUrl(const std::string& AHost) {
-  return AHost.find(':') != std::string::npos && !AHost.starts_with('[') ? "[" + AHost + "]" : AHost;
+  return VersionHostIsBareIPv6(AHost) ? "[" + AHost + "]" : AHost;
 }
 
 // A relative value is a path on the host the client reached ("/" put in
 // front when it lacks one, so that it never changes the host); an absolute
-// address gets that host in place of its own, the rest unchanged.
+// address gets that host in place of its own, the rest unchanged; one that
+// is no full address (no protocol or no host) stays as it came.
 std::string VersionAddress(const TVersionAnswer& A, std::string_view ARelativeKey,
                            std::string_view AAbsoluteKey, std::string_view ASuffix,
                            const std::string& AHost) {
@@ -96,8 +106,11 @@ std::string VersionAddress(const TVersionAnswer& A, std::string_view ARelativeKe
     return "https://" + HostForUrl(AHost) + path;
   }
   if (A.Has(AAbsoluteKey)) {
-    TIdURI uri(A.Value(AAbsoluteKey));
+    const std::string value = A.Value(AAbsoluteKey);
+    TIdURI uri(value);
+    if (uri.Protocol().empty() || uri.Host().empty()) return value;
     uri.SetHost(AHost);
+    uri.SetIPVersion(VersionHostIsBareIPv6(AHost) ? Id_IPv6 : Id_IPv4);
     return uri.GetFullURI();
   }
   return {};

@@ -189,7 +189,10 @@ struct TConnection {
       if (AConnecting) throw EIdConnectTimeout();
       throw EIdReadTimeout();
     }
-    if (AError == http::error::end_of_stream || AError == asio::error::eof)
+    // A TLS peer that closes without saying so (even within the handshake)
+    // has closed the connection too.
+    if (AError == http::error::end_of_stream || AError == asio::error::eof ||
+        AError == asio::ssl::error::stream_truncated)
       throw EIdSocketError(0, "Connection Closed Gracefully.");
     throw EIdSocketError(AError.value(), AError.message());
   }
@@ -219,8 +222,7 @@ struct TConnection {
     ALayer->PrepareConnection(Tls->native_handle(), AHost);
     const auto ec = Run(
         ATimeoutMs, [&](auto&& AHandler) { Tls->async_handshake(asio::ssl::stream_base::client, AHandler); });
-    if (ec &&
-        (ec.category() == asio::error::get_ssl_category() || ec == asio::ssl::error::stream_truncated)) {
+    if (ec && ec.category() == asio::error::get_ssl_category()) {
       Close();
       throw EIdOSSLUnderlyingCryptoError(TlsFailureText(ec, ALayer->PinRefused()));
     }
