@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "Packages/Utils/Q3XGenericCollectionsIntf.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "WebServices/Q3XJsonMapping.h"
+#include "WebServices/Q3XRestExceptions.h"
 #include "WebServices/Q3XSoapRuntime.h"
 
 namespace q3x {
@@ -30,7 +32,17 @@ struct TNumber {
   constexpr TNumber() = default;
   constexpr TNumber(int64_t AValue) : FType(TType::Int64), FInt64(AValue) {}
   constexpr TNumber(double AValue) : FType(TType::Double), FDouble(AValue) {}
-  TNumber(int AValue) : TNumber(int64_t{AValue}) {}
+  // Any other integer type, as Int64; an unsigned value beyond the Int64
+  // range becomes a Double, as the JSON reading makes such a number.
+  template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) constexpr TNumber(T AValue)
+      : TNumber(static_cast<int64_t>(AValue)) {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t))
+      if (AValue > static_cast<T>(std::numeric_limits<int64_t>::max())) {
+        FType = TType::Double;
+        FDouble = static_cast<double>(AValue);
+      }
+  }
 
   // Int64 as it is, Double truncated toward zero, any other kind 0.
   int64_t AsInt64() const;

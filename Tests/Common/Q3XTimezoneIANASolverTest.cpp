@@ -91,6 +91,7 @@ TEST_F(TimezoneSolverTest, WithoutTheFileTheLocalZoneIsMatched) {
 TEST_F(TimezoneSolverTest, ZonesAtAMoment) {
   const TDateTime summer = EncodeDateTime(2024, 7, 15, 12, 0, 0, 0);
   const TDateTime winter = EncodeDateTime(2024, 1, 15, 12, 0, 0, 0);
+  const TDateTime twice = EncodeDateTime(2024, 10, 27, 2, 30, 0, 0);  // the autumn hour occurs twice
   struct {
     const char* Zone;
     TDateTime When;
@@ -100,13 +101,14 @@ TEST_F(TimezoneSolverTest, ZonesAtAMoment) {
       {"Europe/Paris", summer, false, "CEST"},     {"Europe/Paris", winter, false, "CET"},
       {"Europe/Paris", winter, true, "CEST"},      {"Asia/Tokyo", winter, true, "JST"},
       {"US/Eastern", winter, false, "EST"},  // an alias opens too
-      {"Australia/Sydney", winter, false, "AEDT"},
+      {"Australia/Sydney", winter, false, "AEDT"}, {"Europe/Paris", twice, false, "CET"},
+      {"Europe/Paris", twice, true, "CEST"},
   };
   for (const auto& k : cases) {
     const Ptr<IQ3XTimezoneIANASolver> s = Db()->getTimeZone(k.Zone, k.When, k.Force);
     EXPECT_EQ(s->ID(), k.Zone);
-    EXPECT_EQ(s->Abbreviation(), k.Abbrev) << k.Zone;
-    EXPECT_EQ(s->DisplayName(), k.Abbrev) << k.Zone;
+    EXPECT_EQ(s->Abbreviation(), k.Abbrev) << k.Zone << " " << k.When << " " << k.Force;
+    EXPECT_EQ(s->DisplayName(), k.Abbrev) << k.Zone << " " << k.When << " " << k.Force;
   }
 }
 

@@ -144,12 +144,7 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
         (!tls || WaitForLoopbackPort(FHttpsPort)) && WaitForLoopbackPort(FHttpPort);
 }
 
-std::string TNginxPeer::AccessLog() const {
-  std::ifstream in(FFolder + "/access.log");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TNginxPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }
 
 TNginxPeer::~TNginxPeer() {
   FProcess.Stop();

@@ -143,6 +143,7 @@ TEST_F(RESTHelperTest, CredentialsAndJsonTypes) {
       {"ann@x.org", "JWT:T", true, BasicOf("ann@x.org:JWT:T"), 2},  // prefixes are case-sensitive
       {"ann@x.org", "pw", true, BasicOf("ann@x.org:pw"), 2},
       {"", "", true, "", 0},
+      {"", "pw", true, BasicOf(":pw"), 2},  // a password without a user name is still sent
       {"ann@x.org", "jwt:T", false, "", 0},
   };
   for (const auto& k : cases) {

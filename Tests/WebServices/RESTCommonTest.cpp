@@ -100,6 +100,25 @@ TEST(RESTConverters, NumbersKeepTheirKind) {
   EXPECT_EQ(TNumber(-2.7).AsInt64(), -2);
   EXPECT_EQ(TNumber(2.7).AsInt64(), 2);
   EXPECT_EQ(TNumber(int64_t{-3}).AsDouble(), -3.0);
+
+  // Built from any integer type.
+  struct {
+    TNumber N;
+    TNumber::TType Kind;
+    double Value;
+  } built[] = {
+      {TNumber(12), TNumber::TType::Int64, 12},
+      {TNumber(12LL), TNumber::TType::Int64, 12},
+      {TNumber(5u), TNumber::TType::Int64, 5},
+      {TNumber(short{-4}), TNumber::TType::Int64, -4},
+      {TNumber(uint64_t{9223372036854775807ULL}), TNumber::TType::Int64, 9223372036854775807.0},
+      {TNumber(uint64_t{9223372036854775808ULL}), TNumber::TType::Double, 9223372036854775808.0},
+  };
+  for (const auto& k : built) {
+    EXPECT_EQ(k.N.FType, k.Kind) << k.Value;
+    EXPECT_EQ(k.N.AsDouble(), k.Value);
+  }
+  EXPECT_EQ(TNumber(uint64_t{9223372036854775807ULL}).AsInt64(), INT64_MAX);
 }
 
 TEST(RESTConverters, Base64InLinesOf76) {

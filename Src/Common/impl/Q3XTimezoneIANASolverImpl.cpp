@@ -94,13 +94,17 @@ date::sys_info TimezonePeriodAt(const date::time_zone* AZone, date::sys_time<std
   return info;
 }
 
-// A moment on the zone's own clock, as the moment it stands for (the later
-// reading when the clock skips it, the first when it occurs twice).
-date::sys_time<std::chrono::milliseconds> TimezoneLocalToSys(const date::time_zone* AZone, TDateTime ALocal) {
+// A moment on the zone's own clock, as the moment it stands for: the later
+// reading when the clock skips it; when it occurs twice, the standard-time
+// one unless daylight time is forced.
+date::sys_time<std::chrono::milliseconds> TimezoneLocalToSys(const date::time_zone* AZone, TDateTime ALocal,
+                                                             bool AForceDaylight) {
   const date::local_time<std::chrono::milliseconds> lt(
       std::chrono::milliseconds(DateTimeToMSecs(ALocal) - int64_t(UnixDateDelta) * MSecsPerDay));
   const date::local_info li = AZone->get_info(lt);
-  const date::sys_info& use = li.result == date::local_info::nonexistent ? li.second : li.first;
+  const bool first =
+      li.result == date::local_info::unique || (li.result == date::local_info::ambiguous && AForceDaylight);
+  const date::sys_info& use = first ? li.first : li.second;
   return date::sys_time<std::chrono::milliseconds>(lt.time_since_epoch() - use.offset);
 }
 
@@ -198,7 +202,7 @@ std::string TQ3XTimeZoneIANASolver::ID() { return std::string(FInternalDB->name(
 std::string TQ3XTimeZoneIANASolver::DisplayName() { return Abbreviation(); }
 
 std::string TQ3XTimeZoneIANASolver::Abbreviation() {
-  return TimezonePeriodAt(FInternalDB, TimezoneLocalToSys(FInternalDB, FDateTime), FForceDL).abbrev;
+  return TimezonePeriodAt(FInternalDB, TimezoneLocalToSys(FInternalDB, FDateTime, FForceDL), FForceDL).abbrev;
 }
 
 // -- the database -------------------------------------------------------------------

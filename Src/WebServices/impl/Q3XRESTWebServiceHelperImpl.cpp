@@ -151,7 +151,7 @@ void THTTPBaseURL::DoRequest(const std::string& AMethod, const std::string& AURL
 void THTTPBaseURL::BuildRequestHeaders(const std::function<void()>& ABuild) {
   TQ3XHttpRequest& rq = Request();
   const TQ3XSecureString kept = rq.Password;
-  if (!rq.BasicAuthentication || rq.Username.empty() || kept.IsEmpty() || kept.StartsWith("jwt:", false) ||
+  if (!rq.BasicAuthentication || kept.IsEmpty() || kept.StartsWith("jwt:", false) ||
       kept.StartsWith("jwt_unauthenticated:", false)) {
     ABuild();
     return;

@@ -609,53 +609,79 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
   std::string head;
   // The head is written inside the header-building hook, so that a
-  // credential resolved there exists only while the head is made.
+  // credential resolved there exists only while the head is made. The joined
+  // copy of the request may hold a password (in the body or an Authorization
+  // line): it is measured first and reserved whole, so that no unwiped
+  // buffer is freed, and the credentials are appended straight into it and
+  // wiped on every way out.
   BuildRequestHeaders([&] {
-    head = FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
-    auto line = [&](std::string_view AName, std::string_view AValue) {
-      if (!AValue.empty()) head += std::string(AName) + ": " + std::string(AValue) + "\r\n";
-    };
-    line("Host", u.HostHeader());
-    line("Connection", FRequest.Connection);
-    if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
-    line("Accept", FRequest.Accept);
-    if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
-    line("User-Agent", FRequest.UserAgent);
-    line("Pragma", FRequest.Pragma);
-    line("Cache-Control", FRequest.CacheControl);
-    line("Content-Type", FRequest.ContentType);
+    std::string authValue;
     if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
       FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
       FRequest.Authentication->SetRequestBody(body);
-      line("Authorization", FRequest.Authentication->Authentication());
-    } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
+      authValue = FRequest.Authentication->Authentication();
+    } else if (FRequest.BasicAuthentication && (!FRequest.Username.empty() || !FRequest.Password.IsEmpty())) {
       TIdBasicAuthentication basic;
       basic.SetUsername(FRequest.Username);
       basic.SetPassword(FRequest.Password);
-      std::string value = basic.Authentication();
-      line("Authorization", value);
-      NukeString(value);
+      authValue = basic.Authentication();
     }
+    const Ptr<TQ3XNukeString> auth = NukeStringOnRelease(authValue);
+    std::string proxyValue;
     if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
       FProxyParams.Authentication->SetRequest(FRequest.Method, target);
       FProxyParams.Authentication->SetRequestBody(body);
-      line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
+      proxyValue = FProxyParams.Authentication->Authentication();
     }
-    if (AllowCookies) line("Cookie", d.CookieHeader());
-    for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+    const Ptr<TQ3XNukeString> proxyAuth = NukeStringOnRelease(proxyValue);
+    const std::string cookie = AllowCookies ? d.CookieHeader() : std::string();
     int64_t length = FRequest.ContentLength;
     if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
-    if (length >= 0 && (ABody || FRequest.Method != "GET"))
-      head += "Content-Length: " + std::to_string(length) + "\r\n";
-    head += "\r\n";
+    const std::string contentLength =
+        length >= 0 && (ABody || FRequest.Method != "GET") ? std::to_string(length) : std::string();
+
+    size_t need = 0;
+    bool write = false;
+    const auto put = [&](std::string_view APiece) {
+      if (write)
+        head.append(APiece);
+      else
+        need += APiece.size();
+    };
+    const auto line = [&](std::string_view AName, std::string_view AValue) {
+      if (AValue.empty()) return;
+      put(AName);
+      put(": ");
+      put(AValue);
+      put("\r\n");
+    };
+    const auto all = [&] {
+      put(FRequest.Method);
+      put(" ");
+      put(target);
+      put(ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
+      line("Host", u.HostHeader());
+      line("Connection", FRequest.Connection);
+      if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
+      line("Accept", FRequest.Accept);
+      if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
+      line("User-Agent", FRequest.UserAgent);
+      line("Pragma", FRequest.Pragma);
+      line("Cache-Control", FRequest.CacheControl);
+      line("Content-Type", FRequest.ContentType);
+      if (auth) line("Authorization", auth->Text());
+      if (proxyAuth) line("Proxy-Authorization", proxyAuth->Text());
+      line("Cookie", cookie);
+      for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+      line("Content-Length", contentLength);
+      put("\r\n");
+    };
+    all();
+    head.reserve(need + body.size());
+    write = true;
+    all();
   });
-  // The joined copy of the request may hold a password (in the body or an
-  // Authorization line): reserved whole so that no unwiped buffer is freed,
-  // and wiped on every way out.
-  if (ABody) {
-    head.reserve(head.size() + ABody->size());
-    head += *ABody;
-  }
+  head.append(body);
   const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
   d.WriteRaw(joined->Text(), WriteTimeoutMs());
