@@ -5,6 +5,7 @@
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "WebServices/RESTQCL.h"
 
 namespace q3x {
 

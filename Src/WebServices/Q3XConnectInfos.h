@@ -14,9 +14,12 @@
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XSecureString.h"
-#include "WebServices/RESTQCL.h"
 
 namespace q3x {
+
+namespace rest {
+struct IUserToken;
+}
 
 enum TQ3XConnectInfosErrorState { esNone, esUserIsDisabled, esSSOAuthenticationFailed, esCredentialsExpired };
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
@@ -19,14 +21,19 @@ using TJX2Json = nlohmann::ordered_json;
   throw EListError(Format("List index out of bounds (%d)", AIndex));
 }
 
-void JX2AppendDouble(std::string& AOut, double AValue) {
+// The shortest form that reads back the same, kept a number with a fraction
+// (".0" added to a whole number without exponent) so that it reads back as one.
+template <class S>
+void JX2AppendDouble(S& AOut, double AValue) {
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, AValue);
-  AOut.append(buf, res.ptr);
+  const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  AOut += text;
+  if (std::isfinite(AValue) && text.find_first_of(".e") == std::string_view::npos) AOut += ".0";
 }
 
-template <class I>
-void JX2AppendInt(std::string& AOut, I AValue) {
+template <class S, class I>
+void JX2AppendInt(S& AOut, I AValue) {
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, AValue);
   AOut.append(buf, res.ptr);
@@ -43,6 +50,7 @@ std::string TValue::ToString() const {
     case TKind::Empty:
       return {};
     case TKind::Boolean:
+      // JSON Booleans read as "true"/"false", as they stand in the body.
       return std::get<bool>(FData) ? "true" : "false";
     case TKind::Integer: {
       std::string s;
@@ -156,6 +164,8 @@ Ptr<IJX2> TIJX2::CloneSelf() {
 void TIJX2::CloneTo(const Ptr<IJX2>& ADestIntf) {
   auto* dest = ADestIntf ? dynamic_cast<TIJX2*>(ADestIntf.get()) : nullptr;
   if (!dest || typeid(*dest) != typeid(*this)) JX2RaiseInvalidCast();
+  // A copy onto itself changes nothing (and must not empty a list first).
+  if (dest == this) return;
   JX2CopyTo(*dest);
 }
 
@@ -258,8 +268,62 @@ void TIJX2StrValueDic::JX2CopyTo(TIJX2& ADest) { static_cast<TIJX2StrValueDic&>(
 
 namespace {
 
-void JX2AppendString(std::string& AOut, std::string_view AText) {
+// Bodies are built in storage that is overwritten before it is released, as
+// they can carry a credential: every block the text grows out of is wiped.
+template <class T>
+struct TJX2WipingAllocator {
+  using value_type = T;
+  TJX2WipingAllocator() noexcept = default;
+  template <class U>
+  TJX2WipingAllocator(const TJX2WipingAllocator<U>&) noexcept {}
+  T* allocate(size_t ACount) { return std::allocator<T>().allocate(ACount); }
+  void deallocate(T* AData, size_t ACount) noexcept {
+    explicit_bzero(AData, ACount * sizeof(T));
+    std::allocator<T>().deallocate(AData, ACount);
+  }
+  template <class U>
+  bool operator==(const TJX2WipingAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using TJX2Body = std::basic_string<char, std::char_traits<char>, TJX2WipingAllocator<char>>;
+
+// The length of the UTF-8 sequence at AText[APos], or 0 when it is not one
+// (stray continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
+size_t JX2Utf8Length(std::string_view AText, size_t APos) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(AText[i]); };
+  const unsigned char c = at(APos);
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (AText.size() - APos < n) return 0;
+  if (at(APos + 1) < lo || at(APos + 1) > hi) return 0;
+  for (size_t i = 2; i < n; ++i)
+    if (at(APos + i) < 0x80 || at(APos + i) > 0xBF) return 0;
+  return n;
+}
+
+void JX2AppendString(TJX2Body& AOut, std::string_view AText) {
   static constexpr char Hex[] = "0123456789abcdef";
+  for (size_t i = 0; i < AText.size();) {
+    const size_t n = JX2Utf8Length(AText, i);
+    // The text itself stays out of the message: it may be a credential.
+    if (n == 0) throw EJX2Error("A text to be written as JSON is not valid UTF-8");
+    i += n;
+  }
   AOut += '"';
   for (const char c : AText) {
     switch (c) {
@@ -297,7 +361,7 @@ void JX2AppendString(std::string& AOut, std::string_view AText) {
   AOut += '"';
 }
 
-void JX2AppendScalar(std::string& AOut, const TValue& AValue) {
+void JX2AppendScalar(TJX2Body& AOut, const TValue& AValue) {
   using K = TValue::TKind;
   switch (AValue.Kind()) {
     case K::Empty:
@@ -318,10 +382,7 @@ void JX2AppendScalar(std::string& AOut, const TValue& AValue) {
         AOut += "null";
         break;
       }
-      const size_t start = AOut.size();
       JX2AppendDouble(AOut, d);
-      // Kept a number with a fraction, so that it reads back as one.
-      if (AOut.find_first_of(".e", start) == std::string::npos) AOut += ".0";
       break;
     }
     case K::Text:
@@ -337,11 +398,11 @@ void JX2AppendScalar(std::string& AOut, const TValue& AValue) {
   }
 }
 
-void JX2WriteAny(std::string& AOut, TIJX2& AObject);
+void JX2WriteAny(TJX2Body& AOut, TIJX2& AObject);
 
 class TJX2Writer final : public TJX2Visitor {
  public:
-  explicit TJX2Writer(std::string& AOut) : FOut(AOut) {}
+  explicit TJX2Writer(TJX2Body& AOut) : FOut(AOut) {}
   void Box(std::string_view AKey, TValue& AValue) override {
     if (AValue.IsEmpty()) return;
     Key(AKey);
@@ -372,11 +433,11 @@ class TJX2Writer final : public TJX2Visitor {
     JX2AppendString(FOut, AKey);
     FOut += ':';
   }
-  std::string& FOut;
+  TJX2Body& FOut;
   bool FFirst = true;
 };
 
-void JX2WriteAny(std::string& AOut, TIJX2& AObject) {
+void JX2WriteAny(TJX2Body& AOut, TIJX2& AObject) {
   switch (AObject.JX2Shape()) {
     case TJX2Shape::Object: {
       AOut += '{';
@@ -481,10 +542,6 @@ class TJX2Reader final : public TJX2Visitor {
     if (!j->is_array()) JX2RaiseValue(AKey, "an array is expected");
     Ptr<IJX2ObjList> list = NewJX2ObjList();
     for (const TJX2Json& item : *j) {
-      if (item.is_null()) {
-        list->Add(nullptr);
-        continue;
-      }
       if (!item.is_object()) JX2RaiseValue(AKey, "an array of objects is expected");
       Ptr<TIJX2> obj = AElement.NewBare();
       JX2ReadObject(item, *obj);
@@ -551,9 +608,21 @@ class TJX2KeyLister final : public TJX2Visitor {
 std::string JX2ToJSON(const Ptr<IJX2>& AObject) {
   auto* obj = AObject ? dynamic_cast<TIJX2*>(AObject.get()) : nullptr;
   if (!obj) return {};
+  TJX2Body body;
+  body.reserve(1024);
+  try {
+    JX2WriteAny(body, *obj);
+  } catch (...) {
+    explicit_bzero(body.data(), body.size());
+    throw;
+  }
   std::string out;
-  JX2WriteAny(out, *obj);
-  if (out == "{}") out.clear();
+  if (body != "{}") {
+    // Sized once, so the returned text leaves no copies behind as it grows.
+    out.reserve(body.size());
+    out.append(body.data(), body.size());
+  }
+  explicit_bzero(body.data(), body.size());
   return out;
 }
 

@@ -76,14 +76,15 @@ class TValue {
   bool IsText() const noexcept { return Kind() == TKind::Text || Kind() == TKind::Secret; }
 
   // The text form: "" when unset, "true"/"false", decimal integers, numbers
-  // with "." whatever the locale (shortest form that reads back the same),
-  // text as it is. A secret gives a plain copy: the caller wipes it.
+  // with "." whatever the locale (shortest form that reads back the same,
+  // ".0" added to a whole number without exponent), text as it is. A secret
+  // gives a plain copy: the caller wipes it.
   std::string ToString() const;
   std::string AsString() const { return ToString(); }
   // Text as a secure value (other kinds: their text form).
   TQ3XSecureString AsSecureString() const;
   // Numeric conversions of integer values, range-checked; 0 when unset.
-  // Any other kind raises EInvalidCast, out of range EConvertError.
+  // Any other kind and a value out of range raise EInvalidCast.
   int32_t AsInteger() const;
   int64_t AsInt64() const;
   uint64_t AsUInt64() const;

@@ -1,11 +1,16 @@
 #include "WebServices/Q3XRESTHelper.h"
 
 #include "Common/Q3XTimezoneIANASolver.h"
+#include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "WebServices/Q3XDeviceInfos.h"
 #include "WebServices/impl/RESTQCLImpl.h"
 
 namespace q3x {
+
+std::string TQ3XRESTHelper::EncodeAuthorizationCode(std::string_view ACode) {
+  return EncodeBase64(ACode, 76);
+}
 
 Ptr<rest::IDeviceInfoDto> TQ3XRESTHelper::GetDeviceInfoDto() { return GetDeviceInfoDto(GetDeviceInfos()); }
 

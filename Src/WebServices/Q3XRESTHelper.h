@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XSecureString.h"
@@ -14,6 +15,10 @@ struct IQ3XDeviceInfos;
 
 class TQ3XRESTHelper {
  public:
+  // The "code" of a single sign-on login from the authorization code the
+  // browser returned: its Base64 text in lines of at most 76 characters
+  // joined by CR LF.
+  static std::string EncodeAuthorizationCode(std::string_view ACode);
   // A new device description from the program's device infos.
   static Ptr<rest::IDeviceInfoDto> GetDeviceInfoDto();
   // From the given device infos: protocolVersion, type (the platform),

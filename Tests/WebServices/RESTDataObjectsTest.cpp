@@ -101,6 +101,27 @@ TEST(RESTDataObjects, WriterFollowsTheBodyRules) {
        R"({"password":"scryptsha1:abc"})"},
   };
   for (const TCase& c : cases) EXPECT_EQ(JX2ToJSON(c.Build()), c.Expected) << c.Name;
+
+  // A credential longer than the first buffer comes out whole.
+  const std::string longSecret = "scryptsha1:" + std::string(5000, 'k');
+  auto o = MakeAs<IUserDeleteMyAccountDto, TUserDeleteMyAccountDto>();
+  o->Setpassword(TQ3XSecureString(longSecret));
+  EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(o)), R"({"password":")" + longSecret + R"("})");
+
+  // Text that is not UTF-8 would make an invalid body: refused, in values
+  // and credentials alike; multi-byte characters pass as they are.
+  const char* invalid[] = {"\xff", "a\x80", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80"};
+  for (const char* text : invalid) {
+    auto u = MakeAs<IUserDto, TUserDto>();
+    u->Setemail(text);
+    EXPECT_THROW(JX2ToJSON(Ptr<IJX2>(u)), EJX2Error) << text;
+    auto d = MakeAs<IUserDeleteMyAccountDto, TUserDeleteMyAccountDto>();
+    d->Setpassword(TQ3XSecureString(text));
+    EXPECT_THROW(JX2ToJSON(Ptr<IJX2>(d)), EJX2Error) << text;
+  }
+  auto u = MakeAs<IUserDto, TUserDto>();
+  u->Setemail("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+  EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(u)), "{\"email\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"}");
 }
 
 TEST(RESTDataObjects, ReaderKeepsTypesAndGivesInfosToTheAnswerOnly) {
@@ -167,7 +188,8 @@ TEST(RESTDataObjects, ReaderRejectsWhatAFieldCannotHold) {
       R"([{"sessionToken":"s"}])",   R"({"sessionToken":"s")",
   };
   for (const char* body : bodies) EXPECT_THROW(JX2Decode<TUserToken>(body), EJX2Error) << body;
-  const char* features[] = {R"({"features":{"a":1}})", R"({"features":[1]})"};
+  const char* features[] = {R"({"features":{"a":1}})", R"({"features":[1]})", R"({"features":[null]})",
+                            R"({"features":[{"key":"k"},null]})"};
   for (const char* body : features) EXPECT_THROW(JX2Decode<TUserFeaturesDto>(body), EJX2Error) << body;
   EXPECT_THROW(JX2Decode<TUserMeDto>(R"({"features":{"x":{"y":1}}})"), EJX2Error);
   EXPECT_THROW(JX2Decode<TUserMeDto>(R"({"customersManager":[[1]]})"), EJX2Error);
@@ -177,6 +199,7 @@ TEST(RESTDataObjects, TextFormAndConversionsOfABoxedValue) {
   const std::pair<TValue, const char*> texts[] = {
       {TValue(), ""},         {TValue(true), "true"},     {TValue(false), "false"},
       {TValue(-42), "-42"},   {TValue(0.5), "0.5"},       {TValue(1e21), "1e+21"},
+      {TValue(2.0), "2.0"},   {TValue(-100.0), "-100.0"}, {TValue(1e-7), "1e-07"},
       {TValue("x y"), "x y"}, {TValue(uint64_t{7}), "7"}, {TValue(TQ3XSecureString("pw")), "pw"},
   };
   for (const auto& [v, text] : texts) EXPECT_EQ(v.ToString(), text) << text;
@@ -251,6 +274,16 @@ TEST(RESTDataObjects, CloneToNeedsTheSameClass) {
   EXPECT_EQ(same->Getemail().AsString(), "e@x");
   EXPECT_THROW(source->CloneTo(MakeAs<IJX2, TUserMeDto>()), EInvalidCast);
   EXPECT_THROW(source->CloneTo(nullptr), EInvalidCast);
+
+  // A copy onto itself keeps every list and value.
+  auto answer = JX2Decode<TUserFeaturesDto>(R"({"features":[{"key":"k","value":"v"}]})");
+  answer->CloneTo(Ptr<IJX2>(answer));
+  EXPECT_EQ(JX2ToJSON(Ptr<IJX2>(answer)), R"({"features":[{"value":"v","key":"k"}]})");
+  Ptr<IJX2ObjList> list = answer->Getfeatures();
+  list->CloneTo(Ptr<IJX2>(list));
+  EXPECT_EQ(list->Count(), 1);
+  source->CloneTo(Ptr<IJX2>(source));
+  EXPECT_EQ(source->Getemail().AsString(), "e@x");
 }
 
 TEST(RESTDataObjects, SetAndGetShareListsAndCopyValues) {

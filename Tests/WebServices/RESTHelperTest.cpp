@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Common/Q3XTimezoneIANASolver.h"
-#include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
 #include "Support/Q3XTempDir.h"
@@ -75,7 +74,8 @@ TEST_F(RESTHelper, LoginAndSignUpBodies) {
   password->SetdeviceInfo(TQ3XRESTHelper::GetDeviceInfoDto(Device(std::string("{") + kUid + "}", true)));
 
   auto sso = MakeAs<ILoginWithAuthorizationCodeDto, TLoginWithAuthorizationCodeDto>();
-  sso->Setcode(EncodeBase64("4/0AX4XfWh-sso.authorization.code_ZmFrZS1jb2RlLWZvci10ZXN0cw-1234567890", 76));
+  sso->Setcode(TQ3XRESTHelper::EncodeAuthorizationCode(
+      "4/0AX4XfWh-sso.authorization.code_ZmFrZS1jb2RlLWZvci10ZXN0cw-1234567890"));
   sso->SetdeviceInfo(TQ3XRESTHelper::GetDeviceInfoDto(Device(kUid, false)));
 
   auto signUp = TQ3XRESTHelper::NewSignUpUserDto("Ann", "Lee", "ann.lee@example.com",
