@@ -28,6 +28,13 @@ class TCrossRegistry {
     else
       FItems.erase(it);
   }
+  // Forgets every entry (blanked while a walk runs).
+  void Clear() {
+    if (FWalking)
+      std::fill(FItems.begin(), FItems.end(), nullptr);
+    else
+      FItems.clear();
+  }
   template <class F>
   void ForEach(F AVisit) {
     ++FWalking;
@@ -55,8 +62,26 @@ class TCrossRegistry {
   int FWalking = 0;
 };
 
-TCrossRegistry<TCrossDocument>* GCrossDocuments = nullptr;
-TCrossRegistry<TCrossObserver>* GCrossObservers = nullptr;
+// Made on first use and kept to the end of the process, so objects that go
+// during exit still find them.
+TCrossRegistry<TCrossDocument>& CrossDocuments() {
+  static auto* registry = new TCrossRegistry<TCrossDocument>;
+  return *registry;
+}
+TCrossRegistry<TCrossObserver>& CrossObservers() {
+  static auto* registry = new TCrossRegistry<TCrossObserver>;
+  return *registry;
+}
+bool GCrossHookInstalled = false;
+
+// Makes THtCrossAdapter the panels' event receiver, once.
+void CrossInstallEventHook() {
+  if (GCrossHookInstalled) return;
+  GCrossHookInstalled = true;
+  ui::HtmlView::setEventHook([](const ui::HtmlElement& AElement, const std::string& AEvent) {
+    THtCrossAdapter::Run(AElement, AEvent);
+  });
+}
 
 // One declaration of an inline style text: its name and value as written.
 struct TCrossStyleDecl {
@@ -254,9 +279,8 @@ void TCrossElement::setValue(const std::string& AValue) {
 
 void TCrossElement::ReportChange(ECrossObserverInit AKind, uint64_t AAnchor, bool AAnchorIsParent,
                                  const std::shared_ptr<ui::HtmlDocument>& ADocument) {
-  if (!GCrossObservers) return;
   Ptr<ICrossElement> self(this);
-  GCrossObservers->ForEach([&](TCrossObserver* AObserver) {
+  CrossObservers().ForEach([&](TCrossObserver* AObserver) {
     if (!AObserver->Callback() || !AObserver->Config().Contains(AKind)) return;
     const Ptr<ICrossElement>& item = AObserver->Item();
     if (!item) return;
@@ -282,7 +306,8 @@ TCrossDocument::TCrossDocument(TCrossControl* AControl, const std::shared_ptr<ui
       FControl(AControl),
       FDocument(ADocument),
       FAdapterDictionary(std::make_unique<std::map<std::string, RCrossAdaptaterData>>()) {
-  if (GCrossDocuments) GCrossDocuments->Add(this);
+  CrossDocuments().Add(this);
+  CrossInstallEventHook();
 }
 
 TCrossDocument::~TCrossDocument() = default;
@@ -291,7 +316,7 @@ void TCrossDocument::BeforeDestruction() noexcept {
   FControl = nullptr;
   FDocument.reset();
   FAdapterDictionary.reset();
-  if (GCrossDocuments) GCrossDocuments->Remove(this);
+  CrossDocuments().Remove(this);
   TCrossElement::BeforeDestruction();
 }
 
@@ -330,7 +355,7 @@ bool TCrossDocument::FindHandler(const std::string& AKey, RCrossAdaptaterData& A
 // TCrossObserver
 
 TCrossObserver::TCrossObserver(TCrossObserverProc ACallback) : FCallback(std::move(ACallback)) {
-  if (GCrossObservers) GCrossObservers->Add(this);
+  CrossObservers().Add(this);
 }
 
 void TCrossObserver::Observe(const Ptr<ICrossElement>& AElement, TCrossObserverConfig AConfig) {
@@ -346,7 +371,7 @@ void TCrossObserver::Disconnect() {
 void TCrossObserver::BeforeDestruction() noexcept {
   FCallback = nullptr;
   Disconnect();
-  if (GCrossObservers) GCrossObservers->Remove(this);
+  CrossObservers().Remove(this);
   TInterfacedObject::BeforeDestruction();
 }
 
@@ -354,8 +379,8 @@ void TCrossObserver::BeforeDestruction() noexcept {
 // The adapter and the registries
 
 TCrossDocument* FirstCrossDocumentOf(const std::shared_ptr<ui::HtmlDocument>& ADocument) {
-  if (!GCrossDocuments || !ADocument) return nullptr;
-  return GCrossDocuments->FindFirst([&](TCrossDocument* d) { return d->Document() == ADocument; });
+  if (!ADocument) return nullptr;
+  return CrossDocuments().FindFirst([&](TCrossDocument* d) { return d->Document() == ADocument; });
 }
 
 void THtCrossAdapter::Run(const ui::HtmlElement& AElement, const std::string& AEvent,
@@ -372,21 +397,13 @@ void THtCrossAdapter::Run(const ui::HtmlElement& AElement, const std::string& AE
   if (owner->FindHandler(id + AEvent, data) && data.Proc) data.Proc(data.Param);
 }
 
-void InitializeCross() {
-  if (GCrossDocuments) return;
-  GCrossDocuments = new TCrossRegistry<TCrossDocument>;
-  GCrossObservers = new TCrossRegistry<TCrossObserver>;
-  ui::HtmlView::setEventHook([](const ui::HtmlElement& AElement, const std::string& AEvent) {
-    THtCrossAdapter::Run(AElement, AEvent);
-  });
-}
+void InitializeCross() { CrossInstallEventHook(); }
 
 void FinalizeCross() {
   ui::HtmlView::setEventHook(nullptr);
-  delete GCrossObservers;
-  GCrossObservers = nullptr;
-  delete GCrossDocuments;
-  GCrossDocuments = nullptr;
+  GCrossHookInstalled = false;
+  CrossObservers().Clear();
+  CrossDocuments().Clear();
 }
 
 }  // namespace q3x

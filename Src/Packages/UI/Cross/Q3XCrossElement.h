@@ -216,8 +216,9 @@ class THtCrossAdapter {
                   const std::string& AScript = {});
 };
 
-// Creates the registries of live documents and observers and makes
-// THtCrossAdapter the panels' event receiver; FinalizeCross undoes it.
+// The first document object makes THtCrossAdapter the panels' event
+// receiver; InitializeCross does so ahead. FinalizeCross (at shutdown)
+// removes the receiver and forgets the live documents and observers.
 void InitializeCross();
 void FinalizeCross();
 

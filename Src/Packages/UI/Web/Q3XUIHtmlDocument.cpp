@@ -33,6 +33,18 @@ bool HtmlDocIsRawText(const xmlNode* ANode) {
   return n == "script" || n == "style";
 }
 
+// Raw text (style content, CDATA) as the engine gets it: every '<' becomes
+// the CSS escape "\3c ", so no markup can start inside it, whatever element
+// the engine parses it under (a style inside svg is parsed as markup).
+void HtmlDocAppendRawText(std::string& AOut, std::string_view AText) {
+  for (char c : AText) {
+    if (c == '<')
+      AOut += "\\3c ";
+    else
+      AOut += c;
+  }
+}
+
 std::string HtmlDocContent(const xmlNode* ANode) {
   xmlChar* c = xmlNodeGetContent(ANode);
   std::string r = c ? reinterpret_cast<const char*>(c) : "";
@@ -202,14 +214,22 @@ struct HtmlDocument::Impl {
         return;
       }
       case XML_TEXT_NODE:
-        if (HtmlDocIsRawText(ANode->parent))
-          AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
-        else
+        if (HtmlDocIsRawText(ANode->parent)) {
+          if (!AEngine)
+            AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
+          else if (HtmlDocName(ANode->parent) != std::string_view("script"))
+            HtmlDocAppendRawText(
+                AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""));
+        } else
           HtmlDocEscape(AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""),
                         false);
         return;
       case XML_CDATA_SECTION_NODE:
-        if (ANode->content) AOut += reinterpret_cast<const char*>(ANode->content);
+        if (!ANode->content) return;
+        if (!AEngine)
+          AOut += reinterpret_cast<const char*>(ANode->content);
+        else if (!HtmlDocIsRawText(ANode->parent) || HtmlDocName(ANode->parent) != std::string_view("script"))
+          HtmlDocAppendRawText(AOut, reinterpret_cast<const char*>(ANode->content));
         return;
       case XML_COMMENT_NODE:
         AOut += "<!--";
@@ -447,7 +467,10 @@ void HtmlDocument::setInnerText(uint64_t AXid, const std::string& AText) {
       HtmlDocLinkLast(n, t);
       FImpl->registerTree(t);
     }
-    if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE)
+    if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE &&
+        HtmlDocIsRawText(n))
+      FImpl->refresh(n);
+    else if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE)
       FImpl->queue({{"op", "text"}, {"x", AXid}, {"t", AText}});
     else
       FImpl->refresh(n);

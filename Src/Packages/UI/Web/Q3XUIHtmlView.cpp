@@ -137,7 +137,8 @@ struct HtmlViewCall {
 
 struct HtmlView::Engine {
   WebKitWebView* view = nullptr;  // owned by the control's impl
-  bool allowLoad = false;         // the next main-frame load is ours
+  int allowLoad = 0;              // main-frame loads of ours not yet decided
+  uint64_t committedLoad = 0;     // the load serial whose page the engine committed
   gulong policyHandler = 0, loadHandler = 0, messageHandler = 0;
   WebKitUserContentManager* ucm = nullptr;
 
@@ -179,14 +180,14 @@ HtmlView::HtmlView(Object* AOwner)
           return TRUE;
         }
         bool ours = false;
-        if (AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && self->FEngine->allowLoad) {
+        if (AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && self->FEngine->allowLoad > 0) {
           auto* action = webkit_navigation_policy_decision_get_navigation_action(
               WEBKIT_NAVIGATION_POLICY_DECISION(ADecision));
           const auto type = webkit_navigation_action_get_navigation_type(action);
           ours = type == WEBKIT_NAVIGATION_TYPE_OTHER || type == WEBKIT_NAVIGATION_TYPE_RELOAD;
         }
         if (ours) {
-          self->FEngine->allowLoad = false;
+          --self->FEngine->allowLoad;
           webkit_policy_decision_use(ADecision);
         } else {
           ++self->FRefusedNavigations;
@@ -198,8 +199,13 @@ HtmlView::HtmlView(Object* AOwner)
   FEngine->loadHandler = g_signal_connect(
       FEngine->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
         auto* self = static_cast<HtmlView*>(AData);
-        if (AEvent == WEBKIT_LOAD_COMMITTED) self->FEngine->allowLoad = false;
-        if (AEvent != WEBKIT_LOAD_FINISHED) return;
+        if (AEvent == WEBKIT_LOAD_COMMITTED) {
+          self->FEngine->allowLoad = 0;
+          self->FEngine->committedLoad = self->FLoadSerial;
+        }
+        // A load cancelled by the next one finishes too, before the new page
+        // committed: only the finish of the current page counts.
+        if (AEvent != WEBKIT_LOAD_FINISHED || self->FEngine->committedLoad != self->FLoadSerial) return;
         App::guarded([self] {
           self->FEngineLoaded = true;
           self->flushPatches();
@@ -245,8 +251,9 @@ void HtmlView::loadHtml(const std::string& AHtml, const std::string& ABaseUri,
   FEngineLoaded = false;
   FDocumentHeight = 0;
   ++FLoadSerial;
+  FEngine->committedLoad = 0;
   if (FScrollBottom) doc->queuePatch(R"({"op":"bottom","on":true})");
-  FEngine->allowLoad = true;
+  ++FEngine->allowLoad;
   const std::string html = doc->engineHtml();
   webkit_web_view_load_html(FEngine->view, html.c_str(), ABaseUri.empty() ? nullptr : ABaseUri.c_str());
 }
@@ -392,7 +399,10 @@ void HtmlView::onBridgeMessage(const std::string& AJson) {
   if (!m.is_object() || !FDocument) return;
   const std::string kind = m.value("k", "");
   if (kind == "height") {
-    FDocumentHeight = m.value("h", 0.f);
+    const float height = m.value("h", 0.f);
+    if (height == FDocumentHeight) return;
+    FDocumentHeight = height;
+    if (FDocument->onSizeChanged) FDocument->onSizeChanged();
     return;
   }
   if (!m.contains("x") || !m["x"].is_number_unsigned()) return;

@@ -34,8 +34,8 @@ class CrossControlTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
+    // No InitializeCross: the first document object hooks up the events.
     ASSERT_TRUE(drv::StartApp());
-    InitializeCross();
     test::ExpectWebEngineQuarkBlock();
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(100, 100, 400, 300);
@@ -126,8 +126,10 @@ TEST_F(CrossControlTest, BatchedFillRealignsOnceSendsOnePatchAndKeepsTheBottom) 
   EXPECT_EQ(Panel().realignCount() - realigns, 1);
   EXPECT_EQ(Panel().patchCallCount() - patches, 1);
 
+  // The engine's report of the grown height raises the size-changed step.
   WaitApplied();
   ASSERT_TRUE(drv::PumpUntil([&] { return Panel().documentHeight() >= 6000; })) << Panel().documentHeight();
+  EXPECT_GT(Panel().realignCount() - realigns, 1);
   drv::Pump(200);
   ui::Bitmap tall = Shot("cross_scroll_bottom_tall");
   ASSERT_FALSE(tall.empty());
@@ -159,13 +161,19 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   int runs = 0;
   doc->AddEvent(
       send, "click", [&](TCrossProcParam*) { ++runs; }, nullptr);
-  // Another user's message with a forged id, handlers and a script.
+  // Another user's message with a forged id, handlers and a script, and
+  // one whose svg style would be markup in the engine, forging the node
+  // number of "send" and its click mark.
   const std::string grow = "document.documentElement.style.height='9999px'";
   doc->getElementById("items")->setInnerHTML(
       "<div class=\"msg\" id=\"send\" onclick=\"" + grow + "\">forged</div><script>" + grow +
       "</script><img src=\"missing.png\" onerror=\"" + grow +
       "\" width=\"10\" height=\"10\">"
-      "<div class=\"msg\"><a id=\"lnk\" href=\"https://example.invalid/\">a link</a></div>");
+      "<div class=\"msg\"><a id=\"lnk\" href=\"https://example.invalid/\">a link</a></div>"
+      "<div class=\"msg\" id=\"svgmsg\"></div>");
+  doc->getElementById("svgmsg")->setInnerHTML("<svg><style><img data-xid=\"" +
+                                              std::to_string(send->TagObject().xid()) +
+                                              "\" data-cross-onclick></style></svg>");
   WaitApplied();
 
   ClickOn(send);
@@ -176,6 +184,7 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   EXPECT_EQ(runs, 2);
 
   ClickOn(doc->getElementById("items")->getChildren(0));
+  ClickOn(doc->getElementById("svgmsg"));
   const int refused = Panel().refusedNavigationCount();
   ClickOn(doc->getElementById("lnk"));
   ASSERT_TRUE(drv::PumpUntil([&] { return Panel().refusedNavigationCount() > refused; }));
@@ -196,6 +205,19 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   ClickOn(input);
   drv::Type("hello there");
   EXPECT_TRUE(drv::PumpUntil([&] { return input->getValue() == "hello there"; })) << input->getValue();
+}
+
+// The first load, cancelled by the second, finishes too: the changes made
+// when the second is loaded still reach the second page.
+TEST_F(CrossControlTest, ChangesOnTheSecondOfTwoLoadsReachItsPage) {
+  FLayout->LoadHTMLFromFile(kData + "chat.html", nullptr);
+  FLayout->LoadHTMLFromFile(kData + "chat.html", [&](TCrossProcParam*) {
+    FLayout->getDocument()->getElementById("items")->setInnerHTML("<div id=\"late\">late</div>");
+  });
+  ASSERT_TRUE(drv::PumpUntil([&] { return Panel().engineLoaded(); }, 15000));
+  WaitApplied();
+  const ui::RectF rect = RectOf(FLayout->getDocument()->getElementById("late"));
+  EXPECT_GT(rect.height, 0);
 }
 
 TEST_F(CrossControlTest, LoadingFragmentsAndSvgPages) {

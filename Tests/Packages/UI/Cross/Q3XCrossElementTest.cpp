@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Packages/UI/Cross/Q3XCrossControl.h"
@@ -237,6 +238,36 @@ TEST_F(CrossElementTest, ContentHtmlReachesTheEngineWithoutScriptOrHandlers) {
   const std::string mark = FLibDoc->takePatches();
   EXPECT_NE(mark.find("\"op\":\"mark\""), std::string::npos);
   EXPECT_EQ(mark.find("onclick"), std::string::npos);
+}
+
+// Style text reaches the engine with no '<' left in it: inside svg the
+// engine parses a style's content as markup. The document keeps it as it came.
+TEST_F(CrossElementTest, StyleTextReachesTheEngineWithoutMarkup) {
+  const std::string forged = "<img data-xid=\"1\" data-cross-onclick>";
+  struct Case {
+    const char* target;  // set through setInnerText when "st", else setInnerHTML
+    std::string content;
+  };
+  const Case cases[] = {
+      {"items", "<svg><style>" + forged + "</style></svg>"},
+      {"items", "<style>p{}" + forged + "</style>"},
+      {"st", "</style>" + forged},
+  };
+  for (const auto& c : cases) {
+    auto doc = Load("<div id=\"items\"></div><style id=\"st\">p{}</style>");
+    FLibDoc->takePatches();
+    auto target = doc->getElementById(c.target);
+    if (std::string_view(c.target) == "st")
+      target->setInnerText(c.content);
+    else
+      target->setInnerHTML(c.content);
+    EXPECT_NE(target->getInnerHTML().find(forged), std::string::npos) << c.content;
+    const std::string patches = FLibDoc->takePatches();
+    ASSERT_FALSE(patches.empty()) << c.content;
+    EXPECT_EQ(patches.find("<img"), std::string::npos) << c.content << ": " << patches;
+    EXPECT_NE(patches.find("\\\\3c img"), std::string::npos) << c.content << ": " << patches;
+    EXPECT_EQ(FLibDoc->engineHtml().find("<img"), std::string::npos) << c.content;
+  }
 }
 
 TEST_F(CrossElementTest, InputValues) {
