@@ -1,6 +1,7 @@
 #include "Common/Q3XFileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,36 @@ std::vector<std::string> FileSystemEntries(const std::string& ADir) {
   }
   ::closedir(dir);
   return names;
+}
+
+// Empties and removes the folder AName below the folder AParent. Everything
+// goes through descriptors opened without following links: a link, given or
+// found, is never entered, and one swapped in for a folder meanwhile is not
+// followed either; a link to a folder is unlinked like a file.
+bool FileSystemDeleteAt(int AParent, const char* AName) {
+  const int fd = ::openat(AParent, AName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    const bool isDir = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    if (isDir) {
+      if (name[0] != '.') FileSystemDeleteAt(fd, name.c_str());
+    } else {
+      ::unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  ::closedir(dir);
+  return ::unlinkat(AParent, AName, AT_REMOVEDIR) == 0;
 }
 
 // The two paths name the same folder once every "/" and "\" is dropped and
@@ -68,22 +99,11 @@ bool TQ3XFileSystem::CopyDir(const std::string& ASource, const std::string& ADes
 }
 
 bool TQ3XFileSystem::DeleteDirectory(const std::string& ADirName) {
-  struct stat top {};
-  // A link is removed by the caller's choice, never emptied from here.
-  if (::lstat(ADirName.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) return false;
-  const std::string dir = FileSystemWithSlash(ADirName);
-  for (const std::string& name : FileSystemEntries(dir)) {
-    const std::string path = dir + name;
-    struct stat st {};
-    // lstat: a link to a folder is an entry of its own, unlinked like a file.
-    const bool isDir = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (isDir) {
-      if (name[0] != '.') DeleteDirectory(path);
-    } else {
-      ::unlink(path.c_str());
-    }
-  }
-  return ::rmdir(dir.c_str()) == 0;
+  // Trailing slashes would make the last link of the path followed.
+  std::string dir = ADirName;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (dir.empty()) return false;
+  return FileSystemDeleteAt(AT_FDCWD, dir.c_str());
 }
 
 bool TQ3XFileSystem::FileExists(const std::string& AFileName) { return q3x::FileExists(AFileName); }

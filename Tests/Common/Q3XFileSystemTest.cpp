@@ -65,7 +65,10 @@ TEST(FileSystemTest, DeleteDirectoryNeverFollowsLinks) {
 
   // A link given as the folder is not emptied.
   fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "top-link");
-  EXPECT_FALSE(files->DeleteDirectory(dir.File("top-link")));
+  for (const std::string& given :
+       {dir.File("top-link"), dir.File("top-link") + "/", dir.File("top-link") + "//"})
+    EXPECT_FALSE(files->DeleteDirectory(given)) << given;
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "top-link"));
   EXPECT_EQ(TreeOf(dir.Path() / "outside"), std::vector<std::string>{"keep.txt"});
   EXPECT_FALSE(files->DeleteDirectory(dir.File("missing")));
 }

@@ -145,19 +145,8 @@ TQ3XClientLaunchParameters* RegisterClientLaunchParameters(const Ptr<IQ3XApplica
 
 std::string RemoveSurroundingQuotes(const std::string& AText) {
   if (AText.empty() || AText[0] != '"') return AText;
-  std::string result;
-  for (size_t i = 1; i < AText.size(); ++i) {
-    if (AText[i] == '"') {
-      if (i + 1 < AText.size() && AText[i + 1] == '"') {
-        result += '"';
-        ++i;
-        continue;
-      }
-      break;
-    }
-    result += AText[i];
-  }
-  return result;
+  size_t pos = 0;
+  return ReadQuotedText(AText, pos);
 }
 
 }  // namespace q3x

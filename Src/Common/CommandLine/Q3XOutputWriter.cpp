@@ -1,6 +1,7 @@
 #include "Common/CommandLine/Q3XOutputWriter.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -41,6 +42,12 @@ void TQ3XStandardOutputWriter::WriteLine(const std::string& AValue, bool ANewLin
     const ssize_t n = ::write(FFd, line.data() + done, line.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A non-blocking output that is full: wait until it takes more, so
+      // the line is never cut short.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd pfd{FFd, POLLOUT, 0};
+        if (::poll(&pfd, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return;
     }
     done += static_cast<size_t>(n);

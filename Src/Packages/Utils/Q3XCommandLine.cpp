@@ -34,6 +34,21 @@ bool CmdLineNeedsQuotes(std::string_view AWord) {
   return false;
 }
 
+// Reads the word at or after APos into AWord and moves APos past it; false
+// when only separators are left. A word that begins with a double quote ends
+// at its closing quote.
+bool CmdLineNextWord(std::string_view ALine, size_t& APos, std::string& AWord) {
+  while (APos < ALine.size() && CmdLineIsSeparator(ALine[APos])) ++APos;
+  if (APos >= ALine.size()) return false;
+  AWord.clear();
+  if (ALine[APos] == '"') {
+    AWord = ReadQuotedText(ALine, APos);
+  } else {
+    while (APos < ALine.size() && !CmdLineIsSeparator(ALine[APos])) AWord += ALine[APos++];
+  }
+  return true;
+}
+
 // The commands whose arguments never reach the log.
 constexpr std::string_view kCmdLineHiddenCommands[] = {"dtmf", "message", "send_webRTC_command"};
 
@@ -101,32 +116,8 @@ std::string TQ3XCommandLineInterpreter::Interpret(const std::string& ALine) {
 TQ3XCommandWords SplitCommandLineWords(std::string_view ALine) {
   TQ3XCommandWords words;
   size_t i = 0;
-  const size_t n = ALine.size();
-  for (;;) {
-    while (i < n && CmdLineIsSeparator(ALine[i])) ++i;
-    if (i >= n) break;
-    std::string word;
-    if (ALine[i] == '"') {
-      ++i;
-      while (i < n) {
-        if (ALine[i] == '"') {
-          if (i + 1 < n && ALine[i + 1] == '"') {
-            word += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        word += ALine[i++];
-      }
-      // Text glued to the closing quote belongs to the same word.
-      while (i < n && !CmdLineIsSeparator(ALine[i])) word += ALine[i++];
-    } else {
-      while (i < n && !CmdLineIsSeparator(ALine[i])) word += ALine[i++];
-    }
-    words.push_back(std::move(word));
-  }
+  std::string word;
+  while (CmdLineNextWord(ALine, i, word)) words.push_back(std::move(word));
   return words;
 }
 
@@ -156,17 +147,16 @@ std::string HiddenArgumentText(std::string_view AArgument) {
 std::string CommandLineLogText(std::string_view ALine) {
   if (ALine.substr(0, kAnonymizedWebRTCPrefix.size()) == kAnonymizedWebRTCPrefix)
     return std::string(kAnonymizedWebRTCLine);
-  size_t start = 0;
-  while (start < ALine.size() && CmdLineIsSeparator(ALine[start])) ++start;
-  size_t end = start;
-  while (end < ALine.size() && !CmdLineIsSeparator(ALine[end])) ++end;
-  const std::string_view name = ALine.substr(start, end - start);
+  // The name is the first word as the interpreter reads it.
+  size_t end = 0;
+  std::string name;
+  if (!CmdLineNextWord(ALine, end, name)) return std::string(ALine);
   for (std::string_view hidden : kCmdLineHiddenCommands) {
     if (!SameTextAscii(name, hidden)) continue;
     size_t rest = end;
     while (rest < ALine.size() && CmdLineIsSeparator(ALine[rest])) ++rest;
-    if (rest >= ALine.size()) return std::string(name);
-    return std::string(name) + " " + HiddenArgumentText(ALine.substr(rest));
+    if (rest >= ALine.size()) return name;
+    return name + " " + HiddenArgumentText(ALine.substr(rest));
   }
   return std::string(ALine);
 }

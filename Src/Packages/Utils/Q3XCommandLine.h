@@ -93,13 +93,15 @@ class TQ3XCommandLineInterpreter : public TInterfacedObject, public IQ3XCommandL
   std::string Interpret(const std::string& ALine) override;
 
  private:
-  std::mutex FLock;
+  // Recursive: an executor that runs a nested main loop may interpret the
+  // next line before it returns.
+  std::recursive_mutex FLock;
   Ptr<IQ3XCommandLineMap> FCommandLineMap;
 };
 
 // The words of ALine: runs of codes 1 to 32 separate them; a word that begins
-// with a double quote runs to its closing quote, "" inside standing for one
-// quote, the enclosing quotes dropped.
+// with a double quote runs to its closing quote and ends there, "" inside
+// standing for one quote, the enclosing quotes dropped.
 TQ3XCommandWords SplitCommandLineWords(std::string_view ALine);
 // The inverse for the words from AFirst on: single blanks between them, a
 // word holding a blank, a control character or a double quote (or an empty

@@ -36,6 +36,8 @@ TEST(CommandLineWordsTest, SplitAndJoinRoundTrip) {
       {"message \"hello world\"", {"message", "hello world"}, "message \"hello world\""},
       {"message \"say \"\"hi\"\"\" x", {"message", "say \"hi\"", "x"}, "message \"say \"\"hi\"\"\" x"},
       {"message \"\"", {"message", ""}, "message \"\""},
+      // A quoted word ends at its closing quote.
+      {"\"ab\"cd", {"ab", "cd"}, "ab cd"},
       // An unterminated quote runs to the end of the line.
       {"message \"open end", {"message", "open end"}, "message \"open end\""},
       // Codes 1 to 32 separate words; UTF-8 text stays whole.
@@ -108,6 +110,20 @@ TEST(CommandLineInterpreterTest, RunsTheExecutorOfTheFirstWord) {
   EXPECT_EQ(log->Lines()[0].Category, "TQ3XCommandLineInterpreter");
 }
 
+TEST(CommandLineInterpreterTest, AnExecutorMayInterpretTheNextLineOnItsOwnThread) {
+  // As an executor running a nested main loop does.
+  auto map = Make<TQ3XCommandLineMap>();
+  auto ask = Make<TRecordingExecutor>("42");
+  map->AddExecutor("ask", ask);
+  auto interpreter = Make<TQ3XCommandLineInterpreter>(map);
+  map->AddExecutor("nested", Method2CmdLineExecutor([&interpreter](const TQ3XCommandWords&) {
+                     return "inner " + interpreter->Interpret("ask");
+                   }));
+  TLogCapture log;
+  EXPECT_EQ(interpreter->Interpret("nested"), "inner 42");
+  EXPECT_EQ(ask->Calls.size(), 1u);
+}
+
 TEST(CommandLineInterpreterTest, SecretArgumentsAreNotLogged) {
   const std::string webrtcMessage =
       "webrtc_command eyJ0eXBlIjoibWVzc2FnZSIsImRhdGEiOnsiYXV0aG9yIjoiQm9iIiwibWVzc2FnZSI6ImhpIn19";
@@ -121,6 +137,9 @@ TEST(CommandLineInterpreterTest, SecretArgumentsAreNotLogged) {
       {"  message  \"my secret chat\"", "message <hidden, 16 bytes>"},
       {"send_webRTC_command eyJ0eXBlIjoibWVzc2FnZSJ9", "send_webRTC_command <hidden, 24 bytes>"},
       {"dtmf", "dtmf"},
+      // The name as the interpreter reads it, quoted or not.
+      {"\"dtmf\" 123456#9876", "dtmf <hidden, 11 bytes>"},
+      {"\"Message\"hello", "Message <hidden, 5 bytes>"},
       // The chat output line of a WebRTC gateway: the fixed anonymised line.
       {webrtcMessage, std::string(kAnonymizedWebRTCLine)},
       // Case-sensitive prefix: another "type" is logged as it is.
