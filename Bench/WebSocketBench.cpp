@@ -15,7 +15,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "Communicator/impl/Q3XWebSocketManagerImpl.h"
@@ -44,12 +43,8 @@ class TEchoServer {
   TEchoServer() {
     FLeaf = FCA.IssueLeaf("ws-bench", "localhost", "DNS:localhost,IP:127.0.0.1");
     if (!FCA.Ok()) return;
-    const std::string chain = FCA.Folder() + "/ws-bench-chain.pem";
-    {
-      std::ifstream a(FLeaf.CertFile), b(FCA.Intermediate().CertFile);
-      std::ofstream out(chain);
-      out << a.rdbuf() << b.rdbuf();
-    }
+    const std::string chain =
+        q3x::test::WriteChainFile(FCA.Folder() + "/ws-bench-chain.pem", FLeaf, FCA.Intermediate());
     FContext.use_certificate_chain_file(chain);
     FContext.use_private_key_file(FLeaf.KeyFile, ssl::context::pem);
     FAcceptor.open(tcp::v4());

@@ -16,12 +16,10 @@
 
 namespace q3x {
 
-using TQ3XBytes = TBytes;
-
 // Callbacks; an empty one is not called.
 using TQ3XWebSocketEvent = std::function<void()>;
 using TQ3XWebSocketEventMsg = std::function<void(const std::string& AMsg)>;
-using TQ3XWebSocketEventBinaryMsg = std::function<void(const TQ3XBytes& AMsg)>;
+using TQ3XWebSocketEventBinaryMsg = std::function<void(const TBytes& AMsg)>;
 
 struct IQ3XWebSocketManager : virtual IInterface {
   Q3X_INTERFACE(IQ3XWebSocketManager, IInterface, "{FE303F26-4F30-437A-88D2-F08BA9E67DB7}")
@@ -38,7 +36,7 @@ struct IQ3XWebSocketManager : virtual IInterface {
   virtual bool Connected() = 0;
   virtual void Disconnect() = 0;
   virtual void WriteText(const std::string& AMsg) = 0;
-  virtual void WriteBinary(const TQ3XBytes& AMsg) = 0;
+  virtual void WriteBinary(const TBytes& AMsg) = 0;
   virtual void SetOnConnect(TQ3XWebSocketEvent ACallback) = 0;
   virtual void SetOnDisconnect(TQ3XWebSocketEvent ACallback) = 0;
   virtual void SetOnData(TQ3XWebSocketEventMsg ACallback) = 0;
@@ -46,9 +44,18 @@ struct IQ3XWebSocketManager : virtual IInterface {
   virtual void SetOnError(TQ3XWebSocketEventMsg ACallback) = 0;
 };
 
+// The heartbeat and the time-outs of the connections.
+struct TQ3XWebSocketTimings {
+  uint32_t PingIntervalMs = 20000;
+  uint32_t PongTimeoutMs = 10000;
+  int32_t ConnectTimeoutMs = 5000;
+  int32_t ReadTimeoutMs = 5000;
+};
+
 // A new manager; the retriever (may be nil) gives the proxy of each
 // connection.
 Ptr<IQ3XWebSocketManager> CreateWebSocketManager(
-    const Ptr<IQ3XProxySettingsRetriever>& AProxySettingsRetriever);
+    const Ptr<IQ3XProxySettingsRetriever>& AProxySettingsRetriever,
+    const TQ3XWebSocketTimings& ATimings = {});
 
 }  // namespace q3x

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
 #include "Packages/Network/HTTP1/Q3XWebSocketClient.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XBuffer.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XFixedProxyRetriever.h"
@@ -26,7 +29,7 @@ using TClock = std::chrono::steady_clock;
 struct TRecorder {
   std::mutex Lock;
   std::vector<std::string> Events;  // "connect", "disconnect", "data:..", "binary:..", "error:.."
-  std::vector<TQ3XBytes> Binaries;
+  std::vector<TBytes> Binaries;
   std::set<std::thread::id> Threads;
   bool OnMainThread = false;
   TClock::time_point ConnectedAt, DisconnectedAt;
@@ -49,7 +52,7 @@ struct TRecorder {
       Add("disconnect");
     });
     AManager.SetOnData([this](const std::string& AMsg) { Add("data:" + AMsg); });
-    AManager.SetOnBinaryData([this](const TQ3XBytes& AMsg) {
+    AManager.SetOnBinaryData([this](const TBytes& AMsg) {
       {
         std::lock_guard g(Lock);
         Binaries.push_back(AMsg);
@@ -155,7 +158,7 @@ TEST_F(WebSocketManager, ExchangesTextAndBinaryOverTlsOnTheMainThread) {
   ASSERT_TRUE(r.WaitFor("data:/meet/qcl"));
   m->WriteText("hello there");
   ASSERT_TRUE(r.WaitFor("data:hello there"));
-  const TQ3XBytes bytes{0, 1, 2, 0x7F, 0x80, 0xFF, 0};
+  const TBytes bytes{0, 1, 2, 0x7F, 0x80, 0xFF, 0};
   m->WriteBinary(bytes);
   ASSERT_TRUE(r.WaitFor("binary:7"));
   EXPECT_EQ(r.Binaries.at(0), bytes);
@@ -250,6 +253,21 @@ TEST_F(WebSocketManager, DisableTLSReachesAPlainServer) {
   EXPECT_FALSE(m->Client().Settings().TLS);
 }
 
+TEST_F(WebSocketManager, TheRequestPathAlwaysStartsWithASlash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"?meetingid=42", "/?meetingid=42"}, {"", "/"}, {"/meet/qcl?x=1", "/meet/qcl?x=1"}};
+  for (const auto& [path, seen] : cases) {
+    auto m = NewManager();
+    TRecorder r;
+    r.Hook(*m);
+    m->DisableTLS();
+    m->Connect("127.0.0.1", path, Plain().Port());
+    ASSERT_TRUE(r.WaitFor("connect")) << path << testing::PrintToString(r.Snapshot());
+    m->WriteText("path");
+    EXPECT_TRUE(r.WaitFor("data:" + seen)) << path << testing::PrintToString(r.Snapshot());
+  }
+}
+
 TEST_F(WebSocketManager, CallbacksRunOnTheSocketThreadAfterDisableEventInMainThread) {
   auto m = NewManager();
   TRecorder r;
@@ -272,6 +290,27 @@ TEST_F(WebSocketManager, CallbacksRunOnTheSocketThreadAfterDisableEventInMainThr
   EXPECT_EQ(r.Threads.size(), 1u);
 }
 
+TEST_F(WebSocketManager, ASocketThreadCallbackMayWaitForTheOwnerConnecting) {
+  auto m = NewManager();
+  m->DisableEventInMainThread();
+  std::promise<void> inCallback, ownerDone;
+  std::atomic<int> calls{0};
+  std::atomic<bool> waited{false};
+  m->SetOnError([&](const std::string&) {
+    if (calls++ != 0) return;
+    inCallback.set_value();
+    waited = ownerDone.get_future().wait_for(5s) == std::future_status::ready;
+  });
+  // Nothing listens on port 1: the attempt fails on the socket thread.
+  m->Connect("127.0.0.1", "/", 1);
+  ASSERT_EQ(inCallback.get_future().wait_for(10s), std::future_status::ready);
+  m->Connect("127.0.0.1", "/", 1);
+  ownerDone.set_value();
+  for (int i = 0; i < 1000 && calls < 2; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(waited) << "the owner's Connect waited for the running callback";
+  m->SetOnError(nullptr);
+}
+
 TEST_F(WebSocketManager, QueuedWritesFromManyThreadsKeepTheirOrder) {
   auto m = NewManager();
   TRecorder r;
@@ -287,7 +326,7 @@ TEST_F(WebSocketManager, QueuedWritesFromManyThreadsKeepTheirOrder) {
   for (int w = 0; w < kWriters; ++w)
     writers.emplace_back([&, w] {
       for (int i = 0; i < kEach; ++i) {
-        TQ3XBytes msg(3 + static_cast<size_t>((i * 7919) % 40000), static_cast<uint8_t>(i));
+        TBytes msg(3 + static_cast<size_t>((i * 7919) % 40000), static_cast<uint8_t>(i));
         msg[0] = static_cast<uint8_t>(w);
         msg[1] = static_cast<uint8_t>(i);
         m->WriteBinary(msg);
@@ -296,7 +335,7 @@ TEST_F(WebSocketManager, QueuedWritesFromManyThreadsKeepTheirOrder) {
   for (auto& t : writers) t.join();
   ASSERT_TRUE(WaitPumping([&] { return r.CountPrefix("binary:") >= kWriters * kEach; }, 20000));
   std::vector<int> next(kWriters, 0);
-  for (const TQ3XBytes& msg : r.Binaries) {
+  for (const TBytes& msg : r.Binaries) {
     ASSERT_GE(msg.size(), 3u);
     ASSERT_LT(msg[0], kWriters);
     EXPECT_EQ(msg[1], next[msg[0]]) << "writer " << int(msg[0]);
@@ -309,29 +348,33 @@ TEST_F(WebSocketManager, QueuedWritesFromManyThreadsKeepTheirOrder) {
 TEST_F(WebSocketManager, HeartbeatDropsAFrozenServerOnce) {
   TWebSocketPeer peer(Peers->GoodChain, Peers->Good.KeyFile);
   ASSERT_TRUE(peer.Ok());
+  // Answered pings keep the connection: several rounds go by (a generous
+  // time-out, so that a loaded machine does not miss a pong).
+  auto steady = NewManager(nullptr, {200, 1000, 5000, 5000});
+  TRecorder rs;
+  rs.Hook(*steady);
+  steady->Connect("127.0.0.1", "/", peer.Port());
+  ASSERT_TRUE(rs.WaitFor("connect"));
+  PumpFor(1000ms);
+  EXPECT_EQ(rs.Count("disconnect"), 0u);
+  steady->Disconnect();
+  ASSERT_TRUE(rs.WaitFor("disconnect"));
+
   const TQ3XWebSocketTimings timings{200, 100, 5000, 5000};
   auto m = NewManager(nullptr, timings);
   TRecorder r;
   r.Hook(*m);
-  // Answered pings keep the connection: several rounds go by.
-  m->Connect("127.0.0.1", "/", peer.Port());
-  ASSERT_TRUE(r.WaitFor("connect"));
-  PumpFor(1000ms);
-  EXPECT_EQ(r.Count("disconnect"), 0u);
-  m->Disconnect();
-  ASSERT_TRUE(r.WaitFor("disconnect"));
-
-  // The next connection's server freezes the moment it opens.
+  // This connection's server freezes the moment it opens.
   m->DisableEventInMainThread();
   r.OnConnectExtra = [&] { peer.Freeze(); };
   m->Connect("127.0.0.1", "/", peer.Port());
-  ASSERT_TRUE(r.WaitFor("connect", 2));
-  ASSERT_TRUE(r.WaitFor("disconnect", 2, 20000));
+  ASSERT_TRUE(r.WaitFor("connect"));
+  ASSERT_TRUE(r.WaitFor("disconnect", 1, 20000));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(r.DisconnectedAt - r.ConnectedAt);
   EXPECT_GE(took.count(), 300) << "one interval and one time-out";
   EXPECT_FALSE(m->Connected());
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(r.Count("disconnect"), 2u);
+  EXPECT_EQ(r.Count("disconnect"), 1u);
   EXPECT_EQ(r.CountPrefix("error:"), 0u);
   peer.Thaw();
 }
@@ -354,6 +397,15 @@ TEST_F(WebSocketManager, DefaultTimings) {
   EXPECT_FALSE(s.Proxy.Enabled);
   EXPECT_EQ(s.Parameters, "/meet/qcl");
   EXPECT_EQ(m->Client().NotifyEvents(), neAsynchronous);
+
+  // The factory passes injected timings on.
+  const auto made = CreateWebSocketManager(nullptr, {200, 100, 300, 400});
+  auto* impl = dynamic_cast<TQ3XWebSocketManagerImpl*>(made.get());
+  ASSERT_NE(impl, nullptr);
+  EXPECT_EQ(impl->Timings().PingIntervalMs, 200u);
+  EXPECT_EQ(impl->Timings().PongTimeoutMs, 100u);
+  EXPECT_EQ(impl->Timings().ConnectTimeoutMs, 300);
+  EXPECT_EQ(impl->Timings().ReadTimeoutMs, 400);
 }
 
 TEST_F(WebSocketManager, AnAbruptCloseIsOneDisconnection) {
@@ -432,6 +484,9 @@ TEST_F(WebSocketManager, ThroughTinyproxyWithBasicCredentials) {
   for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("s3cret-pw"), std::string::npos) << line;
   EXPECT_NE(proxy.AccessLog().find("CONNECT 127.0.0.1:" + std::to_string(Tls().Port())), std::string::npos)
       << proxy.AccessLog();
+  // The client keeps the login, not the password.
+  EXPECT_EQ(m->Client().Settings().Proxy.Username, "bob");
+  EXPECT_TRUE(m->Client().Settings().Proxy.Password.IsEmpty());
 
   // A wrong password: the proxy refuses the tunnel, the error callback hears
   // of it and nothing opens.

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "Support/Q3XChildProcess.h"
@@ -19,15 +18,6 @@ namespace q3x::test {
 
 inline std::string WebSocketPeerScript() {
   return std::string(VEXLO_SOURCE_DIR) + "/Tests/Helpers/ws_test_server.py";
-}
-
-// Writes the leaf followed by AIssuer's certificate into AFile.
-inline std::string WriteChainFile(const std::string& AFile, const TTestCert& ALeaf,
-                                  const TTestCert& AIssuer) {
-  std::ifstream a(ALeaf.CertFile), b(AIssuer.CertFile);
-  std::ofstream out(AFile);
-  out << a.rdbuf() << b.rdbuf();
-  return AFile;
 }
 
 class TWebSocketPeer {

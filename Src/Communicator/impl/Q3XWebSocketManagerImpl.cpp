@@ -112,7 +112,7 @@ void TQ3XWebSocketManagerImpl::WriteText(const std::string& AMsg) {
   }
 }
 
-void TQ3XWebSocketManagerImpl::WriteBinary(const TQ3XBytes& AMsg) {
+void TQ3XWebSocketManagerImpl::WriteBinary(const TBytes& AMsg) {
   if (!Connected()) {
     LogHook()->LogDebug(this, "TQ3XWebSocketManagerImpl.WriteBinary: can not send msg if not connected");
     return;
@@ -161,7 +161,7 @@ void TQ3XWebSocketManagerImpl::OnClientMessage(const std::string& AText) {
   if (auto callback = Callback(FDataCallback)) callback(AText);
 }
 
-void TQ3XWebSocketManagerImpl::OnClientBinary(const TQ3XBytes& ABytes) {
+void TQ3XWebSocketManagerImpl::OnClientBinary(const TBytes& ABytes) {
   if (auto callback = Callback(FBinaryDataCallback)) callback(ABytes);
 }
 
@@ -179,8 +179,8 @@ void TQ3XWebSocketManagerImpl::OnClientException(const std::string& AException, 
 }
 
 Ptr<IQ3XWebSocketManager> CreateWebSocketManager(
-    const Ptr<IQ3XProxySettingsRetriever>& AProxySettingsRetriever) {
-  return MakeAs<IQ3XWebSocketManager, TQ3XWebSocketManagerImpl>(AProxySettingsRetriever);
+    const Ptr<IQ3XProxySettingsRetriever>& AProxySettingsRetriever, const TQ3XWebSocketTimings& ATimings) {
+  return MakeAs<IQ3XWebSocketManager, TQ3XWebSocketManagerImpl>(AProxySettingsRetriever, ATimings);
 }
 
 }  // namespace q3x

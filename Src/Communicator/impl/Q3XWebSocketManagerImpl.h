@@ -11,14 +11,6 @@ namespace q3x {
 
 class TQ3XWebSocketClient;
 
-// The heartbeat and the time-outs of the connections.
-struct TQ3XWebSocketTimings {
-  uint32_t PingIntervalMs = 20000;
-  uint32_t PongTimeoutMs = 10000;
-  int32_t ConnectTimeoutMs = 5000;
-  int32_t ReadTimeoutMs = 5000;
-};
-
 // Every operation may be called from any thread: the client runs each one
 // on its connection's strand. The callbacks run on the main thread, or on
 // the socket thread after DisableEventInMainThread.
@@ -39,7 +31,7 @@ class TQ3XWebSocketManagerImpl : public TInterfacedObject, public IQ3XWebSocketM
   bool Connected() override { return FConnected.load(std::memory_order_acquire); }
   void Disconnect() override;
   void WriteText(const std::string& AMsg) override;
-  void WriteBinary(const TQ3XBytes& AMsg) override;
+  void WriteBinary(const TBytes& AMsg) override;
   void SetOnConnect(TQ3XWebSocketEvent ACallback) override;
   void SetOnDisconnect(TQ3XWebSocketEvent ACallback) override;
   void SetOnData(TQ3XWebSocketEventMsg ACallback) override;
@@ -54,7 +46,7 @@ class TQ3XWebSocketManagerImpl : public TInterfacedObject, public IQ3XWebSocketM
   void OnClientConnect();
   void OnClientDisconnect();
   void OnClientMessage(const std::string& AText);
-  void OnClientBinary(const TQ3XBytes& ABytes);
+  void OnClientBinary(const TBytes& ABytes);
   void OnClientError(const std::string& AText);
   void OnClientException(const std::string& AException, const std::string& AError, bool AWithConnection);
   template <class T>

@@ -430,7 +430,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
 }
 
 std::string TQ3XHttpUrl::HostHeader() const {
-  const std::string host = Host.find(':') != std::string::npos ? "[" + Host + "]" : Host;
+  const std::string host = HttpUriHost(Host);
   const bool defaultPort = (Protocol == "https" && Port == 443) || (Protocol == "http" && Port == 80);
   return defaultPort ? host : host + ":" + std::to_string(Port);
 }
@@ -438,6 +438,10 @@ std::string TQ3XHttpUrl::HostHeader() const {
 std::string TQ3XHttpUrl::Target() const { return Params.empty() ? Document : Document + "?" + Params; }
 
 std::string TQ3XHttpUrl::WithoutUserInfo() const { return Protocol + "://" + HostHeader() + Target(); }
+
+std::string HttpUriHost(const std::string& AHost) {
+  return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
+}
 
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative) {
   if (ARelative.find("://") != std::string_view::npos) return std::string(ARelative);

@@ -122,6 +122,9 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl);
 // ARelative resolved against ABase (a redirect's Location).
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative);
 
+// The host as URIs and Host headers write it: an IPv6 address in brackets.
+std::string HttpUriHost(const std::string& AHost);
+
 struct TQ3XHttpRequest {
   std::string Method = "GET";
   std::string URL;

@@ -1,5 +1,6 @@
 #include "Packages/Network/HTTP1/Q3XWebSocketClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -12,9 +13,15 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <optional>
+#include <thread>
+#include <vector>
 
+#include <openssl/crypto.h>
+
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthentication.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Network/Security/Q3XSecureSocketAsio.h"
@@ -36,11 +43,6 @@ using TPlainWs = websocket::stream<beast::tcp_stream>;
 using TTlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 using TEventCall = std::function<void(const TQ3XWebSocketClientEvents&)>;
 
-// An IPv6 address in brackets, as URIs and Host headers write it.
-std::string WsClientUriHost(const std::string& AHost) {
-  return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
-}
-
 // Errors that only say the peer or the network went away (or that we closed
 // the socket ourselves): a disconnection, not a protocol error. A peer that
 // drops TLS without close_notify gives stream_truncated.
@@ -51,6 +53,15 @@ bool WsClientIsConnectionLoss(const beast::error_code& AError) {
          AError == asio::error::operation_aborted || AError == beast::error::timeout ||
          AError == asio::error::not_connected || AError == asio::error::bad_descriptor ||
          AError == asio::error::shut_down;
+}
+
+// Overwrites the credentials of a sent CONNECT request, then drops them.
+void WsClientWipeProxyAuthorization(http::request<http::empty_body>& ARequest) {
+  const auto it = ARequest.find(http::field::proxy_authorization);
+  if (it == ARequest.end()) return;
+  const beast::string_view value = it->value();
+  OPENSSL_cleanse(const_cast<char*>(value.data()), value.size());
+  ARequest.erase(it);
 }
 
 struct TWsOutMessage {
@@ -67,15 +78,20 @@ struct TQ3XWebSocketClient::TImpl : std::enable_shared_from_this<TImpl> {
   websocket_client_detail::TStrand Strand{websocket_client_detail::asio::make_strand(Io)};
   websocket_client_detail::asio::executor_work_guard<websocket_client_detail::asio::io_context::executor_type>
       Work{Io.get_executor()};
-  std::recursive_mutex EventsLock;
+  // Guards Events and Running; never held while a handler runs, so that a
+  // handler may wait for a thread that is setting or clearing the events.
+  std::mutex EventsLock;
+  std::condition_variable EventsIdle;
   TQ3XWebSocketClientEvents Events;
+  // The threads running a handler just now (one per thread at most).
+  std::vector<std::thread::id> Running;
   std::atomic<TQ3XWebSocketNotifyEvents> Notify{neAsynchronous};
   // Touched on the strand only.
   std::shared_ptr<websocket_client_detail::TWsConnection> Current;
 
   // Runs the handler AEvent picks, on the socket thread or queued to the
-  // main thread. The events lock is held while it runs, so that ClearEvents
-  // returns only when no handler is running any more.
+  // main thread. The handlers are copied out under the events lock and
+  // called without it; ClearEvents waits for the calls that copied them.
   void Emit(websocket_client_detail::TEventCall AEvent) {
     if (Notify.load(std::memory_order_acquire) == neNoSync) {
       Dispatch(AEvent);
@@ -84,14 +100,25 @@ struct TQ3XWebSocketClient::TImpl : std::enable_shared_from_this<TImpl> {
     ForceQueue([self = shared_from_this(), event = std::move(AEvent)] { self->Dispatch(event); });
   }
   void Dispatch(const websocket_client_detail::TEventCall& AEvent) {
-    std::lock_guard g(EventsLock);
+    const std::thread::id self = std::this_thread::get_id();
+    TQ3XWebSocketClientEvents events;
+    {
+      std::lock_guard g(EventsLock);
+      events = Events;
+      Running.push_back(self);
+    }
     try {
-      AEvent(Events);
+      AEvent(events);
     } catch (const std::exception& e) {
       LogHook()->LogError(nullptr, &e, "WebSocket event handler failed");
     } catch (...) {
       LogHook()->LogError(nullptr, "WebSocket event handler failed");
     }
+    // The handlers' captures go before ClearEvents may return.
+    events = {};
+    std::lock_guard g(EventsLock);
+    Running.erase(std::find(Running.begin(), Running.end(), self));
+    EventsIdle.notify_all();
   }
 
   void Open(const TQ3XWebSocketClientSettings& ASettings, Ptr<TQ3XClientSecureLayer> ALayer);
@@ -118,7 +145,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     const bool viaProxy = S.Proxy.Enabled;
     const std::string host = viaProxy ? S.Proxy.Host : S.Host;
     const int32_t port = viaProxy ? S.Proxy.Port : S.Port;
-    FPeer = WsClientUriHost(host) + ":" + std::to_string(port);
+    FPeer = HttpUriHost(host) + ":" + std::to_string(port);
     FResolver.async_resolve(
         host, std::to_string(port),
         [self = shared_from_this()](beast::error_code AError, tcp::resolver::results_type AResults) {
@@ -209,7 +236,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   // The tunnel: CONNECT host:port, with Basic credentials when a login is
   // set; any 2xx answer opens it.
   void SendProxyConnect() {
-    const std::string target = WsClientUriHost(S.Host) + ":" + std::to_string(S.Port);
+    const std::string target = HttpUriHost(S.Host) + ":" + std::to_string(S.Port);
     auto request = std::make_shared<http::request<http::empty_body>>(http::verb::connect, target, 11);
     request->set(http::field::host, target);
     request->set(http::field::proxy_connection, "keep-alive");
@@ -221,9 +248,12 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
       request->set(http::field::proxy_authorization, value);
       NukeString(value);
     }
+    // The password is needed for this request only.
+    S.Proxy.Password = TQ3XSecureString();
     ArmReadTimeout();
     http::async_write(FTcp, *request,
                       [self = shared_from_this(), request, target](beast::error_code AError, size_t) {
+                        WsClientWipeProxyAuthorization(*request);
                         if (self->FState != TState::Connecting) return;
                         if (AError) return self->Fail("Proxy tunnel to " + target + " failed", AError, true);
                         self->ReadProxyAnswer(target);
@@ -250,6 +280,13 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
             });
             return;
           }
+          // The proxy may not speak for the server before the tunnel opens:
+          // bytes read past the answer's header would be lost to TLS.
+          if (self->FBuffer.size() > 0) {
+            self->FBuffer.clear();
+            return self->Fail("Proxy tunnel to " + ATarget + " failed", http::error::unexpected_body, true);
+          }
+          self->FBuffer.clear();
           self->Upgrade();
         });
   }
@@ -263,7 +300,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     }
     // The certificate must name the host asked for, whatever the route.
     FLayer->SetHost(S.Host);
-    FLayer->SetURIToCheck("https://" + WsClientUriHost(S.Host) + "/");
+    FLayer->SetURIToCheck("https://" + HttpUriHost(S.Host) + "/");
     FTls.emplace(std::move(FTcp), SecureLayerContext(*FLayer));
     PrepareSecureHandshake(*FLayer, FTls->next_layer().native_handle());
     ArmReadTimeout();
@@ -294,9 +331,10 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
       }
     });
     const bool defaultPort = S.Port == (S.TLS ? 443 : 80);
-    const std::string hostHeader =
-        WsClientUriHost(S.Host) + (defaultPort ? "" : ":" + std::to_string(S.Port));
-    AWs.async_handshake(hostHeader, S.Parameters.empty() ? std::string("/") : S.Parameters,
+    const std::string hostHeader = HttpUriHost(S.Host) + (defaultPort ? "" : ":" + std::to_string(S.Port));
+    // The request line needs an absolute path: "?query" alone becomes "/?query".
+    const std::string target = S.Parameters.rfind('/', 0) == 0 ? S.Parameters : "/" + S.Parameters;
+    AWs.async_handshake(hostHeader, target,
                         [self = shared_from_this()](beast::error_code AError) { self->OnOpened(AError); });
   }
 
@@ -426,7 +464,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   }
 
   TQ3XWebSocketClient::TImpl& FOwner;
-  const TQ3XWebSocketClientSettings S;
+  TQ3XWebSocketClientSettings S;
   Ptr<TQ3XClientSecureLayer> FLayer;
   std::string FPeer;
   tcp::resolver FResolver;
@@ -488,8 +526,16 @@ void TQ3XWebSocketClient::SetEvents(TQ3XWebSocketClientEvents AEvents) {
 
 void TQ3XWebSocketClient::ClearEvents() {
   TQ3XWebSocketClientEvents dropped;
-  std::lock_guard g(FImpl->EventsLock);
+  std::unique_lock g(FImpl->EventsLock);
   std::swap(dropped, FImpl->Events);
+  // A handler still running on another thread ends first; one running on
+  // this thread (which cleared the events from inside) cannot be waited for.
+  const std::thread::id self = std::this_thread::get_id();
+  FImpl->EventsIdle.wait(g, [&] {
+    return std::all_of(FImpl->Running.begin(), FImpl->Running.end(),
+                       [&](const std::thread::id& AId) { return AId == self; });
+  });
+  g.unlock();
 }
 
 void TQ3XWebSocketClient::SetNotifyEvents(TQ3XWebSocketNotifyEvents AValue) {
@@ -504,6 +550,8 @@ void TQ3XWebSocketClient::Start(const TQ3XWebSocketClientSettings& ASettings) {
   {
     std::lock_guard g(FSettingsLock);
     FSettings = ASettings;
+    // The proxy password stays with the connection attempt only.
+    FSettings.Proxy.Password = TQ3XSecureString();
   }
   Ptr<TQ3XClientSecureLayer> layer;
   if (ASettings.TLS) {
