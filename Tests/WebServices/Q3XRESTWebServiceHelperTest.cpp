@@ -187,13 +187,15 @@ TEST_F(RESTHelperTest, TheSoapFormAndTheAuthenticatorsOwnValues) {
 }
 
 // The keyring's password replaces the "wc:" reference in the header only.
+// The loopback server runs in the child: a fork while the server's threads
+// allocate can leave the child's allocator locked.
 TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
   test::TTestKeyring keyring;
   ASSERT_TRUE(keyring.Ready());
-  THttpFixture server;
-  server.Route("GET", "/meet/services/json/users/me", {{200, "OK", {}, "{}"}});
-  const std::string base = server.Url("/meet/");
   const std::optional<std::string> answer = test::RunOnSessionBus(keyring.Address(), [&]() -> std::string {
+    THttpFixture server;
+    server.Route("GET", "/meet/services/json/users/me", {{200, "OK", {}, "{}"}});
+    const std::string base = server.Url("/meet/");
     SetRESTPasswordStore(nullptr);
     const std::string login = GetWalletLogin("ann@x.org", "https://127.0.0.1/meet/");
     const TQ3XSecureString ref = RESTPasswordStore()->EncodePassword(login, "s3cr\xC3\xA9t");
@@ -202,12 +204,13 @@ TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
         CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann@x.org", ref), base);
     const std::unique_ptr<THTTPBaseURL> client = helper->PrepareCall(true);
     client->Get("/meet/services/json/users/me");
-    return SameSecret(client->Request().Password, ref) ? "kept" : "changed";
+    const std::string kept = SameSecret(client->Request().Password, ref) ? "kept" : "changed";
+    const auto requests = server.Requests();
+    if (requests.size() != 1) return kept + "|" + std::to_string(requests.size()) + " requests";
+    return kept + "|" + requests[0].Header("Authorization");
   });
   ASSERT_TRUE(answer);
-  EXPECT_EQ(*answer, "kept");
-  ASSERT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(server.Requests()[0].Header("Authorization"), BasicOf("ann@x.org:s3cr\xC3\xA9t"));
+  EXPECT_EQ(*answer, "kept|" + BasicOf("ann@x.org:s3cr\xC3\xA9t"));
 }
 
 // Two nginx servers: a redirect within the server keeps the credentials, one
