@@ -10,8 +10,6 @@
 
 namespace q3x {
 
-bool TQ3XFileSystem::FileExists(const std::string& APath) { return q3x::FileExists(APath); }
-
 TQ3XRetryOpenFile::TQ3XRetryOpenFile(const Ptr<IQ3XFileSystem>& AFileSystem) : FFileSystem(AFileSystem) {
   Q3X_ASSERT(FFileSystem != nullptr, "AFileSystem");
 }
@@ -22,8 +20,8 @@ void TQ3XRetryOpenFile::WaitAfterFailure(uint32_t AMs) {
 }
 
 IInterfacePtr TQ3XRetryOpenFile::RetryOpenFile(const std::string& AFile, const Ptr<IQ3XFileOpener>& AOpener) {
-  Q3X_ASSERT(!AFile.empty(), "AFile");
-  Q3X_ASSERT(AOpener != nullptr, "AOpener");
+  Q3X_ASSERT(!AFile.empty(), "f");
+  Q3X_ASSERT(AOpener != nullptr, "o");
   if (!FFileSystem->FileExists(AFile)) {
     LogHook()->LogError(this, "File does not exists: " + AFile);
     return nullptr;

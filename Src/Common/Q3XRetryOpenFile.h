@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common/Q3XFileSystem.h"
 #include "Packages/Utils/Q3XBase.h"
 
 namespace q3x {
@@ -22,19 +23,6 @@ struct IQ3XRetryOpenFile : virtual IInterface {
   // The opener's result, or nothing when the file is missing or every attempt
   // failed; never raises for a failed open.
   virtual IInterfacePtr RetryOpenFile(const std::string& AFile, const Ptr<IQ3XFileOpener>& AOpener) = 0;
-};
-
-// What the retry opener asks of the file system.
-struct IQ3XFileSystem : virtual IInterface {
-  Q3X_INTERFACE(IQ3XFileSystem, IInterface, "{6F0C2B8E-4D1A-4C5B-9E27-A3B1D4F60E91}")
-  // True for an existing file that is not a folder (links followed).
-  virtual bool FileExists(const std::string& APath) = 0;
-};
-
-class TQ3XFileSystem : public TInterfacedObject, public IQ3XFileSystem {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFileSystem)
-  bool FileExists(const std::string& APath) override;
 };
 
 class TQ3XRetryOpenFile : public TInterfacedObject, public IQ3XRetryOpenFile {

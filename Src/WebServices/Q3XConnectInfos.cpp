@@ -5,6 +5,7 @@
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "WebServices/RESTQCL.h"
 
 namespace q3x {
 
@@ -27,11 +28,11 @@ class TQ3RESTConnectInfo final : public TInterfacedObject, public IQ3XRESTConnec
     std::lock_guard g(FLock);
     FLastUpdate = Value;
   }
-  Ptr<IUserToken> GetTokens() override {
+  Ptr<rest::IUserToken> GetTokens() override {
     std::lock_guard g(FLock);
     return FTokens;
   }
-  void SetTokens(const Ptr<IUserToken>& Value) override {
+  void SetTokens(const Ptr<rest::IUserToken>& Value) override {
     std::lock_guard g(FLock);
     FTokens = Value;
   }
@@ -40,7 +41,7 @@ class TQ3RESTConnectInfo final : public TInterfacedObject, public IQ3XRESTConnec
   std::recursive_mutex FLock;
   std::recursive_mutex FRESTLock;
   TDateTime FLastUpdate{0};
-  Ptr<IUserToken> FTokens;
+  Ptr<rest::IUserToken> FTokens;
 };
 
 class TQ3XConnectInfos final : public TInterfacedObject, public IQ3XConnectInfos {

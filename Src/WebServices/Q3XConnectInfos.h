@@ -17,11 +17,9 @@
 
 namespace q3x {
 
-// The user tokens of the REST login (session and refresh token with their
-// expiry delays); the connect infos only keep and hand out one.
-struct IUserToken : virtual IInterface {
-  Q3X_INTERFACE(IUserToken, IInterface, "{5A0C3D1E-6E64-4C55-9C3B-2B7F6F7E2D41}")
-};
+namespace rest {
+struct IUserToken;
+}
 
 enum TQ3XConnectInfosErrorState { esNone, esUserIsDisabled, esSSOAuthenticationFailed, esCredentialsExpired };
 
@@ -34,8 +32,9 @@ struct IQ3XRESTConnectInfos : virtual IInterface {
   virtual void Unlock() = 0;
   virtual TDateTime GetLastUpdate() = 0;
   virtual void SetLastUpdate(TDateTime Value) = 0;
-  virtual Ptr<IUserToken> GetTokens() = 0;
-  virtual void SetTokens(const Ptr<IUserToken>& Value) = 0;
+  // The REST login's user token (IUserToken of the REST data objects).
+  virtual Ptr<rest::IUserToken> GetTokens() = 0;
+  virtual void SetTokens(const Ptr<rest::IUserToken>& Value) = 0;
 };
 
 struct IQ3XBaseConnectInfos : virtual IInterface {

@@ -11,6 +11,7 @@
 
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XDateUtils.h"
 #include "WebServices/Q3XSoapNamespaces.h"
 
 namespace q3x::soap {
@@ -268,12 +269,7 @@ void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, const TQ3XSecureStri
 }
 
 void WriteScalar(TQ3XSoapWriter& W, std::string_view AName, TDateTime V) {
-  uint16_t y, mo, d, h, mi, sec, ms;
-  DecodeDateTime(LocalToUTC(V), y, mo, d, h, mi, sec, ms);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{y}, unsigned{mo},
-                unsigned{d}, unsigned{h}, unsigned{mi}, unsigned{sec}, unsigned{ms});
-  W.Element(AName, buf);
+  W.Element(AName, DateTimeToISO8601(LocalToUTC(V)));
 }
 
 void RaiseUnknownEnumText(std::string_view AElement, std::string_view AText) {
@@ -292,74 +288,14 @@ void ReadInteger(const TSoapNode& N, T& V) {
 }  // namespace soap_runtime_detail
 
 void ReadScalar(const TSoapNode& N, std::string& V) { V = N.Text; }
-// xsd:dateTime: [-]yyyy-mm-ddThh:mm:ss[.fff...][Z|(+|-)hh:mm].
+// xsd:dateTime: yyyy-mm-ddThh:mm:ss[.fff...][Z|(+|-)hh:mm]; without a zone
+// the time is taken as local.
 void ReadScalar(const TSoapNode& N, TDateTime& V) {
-  const std::string t(TrimBlanks(N.Text));
-  const auto bad = [&]() -> void {
-    throw Exception("'" + t + "' is not a valid date and time for " + N.Name);
-  };
-  size_t pos = 0;
-  const auto number = [&](size_t ADigits) {
-    if (pos + ADigits > t.size()) bad();
-    unsigned v = 0;
-    for (size_t i = 0; i < ADigits; ++i) {
-      const char c = t[pos + i];
-      if (c < '0' || c > '9') bad();
-      v = v * 10 + unsigned(c - '0');
-    }
-    pos += ADigits;
-    return v;
-  };
-  const auto expect = [&](char AChar) {
-    if (pos >= t.size() || t[pos] != AChar) bad();
-    ++pos;
-  };
-  const unsigned y = number(4);
-  expect('-');
-  const unsigned mo = number(2);
-  expect('-');
-  const unsigned d = number(2);
-  expect('T');
-  const unsigned h = number(2);
-  expect(':');
-  const unsigned mi = number(2);
-  expect(':');
-  const unsigned sec = number(2);
-  double fraction = 0, scale = 0.1;
-  if (pos < t.size() && t[pos] == '.') {
-    ++pos;
-    if (pos >= t.size() || t[pos] < '0' || t[pos] > '9') bad();
-    for (; pos < t.size() && t[pos] >= '0' && t[pos] <= '9'; ++pos, scale /= 10)
-      fraction += (t[pos] - '0') * scale;
-  }
-  std::optional<int> offsetMinutes;
-  if (pos < t.size()) {
-    if (t[pos] == 'Z') {
-      ++pos;
-      offsetMinutes = 0;
-    } else if (t[pos] == '+' || t[pos] == '-') {
-      const int sign = t[pos++] == '-' ? -1 : 1;
-      const unsigned oh = number(2);
-      expect(':');
-      const unsigned om = number(2);
-      offsetMinutes = sign * int(oh * 60 + om);
-    }
-  }
-  if (pos != t.size() || h > 24 || (h == 24 && (mi || sec || fraction > 0))) bad();
-  TDateTime value;
-  try {
-    value = TDateTime(EncodeDate(uint16_t(y), uint16_t(mo), uint16_t(d)) +
-                      EncodeTime(uint16_t(h % 24), uint16_t(mi), uint16_t(sec), 0) + (h == 24 ? 1 : 0));
-  } catch (const Exception&) {
-    bad();
-  }
-  int64_t msecs = DateTimeToMSecs(value) + int64_t(fraction * 1000 + 0.5);
-  if (!offsetMinutes) {
-    V = MSecsToDateTime(msecs);
-    return;
-  }
-  msecs -= int64_t(*offsetMinutes) * 60000;
-  V = UTCToLocal(MSecsToDateTime(msecs));
+  std::optional<int> offset;
+  const std::optional<TDateTime> value = ISO8601ToDateTime(N.Text, offset);
+  if (!value)
+    throw Exception("'" + std::string(TrimBlanks(N.Text)) + "' is not a valid date and time for " + N.Name);
+  V = offset ? UTCToLocal(*value) : *value;
 }
 
 void ReadScalar(const TSoapNode& N, TQ3XSecureString& V) { V = TQ3XSecureString(std::string_view(N.Text)); }

@@ -57,7 +57,7 @@ bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs) {
 }
 
 TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
-                       const std::string& AAccessRules)
+                       const std::string& AAccessRules, const std::vector<uint16_t>& AConnectPorts)
     : FKind(AKind) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-proxy");
@@ -67,12 +67,14 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
   bool written = false;
   std::vector<std::string> args;
   if (AKind == TKind::TinyproxyBasic) {
+    std::string connectPorts;
+    for (const uint16_t port : AConnectPorts) connectPorts += "ConnectPort " + std::to_string(port) + "\n";
     written = WriteFile(d + "/tinyproxy.conf", "Port " + std::to_string(FPort) +
                                                    "\nListen 127.0.0.1\nTimeout 60\n"
                                                    "LogFile \"" +
                                                    d + "/access.log\"\nLogLevel Connect\nMaxClients 20\n" +
                                                    "PidFile \"" + d + "/tinyproxy.pid\"\nBasicAuth " + AUser +
-                                                   " " + APassword + "\n" +
+                                                   " " + APassword + "\n" + connectPorts +
                                                    (geteuid() == 0 ? "User nobody\nGroup nogroup\n" : ""));
     args = {"tinyproxy", "-d", "-c", d + "/tinyproxy.conf"};
   } else {
@@ -114,7 +116,8 @@ TProxyPeer::~TProxyPeer() {
 
 std::string TProxyPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }
 
-TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile) {
+TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
+                       const std::string& AExtraLocations) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-nginx");
   FHttpsPort = FreeLoopbackPort();
@@ -123,7 +126,7 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
   const bool tls = !AChainFile.empty();
   const std::string& d = FFolder;
   const std::string location = "  location = /hello { default_type text/plain; return 200 \"" +
-                               std::string("hello from nginx\\n") + "\"; }\n";
+                               std::string("hello from nginx\\n") + "\"; }\n" + AExtraLocations;
   const bool written = WriteFile(
       d + "/nginx.conf",
       "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
@@ -140,6 +143,8 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
   FOk = written && FProcess.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}) &&
         (!tls || WaitForLoopbackPort(FHttpsPort)) && WaitForLoopbackPort(FHttpPort);
 }
+
+std::string TNginxPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }
 
 TNginxPeer::~TNginxPeer() {
   FProcess.Stop();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Support/Q3XChildProcess.h"
 
@@ -22,9 +23,10 @@ class TProxyPeer {
   // AUser/APassword: the one account the proxy accepts. AAccessRules
   // (squid): acl and http_access lines placed before the rule that admits
   // the account. Squid asks only 127.0.0.1 for names, so nothing leaves the
-  // loopback.
+  // loopback. AConnectPorts: the only ports tinyproxy tunnels to with
+  // CONNECT (empty: any).
   TProxyPeer(TKind AKind, const std::string& AUser, const std::string& APassword,
-             const std::string& AAccessRules = {});
+             const std::string& AAccessRules = {}, const std::vector<uint16_t>& AConnectPorts = {});
   ~TProxyPeer();
   TProxyPeer(const TProxyPeer&) = delete;
   TProxyPeer& operator=(const TProxyPeer&) = delete;
@@ -47,8 +49,10 @@ class TProxyPeer {
 class TNginxPeer {
  public:
   // AChainFile: the server certificate followed by its intermediates; empty:
-  // plain http only.
-  TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile);
+  // plain http only. AExtraLocations: more "location" blocks for both
+  // servers.
+  TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
+             const std::string& AExtraLocations = {});
   ~TNginxPeer();
   TNginxPeer(const TNginxPeer&) = delete;
   TNginxPeer& operator=(const TNginxPeer&) = delete;
@@ -56,6 +60,8 @@ class TNginxPeer {
   bool Ok() const { return FOk; }
   uint16_t HttpsPort() const { return FHttpsPort; }
   uint16_t HttpPort() const { return FHttpPort; }
+  // What the access log holds so far, one line a request.
+  std::string AccessLog() const;
 
  private:
   std::string FFolder;

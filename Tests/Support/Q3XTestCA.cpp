@@ -13,6 +13,13 @@
 
 namespace q3x::test {
 
+std::string WriteChainFile(const std::string& AFile, const TTestCert& ALeaf, const TTestCert& AIssuer) {
+  std::ifstream a(ALeaf.CertFile), b(AIssuer.CertFile);
+  std::ofstream out(AFile);
+  out << a.rdbuf() << b.rdbuf();
+  return AFile;
+}
+
 namespace test_ca_detail {
 
 std::string ReadText(const std::string& APath) {

@@ -20,6 +20,10 @@ struct TTestCert {
   std::vector<uint8_t> Der;
 };
 
+// Writes the leaf followed by AIssuer's certificate into AFile (a chain
+// file for a server); returns AFile.
+std::string WriteChainFile(const std::string& AFile, const TTestCert& ALeaf, const TTestCert& AIssuer);
+
 // A free TCP port on 127.0.0.1 (bound once, then released).
 uint16_t FreeLoopbackPort();
 

@@ -5,13 +5,9 @@
 
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/impl/RESTQCLImpl.h"
 
 namespace q3x::connect_infos_test {
-
-class TToken final : public TInterfacedObject, public IUserToken {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IUserToken)
-};
 
 TEST(ConnectInfos, FullnameFallsBackToFirstAndLastName) {
   struct {
@@ -46,7 +42,7 @@ TEST(ConnectInfos, IsEmptyLooksAtTheCredentialsAndNamesOnly) {
 
 TEST(ConnectInfos, ClearKeepsServerNamesStateAndTokens) {
   Ptr<IQ3XConnectInfos> c = CreateConnectInfos();
-  Ptr<IUserToken> token = MakeAs<IUserToken, TToken>();
+  Ptr<rest::IUserToken> token = MakeAs<rest::IUserToken, rest::TUserToken>();
   c->SetQMDSAddress("https://h/meet/");
   c->SetLogin("l");
   c->SetPassword(TQ3XSecureString("p"));

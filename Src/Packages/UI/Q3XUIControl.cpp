@@ -240,6 +240,9 @@ Control::Control(Object* AOwner) : Object(AOwner) {
 }
 
 Control::Control(Object* AOwner, void* AGtkWidget, SizeF ASize) : Object(AOwner), FSize(ASize) {
+  // gtkmm's own widgets come sunk; a widget made by a C library is floating,
+  // and its first container would otherwise own it.
+  if (g_object_is_floating(AGtkWidget)) g_object_ref_sink(AGtkWidget);
   Gtk::Widget* widget = Glib::wrap(static_cast<GtkWidget*>(AGtkWidget));
   FImpl = std::make_unique<ControlImpl>(*this, widget, dynamic_cast<AlignPanel*>(widget));
   FImpl->connectEvents();

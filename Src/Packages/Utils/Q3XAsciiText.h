@@ -71,4 +71,26 @@ constexpr bool StartsWithTextAscii(std::string_view s, std::string_view prefix) 
   return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix);
 }
 
+// The text in double quotes that starts at s[APos] (a '"'): a doubled quote
+// inside stands for one. APos moves past the closing quote, or to the end
+// when there is none.
+inline std::string ReadQuotedText(std::string_view s, size_t& APos) {
+  std::string text;
+  size_t i = APos + 1;
+  while (i < s.size()) {
+    if (s[i] == '"') {
+      if (i + 1 < s.size() && s[i + 1] == '"') {
+        text += '"';
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    text += s[i++];
+  }
+  APos = i;
+  return text;
+}
+
 }  // namespace q3x

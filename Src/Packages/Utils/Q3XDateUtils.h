@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "Packages/Utils/Q3XDateTime.h"
 
@@ -16,5 +19,16 @@ int64_t DateTimeToUnixMs(TDateTime AValue, bool AInputIsUTC);
 
 // 1970-01-01 00:00 plus AValue milliseconds, in local time unless AReturnUTC.
 TDateTime UnixMsToDateTime(int64_t AValue, bool AReturnUTC);
+
+// "yyyy-mm-ddThh:mm:ss.zzzZ" of a date-time taken as it is (no zone
+// conversion: the caller passes UTC). Raises EInvalidOp like DecodeDateTime.
+std::string DateTimeToISO8601(TDateTime AValue);
+
+// An ISO 8601 date and time "yyyy-mm-ddThh:mm:ss[.fff...][Z|(+|-)hh:mm]"
+// (blanks around it ignored; hour 24 only as 24:00:00). AOffsetMinutes gets
+// the zone offset when the text has one, and the result is then the moment
+// in UTC; without a zone the result is the time as written. Nothing for a
+// text of another form or with fields out of range.
+std::optional<TDateTime> ISO8601ToDateTime(std::string_view AText, std::optional<int>& AOffsetMinutes);
 
 }  // namespace q3x

@@ -192,6 +192,7 @@ void TQ3XPathManager::SetDefaultTheme() {
 }
 
 std::string GetProgramDir() { return TQ3XPathManager::ProgramDir; }
+std::string GetHomeDir() { return HomeDir(); }
 std::string GetResourceDir() { return _path(TQ3XPathManager::ProgramFullDir) / "Res/"; }
 std::string GetCertificateDir() { return GetResourceDir() + "Certificate" + "/"; }
 std::string GetBackgroundDir() { return GetResourceDir() + "background" + "/"; }

@@ -62,6 +62,7 @@ std::string GetConnectionLogoFile();  // Res/logo_connection.png
 std::string GetConvertDir();          // ProgramDir/Convert/ (stylesheets of the Config.xml migration)
 std::string GetUserBackgroundDir();   // ~/.config/vexloclient/background/
 std::string GetTempDir();             // "/tmp" (log files and bug reports)
+std::string GetHomeDir();             // HOME, else the password database's home folder
 // The desktop's download folder from the XDG user-directories file
 // ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs); empty
 // when the file or its XDG_DOWNLOAD_DIR entry is missing.

@@ -236,7 +236,7 @@ class TQ3XThreadSafeDictionary : public TInterfacedObject, public IQ3XDictionary
 // the letters a-z.
 class TQztUStrUStrMap : public TQ3XThreadSafeDictionary<std::string, std::string> {
  public:
-  explicit TQztUStrUStrMap(bool AValueCaseSensitive) : FValueCaseSensitive(AValueCaseSensitive) {}
+  explicit TQztUStrUStrMap(bool AValueCaseSensitive = true) : FValueCaseSensitive(AValueCaseSensitive) {}
 
   // Case-insensitive: a value of the same length whose letters a-z and A-Z
   // match without regard to case and whose other bytes match exactly.

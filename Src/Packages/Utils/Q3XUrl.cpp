@@ -38,19 +38,7 @@ std::vector<std::string> QueryItems(const std::string& AText) {
   while (i < AText.size()) {
     std::string item;
     if (AText[i] == '"') {
-      ++i;
-      while (i < AText.size()) {
-        if (AText[i] == '"') {
-          if (i + 1 < AText.size() && AText[i + 1] == '"') {
-            item += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        item += AText[i++];
-      }
+      item = ReadQuotedText(AText, i);
     } else {
       while (i < AText.size() && !blank(AText[i]) && AText[i] != '&') item += AText[i++];
     }
@@ -75,6 +63,20 @@ bool FindValue(const std::vector<std::string>& AItems, std::string_view AKey, st
     }
   }
   return false;
+}
+
+// True when the raw query item AItem, decoded and split as ParseMeetingUrl
+// reads a query, gives a "p" or "pinCode" value.
+bool UrlItemHoldsSecret(std::string_view AItem) {
+  std::string decoded = DecodeQuery(std::string(AItem));
+  std::erase(decoded, '?');
+  std::vector<std::string> items = QueryItems(decoded);
+  std::string value;
+  const bool secret = FindValue(items, "p", value) || FindValue(items, "pinCode", value);
+  NukeString(decoded);
+  NukeString(value);
+  for (std::string& item : items) NukeString(item);
+  return secret;
 }
 
 }  // namespace url_detail
@@ -125,6 +127,46 @@ bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
   if (uri.Host().empty()) return false;
   AOut.ServerUrl = "https://" + uri.Host() + (uri.Port().empty() ? "" : ":" + uri.Port()) + uri.Path();
   return true;
+}
+
+std::string MaskMeetingLinkSecrets(const std::string& ALink) {
+  const size_t question = ALink.find('?');
+  if (question == std::string::npos) return ALink;
+  const size_t hash = ALink.find('#', question + 1);
+  const std::string_view query = std::string_view(ALink).substr(
+      question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1);
+  std::string masked = ALink.substr(0, question + 1);
+  // The raw query is cut at "&" (a quoted item runs to its closing quote);
+  // every byte but a secret item's value is copied unchanged.
+  size_t i = 0;
+  while (i < query.size()) {
+    const size_t start = i;
+    if (query[i] == '"') {
+      std::string inner = ReadQuotedText(query, i);
+      NukeString(inner);
+    } else {
+      while (i < query.size() && query[i] != '&') ++i;
+    }
+    const std::string_view raw = query.substr(start, i - start);
+    if (url_detail::UrlItemHoldsSecret(raw)) {
+      const bool quoted = raw[0] == '"';
+      const size_t eq = raw.find('=');
+      std::string key = eq == std::string::npos
+                            ? std::string()
+                            : url_detail::DecodeQuery(std::string(raw.substr(quoted, eq - quoted)));
+      std::erase(key, '?');
+      if (SameTextAscii(key, "p") || SameTextAscii(key, "pinCode"))
+        masked += std::string(raw.substr(0, eq + 1)) + "*****" +
+                  (quoted && raw.size() > 1 && raw.back() == '"' ? "\"" : "");
+      else
+        masked += "*****";
+    } else {
+      masked += raw;
+    }
+    if (i < query.size() && query[i] == '&') masked += query[i++];
+  }
+  if (hash != std::string::npos) masked += ALink.substr(hash);
+  return masked;
 }
 
 std::string MakeServerUrl(const std::string& AHost, int32_t APort) {

@@ -37,6 +37,11 @@ bool IsServerUrl(const std::string& AText);
 // [+ ":" + port] + path) was found. Another scheme gives false and empty
 // values; an empty host gives the query values and false.
 bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut);
+// A meeting link as it may be logged: the query items split and decoded as
+// ParseMeetingUrl reads them, the values of "p" (password) and "pinCode"
+// (the meeting's PIN) replaced by "*****"; a link without a query is
+// returned as it is.
+std::string MaskMeetingLinkSecrets(const std::string& ALink);
 // The HTTP tunnel's server URL: "http://host" for port 80, "https://host"
 // for 443, "https://host:10443", else "http://host:port". The host must not
 // be blank and the port must lie in 1..65535 (assertions).

@@ -62,6 +62,30 @@ TEST(UrlTest, MeetingLinks) {
   for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("cret"), std::string::npos) << line;
 }
 
+TEST(UrlTest, MaskedLinksHideTheWholeSecretAndKeepTheRest) {
+  struct TCase {
+    std::string Link;
+    std::string Masked;
+  } cases[] = {
+      // A blank or an "&" written in the secret is part of the secret.
+      {"q3x://h/?p=se%20cret&l=bob", "q3x://h/?p=*****&l=bob"},
+      {"q3x://h/?p=ab%26cd&l=bob", "q3x://h/?p=*****&l=bob"},
+      {"q3x://h/?pinCode=12%2034&PINCODE=5%266", "q3x://h/?pinCode=*****&PINCODE=*****"},
+      // Every other byte stays as it was written: escapes, "+", empty items.
+      {"q3x://h:8443/a%20b/?l=b%40x&nickname=A+B%21&&umi=U%26V&P=x#frag%20y",
+       "q3x://h:8443/a%20b/?l=b%40x&nickname=A+B%21&&umi=U%26V&P=*****#frag%20y"},
+      // A key written with escapes is still the key.
+      {"q3x://h/?%70=secret", "q3x://h/?%70=*****"},
+      // An item that reads as a password once decoded goes whole.
+      {"q3x://h/?x=1%26p=secret&a=join", "q3x://h/?*****&a=join"},
+      // A quoted item keeps its quotes; an "&" inside belongs to it.
+      {"q3x://h/?\"p=a&b\"&l=bob", "q3x://h/?\"p=*****\"&l=bob"},
+      {"q3x://h/?l=bob", "q3x://h/?l=bob"},
+      {"q3x://h/meet", "q3x://h/meet"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskMeetingLinkSecrets(c.Link), c.Masked) << c.Link;
+}
+
 TEST(UrlTest, ServerUrls) {
   struct TSplit {
     const char* Url;

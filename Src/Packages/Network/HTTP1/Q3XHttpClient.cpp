@@ -430,7 +430,7 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
 }
 
 std::string TQ3XHttpUrl::HostHeader() const {
-  const std::string host = Host.find(':') != std::string::npos ? "[" + Host + "]" : Host;
+  const std::string host = HttpUriHost(Host);
   const bool defaultPort = (Protocol == "https" && Port == 443) || (Protocol == "http" && Port == 80);
   return defaultPort ? host : host + ":" + std::to_string(Port);
 }
@@ -438,6 +438,10 @@ std::string TQ3XHttpUrl::HostHeader() const {
 std::string TQ3XHttpUrl::Target() const { return Params.empty() ? Document : Document + "?" + Params; }
 
 std::string TQ3XHttpUrl::WithoutUserInfo() const { return Protocol + "://" + HostHeader() + Target(); }
+
+std::string HttpUriHost(const std::string& AHost) {
+  return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
+}
 
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative) {
   if (ARelative.find("://") != std::string_view::npos) return std::string(ARelative);
@@ -528,10 +532,11 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FRequest.ContentLength = -1;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
-  // one origin: another server never sees them.
+  // one origin: another server never sees them. Credentials set before the
+  // first request belong to the origin of that request.
   const std::string origin = FImpl->Url.Protocol + "://" + FImpl->Url.HostHeader();
   if (origin != FImpl->AuthOrigin) {
-    FRequest.ClearAuthentication();
+    if (!FImpl->AuthOrigin.empty()) FRequest.ClearAuthentication();
     if (FImpl->UrlCredentials) {
       FRequest.Username.clear();
       FRequest.Password = TQ3XSecureString();
@@ -606,49 +611,81 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       !absolute ? originTarget
                 : (encode ? http_client_detail::EncodeTarget(u.WithoutUserInfo()) : u.WithoutUserInfo());
   const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
-  std::string head =
-      FRequest.Method + " " + target + (ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
-  auto line = [&](std::string_view AName, std::string_view AValue) {
-    if (!AValue.empty()) head += std::string(AName) + ": " + std::string(AValue) + "\r\n";
-  };
-  line("Host", u.HostHeader());
-  line("Connection", FRequest.Connection);
-  if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
-  line("Accept", FRequest.Accept);
-  if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
-  line("User-Agent", FRequest.UserAgent);
-  line("Pragma", FRequest.Pragma);
-  line("Cache-Control", FRequest.CacheControl);
-  line("Content-Type", FRequest.ContentType);
-  if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
-    FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
-    FRequest.Authentication->SetRequestBody(body);
-    line("Authorization", FRequest.Authentication->Authentication());
-  } else if (FRequest.BasicAuthentication && !FRequest.Username.empty()) {
-    TIdBasicAuthentication basic;
-    basic.SetUsername(FRequest.Username);
-    basic.SetPassword(FRequest.Password);
-    line("Authorization", basic.Authentication());
-  }
-  if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
-    FProxyParams.Authentication->SetRequest(FRequest.Method, target);
-    FProxyParams.Authentication->SetRequestBody(body);
-    line("Proxy-Authorization", FProxyParams.Authentication->Authentication());
-  }
-  if (AllowCookies) line("Cookie", d.CookieHeader());
-  for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
-  int64_t length = FRequest.ContentLength;
-  if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
-  if (length >= 0 && (ABody || FRequest.Method != "GET"))
-    head += "Content-Length: " + std::to_string(length) + "\r\n";
-  head += "\r\n";
-  // The joined copy of the request may hold a password (in the body or an
-  // Authorization line): reserved whole so that no unwiped buffer is freed,
-  // and wiped on every way out.
-  if (ABody) {
-    head.reserve(head.size() + ABody->size());
-    head += *ABody;
-  }
+  std::string head;
+  // The head is written inside the header-building hook, so that a
+  // credential resolved there exists only while the head is made. The joined
+  // copy of the request may hold a password (in the body or an Authorization
+  // line): it is measured first and reserved whole, so that no unwiped
+  // buffer is freed, and the credentials are appended straight into it and
+  // wiped on every way out.
+  BuildRequestHeaders([&] {
+    std::string authValue;
+    if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
+      FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
+      FRequest.Authentication->SetRequestBody(body);
+      authValue = FRequest.Authentication->Authentication();
+    } else if (FRequest.BasicAuthentication && (!FRequest.Username.empty() || !FRequest.Password.IsEmpty())) {
+      TIdBasicAuthentication basic;
+      basic.SetUsername(FRequest.Username);
+      basic.SetPassword(FRequest.Password);
+      authValue = basic.Authentication();
+    }
+    const Ptr<TQ3XNukeString> auth = NukeStringOnRelease(authValue);
+    std::string proxyValue;
+    if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
+      FProxyParams.Authentication->SetRequest(FRequest.Method, target);
+      FProxyParams.Authentication->SetRequestBody(body);
+      proxyValue = FProxyParams.Authentication->Authentication();
+    }
+    const Ptr<TQ3XNukeString> proxyAuth = NukeStringOnRelease(proxyValue);
+    const std::string cookie = AllowCookies ? d.CookieHeader() : std::string();
+    int64_t length = FRequest.ContentLength;
+    if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
+    const std::string contentLength =
+        length >= 0 && (ABody || FRequest.Method != "GET") ? std::to_string(length) : std::string();
+
+    size_t need = 0;
+    bool write = false;
+    const auto put = [&](std::string_view APiece) {
+      if (write)
+        head.append(APiece);
+      else
+        need += APiece.size();
+    };
+    const auto line = [&](std::string_view AName, std::string_view AValue) {
+      if (AValue.empty()) return;
+      put(AName);
+      put(": ");
+      put(AValue);
+      put("\r\n");
+    };
+    const auto all = [&] {
+      put(FRequest.Method);
+      put(" ");
+      put(target);
+      put(ProtocolVersion == pv1_0 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n");
+      line("Host", u.HostHeader());
+      line("Connection", FRequest.Connection);
+      if (absolute) line("Proxy-Connection", FRequest.ProxyConnection);
+      line("Accept", FRequest.Accept);
+      if (DecodeContent) line("Accept-Encoding", "gzip, deflate");
+      line("User-Agent", FRequest.UserAgent);
+      line("Pragma", FRequest.Pragma);
+      line("Cache-Control", FRequest.CacheControl);
+      line("Content-Type", FRequest.ContentType);
+      if (auth) line("Authorization", auth->Text());
+      if (proxyAuth) line("Proxy-Authorization", proxyAuth->Text());
+      line("Cookie", cookie);
+      for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+      line("Content-Length", contentLength);
+      put("\r\n");
+    };
+    all();
+    head.reserve(need + body.size());
+    write = true;
+    all();
+  });
+  head.append(body);
   const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
   d.WriteRaw(joined->Text(), WriteTimeoutMs());

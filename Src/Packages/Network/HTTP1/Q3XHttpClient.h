@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,6 +121,9 @@ struct TQ3XHttpUrl {
 TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl);
 // ARelative resolved against ABase (a redirect's Location).
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative);
+
+// The host as URIs and Host headers write it: an IPv6 address in brackets.
+std::string HttpUriHost(const std::string& AHost);
 
 struct TQ3XHttpRequest {
   std::string Method = "GET";
@@ -264,6 +268,12 @@ class TQ3XHttpClient : public TObject {
     (void)AAuthentication;
     AHandled = false;
   }
+
+  // Runs ABuild, which writes the request head from Request() (the
+  // Authorization line included), right before the request is sent; an
+  // override may put a credential into Request() for that moment only and
+  // must run ABuild exactly once.
+  virtual void BuildRequestHeaders(const std::function<void()>& ABuild) { ABuild(); }
 
   // Steps of a request, open to the HTTP tunnel.
   // Fills the headers of the request to be sent for AURL.

@@ -1,5 +1,6 @@
 #include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
 
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Network/Security/Q3XSecureSocketAsio.h"
 
@@ -12,8 +13,7 @@ class TSecureLayerTls final : public IQ3XHttpTlsLayer {
   void PrepareConnection(SSL* ASsl, const std::string& AHost) override {
     // The certificate must name the host of the request.
     FLayer->SetHost(AHost);
-    FLayer->SetURIToCheck("https://" + (AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost) +
-                          "/");
+    FLayer->SetURIToCheck("https://" + HttpUriHost(AHost) + "/");
     PrepareSecureHandshake(*FLayer, ASsl);
   }
   bool PinRefused() const override { return FLayer->PinRefused(); }

@@ -39,7 +39,14 @@ TIdAuthWhatsNext TIdBasicAuthentication::DoNext() {
 std::string TIdBasicAuthentication::Authentication() {
   const TQ3XSecureString pair = (Username() + ":") + Password();
   const TQ3XSecureString b64 = pair.ToBase64();
-  return "Basic " + std::string(b64);
+  // Built in one block reserved whole, so that no partial copy is freed;
+  // the caller wipes the result.
+  constexpr std::string_view kScheme = "Basic ";
+  std::string value;
+  value.reserve(kScheme.size() + static_cast<size_t>(b64.GetLength()));
+  value += kScheme;
+  if (!b64.IsEmpty()) value.append(static_cast<const char*>(b64), static_cast<size_t>(b64.GetLength()));
+  return value;
 }
 
 void RegisterAuthentication(std::string_view AName, const TIdAuthenticationClass* AClass) {

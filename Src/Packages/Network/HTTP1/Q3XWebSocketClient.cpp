@@ -1,0 +1,595 @@
+#include "Packages/Network/HTTP1/Q3XWebSocketClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <openssl/crypto.h>
+
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
+#include "Packages/Network/HTTP1/Q3XIdAuthentication.h"
+#include "Packages/Network/Security/Q3XSecureSocket.h"
+#include "Packages/Network/Security/Q3XSecureSocketAsio.h"
+#include "Packages/Utils/Q3XThreadBase.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
+
+namespace q3x {
+
+namespace websocket_client_detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
+using tcp = boost::asio::ip::tcp;
+using TStrand = asio::strand<asio::io_context::executor_type>;
+using TPlainWs = websocket::stream<beast::tcp_stream>;
+using TTlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+using TEventCall = std::function<void(const TQ3XWebSocketClientEvents&)>;
+
+// Errors that only say the peer or the network went away (or that we closed
+// the socket ourselves): a disconnection, not a protocol error. A peer that
+// drops TLS without close_notify gives stream_truncated.
+bool WsClientIsConnectionLoss(const beast::error_code& AError) {
+  return AError == websocket::error::closed || AError == asio::error::eof ||
+         AError == ssl::error::stream_truncated || AError == asio::error::connection_reset ||
+         AError == asio::error::connection_aborted || AError == asio::error::broken_pipe ||
+         AError == asio::error::operation_aborted || AError == beast::error::timeout ||
+         AError == asio::error::not_connected || AError == asio::error::bad_descriptor ||
+         AError == asio::error::shut_down;
+}
+
+// Overwrites the credentials of a sent CONNECT request, then drops them.
+void WsClientWipeProxyAuthorization(http::request<http::empty_body>& ARequest) {
+  const auto it = ARequest.find(http::field::proxy_authorization);
+  if (it == ARequest.end()) return;
+  const beast::string_view value = it->value();
+  OPENSSL_cleanse(const_cast<char*>(value.data()), value.size());
+  ARequest.erase(it);
+}
+
+struct TWsOutMessage {
+  bool Binary = false;
+  std::string Data;
+};
+
+class TWsConnection;
+
+}  // namespace websocket_client_detail
+
+struct TQ3XWebSocketClient::TImpl : std::enable_shared_from_this<TImpl> {
+  websocket_client_detail::asio::io_context Io{1};
+  websocket_client_detail::TStrand Strand{websocket_client_detail::asio::make_strand(Io)};
+  websocket_client_detail::asio::executor_work_guard<websocket_client_detail::asio::io_context::executor_type>
+      Work{Io.get_executor()};
+  // Guards Events and Running; never held while a handler runs, so that a
+  // handler may wait for a thread that is setting or clearing the events.
+  std::mutex EventsLock;
+  std::condition_variable EventsIdle;
+  TQ3XWebSocketClientEvents Events;
+  // The threads running a handler just now (one per thread at most).
+  std::vector<std::thread::id> Running;
+  std::atomic<TQ3XWebSocketNotifyEvents> Notify{neAsynchronous};
+  // Touched on the strand only.
+  std::shared_ptr<websocket_client_detail::TWsConnection> Current;
+
+  // Runs the handler AEvent picks, on the socket thread or queued to the
+  // main thread. The handlers are copied out under the events lock and
+  // called without it; ClearEvents waits for the calls that copied them.
+  void Emit(websocket_client_detail::TEventCall AEvent) {
+    if (Notify.load(std::memory_order_acquire) == neNoSync) {
+      Dispatch(AEvent);
+      return;
+    }
+    ForceQueue([self = shared_from_this(), event = std::move(AEvent)] { self->Dispatch(event); });
+  }
+  void Dispatch(const websocket_client_detail::TEventCall& AEvent) {
+    const std::thread::id self = std::this_thread::get_id();
+    TQ3XWebSocketClientEvents events;
+    {
+      std::lock_guard g(EventsLock);
+      events = Events;
+      Running.push_back(self);
+    }
+    try {
+      AEvent(events);
+    } catch (const std::exception& e) {
+      LogHook()->LogError(nullptr, &e, "WebSocket event handler failed");
+    } catch (...) {
+      LogHook()->LogError(nullptr, "WebSocket event handler failed");
+    }
+    // The handlers' captures go before ClearEvents may return.
+    events = {};
+    std::lock_guard g(EventsLock);
+    Running.erase(std::find(Running.begin(), Running.end(), self));
+    EventsIdle.notify_all();
+  }
+
+  void Open(const TQ3XWebSocketClientSettings& ASettings, Ptr<TQ3XClientSecureLayer> ALayer);
+  void DropCurrent();
+};
+
+namespace websocket_client_detail {
+
+// One connection attempt and, once open, the connection. Every member runs
+// on the owner's strand.
+class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
+ public:
+  TWsConnection(TQ3XWebSocketClient::TImpl& AOwner, TQ3XWebSocketClientSettings ASettings,
+                Ptr<TQ3XClientSecureLayer> ALayer)
+      : FOwner(AOwner),
+        S(std::move(ASettings)),
+        FLayer(std::move(ALayer)),
+        FResolver(AOwner.Strand),
+        FTcp(AOwner.Strand),
+        FPingTimer(AOwner.Strand),
+        FPongTimer(AOwner.Strand) {}
+
+  void Run() {
+    const bool viaProxy = S.Proxy.Enabled;
+    const std::string host = viaProxy ? S.Proxy.Host : S.Host;
+    const int32_t port = viaProxy ? S.Proxy.Port : S.Port;
+    FPeer = HttpUriHost(host) + ":" + std::to_string(port);
+    FResolver.async_resolve(
+        host, std::to_string(port),
+        [self = shared_from_this()](beast::error_code AError, tcp::resolver::results_type AResults) {
+          self->OnResolved(AError, AResults);
+        });
+  }
+
+  // The owner's Stop: a close frame when open; an attempt is dropped.
+  void Stop() {
+    if (FState == TState::Connecting) {
+      Abort();
+    } else if (FState == TState::Open) {
+      FState = TState::Closing;
+      FPingTimer.cancel();
+      FPongTimer.cancel();
+      WithWs([&](auto& AWs) {
+        AWs.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](beast::error_code) { self->Finish(); });
+      });
+    }
+  }
+
+  // Ends at once, without a close frame; an open connection reports its
+  // disconnection.
+  void Drop() {
+    if (FState == TState::Connecting)
+      Abort();
+    else
+      Finish();
+  }
+
+  // Ends at once and reports nothing.
+  void Abort() {
+    FState = TState::Closed;
+    CloseSocket();
+  }
+
+  void Send(TWsOutMessage AMessage) {
+    if (FState != TState::Open) return;
+    FQueue.push_back(std::move(AMessage));
+    if (!FWriting) WriteNext();
+  }
+
+ private:
+  enum class TState { Connecting, Open, Closing, Closed };
+
+  template <class F>
+  void WithWs(F&& AFn) {
+    if (FTls)
+      AFn(*FTls);
+    else if (FPlain)
+      AFn(*FPlain);
+  }
+
+  beast::tcp_stream& Lowest() {
+    if (FTls) return beast::get_lowest_layer(*FTls);
+    if (FPlain) return beast::get_lowest_layer(*FPlain);
+    return FTcp;
+  }
+
+  void ArmReadTimeout() {
+    if (S.ReadTimeout > 0)
+      Lowest().expires_after(std::chrono::milliseconds(S.ReadTimeout));
+    else
+      Lowest().expires_never();
+  }
+
+  void OnResolved(beast::error_code AError, const tcp::resolver::results_type& AResults) {
+    if (FState != TState::Connecting) return;
+    if (AError) return Fail("Could not resolve " + FPeer, AError, false);
+    if (S.ConnectTimeout > 0) FTcp.expires_after(std::chrono::milliseconds(S.ConnectTimeout));
+    FTcp.async_connect(AResults, [self = shared_from_this()](beast::error_code AErr, const tcp::endpoint&) {
+      self->OnTcpConnected(AErr);
+    });
+  }
+
+  void OnTcpConnected(beast::error_code AError) {
+    if (FState != TState::Connecting) return;
+    if (AError) return Fail("Could not connect to " + FPeer, AError, false);
+    beast::error_code ignored;
+    FTcp.socket().set_option(tcp::no_delay(true), ignored);
+    if (S.Proxy.Enabled)
+      SendProxyConnect();
+    else
+      Upgrade();
+  }
+
+  // The tunnel: CONNECT host:port, with Basic credentials when a login is
+  // set; any 2xx answer opens it.
+  void SendProxyConnect() {
+    const std::string target = HttpUriHost(S.Host) + ":" + std::to_string(S.Port);
+    auto request = std::make_shared<http::request<http::empty_body>>(http::verb::connect, target, 11);
+    request->set(http::field::host, target);
+    request->set(http::field::proxy_connection, "keep-alive");
+    if (!S.Proxy.Username.empty()) {
+      TIdBasicAuthentication basic;
+      basic.SetUsername(S.Proxy.Username);
+      basic.SetPassword(S.Proxy.Password);
+      std::string value = basic.Authentication();
+      request->set(http::field::proxy_authorization, value);
+      NukeString(value);
+    }
+    // The password is needed for this request only.
+    S.Proxy.Password = TQ3XSecureString();
+    ArmReadTimeout();
+    http::async_write(FTcp, *request,
+                      [self = shared_from_this(), request, target](beast::error_code AError, size_t) {
+                        WsClientWipeProxyAuthorization(*request);
+                        if (self->FState != TState::Connecting) return;
+                        if (AError) return self->Fail("Proxy tunnel to " + target + " failed", AError, true);
+                        self->ReadProxyAnswer(target);
+                      });
+  }
+
+  void ReadProxyAnswer(const std::string& ATarget) {
+    auto parser = std::make_shared<http::response_parser<http::empty_body>>();
+    // The answer to CONNECT has no body: what follows belongs to the tunnel.
+    parser->skip(true);
+    http::async_read_header(
+        FTcp, FBuffer, *parser,
+        [self = shared_from_this(), parser, ATarget](beast::error_code AError, size_t) {
+          if (self->FState != TState::Connecting) return;
+          if (AError) return self->Fail("Proxy tunnel to " + ATarget + " failed", AError, true);
+          const auto& answer = parser->get();
+          if (answer.result_int() / 100 != 2) {
+            self->FState = TState::Closed;
+            self->CloseSocket();
+            const std::string status =
+                "HTTP/1.1 " + std::to_string(answer.result_int()) + " " + std::string(answer.reason());
+            self->FOwner.Emit([what = "Proxy refused the tunnel to " + ATarget, status](const auto& AEvents) {
+              if (auto h = AEvents.OnException) h(what, status, true);
+            });
+            return;
+          }
+          // The proxy may not speak for the server before the tunnel opens:
+          // bytes read past the answer's header would be lost to TLS.
+          if (self->FBuffer.size() > 0) {
+            self->FBuffer.clear();
+            return self->Fail("Proxy tunnel to " + ATarget + " failed", http::error::unexpected_body, true);
+          }
+          self->FBuffer.clear();
+          self->Upgrade();
+        });
+  }
+
+  void Upgrade() {
+    FTcp.expires_never();
+    if (!S.TLS) {
+      FPlain.emplace(std::move(FTcp));
+      WsHandshake(*FPlain);
+      return;
+    }
+    // The certificate must name the host asked for, whatever the route.
+    FLayer->SetHost(S.Host);
+    FLayer->SetURIToCheck("https://" + HttpUriHost(S.Host) + "/");
+    FTls.emplace(std::move(FTcp), SecureLayerContext(*FLayer));
+    PrepareSecureHandshake(*FLayer, FTls->next_layer().native_handle());
+    ArmReadTimeout();
+    FTls->next_layer().async_handshake(
+        ssl::stream_base::client, [self = shared_from_this()](beast::error_code AError) {
+          if (self->FState != TState::Connecting) return;
+          if (AError) return self->Fail("TLS handshake with " + self->FPeer + " failed", AError, true);
+          beast::get_lowest_layer(*self->FTls).expires_never();
+          self->WsHandshake(*self->FTls);
+        });
+  }
+
+  template <class Ws>
+  void WsHandshake(Ws& AWs) {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout =
+        S.ReadTimeout > 0 ? std::chrono::milliseconds(S.ReadTimeout) : websocket::stream_base::none();
+    // The heartbeat below decides when a silent connection is dead.
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    AWs.set_option(timeouts);
+    AWs.set_option(websocket::stream_base::decorator(
+        [](websocket::request_type& ARequest) { ARequest.set(http::field::user_agent, "vexloclient"); }));
+    AWs.control_callback([this](websocket::frame_type AKind, beast::string_view) {
+      if (AKind == websocket::frame_type::pong) {
+        FAwaitingPong = false;
+        FPongTimer.cancel();
+      }
+    });
+    const bool defaultPort = S.Port == (S.TLS ? 443 : 80);
+    const std::string hostHeader = HttpUriHost(S.Host) + (defaultPort ? "" : ":" + std::to_string(S.Port));
+    // The request line needs an absolute path: "?query" alone becomes "/?query".
+    const std::string target = S.Parameters.rfind('/', 0) == 0 ? S.Parameters : "/" + S.Parameters;
+    AWs.async_handshake(hostHeader, target,
+                        [self = shared_from_this()](beast::error_code AError) { self->OnOpened(AError); });
+  }
+
+  void OnOpened(beast::error_code AError) {
+    if (FState != TState::Connecting) return;
+    if (AError) return Fail("WebSocket handshake with " + FPeer + " failed", AError, true);
+    FState = TState::Open;
+    FOwner.Emit([](const auto& AEvents) {
+      if (auto h = AEvents.OnConnect) h();
+    });
+    Read();
+    SchedulePing();
+  }
+
+  void Read() {
+    WithWs([&](auto& AWs) {
+      AWs.async_read(FBuffer,
+                     [self = shared_from_this()](beast::error_code AError, size_t) { self->OnRead(AError); });
+    });
+  }
+
+  void OnRead(beast::error_code AError) {
+    if (FState == TState::Closed) return;
+    if (AError) {
+      if (FState == TState::Open && !WsClientIsConnectionLoss(AError))
+        FOwner.Emit([text = AError.message()](const auto& AEvents) {
+          if (auto h = AEvents.OnError) h(text);
+        });
+      Finish();
+      return;
+    }
+    bool binary = false;
+    WithWs([&](auto& AWs) { binary = AWs.got_binary(); });
+    if (FState == TState::Open) {
+      if (binary) {
+        const auto* data = static_cast<const uint8_t*>(FBuffer.cdata().data());
+        FOwner.Emit([bytes = std::vector<uint8_t>(data, data + FBuffer.size())](const auto& AEvents) {
+          if (auto h = AEvents.OnBinary) h(bytes);
+        });
+      } else {
+        FOwner.Emit([text = beast::buffers_to_string(FBuffer.cdata())](const auto& AEvents) {
+          if (auto h = AEvents.OnMessage) h(text);
+        });
+      }
+    }
+    FBuffer.consume(FBuffer.size());
+    Read();
+  }
+
+  void WriteNext() {
+    FWriting = true;
+    TWsOutMessage& message = FQueue.front();
+    WithWs([&](auto& AWs) {
+      AWs.binary(message.Binary);
+      AWs.async_write(
+          asio::buffer(message.Data),
+          [self = shared_from_this()](beast::error_code AError, size_t) { self->OnWritten(AError); });
+    });
+  }
+
+  void OnWritten(beast::error_code AError) {
+    FWriting = false;
+    if (AError) {
+      Finish();
+      return;
+    }
+    FQueue.pop_front();
+    if (FState == TState::Open && !FQueue.empty()) WriteNext();
+  }
+
+  // A ping every interval; a ping still unanswered after the time-out drops
+  // the connection.
+  void SchedulePing() {
+    if (!S.HeartBeat.Enabled || S.HeartBeat.Interval == 0) return;
+    FPingTimer.expires_after(std::chrono::milliseconds(S.HeartBeat.Interval));
+    FPingTimer.async_wait([self = shared_from_this()](beast::error_code AError) {
+      if (AError || self->FState != TState::Open) return;
+      self->Ping();
+      self->SchedulePing();
+    });
+  }
+
+  void Ping() {
+    if (FAwaitingPong || FPingWriting) return;
+    FAwaitingPong = true;
+    FPingWriting = true;
+    WithWs([&](auto& AWs) {
+      AWs.async_ping({}, [self = shared_from_this()](beast::error_code) { self->FPingWriting = false; });
+    });
+    if (S.HeartBeat.Timeout == 0) return;
+    FPongTimer.expires_after(std::chrono::milliseconds(S.HeartBeat.Timeout));
+    FPongTimer.async_wait([self = shared_from_this()](beast::error_code AError) {
+      if (!AError && self->FState == TState::Open && self->FAwaitingPong) self->Finish();
+    });
+  }
+
+  void CloseSocket() {
+    FResolver.cancel();
+    FPingTimer.cancel();
+    FPongTimer.cancel();
+    Lowest().close();
+  }
+
+  // A failed attempt: one exception, no disconnection.
+  void Fail(const std::string& AWhat, beast::error_code AError, bool AWithConnection) {
+    FState = TState::Closed;
+    CloseSocket();
+    // Without a connection the exception's own text says it all.
+    const std::string error = AError.message();
+    const std::string what = AWithConnection ? AWhat : AWhat + ": " + error;
+    FOwner.Emit([what, error, AWithConnection](const auto& AEvents) {
+      if (auto h = AEvents.OnException) h(what, error, AWithConnection);
+    });
+  }
+
+  // The end of an open connection, however it came: reported once.
+  void Finish() {
+    if (FState == TState::Closed) return;
+    const bool wasOpen = FState == TState::Open || FState == TState::Closing;
+    FState = TState::Closed;
+    CloseSocket();
+    FQueue.clear();
+    if (wasOpen)
+      FOwner.Emit([](const auto& AEvents) {
+        if (auto h = AEvents.OnDisconnect) h();
+      });
+  }
+
+  TQ3XWebSocketClient::TImpl& FOwner;
+  TQ3XWebSocketClientSettings S;
+  Ptr<TQ3XClientSecureLayer> FLayer;
+  std::string FPeer;
+  tcp::resolver FResolver;
+  beast::tcp_stream FTcp;
+  std::optional<TPlainWs> FPlain;
+  std::optional<TTlsWs> FTls;
+  beast::flat_buffer FBuffer;
+  asio::steady_timer FPingTimer, FPongTimer;
+  std::deque<TWsOutMessage> FQueue;
+  TState FState = TState::Connecting;
+  bool FWriting = false, FAwaitingPong = false, FPingWriting = false;
+};
+
+}  // namespace websocket_client_detail
+
+void TQ3XWebSocketClient::TImpl::Open(const TQ3XWebSocketClientSettings& ASettings,
+                                      Ptr<TQ3XClientSecureLayer> ALayer) {
+  DropCurrent();
+  Current = std::make_shared<websocket_client_detail::TWsConnection>(*this, ASettings, std::move(ALayer));
+  Current->Run();
+}
+
+void TQ3XWebSocketClient::TImpl::DropCurrent() {
+  if (Current) Current->Drop();
+  Current.reset();
+}
+
+TQ3XWebSocketClient::TQ3XWebSocketClient() : FImpl(std::make_shared<TImpl>()) {
+  FThread = TQ3XJoinableThread([impl = FImpl] {
+    SetThreadName(pthread_self(), "WebSocket");
+    for (;;) {
+      try {
+        impl->Io.run();
+        return;
+      } catch (const std::exception& e) {
+        LogHook()->LogError(nullptr, &e, "WebSocket socket thread");
+      } catch (...) {
+        LogHook()->LogError(nullptr, "WebSocket socket thread");
+      }
+    }
+  });
+}
+
+TQ3XWebSocketClient::~TQ3XWebSocketClient() {
+  ClearEvents();
+  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl] {
+    if (impl->Current) impl->Current->Abort();
+    impl->Current.reset();
+    impl->Io.stop();
+  });
+  // The socket thread ends once the closure above ran (FThread joins it);
+  // the pending handlers, with the connection, go with the context.
+}
+
+void TQ3XWebSocketClient::SetEvents(TQ3XWebSocketClientEvents AEvents) {
+  std::lock_guard g(FImpl->EventsLock);
+  FImpl->Events = std::move(AEvents);
+}
+
+void TQ3XWebSocketClient::ClearEvents() {
+  TQ3XWebSocketClientEvents dropped;
+  std::unique_lock g(FImpl->EventsLock);
+  std::swap(dropped, FImpl->Events);
+  // A handler still running on another thread ends first; one running on
+  // this thread (which cleared the events from inside) cannot be waited for.
+  const std::thread::id self = std::this_thread::get_id();
+  FImpl->EventsIdle.wait(g, [&] {
+    return std::all_of(FImpl->Running.begin(), FImpl->Running.end(),
+                       [&](const std::thread::id& AId) { return AId == self; });
+  });
+  g.unlock();
+}
+
+void TQ3XWebSocketClient::SetNotifyEvents(TQ3XWebSocketNotifyEvents AValue) {
+  FImpl->Notify.store(AValue, std::memory_order_release);
+}
+
+TQ3XWebSocketNotifyEvents TQ3XWebSocketClient::NotifyEvents() const {
+  return FImpl->Notify.load(std::memory_order_acquire);
+}
+
+void TQ3XWebSocketClient::Start(const TQ3XWebSocketClientSettings& ASettings) {
+  {
+    std::lock_guard g(FSettingsLock);
+    FSettings = ASettings;
+    // The proxy password stays with the connection attempt only.
+    FSettings.Proxy.Password = TQ3XSecureString();
+  }
+  Ptr<TQ3XClientSecureLayer> layer;
+  if (ASettings.TLS) {
+    std::function<Ptr<TQ3XClientSecureLayer>()> handler;
+    {
+      std::lock_guard g(FImpl->EventsLock);
+      handler = FImpl->Events.OnSSLGetHandler;
+    }
+    if (handler) layer = handler();
+    // Never a TLS connection without the program's certificate check.
+    if (!layer) layer = MakeDefaultSecureLayer();
+  }
+  websocket_client_detail::asio::post(FImpl->Strand,
+                                      [impl = FImpl, ASettings, layer] { impl->Open(ASettings, layer); });
+}
+
+void TQ3XWebSocketClient::Stop() {
+  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl] {
+    if (impl->Current) impl->Current->Stop();
+  });
+}
+
+void TQ3XWebSocketClient::WriteData(const std::string& AText) {
+  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl, text = AText]() mutable {
+    if (impl->Current) impl->Current->Send({false, std::move(text)});
+  });
+}
+
+void TQ3XWebSocketClient::WriteData(const std::vector<uint8_t>& ABytes) {
+  websocket_client_detail::asio::post(
+      FImpl->Strand, [impl = FImpl, data = std::string(ABytes.begin(), ABytes.end())]() mutable {
+        if (impl->Current) impl->Current->Send({true, std::move(data)});
+      });
+}
+
+TQ3XWebSocketClientSettings TQ3XWebSocketClient::Settings() const {
+  std::lock_guard g(FSettingsLock);
+  return FSettings;
+}
+
+}  // namespace q3x

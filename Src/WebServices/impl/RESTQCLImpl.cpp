@@ -1,0 +1,43 @@
+#include "WebServices/impl/RESTQCLImpl.h"
+
+namespace q3x {
+
+const TJX2ClassInfo& RestExceptionDataClassInfo() { return rest::TRestExceptionData::JX2ClassInfo(); }
+
+namespace rest {
+
+std::span<const TJX2ClassRef> RESTDataObjectClasses() {
+  static constexpr TJX2ClassRef Classes[] = {&TRestExceptionData::JX2ClassInfo,
+                                             &TRestException::JX2ClassInfo,
+                                             &TDeviceInfoDto::JX2ClassInfo,
+                                             &TLoginWithPasswordAndCaptchaDto::JX2ClassInfo,
+                                             &TLoginWithOtpDto::JX2ClassInfo,
+                                             &TLoginWithAuthorizationCodeDto::JX2ClassInfo,
+                                             &TLoginWithRememberMeTokenDto::JX2ClassInfo,
+                                             &TLoginWithApiKeyDto::JX2ClassInfo,
+                                             &TLoginRequestOtpDto::JX2ClassInfo,
+                                             &TRefreshTokenDto::JX2ClassInfo,
+                                             &TUserToken::JX2ClassInfo,
+                                             &TCaptchaDto::JX2ClassInfo,
+                                             &TUserMeDto::JX2ClassInfo,
+                                             &TUserDto::JX2ClassInfo,
+                                             &TFeatureDto::JX2ClassInfo,
+                                             &TUserFeaturesDto::JX2ClassInfo,
+                                             &TPrivacyDto::JX2ClassInfo,
+                                             &TFileSharingTokenDto::JX2ClassInfo,
+                                             &TAddUserDto::JX2ClassInfo,
+                                             &TUserDeleteMyAccountDto::JX2ClassInfo,
+                                             &TPatchUserOnlineStatusDto::JX2ClassInfo,
+                                             &TUserEmailFullNameDto::JX2ClassInfo,
+                                             &TSignUpUserDto::JX2ClassInfo,
+                                             &TSignUpEmailDto::JX2ClassInfo,
+                                             &TSignUpValidationDto::JX2ClassInfo,
+                                             &TSignUpPasswordConstraintsDto::JX2ClassInfo,
+                                             &TSignUpFirstnameConstraintsDto::JX2ClassInfo,
+                                             &TSignUpLastnameConstraintsDto::JX2ClassInfo,
+                                             &TSignUpConstraintsDto::JX2ClassInfo};
+  return Classes;
+}
+
+}  // namespace rest
+}  // namespace q3x
