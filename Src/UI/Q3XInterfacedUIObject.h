@@ -81,11 +81,21 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
   int32_t RefCount() const noexcept { return FRefCount.load() & 0x7FFFFFFF; }
   bool Destroying() const noexcept { return (FRefCount.load() & interfaced_ui_detail::kDestroyingFlag) != 0; }
 
-  // Destroys the object now, as freeing it does: the invalid-pointer error
-  // when it is still referenced.
+  // Destroys the object, as freeing it does: the invalid-pointer error when
+  // it is still referenced (or already going). The mark is set before
+  // BeforeDestruction, so a reference taken and dropped there does not
+  // destroy the object a second time. Off the main thread it goes as after
+  // the last release there.
   void Free() {
-    BeforeDestruction();
-    FRefCount.store(interfaced_ui_detail::kDestroyingFlag);
+    int32_t expected = 0;
+    if (!FRefCount.compare_exchange_strong(expected, interfaced_ui_detail::kDestroyingFlag))
+      interfaced_ui_detail::RaiseInvalidPointer();
+    try {
+      BeforeDestruction();
+    } catch (...) {
+      FRefCount.fetch_and(0x7FFFFFFF);
+      throw;
+    }
     HandOverDestruction();
   }
 
@@ -108,7 +118,9 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
     HandOverDestruction();
   }
   // Widgets go on the main thread only: from another thread the destruction
-  // is logged and handed over there.
+  // is logged and handed over there (BeforeDestruction has run on the
+  // releasing thread). The queued destruction is skipped when the object
+  // went first with its parent.
   void HandOverDestruction() noexcept {
     if (!IsMainThread()) interfaced_ui_detail::AssertDestroyedOnMainThread(DestroyTag(), this->ClassName());
     ui::Object::Release(this);

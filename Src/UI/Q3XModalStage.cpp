@@ -17,7 +17,7 @@ TQ3XModalStagePosition::TQ3XModalStagePosition(TQ3XModalStageAlignment AAlign, f
       FMarginBottom(AMarginBottom) {}
 
 void UIFrameworkShutdown() {
-  // Moved out first: the instances' destruction may look the variables up.
+  // Taken out first: the instances' destruction may look the variables up.
   Ptr<IQ3XSceneRouting> routing = SceneRouting();
   SetSceneRouting(nullptr);
   Ptr<IQ3XModalStageManager> manager = ModalStageManager();

@@ -3,6 +3,7 @@
 // scene views, under a private X server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,42 +107,61 @@ TEST_F(InterfacedFrameTest, CountRules) {
   EXPECT_TRUE(SameObject(Query<IInterface>(held), held));
 }
 
-TEST_F(InterfacedFrameTest, FreeingAReferencedFrameIsAnInvalidPointer) {
+// Freeing a referenced frame is an invalid pointer; freeing an unreferenced
+// one destroys it once, though BeforeDestruction takes and drops a reference.
+TEST_F(InterfacedFrameTest, Free) {
   TProbe probe;
   TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe);
   IInterfacePtr ref(static_cast<IInterface*>(frame));
   EXPECT_THROW(frame->Free(), EInvalidPointer);
   EXPECT_EQ(probe.destroyed, 0);
+  EXPECT_EQ(frame->RefCount(), 1);
+  EXPECT_FALSE(frame->Destroying());
   ref.reset();
   EXPECT_EQ(probe.destroyed, 1);
+
+  TProbe unreferenced;
+  TInterfacedFrame::Create<TProbeFrame>(unreferenced)->Free();
+  EXPECT_EQ(unreferenced.destroyed, 1);
 }
 
-// The last release on a pool thread logs the assertion and hands the
-// destruction to the main thread.
-TEST_F(InterfacedFrameTest, ReleaseOffTheMainThreadDestroysOnTheMainThread) {
+// The last release, or freeing, on a pool thread logs the assertion and
+// hands the destruction to the main thread.
+TEST_F(InterfacedFrameTest, EndOffTheMainThreadDestroysOnTheMainThread) {
   struct TKind {
     const char* expected;
     std::function<IInterface*(TProbe&)> create;
+    std::function<void(IInterface*)> free;
   } kinds[] = {
       {"[ASSERT] TInterfacedFrame.DestroyTProbeFrame (File: ",
-       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedFrame::Create<TProbeFrame>(p)); }},
+       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedFrame::Create<TProbeFrame>(p)); },
+       [](IInterface* AObject) { dynamic_cast<TProbeFrame*>(AObject)->Free(); }},
       {"[ASSERT] TInterfacedForm.DestroyTProbeForm (File: ",
-       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedForm::Create<TProbeForm>(p)); }},
+       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedForm::Create<TProbeForm>(p)); },
+       [](IInterface* AObject) { dynamic_cast<TProbeForm*>(AObject)->Free(); }},
   };
   for (const TKind& k : kinds) {
-    SCOPED_TRACE(k.expected);
-    test::TLogCapture capture;
-    TProbe probe;
-    IInterfacePtr ref(k.create(probe));
-    std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
-    pool.join();
-    EXPECT_EQ(probe.destroyed, 0);
-    ASSERT_EQ(capture->Lines().size(), 1u);
-    EXPECT_EQ(capture->Lines()[0].Level, lvError);
-    EXPECT_EQ(capture->Lines()[0].Text.rfind(k.expected, 0), 0u) << capture->Lines()[0].Text;
-    ProcessMainThreadQueue();
-    EXPECT_EQ(probe.destroyed, 1);
-    EXPECT_TRUE(probe.onMainThread);
+    for (const bool viaFree : {false, true}) {
+      SCOPED_TRACE(std::string(k.expected) + (viaFree ? " freed" : " released"));
+      test::TLogCapture capture;
+      TProbe probe;
+      IInterface* object = k.create(probe);
+      if (viaFree) {
+        std::thread pool([&] { k.free(object); });
+        pool.join();
+      } else {
+        IInterfacePtr ref(object);
+        std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
+        pool.join();
+      }
+      EXPECT_EQ(probe.destroyed, 0);
+      ASSERT_EQ(capture->Lines().size(), 1u);
+      EXPECT_EQ(capture->Lines()[0].Level, lvError);
+      EXPECT_EQ(capture->Lines()[0].Text.rfind(k.expected, 0), 0u) << capture->Lines()[0].Text;
+      ProcessMainThreadQueue();
+      EXPECT_EQ(probe.destroyed, 1);
+      EXPECT_TRUE(probe.onMainThread);
+    }
   }
 }
 
@@ -183,23 +203,6 @@ TEST_F(InterfacedFrameTest, OwnerAndParentGoingFirst) {
     EXPECT_EQ(probe.destroyed, 1);
     EXPECT_TRUE(probe.onMainThread);
   }
-}
-
-// Freeing on a pool thread logs the same assertion as the last release there
-// and leaves the widgets to the main thread.
-TEST_F(InterfacedFrameTest, DISABLED_FreeOffTheMainThreadDestroysOnTheMainThread) {
-  test::TLogCapture capture;
-  TProbe probe;
-  TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe);
-  std::thread pool([frame] { frame->Free(); });
-  pool.join();
-  EXPECT_EQ(probe.destroyed, 0);
-  ASSERT_EQ(capture->Lines().size(), 1u);
-  EXPECT_EQ(capture->Lines()[0].Text.rfind("[ASSERT] TInterfacedFrame.DestroyTProbeFrame (File: ", 0), 0u)
-      << capture->Lines()[0].Text;
-  ProcessMainThreadQueue();
-  EXPECT_EQ(probe.destroyed, 1);
-  EXPECT_TRUE(probe.onMainThread);
 }
 
 // Creation belongs to the main thread: off it the check fails before any
