@@ -113,7 +113,7 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
     try {
       BeforeDestruction();
     } catch (...) {
-      // Not reached: the count proper is 0 here.
+      // The last release cannot fail: the object goes all the same.
     }
     HandOverDestruction();
   }
