@@ -17,7 +17,8 @@ const std::string& AnswerBody() {
   static const std::string body = [] {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns2:getMyMeetingsToAttendResponse "
+        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/"
+        "\"><soap:Body><ns2:getMyMeetingsToAttendResponse "
         "xmlns:ns2=\"http://services.ws.meet.vexlo.net/MeetingService\"><return>";
     for (int i = 1; i <= kItems; ++i) {
       const std::string n = std::to_string(i);
@@ -55,7 +56,8 @@ BENCHMARK(BM_MeetingsToAttendDecode)->Unit(benchmark::kMillisecond);
 void BM_MeetingsToAttendLibxml2Parse(benchmark::State& state) {
   const std::string& body = AnswerBody();
   for (auto _ : state) {
-    xmlDoc* doc = xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    xmlDoc* doc =
+        xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     if (!doc) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);

@@ -25,7 +25,8 @@ constexpr const char* KCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 // A listing item's elements; AUniqueId empty gives an item that does not
 // validate.
 std::string ListingXml(int64_t AId, const std::string& AUniqueId) {
-  return "<MeetingListingInfos><call>false</call><creatorEmail>Boss@X.org</creatorEmail><duration>30</duration>"
+  return "<MeetingListingInfos><call>false</call><creatorEmail>Boss@X.org</creatorEmail><duration>30</"
+         "duration>"
          "<meetingId>" +
          std::to_string(AId) +
          "</meetingId><options><MeetingOption>PIN_CODE</MeetingOption></options>"
@@ -38,7 +39,8 @@ std::string ListingXml(int64_t AId, const std::string& AUniqueId) {
 
 constexpr const char* KFullInfos =
     "<creatorEmail>boss@x.org</creatorEmail><duration>60</duration><meetingId>812</meetingId>"
-    "<options><MeetingOption>WEB_RTC</MeetingOption></options><startDate>2026-07-01T10:00:00+02:00</startDate>"
+    "<options><MeetingOption>WEB_RTC</MeetingOption></options><startDate>2026-07-01T10:00:00+02:00</"
+    "startDate>"
     "<subject>Board</subject><timeZone>Europe/Paris</timeZone><attendeesEmails><string>a@x</string>"
     "</attendeesEmails><iCalendarUid>ical-1</iCalendarUid><recurrence>R</recurrence>"
     "<attendees><MeetingUserInfos><email>a@x</email><userId>3</userId><callState>RINGING</callState>"
@@ -134,7 +136,8 @@ std::vector<TOperationCase> OperationCases() {
   const TDateTime start = EncodeDateTime(2026, 7, 1, 10, 0, 0, 0);
   const auto editing = [start] { return EditingInfos("Plan", false, start); };
   return {
-      {"getMyMeetingsToAttend", ListingXml(1, "u1"),
+      {"getMyMeetingsToAttend",
+       ListingXml(1, "u1"),
        [](IQ3XMeetingWebService& S) { return IInterfacePtr(S.GetMyMeetingsToAttend()); },
        {},
        [](const IInterfacePtr& R) {
@@ -152,7 +155,8 @@ std::vector<TOperationCase> OperationCases() {
        ExpectNil},
       {"getMyMeetingsHistory",
        "<count>2</count><firstIndex>10</firstIndex><items><MeetingHistoryInfos><countAttachments>4294967297"
-       "</countAttachments><creatorEmail> Boss@X.org</creatorEmail><meetingId>5</meetingId><uniqueId>h5</uniqueId>"
+       "</countAttachments><creatorEmail> "
+       "Boss@X.org</creatorEmail><meetingId>5</meetingId><uniqueId>h5</uniqueId>"
        "<startDateTime>2026-07-01T08:00:00Z</startDateTime><subject>Old</subject></MeetingHistoryInfos>"
        "</items>",
        [](IQ3XMeetingWebService& S) { return IInterfacePtr(S.GetMyMeetingsHistory(10, 20)); },
@@ -169,7 +173,8 @@ std::vector<TOperationCase> OperationCases() {
          EXPECT_EQ(h->GetUniqueId(), "h5");
        },
        ExpectNil},
-      {"getMeetingFullInfos", std::string(KFullInfos) + KConfCall,
+      {"getMeetingFullInfos",
+       std::string(KFullInfos) + KConfCall,
        [](IQ3XMeetingWebService& S) { return IInterfacePtr(S.GetMeetingFullInfos(812)); },
        {{"arg0", "812"}},
        [](const IInterfacePtr& R) {
@@ -189,19 +194,38 @@ std::vector<TOperationCase> OperationCases() {
          EXPECT_EQ(a->GetCallState(), MeetingUserCallState::RINGING);
        },
        ExpectNil},
-      {"stopMeeting", "-", [](IQ3XMeetingWebService& S) { return S.StopMeeting(4), IInterfacePtr(); },
-       {{"arg0", "4"}}, ExpectNil, ExpectNil},
-      {"deleteMeeting", "-", [](IQ3XMeetingWebService& S) { return S.DeleteMeeting(5), IInterfacePtr(); },
-       {{"arg0", "5"}}, ExpectNil, ExpectNil},
-      {"deleteMeetingWithoutSendingEmails", "-",
+      {"stopMeeting",
+       "-",
+       [](IQ3XMeetingWebService& S) { return S.StopMeeting(4), IInterfacePtr(); },
+       {{"arg0", "4"}},
+       ExpectNil,
+       ExpectNil},
+      {"deleteMeeting",
+       "-",
+       [](IQ3XMeetingWebService& S) { return S.DeleteMeeting(5), IInterfacePtr(); },
+       {{"arg0", "5"}},
+       ExpectNil,
+       ExpectNil},
+      {"deleteMeetingWithoutSendingEmails",
+       "-",
        [](IQ3XMeetingWebService& S) { return S.DeleteMeetingWithoutSendingEmails(6), IInterfacePtr(); },
-       {{"arg0", "6"}}, ExpectNil, ExpectNil},
-      {"updateMeeting", "-",
+       {{"arg0", "6"}},
+       ExpectNil,
+       ExpectNil},
+      {"updateMeeting",
+       "-",
        [editing](IQ3XMeetingWebService& S) { return S.UpdateMeeting(editing()), IInterfacePtr(); },
-       {{"arg0", "*"}}, ExpectNil, ExpectNil},
-      {"createMeeting", "42", [editing](IQ3XMeetingWebService& S) { return IInterfacePtr(S.CreateMeeting(editing())); },
-       {{"arg0", "*"}}, [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 42); }, ExpectZero},
-      {"getMyDefaultMeetingInfos", DefaultInfosXml("<string>ann@x.org</string>", "Ann@X.org"),
+       {{"arg0", "*"}},
+       ExpectNil,
+       ExpectNil},
+      {"createMeeting",
+       "42",
+       [editing](IQ3XMeetingWebService& S) { return IInterfacePtr(S.CreateMeeting(editing())); },
+       {{"arg0", "*"}},
+       [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 42); },
+       ExpectZero},
+      {"getMyDefaultMeetingInfos",
+       DefaultInfosXml("<string>ann@x.org</string>", "Ann@X.org"),
        [](IQ3XMeetingWebService& S) {
          return IInterfacePtr(S.GetMyDefaultMeetingInfos("ann@x.org", "Ann", "Lee", true));
        },
@@ -219,25 +243,48 @@ std::vector<TOperationCase> OperationCases() {
          EXPECT_EQ(e->GetiCalendarUid(), "i");
        },
        ExpectNil},
-      {"validateMeetingInfos", "7",
+      {"validateMeetingInfos",
+       "7",
        [editing](IQ3XMeetingWebService& S) { return IInterfacePtr(S.ValidateMeetingInfos(editing())); },
-       {{"arg0", "*"}}, [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 7); }, ExpectZero},
-      {"connectToMeeting", "ATTENDEE",
+       {{"arg0", "*"}},
+       [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 7); },
+       ExpectZero},
+      {"connectToMeeting",
+       "ATTENDEE",
        [](IQ3XMeetingWebService& S) { return IInterfacePtr(S.ConnectToMeeting("u812")); },
-       {{"arg0", "u812"}}, [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 1); }, ExpectZero},
-      {"disconnectFromMeeting", "-",
+       {{"arg0", "u812"}},
+       [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 1); },
+       ExpectZero},
+      {"disconnectFromMeeting",
+       "-",
        [](IQ3XMeetingWebService& S) { return S.DisconnectFromMeeting("u812", "ann@x.org"), IInterfacePtr(); },
-       {{"arg0", "u812"}, {"arg1", "ann@x.org"}}, ExpectNil, ExpectNil},
-      {"makeCall", "43", [editing](IQ3XMeetingWebService& S) { return IInterfacePtr(S.MakeCall(editing())); },
-       {{"arg0", "*"}}, [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 43); }, ExpectZero},
-      {"rejectCall", "-", [](IQ3XMeetingWebService& S) { return S.RejectCall(9, "ann@x.org"), IInterfacePtr(); },
-       {{"arg0", "9"}, {"arg1", "ann@x.org"}}, ExpectNil, ExpectNil},
-      {"startRecordingMeeting", "-",
-       [](IQ3XMeetingWebService& S) { return S.startRecordingMeeting(10), IInterfacePtr(); }, {{"arg0", "10"}},
-       ExpectNil, ExpectNil},
-      {"stopRecordingMeeting", "-",
-       [](IQ3XMeetingWebService& S) { return S.stopRecordingMeeting(11), IInterfacePtr(); }, {{"arg0", "11"}},
-       ExpectNil, ExpectNil},
+       {{"arg0", "u812"}, {"arg1", "ann@x.org"}},
+       ExpectNil,
+       ExpectNil},
+      {"makeCall",
+       "43",
+       [editing](IQ3XMeetingWebService& S) { return IInterfacePtr(S.MakeCall(editing())); },
+       {{"arg0", "*"}},
+       [](const IInterfacePtr& R) { EXPECT_EQ(BoxedValue(R), 43); },
+       ExpectZero},
+      {"rejectCall",
+       "-",
+       [](IQ3XMeetingWebService& S) { return S.RejectCall(9, "ann@x.org"), IInterfacePtr(); },
+       {{"arg0", "9"}, {"arg1", "ann@x.org"}},
+       ExpectNil,
+       ExpectNil},
+      {"startRecordingMeeting",
+       "-",
+       [](IQ3XMeetingWebService& S) { return S.startRecordingMeeting(10), IInterfacePtr(); },
+       {{"arg0", "10"}},
+       ExpectNil,
+       ExpectNil},
+      {"stopRecordingMeeting",
+       "-",
+       [](IQ3XMeetingWebService& S) { return S.stopRecordingMeeting(11), IInterfacePtr(); },
+       {{"arg0", "11"}},
+       ExpectNil,
+       ExpectNil},
   };
 }
 
@@ -274,7 +321,9 @@ TEST_F(MeetingWs, EveryOperationSendsItsArgumentsAuthenticatedAndConvertsTheAnsw
     ASSERT_EQ(sent[i].Args.size(), cases[i].Args.size());
     for (size_t a = 0; a < cases[i].Args.size(); ++a) {
       EXPECT_EQ(sent[i].Args[a].first, cases[i].Args[a].first);
-      if (cases[i].Args[a].second != "*") EXPECT_EQ(sent[i].Args[a].second, cases[i].Args[a].second);
+      if (cases[i].Args[a].second != "*") {
+        EXPECT_EQ(sent[i].Args[a].second, cases[i].Args[a].second);
+      }
     }
   }
 }
@@ -357,8 +406,8 @@ TEST_F(MeetingWs, StartDatesGoOutInUtcWithTheLocalRules) {
 }
 
 TEST_F(MeetingWs, IdsThatDoNotFitTheBoxRaiseInsteadOfNamingAnotherMeeting) {
-  Answer("createMeeting", {test::SoapAnswer("createMeeting", "4294967297"),
-                           test::SoapAnswer("createMeeting", "2147483647")});
+  Answer("createMeeting",
+         {test::SoapAnswer("createMeeting", "4294967297"), test::SoapAnswer("createMeeting", "2147483647")});
   Answer("makeCall", "-2147483649");
   Bind();
   try {
@@ -373,8 +422,9 @@ TEST_F(MeetingWs, IdsThatDoNotFitTheBoxRaiseInsteadOfNamingAnotherMeeting) {
 
 TEST_F(MeetingWs, FullInfosWithoutConfCallValidateAndInvalidOnesGiveNil) {
   Answer("getMeetingFullInfos", {test::SoapAnswer("getMeetingFullInfos", KFullInfos),
-                                 test::SoapAnswer("getMeetingFullInfos", "<meetingId>1</meetingId><startDate>"
-                                                                         "2026-07-01T08:00:00Z</startDate>")});
+                                 test::SoapAnswer("getMeetingFullInfos",
+                                                  "<meetingId>1</meetingId><startDate>"
+                                                  "2026-07-01T08:00:00Z</startDate>")});
   Bind();
   test::TLogCapture log;
   const IQ3XMeetingFullInfosPtr f = FWs->GetMeetingFullInfos(812);

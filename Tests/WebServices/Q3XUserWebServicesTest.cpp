@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Client/Src/impl/Q3XClientConfigImpl.h"
 #include "Common/Q3XTimezoneIANASolver.h"
 #include "Fixtures/Q3XHttpFixture.h"
@@ -34,13 +35,15 @@ class TUserWsNoProxyCache : public TInterfacedObject, public IQ3XProxySettingsCa
 };
 
 constexpr const char* KUserInfos =
-    "<userType>REGISTERED</userType><email>Ann@X.org</email><firstName>Ann</firstName><lastName>Lee</lastName>"
+    "<userType>REGISTERED</userType><email>Ann@X.org</email><firstName>Ann</firstName><lastName>Lee</"
+    "lastName>"
     "<onlineStatus>ONLINE</onlineStatus><userId>12</userId><userToken><refreshToken>R</refreshToken>"
     "<refreshTokenExpiryDelay>60</refreshTokenExpiryDelay><sessionToken>S</sessionToken>"
     "<sessionTokenExpiryDelay>30</sessionTokenExpiryDelay></userToken>";
 
 constexpr const char* KListing =
-    "<creatorEmail>boss@x.org</creatorEmail><meetingId>7</meetingId><startDate>2026-07-01T08:00:00Z</startDate>"
+    "<creatorEmail>boss@x.org</creatorEmail><meetingId>7</meetingId><startDate>2026-07-01T08:00:00Z</"
+    "startDate>"
     "<subject>Pin</subject><timeZone>Europe/Paris</timeZone><uniqueId>u7</uniqueId>";
 
 // The four clients against the server's stand-in; the user and device-token
@@ -48,9 +51,9 @@ constexpr const char* KListing =
 class UserWs : public testing::Test {
  protected:
   void SetUp() override {
-    FConfig = Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
-                                     GetConvertDir(), MakeAs<IQ3XProxySettingsCache, TUserWsNoProxyCache>(),
-                                     true);
+    FConfig =
+        Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
+                               GetConvertDir(), MakeAs<IQ3XProxySettingsCache, TUserWsNoProxyCache>(), true);
     SetDeviceInfosConfig(Ptr<IQ3XBaseConfig>(FConfig));
     FSavedTimezoneFile = TimezoneFilePath();
     FDir.Write("timezone", "Europe/Paris\n");
@@ -74,8 +77,8 @@ class UserWs : public testing::Test {
     ReleaseTimezoneIANASolver();
   }
   void Bind() {
-    for (const Ptr<IQ3XWebService> s : {Ptr<IQ3XWebService>(FUser), Ptr<IQ3XWebService>(FToken),
-                                        Ptr<IQ3XWebService>(FPin), Ptr<IQ3XWebService>(FDevice)})
+    for (const Ptr<IQ3XWebService>& s : {Ptr<IQ3XWebService>(FUser), Ptr<IQ3XWebService>(FToken),
+                                         Ptr<IQ3XWebService>(FPin), Ptr<IQ3XWebService>(FDevice)})
       s->GetWebServiceHelper()->SetServicePort(FServer.Url("/meet/"));
   }
   void Answer(const std::string& AService, const std::string& AOperation, const std::string& AReturnXml) {
@@ -90,6 +93,8 @@ class UserWs : public testing::Test {
   test::TTempDir FDir;
   Ptr<TQ3XClientConfig> FConfig;
   std::string FSavedTimezoneFile;
+
+ public:
   THttpFixture FServer;
   IQ3XUserWebServicePtr FUser;
   IQ3XTokenWebServicePtr FToken;
@@ -116,8 +121,12 @@ struct TUserWsCase {
 TEST_F(UserWs, EveryOperationSendsItsArgumentsWithTheRightHeaderAndConvertsTheAnswer) {
   const auto nil = [](const IInterfacePtr& R) { EXPECT_FALSE(R); };
   const std::vector<TUserWsCase> cases = {
-      {"UserService", "getMyUserInfos", KUserInfos, [](UserWs& T) { return IInterfacePtr(T.FUser->GetMyUserInfos()); },
-       true, {{"arg0", "*"}},
+      {"UserService",
+       "getMyUserInfos",
+       KUserInfos,
+       [](UserWs& T) { return IInterfacePtr(T.FUser->GetMyUserInfos()); },
+       true,
+       {{"arg0", "*"}},
        [](const IInterfacePtr& R) {
          const IQ3XUserInfosPtr u = Query<IQ3XUserInfos>(R);
          ASSERT_TRUE(u);
@@ -126,20 +135,39 @@ TEST_F(UserWs, EveryOperationSendsItsArgumentsWithTheRightHeaderAndConvertsTheAn
          ASSERT_TRUE(u->GetUserToken());
          EXPECT_EQ(u->GetUserToken()->GetSessionToken(), "S");
        }},
-      {"UserService", "addUser", "-",
-       [](UserWs& T) { return T.FUser->AddUser(EditingUser()), IInterfacePtr(); }, true, {{"arg0", "*"}}, nil},
-      {"UserService", "getUserInfosIfExists", "-",
-       [](UserWs& T) { return IInterfacePtr(T.FUser->GetUserInfosIfExists(" Bob@X.org")); }, true,
-       {{"arg0", " Bob@X.org"}}, nil},
-      {"UserService", "updateMyOnlineStatus", "-",
-       [](UserWs& T) { return T.FUser->UpdateMyOnlineStatus(UserOnlineStatusType::BUSY), IInterfacePtr(); },
-       true, {{"arg0", "BUSY"}}, nil},
-      {"UserService", "updateUser", "-",
-       [](UserWs& T) { return T.FUser->UpdateUser(EditingUser()), IInterfacePtr(); }, true, {{"arg0", "*"}},
+      {"UserService",
+       "addUser",
+       "-",
+       [](UserWs& T) { return T.FUser->AddUser(EditingUser()), IInterfacePtr(); },
+       true,
+       {{"arg0", "*"}},
        nil},
-      {"TokenService", "refreshMyToken",
+      {"UserService",
+       "getUserInfosIfExists",
+       "-",
+       [](UserWs& T) { return IInterfacePtr(T.FUser->GetUserInfosIfExists(" Bob@X.org")); },
+       true,
+       {{"arg0", " Bob@X.org"}},
+       nil},
+      {"UserService",
+       "updateMyOnlineStatus",
+       "-",
+       [](UserWs& T) { return T.FUser->UpdateMyOnlineStatus(UserOnlineStatusType::BUSY), IInterfacePtr(); },
+       true,
+       {{"arg0", "BUSY"}},
+       nil},
+      {"UserService",
+       "updateUser",
+       "-",
+       [](UserWs& T) { return T.FUser->UpdateUser(EditingUser()), IInterfacePtr(); },
+       true,
+       {{"arg0", "*"}},
+       nil},
+      {"TokenService",
+       "refreshMyToken",
        "<refreshToken>R2</refreshToken><sessionToken>S2</sessionToken><rememberMeToken>M</rememberMeToken>",
-       [](UserWs& T) { return IInterfacePtr(T.FToken->refreshMyToken("old", "ann")); }, false,
+       [](UserWs& T) { return IInterfacePtr(T.FToken->refreshMyToken("old", "ann")); },
+       false,
        {{"arg0", "old"}, {"arg1", "ann"}},
        [](const IInterfacePtr& R) {
          const IQ3XUserTokenPtr t = Query<IQ3XUserToken>(R);
@@ -147,9 +175,11 @@ TEST_F(UserWs, EveryOperationSendsItsArgumentsWithTheRightHeaderAndConvertsTheAn
          EXPECT_EQ(t->GetRefreshToken(), "R2");
          EXPECT_EQ(t->GetRememberMeToken(), "M");
        }},
-      {"PinCodeService", "authenticateOnMeetingWithPinCode",
+      {"PinCodeService",
+       "authenticateOnMeetingWithPinCode",
        std::string("<meetingInfos>") + KListing + "</meetingInfos><userInfos>" + KUserInfos + "</userInfos>",
-       [](UserWs& T) { return IInterfacePtr(T.FPin->RequestAuth("123 456", "0042")); }, false,
+       [](UserWs& T) { return IInterfacePtr(T.FPin->RequestAuth("123 456", "0042")); },
+       false,
        {{"arg0", "123 456"}, {"arg1", "0042"}},
        [](const IInterfacePtr& R) {
          const IQ3XPinCodeAuthPtr a = Query<IQ3XPinCodeAuth>(R);
@@ -158,9 +188,13 @@ TEST_F(UserWs, EveryOperationSendsItsArgumentsWithTheRightHeaderAndConvertsTheAn
          EXPECT_EQ(a->GetMeetingInfos()->GetUniqueMeetingId(), "u7");
          EXPECT_EQ(a->GetMeetingInfos()->GetTimeZone(), "Europe/Paris");
        }},
-      {"DeviceTokenService", "addDeviceToken", "-",
-       [](UserWs& T) { return T.FDevice->SendToken(TDeviceType::iOS_voip, "tok"), IInterfacePtr(); }, true,
-       {{"arg0", "*"}}, nil},
+      {"DeviceTokenService",
+       "addDeviceToken",
+       "-",
+       [](UserWs& T) { return T.FDevice->SendToken(TDeviceType::iOS_voip, "tok"), IInterfacePtr(); },
+       true,
+       {{"arg0", "*"}},
+       nil},
   };
   for (const auto& k : cases) Answer(k.Service, k.Operation, k.ReturnXml);
   Bind();
@@ -176,11 +210,15 @@ TEST_F(UserWs, EveryOperationSendsItsArgumentsWithTheRightHeaderAndConvertsTheAn
     const test::TSoapRequestView r = test::ParseSoapRequest(requests[i].Body);
     EXPECT_EQ(r.Operation, cases[i].Operation);
     EXPECT_EQ(r.HasSecurity, cases[i].Authenticated);
-    if (cases[i].Authenticated) EXPECT_EQ(r.TokenText("Username"), "ann@example.org");
+    if (cases[i].Authenticated) {
+      EXPECT_EQ(r.TokenText("Username"), "ann@example.org");
+    }
     ASSERT_EQ(r.Args.size(), cases[i].Args.size());
     for (size_t a = 0; a < r.Args.size(); ++a) {
       EXPECT_EQ(r.Args[a].first, cases[i].Args[a].first);
-      if (cases[i].Args[a].second != "*") EXPECT_EQ(r.Args[a].second, cases[i].Args[a].second);
+      if (cases[i].Args[a].second != "*") {
+        EXPECT_EQ(r.Args[a].second, cases[i].Args[a].second);
+      }
     }
   }
   // The signed-in user's call carries this installation's description.
@@ -218,10 +256,11 @@ TEST_F(UserWs, AnIncompletePinCodeAnswerNeverGivesAHalfFilledResult) {
   const struct {
     const char* Return;
     const char* Tag;
-  } cases[] = {{"<userInfos><email>g@x</email></userInfos>", "pm"},
-               {"<meetingInfos><meetingId>1</meetingId><startDate>2026-07-01T08:00:00Z</startDate></meetingInfos>",
-                "pu"},
-               {"-", "pca"}};
+  } cases[] = {
+      {"<userInfos><email>g@x</email></userInfos>", "pm"},
+      {"<meetingInfos><meetingId>1</meetingId><startDate>2026-07-01T08:00:00Z</startDate></meetingInfos>",
+       "pu"},
+      {"-", "pca"}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Return);
     THttpFixture server;
@@ -233,7 +272,8 @@ TEST_F(UserWs, AnIncompletePinCodeAnswerNeverGivesAHalfFilledResult) {
     IQ3XPinCodeAuthPtr result;
     EXPECT_THROW(result = FPin->RequestAuth("1", "2"), EAbort);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(log->Texts().at(0).starts_with(std::string("[ASSERT] ") + k.Tag + " (")) << log->Texts().at(0);
+    EXPECT_TRUE(log->Texts().at(0).starts_with(std::string("[ASSERT] ") + k.Tag + " ("))
+        << log->Texts().at(0);
   }
 }
 
@@ -247,23 +287,25 @@ TEST(UserWsPinCodeAuth, ACloneSharesBothObjectsAndEmptyOnesAreRefused) {
   EXPECT_EQ(c->GetUserInfos(), user);
   EXPECT_EQ(c->GetMeetingInfos(), meeting);
   test::TLogCapture log;
-  EXPECT_THROW(MakeAs<IQ3XPinCodeAuth, TQ3XPinCodeAuth>(nullptr, meeting), EAbort);
-  EXPECT_THROW(MakeAs<IQ3XPinCodeAuth, TQ3XPinCodeAuth>(user, nullptr), EAbort);
+  EXPECT_THROW((MakeAs<IQ3XPinCodeAuth, TQ3XPinCodeAuth>(nullptr, meeting)), EAbort);
+  EXPECT_THROW((MakeAs<IQ3XPinCodeAuth, TQ3XPinCodeAuth>(user, nullptr)), EAbort);
   EXPECT_THROW(CreateUserWebService(nullptr), EAbort);
   EXPECT_THROW(CreateTokenWebService(nullptr), EAbort);
   EXPECT_THROW(CreatePinCodeWebService(nullptr), EAbort);
   const auto texts = log->Texts();
   const char* tags[] = {"pu", "pm", "h", "h", "web service helper"};
   ASSERT_EQ(texts.size(), std::size(tags));
-  for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(texts[i].starts_with(std::string("[ASSERT] ") + tags[i] + " (")) << texts[i];
+  for (size_t i = 0; i < texts.size(); ++i)
+    EXPECT_TRUE(texts[i].starts_with(std::string("[ASSERT] ") + tags[i] + " (")) << texts[i];
 }
 
 TEST_F(UserWs, FaultsReachTheCallerAndMapThroughTheAsyncCall) {
-  test::RouteSoap(FServer, "TokenService", "refreshMyToken", {test::SoapFault("Token expired", "TokenException")});
+  test::RouteSoap(FServer, "TokenService", "refreshMyToken",
+                  {test::SoapFault("Token expired", "TokenException")});
   Bind();
   EXPECT_THROW(FToken->refreshMyToken("r", "u"), ERemotableException);
-  const Ptr<IQ3XAsyncWSCall> call =
-      MakeAs<IQ3XAsyncWSCall, TAsyncWSCallCallback>([](const Ptr<IQ3XWebService>& AService, IInterfacePtr& R) {
+  const Ptr<IQ3XAsyncWSCall> call = MakeAs<IQ3XAsyncWSCall, TAsyncWSCallCallback>(
+      [](const Ptr<IQ3XWebService>& AService, IInterfacePtr& R) {
         R = As<IQ3XTokenWebService>(AService)->refreshMyToken("r", "u");
       });
   try {

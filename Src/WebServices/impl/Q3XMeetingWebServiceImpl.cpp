@@ -44,7 +44,8 @@ TDateTime MeetingRequiredDate(const soap::TOpt<TDateTime>& ADate, std::string_vi
 }
 
 // The values every answered meeting kind reads alike.
-void MeetingBaseFromSOAP(const MeetingBaseInfos& ASoap, std::string_view ARecord, IQ3XMeetingBaseInfos& ADest) {
+void MeetingBaseFromSOAP(const MeetingBaseInfos& ASoap, std::string_view ARecord,
+                         IQ3XMeetingBaseInfos& ADest) {
   ADest.SetDuration(ASoap.duration.Get());
   ADest.SetMeetingId(ASoap.meetingId.Get());
   ADest.SetCreatorEmail(ASoap.creatorEmail.Get());
@@ -63,7 +64,8 @@ void MeetingBaseFromSOAP(const MeetingBaseInfos& ASoap, std::string_view ARecord
 // An id the 32-bit box can hold; another would name a different meeting.
 Ptr<IQ3XInteger> MeetingBoxedId(int64_t AId, std::string_view AOperation) {
   if (AId < std::numeric_limits<int32_t>::min() || AId > std::numeric_limits<int32_t>::max())
-    throw EConvertError(Format("%s answered the meeting id %d, which does not fit a 32-bit integer", AOperation, AId));
+    throw EConvertError(
+        Format("%s answered the meeting id %d, which does not fit a 32-bit integer", AOperation, AId));
   return MakeAs<IQ3XInteger, TQ3XInteger>(static_cast<int32_t>(AId));
 }
 
@@ -138,8 +140,8 @@ IQ3XMeetingFullInfosPtr MeetingFullInfosFromSOAP(const MeetingFullInfos& ASoap) 
     for (const SipProviderInfos& p : conf->sipProviders.Get())
       providers->Add(IInterfacePtr(MakeAs<IQ3XSipProviderInfos, TQ3XSipProviderInfos>(
           p.callNumber.Get(), p.countryCode.Get(), p.name.Get(), p.price.Get(), p.sipProviderId.Get())));
-    r->SetConfCall(MakeAs<IQ3XConfCallInfos, TQ3XConfCallInfos>(conf->accessCode.Get(), conf->confCallId.Get(),
-                                                                providers, conf->started.Get()));
+    r->SetConfCall(MakeAs<IQ3XConfCallInfos, TQ3XConfCallInfos>(
+        conf->accessCode.Get(), conf->confCallId.Get(), providers, conf->started.Get()));
   }
   return r;
 }
@@ -207,8 +209,9 @@ IQ3XMeetingFullInfosPtr TQ3XMeetingWebService::GetMeetingFullInfos(int64_t AMeet
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return nullptr;
-  const soap::TSoapNode answer = port->RIO().Invoke(
-      port->Namespace(), "getMeetingFullInfos", [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AMeetingId); });
+  const soap::TSoapNode answer =
+      port->RIO().Invoke(port->Namespace(), "getMeetingFullInfos",
+                         [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AMeetingId); });
   const soap::TOpt<MeetingFullInfos> full = MeetingAnswerOf<MeetingFullInfos>(answer);
   if (!full.Value) return nullptr;
   const IQ3XMeetingFullInfosPtr r = MeetingFullInfosFromSOAP(*full.Value);
@@ -229,7 +232,9 @@ void TQ3XMeetingWebService::CallWithMeetingId(std::string_view AOperation, int64
 
 void TQ3XMeetingWebService::StopMeeting(int64_t AMeetingId) { CallWithMeetingId("stopMeeting", AMeetingId); }
 
-void TQ3XMeetingWebService::DeleteMeeting(int64_t AMeetingId) { CallWithMeetingId("deleteMeeting", AMeetingId); }
+void TQ3XMeetingWebService::DeleteMeeting(int64_t AMeetingId) {
+  CallWithMeetingId("deleteMeeting", AMeetingId);
+}
 
 void TQ3XMeetingWebService::DeleteMeetingWithoutSendingEmails(int64_t AMeetingId) {
   CallWithMeetingId("deleteMeetingWithoutSendingEmails", AMeetingId);
@@ -253,19 +258,20 @@ void TQ3XMeetingWebService::UpdateMeeting(const IQ3XMeetingEditingInfosPtr& AMee
   });
 }
 
-Ptr<IQ3XInteger> TQ3XMeetingWebService::SendEditingInfosForId(std::string_view AOperation,
-                                                              const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
+Ptr<IQ3XInteger> TQ3XMeetingWebService::SendEditingInfosForId(
+    std::string_view AOperation, const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return MeetingBoxedZero();
   const MeetingEditingInfos request = MeetingEditingInfosToSOAP(AMeetingEditingInfos);
-  const soap::TSoapNode answer = port->RIO().Invoke(port->Namespace(), AOperation, [&](soap::TQ3XSoapWriter& W) {
-    soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request);
-  });
+  const soap::TSoapNode answer = port->RIO().Invoke(
+      port->Namespace(), AOperation,
+      [&](soap::TQ3XSoapWriter& W) { soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request); });
   return MeetingBoxedId(MeetingAnswerOf<int64_t>(answer).Get(), AOperation);
 }
 
-Ptr<IQ3XInteger> TQ3XMeetingWebService::CreateMeeting(const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
+Ptr<IQ3XInteger> TQ3XMeetingWebService::CreateMeeting(
+    const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
   return SendEditingInfosForId("createMeeting", AMeetingEditingInfos);
 }
 
@@ -273,15 +279,15 @@ Ptr<IQ3XInteger> TQ3XMeetingWebService::MakeCall(const IQ3XMeetingEditingInfosPt
   return SendEditingInfosForId("makeCall", AMeetingEditingInfos);
 }
 
-Ptr<IQ3XInteger> TQ3XMeetingWebService::ValidateMeetingInfos(const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
+Ptr<IQ3XInteger> TQ3XMeetingWebService::ValidateMeetingInfos(
+    const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return MeetingBoxedZero();
   const MeetingEditingInfos request = MeetingEditingInfosToSOAP(AMeetingEditingInfos);
-  const soap::TSoapNode answer =
-      port->RIO().Invoke(port->Namespace(), "validateMeetingInfos", [&](soap::TQ3XSoapWriter& W) {
-        soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request);
-      });
+  const soap::TSoapNode answer = port->RIO().Invoke(
+      port->Namespace(), "validateMeetingInfos",
+      [&](soap::TQ3XSoapWriter& W) { soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request); });
   return MakeAs<IQ3XInteger, TQ3XInteger>(MeetingAnswerOf<int32_t>(answer).Get());
 }
 
@@ -289,13 +295,15 @@ Ptr<IQ3XInteger> TQ3XMeetingWebService::ConnectToMeeting(const std::string& AUni
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return MeetingBoxedZero();
-  const soap::TSoapNode answer = port->RIO().Invoke(
-      port->Namespace(), "connectToMeeting", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AUniqueMeetingId); });
+  const soap::TSoapNode answer =
+      port->RIO().Invoke(port->Namespace(), "connectToMeeting",
+                         [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AUniqueMeetingId); });
   return MakeAs<IQ3XInteger, TQ3XInteger>(
       static_cast<int32_t>(MeetingAnswerOf<MeetingUserStatusType>(answer).Get()));
 }
 
-void TQ3XMeetingWebService::DisconnectFromMeeting(const std::string& AUniqueMeetingId, const std::string& AEmail) {
+void TQ3XMeetingWebService::DisconnectFromMeeting(const std::string& AUniqueMeetingId,
+                                                  const std::string& AEmail) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return;
@@ -316,14 +324,15 @@ void TQ3XMeetingWebService::RejectCall(int64_t AMeetingId, const std::string& AU
 }
 
 IQ3XMeetingEditingInfosPtr TQ3XMeetingWebService::GetMyDefaultMeetingInfos(const std::string& AEmail,
-                                                                            const std::string& AFirstName,
-                                                                            const std::string& ALastName,
-                                                                            bool AIsCall) {
+                                                                           const std::string& AFirstName,
+                                                                           const std::string& ALastName,
+                                                                           bool AIsCall) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
   if (!port) return nullptr;
-  const soap::TSoapNode answer = port->RIO().Invoke(
-      port->Namespace(), "getMyDefaultMeetingInfos", [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AIsCall); });
+  const soap::TSoapNode answer =
+      port->RIO().Invoke(port->Namespace(), "getMyDefaultMeetingInfos",
+                         [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AIsCall); });
   const MeetingEditingInfos soap = MeetingAnswerOf<MeetingEditingInfos>(answer).Get();
   const std::string creator = soap.creatorEmail.Get();
   Q3X_ASSERT(soap.attendeesEmails.Get().size() == 1, "attendeesEmails");
@@ -334,7 +343,8 @@ IQ3XMeetingEditingInfosPtr TQ3XMeetingWebService::GetMyDefaultMeetingInfos(const
   r->SetiCalendarUid(soap.iCalendarUid.Get());
   r->SetRecurrence(soap.recurrence.Get());
   const IQ3XUserInfosPtr attendee = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
-      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, creator, AFirstName, ALastName, "", ""),
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, creator, AFirstName, ALastName,
+                                                   "", ""),
       0u, UserOnlineStatusType::ONLINE, nullptr, nullptr);
   const Ptr<IQ3XInterfaceList> attendees = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   attendees->Add(IInterfacePtr(attendee));

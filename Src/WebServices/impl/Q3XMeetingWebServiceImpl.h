@@ -26,7 +26,8 @@ class TQ3XMeetingWebService final : public TQ3XSoapClientBase<MeetingServicePort
   void DeleteMeetingWithoutSendingEmails(int64_t AMeetingId) override;
   void UpdateMeeting(const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) override;
   Ptr<IQ3XInteger> CreateMeeting(const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) override;
-  IQ3XMeetingEditingInfosPtr GetMyDefaultMeetingInfos(const std::string& AEmail, const std::string& AFirstName,
+  IQ3XMeetingEditingInfosPtr GetMyDefaultMeetingInfos(const std::string& AEmail,
+                                                      const std::string& AFirstName,
                                                       const std::string& ALastName, bool AIsCall) override;
   Ptr<IQ3XInteger> ValidateMeetingInfos(const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) override;
   Ptr<IQ3XInteger> ConnectToMeeting(const std::string& AUniqueMeetingId) override;

@@ -27,7 +27,8 @@ using namespace user_ws_detail;
 
 DeviceType DeviceTypeToSOAP(TDeviceType AValue) { return static_cast<DeviceType>(static_cast<int>(AValue)); }
 
-TQ3XPinCodeAuth::TQ3XPinCodeAuth(const IQ3XUserInfosPtr& UserInfo, const IQ3XMeetingListingInfosPtr& MeetingInfo)
+TQ3XPinCodeAuth::TQ3XPinCodeAuth(const IQ3XUserInfosPtr& UserInfo,
+                                 const IQ3XMeetingListingInfosPtr& MeetingInfo)
     : FGetUserInfos(UserInfo), FGetMeetingInfos(MeetingInfo) {
   Q3X_ASSERT(UserInfo, "pu");
   Q3X_ASSERT(MeetingInfo, "pm");
@@ -102,7 +103,8 @@ TQ3XTokenWebService::TQ3XTokenWebService(const Ptr<IQ3XWebServiceHelper>& AWebSe
   Q3X_ASSERT(AWebServiceHelper, "h");
 }
 
-IQ3XUserTokenPtr TQ3XTokenWebService::refreshMyToken(const std::string& refreshToken, const std::string& username) {
+IQ3XUserTokenPtr TQ3XTokenWebService::refreshMyToken(const std::string& refreshToken,
+                                                     const std::string& username) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, false);
   if (!port) return nullptr;
@@ -122,16 +124,17 @@ TQ3XPinCodeWebService::TQ3XPinCodeWebService(const Ptr<IQ3XWebServiceHelper>& AW
   Q3X_ASSERT(AWebServiceHelper, "web service helper");
 }
 
-IQ3XPinCodeAuthPtr TQ3XPinCodeWebService::RequestAuth(const std::string& AMeetingID, const std::string& APinCode) {
+IQ3XPinCodeAuthPtr TQ3XPinCodeWebService::RequestAuth(const std::string& AMeetingID,
+                                                      const std::string& APinCode) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, false);
   IQ3XPinCodeAuthPtr result;
   if (port) {
-    const soap::TSoapNode answer =
-        port->RIO().Invoke(port->Namespace(), "authenticateOnMeetingWithPinCode", [&](soap::TQ3XSoapWriter& W) {
-          W.Element("arg0", AMeetingID);
-          W.Element("arg1", APinCode);
-        });
+    const soap::TSoapNode answer = port->RIO().Invoke(port->Namespace(), "authenticateOnMeetingWithPinCode",
+                                                      [&](soap::TQ3XSoapWriter& W) {
+                                                        W.Element("arg0", AMeetingID);
+                                                        W.Element("arg1", APinCode);
+                                                      });
     const soap::TOpt<PinCodeAuthInfos> auth = UserWsAnswerOf<PinCodeAuthInfos>(answer);
     if (auth.Value) {
       Q3X_ASSERT(auth.Value->userInfos.Value.has_value(), "pu");

@@ -63,7 +63,8 @@ class TQ3XUserWebService final : public TQ3XSoapClientBase<UserServicePortType>,
   void UpdateUser(const IQ3XUserEditingInfosPtr& AUserEditingInfos) override;
 };
 
-class TQ3XTokenWebService final : public TQ3XSoapClientBase<TokenServicePortType>, public IQ3XTokenWebService {
+class TQ3XTokenWebService final : public TQ3XSoapClientBase<TokenServicePortType>,
+                                  public IQ3XTokenWebService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XTokenWebService)
   explicit TQ3XTokenWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
