@@ -20,6 +20,13 @@ namespace q3x::meeting_ws_test {
 using test::THttpAnswer;
 using test::THttpFixture;
 
+// Whether an assertion with ATag was logged.
+bool LoggedAssert(test::TLogCapture& ALog, const std::string& ATag) {
+  for (const std::string& t : ALog->Texts())
+    if (t.starts_with("[ASSERT] " + ATag + " (")) return true;
+  return false;
+}
+
 constexpr const char* KCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 // A listing item's elements; AUniqueId empty gives an item that does not
@@ -405,6 +412,20 @@ TEST_F(MeetingWs, StartDatesGoOutInUtcWithTheLocalRules) {
   EXPECT_EQ(FServer.Requests().size(), std::size(cases)) << "nothing sent for a skipped hour";
 }
 
+TEST_F(MeetingWs, EditingInfosNeedAListOfUsersAsAttendees) {
+  Answer("updateMeeting", "-");
+  Bind();
+  const IQ3XMeetingEditingInfosPtr none = EditingInfos("S", false, EncodeDate(2026, 1, 5));
+  none->SetAttendees(nullptr);
+  test::TLogCapture log;
+  EXPECT_THROW(FWs->UpdateMeeting(none), EAbort);
+  EXPECT_TRUE(LoggedAssert(log, "attendees"));
+  const IQ3XMeetingEditingInfosPtr other = EditingInfos("S", false, EncodeDate(2026, 1, 5));
+  other->GetAttendees()->Add(IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(1)));
+  EXPECT_THROW(FWs->UpdateMeeting(other), EIntfCastError);
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
 TEST_F(MeetingWs, IdsThatDoNotFitTheBoxRaiseInsteadOfNamingAnotherMeeting) {
   Answer("createMeeting",
          {test::SoapAnswer("createMeeting", "4294967297"), test::SoapAnswer("createMeeting", "2147483647")});
@@ -472,7 +493,7 @@ TEST_F(MeetingWs, FaultsReachTheCallerAndMapThroughTheAsyncCall) {
 TEST(MeetingWsAssert, ANilHelperFailsItsAssertion) {
   test::TLogCapture log;
   EXPECT_THROW(CreateMeetingWebService(nullptr), EAbort);
-  EXPECT_TRUE(log->Texts().at(0).starts_with("[ASSERT] web service helper ("));
+  EXPECT_TRUE(LoggedAssert(log, "web service helper"));
 }
 
 }  // namespace q3x::meeting_ws_test

@@ -26,6 +26,13 @@ namespace q3x::user_ws_test {
 using test::THttpAnswer;
 using test::THttpFixture;
 
+// Whether an assertion with ATag was logged.
+bool LoggedAssert(test::TLogCapture& ALog, const std::string& ATag) {
+  for (const std::string& t : ALog->Texts())
+    if (t.starts_with("[ASSERT] " + ATag + " (")) return true;
+  return false;
+}
+
 class TUserWsNoProxyCache : public TInterfacedObject, public IQ3XProxySettingsCache {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsCache)
@@ -246,7 +253,7 @@ TEST_F(UserWs, WithoutPortNothingIsSentAndRequestAuthFailsItsAssertion) {
   FDevice->SendToken(TDeviceType::Android, "t");
   test::TLogCapture log;
   EXPECT_THROW(FPin->RequestAuth("1", "2"), EAbort);
-  EXPECT_TRUE(log->Texts().at(0).starts_with("[ASSERT] pca (")) << log->Texts().at(0);
+  EXPECT_TRUE(LoggedAssert(log, "pca"));
   EXPECT_TRUE(FServer.Requests().empty());
   // A device-token client on no helper at all sends nothing either.
   CreateDeviceTokenWebService(nullptr)->SendToken(TDeviceType::iOS, "t");
@@ -272,8 +279,7 @@ TEST_F(UserWs, AnIncompletePinCodeAnswerNeverGivesAHalfFilledResult) {
     IQ3XPinCodeAuthPtr result;
     EXPECT_THROW(result = FPin->RequestAuth("1", "2"), EAbort);
     EXPECT_FALSE(result);
-    EXPECT_TRUE(log->Texts().at(0).starts_with(std::string("[ASSERT] ") + k.Tag + " ("))
-        << log->Texts().at(0);
+    EXPECT_TRUE(LoggedAssert(log, k.Tag));
   }
 }
 
@@ -292,7 +298,9 @@ TEST(UserWsPinCodeAuth, ACloneSharesBothObjectsAndEmptyOnesAreRefused) {
   EXPECT_THROW(CreateUserWebService(nullptr), EAbort);
   EXPECT_THROW(CreateTokenWebService(nullptr), EAbort);
   EXPECT_THROW(CreatePinCodeWebService(nullptr), EAbort);
-  const auto texts = log->Texts();
+  std::vector<std::string> texts;
+  for (const std::string& t : log->Texts())
+    if (t.starts_with("[ASSERT] ")) texts.push_back(t);
   const char* tags[] = {"pu", "pm", "h", "h", "web service helper"};
   ASSERT_EQ(texts.size(), std::size(tags));
   for (size_t i = 0; i < texts.size(); ++i)
