@@ -38,3 +38,35 @@ struct IQ3XFmxStageView : virtual IQ3XStageView {
 };
 
 }  // namespace q3x
+
+namespace q3x {
+
+struct IQ3XStageController;
+
+// A stage view that is a window of its own (a top-level or popup window).
+struct IQ3XWindowedFmxStageView : virtual IQ3XFmxStageView {
+  Q3X_INTERFACE(IQ3XWindowedFmxStageView, IQ3XFmxStageView, "{4B8E2D17-6C3A-4F95-9E1B-7D2C5A8F3E64}")
+  // Links the window to the stage controller that owns it (held weakly).
+  virtual void SetStageController(const Ptr<IQ3XStageController>& AStageController) = 0;
+  // A request to close the window later.
+  virtual void AskAsyncClose() = 0;
+  virtual void StayOnTop(bool AEnable) = 0;
+};
+
+// A stage view that can be docked inside a view or detached into a window
+// of its own.
+struct IQ3XWindowableFmxSubStageView : virtual IQ3XWindowedFmxStageView {
+  Q3X_INTERFACE(IQ3XWindowableFmxSubStageView, IQ3XWindowedFmxStageView,
+                "{9E3A6C51-2D8B-4F07-B4C9-1A5E7D3F6B28}")
+  virtual void SetWindowed(bool AWindowed) = 0;
+  virtual bool IsWindowed() = 0;
+  virtual void SetOnWindowedChange(TNotifyEvent AEvent) = 0;
+  virtual void SetOnPodiumEvent(TNotifyEvent AEvent) = 0;
+  virtual void SetPodiumState(bool AOnPodium) = 0;
+  virtual void SetButtonsAtTop() = 0;
+  virtual void ShowButtons() = 0;
+  virtual void HideButtons() = 0;
+  virtual void SetIsToolbar(bool AIsToolbar) = 0;
+};
+
+}  // namespace q3x
