@@ -1,5 +1,7 @@
 #include "UI/Q3XWindowedFmxStageViewer.h"
 
+#include <gtk/gtk.h>
+
 #include <cmath>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -201,7 +203,8 @@ Ptr<IQ3XStageController> TQ3XWindowedFmxStageViewer::GetStageController() {
   return windowed_viewer_detail::LiveController(FStageController);
 }
 
-void TQ3XWindowedFmxStageViewer::SetSubStageController(const Ptr<IQ3XStageController>& ASubStageMainController) {
+void TQ3XWindowedFmxStageViewer::SetSubStageController(
+    const Ptr<IQ3XStageController>& ASubStageMainController) {
   FSubStageMainController = ASubStageMainController ? WeakRef(ASubStageMainController) : nullptr;
   Q3X_ASSERT(ASubStageMainController != nullptr, "ssmc");
 }
@@ -281,7 +284,10 @@ void TQ3XWindowedFmxStageViewer::UpdateDropTargets() {
   // the control tree; a drag over it marks black holes added since.
   if (!ui::IsDropTarget(root()))
     ui::SetDropTarget(
-        root(), [this](ui::Control&, const ui::DragData& AData, ui::PointF APoint) { DeliverRootDrop(AData, APoint); },
+        root(),
+        [this](ui::Control&, const ui::DragData& AData, ui::PointF APoint) {
+          DeliverRootDrop(AData, APoint);
+        },
         [this](ui::Control&) { UpdateDropTargets(); });
   windowed_viewer_detail::MarkDropTargets(
       root(), false, [](ui::Control& ATarget, const ui::DragData& AData, ui::PointF APoint) {
@@ -294,15 +300,18 @@ void TQ3XWindowedFmxStageViewer::VirtualKeyboardEvent(TObject*, bool AKeyboardVi
   if (AKeyboardVisible) {
     VertScrollBox->setAlign(ui::Align::Top);
     VertScrollBox->setHeight(static_cast<float>(height() - ABounds.Height()));
+    // The shrunk box must be laid out before it can scroll that far.
+    if (visible()) gtk_container_check_resize(GTK_CONTAINER(gtkWindow()));
     if (ui::Control* f = focused()) {
       const ui::RectF r = f->absoluteRect();
-      const ui::PointF p =
-          VertScrollBox->content().absoluteToLocal({r.x, r.bottom() - (VertScrollBox->height() - kKeyboardGap)});
+      const ui::PointF p = VertScrollBox->content().absoluteToLocal(
+          {r.x, r.bottom() - (VertScrollBox->height() - kKeyboardGap)});
       VertScrollBox->setViewportPosition({p.x, p.y > 0 ? p.y : 0});
     }
   } else {
     VertScrollBox->setAlign(ui::Align::Client);
-    DeferInMain([this] { RepaintScrollBox(); }, kRepaintDelayMs, IInterfacePtr(static_cast<IInterface*>(this)));
+    DeferInMain([this] { RepaintScrollBox(); }, kRepaintDelayMs,
+                IInterfacePtr(static_cast<IInterface*>(this)));
   }
 }
 

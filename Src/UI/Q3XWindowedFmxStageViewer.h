@@ -156,7 +156,8 @@ class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
 };
 
 // The same window with an entry of its own in the taskbar (detached video tiles).
-class TQ3XWindowedFmxStageViewerTaskbar : public TQ3XWindowedFmxStageViewer, public virtual IQ3XShowInTaskbar {
+class TQ3XWindowedFmxStageViewerTaskbar : public TQ3XWindowedFmxStageViewer,
+                                          public virtual IQ3XShowInTaskbar {
  public:
   Q3X_IMPLEMENTS(TQ3XWindowedFmxStageViewer, IQ3XShowInTaskbar)
   using TQ3XWindowedFmxStageViewer::TQ3XWindowedFmxStageViewer;

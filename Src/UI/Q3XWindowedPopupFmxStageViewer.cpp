@@ -117,7 +117,8 @@ Ptr<IQ3XStageController> TQ3XWindowedPopupFmxStageViewer::LiveStageController() 
 }
 
 void TQ3XWindowedPopupFmxStageViewer::WindowApplyStyleLookup(ui::Control*) {
-  Window->stylesData["CloseButton"] = ui::NotifyHandler([this](ui::Control* ASender) { WindowCloseClick(ASender); });
+  Window->stylesData["CloseButton"] =
+      ui::NotifyHandler([this](ui::Control* ASender) { WindowCloseClick(ASender); });
   Window->stylesData["Caption"] = caption();
 }
 

@@ -34,8 +34,8 @@ struct IQ3XWindowedStageFactory : virtual IInterface {
   // Builds a stage window with its own scene stack, transitioner and stage
   // controller, and returns the controller.
   virtual Ptr<IQ3XStageController> CreateStage(const std::string& ACaption, int32_t APosX, int32_t APosY,
-                                               int32_t AWidth, int32_t AHeight, bool ACentered, bool AClosable,
-                                               bool AShow, TNotifyEvent OnCloseEvent,
+                                               int32_t AWidth, int32_t AHeight, bool ACentered,
+                                               bool AClosable, bool AShow, TNotifyEvent OnCloseEvent,
                                                const std::string& AVideoBusID,
                                                const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence,
                                                ui::WindowState AWindowState) = 0;

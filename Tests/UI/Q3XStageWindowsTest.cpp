@@ -23,6 +23,7 @@
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XApplicationSharingNameInfos.h"
@@ -206,8 +207,10 @@ TEST_F(StageWindowsTest, ViewerDesignScaleAndPosition) {
   EXPECT_EQ(v->left(), 10);
   EXPECT_EQ(v->top(), 12);
   ASSERT_TRUE(drv::ShowAndFocus(*v));
-  EXPECT_TRUE(drv::PumpUntil([&] { return ServerOrigin(*v) == (ui::PointF{10, 12}); }))
-      << ServerOrigin(*v).x << "," << ServerOrigin(*v).y;
+  EXPECT_TRUE(drv::PumpUntil([&] {
+    return ServerOrigin(*v) == (ui::PointF{10, 12});
+  })) << ServerOrigin(*v).x
+      << "," << ServerOrigin(*v).y;
 
   // Another scale: the outer size follows it, truncated, the contents stay
   // at scale 1 with a warning; the element id becomes the caption.
@@ -257,7 +260,9 @@ TEST_F(StageWindowsTest, ExclusiveKeyboardAccessBypassesTheForm) {
   int clicks = 0;
   ok->onClick = [&](ui::Control*) { ++clicks; };
   std::vector<uint16_t> viewKeys, formKeys;
-  view->onKeyDown = [&](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) { viewKeys.push_back(AKey); };
+  view->onKeyDown = [&](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) {
+    viewKeys.push_back(AKey);
+  };
   v->onKeyDown = [&](ui::Form*, uint16_t& AKey, char32_t&, ui::ShiftState) { formKeys.push_back(AKey); };
   ASSERT_TRUE(drv::ShowAndFocus(*v));
   view->setFocus();
@@ -281,6 +286,9 @@ TEST_F(StageWindowsTest, ExclusiveKeyboardAccessBypassesTheForm) {
 }
 
 TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
+  // GTK's drag and drop interns enough names to outgrow GLib's first quark
+  // table, which GLib then drops on purpose, as under a web engine.
+  test::ExpectWebEngineQuarkBlock();
   TQ3XWindowedFmxStageViewer* v = MakeViewer();
   v->setBounds(400, 100, 400, 300);
   Ptr<TBlackHoleView> chat(TInterfacedFrame::Create<TBlackHoleView>());
@@ -304,16 +312,16 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
   // The source: a panel of another window offering text.
   ui::Form source;
   source.setBounds(20, 100, 200, 200);
-  auto* handle = new ui::Panel(&source);
+  auto* handle = new ui::Button(&source);
   handle->setParent(&source);
+  handle->setText("report.pdf");
   handle->setBounds({20, 20, 150, 150});
   GtkWidget* w = static_cast<GtkWidget*>(handle->gtkWidget());
   gtk_drag_source_set(w, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_source_add_text_targets(w);
   g_signal_connect(w, "drag-data-get",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* ASel, guint, guint, gpointer) {
-                     gtk_selection_data_set_text(ASel, "report.pdf", -1);
-                   }),
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* ASel, guint, guint,
+                                  gpointer) { gtk_selection_data_set_text(ASel, "report.pdf", -1); }),
                    nullptr);
   ASSERT_TRUE(drv::ShowAndFocus(source));
   v->Show();
@@ -411,7 +419,7 @@ TEST_F(StageWindowsTest, OnScreenKeyboardKeepsTheFocusedControlVisible) {
   low->setBounds({20, 400, 200, 30});  // bottom 430
   auto* high = new ui::Edit(v);
   high->setParent(v->FMXSceneContainer);
-  high->setBounds({20, 240, 200, 30});  // bottom 270: 5 px above the shrunk box's 275
+  high->setBounds({20, 240, 200, 30});  // bottom 270
   v->SetupVirtualKeyboard();
   ASSERT_TRUE(v->OnVirtualKeyboardShown && v->OnVirtualKeyboardHidden);
   ASSERT_TRUE(drv::ShowAndFocus(*v));
@@ -421,7 +429,7 @@ TEST_F(StageWindowsTest, OnScreenKeyboardKeepsTheFocusedControlVisible) {
     ui::Edit* edit;
     float viewport;
   };
-  for (const TCase& c : {TCase{low, 430 - (200 - 5)}, TCase{high, 70}}) {
+  for (const TCase& c : {TCase{low, 430 - (200 - 5)}, TCase{high, 270 - (200 - 5)}}) {
     v->VertScrollBox->setViewportPosition({0, 0});
     c.edit->setFocus();
     ASSERT_TRUE(drv::PumpUntil([&] { return c.edit->isFocused(); }));
@@ -452,7 +460,8 @@ TEST_F(StageWindowsTest, OnScreenKeyboardKeepsTheFocusedControlVisible) {
 
 TEST_F(StageWindowsTest, PopupSlidesInAndClosesOnALaterTurn) {
   ui::AnimationClock::instance().setManual(true);
-  Ptr<TQ3XWindowedPopupFmxStageViewer> popup(TInterfacedForm::Create<TQ3XWindowedPopupFmxStageViewer>(1.f, 1.f));
+  Ptr<TQ3XWindowedPopupFmxStageViewer> popup(
+      TInterfacedForm::Create<TQ3XWindowedPopupFmxStageViewer>(1.f, 1.f));
   TQ3XWindowedPopupFmxStageViewer* p = popup.get();
   EXPECT_EQ(p->width(), 370);
   EXPECT_EQ(p->height(), 125);
@@ -478,7 +487,8 @@ TEST_F(StageWindowsTest, PopupSlidesInAndClosesOnALaterTurn) {
   ASSERT_TRUE(drv::WaitFrame(*p));
   EXPECT_EQ(p->Window->position().x, 310);
   Advance(1);
-  const double half = 310 + (1 - 310) * ui::Interpolate(ui::Interpolation::Exponential, ui::AnimationType::Out, 0.5);
+  const double half =
+      310 + (1 - 310) * ui::Interpolate(ui::Interpolation::Exponential, ui::AnimationType::Out, 0.5);
   EXPECT_NEAR(p->Window->position().x, half, 0.01);
   drv::Pump(50);
   drv::SaveShot(*p, "popup_sliding_1s");
@@ -498,8 +508,7 @@ TEST_F(StageWindowsTest, PopupSlidesInAndClosesOnALaterTurn) {
   });
   auto* close = p->Window->findStyleResource<ui::Button>("CloseButton");
   ASSERT_NE(close, nullptr);
-  g_signal_connect_after(close->gtkWidget(), "clicked",
-                         G_CALLBACK(+[](GtkWidget*, gpointer AOrder) {
+  g_signal_connect_after(close->gtkWidget(), "clicked", G_CALLBACK(+[](GtkWidget*, gpointer AOrder) {
                            static_cast<std::vector<std::string>*>(AOrder)->push_back("click returned");
                          }),
                          &order);
@@ -531,7 +540,8 @@ TEST_F(StageWindowsTest, PopupSlidesInAndClosesOnALaterTurn) {
 TEST_F(StageWindowsTest, PopupOverMinimizedMainWindowIsPutOnTop) {
   ui::AnimationClock::instance().setManual(true);
   FakeOSUI().Minimized = true;
-  Ptr<TQ3XWindowedPopupFmxStageViewer> popup(TInterfacedForm::Create<TQ3XWindowedPopupFmxStageViewer>(1.f, 1.f));
+  Ptr<TQ3XWindowedPopupFmxStageViewer> popup(
+      TInterfacedForm::Create<TQ3XWindowedPopupFmxStageViewer>(1.f, 1.f));
   TQ3XWindowedPopupFmxStageViewer* p = popup.get();
   // Visible as designed, a normal window.
   EXPECT_TRUE(p->visible());
@@ -573,6 +583,10 @@ TEST_F(StageWindowsTest, SubStageViewHostsScenesInItsControl) {
   while (c && c->parentControl() != panel) c = c->parentControl();
   EXPECT_NE(c, nullptr);
 
+  scene = nullptr;
+  Stage->FlushAllScenes();
+  Stage->Finalize();
+  Stage.reset();
   test::TLogCapture capture;
   EXPECT_THROW(Make<TQ3XFMXSubStageView>(nullptr), EAbort);
 }

@@ -38,8 +38,7 @@ void OnDataReceived(GtkWidget*, GdkDragContext*, gint AX, gint AY, GtkSelectionD
       data.text = reinterpret_cast<const char*>(text);
       g_free(text);
     }
-    if (site->deliver)
-      site->deliver(*site->control, data, {static_cast<float>(AX), static_cast<float>(AY)});
+    if (site->deliver) site->deliver(*site->control, data, {static_cast<float>(AX), static_cast<float>(AY)});
   });
 }
 
@@ -115,8 +114,8 @@ void UnsetDropTarget(Control& AControl) {
 
 bool IsDropTarget(const Control& AControl) {
   return gtk_drag_dest_get_target_list(drag_drop_detail::WidgetPtr(AControl)) != nullptr &&
-         g_object_get_data(G_OBJECT(drag_drop_detail::WidgetPtr(AControl)), drag_drop_detail::kDropTargetKey) !=
-             nullptr;
+         g_object_get_data(G_OBJECT(drag_drop_detail::WidgetPtr(AControl)),
+                           drag_drop_detail::kDropTargetKey) != nullptr;
 }
 
 }  // namespace q3x::ui
