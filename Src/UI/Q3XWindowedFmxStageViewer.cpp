@@ -133,6 +133,11 @@ TQ3XWindowedFmxStageViewer::TQ3XWindowedFmxStageViewer(float AScaleX, float ASca
   VertScrollBox->setParent(&root());
   VertScrollBox->setAlign(ui::Align::Client);
   VertScrollBox->setShowScrollBars(false);
+  // The content is as wide as the box: the box scrolls vertically only.
+  VertScrollBox->onResize = [this](ui::Control*) {
+    VertScrollBox->content().setWidth(VertScrollBox->width());
+    VertScrollBox->updateContentBounds();
+  };
 
   VertScrollBoxLayout = new ui::Layout(this);
   VertScrollBoxLayout->setName("VertScrollBoxLayout");
@@ -316,7 +321,7 @@ void TQ3XWindowedFmxStageViewer::VirtualKeyboardEvent(TObject*, bool AKeyboardVi
 }
 
 void TQ3XWindowedFmxStageViewer::Resize() {
-  VertScrollBox->content().setWidth(VertScrollBox->width());
+  VertScrollBox->content().setWidth(static_cast<float>(width()));
   VertScrollBoxLayout->setHeight(static_cast<float>(height()));
   VertScrollBox->updateContentBounds();
 }

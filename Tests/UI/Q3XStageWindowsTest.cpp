@@ -243,7 +243,8 @@ TEST_F(StageWindowsTest, ViewerAnimatesPositionAndKeepsLayoutAtClientHeight) {
   ASSERT_TRUE(drv::ShowAndFocus(*v));
   EXPECT_EQ(v->VertScrollBoxLayout->height(), 480);
   v->setBounds(v->left(), v->top(), 700, 520);
-  ASSERT_TRUE(drv::PumpUntil([&] { return v->VertScrollBoxLayout->height() == 520; }));
+  EXPECT_TRUE(
+      drv::PumpUntil([&] { return v->VertScrollBoxLayout->height() == 520 && v->GetWidth() == 700; }));
   EXPECT_EQ(v->GetHeight(), 520);
   EXPECT_EQ(v->GetWidth(), 700);
 }
