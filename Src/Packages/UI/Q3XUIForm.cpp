@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
@@ -17,8 +19,17 @@ std::set<Form*>& LiveForms() {
   return forms;
 }
 
+// The objects below AObject in the control tree: its children, and the
+// content of a scroll box (owned by the box, not its child).
+std::vector<Object*> TreeChildren(const Object& AObject) {
+  std::vector<Object*> r;
+  if (auto* box = dynamic_cast<const ScrollBox*>(&AObject)) r.push_back(&box->content());
+  r.insert(r.end(), AObject.children().begin(), AObject.children().end());
+  return r;
+}
+
 Button* FindButton(Object& ARoot, bool ADefault) {
-  for (Object* o : ARoot.children()) {
+  for (Object* o : TreeChildren(ARoot)) {
     if (auto* b = dynamic_cast<Button*>(o))
       if (b->visible() && b->enabled() && (ADefault ? b->isDefault() : b->isCancel())) return b;
     if (auto* c = dynamic_cast<Control*>(o); c && !c->visible()) continue;
@@ -285,8 +296,9 @@ Control* Form::focused() const {
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
-    if (auto* c = dynamic_cast<Control*>(o); c && c->impl().widget == w) return c;
-    for (Object* child : o->children()) stack.push_back(child);
+    if (auto* c = dynamic_cast<Control*>(o); c && (c->impl().widget == w || c->impl().focusWidget == w))
+      return c;
+    for (Object* child : form_detail::TreeChildren(*o)) stack.push_back(child);
   }
   return nullptr;
 }
