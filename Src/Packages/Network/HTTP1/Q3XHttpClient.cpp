@@ -240,7 +240,7 @@ struct TConnection {
 
   // Writes in pieces, each under a time-out of its own: the time-out is for
   // a peer that stops taking data, not for a long upload.
-  void WriteRaw(const std::string& AData, int ATimeoutMs) {
+  void WriteRaw(std::string_view AData, int ATimeoutMs) {
     constexpr size_t kPiece = 64 * 1024;
     for (size_t pos = 0; pos < AData.size(); pos += kPiece) {
       const auto piece = asio::buffer(AData.data() + pos, std::min(kPiece, AData.size() - pos));
@@ -611,6 +611,8 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       !absolute ? originTarget
                 : (encode ? http_client_detail::EncodeTarget(u.WithoutUserInfo()) : u.WithoutUserInfo());
   const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
+  IQ3XHttpBodySource* source =
+      FRequest.Method != "GET" && FRequest.Method != "HEAD" ? FRequest.BodySource : nullptr;
   std::string head;
   // The head is written inside the header-building hook, so that a
   // credential resolved there exists only while the head is made. The joined
@@ -640,9 +642,12 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     const Ptr<TQ3XNukeString> proxyAuth = NukeStringOnRelease(proxyValue);
     const std::string cookie = AllowCookies ? d.CookieHeader() : std::string();
     int64_t length = FRequest.ContentLength;
-    if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
+    if (source)
+      length = static_cast<int64_t>(source->Size());
+    else if (length < 0 && ABody)
+      length = static_cast<int64_t>(ABody->size());
     const std::string contentLength =
-        length >= 0 && (ABody || FRequest.Method != "GET") ? std::to_string(length) : std::string();
+        length >= 0 && (ABody || source || FRequest.Method != "GET") ? std::to_string(length) : std::string();
 
     size_t need = 0;
     bool write = false;
@@ -689,6 +694,23 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
   d.WriteRaw(joined->Text(), WriteTimeoutMs());
+  if (source) {
+    // Exactly the announced length, or the request fails unfinished.
+    const uint64_t size = source->Size();
+    source->Rewind();
+    std::vector<char> block(64 * 1024);
+    uint64_t sent = 0;
+    while (sent < size) {
+      const size_t n =
+          source->Read(block.data(), static_cast<size_t>(std::min<uint64_t>(block.size(), size - sent)));
+      if (n == 0) {
+        d.Close();
+        throw EIdException("The request body ended before its announced length");
+      }
+      d.WriteRaw(std::string_view(block.data(), n), WriteTimeoutMs());
+      sent += n;
+    }
+  }
 }
 
 bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
