@@ -17,7 +17,8 @@ namespace q3x {
 Q3X_SOAP_ENUM(TQ3XRoleType, Q3X_ROLE_TYPE_VALUES)
 #undef Q3X_ROLE_TYPE_VALUES
 
-#define Q3X_OPERATION_STATUS_VALUES(X) X(NOT_IN_ATTENDEES) X(ALREADY_IN_ATTENDEES) X(ADDED) X(REMOVED) X(UPDATED)
+#define Q3X_OPERATION_STATUS_VALUES(X) \
+  X(NOT_IN_ATTENDEES) X(ALREADY_IN_ATTENDEES) X(ADDED) X(REMOVED) X(UPDATED)
 Q3X_SOAP_ENUM(TQ3XOperationStatus, Q3X_OPERATION_STATUS_VALUES)
 #undef Q3X_OPERATION_STATUS_VALUES
 
@@ -36,7 +37,9 @@ class TQ3XSetOfTQ3XRoleType {
   friend constexpr bool operator==(TQ3XSetOfTQ3XRoleType, TQ3XSetOfTQ3XRoleType) = default;
 
  private:
-  static constexpr uint8_t Bit(TQ3XRoleType ARole) { return static_cast<uint8_t>(1u << static_cast<int>(ARole)); }
+  static constexpr uint8_t Bit(TQ3XRoleType ARole) {
+    return static_cast<uint8_t>(1u << static_cast<int>(ARole));
+  }
   uint8_t FBits = 0;
 };
 

@@ -15,6 +15,7 @@ struct IQ3XEventRESTWebService : virtual IQ3XWebService {
   virtual Ptr<IRestList> GetEvents(int32_t ASincePeriod) = 0;
 };
 
-Ptr<IQ3XEventRESTWebService> CreateEventRESTWebService(const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper);
+Ptr<IQ3XEventRESTWebService> CreateEventRESTWebService(
+    const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper);
 
 }  // namespace q3x

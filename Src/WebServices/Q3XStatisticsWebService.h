@@ -15,6 +15,7 @@ struct IQ3XStatisticsWebService : virtual IQ3XWebService {
   virtual void SendStatistics(const std::vector<Ptr<IStatistics>>& AStatisticsArray) = 0;
 };
 
-Ptr<IQ3XStatisticsWebService> CreateStatisticsWebService(const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper);
+Ptr<IQ3XStatisticsWebService> CreateStatisticsWebService(
+    const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper);
 
 }  // namespace q3x

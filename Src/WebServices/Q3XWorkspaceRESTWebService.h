@@ -37,7 +37,8 @@ struct IQ3XWorkspaceRESTWebService : virtual IQ3XWebService {
   virtual Ptr<IWorkspace> CreateWorkspace(const Ptr<IWorkspace>& AWorkspace) = 0;
   // One request per attendee infos with a pending change (ADDED, UPDATED,
   // REMOVED), in list order; stops at the first failure.
-  virtual void UpdateMembers(const std::string& AWorkspaceID, const Ptr<IQ3XInterfaceList>& AAttendeesInfo) = 0;
+  virtual void UpdateMembers(const std::string& AWorkspaceID,
+                             const Ptr<IQ3XInterfaceList>& AAttendeesInfo) = 0;
   virtual void DeleteWorkspace(const std::string& AWorkspaceID) = 0;
   // The server's archiving request is not known: raises
   // ENotSupportedException and sends nothing.

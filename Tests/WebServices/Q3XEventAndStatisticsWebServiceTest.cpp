@@ -19,7 +19,8 @@ using test::THttpAnswer;
 using test::THttpFixture;
 
 Ptr<IQ3XRESTWebServiceHelper> HelperFor(THttpFixture& AServer) {
-  return CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann", "jwt:T"), AServer.Url("/meet/"));
+  return CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann", "jwt:T"),
+                                    AServer.Url("/meet/"));
 }
 
 std::vector<std::string> EventNames(const Ptr<IRestList>& AList) {
@@ -42,7 +43,8 @@ TEST(EventsService, AsksSinceThePeriodWithCredentials) {
                  R"({"event":"MEETINGS","timestamp":null},null],"more":true})"},
                 {200, "OK", {}, R"({"items":[]})"}});
   const Ptr<IQ3XEventRESTWebService> service = CreateEventRESTWebService(HelperFor(server));
-  EXPECT_EQ(EventNames(service->GetEvents(30)), (std::vector<std::string>{"CONTACTS@1700000000000", "MEETINGS@"}));
+  EXPECT_EQ(EventNames(service->GetEvents(30)),
+            (std::vector<std::string>{"CONTACTS@1700000000000", "MEETINGS@"}));
   EXPECT_EQ(service->GetEvents(0)->GetCount(), 0);
   service->GetEvents(-5);
   const auto requests = server.Requests();
@@ -55,8 +57,8 @@ TEST(EventsService, AsksSinceThePeriodWithCredentials) {
 }
 
 TEST(EventsService, AnswersThatFail) {
-  for (const char* body : {R"({"items":[{"event":"A"}]})", R"({"items":[{"timestamp":"1"}]})", R"({})", "[]",
-                           "not json"}) {
+  for (const char* body :
+       {R"({"items":[{"event":"A"}]})", R"({"items":[{"timestamp":"1"}]})", R"({})", "[]", "not json"}) {
     THttpFixture server;
     server.Route("GET", "/meet/services/json/events", {{200, "OK", {}, body}});
     EXPECT_THROW(CreateEventRESTWebService(HelperFor(server))->GetEvents(30), EQ3XJsonDecodeError) << body;
@@ -102,14 +104,16 @@ TEST(StatisticsService, PostsTheRecordsAsOneArray) {
   EXPECT_EQ(requests[0].Body, "[]");
   EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].Header("Authorization"), "Basic " + EncodeBase64("ann:jwt:T"));
-  EXPECT_EQ(requests[1].Body,
-            R"([{"meetingId":"m-1","timestamp":0,"qsvFqdn":"qsv.example.com","userEmail":"ann@example.com",)"
-            R"("sessionId":"s-1","values":{"packets":12,"loss":0.5}},)"
-            R"({"meetingId":"","timestamp":-3600000,"qsvFqdn":"","userEmail":"","sessionId":"","values":{}}])");
+  EXPECT_EQ(
+      requests[1].Body,
+      R"([{"meetingId":"m-1","timestamp":0,"qsvFqdn":"qsv.example.com","userEmail":"ann@example.com",)"
+      R"("sessionId":"s-1","values":{"packets":12,"loss":0.5}},)"
+      R"({"meetingId":"","timestamp":-3600000,"qsvFqdn":"","userEmail":"","sessionId":"","values":{}}])");
 
   THttpFixture failing;
   failing.Route("POST", "/meet/services/json/statistics/qsv",
-                {{503, "Service Unavailable", {}, "<html>down</html>"}, {302, "Found", {{"Location", "http://127.0.0.2:1/elsewhere"}}, ""}});
+                {{503, "Service Unavailable", {}, "<html>down</html>"},
+                 {302, "Found", {{"Location", "http://127.0.0.2:1/elsewhere"}}, ""}});
   const Ptr<IQ3XStatisticsWebService> other = CreateStatisticsWebService(HelperFor(failing));
   EXPECT_THROW(other->SendStatistics({Record()}), EQ3XRestException);
   other->SendStatistics({Record()});  // a status outside 400 to 599 is no error

@@ -17,26 +17,31 @@ using test::THttpFixture;
 
 const std::string KW = "/meet/services/json/workspaces";
 
-THttpAnswer Ok(const std::string& ABody) { return {200, "OK", {{"Content-Type", "application/json"}}, ABody}; }
+THttpAnswer Ok(const std::string& ABody) {
+  return {200, "OK", {{"Content-Type", "application/json"}}, ABody};
+}
 
 std::string Page(const std::string& ACursor, std::initializer_list<const char*> AUids) {
   std::string items;
-  for (const char* uid : AUids) items += std::string(items.empty() ? "" : ",") + R"({"uid":")" + uid + R"("})";
+  for (const char* uid : AUids)
+    items += std::string(items.empty() ? "" : ",") + R"({"uid":")" + uid + R"("})";
   return R"({"nextCursor":")" + ACursor + R"(","items":[)" + items + "]}";
 }
 
 std::string MembersPage(const std::string& ACursor, const std::string& AEmail) {
   return R"({"nextCursor":")" + ACursor +
-         R"(","items":[{"isModerator":false,"isConnected":false,"firstName":"F","lastName":"L","email":")" + AEmail +
-         R"(","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"}]})";
+         R"(","items":[{"isModerator":false,"isConnected":false,"firstName":"F","lastName":"L","email":")" +
+         AEmail + R"(","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"}]})";
 }
 
 IQ3XAttendeeInfosPtr Attendee(const std::string& AEmail, bool AAlreadyIn, TQ3XSetOfTQ3XRoleType ARoles,
                               TQ3XOperationStatus AChange) {
   const IQ3XUserInfosPtr user = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
-      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, "First", "Last", "en", "UTC"),
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, "First", "Last", "en",
+                                                   "UTC"),
       1u, UserOnlineStatusType::ONLINE, nullptr, nullptr);
-  const IQ3XAttendeeInfosPtr a = MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(user, AAlreadyIn, false, ARoles);
+  const IQ3XAttendeeInfosPtr a =
+      MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(user, AAlreadyIn, false, ARoles);
   a->UpdateOperations(AChange);
   return a;
 }
@@ -72,7 +77,8 @@ TEST_F(WorkspaceWebServiceTest, WorkspacePagesFollowTheCursor) {
   EXPECT_EQ(first->GetNextCursor(), "abc");
   ASSERT_TRUE(FService->GetNextWorkspaces(-1));
   EXPECT_FALSE(FService->GetNextWorkspaces(-1));
-  EXPECT_EQ(Targets(), (std::vector<std::string>{"GET " + KW + "?limit=-1", "GET " + KW + "?cursor=abc&limit=-1"}));
+  EXPECT_EQ(Targets(),
+            (std::vector<std::string>{"GET " + KW + "?limit=-1", "GET " + KW + "?cursor=abc&limit=-1"}));
   for (const auto& r : Requests()) EXPECT_EQ(r.Header("Authorization"), "Basic " + EncodeBase64("ann:jwt:T"));
   FService->ResetWorkspacesCursor();
   FService->GetNextWorkspaces(20);
@@ -94,7 +100,8 @@ TEST_F(WorkspaceWebServiceTest, FullListingChainsPagesAndStartsOver) {
       EXPECT_EQ(As<IWorkspace>(items->Get(i))->GetWorkspaceUID(), std::to_string(i + 1));
     EXPECT_EQ(all->GetNextCursor(), "c/1+");
   }
-  const std::vector<std::string> expected = {"GET " + KW + "?limit=-1", "GET " + KW + "?cursor=c%2F1%2B&limit=-1",
+  const std::vector<std::string> expected = {"GET " + KW + "?limit=-1",
+                                             "GET " + KW + "?cursor=c%2F1%2B&limit=-1",
                                              "GET " + KW + "?cursor=c2&limit=-1"};
   std::vector<std::string> both = expected;
   both.insert(both.end(), expected.begin(), expected.end());
@@ -102,7 +109,8 @@ TEST_F(WorkspaceWebServiceTest, FullListingChainsPagesAndStartsOver) {
 }
 
 TEST_F(WorkspaceWebServiceTest, MemberCursorsPerWorkspaceAndAFailedPageIsAskedAgain) {
-  FServer.Route("GET", KW + "/w1/members", {Ok(MembersPage("m1", "a@example.com")), Ok(MembersPage("", "b@x"))});
+  FServer.Route("GET", KW + "/w1/members",
+                {Ok(MembersPage("m1", "a@example.com")), Ok(MembersPage("", "b@x"))});
   FServer.Route("GET", KW + "/w2/members", {Ok(MembersPage("m2", "c@example.com"))});
   ASSERT_TRUE(FService->GetNextWorkspaceMembers("w1", -1));
   ASSERT_TRUE(FService->GetNextWorkspaceMembers("w2", -1));
@@ -167,12 +175,14 @@ TEST_F(WorkspaceWebServiceTest, UpdateMembersSendsOneRequestPerChange) {
   {
     test::TLogCapture log;
     FService->UpdateMembers("w1", MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>());
-    EXPECT_EQ(UpdateMembersLines(log), (std::vector<std::string>{"UpdateMembers start", "UpdateMembers end"}));
+    EXPECT_EQ(UpdateMembersLines(log),
+              (std::vector<std::string>{"UpdateMembers start", "UpdateMembers end"}));
   }
   EXPECT_EQ(Requests().size(), 2u);
 
   // The first failure stops the run: no later request, no end line.
-  FServer.Route("POST", KW + "/w1/members", {{400, "Bad Request", {}, R"({"exception":{"code":3,"message":"no"}})"}});
+  FServer.Route("POST", KW + "/w1/members",
+                {{400, "Bad Request", {}, R"({"exception":{"code":3,"message":"no"}})"}});
   {
     test::TLogCapture log;
     EXPECT_THROW(FService->UpdateMembers("w1", list), EQ3XJSonExceptionResult);
@@ -194,11 +204,14 @@ TEST_F(WorkspaceWebServiceTest, IdsAndAddressesStayOneSegment) {
   const std::string member = KW + "/" + encodedId + "/members/x%2Fy%3Fz%26w@example.com";
   FServer.Route("PATCH", member, {Ok("")});
   FServer.Route("DELETE", KW + "/" + encodedId, {Ok("")});
-  FServer.Route("GET", KW + "/" + encodedId + "/meeting",
-                {Ok(R"({"uniqueMeetingId":"u","meetingId":1,"creator":"c","isOrganizer":false,"isCall":false,)"
-                    R"("audioOnly":true,"name":"n"})")});
-  FServer.Route("GET", KW + "/" + encodedId + "/logged-user", {Ok(R"({"isModerator":true,"isConnected":true,"firstName":"M","lastName":"E","email":"me@example.com",)"
-                    R"("onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})")});
+  FServer.Route(
+      "GET", KW + "/" + encodedId + "/meeting",
+      {Ok(R"({"uniqueMeetingId":"u","meetingId":1,"creator":"c","isOrganizer":false,"isCall":false,)"
+          R"("audioOnly":true,"name":"n"})")});
+  FServer.Route(
+      "GET", KW + "/" + encodedId + "/logged-user",
+      {Ok(R"({"isModerator":true,"isConnected":true,"firstName":"M","lastName":"E","email":"me@example.com",)"
+          R"("onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})")});
   FServer.Route("GET", KW + "/" + encodedId + "/messages", {Ok(R"({"anything":1})")});
   FServer.Route("GET", KW + "/info", {Ok(R"({"totalUnreadMessages":12})")});
 
@@ -223,7 +236,8 @@ TEST_F(WorkspaceWebServiceTest, IdsAndAddressesStayOneSegment) {
 TEST_F(WorkspaceWebServiceTest, CreateAndUpdateCutTheNameOnTheCallersObject) {
   FServer.Route("POST", KW, {Ok(R"({"uid":"w9","name":"answer"})")});
   FServer.Route("PATCH", KW + "/w9", {Ok(R"({"uid":"w9"})")});
-  FServer.Route("PATCH", KW + "/-1", {{404, "Not Found", {}, R"({"exception":{"code":4,"message":"none"}})"}});
+  FServer.Route("PATCH", KW + "/-1",
+                {{404, "Not Found", {}, R"({"exception":{"code":4,"message":"none"}})"}});
   const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 code units
   struct {
     std::string Name, Sent;
@@ -243,7 +257,8 @@ TEST_F(WorkspaceWebServiceTest, CreateAndUpdateCutTheNameOnTheCallersObject) {
     EXPECT_EQ(body["uid"], "-1");
     EXPECT_EQ(body.begin().key(), "name");
   }
-  const Ptr<IWorkspace> existing = TWorkspace::Deserialize(R"({"uid":"w9","name":")" + std::string(120, 'n') + "\"}");
+  const Ptr<IWorkspace> existing =
+      TWorkspace::Deserialize(R"({"uid":"w9","name":")" + std::string(120, 'n') + "\"}");
   EXPECT_EQ(FService->UpdateWorkspace(existing)->GetName(), "");
   EXPECT_EQ(Requests().back().Method, "PATCH");
   EXPECT_EQ(existing->GetName(), std::string(100, 'n'));

@@ -18,14 +18,16 @@ std::string MemberJson(const std::string& AExtra = "") {
 
 std::string WorkspacePage(const std::string& ACursor, std::initializer_list<const char*> AUids) {
   std::string items;
-  for (const char* uid : AUids) items += std::string(items.empty() ? "" : ",") + R"({"uid":")" + uid + R"("})";
+  for (const char* uid : AUids)
+    items += std::string(items.empty() ? "" : ",") + R"({"uid":")" + uid + R"("})";
   return R"({"nextCursor":")" + ACursor + R"(","items":[)" + items + "]}";
 }
 
 std::vector<std::string> Uids(const Ptr<IWorkspaceList>& APage) {
   std::vector<std::string> r;
   const Ptr<IQ3XInterfaceList> items = APage->GetItems();
-  for (int32_t i = 0; i < items->GetCount(); ++i) r.push_back(As<IWorkspace>(items->Get(i))->GetWorkspaceUID());
+  for (int32_t i = 0; i < items->GetCount(); ++i)
+    r.push_back(As<IWorkspace>(items->Get(i))->GetWorkspaceUID());
   return r;
 }
 
@@ -59,7 +61,8 @@ TEST(WorkspacesModel, WorkspacesAndMeetingsRead) {
   EXPECT_TRUE(m->GetLoggedUserIsOrganizer());
   EXPECT_THROW(TWorkspaceMeeting::Deserialize(meeting + "}"), EQ3XJsonDecodeError);
 
-  EXPECT_EQ(TWorkspacesInformations::Deserialize(R"({"totalUnreadMessages":3})")->GetTotalUnreadMessages(), 3);
+  EXPECT_EQ(TWorkspacesInformations::Deserialize(R"({"totalUnreadMessages":3})")->GetTotalUnreadMessages(),
+            3);
   EXPECT_THROW(TWorkspacesInformations::Deserialize("{}"), EQ3XJsonDecodeError);
 }
 
@@ -93,8 +96,8 @@ TEST(WorkspacesModel, MembersRead) {
   struct {
     const char* Json;
     int Ordinal;
-  } statuses[] = {{"true", 0}, {"null", 0}, {R"("busy")", 4}, {R"("Force_Away")", 5},
-                  {R"("SLEEPING")", -1}, {"3", -1}, {"{}", 0}};
+  } statuses[] = {{"true", 0},           {"null", 0}, {R"("busy")", 4}, {R"("Force_Away")", 5},
+                  {R"("SLEEPING")", -1}, {"3", -1},   {"{}", 0}};
   for (const auto& s : statuses) {
     std::string json = MemberJson();
     json.replace(json.find(R"("ONLINE")"), 8, s.Json);
@@ -118,8 +121,8 @@ TEST(WorkspacesModel, MembersRead) {
 
 TEST(WorkspacesModel, MemberFromAttendeeAndItsNames) {
   const IQ3XUserInfosPtr user = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
-      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::DIRECTORY, "ann@example.com", "Ann", "Lee", "fr",
-                                                    "Europe/Paris"),
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::DIRECTORY, "ann@example.com", "Ann", "Lee",
+                                                   "fr", "Europe/Paris"),
       5u, UserOnlineStatusType::BUSY, nullptr, nullptr);
   const IQ3XAttendeeInfosPtr attendee = MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(
       user, false, true, TQ3XSetOfTQ3XRoleType{TQ3XRoleType::MODERATOR});
@@ -143,8 +146,8 @@ TEST(WorkspacesModel, MemberFromAttendeeAndItsNames) {
   // token, and never the member's own flags.
   const IQ3XFeaturesPtr features = NewUStrUStrMap(true);
   const Ptr<TQ3XContactInfos> contact = Make<TQ3XContactInfos>(
-      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::UNAUTHENTICATED, "bo@example.com", "", "Bo", "de",
-                                                    "UTC"),
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::UNAUTHENTICATED, "bo@example.com", "", "Bo",
+                                                   "de", "UTC"),
       9u, UserOnlineStatusType::AWAY, features, ContactInfosSource::SUBSCRIPTION_LDAP, false, false, true);
   member->Assign(IQ3XUserBaseInfosPtr(Ptr<IQ3XContactInfos>(contact)));
   EXPECT_EQ(member->GetFullName(), "Bo");
@@ -161,8 +164,8 @@ TEST(WorkspacesModel, MemberFromAttendeeAndItsNames) {
     const char *First, *Last, *Full;
   } names[] = {{"Ann", "", "Ann"}, {"", "Lee", "Lee"}, {"Ann", "Lee", "Ann Lee"}, {"", "", ""}};
   for (const auto& n : names) {
-    const std::string json = R"({"isModerator":false,"isConnected":false,"firstName":")" + std::string(n.First) +
-                             R"(","lastName":")" + n.Last +
+    const std::string json = R"({"isModerator":false,"isConnected":false,"firstName":")" +
+                             std::string(n.First) + R"(","lastName":")" + n.Last +
                              R"(","email":"e","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})";
     EXPECT_EQ(As<IQ3XUserBaseInfos>(TWorkspaceMember::Deserialize(json))->GetFullName(), n.Full);
   }

@@ -16,7 +16,8 @@ Ptr<IRestList> TQ3XEventRESTWebService::GetEvents(int32_t ASincePeriod) {
   return rest_events::TEventList::Deserialize(client->Get("/meet/services/json/events" + query));
 }
 
-Ptr<IQ3XEventRESTWebService> CreateEventRESTWebService(const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper) {
+Ptr<IQ3XEventRESTWebService> CreateEventRESTWebService(
+    const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper) {
   return MakeAs<IQ3XEventRESTWebService, TQ3XEventRESTWebService>(AWebServiceHelper);
 }
 

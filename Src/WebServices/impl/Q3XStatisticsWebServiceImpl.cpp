@@ -10,7 +10,8 @@ void TQ3XStatisticsWebService::SendStatistics(const std::vector<Ptr<IStatistics>
   client->Post("/meet/services/json/statistics/qsv", body);
 }
 
-Ptr<IQ3XStatisticsWebService> CreateStatisticsWebService(const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper) {
+Ptr<IQ3XStatisticsWebService> CreateStatisticsWebService(
+    const Ptr<IQ3XRESTWebServiceHelper>& AWebServiceHelper) {
   return MakeAs<IQ3XStatisticsWebService, TQ3XStatisticsWebService>(AWebServiceHelper);
 }
 

@@ -36,7 +36,8 @@ std::string TQ3XWorkspaceWebService::WorkspacePath(const std::string& AWorkspace
 
 std::string TQ3XWorkspaceWebService::WorkspaceBody(const Ptr<IWorkspace>& AWorkspace) {
   const std::string name = AWorkspace->GetName();
-  if (Utf16Length(name) > KMaxNameLength) AWorkspace->SetName(std::string(Utf8Truncate(name, KMaxNameLength)));
+  if (Utf16Length(name) > KMaxNameLength)
+    AWorkspace->SetName(std::string(Utf8Truncate(name, KMaxNameLength)));
   const TWorkspace* workspace = dynamic_cast<const TWorkspace*>(AWorkspace.get());
   if (!workspace) throw EInvalidCast("Invalid class typecast");
   return JsonSerialize(*workspace);
@@ -59,8 +60,8 @@ void TQ3XWorkspaceWebService::ResetMembersCursor(const std::string& AWorkspaceID
 
 Ptr<IWorkspaceList> TQ3XWorkspaceWebService::GetNextWorkspaces(int32_t ALimit) {
   if (FNextWorkspacesCursor.empty()) return nullptr;
-  const Ptr<IWorkspaceList> page =
-      TWorkspaceList::Deserialize(Get(std::string(KWorkspacesPath) + PagingQuery(FNextWorkspacesCursor, ALimit)));
+  const Ptr<IWorkspaceList> page = TWorkspaceList::Deserialize(
+      Get(std::string(KWorkspacesPath) + PagingQuery(FNextWorkspacesCursor, ALimit)));
   FNextWorkspacesCursor = page->GetNextCursor();
   return page;
 }

@@ -36,12 +36,10 @@ class TStatistics : public TInterfacedObject, public IStatistics {
 
   static auto JsonFields() {
     using T = TStatistics;
-    return std::tuple{JsonKey("meetingId", &T::FMeetingId),
-                      JsonKey<TTimestampConv>("timestamp", &T::FTimestamp),
-                      JsonKey("qsvFqdn", &T::FQsvFqdn),
-                      JsonKey("userEmail", &T::FUserEmail),
-                      JsonKey("sessionId", &T::FSessionId),
-                      JsonKey<TTNumberDictionaryConv>("values", &T::FValues)};
+    return std::tuple{
+        JsonKey("meetingId", &T::FMeetingId), JsonKey<TTimestampConv>("timestamp", &T::FTimestamp),
+        JsonKey("qsvFqdn", &T::FQsvFqdn),     JsonKey("userEmail", &T::FUserEmail),
+        JsonKey("sessionId", &T::FSessionId), JsonKey<TTNumberDictionaryConv>("values", &T::FValues)};
   }
 
  private:

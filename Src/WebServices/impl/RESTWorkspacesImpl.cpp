@@ -80,7 +80,8 @@ void TWorkspaceMember::Assign(const IQ3XUserBaseInfosPtr& ASource) {
     FFeatures = user->GetFeatures();
     FUserToken = user->GetUserToken();
   }
-  if (IQ3XContactInfosPtr contact; Supports<IQ3XContactInfos>(ASource, contact)) FSource = contact->GetSource();
+  if (IQ3XContactInfosPtr contact; Supports<IQ3XContactInfos>(ASource, contact))
+    FSource = contact->GetSource();
 }
 
 std::string TWorkspaceMember::GetFullName() { return UserFullName(FFirstName, FLastName); }
@@ -111,7 +112,7 @@ Ptr<IQ3XInterfaceList> TWorkspaceMembers::GetItems() {
     TQ3XSetOfTQ3XRoleType roles;
     if (member->GetIsModerator()) roles.Include(TQ3XRoleType::MODERATOR);
     list->Add(MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(As<IQ3XUserInfos>(member), true,
-                                                            member->GetIsConnected(), roles));
+                                                           member->GetIsConnected(), roles));
   }
   return list;
 }

@@ -13,7 +13,9 @@
 
 namespace q3x {
 
-class TWorkspacesInformations : public TInterfacedObject, public IWorkspacesInformations, public IQ3XCloneable {
+class TWorkspacesInformations : public TInterfacedObject,
+                                public IWorkspacesInformations,
+                                public IQ3XCloneable {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IWorkspacesInformations, IQ3XCloneable)
   static Ptr<IWorkspacesInformations> Deserialize(std::string_view AJSON);

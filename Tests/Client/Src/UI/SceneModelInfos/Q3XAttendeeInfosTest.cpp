@@ -10,7 +10,7 @@ using enum TQ3XOperationStatus;
 IQ3XUserInfosPtr User(const std::string& AFirst = "Ann", const std::string& ALast = "Lee") {
   return MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
       MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, "ann@example.com", AFirst, ALast,
-                                                    "en", "Europe/Paris"),
+                                                   "en", "Europe/Paris"),
       7u, UserOnlineStatusType::ONLINE, nullptr, nullptr);
 }
 
@@ -94,7 +94,8 @@ TEST(AttendeeInfos, CloneKeepsItsOperationAndHasItsOwnUser) {
 }
 
 TEST(AttendeeInfos, AnswersAsItsUserInfos) {
-  const Ptr<TQ3XAttendeeInfos> a = Make<TQ3XAttendeeInfos>(User("", "Lee"), true, false, TQ3XSetOfTQ3XRoleType{});
+  const Ptr<TQ3XAttendeeInfos> a =
+      Make<TQ3XAttendeeInfos>(User("", "Lee"), true, false, TQ3XSetOfTQ3XRoleType{});
   const IQ3XUserInfosPtr asUser = As<IQ3XUserInfos>(IInterfacePtr(Ptr<IQ3XAttendeeInfos>(a)));
   EXPECT_EQ(asUser->GetFullName(), "Lee");
   EXPECT_EQ(asUser->GetOnlineStatus(), UserOnlineStatusType::ONLINE);
@@ -103,7 +104,7 @@ TEST(AttendeeInfos, AnswersAsItsUserInfos) {
   // Assign goes to the user infos and leaves status and roles alone.
   a->UpdateOperations(UPDATED);
   a->Assign(MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::DIRECTORY, "cy@example.com", "Cy", "",
-                                                           "fr", "UTC"));
+                                                         "fr", "UTC"));
   EXPECT_EQ(a->GetFullName(), "Cy");
   EXPECT_EQ(a->GetUserType(), EQ3XUserType::DIRECTORY);
   EXPECT_EQ(a->GetOperation(), UPDATED);

@@ -4,8 +4,8 @@
 
 namespace q3x {
 
-TQ3XAttendeeInfos::TQ3XAttendeeInfos(IQ3XUserInfosPtr AUserInfos, bool AIsAlreadyInAttendees, bool AIsConnected,
-                                     TQ3XSetOfTQ3XRoleType ARoles)
+TQ3XAttendeeInfos::TQ3XAttendeeInfos(IQ3XUserInfosPtr AUserInfos, bool AIsAlreadyInAttendees,
+                                     bool AIsConnected, TQ3XSetOfTQ3XRoleType ARoles)
     : FUserInfos(std::move(AUserInfos)), FRoles(ARoles), FIsConnected(AIsConnected) {
   FOperationStatus.push_back(AIsAlreadyInAttendees ? TQ3XOperationStatus::ALREADY_IN_ATTENDEES
                                                    : TQ3XOperationStatus::NOT_IN_ATTENDEES);
