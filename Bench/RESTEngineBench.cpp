@@ -31,11 +31,13 @@ struct TPeer {
   TPeer() {
     CA = std::make_unique<q3x::test::TTestCA>("Vexlo REST Bench");
     const q3x::test::TTestCert leaf = CA->IssueLeaf("rest", "localhost", "DNS:localhost,IP:127.0.0.1");
-    const std::string chain = q3x::test::WriteChainFile(CA->Folder() + "/rest-chain.pem", leaf, CA->Intermediate());
+    const std::string chain =
+        q3x::test::WriteChainFile(CA->Folder() + "/rest-chain.pem", leaf, CA->Intermediate());
     Ok = CA->Ok() && CA->StartOcsp();
     QztTLSSetTrustFolder(CA->TrustDir().c_str());
     Server = std::make_unique<q3x::test::THttpFixture>(chain, leaf.KeyFile);
-    Server->Route("GET", kPath, {q3x::test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, kBody)});
+    Server->Route("GET", kPath,
+                  {q3x::test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, kBody)});
   }
 };
 
@@ -55,9 +57,8 @@ void BM_RestEngineGetNewTlsConnection(benchmark::State& state) {
   svc->SetBaseURI(Peer().Server->Url("/meet/services/json"));
   for (auto _ : state) {
     auto req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
-    Ptr<IQ3XJX2Response> r = TRestEngine::Execute<rest::TUserDto>("GET", "/users/me", infos, svc, req,
-                                                                  "application/json", nullptr,
-                                                                  "application/json", nullptr);
+    Ptr<IQ3XJX2Response> r = TRestEngine::Execute<rest::TUserDto>(
+        "GET", "/users/me", infos, svc, req, "application/json", nullptr, "application/json", nullptr);
     if (!r->GetInfos()->GetSuccess().AsBoolean()) {
       state.SkipWithError(r->GetInfos()->GetStatusText().ToString().c_str());
       break;

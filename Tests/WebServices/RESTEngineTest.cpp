@@ -67,10 +67,11 @@ class RESTEngine : public ::testing::Test {
   void TearDown() override { TRestEngine::SetTimeouts(4000, 10000); }
 
   template <class T = TQ3XJX2Response>
-  Ptr<IQ3XJX2Response> Call(const std::string& AVerb, const std::string& APath, const Ptr<IJX2>& ABody = nullptr,
+  Ptr<IQ3XJX2Response> Call(const std::string& AVerb, const std::string& APath,
+                            const Ptr<IJX2>& ABody = nullptr,
                             const Ptr<IQ3XProxySettingsRetriever>& ARetriever = nullptr) {
-    return TRestEngine::Execute<T>(AVerb, APath, Infos, Svc, Req, "application/json", ABody, "application/json",
-                                   ARetriever);
+    return TRestEngine::Execute<T>(AVerb, APath, Infos, Svc, Req, "application/json", ABody,
+                                   "application/json", ARetriever);
   }
   void StoreToken(const std::string& ASession) {
     auto t = MakeAs<rest::IUserToken, rest::TUserToken>();
@@ -89,7 +90,8 @@ class RESTEngine : public ::testing::Test {
 TEST_F(RESTEngine, UnmanagedLoginStoresTheTokenAndTheNextManagedCallCarriesIt) {
   Server->Route("POST", std::string(KBase) + "/v1/login/password",
                 {THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, KTokenBody)});
-  Server->Route("GET", std::string(KBase) + "/users/me", {THttpAnswer(200, "OK", {}, R"({"email":"a@b.c"})")});
+  Server->Route("GET", std::string(KBase) + "/users/me",
+                {THttpAnswer(200, "OK", {}, R"({"email":"a@b.c"})")});
   auto login = MakeAs<rest::ILoginWithPasswordAndCaptchaDto, rest::TLoginWithPasswordAndCaptchaDto>();
   login->Setpassword("scryptsha1:00ff");
   login->SetrememberMe(true);
@@ -112,8 +114,9 @@ TEST_F(RESTEngine, UnmanagedLoginStoresTheTokenAndTheNextManagedCallCarriesIt) {
   EXPECT_EQ(sent.Header("Accept-Encoding"), "gzip, deflate");
   EXPECT_EQ(sent.Header("Content-Type"), "application/json");
   EXPECT_FALSE(HasHeader(sent, "Authorization"));
-  EXPECT_EQ(sent.Body,
-            R"({"password":"scryptsha1:00ff","rememberMe":true,"challenge":"c1","username":"alice@example.org"})");
+  EXPECT_EQ(
+      sent.Body,
+      R"({"password":"scryptsha1:00ff","rememberMe":true,"challenge":"c1","username":"alice@example.org"})");
   // The answer object itself is the stored token.
   const Ptr<IQ3XRESTConnectInfos> rest = Infos->GetREST();
   EXPECT_EQ(rest->GetTokens().get(), Query<rest::IUserToken>(r).get());
@@ -139,7 +142,7 @@ TEST_F(RESTEngine, BearerTokenWithEveryJwtPrefixRemoved) {
     const char* Stored;
     const char* Sent;
   } cases[] = {
-      {"jwt:abc", "Bearer abc"},        {"abc", "Bearer abc"},          {"JWT:abc", "Bearer JWT:abc"},
+      {"jwt:abc", "Bearer abc"},         {"abc", "Bearer abc"},         {"JWT:abc", "Bearer JWT:abc"},
       {"a.jwt:b.jwt:c", "Bearer a.b.c"}, {"jwjwt:t:x", "Bearer jwt:x"}, {"jwt:", "Bearer"},
   };
   for (const auto& c : cases) {
@@ -164,8 +167,8 @@ TEST(RESTEngineManaged, ValidateSessionToken) {
     int Svc, Req;
     bool WithInfos, Managed;
   } cases[] = {
-      {yes, yes, true, true},  {yes, none, true, true},  {none, none, true, true}, {no, yes, true, false},
-      {yes, no, true, false},  {no, no, true, false},    {unset, yes, true, false}, {yes, yes, false, false},
+      {yes, yes, true, true}, {yes, none, true, true}, {none, none, true, true},  {no, yes, true, false},
+      {yes, no, true, false}, {no, no, true, false},   {unset, yes, true, false}, {yes, yes, false, false},
   };
   auto make = [](int AKind) -> Ptr<IQ3XJX2RequestInfos> {
     if (AKind == none) return nullptr;
@@ -178,7 +181,9 @@ TEST(RESTEngineManaged, ValidateSessionToken) {
     EXPECT_EQ(TRestEngine::ValidateSessionToken(make(c.Svc), make(c.Req), infos, nullptr), c.Managed)
         << c.Svc << " " << c.Req << " " << c.WithInfos;
     // The connect infos hold a token afterwards, managed or not.
-    if (infos) EXPECT_TRUE(infos->GetREST()->GetTokens());
+    if (infos) {
+      EXPECT_TRUE(infos->GetREST()->GetTokens());
+    }
   }
 }
 
@@ -208,7 +213,8 @@ TEST_F(RESTEngine, AnswersAndFailuresInTheResponseInfos) {
       {"/deflate", deflate, true, 200, "HTTP/1.1 200 OK", R"({"email":"df@x"})", "df@x"},
       {"/http10", http10, true, 200, "HTTP/1.0 200 ok", R"({"email":"old@x"})", "old@x"},
       {"/empty", THttpAnswer(204, "No Content"), true, 204, "HTTP/1.1 204 No Content", "", ""},
-      {"/html", THttpAnswer(200, "OK", {{"Content-Type", "text/html"}}, html), TValue(), 200, "", TValue(), ""},
+      {"/html", THttpAnswer(200, "OK", {{"Content-Type", "text/html"}}, html), TValue(), 200, "", TValue(),
+       ""},
       {"/closed", closed, TValue(), -1, "", TValue(), ""},
       {"/stall", stall, TValue(), -1, "Read timed out.", TValue(), ""},
   };
@@ -266,8 +272,8 @@ TEST_F(RESTEngine, VerbsAndTheirBodies) {
     const char* Sent;
     bool WithBody;
   } cases[] = {
-      {" post ", "POST", true}, {"Put", "PUT", true},       {"patch", "PATCH", true},
-      {"get", "GET", false},    {"DELETE", "DELETE", false}, {"option", "OPTIONS", false},
+      {" post ", "POST", true},  {"Put", "PUT", true},        {"patch", "PATCH", true},
+      {"get", "GET", false},     {"DELETE", "DELETE", false}, {"option", "OPTIONS", false},
       {"trace", "TRACE", false}, {"HEAD", "HEAD", false},
   };
   for (const auto& c : cases) {
@@ -315,7 +321,8 @@ TEST_F(RESTEngine, PathValuesQueryAndHeaderLines) {
   Req->GetQuery()->Add("login", "alice b+c/é");
   Req->GetQuery()->Add("count", 300);
   Call("GET", "/users");
-  EXPECT_EQ(Server->Requests().back().Target, std::string(KBase) + "/users?login=alice%20b%2Bc%2F%C3%A9&count=300");
+  EXPECT_EQ(Server->Requests().back().Target,
+            std::string(KBase) + "/users?login=alice%20b%2Bc%2F%C3%A9&count=300");
   Req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
   Call("GET", "/users");
   EXPECT_EQ(Server->Requests().back().Target, std::string(KBase) + "/users");
@@ -337,8 +344,12 @@ TEST_F(RESTEngine, PathValuesQueryAndHeaderLines) {
     EXPECT_THROW(Call("GET", "/meetings/{uid}/files"), ERestEngineError) << value;
   }
   const std::pair<std::string, std::string> badHeaders[] = {
-      {"X-Evil", "v\r\nInjected: yes"}, {"X-Evil", "v\nx"}, {"X-Evil", std::string("v\0x", 3)},
-      {"X Evil", "v"},                  {"X-Evil:", "v"},   {"", "v"},
+      {"X-Evil", "v\r\nInjected: yes"},
+      {"X-Evil", "v\nx"},
+      {"X-Evil", std::string("v\0x", 3)},
+      {"X Evil", "v"},
+      {"X-Evil:", "v"},
+      {"", "v"},
   };
   for (const auto& [name, value] : badHeaders) {
     Req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
@@ -374,14 +385,16 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   // Another origin (a second instance) sees none of the call's header lines.
   THttpFixture other(Chain, Leaf->KeyFile);
   other.Route("GET", "/elsewhere", {THttpAnswer(200, "OK", {}, R"({"email":"other"})")});
-  Server->Route("GET", base + "/away", {THttpAnswer(307, "Temporary Redirect", {{"Location", other.Url("/elsewhere")}})});
+  Server->Route("GET", base + "/away",
+                {THttpAnswer(307, "Temporary Redirect", {{"Location", other.Url("/elsewhere")}})});
   Svc->GetHeaders()->Add("X-Client-Id", "client-1");
   Req->GetHeaders()->Add("X-Trace", "t1");
   r = Call<rest::TUserDto>("GET", "/away");
   EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "other");
   ASSERT_EQ(other.Requests().size(), 1u);
   const THttpRecordedRequest there = other.Requests()[0];
-  for (const char* name : {"Authorization", "X-Client-Id", "X-Trace"}) EXPECT_FALSE(HasHeader(there, name)) << name;
+  for (const char* name : {"Authorization", "X-Client-Id", "X-Trace"})
+    EXPECT_FALSE(HasHeader(there, name)) << name;
   EXPECT_EQ(there.Header("User-Agent"), "Vexlo REST Communication Client");
   EXPECT_EQ(Server->Requests().back().Header("X-Client-Id"), "client-1");
 
@@ -398,8 +411,8 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
 TEST_F(RESTEngine, OnlyHttpsAddressesAreReached) {
   THttpFixture plain;
   plain.Route("GET", "/share/api/v1/items", {THttpAnswer(200, "OK", {}, "{}")});
-  for (const std::string& base : {plain.Url("/share/api"), std::string("ftp://127.0.0.1/share/api"),
-                                  std::string("/share/api")}) {
+  for (const std::string& base :
+       {plain.Url("/share/api"), std::string("ftp://127.0.0.1/share/api"), std::string("/share/api")}) {
     Svc->SetBaseURI(base);
     Ptr<IQ3XJX2Response> r = TRestEngine::Execute<TQ3XJX2Response>(
         "Get", "/v1/items", nullptr, Svc, Req, "application/json; charset=utf-8", nullptr,
@@ -416,9 +429,9 @@ TEST_F(RESTEngine, CloudCallWithoutConnectInfosSendsItsOwnHeadersOnly) {
   Svc->GetHeaders()->Add("Authorization", "Bearer file-token");
   Svc->GetHeaders()->Add("X-Client-Id", "cid");
   // A token answer without connect infos stores nothing anywhere.
-  Ptr<IQ3XJX2Response> r = TRestEngine::Execute<rest::TUserToken>(
-      "Post", "/v1/sharings", nullptr, Svc, Req, "application/json; charset=utf-8", nullptr,
-      "application/json; charset=utf-8", nullptr);
+  Ptr<IQ3XJX2Response> r = TRestEngine::Execute<rest::TUserToken>("Post", "/v1/sharings", nullptr, Svc, Req,
+                                                                  "application/json; charset=utf-8", nullptr,
+                                                                  "application/json; charset=utf-8", nullptr);
   EXPECT_TRUE(r->GetInfos()->GetSuccess().AsBoolean());
   const THttpRecordedRequest sent = Server->Requests().back();
   EXPECT_EQ(HeaderValues(sent, "Authorization"), std::vector<std::string>{"Bearer file-token"});
@@ -444,7 +457,8 @@ TEST_F(RESTEngine, DecodedAnswersPast32MiBFail) {
 }
 
 TEST_F(RESTEngine, ATls12OnlyServerIsAFailureInTheInfos) {
-  test::TTlsServer tls12(CA->Folder(), *Leaf, CA->Intermediate().CertFile, test::TTlsServer::TVersion::Tls12Only);
+  test::TTlsServer tls12(CA->Folder(), *Leaf, CA->Intermediate().CertFile,
+                         test::TTlsServer::TVersion::Tls12Only);
   Svc->SetBaseURI("https://localhost:" + std::to_string(tls12.Port()) + KBase);
   Ptr<IQ3XJX2Response> r;
   EXPECT_NO_THROW(r = Call<rest::TUserDto>("GET", "/users/me"));
@@ -464,11 +478,13 @@ TEST_F(RESTEngine, ThroughTinyproxyFromTheRetriever) {
   Server->Route("GET", std::string(KBase) + "/users/me", {THttpAnswer(200, "OK", {}, R"({"email":"via"})")});
   Ptr<IQ3XJX2Response> r =
       Call<rest::TUserDto>("GET", "/users/me", nullptr, Ptr<IQ3XProxySettingsRetriever>(retriever));
-  EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "via") << r->GetInfos()->GetStatusText().ToString();
+  EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "via")
+      << r->GetInfos()->GetStatusText().ToString();
   EXPECT_EQ(retriever->Asked.size(), 1u);
   bool logged = false;
   for (int i = 0; i < 100 && !logged; ++i) {
-    logged = proxy.AccessLog().find("CONNECT localhost:" + std::to_string(Server->Port())) != std::string::npos;
+    logged =
+        proxy.AccessLog().find("CONNECT localhost:" + std::to_string(Server->Port())) != std::string::npos;
     if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(logged) << proxy.AccessLog();
@@ -496,7 +512,8 @@ TEST_F(RESTEngine, ConcurrentCallsWhileLoginsReplaceTheToken) {
         if (t < 2 || (t < 4 && i % 2 == 0)) {
           req->SetManaged(false);
           r = TRestEngine::Execute<rest::TUserToken>("POST", "/v1/login/password", Infos, Svc, req,
-                                                     "application/json", nullptr, "application/json", nullptr);
+                                                     "application/json", nullptr, "application/json",
+                                                     nullptr);
         } else {
           r = TRestEngine::Execute<TQ3XJX2Response>("GET", "/users/me", Infos, Svc, req, "application/json",
                                                     nullptr, "application/json", nullptr);

@@ -31,7 +31,8 @@ void TQ3XProxyManagerREST::DoOnRedirect(const std::string& ADestination, const T
   if (from.Protocol == "https" && to.Protocol != "https")
     throw EIdException("Redirect from https to " + (to.Protocol.empty() ? std::string("?") : to.Protocol) +
                        " refused");
-  if (from.Protocol != to.Protocol || AsciiLowerCopy(from.Host) != AsciiLowerCopy(to.Host) || from.Port != to.Port)
+  if (from.Protocol != to.Protocol || AsciiLowerCopy(from.Host) != AsciiLowerCopy(to.Host) ||
+      from.Port != to.Port)
     Request().CustomHeaders.Clear();
 }
 

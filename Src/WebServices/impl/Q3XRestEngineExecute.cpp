@@ -100,7 +100,8 @@ void RestEngineAddHeaders(TQ3XHttpHeaders& AHeaders, const Ptr<IQ3XJX2RequestInf
 std::string RestEngineBearerToken(std::string AToken) {
   std::string out;
   size_t pos = 0;
-  for (size_t hit; (hit = AToken.find(KTokenPrefix, pos)) != std::string::npos; pos = hit + KTokenPrefix.size())
+  for (size_t hit; (hit = AToken.find(KTokenPrefix, pos)) != std::string::npos;
+       pos = hit + KTokenPrefix.size())
     out.append(AToken, pos, hit - pos);
   out.append(AToken, pos);
   WipeString(AToken);
@@ -132,13 +133,11 @@ bool TRestEngine::ValidateSessionToken(const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
   return true;
 }
 
-Ptr<IQ3XJX2Response> TRestEngine::ExecuteAs(TNewAnswer ANew, const std::string& AVerb, const std::string& APath,
-                                            const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                                            const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
-                                            const Ptr<IQ3XJX2RequestInfos>& AReqInfo,
-                                            const std::string& AContentType, const Ptr<IJX2>& AReq,
-                                            const std::string&,
-                                            const Ptr<IQ3XProxySettingsRetriever>& AProxyRetriever) {
+Ptr<IQ3XJX2Response> TRestEngine::ExecuteAs(
+    TNewAnswer ANew, const std::string& AVerb, const std::string& APath,
+    const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
+    const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const std::string& AContentType, const Ptr<IJX2>& AReq,
+    const std::string&, const Ptr<IQ3XProxySettingsRetriever>& AProxyRetriever) {
   Ptr<IQ3XJX2Response> result;
 
   // The URL: base URI, path, placeholder values, query.
