@@ -13,6 +13,7 @@
 #include "Packages/UI/Q3XUIStyledControl.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/UI/Q3XUIWidgets.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "UI/Q3XStylesHelper.h"
 
@@ -23,7 +24,8 @@ namespace fmx_helper_detail {
 // The style part AName of AObject: a styled control's own style children,
 // else the objects below AObject by style name.
 ui::Object* FindStyleResource(ui::Object* AObject, const std::string& AName) {
-  if (auto* styled = dynamic_cast<ui::StyledControl*>(AObject)) return styled->findStyleResource<ui::Object>(AName);
+  if (auto* styled = dynamic_cast<ui::StyledControl*>(AObject))
+    return styled->findStyleResource<ui::Object>(AName);
   return AObject->findStyled(AName);
 }
 
@@ -152,7 +154,8 @@ void TQ3XFMXHelper::RaiseOnStyleLookup(ui::StyledControl* AControl) {
 }
 
 void TQ3XFMXHelper::SetFontColor(ui::Object* AObject, const std::string& AChildname,
-                                 const std::string& ABrushStyleLookup, const TQ3XFMXHelperCallback& ACallback) {
+                                 const std::string& ABrushStyleLookup,
+                                 const TQ3XFMXHelperCallback& ACallback) {
   using namespace fmx_helper_detail;
   ChildOperation(
       AObject, AChildname, true, HasTextSettings,
@@ -181,8 +184,8 @@ void TQ3XFMXHelper::SetBrushStyleLookup(ui::Object* AObject, const std::string& 
       ACallback);
 }
 
-void TQ3XFMXHelper::SetPath(ui::Object* AObject, const std::string& AChildname, const std::string& APathStyleLookup,
-                            const TQ3XFMXHelperCallback& ACallback) {
+void TQ3XFMXHelper::SetPath(ui::Object* AObject, const std::string& AChildname,
+                            const std::string& APathStyleLookup, const TQ3XFMXHelperCallback& ACallback) {
   using namespace fmx_helper_detail;
   ChildOperation(
       AObject, AChildname, true, [](ui::Object* o) { return dynamic_cast<ui::Path*>(o) != nullptr; },
@@ -300,15 +303,18 @@ float TQ3XFMXHelper::GetTextWidth(ui::Control* AControl) {
 // ---------------------------------------------------------------- shortcut items
 
 TQ3XListboxShortcutItem::TQ3XListboxShortcutItem(const Ptr<IQ3XListboxShortcutItems>& AListboxShortcutItems,
-                                                 const std::string& AChildname, const std::string& AGlyphStyle,
-                                                 TQ3XFMXHelperCallback AOnInit, TQ3XFMXHelperCallback AOnClick)
+                                                 const std::string& AChildname,
+                                                 const std::string& AGlyphStyle,
+                                                 TQ3XFMXHelperCallback AOnInit,
+                                                 TQ3XFMXHelperCallback AOnClick)
     : FListboxShortcutItems(AListboxShortcutItems),
       FChildName(AChildname),
       FGlyphStyle(AGlyphStyle),
       FOnInit(std::move(AOnInit)),
       FOnClick(std::move(AOnClick)) {}
 
-TQ3XListboxShortcutItems::TQ3XListboxShortcutItems(ui::StyledControl* AControl, const std::string& ANormalStyle,
+TQ3XListboxShortcutItems::TQ3XListboxShortcutItems(ui::StyledControl* AControl,
+                                                   const std::string& ANormalStyle,
                                                    const std::string& AOverStyle)
     : FControl(AControl),
       FNormalStyle(ANormalStyle),
@@ -364,6 +370,16 @@ void TQ3XListboxShortcutItems::StyleLookupEvent(ui::Control* Sender) {
                       item->SetControl(control);
                       control->onClick = [self](ui::Control* ASender) {
                         if (auto list = self.lock()) (*list)->ClickEvent(ASender);
+                      };
+                      // The pointer can leave the list's control through
+                      // this button: the control itself saw its leave when
+                      // the pointer moved onto the button.
+                      // Handled on a later turn: restyling destroys this
+                      // button, whose handler runs now.
+                      control->onMouseLeave = [self](ui::Control*) {
+                        ForceQueue([self] {
+                          if (auto list = self.lock()) (*list)->MouseLeaveEvent((*list)->FControl);
+                        });
                       };
                       if (TQ3XFMXHelperCallback init = item->GetOnInit()) init(AChild, APath);
                     });

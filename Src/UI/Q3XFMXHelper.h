@@ -47,8 +47,8 @@ struct IQ3XFMXHelper : virtual IInterface {
   virtual void SetBrushStyleLookup(ui::Object* AObject, const std::string& AChildname,
                                    const std::string& ABrushStyleLookup,
                                    const TQ3XFMXHelperCallback& ACallback) = 0;
-  virtual void SetPath(ui::Object* AObject, const std::string& AChildname, const std::string& APathStyleLookup,
-                       const TQ3XFMXHelperCallback& ACallback) = 0;
+  virtual void SetPath(ui::Object* AObject, const std::string& AChildname,
+                       const std::string& APathStyleLookup, const TQ3XFMXHelperCallback& ACallback) = 0;
   virtual void SetVisible(ui::Object* AObject, const std::string& AChildname, bool AVisible,
                           const TQ3XFMXHelperCallback& ACallback) = 0;
   virtual void SetWidth(ui::Object* AObject, const std::string& AChildname, float AWidth,
@@ -76,7 +76,8 @@ class TQ3XFMXHelper : public TInterfacedObject, public IQ3XFMXHelper {
   void RaiseOnStyleLookup(ui::StyledControl* AControl) override;
   void SetFontColor(ui::Object* AObject, const std::string& AChildname, const std::string& ABrushStyleLookup,
                     const TQ3XFMXHelperCallback& ACallback) override;
-  void SetBrushStyleLookup(ui::Object* AObject, const std::string& AChildname, const std::string& ABrushStyleLookup,
+  void SetBrushStyleLookup(ui::Object* AObject, const std::string& AChildname,
+                           const std::string& ABrushStyleLookup,
                            const TQ3XFMXHelperCallback& ACallback) override;
   void SetPath(ui::Object* AObject, const std::string& AChildname, const std::string& APathStyleLookup,
                const TQ3XFMXHelperCallback& ACallback) override;
@@ -122,7 +123,8 @@ struct IQ3XListboxShortcutItems : virtual IInterface {
   virtual std::string GetNormalStyle() = 0;
   virtual void SetOverStyle(const std::string& Value) = 0;
   virtual std::string GetOverStyleStyle() = 0;
-  virtual Ptr<IQ3XListboxShortcutItem> AddAnItem(const std::string& AChildName, const std::string& AGlyphStyle,
+  virtual Ptr<IQ3XListboxShortcutItem> AddAnItem(const std::string& AChildName,
+                                                 const std::string& AGlyphStyle,
                                                  const TQ3XFMXHelperCallback& AOnInit,
                                                  const TQ3XFMXHelperCallback& AOnClick) = 0;
   virtual void RemoveAnItem(const Ptr<IQ3XListboxShortcutItem>& Value) = 0;
@@ -132,9 +134,9 @@ struct IQ3XListboxShortcutItems : virtual IInterface {
 class TQ3XListboxShortcutItem : public TInterfacedObject, public IQ3XListboxShortcutItem {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XListboxShortcutItem)
-  TQ3XListboxShortcutItem(const Ptr<IQ3XListboxShortcutItems>& AListboxShortcutItems, const std::string& AChildname,
-                          const std::string& AGlyphStyle, TQ3XFMXHelperCallback AOnInit,
-                          TQ3XFMXHelperCallback AOnClick);
+  TQ3XListboxShortcutItem(const Ptr<IQ3XListboxShortcutItems>& AListboxShortcutItems,
+                          const std::string& AChildname, const std::string& AGlyphStyle,
+                          TQ3XFMXHelperCallback AOnInit, TQ3XFMXHelperCallback AOnClick);
   void SetListItems(const Ptr<IQ3XListboxShortcutItems>& Value) override { FListboxShortcutItems = Value; }
   Ptr<IQ3XListboxShortcutItems> GetListItems() override { return FListboxShortcutItems; }
   void SetChildName(const std::string& Value) override { FChildName = Value; }

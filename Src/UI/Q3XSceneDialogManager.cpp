@@ -28,10 +28,13 @@ const TButtonInfo ButtonInfos[MessageButtonCount] = {
     {"RS_MessageButtonTextNoToAll", mrNoToAll}, {"RS_MessageButtonTextYesToAll", mrYesToAll},
     {"RS_MessageButtonTextHelp", mrNone}};
 
-const char* const CaptionKeys[sdConfigNow + 1] = {
-    "RS_MessageCaptionWarning", "RS_MessageCaptionError",        "RS_MessageCaptionInformation",
-    "RS_MessageCaptionConfirmation", "RS_MessageCaptionChat", "RS_MessageCaptionFileTransfer",
-    nullptr};
+const char* const CaptionKeys[sdConfigNow + 1] = {"RS_MessageCaptionWarning",
+                                                  "RS_MessageCaptionError",
+                                                  "RS_MessageCaptionInformation",
+                                                  "RS_MessageCaptionConfirmation",
+                                                  "RS_MessageCaptionChat",
+                                                  "RS_MessageCaptionFileTransfer",
+                                                  nullptr};
 
 std::array<std::string, sdConfigNow + 1>& Captions() {
   static auto* captions = new std::array<std::string, sdConfigNow + 1>();
@@ -44,7 +47,8 @@ TQ3XMessageButtonsText& ButtonTexts() {
 }
 
 void LoadDialogTexts() {
-  for (int t = 0; t <= sdConfigNow; ++t) Captions()[t] = CaptionKeys[t] ? GetRSText(CaptionKeys[t]) : std::string();
+  for (int t = 0; t <= sdConfigNow; ++t)
+    Captions()[t] = CaptionKeys[t] ? GetRSText(CaptionKeys[t]) : std::string();
   for (int b = 0; b < MessageButtonCount; ++b) ButtonTexts()[b] = GetRSText(ButtonInfos[b].key);
 }
 
@@ -55,8 +59,8 @@ bool IsBlank(const std::string& AText) {
 
 // Characters (code points) of UTF-8 text.
 size_t CharCount(const std::string& AText) {
-  return static_cast<size_t>(
-      std::count_if(AText.begin(), AText.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<size_t>(std::count_if(
+      AText.begin(), AText.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 float HeightWithMargins(const ui::Control* AControl) {
@@ -65,23 +69,31 @@ float HeightWithMargins(const ui::Control* AControl) {
 
 const char* IconStyle(TQ3XMessageType AType) {
   switch (AType) {
-    case sdMessageWarning: return "icon_warn_panelstyle";
-    case sdMessageError: return "icon_error_panelstyle";
-    case sdMessageInformation: return "icon_info_panelstyle";
-    case sdMessageConfirmation: return "icon_confirm_panelstyle";
-    default: return nullptr;
+    case sdMessageWarning:
+      return "icon_warn_panelstyle";
+    case sdMessageError:
+      return "icon_error_panelstyle";
+    case sdMessageInformation:
+      return "icon_info_panelstyle";
+    case sdMessageConfirmation:
+      return "icon_confirm_panelstyle";
+    default:
+      return nullptr;
   }
 }
 
 }  // namespace scene_dialog_detail
 
-const std::array<std::string, sdConfigNow + 1>& DefaultDialogCaptions() { return scene_dialog_detail::Captions(); }
+const std::array<std::string, sdConfigNow + 1>& DefaultDialogCaptions() {
+  return scene_dialog_detail::Captions();
+}
 const TQ3XMessageButtonsText& DefaultButtonTexts() { return scene_dialog_detail::ButtonTexts(); }
 TModalResult ButtonModalResult(TQ3XMessageButton AButton) {
   return scene_dialog_detail::ButtonInfos[AButton].result;
 }
 
-TQ3XSceneDialogManager::TQ3XSceneDialogManager(const Ptr<IQ3XDelayedObjectsDestructor>& ADelayedObjectsDestructor) {
+TQ3XSceneDialogManager::TQ3XSceneDialogManager(
+    const Ptr<IQ3XDelayedObjectsDestructor>& ADelayedObjectsDestructor) {
   Q3X_ASSERT(IsMainThread(), "TQ3XSceneDialogManager.Create");
   FDestroyTimer = std::make_unique<ui::Timer>();
   FDestroyTimer->setEnabled(false);
@@ -151,6 +163,7 @@ void TQ3XSceneDialogManager::InternalShowDialog(const std::string& ACaption, con
   if (auto* caption = dialog->findStyleResource<ui::Label>("DialogCaption")) caption->setText(ACaption);
   auto* content = dialog->findStyleResource<ui::Control>("DialogContent");
   FMessage = dialog->findStyleResource<ui::Label>("DialogMsg");
+  float messageHeight = 0;
   if (FMessage) {
     FMessage->setWordWrap(true);
     FMessage->setText(AMessage);
@@ -164,10 +177,16 @@ void TQ3XSceneDialogManager::InternalShowDialog(const std::string& ACaption, con
       ++count;
     }
     if (count == 0) height = ui::CalcTextHeight(*FMessage, "", FMessage->width());
-    FMessage->setHeight(height + 1);
+    messageHeight = height + 1;
+    FMessage->setHeight(messageHeight);
   }
   if (FCreateCustomDialogs && content) FCreateCustomDialogs(content);
-  if (FMessage) FMessage->setAlign(ui::Align::MostTop);
+  if (FMessage) {
+    // Aligned at the top with the measured height (a client-aligned label
+    // took the content's height meanwhile).
+    FMessage->setAlign(ui::Align::MostTop);
+    FMessage->setHeight(messageHeight);
+  }
 
   FButtonsLayout = content ? dialog->findStyleResource<ui::Control>("DialogButtons") : nullptr;
   const TQ3XMessageButton defaultButton = AButtonKinds.Contains(sdButtonOK)    ? sdButtonOK

@@ -91,8 +91,9 @@ struct IQ3XSceneDialogManager : virtual IInterface {
   Q3X_INTERFACE(IQ3XSceneDialogManager, IInterface, "{C8A34E19-5B7D-4F02-A6E3-1D9B8F2C7A40}")
   virtual void ShowDialog(const std::string& AMessage, TQ3XMessageType AType, TQ3XMessageButtons AButtonKinds,
                           const Ptr<IQ3XSceneDialogCallback>& ACallBack) = 0;
-  virtual void ShowCustomDialog(const std::string& ACaption, const std::string& AMessage, TQ3XMessageType AType,
-                                TQ3XMessageButtons AButtonKinds, const Ptr<IQ3XSceneDialogCallback>& ACallBack,
+  virtual void ShowCustomDialog(const std::string& ACaption, const std::string& AMessage,
+                                TQ3XMessageType AType, TQ3XMessageButtons AButtonKinds,
+                                const Ptr<IQ3XSceneDialogCallback>& ACallBack,
                                 const TQ3XMessageButtonsText& ACustomButtonNames) = 0;
   // Closes the box without calling its callback.
   virtual void CloseDialog() = 0;

@@ -84,6 +84,7 @@ object Layout
   object Rectangle
     StyleName = 'background'
     Align = Client
+    HitTest = False
     Fill.Color = xFFFFFFFF
   end
 end
@@ -92,6 +93,7 @@ object Layout
   object Rectangle
     StyleName = 'background'
     Align = Client
+    HitTest = False
     Fill.Color = xFFFCE3D3
     object Panel
       StyleName = 'shortcut1'
@@ -153,7 +155,8 @@ class FMXHelperTest : public testing::Test {
     base = base.substr(base.find('\n') + 1);
     ui::StyleBook book;
     std::string error;
-    ASSERT_TRUE(book.loadFromText(std::string("customStyle Test 1") + TestStyles + base + TestBrushes, &error))
+    ASSERT_TRUE(
+        book.loadFromText(std::string("customStyle Test 1") + TestStyles + base + TestBrushes, &error))
         << error;
     ui::StyleBook::switchTo(book);
     UIFrameworkInitialize();
@@ -295,8 +298,9 @@ TEST_F(FMXHelperTest, LinkCssAddsOneLineOfTheFixedForm) {
   ASSERT_FALSE(family.empty());
   ASSERT_EQ(label->styles().size(), 2u);
   EXPECT_EQ(label->styles()[0], "p {margin: 0}");
-  EXPECT_EQ(label->styles()[1], "body {font-family: \"" + family +
-                                    "\";color: Black;text-align: center;font-size: 14px;}a:link {color: #123456}");
+  EXPECT_EQ(label->styles()[1],
+            "body {font-family: \"" + family +
+                "\";color: Black;text-align: center;font-size: 14px;}a:link {color: #123456}");
   EXPECT_EQ(label->look().fontSize, 14);
   EXPECT_EQ(label->look().linkColor, 0xFF123456u);
   EXPECT_EQ(label->look().textAlign, "center");
@@ -391,8 +395,7 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
     Ptr<IQ3XListboxShortcutItems> list = MakeAs<IQ3XListboxShortcutItems, TQ3XListboxShortcutItems>(
         AItem, "test_item_normalstyle", "test_item_overstyle");
     list->AddAnItem(
-        "shortcut1", "test_glyph_pathstyle",
-        [&](ui::Object* c, ui::Object* p) { inits.emplace_back(c, p); },
+        "shortcut1", "test_glyph_pathstyle", [&](ui::Object* c, ui::Object* p) { inits.emplace_back(c, p); },
         [&](ui::Object* c, ui::Object* b) { clicks.emplace_back(c, b); });
     return list;
   };

@@ -66,10 +66,12 @@ class SceneDialogManagerTest : public testing::Test {
     auto* layout = Box()->findStyleResource<ui::Control>("DialogButtons");
     for (ui::Object* o : layout->children())
       if (auto* b = dynamic_cast<ui::Button*>(o)) out.push_back(b);
-    std::sort(out.begin(), out.end(), [](ui::Button* a, ui::Button* b) { return a->position().x < b->position().x; });
+    std::sort(out.begin(), out.end(),
+              [](ui::Button* a, ui::Button* b) { return a->position().x < b->position().x; });
     return out;
   }
-  void Show(const std::string& AMessage, TQ3XMessageType AType, TQ3XMessageButtons AButtons, TReport& AReport) {
+  void Show(const std::string& AMessage, TQ3XMessageType AType, TQ3XMessageButtons AButtons,
+            TReport& AReport) {
     FManager->ShowDialog(AMessage, AType, AButtons, Recorder(AReport));
     ASSERT_NE(Box(), nullptr);
     FWatchedPanel = Box();
@@ -171,8 +173,8 @@ TEST_F(SceneDialogManagerTest, ASecondRequestWhileShownIsDroppedAndCloseDialogRe
 TEST_F(SceneDialogManagerTest, TextsWidthsCaptionsAndHeights) {
   // Button widths by the characters of their texts; blank texts take the default.
   TQ3XMessageButtonsText names;
-  names[sdButtonYes] = "Accept";     // 6
-  names[sdButtonNo] = "Postpone";    // 8
+  names[sdButtonYes] = "Accept";        // 6
+  names[sdButtonNo] = "Postpone";       // 8
   names[sdButtonCancel] = "Abandon!!";  // 9
   names[sdButtonOK] = "  ";
   ASSERT_TRUE(drv::ShowAndFocus(*FForm));
@@ -182,7 +184,8 @@ TEST_F(SceneDialogManagerTest, TextsWidthsCaptionsAndHeights) {
   ASSERT_NE(Box(), nullptr);
   std::vector<ui::Button*> buttons = Buttons();
   ASSERT_EQ(buttons.size(), 4u);
-  const std::pair<std::string, float> expected[] = {{"Accept", 70}, {"Postpone", 85}, {"OK", 70}, {"Abandon!!", 93}};
+  const std::pair<std::string, float> expected[] = {
+      {"Accept", 70}, {"Postpone", 85}, {"OK", 70}, {"Abandon!!", 93}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(buttons[i]->text(), expected[i].first);
     EXPECT_FLOAT_EQ(buttons[i]->width(), expected[i].second) << expected[i].first;
@@ -195,7 +198,9 @@ TEST_F(SceneDialogManagerTest, TextsWidthsCaptionsAndHeights) {
   const float line = ui::CalcTextHeight(*msg, "One", msg->width());
   EXPECT_FLOAT_EQ(msg->height(), 3 * line + 1);
   // The box: title, message and buttons with their margins, plus 10.
-  const auto withMargins = [](ui::Control* c) { return c->height() + c->margins().top + c->margins().bottom; };
+  const auto withMargins = [](ui::Control* c) {
+    return c->height() + c->margins().top + c->margins().bottom;
+  };
   auto* boxPart = Box()->findStyleResource<ui::Control>("DialogBox");
   const float h = withMargins(Box()->findStyleResource<ui::Control>("DialogTitle")) + withMargins(msg) +
                   withMargins(Box()->findStyleResource<ui::Control>("DialogButtons")) + 10;

@@ -29,7 +29,8 @@ class PathReader {
   explicit PathReader(const std::string& AText) : FText(AText) {}
 
   void skipSeparators() {
-    while (FPos < FText.size() && (std::isspace(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == ','))
+    while (FPos < FText.size() &&
+           (std::isspace(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == ','))
       ++FPos;
   }
   bool atEnd() {
@@ -145,9 +146,9 @@ bool PathData::parse(const std::string& AData) {
   FSegments.clear();
   PathReader r(AData);
   std::vector<Segment> out;
-  double cx = 0, cy = 0;          // current point
-  double sx = 0, sy = 0;          // start of the subpath
-  double lcx = 0, lcy = 0;        // last control point (for S and T)
+  double cx = 0, cy = 0;    // current point
+  double sx = 0, sy = 0;    // start of the subpath
+  double lcx = 0, lcy = 0;  // last control point (for S and T)
   char last = 0, cmd = 0;
   bool haveCommand = false;
   while (!r.atEnd()) {
@@ -297,7 +298,8 @@ RectF PathData::bounds() const {
   double x1, y1, x2, y2;
   cairo_path_extents(cr, &x1, &y1, &x2, &y2);
   cairo_destroy(cr);
-  return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1), static_cast<float>(y2 - y1)};
+  return {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+          static_cast<float>(y2 - y1)};
 }
 
 // ---------------------------------------------------------------- controls
@@ -385,7 +387,8 @@ void RoundRect::outline(void* ACairo, float AX, float AY, float AWidth, float AH
 void Circle::outline(void* ACairo, float AX, float AY, float AWidth, float AHeight) {
   auto* cr = static_cast<cairo_t*>(ACairo);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, AX + AWidth / 2.0, AY + AHeight / 2.0, std::min(AWidth, AHeight) / 2.0, 0, 2 * std::numbers::pi);
+  cairo_arc(cr, AX + AWidth / 2.0, AY + AHeight / 2.0, std::min(AWidth, AHeight) / 2.0, 0,
+            2 * std::numbers::pi);
   cairo_close_path(cr);
 }
 

@@ -188,12 +188,23 @@ std::string Escape(const std::string& AText) {
   std::string out;
   for (char c : AText) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -226,8 +237,8 @@ std::string Decode(const std::string& AText) {
     if (ref.size() > 1 && ref[0] == '#') {
       const bool hex = ref[1] == 'x' || ref[1] == 'X';
       const std::string digits = ref.substr(hex ? 2 : 1);
-      if (!digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                                 std::string::npos) {
+      if (!digits.empty() &&
+          digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos) {
         AppendUtf8(out, std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
         done = true;
       }
@@ -314,7 +325,8 @@ bool ReadTag(const std::string& AText, size_t& APos, Tag& ATag) {
         i = end + 1;
       } else {
         const size_t vs = i;
-        while (i < AText.size() && !std::isspace(static_cast<unsigned char>(AText[i])) && AText[i] != '>') ++i;
+        while (i < AText.size() && !std::isspace(static_cast<unsigned char>(AText[i])) && AText[i] != '>')
+          ++i;
         value = AText.substr(vs, i - vs);
       }
     }
@@ -359,7 +371,8 @@ std::optional<AlphaColor> ParseHtmlColor(const std::string& AText) {
   const std::string text = html_label_detail::TrimmedText(AText);
   if (!text.empty() && text[0] == '#') {
     const std::string hex = text.substr(1);
-    if (hex.empty() || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
+    if (hex.empty() || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      return std::nullopt;
     const auto value = static_cast<AlphaColor>(std::strtoul(hex.c_str(), nullptr, 16));
     if (hex.size() == 8) return value;
     if (hex.size() == 6) return 0xFF000000u | value;
@@ -428,7 +441,8 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
     if (name == "font" || name == "span") {
       std::optional<AlphaColor> color;
       if (const std::string* c = tag.attribute("color")) color = ParseHtmlColor(*c);
-      if (const std::string* s = tag.attribute("style")) color = StyleColor(*s).has_value() ? StyleColor(*s) : color;
+      if (const std::string* s = tag.attribute("style"))
+        color = StyleColor(*s).has_value() ? StyleColor(*s) : color;
       out += "<span" + (color ? PangoColorAttrs(*color) : std::string()) + ">";
     }
     open.push_back(name);
@@ -514,7 +528,8 @@ void HtmlLabel::stylesChanged() {
   if (FLook.fontSize > 0) css += "font-size: " + std::to_string(static_cast<int>(FLook.fontSize)) + "px;";
   if (FLook.color) css += "color: " + CssColor(*FLook.color) + ";";
   css += "}";
-  if (FLook.linkColor) css += "label link, label link:link, label link:visited {color: " + CssColor(*FLook.linkColor) + ";}";
+  if (FLook.linkColor)
+    css += "label link, label link:link, label link:visited {color: " + CssColor(*FLook.linkColor) + ";}";
   try {
     FImpl->provider->load_from_data(css);
   } catch (const Glib::Error&) {
@@ -523,11 +538,11 @@ void HtmlLabel::stylesChanged() {
   const std::string& align = FLook.textAlign;
   const float x = align == "center" ? 0.5f : align == "right" ? 1.f : 0.f;
   label->set_xalign(x);
-  label->set_justify(align == "center" ? Gtk::JUSTIFY_CENTER : align == "right" ? Gtk::JUSTIFY_RIGHT : Gtk::JUSTIFY_LEFT);
+  label->set_justify(align == "center"  ? Gtk::JUSTIFY_CENTER
+                     : align == "right" ? Gtk::JUSTIFY_RIGHT
+                                        : Gtk::JUSTIFY_LEFT);
 }
 
-void HtmlLabel::render() {
-  static_cast<Gtk::Label*>(impl().widget)->set_markup(HtmlToPangoMarkup(FHtml));
-}
+void HtmlLabel::render() { static_cast<Gtk::Label*>(impl().widget)->set_markup(HtmlToPangoMarkup(FHtml)); }
 
 }  // namespace q3x::ui

@@ -174,8 +174,9 @@ void StyledControl::buildPart(const StylePart& APart, Control& AParent, const st
     if (auto* v = APart.property("Data.Data")) path->setData(*v);
     if (auto* v = APart.property("Data.StyleLookup")) path->setDataStyleLookup(*v);
     if (auto* v = APart.property("WrapMode"))
-      path->setWrapMode(*v == "Fit" ? Path::WrapMode::Fit
-                                    : *v == "Original" ? Path::WrapMode::Original : Path::WrapMode::Stretch);
+      path->setWrapMode(*v == "Fit"        ? Path::WrapMode::Fit
+                        : *v == "Original" ? Path::WrapMode::Original
+                                           : Path::WrapMode::Stretch);
   }
   for (const StylePart& child : APart.children) buildPart(child, *c, ATemplate);
   c->endUpdate();

@@ -37,11 +37,11 @@ TEST(PathDataTest, ReadsTheSvgGrammar) {
   } cases[] = {
       {"M0,0 L10,0 L10,10 Z", true, 4, {0, 0, 10, 10}},
       {"m1 1 h4 v4 h-4 z", true, 5, {1, 1, 4, 4}},
-      {"M0,0 10,0 10,10", true, 3, {0, 0, 10, 10}},  // pairs after a move are lines
+      {"M0,0 10,0 10,10", true, 3, {0, 0, 10, 10}},    // pairs after a move are lines
       {"M1-2L.5.5", true, 2, {0.5f, -2, 0.5f, 2.5f}},  // numbers run together
       {"M0 0L1e1 0", true, 2, {0, 0, 10, 0}},
       {"M0,10 A10,10 0 0 1 20,10", true, 2, {0, 0, 20, 10}},  // the upper half circle
-      {"M0,10a10,10 0 1020,0", true, 2, {0, 10, 20, 10}},  // flags without separators: the lower half
+      {"M0,10a10,10 0 1020,0", true, 2, {0, 10, 20, 10}},     // flags without separators: the lower half
       {"M0,0 Q10,10 20,0", true, 2, {0, 0, 20, 5}},
       {"", true, 0, {}},
       {"L10,10", true, 1, {}},
@@ -96,7 +96,8 @@ TEST_F(DrawnControlTest, PathMatchesTheGoldenPicture) {
   Bitmap shot;
   ASSERT_TRUE(drv::SaveShot(*FForm, "drawn-path", &shot));
 
-  std::ifstream in(std::string(VEXLO_SOURCE_DIR) + "/Tests/Packages/UI/Data/path-golden.png", std::ios::binary);
+  std::ifstream in(std::string(VEXLO_SOURCE_DIR) + "/Tests/Packages/UI/Data/path-golden.png",
+                   std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   Bitmap golden;
@@ -110,7 +111,8 @@ TEST_F(DrawnControlTest, PathMatchesTheGoldenPicture) {
     for (int x = 0; x < 120; ++x) {
       const AlphaColor a = shot.pixel(x, y), b = golden.pixel(x, y);
       int worst = 0;
-      for (int shift : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
       if (worst > 48) ++off;
     }
   EXPECT_LT(off, 120 * 90 / 100) << off << " pixels differ";
@@ -135,9 +137,11 @@ TEST(HtmlLabelTest, TheSubsetBecomesEscapedPangoMarkup) {
   const std::pair<const char*, const char*> cases[] = {
       {"Plain & <simple>", "Plain &amp; &lt;simple&gt;"},
       {"<b>bold</b> <i>it</i><br>next", "<b>bold</b> <i>it</i>\nnext"},
-      {"<a href=\"https://x.test/?a=1&amp;b=2\">link</a>", "<a href=\"https://x.test/?a=1&amp;b=2\">link</a>"},
+      {"<a href=\"https://x.test/?a=1&amp;b=2\">link</a>",
+       "<a href=\"https://x.test/?a=1&amp;b=2\">link</a>"},
       {"<font color=\"#FF0000\">red</font>", "<span foreground=\"#FF0000\">red</span>"},
-      {"<font color=\"#80102030\">half</font>", "<span foreground=\"#102030\" foreground_alpha=\"32896\">half</span>"},
+      {"<font color=\"#80102030\">half</font>",
+       "<span foreground=\"#102030\" foreground_alpha=\"32896\">half</span>"},
       {"<span style=\"color: Blue\">@Ann</span>", "<span foreground=\"#0000FF\">@Ann</span>"},
       {"<span onclick=\"x\">no colour</span>", "<span>no colour</span>"},
       {"<font color='\" onmouseover=x'>bad</font>", "<span>bad</span>"},
@@ -157,13 +161,12 @@ TEST(HtmlLabelTest, TheSubsetBecomesEscapedPangoMarkup) {
 
 TEST(HtmlLabelTest, ColoursAsText) {
   const std::pair<AlphaColor, const char*> cases[] = {
-      {0xFF000000, "Black"}, {0xFFFF0000, "Red"}, {0xFF00FFFF, "Aqua"}, {0xFF808080, "Gray"},
+      {0xFF000000, "Black"},     {0xFFFF0000, "Red"},       {0xFF00FFFF, "Aqua"},     {0xFF808080, "Gray"},
       {0xFF123456, "#FF123456"}, {0x80123456, "#80123456"}, {0x00000000, "#00000000"}};
   for (auto [color, text] : cases) EXPECT_EQ(AlphaColorToString(color), text);
   const std::pair<const char*, std::optional<AlphaColor>> parsed[] = {
-      {"#123456", 0xFF123456},  {"#80123456", 0x80123456}, {"#abc", 0xFFAABBCC},
-      {"black", 0xFF000000},    {"Aliceblue", 0xFFF0F8FF}, {"#12345", std::nullopt},
-      {"red;x", std::nullopt}, {"", std::nullopt}};
+      {"#123456", 0xFF123456},   {"#80123456", 0x80123456}, {"#abc", 0xFFAABBCC},    {"black", 0xFF000000},
+      {"Aliceblue", 0xFFF0F8FF}, {"#12345", std::nullopt},  {"red;x", std::nullopt}, {"", std::nullopt}};
   for (const auto& [text, color] : parsed) EXPECT_EQ(ParseHtmlColor(text), color) << text;
 }
 
@@ -171,8 +174,9 @@ TEST_F(DrawnControlTest, HtmlLabelAppliesItsRulesAndReportsLinks) {
   auto* label = new HtmlLabel(FForm.get());
   label->setParent(FForm.get());
   label->setBounds({0, 0, 200, 40});
-  label->styles().push_back("body {font-family: \"DejaVu Sans\";color: #80123456;text-align: center;font-size: 14px;}"
-                            "a:link {color: #ED7121}");
+  label->styles().push_back(
+      "body {font-family: \"DejaVu Sans\";color: #80123456;text-align: center;font-size: 14px;}"
+      "a:link {color: #ED7121}");
   label->stylesChanged();
   EXPECT_EQ(label->look().fontFamily, "DejaVu Sans");
   EXPECT_EQ(label->look().fontSize, 14);
