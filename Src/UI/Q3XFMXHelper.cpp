@@ -313,6 +313,9 @@ TQ3XListboxShortcutItem::TQ3XListboxShortcutItem(const Ptr<IQ3XListboxShortcutIt
       FOnInit(std::move(AOnInit)),
       FOnClick(std::move(AOnClick)) {}
 
+void TQ3XListboxShortcutItem::SetControl(ui::Control* Value) { FControl = Value; }
+ui::Control* TQ3XListboxShortcutItem::GetControl() { return FControl.get(); }
+
 TQ3XListboxShortcutItems::TQ3XListboxShortcutItems(ui::StyledControl* AControl,
                                                    const std::string& ANormalStyle,
                                                    const std::string& AOverStyle)

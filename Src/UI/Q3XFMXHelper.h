@@ -147,8 +147,8 @@ class TQ3XListboxShortcutItem : public TInterfacedObject, public IQ3XListboxShor
   TQ3XFMXHelperCallback GetOnInit() override { return FOnInit; }
   void SetOnClick(const TQ3XFMXHelperCallback& Value) override { FOnClick = Value; }
   TQ3XFMXHelperCallback GetOnClick() override { return FOnClick; }
-  void SetControl(ui::Control* Value) override { FControl = Value; }
-  ui::Control* GetControl() override { return FControl.get(); }
+  void SetControl(ui::Control* Value) override;
+  ui::Control* GetControl() override;
 
  private:
   Ptr<IQ3XListboxShortcutItems> FListboxShortcutItems;
