@@ -2,6 +2,7 @@
 
 #include "UI/Q3XModalStageManager.h"
 #include "UI/Q3XSceneRouting.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x {
 
@@ -39,6 +40,7 @@ void UIFrameworkShutdown() {
   Ptr<IQ3XModalStageManager> manager = std::move(ModalStageManagerVar());
   routing.reset();
   manager.reset();
+  detail::FinalizeStylesHelper();
 }
 
 }  // namespace q3x

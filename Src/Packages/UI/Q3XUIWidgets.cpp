@@ -432,6 +432,7 @@ ListBoxItem* ListBox::item(int AIndex) const {
 }
 
 void ListBox::setShowScrollBars(bool AShow) {
+  FShowScrollBars = AShow;
   widgets_detail::ScrolledOf(*this).set_policy(Gtk::POLICY_NEVER, widgets_detail::BarPolicy(AShow));
 }
 

@@ -161,6 +161,8 @@ class ListBox : public Control {
   int count() const { return static_cast<int>(FItems.size()); }
   ListBoxItem* item(int AIndex) const;
   void setShowScrollBars(bool AShow);
+  // Whether the list has its vertical bar (hidden bars still scroll).
+  bool showsScrollBars() const { return FShowScrollBars; }
   // The vertical bar: its value and the largest value it takes.
   float barValue() const;
   void setBarValue(float AValue);
@@ -173,7 +175,7 @@ class ListBox : public Control {
   void forget(Object* AItem);
   void* FList;  // the GtkListBox
   std::vector<Row*> FItems;
-  bool FFollowBottom = false, FOwnMove = false;
+  bool FFollowBottom = false, FOwnMove = false, FShowScrollBars = true;
 };
 
 }  // namespace q3x::ui
