@@ -77,7 +77,8 @@ class TLabelItemFactory : public TFinalizableInterfacedObject, public virtual IQ
                              bool, TCrossProcParamList& AParams) override {
     AParams.push_back(CreateHtmlItemClickListener(AId, AInfos, 0));
     auto u = As<IQ3XUserInfos>(AInfos);
-    return "<div class=\"msg theirs\"><b>" + XmlEscape(u ? u->GetFirstName() : "") + "</b> message</div>";
+    return "<div class=\"msg theirs\"><b>" + soap::XmlEscape(u ? u->GetFirstName() : "") +
+           "</b> message</div>";
   }
   void CreateTooMuchItem(ui::ListBox*) override {}
   void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override { RemoveAndFinalizeListItem(AItem); }

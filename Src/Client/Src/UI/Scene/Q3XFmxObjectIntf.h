@@ -1,5 +1,6 @@
 // One interface attached to any UI object: list items and their clickable
 // parts carry their data object this way, and click handlers read it back.
+// Both calls go to the object's interface holder (TagIntf).
 #pragma once
 
 #include "Packages/Utils/Q3XBase.h"

@@ -20,6 +20,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XXSession.h"

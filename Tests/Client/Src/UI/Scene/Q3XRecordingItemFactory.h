@@ -83,7 +83,7 @@ class TRecordingItemFactory : public TFinalizableInterfacedObject, public virtua
     AProcParamList.push_back(CreateHtmlItemClickListener(ABaseClassId, AItemInfos, 42));
     // Texts of the model are escaped: they come from other participants.
     return "<div class=\"msg " + GetDisabledCssClass(AIsEnabled) + "\">" +
-           XmlEscape(message ? message->Text() : "") + "</div>";
+           soap::XmlEscape(message ? message->Text() : "") + "</div>";
   }
   void CreateTooMuchItem(ui::ListBox* AListBox) override {
     Calls.push_back({"toomuch", nullptr, true, -1});

@@ -1,15 +1,13 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 
-#include "Packages/UI/Q3XUIObject.h"
+#include "UI/Q3XFMXHelper.h"
 
 namespace q3x {
 
 void TFmxObjectHelper::SetIntf(ui::Object* AObject, const IInterfacePtr& AIntf) {
-  if (AObject) AObject->setTagIntf(AIntf);
+  SetTagIntf(AObject, AIntf);
 }
 
-IInterfacePtr TFmxObjectHelper::GetIntf(const ui::Object* AObject) {
-  return AObject ? AObject->tagIntf() : nullptr;
-}
+IInterfacePtr TFmxObjectHelper::GetIntf(const ui::Object* AObject) { return GetTagIntf(AObject); }
 
 }  // namespace q3x
