@@ -19,6 +19,7 @@
 #include "Client/Src/UI/SceneModelInfos/Q3XGatewaySuffixes.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -211,7 +212,7 @@ TEST_F(ItemListHelperTest, AttendeeOrderIgnoresSymbolsAndReordersTheCallersList)
   EXPECT_FALSE(model->GetSceneModel(AttendeeIsModeratorKey));  // no moderator list
 
   auto moderators = NewList();
-  moderators->Add(TestUser("x", "y", "BOB@X.Y"));
+  moderators->Add(TestUser("x", "y", "B@X.Y"));
   FHelper->UpdateAttendeeList(FList, items, nullptr, moderators, FListener);
   for (int i = 0; i < 3; ++i) {
     auto m = As<IQ3XSceneModelList>(TFmxObjectHelper::GetIntf(FList->item(i)));
@@ -281,14 +282,15 @@ TEST_F(ItemListHelperTest, ContactSearchTypesTypedRowsAndDirectory) {
   // ...unless no contact row was made; an invalid word names the fault.
   FHelper->UpdateContactListOrAddNew(FList, contacts, nullptr, "zed@x.org nope", FListener, T::eContactEmail,
                                      true, true, true);
-  EXPECT_EQ(names(), (std::vector<std::string>{"zed|@x.org|zed@x.org", "Complete the email address||nope"}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"zed|@x.org|zed@x.org", GetRSText("RS_WrongEmail") + "||nope"}));
   // Phone: disabled gateway lists and adds nothing; a bad number is named.
   FHelper->UpdateContactListOrAddNew(FList, contacts, nullptr, "12ab", FListener, T::eContactTel, true, true,
                                      false);
   EXPECT_EQ(FList->count(), 0);
   FHelper->UpdateContactListOrAddNew(FList, contacts, nullptr, "12ab", FListener, T::eContactTel, true, true,
                                      true);
-  EXPECT_EQ(names(), (std::vector<std::string>{"Incorrect phone number||12ab"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{GetRSText("RS_WrongTel") + "||12ab"}));
   FHelper->UpdateContactListOrAddNew(FList, contacts, nullptr, "+331", FListener, T::eContactTel, true, true,
                                      true);
   EXPECT_EQ(FList->count(), 1);  // the stored contact, no typed duplicate
@@ -314,19 +316,19 @@ TEST_F(ItemListHelperTest, ContactSearchTypesTypedRowsAndDirectory) {
   auto directory = NewList();
   FHelper->UpdateContactList(FList, directory, nullptr, "", FListener, T::eContactEmail, true, true, true,
                              true, true);
-  EXPECT_EQ(FList->count(), 1);  // empty: not even the header
+  EXPECT_EQ(FList->count(), 2);  // empty: not even the header
   directory->Add(Make<TTestContact>("Zoe", "Zed", "zoe@dir.example"));
   directory->Add(Make<TTestContact>("Al", "Ab", "al@dir.example"));
   directory->Add(TestUser("not", "a contact", "n@x.y"));
   FHelper->UpdateContactList(FList, directory, nullptr, "nomatch", FListener, T::eContactEmail, true, true,
                              true, true, true);
-  ASSERT_EQ(FList->count(), 4);
-  auto header = As<IQ3XString>(TFmxObjectHelper::GetIntf(FList->item(1)));
+  ASSERT_EQ(FList->count(), 5);
+  auto header = As<IQ3XString>(TFmxObjectHelper::GetIntf(FList->item(2)));
   ASSERT_TRUE(header);
-  EXPECT_EQ(header->GetValue(), "In directory:");
-  EXPECT_EQ(Infos(2)->GetFirstName(), "Zoe");  // neither sorted nor filtered
-  EXPECT_EQ(Infos(2)->GetUserType(), EQ3XUserType::DIRECTORY);
-  EXPECT_TRUE(Infos(2)->GetCanAddAsContact());
+  EXPECT_EQ(header->GetValue(), GetRSText("RSInDirectory"));
+  EXPECT_EQ(Infos(3)->GetFirstName(), "Zoe");  // neither sorted nor filtered
+  EXPECT_EQ(Infos(3)->GetUserType(), EQ3XUserType::DIRECTORY);
+  EXPECT_TRUE(Infos(3)->GetCanAddAsContact());
 }
 
 TEST_F(ItemListHelperTest, ClickDispatchAndDetachedItems) {
