@@ -213,8 +213,9 @@ TFrameFigures MeasureTransitions(GtkWidget* AWindow, pid_t AServer, int ATransit
   TFrameMonitor monitor(AWindow);
   const double cpu0 = OwnCpuSeconds(), x0 = CpuSecondsOf(AServer);
   for (int i = 0; i < ATransitions; ++i) {
-    monitor.setRecording(true);
+    // Recorded from the start's return: building a scene is not a frame.
     AStartTransition(i);
+    monitor.setRecording(true);
     drv::PumpUntil(ADone, 3000);
     monitor.setRecording(false);
     drv::Pump(60);

@@ -40,14 +40,8 @@ void ResizeConstrainedLayout(ui::Control* AControl, const TQ3XLayoutLimits& ALim
 }
 
 float CalcTextHeight(ui::Control* AControl, const std::string& AText) {
-  // The layout object is freed also when measuring raises.
-  ui::TextLayout layout(*AControl);
   // "P|y": one line with ascender and descender.
-  layout.setText(AText.empty() ? "P|y" : AText);
-  layout.setMaxSize({AControl->width(), 65535});
-  layout.setWordWrap(true);
-  layout.setHorzAlign(ui::TextAlign::Leading);
-  return layout.textHeight();
+  return ui::CalcTextHeight(*AControl, AText.empty() ? "P|y" : AText, AControl->width());
 }
 
 }  // namespace q3x

@@ -1,6 +1,5 @@
 #include "UI/Q3XInterfacedUIObject.h"
 
-#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -21,14 +20,6 @@ void LogFreedWhileReferenced(const std::string& AClassName) noexcept {
     LogHook()->LogError(nullptr, "Invalid pointer operation: %s freed while referenced", {AClassName});
   } catch (...) {
   }
-}
-
-void DeleteOnMainThread(void (*ADelete)(void*), void* AObject) {
-  if (IsMainThread()) {
-    ADelete(AObject);
-    return;
-  }
-  ForceQueue([ADelete, AObject] { ADelete(AObject); });
 }
 
 }  // namespace q3x::interfaced_ui_detail

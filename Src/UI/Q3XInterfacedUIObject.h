@@ -6,7 +6,8 @@
 // construction cannot destroy the object; Create then leaves a fresh object
 // at 0 until its first reference is taken (an object never referenced stays
 // alive). The top bit (0x80000000) marks an object under destruction, so a
-// release during its destruction does not destroy it again.
+// release during its destruction does not destroy it again. The count is
+// the only owner: an owner given to the constructor does not destroy it.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "Packages/UI/Q3XUIObject.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBase.h"
 
@@ -27,8 +29,6 @@ void AssertDestroyedOnMainThread(const char* ATag, const std::string& AClassName
 [[noreturn]] void RaiseInvalidPointer();
 // Logs the invalid-pointer error for an object freed while referenced.
 void LogFreedWhileReferenced(const std::string& AClassName) noexcept;
-// Runs the deletion on the main thread (queued there from other threads).
-void DeleteOnMainThread(void (*ADelete)(void*), void* AObject);
 }  // namespace interfaced_ui_detail
 
 // Base is a class of the view layer (derived from ui::Object); ATag names the
@@ -37,7 +37,9 @@ template <class Base>
 class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
  public:
   template <class... A>
-  explicit TQ3XInterfacedUIObject(A&&... AArgs) : Base(std::forward<A>(AArgs)...) {}
+  explicit TQ3XInterfacedUIObject(A&&... AArgs) : Base(std::forward<A>(AArgs)...) {
+    this->leaveOwner();
+  }
   ~TQ3XInterfacedUIObject() override {
     if ((FRefCount.load() & 0x7FFFFFFF) != 0)
       interfaced_ui_detail::LogFreedWhileReferenced(this->ClassName());
@@ -79,12 +81,22 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
   int32_t RefCount() const noexcept { return FRefCount.load() & 0x7FFFFFFF; }
   bool Destroying() const noexcept { return (FRefCount.load() & interfaced_ui_detail::kDestroyingFlag) != 0; }
 
-  // Destroys the object now, as freeing it does: the invalid-pointer error
-  // when it is still referenced.
+  // Destroys the object, as freeing it does: the invalid-pointer error when
+  // it is still referenced (or already going). The mark is set before
+  // BeforeDestruction, so a reference taken and dropped there does not
+  // destroy the object a second time. Off the main thread it goes as after
+  // the last release there.
   void Free() {
-    BeforeDestruction();
-    FRefCount.store(interfaced_ui_detail::kDestroyingFlag);
-    delete this;
+    int32_t expected = 0;
+    if (!FRefCount.compare_exchange_strong(expected, interfaced_ui_detail::kDestroyingFlag))
+      interfaced_ui_detail::RaiseInvalidPointer();
+    try {
+      BeforeDestruction();
+    } catch (...) {
+      FRefCount.fetch_and(0x7FFFFFFF);
+      throw;
+    }
+    HandOverDestruction();
   }
 
  protected:
@@ -98,20 +110,20 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
 
  private:
   void DestroyObject() noexcept {
+    try {
+      BeforeDestruction();
+    } catch (...) {
+      // Not reached: the count proper is 0 here.
+    }
+    HandOverDestruction();
+  }
+  // Widgets go on the main thread only: from another thread the destruction
+  // is logged and handed over there (BeforeDestruction has run on the
+  // releasing thread). The queued destruction is skipped when the object
+  // went first with its parent.
+  void HandOverDestruction() noexcept {
     if (!IsMainThread()) interfaced_ui_detail::AssertDestroyedOnMainThread(DestroyTag(), this->ClassName());
-    // Widgets go on the main thread only: from another thread the
-    // destruction is handed over there.
-    interfaced_ui_detail::DeleteOnMainThread(
-        +[](void* AObject) {
-          auto* self = static_cast<TQ3XInterfacedUIObject*>(AObject);
-          try {
-            self->BeforeDestruction();
-          } catch (...) {
-            // Not reached: the count proper is 0 here.
-          }
-          delete self;
-        },
-        this);
+    ui::Object::Release(this);
   }
 
   std::atomic<int32_t> FRefCount{1};

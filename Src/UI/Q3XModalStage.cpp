@@ -17,27 +17,12 @@ TQ3XModalStagePosition::TQ3XModalStagePosition(TQ3XModalStageAlignment AAlign, f
       FMarginRight(AMarginRight),
       FMarginBottom(AMarginBottom) {}
 
-namespace {
-// The process-wide instances, main thread only.
-Ptr<IQ3XModalStageManager>& ModalStageManagerVar() {
-  static Ptr<IQ3XModalStageManager>* v = new Ptr<IQ3XModalStageManager>;
-  return *v;
-}
-Ptr<IQ3XSceneRouting>& SceneRoutingVar() {
-  static Ptr<IQ3XSceneRouting>* v = new Ptr<IQ3XSceneRouting>;
-  return *v;
-}
-}  // namespace
-
-Ptr<IQ3XModalStageManager> ModalStageManager() { return ModalStageManagerVar(); }
-void SetModalStageManager(const Ptr<IQ3XModalStageManager>& AManager) { ModalStageManagerVar() = AManager; }
-Ptr<IQ3XSceneRouting> SceneRouting() { return SceneRoutingVar(); }
-void SetSceneRouting(const Ptr<IQ3XSceneRouting>& ARouting) { SceneRoutingVar() = ARouting; }
-
 void UIFrameworkShutdown() {
-  // Moved out first: the instances' destruction may look the variables up.
-  Ptr<IQ3XSceneRouting> routing = std::move(SceneRoutingVar());
-  Ptr<IQ3XModalStageManager> manager = std::move(ModalStageManagerVar());
+  // Taken out first: the instances' destruction may look the variables up.
+  Ptr<IQ3XSceneRouting> routing = SceneRouting();
+  SetSceneRouting(nullptr);
+  Ptr<IQ3XModalStageManager> manager = ModalStageManager();
+  SetModalStageManager(nullptr);
   routing.reset();
   manager.reset();
   detail::FinalizeStylesHelper();

@@ -77,12 +77,13 @@ void TQ3XSceneToShow::AttachSceneView() {
 }
 
 void TQ3XSceneToShow::DetachSceneView() {
-  if (!FRoot) return;
+  ui::Control* root = FRoot.get();
+  FRoot = nullptr;
+  if (!root) return;
   Ptr<IQ3XFmxSceneView> view = Query<IQ3XFmxSceneView>(FScene->GetSceneView());
   ui::Rectangle* rect = view ? view->GetFmxScene() : nullptr;
   Q3X_ASSERT(rect != nullptr, "na");
-  FRoot->reparent(rect);
-  FRoot = nullptr;
+  root->reparent(rect);
 }
 
 Ptr<IQ3XSceneToshow> TQ3XSceneToShowFactory::CreateSceneToShow(const Ptr<IQ3XSceneController>& AScene,

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Packages/UI/Q3XUIObject.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "UI/Q3XSceneTransitioner.h"
 
@@ -38,7 +39,8 @@ class TQ3XSceneToShow : public TInterfacedObject, public IQ3XSceneToshow {
   TQ3XShowEffect FShowEffect;
   TQ3XShowingState FShowingState = ssWaiting;
   ui::Layout* FSceneContainer;
-  ui::Control* FRoot = nullptr;
+  // The view owns the root; it may be gone by the detach.
+  ui::WeakRef<ui::Control> FRoot;
 };
 
 class TQ3XSceneToShowFactory : public TInterfacedObject, public IQ3XSceneToShowFactory {

@@ -7,10 +7,6 @@
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XClosure.h"
 
-namespace q3x::ui {
-class Control;
-}
-
 namespace q3x {
 
 struct IQ3XStageView : virtual IInterface {
@@ -31,10 +27,7 @@ struct IQ3XStageView : virtual IInterface {
   virtual void SetOnClose(TNotifyEvent AEvent) = 0;
 };
 
-struct IQ3XFmxStageView : virtual IQ3XStageView {
-  Q3X_INTERFACE(IQ3XFmxStageView, IQ3XStageView, "{E5D17B3A-2C84-4A9F-9D6E-3F8A1B5C7E09}")
-  // The control the containers of the stage's scenes are placed into.
-  virtual ui::Control* GetFmxRoot() = 0;
-};
-
 }  // namespace q3x
+
+// The view layer's stage surface derives from the contract above.
+#include "UI/Q3XFmxStageView.h"  // IWYU pragma: export

@@ -3,6 +3,7 @@
 // scene views, under a private X server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,10 @@ struct TProbe {
 
 class TProbeFrame : public TInterfacedFrame {
  public:
-  explicit TProbeFrame(TProbe& AProbe) : FProbe(AProbe) { FProbe.countWhileConstructing = RefCount(); }
+  explicit TProbeFrame(TProbe& AProbe, ui::Object* AOwner = nullptr)
+      : TInterfacedFrame(AOwner), FProbe(AProbe) {
+    FProbe.countWhileConstructing = RefCount();
+  }
   ~TProbeFrame() override {
     ++FProbe.destroyed;
     FProbe.onMainThread = IsMainThread();
@@ -103,39 +107,98 @@ TEST_F(InterfacedFrameTest, CountRules) {
   EXPECT_TRUE(SameObject(Query<IInterface>(held), held));
 }
 
-TEST_F(InterfacedFrameTest, FreeingAReferencedFrameIsAnInvalidPointer) {
+// Freeing a referenced frame is an invalid pointer; freeing an unreferenced
+// one destroys it once, though BeforeDestruction takes and drops a reference.
+TEST_F(InterfacedFrameTest, Free) {
   TProbe probe;
   TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe);
   IInterfacePtr ref(static_cast<IInterface*>(frame));
   EXPECT_THROW(frame->Free(), EInvalidPointer);
   EXPECT_EQ(probe.destroyed, 0);
+  EXPECT_EQ(frame->RefCount(), 1);
+  EXPECT_FALSE(frame->Destroying());
   ref.reset();
   EXPECT_EQ(probe.destroyed, 1);
+
+  TProbe unreferenced;
+  TInterfacedFrame::Create<TProbeFrame>(unreferenced)->Free();
+  EXPECT_EQ(unreferenced.destroyed, 1);
 }
 
-// The last release on a pool thread logs the assertion and hands the
-// destruction to the main thread.
-TEST_F(InterfacedFrameTest, ReleaseOffTheMainThreadDestroysOnTheMainThread) {
+// The last release, or freeing, on a pool thread logs the assertion and
+// hands the destruction to the main thread.
+TEST_F(InterfacedFrameTest, EndOffTheMainThreadDestroysOnTheMainThread) {
   struct TKind {
     const char* expected;
     std::function<IInterface*(TProbe&)> create;
+    std::function<void(IInterface*)> free;
   } kinds[] = {
       {"[ASSERT] TInterfacedFrame.DestroyTProbeFrame (File: ",
-       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedFrame::Create<TProbeFrame>(p)); }},
+       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedFrame::Create<TProbeFrame>(p)); },
+       [](IInterface* AObject) { dynamic_cast<TProbeFrame*>(AObject)->Free(); }},
       {"[ASSERT] TInterfacedForm.DestroyTProbeForm (File: ",
-       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedForm::Create<TProbeForm>(p)); }},
+       [](TProbe& p) { return static_cast<IInterface*>(TInterfacedForm::Create<TProbeForm>(p)); },
+       [](IInterface* AObject) { dynamic_cast<TProbeForm*>(AObject)->Free(); }},
   };
   for (const TKind& k : kinds) {
-    SCOPED_TRACE(k.expected);
+    for (const bool viaFree : {false, true}) {
+      SCOPED_TRACE(std::string(k.expected) + (viaFree ? " freed" : " released"));
+      test::TLogCapture capture;
+      TProbe probe;
+      IInterface* object = k.create(probe);
+      if (viaFree) {
+        std::thread pool([&] { k.free(object); });
+        pool.join();
+      } else {
+        IInterfacePtr ref(object);
+        std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
+        pool.join();
+      }
+      EXPECT_EQ(probe.destroyed, 0);
+      ASSERT_EQ(capture->Lines().size(), 1u);
+      EXPECT_EQ(capture->Lines()[0].Level, lvError);
+      EXPECT_EQ(capture->Lines()[0].Text.rfind(k.expected, 0), 0u) << capture->Lines()[0].Text;
+      ProcessMainThreadQueue();
+      EXPECT_EQ(probe.destroyed, 1);
+      EXPECT_TRUE(probe.onMainThread);
+    }
+  }
+}
+
+// The count alone owns a frame made with an owner: the owner going first
+// neither destroys a referenced frame nor leaves a queued destruction to run
+// on freed memory; a parent destroying it as a child makes the queued
+// destruction a no-op.
+TEST_F(InterfacedFrameTest, OwnerAndParentGoingFirst) {
+  struct TCase {
+    const char* name;
+    bool placeUnderOwner;
+    bool releaseOnPool;
+    int destroyedWithOwner;
+  } cases[] = {
+      {"held, owner deleted", false, false, 0},
+      {"released on a pool thread, owner deleted", false, true, 0},
+      {"placed under the owner, released on a pool thread", true, true, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
     test::TLogCapture capture;
     TProbe probe;
-    IInterfacePtr ref(k.create(probe));
-    std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
-    pool.join();
-    EXPECT_EQ(probe.destroyed, 0);
-    ASSERT_EQ(capture->Lines().size(), 1u);
-    EXPECT_EQ(capture->Lines()[0].Level, lvError);
-    EXPECT_EQ(capture->Lines()[0].Text.rfind(k.expected, 0), 0u) << capture->Lines()[0].Text;
+    auto* owner = new ui::Control();
+    TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe, owner);
+    EXPECT_TRUE(owner->components().empty());
+    if (c.placeUnderOwner) frame->setParent(owner);
+    IInterfacePtr ref(static_cast<IInterface*>(frame));
+    if (c.releaseOnPool) {
+      std::thread pool([r = std::move(ref)]() mutable { r.reset(); });
+      pool.join();
+    }
+    delete owner;
+    EXPECT_EQ(probe.destroyed, c.destroyedWithOwner);
+    if (!c.releaseOnPool) {
+      EXPECT_EQ(frame->RefCount(), 1);
+      ref.reset();
+    }
     ProcessMainThreadQueue();
     EXPECT_EQ(probe.destroyed, 1);
     EXPECT_TRUE(probe.onMainThread);

@@ -244,6 +244,18 @@ TEST_F(SceneTransitionTest, SilentPushDetachesTheCoveredSceneAtOnce) {
   EXPECT_EQ(Lifecycle(), (std::vector<std::string>{"A.Activate", "B.Activate"}));
 }
 
+// A view whose content root went while on the stage: the detach skips it.
+TEST_F(SceneTransitionTest, DetachSkipsAContentRootAlreadyGone) {
+  Build(1200);
+  Stage->PushScene("A", nullptr, false);
+  ASSERT_NE(ContainerOf("A"), nullptr);
+  delete Views["A"]->Root;
+  Stage->PushScene("B", nullptr, false);
+  EXPECT_EQ(Views["A"]->GetFmxScene()->childCount(), 0u);
+  EXPECT_FLOAT_EQ(XOf("B"), 0);
+  EXPECT_EQ(Lifecycle(), (std::vector<std::string>{"A.Activate", "B.Activate"}));
+}
+
 TEST_F(SceneTransitionTest, CancelDuringASlideGivesTheViewsBack) {
   Build(1200);
   Stage->PushScene("A", nullptr, false);

@@ -46,7 +46,15 @@ void Object::Release(Object* AObject) {
     delete AObject;
     return;
   }
-  ForceQueue([AObject] { delete AObject; });
+  ForceQueue([AObject, life = AObject->life()] {
+    if (life->object) delete AObject;
+  });
+}
+
+void Object::leaveOwner() {
+  if (!FOwner) return;
+  std::erase(FOwner->FComponents, this);
+  FOwner = nullptr;
 }
 
 void Object::setParent(Object* AParent) {

@@ -49,7 +49,8 @@ class Object : public TObject {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  // Destroys AObject now on the main thread, else queues its destruction there.
+  // Destroys AObject now on the main thread, else queues its destruction
+  // there; a queued destruction is skipped when AObject is gone by then.
   static void Release(Object* AObject);
 
   const std::string& name() const { return FName; }
@@ -100,6 +101,8 @@ class Object : public TObject {
   void destroyContents();
   // Moves the object to the end of its parent's children (in front).
   void moveToFront();
+  // Leaves the owner's components: the owner no longer destroys it.
+  void leaveOwner();
 
  private:
   std::string FName;
