@@ -374,16 +374,27 @@ ListBox::~ListBox() {
   destroyContents();
 }
 
-ListBoxItem* ListBox::addItem(ListBoxItem* AItem) {
+ListBoxItem* ListBox::addItem(ListBoxItem* AItem) { return insertItem(AItem, count()); }
+
+ListBoxItem* ListBox::insertItem(ListBoxItem* AItem, int AIndex) {
+  if (AIndex < 0 || AIndex > count()) AIndex = count();
   auto* row = new Row{AItem, new Gtk::ListBoxRow(), 0};
   row->row->set_activatable(false);
   row->row->set_can_focus(false);
   row->row->add(WidgetOf(*AItem));
   row->row->show();
-  static_cast<Gtk::ListBox*>(FList)->append(*row->row);
+  static_cast<Gtk::ListBox*>(FList)->insert(*row->row, AIndex);
   row->destroyedId = AItem->onDestroyed([this](Object* o) { forget(o); });
-  FItems.push_back(row);
+  FItems.insert(FItems.begin() + AIndex, row);
+  AItem->FListBox = this;
   return AItem;
+}
+
+void ListBox::removeItem(ListBoxItem* AItem) {
+  auto it = std::find_if(FItems.begin(), FItems.end(), [AItem](Row* r) { return r->item == AItem; });
+  if (it == FItems.end()) return;
+  AItem->removeDestroyedHandler((*it)->destroyedId);
+  forget(AItem);
 }
 
 ListBoxItem* ListBox::addItem(const std::string& AStyleLookup) {
@@ -398,6 +409,7 @@ void ListBox::forget(Object* AItem) {
   if (it == FItems.end()) return;
   Row* row = *it;
   FItems.erase(it);
+  row->item->FListBox = nullptr;
   // The item's widget leaves the row when the item goes; the row goes now.
   row->row->remove();
   static_cast<Gtk::ListBox*>(FList)->remove(*row->row);

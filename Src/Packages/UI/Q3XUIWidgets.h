@@ -130,9 +130,16 @@ class ScrollBox : public Control {
 
 // One row of a list box: a styled control (its look a template of named
 // parts) that is not hit-testable itself.
+class ListBox;
 class ListBoxItem : public StyledControl {
  public:
   explicit ListBoxItem(Object* AOwner = nullptr);
+  // The list that shows the item; null when none.
+  ListBox* listBox() const { return FListBox; }
+
+ private:
+  friend class ListBox;
+  ListBox* FListBox = nullptr;
 };
 
 // A vertical list of items in a scrolled window; the list owns its items.
@@ -145,6 +152,12 @@ class ListBox : public Control {
   // A new item looked up from the template AStyleLookup.
   ListBoxItem* addItem(const std::string& AStyleLookup);
   void clear();
+  // Takes AItem over as the row at AIndex (the last row when AIndex is
+  // out of range).
+  ListBoxItem* insertItem(ListBoxItem* AItem, int AIndex);
+  // Takes AItem's row out of the list without freeing the item: its owner
+  // (or whoever took it) frees it later.
+  void removeItem(ListBoxItem* AItem);
   int count() const { return static_cast<int>(FItems.size()); }
   ListBoxItem* item(int AIndex) const;
   void setShowScrollBars(bool AShow);
