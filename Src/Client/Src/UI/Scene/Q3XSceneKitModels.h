@@ -8,17 +8,7 @@
 
 #include "Packages/Utils/Q3XBase.h"
 
-#if __has_include("WebServices/Q3XConversationInfos.h")
 #include "WebServices/Q3XConversationInfos.h"
-#else
-namespace q3x {
-struct IQ3XConversationMessageInfos : virtual IInterface {
-  Q3X_INTERFACE(IQ3XConversationMessageInfos, IInterface, "{3B8E5C21-7A4D-4F96-B0E2-9C1D8A6F4E37}")
-  // The message's id within its conversation.
-  virtual int64_t GetMessageId() = 0;
-};
-}  // namespace q3x
-#endif
 
 namespace q3x {
 
