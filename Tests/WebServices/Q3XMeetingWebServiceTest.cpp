@@ -20,13 +20,6 @@ namespace q3x::meeting_ws_test {
 using test::THttpAnswer;
 using test::THttpFixture;
 
-// Whether an assertion with ATag was logged.
-bool LoggedAssert(test::TLogCapture& ALog, const std::string& ATag) {
-  for (const std::string& t : ALog->Texts())
-    if (t.starts_with("[ASSERT] " + ATag + " (")) return true;
-  return false;
-}
-
 constexpr const char* KCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 // A listing item's elements; AUniqueId empty gives an item that does not
@@ -423,6 +416,23 @@ TEST_F(MeetingWs, EditingInfosNeedAListOfUsersAsAttendees) {
   const IQ3XMeetingEditingInfosPtr other = EditingInfos("S", false, EncodeDate(2026, 1, 5));
   other->GetAttendees()->Add(IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(1)));
   EXPECT_THROW(FWs->UpdateMeeting(other), EIntfCastError);
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(MeetingWs, NilEditingInfosFailTheAssertionBeforeSending) {
+  Bind();
+  const std::function<void(IQ3XMeetingWebService&)> calls[] = {
+      [](IQ3XMeetingWebService& S) { S.UpdateMeeting(nullptr); },
+      [](IQ3XMeetingWebService& S) { S.CreateMeeting(nullptr); },
+      [](IQ3XMeetingWebService& S) { S.MakeCall(nullptr); },
+      [](IQ3XMeetingWebService& S) { S.ValidateMeetingInfos(nullptr); },
+  };
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    SCOPED_TRACE(i);
+    test::TLogCapture log;
+    EXPECT_THROW(calls[i](*FWs), EAbort);
+    EXPECT_TRUE(LoggedAssert(log, "i"));
+  }
   EXPECT_TRUE(FServer.Requests().empty());
 }
 

@@ -3,16 +3,10 @@
 #include <functional>
 
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
-#include "Client/Src/impl/Q3XClientConfigImpl.h"
-#include "Common/Q3XTimezoneIANASolver.h"
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
-#include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
-#include "Packages/Utils/Q3XFiles.h"
-#include "Packages/Utils/Q3XPath.h"
-#include "Packages/Utils/Q3XSingleton.h"
-#include "Support/Q3XTempDir.h"
+#include "Support/Q3XDeviceInfosSetup.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XDeviceInfos.h"
 #include "WebServices/impl/Q3XDeviceInfosImpl.h"
@@ -25,21 +19,6 @@ namespace q3x::user_ws_test {
 
 using test::THttpAnswer;
 using test::THttpFixture;
-
-// Whether an assertion with ATag was logged.
-bool LoggedAssert(test::TLogCapture& ALog, const std::string& ATag) {
-  for (const std::string& t : ALog->Texts())
-    if (t.starts_with("[ASSERT] " + ATag + " (")) return true;
-  return false;
-}
-
-class TUserWsNoProxyCache : public TInterfacedObject, public IQ3XProxySettingsCache {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsCache)
-  void Clear() override {}
-  void Add(const std::string&, const Ptr<IQ3XProxySettings>&) override {}
-  void Remove(const std::string&) override {}
-};
 
 constexpr const char* KUserInfos =
     "<userType>REGISTERED</userType><email>Ann@X.org</email><firstName>Ann</firstName><lastName>Lee</"
@@ -58,16 +37,6 @@ constexpr const char* KListing =
 class UserWs : public testing::Test {
  protected:
   void SetUp() override {
-    FConfig =
-        Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
-                               GetConvertDir(), MakeAs<IQ3XProxySettingsCache, TUserWsNoProxyCache>(), true);
-    SetDeviceInfosConfig(Ptr<IQ3XBaseConfig>(FConfig));
-    FSavedTimezoneFile = TimezoneFilePath();
-    FDir.Write("timezone", "Europe/Paris\n");
-    SetTimezoneFilePath(FDir.File("timezone"));
-    ReleaseTimezoneIANASolver();
-    TQ3XSingleton<TQ3XDeviceInfos>::ReleaseInstance();
-
     auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
         CreateSecurePasswordStore());
     auth->SetUsername("ann@example.org");
@@ -76,12 +45,6 @@ class UserWs : public testing::Test {
     FPin = CreatePinCodeWebService(CreateSoapWebServiceHelper(nullptr, NewPinCodeServicePortTypeGetter()));
     FDevice =
         CreateDeviceTokenWebService(CreateSoapWebServiceHelper(auth, NewDeviceTokenServicePortTypeGetter()));
-  }
-  void TearDown() override {
-    TQ3XSingleton<TQ3XDeviceInfos>::ReleaseInstance();
-    SetDeviceInfosConfig(nullptr);
-    SetTimezoneFilePath(FSavedTimezoneFile);
-    ReleaseTimezoneIANASolver();
   }
   void Bind() {
     for (const Ptr<IQ3XWebService>& s : {Ptr<IQ3XWebService>(FUser), Ptr<IQ3XWebService>(FToken),
@@ -97,9 +60,7 @@ class UserWs : public testing::Test {
     test::RouteSoap(FServer, AService, AOperation, {a});
   }
 
-  test::TTempDir FDir;
-  Ptr<TQ3XClientConfig> FConfig;
-  std::string FSavedTimezoneFile;
+  test::TDeviceInfosSetup FDeviceInfos;
 
  public:
   THttpFixture FServer;
@@ -262,12 +223,15 @@ TEST_F(UserWs, WithoutPortNothingIsSentAndRequestAuthFailsItsAssertion) {
 TEST_F(UserWs, AnIncompletePinCodeAnswerNeverGivesAHalfFilledResult) {
   const struct {
     const char* Return;
-    const char* Tag;
+    const char* Tag;  // nil: the conversion fails
   } cases[] = {
       {"<userInfos><email>g@x</email></userInfos>", "pm"},
       {"<meetingInfos><meetingId>1</meetingId><startDate>2026-07-01T08:00:00Z</startDate></meetingInfos>",
        "pu"},
-      {"-", "pca"}};
+      {"-", "pca"},
+      {"<meetingInfos><meetingId>1</meetingId><uniqueId>u1</uniqueId></meetingInfos><userInfos><email>g@x</"
+       "email></userInfos>",
+       nullptr}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Return);
     THttpFixture server;
@@ -277,9 +241,13 @@ TEST_F(UserWs, AnIncompletePinCodeAnswerNeverGivesAHalfFilledResult) {
     FPin->GetWebServiceHelper()->SetServicePort(server.Url("/meet/"));
     test::TLogCapture log;
     IQ3XPinCodeAuthPtr result;
-    EXPECT_THROW(result = FPin->RequestAuth("1", "2"), EAbort);
+    if (k.Tag) {
+      EXPECT_THROW(result = FPin->RequestAuth("1", "2"), EAbort);
+      EXPECT_TRUE(LoggedAssert(log, k.Tag));
+    } else {
+      EXPECT_THROW(result = FPin->RequestAuth("1", "2"), EConvertError);
+    }
     EXPECT_FALSE(result);
-    EXPECT_TRUE(LoggedAssert(log, k.Tag));
   }
 }
 

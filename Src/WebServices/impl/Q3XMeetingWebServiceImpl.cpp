@@ -16,13 +16,6 @@ namespace q3x {
 
 namespace meeting_ws_detail {
 
-// The "return" element of an answer.
-template <class T>
-struct TMeetingReturn {
-  soap::TOpt<T> Return;
-  static constexpr auto Fields = std::make_tuple(soap::Field("return", &TMeetingReturn::Return));
-};
-
 // The answer of getMyMeetingsToAttend: items named "MeetingListingInfos"
 // inside the return element (or the return element repeated).
 struct TMeetingsToAttendReturn {
@@ -31,25 +24,13 @@ struct TMeetingsToAttendReturn {
       std::make_tuple(soap::Field("return", &TMeetingsToAttendReturn::Return, false, "MeetingListingInfos"));
 };
 
-template <class T>
-soap::TOpt<T> MeetingAnswerOf(const soap::TSoapNode& AAnswer) {
-  return soap::ReadRecord<TMeetingReturn<T>>(AAnswer).Return;
-}
-
-// The answer's date: the conversions need it.
-TDateTime MeetingRequiredDate(const soap::TOpt<TDateTime>& ADate, std::string_view AElement,
-                              std::string_view ARecord) {
-  if (!ADate.Value) throw EConvertError(Format("%s without %s", ARecord, AElement));
-  return *ADate.Value;
-}
-
 // The values every answered meeting kind reads alike.
 void MeetingBaseFromSOAP(const MeetingBaseInfos& ASoap, std::string_view ARecord,
                          IQ3XMeetingBaseInfos& ADest) {
   ADest.SetDuration(ASoap.duration.Get());
   ADest.SetMeetingId(ASoap.meetingId.Get());
   ADest.SetCreatorEmail(ASoap.creatorEmail.Get());
-  ADest.SetStartDate(MeetingRequiredDate(ASoap.startDate, "startDate", ARecord));
+  ADest.SetStartDate(RequiredAnswerDate(ASoap.startDate, "startDate", ARecord));
   ADest.SetSubject(ASoap.subject.Get());
   ADest.SetMustSendEmails(ASoap.mustSendEmails.Get());
   ADest.SetStarted(ASoap.started.Get());
@@ -73,9 +54,8 @@ Ptr<IQ3XInteger> MeetingBoxedZero() { return MakeAs<IQ3XInteger, TQ3XInteger>(0)
 
 }  // namespace meeting_ws_detail
 
-using namespace meeting_ws_detail;
-
 MeetingEditingInfos MeetingEditingInfosToSOAP(const IQ3XMeetingEditingInfosPtr& AInfos) {
+  Q3X_ASSERT(AInfos, "i");
   MeetingEditingInfos r;
   const Ptr<IQ3XInterfaceList> attendees = AInfos->GetAttendees();
   Q3X_ASSERT(attendees, "attendees");
@@ -112,7 +92,7 @@ MeetingEditingInfos MeetingEditingInfosToSOAP(const IQ3XMeetingEditingInfosPtr& 
 
 IQ3XMeetingListingInfosPtr MeetingToAttendFromSOAP(const MeetingListingInfos& ASoap) {
   const Ptr<TQ3XMeetingListingInfosImpl> r = Make<TQ3XMeetingListingInfosImpl>();
-  MeetingBaseFromSOAP(ASoap, "MeetingListingInfos", *r);
+  meeting_ws_detail::MeetingBaseFromSOAP(ASoap, "MeetingListingInfos", *r);
   r->SetOrganizersEmails(ASoap.organizersEmails.Get());
   r->SetServerAddress(ASoap.serverAddress.Get());
   r->SetServerRelayAddress(ASoap.serverRelay.Get());
@@ -123,7 +103,7 @@ IQ3XMeetingListingInfosPtr MeetingToAttendFromSOAP(const MeetingListingInfos& AS
 
 IQ3XMeetingFullInfosPtr MeetingFullInfosFromSOAP(const MeetingFullInfos& ASoap) {
   const Ptr<TQ3XMeetingFullInfos> r = Make<TQ3XMeetingFullInfos>();
-  MeetingBaseFromSOAP(ASoap, "MeetingFullInfos", *r);
+  meeting_ws_detail::MeetingBaseFromSOAP(ASoap, "MeetingFullInfos", *r);
   r->SetOrganizersEmails(ASoap.organizersEmails.Get());
   r->SetMeetingOptions(ASoap.options.Get());
   r->SetUniqueMeetingId(ASoap.uniqueId.Get());
@@ -154,13 +134,13 @@ IQ3XMeetingHistoryInfosPtr MeetingHistoryInfosFromSOAP(const MeetingHistoryInfos
   r->SetDuration(ASoap.duration.Get());
   r->SetMeetingId(ASoap.meetingId.Get());
   r->SetUniqueId(ASoap.uniqueId.Get());
-  r->SetStartDateTime(MeetingRequiredDate(ASoap.startDateTime, "startDateTime", "MeetingHistoryInfos"));
+  r->SetStartDateTime(RequiredAnswerDate(ASoap.startDateTime, "startDateTime", "MeetingHistoryInfos"));
   r->SetSubject(ASoap.subject.Get());
   return r;
 }
 
 Ptr<IQ3XInterfaceList> MeetingsToAttendFromAnswer(const soap::TSoapNode& AAnswer, const TObject* ALogSender) {
-  const TMeetingsToAttendReturn items = soap::ReadRecord<TMeetingsToAttendReturn>(AAnswer);
+  const auto items = soap::ReadRecord<meeting_ws_detail::TMeetingsToAttendReturn>(AAnswer);
   const Ptr<IQ3XInterfaceList> r = MakeAs<IQ3XInterfaceList, TQ3XCloneItemsList>();
   for (const MeetingListingInfos& item : items.Return.Get()) {
     const IQ3XMeetingListingInfosPtr m = MeetingToAttendFromSOAP(item);
@@ -195,7 +175,7 @@ IQ3XPaginedListPtr TQ3XMeetingWebService::GetMyMeetingsHistory(int64_t AStartInd
         soap::WriteValue(W, "arg0", AStartIndex);
         soap::WriteValue(W, "arg1", ACount);
       });
-  const soap::TOpt<MeetingsHistoryInfos> page = MeetingAnswerOf<MeetingsHistoryInfos>(answer);
+  const soap::TOpt<MeetingsHistoryInfos> page = AnswerOf<MeetingsHistoryInfos>(answer);
   const Ptr<TQ3XPaginedList> r = Make<TQ3XPaginedList>();
   const MeetingsHistoryInfos values = page.Get();
   r->SetFirstIndex(values.firstIndex.Get());
@@ -212,7 +192,7 @@ IQ3XMeetingFullInfosPtr TQ3XMeetingWebService::GetMeetingFullInfos(int64_t AMeet
   const soap::TSoapNode answer =
       port->RIO().Invoke(port->Namespace(), "getMeetingFullInfos",
                          [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AMeetingId); });
-  const soap::TOpt<MeetingFullInfos> full = MeetingAnswerOf<MeetingFullInfos>(answer);
+  const soap::TOpt<MeetingFullInfos> full = AnswerOf<MeetingFullInfos>(answer);
   if (!full.Value) return nullptr;
   const IQ3XMeetingFullInfosPtr r = MeetingFullInfosFromSOAP(*full.Value);
   if (!r->Validate()) {
@@ -262,12 +242,12 @@ Ptr<IQ3XInteger> TQ3XMeetingWebService::SendEditingInfosForId(
     std::string_view AOperation, const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
-  if (!port) return MeetingBoxedZero();
+  if (!port) return meeting_ws_detail::MeetingBoxedZero();
   const MeetingEditingInfos request = MeetingEditingInfosToSOAP(AMeetingEditingInfos);
   const soap::TSoapNode answer = port->RIO().Invoke(
       port->Namespace(), AOperation,
       [&](soap::TQ3XSoapWriter& W) { soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request); });
-  return MeetingBoxedId(MeetingAnswerOf<int64_t>(answer).Get(), AOperation);
+  return meeting_ws_detail::MeetingBoxedId(AnswerOf<int64_t>(answer).Get(), AOperation);
 }
 
 Ptr<IQ3XInteger> TQ3XMeetingWebService::CreateMeeting(
@@ -283,23 +263,23 @@ Ptr<IQ3XInteger> TQ3XMeetingWebService::ValidateMeetingInfos(
     const IQ3XMeetingEditingInfosPtr& AMeetingEditingInfos) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
-  if (!port) return MeetingBoxedZero();
+  if (!port) return meeting_ws_detail::MeetingBoxedZero();
   const MeetingEditingInfos request = MeetingEditingInfosToSOAP(AMeetingEditingInfos);
   const soap::TSoapNode answer = port->RIO().Invoke(
       port->Namespace(), "validateMeetingInfos",
       [&](soap::TQ3XSoapWriter& W) { soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, request); });
-  return MakeAs<IQ3XInteger, TQ3XInteger>(MeetingAnswerOf<int32_t>(answer).Get());
+  return MakeAs<IQ3XInteger, TQ3XInteger>(AnswerOf<int32_t>(answer).Get());
 }
 
 Ptr<IQ3XInteger> TQ3XMeetingWebService::ConnectToMeeting(const std::string& AUniqueMeetingId) {
   Ptr<IInterface> guard;
   const Ptr<IInvokable> port = Prepare(guard, true);
-  if (!port) return MeetingBoxedZero();
+  if (!port) return meeting_ws_detail::MeetingBoxedZero();
   const soap::TSoapNode answer =
       port->RIO().Invoke(port->Namespace(), "connectToMeeting",
                          [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AUniqueMeetingId); });
   return MakeAs<IQ3XInteger, TQ3XInteger>(
-      static_cast<int32_t>(MeetingAnswerOf<MeetingUserStatusType>(answer).Get()));
+      static_cast<int32_t>(AnswerOf<MeetingUserStatusType>(answer).Get()));
 }
 
 void TQ3XMeetingWebService::DisconnectFromMeeting(const std::string& AUniqueMeetingId,
@@ -333,13 +313,13 @@ IQ3XMeetingEditingInfosPtr TQ3XMeetingWebService::GetMyDefaultMeetingInfos(const
   const soap::TSoapNode answer =
       port->RIO().Invoke(port->Namespace(), "getMyDefaultMeetingInfos",
                          [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AIsCall); });
-  const MeetingEditingInfos soap = MeetingAnswerOf<MeetingEditingInfos>(answer).Get();
+  const MeetingEditingInfos soap = AnswerOf<MeetingEditingInfos>(answer).Get();
   const std::string creator = soap.creatorEmail.Get();
   Q3X_ASSERT(soap.attendeesEmails.Get().size() == 1, "attendeesEmails");
   Q3X_ASSERT(AEmail.empty() || SameTextAscii(creator, AEmail), "creatorEmail");
 
   const Ptr<TQ3XMeetingEditingInfos> r = Make<TQ3XMeetingEditingInfos>();
-  MeetingBaseFromSOAP(soap, "MeetingEditingInfos", *r);
+  meeting_ws_detail::MeetingBaseFromSOAP(soap, "MeetingEditingInfos", *r);
   r->SetiCalendarUid(soap.iCalendarUid.Get());
   r->SetRecurrence(soap.recurrence.Get());
   const IQ3XUserInfosPtr attendee = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(

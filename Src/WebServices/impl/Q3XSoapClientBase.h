@@ -1,6 +1,10 @@
 // The base of the SOAP service clients.
 #pragma once
 
+#include <string_view>
+
+#include "Packages/Utils/Q3XFormat.h"
+#include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/Q3XWebServiceHelper.h"
 
 namespace q3x {
@@ -23,5 +27,26 @@ class TQ3XSoapClientBase : public TInterfacedObject {
   }
   Ptr<IQ3XWebServiceHelper> FWebServiceHelper;
 };
+
+// The "return" element of an answer.
+template <class T>
+struct TSoapReturn {
+  soap::TOpt<T> Return;
+  static constexpr auto Fields = std::make_tuple(soap::Field("return", &TSoapReturn::Return));
+};
+
+// The value an answer returns; empty when it has no return element.
+template <class T>
+soap::TOpt<T> AnswerOf(const soap::TSoapNode& AAnswer) {
+  return soap::ReadRecord<TSoapReturn<T>>(AAnswer).Return;
+}
+
+// An answered date a conversion needs: ARecord without its AElement raises
+// EConvertError rather than giving a meeting dated on day zero.
+inline TDateTime RequiredAnswerDate(const soap::TOpt<TDateTime>& ADate, std::string_view AElement,
+                                    std::string_view ARecord) {
+  if (!ADate.Value) throw EConvertError(Format("%s without %s", ARecord, AElement));
+  return *ADate.Value;
+}
 
 }  // namespace q3x

@@ -7,24 +7,6 @@
 
 namespace q3x {
 
-namespace user_ws_detail {
-
-// The "return" element of an answer.
-template <class T>
-struct TUserWsReturn {
-  soap::TOpt<T> Return;
-  static constexpr auto Fields = std::make_tuple(soap::Field("return", &TUserWsReturn::Return));
-};
-
-template <class T>
-soap::TOpt<T> UserWsAnswerOf(const soap::TSoapNode& AAnswer) {
-  return soap::ReadRecord<TUserWsReturn<T>>(AAnswer).Return;
-}
-
-}  // namespace user_ws_detail
-
-using namespace user_ws_detail;
-
 DeviceType DeviceTypeToSOAP(TDeviceType AValue) { return static_cast<DeviceType>(static_cast<int>(AValue)); }
 
 TQ3XPinCodeAuth::TQ3XPinCodeAuth(const IQ3XUserInfosPtr& UserInfo,
@@ -52,7 +34,7 @@ IQ3XUserInfosPtr TQ3XUserWebService::GetMyUserInfos() {
   const std::string device = GetDeviceInfos()->AsJSON();
   const soap::TSoapNode answer = port->RIO().Invoke(
       port->Namespace(), "getMyUserInfos", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", device); });
-  const soap::TOpt<TUserInfos> user = UserWsAnswerOf<TUserInfos>(answer);
+  const soap::TOpt<TUserInfos> user = AnswerOf<TUserInfos>(answer);
   return user.Value ? UserInfosFromSOAP(*user.Value) : nullptr;
 }
 
@@ -73,7 +55,7 @@ IQ3XUserInfosPtr TQ3XUserWebService::GetUserInfosIfExists(const std::string& AEm
   if (!port) return nullptr;
   const soap::TSoapNode answer = port->RIO().Invoke(
       port->Namespace(), "getUserInfosIfExists", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AEmail); });
-  const soap::TOpt<TUserInfos> user = UserWsAnswerOf<TUserInfos>(answer);
+  const soap::TOpt<TUserInfos> user = AnswerOf<TUserInfos>(answer);
   return user.Value ? UserInfosFromSOAP(*user.Value) : nullptr;
 }
 
@@ -113,7 +95,7 @@ IQ3XUserTokenPtr TQ3XTokenWebService::refreshMyToken(const std::string& refreshT
         W.Element("arg0", refreshToken);
         W.Element("arg1", username);
       });
-  const soap::TOpt<TUserToken> token = UserWsAnswerOf<TUserToken>(answer);
+  const soap::TOpt<TUserToken> token = AnswerOf<TUserToken>(answer);
   return UserTokenFromSOAP(token.Value ? &*token.Value : nullptr);
 }
 
@@ -135,10 +117,12 @@ IQ3XPinCodeAuthPtr TQ3XPinCodeWebService::RequestAuth(const std::string& AMeetin
                                                         W.Element("arg0", AMeetingID);
                                                         W.Element("arg1", APinCode);
                                                       });
-    const soap::TOpt<PinCodeAuthInfos> auth = UserWsAnswerOf<PinCodeAuthInfos>(answer);
+    const soap::TOpt<PinCodeAuthInfos> auth = AnswerOf<PinCodeAuthInfos>(answer);
     if (auth.Value) {
       Q3X_ASSERT(auth.Value->userInfos.Value.has_value(), "pu");
       Q3X_ASSERT(auth.Value->meetingInfos.Value.has_value(), "pm");
+      // A meeting without its start date fails the conversion.
+      RequiredAnswerDate(auth.Value->meetingInfos.Value->startDate, "startDate", "MeetingListingInfos");
       result = MakeAs<IQ3XPinCodeAuth, TQ3XPinCodeAuth>(
           UserInfosFromSOAP(*auth.Value->userInfos.Value),
           TQ3XMeetingListingInfosImpl::ListingInfosFromSOAP(*auth.Value->meetingInfos.Value));
