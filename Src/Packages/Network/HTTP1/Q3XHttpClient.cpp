@@ -471,7 +471,8 @@ void TQ3XProxyConnectionInfo::AssignFrom(const TQ3XProxyConnectionInfo& AOther) 
   BasicAuthentication = AOther.BasicAuthentication;
 }
 
-std::string InflateHttpBody(std::string_view AData) {
+std::string InflateHttpBody(std::string_view AData, size_t AMaxSize) {
+  bool tooLarge = false;
   auto run = [&](int AWindowBits, std::string& AOut) {
     z_stream z{};
     if (inflateInit2(&z, AWindowBits) != Z_OK) return false;
@@ -485,15 +486,21 @@ std::string InflateHttpBody(std::string_view AData) {
       rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END) break;
       AOut.append(buf, sizeof buf - z.avail_out);
+      if (AMaxSize != 0 && AOut.size() > AMaxSize) {
+        tooLarge = true;
+        break;
+      }
       if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // truncated
     }
     inflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return rc == Z_STREAM_END && !tooLarge;
   };
   std::string out;
   if (run(15 + 32, out)) return out;  // gzip or zlib
+  if (tooLarge) throw EIdException("Decompressed body exceeds " + std::to_string(AMaxSize) + " bytes");
   out.clear();
   if (run(-15, out)) return out;  // raw deflate, as some servers send it
+  if (tooLarge) throw EIdException("Decompressed body exceeds " + std::to_string(AMaxSize) + " bytes");
   throw EIdException("Corrupt compressed body");
 }
 
@@ -723,7 +730,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     d.ReadBody(ReadTimeout);
     const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
     if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
-      d.Body = InflateHttpBody(d.Body);
+      d.Body = InflateHttpBody(d.Body, MaxDecodedSize);
   }
   // Closed when either side said so.
   if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();

@@ -224,6 +224,9 @@ class TQ3XHttpClient : public TObject {
   int MaxHeaderLines = 255;
   bool AllowCookies = true;
   bool DecodeContent = false;  // ask for and decode gzip and deflate answers
+  // The size a decoded body may reach, in bytes (0: no limit); past it the
+  // request fails.
+  size_t MaxDecodedSize = 0;
   unsigned HTTPOptions = hoForceEncodeParams;
   TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
   // Rounds answered for the server and for the proxy in the current request.
@@ -305,7 +308,8 @@ class TQ3XHttpClient : public TObject {
   TIdHTTPWhatsNext HandleAuthentication(bool AProxy, const std::string* ABody);
 };
 
-// gzip, zlib or raw deflate data inflated; raises on corrupt data.
-std::string InflateHttpBody(std::string_view AData);
+// gzip, zlib or raw deflate data inflated; raises on corrupt data and, when
+// AMaxSize is not 0, on data that inflates past AMaxSize bytes.
+std::string InflateHttpBody(std::string_view AData, size_t AMaxSize = 0);
 
 }  // namespace q3x
