@@ -6,12 +6,30 @@
 
 #include <string>
 
+#include "Packages/Utils/Q3XCloneable.h"
+#include "WebServices/Q3XJsonMapping.h"
+
 namespace q3x {
 
-// Letters, digits, "-", ".", "_", "~" and "@" kept (an e-mail address such
-// as ann@example.com goes as it is), every other byte as "%XX".
+// The characters a path segment holds kept as they are (letters, digits,
+// "-", ".", "_", "~", the sub-delims "!$&'()*+,;=", ":" and "@"), every
+// other byte as "%XX", "/", "?", "#" and "%" included: ann+news@example.com
+// goes as it is. The value is not checked (see RESTPathSegment).
+std::string RESTEncodePathSegment(const std::string& AValue);
+// RESTEncodePathSegment of a value that names a resource of its own:
+// EArgumentException for "", "." and "..", which would name the parent
+// collection or another resource.
 std::string RESTPathSegment(const std::string& AValue);
 // Letters, digits, "-", ".", "_" and "~" kept, every other byte as "%XX".
 std::string RESTQueryValue(const std::string& AValue);
+
+// The clone of a list page of JSON class T (its items, the next cursor):
+// the page written with its own field table and read back into a new page,
+// so that every item is a copy.
+template <JsonMapped T>
+class TGQ3XRestListHelper {
+ public:
+  static IInterfacePtr Clone(const T& AList) { return Ptr<IQ3XCloneable>(JsonClone(AList)); }
+};
 
 }  // namespace q3x

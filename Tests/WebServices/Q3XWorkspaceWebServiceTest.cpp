@@ -199,10 +199,14 @@ TEST_F(WorkspaceWebServiceTest, UpdateMembersSendsOneRequestPerChange) {
 
 TEST_F(WorkspaceWebServiceTest, IdsAndAddressesStayOneSegment) {
   const std::string id = "a/b?c&d";
-  const std::string encodedId = "a%2Fb%3Fc%26d";
+  const std::string encodedId = "a%2Fb%3Fc&d";
   const std::string email = "x/y?z&w@example.com";
-  const std::string member = KW + "/" + encodedId + "/members/x%2Fy%3Fz%26w@example.com";
+  const std::string member = KW + "/" + encodedId + "/members/x%2Fy%3Fz&w@example.com";
+  // The characters of a segment ("+", "!", "$", "'", "(", ")", "*", ",", ";", "=", ":") go as they are.
+  const std::string plain = "ann+news!$'()*,;=:@example.com";
+  const std::string removed = KW + "/" + encodedId + "/members/" + plain;
   FServer.Route("PATCH", member, {Ok("")});
+  FServer.Route("DELETE", removed, {Ok("")});
   FServer.Route("DELETE", KW + "/" + encodedId, {Ok("")});
   FServer.Route(
       "GET", KW + "/" + encodedId + "/meeting",
@@ -219,6 +223,7 @@ TEST_F(WorkspaceWebServiceTest, IdsAndAddressesStayOneSegment) {
   const IQ3XAttendeeInfosPtr updated = Attendee(email, true, {}, TQ3XOperationStatus::ALREADY_IN_ATTENDEES);
   updated->AddRole(TQ3XRoleType::MODERATOR);
   list->Add(updated);
+  list->Add(Attendee(plain, true, {}, TQ3XOperationStatus::REMOVED));
   FService->UpdateMembers(id, list);
   FService->DeleteWorkspace(id);
   EXPECT_TRUE(FService->GetWorkspaceMeeting(id)->GetAudioOnly());
@@ -226,11 +231,29 @@ TEST_F(WorkspaceWebServiceTest, IdsAndAddressesStayOneSegment) {
   EXPECT_FALSE(FService->GetWorkspaceMessages(id)->GetMessages());
   EXPECT_EQ(FService->GetWorkspacesInformations()->GetTotalUnreadMessages(), 12);
   const auto requests = Requests();
-  ASSERT_EQ(requests.size(), 6u);
+  ASSERT_EQ(requests.size(), 7u);
   EXPECT_EQ(requests[0].Method + " " + requests[0].Target, "PATCH " + member);
   EXPECT_NE(requests[0].Body.find(R"("isModerator":true)"), std::string::npos);
-  EXPECT_EQ(requests[1].Method + " " + requests[1].Target, "DELETE " + KW + "/" + encodedId);
-  EXPECT_EQ(requests[5].Target, KW + "/info");
+  EXPECT_EQ(requests[1].Method + " " + requests[1].Target, "DELETE " + removed);
+  EXPECT_EQ(requests[2].Method + " " + requests[2].Target, "DELETE " + KW + "/" + encodedId);
+  EXPECT_EQ(requests[6].Target, KW + "/info");
+}
+
+TEST_F(WorkspaceWebServiceTest, EmptyAndDotValuesAreRefusedBeforeSending) {
+  for (const char* bad : {"", ".", ".."}) {
+    SCOPED_TRACE(std::string("value \"") + bad + "\"");
+    EXPECT_THROW(FService->DeleteWorkspace(bad), EArgumentException);
+    EXPECT_THROW(FService->GetWorkspaceMeeting(bad), EArgumentException);
+    EXPECT_THROW(FService->GetWorkspaceMembers(bad), EArgumentException);
+    const Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+    list->Add(Attendee(bad, true, {}, TQ3XOperationStatus::REMOVED));
+    EXPECT_THROW(FService->UpdateMembers("w1", list), EArgumentException);
+  }
+  EXPECT_TRUE(Requests().empty());
+  // A value that only starts or ends with dots is an ordinary segment.
+  FServer.Route("DELETE", KW + "/...", {Ok("")});
+  FService->DeleteWorkspace("...");
+  EXPECT_EQ(Targets(), std::vector<std::string>{"DELETE " + KW + "/..."});
 }
 
 TEST_F(WorkspaceWebServiceTest, CreateAndUpdateCutTheNameOnTheCallersObject) {

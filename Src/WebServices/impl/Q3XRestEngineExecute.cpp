@@ -11,6 +11,7 @@
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUrlBase.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/Q3XRESTWebServiceTypes.h"
 #include "WebServices/impl/Q3XProxyManagerREST.h"
 #include "WebServices/impl/Q3XRESTEngineImpl.h"
 #include "WebServices/impl/RESTQCLImpl.h"
@@ -40,19 +41,12 @@ void RestEngineEnsureToken(IQ3XRESTConnectInfos& AInfos) {
   if (!AInfos.GetTokens()) AInfos.SetTokens(MakeAs<rest::IUserToken, rest::TUserToken>());
 }
 
-// A value as one path segment: the characters a segment holds as they are
-// (unreserved, sub-delims, ":" and "@"), every other byte percent-encoded,
-// "/" and "%" included. "." and ".." would name another resource.
+// A value as one path segment (RESTEncodePathSegment). "." and ".." would
+// name another resource.
 std::string RestEnginePathValue(const std::string& AName, const std::string& AValue) {
   if (AValue == "." || AValue == "..")
     throw ERestEngineError(Format("REST: Path value of %s is not a path segment", AName));
-  return PercentEncode(AValue, "\"#%/<>?[\\]^`{|}");
-}
-
-// A query value: every byte but the unreserved characters percent-encoded
-// (a blank as "%20").
-std::string RestEngineQueryValue(const std::string& AValue) {
-  return PercentEncode(AValue, "!\"#$%&'()*+,/:;<=>?@[\\]^`{|}");
+  return RESTEncodePathSegment(AValue);
 }
 
 // Every "{name}" in AURL, letters compared without case, replaced by
@@ -152,7 +146,7 @@ Ptr<IQ3XJX2Response> TRestEngine::ExecuteAs(
     if (const Ptr<IJX2StrValueDic> items = AReqInfo->GetQuery())
       for (int32_t i = 0; i < items->Count(); ++i) {
         query += query.empty() ? "?" : "&";
-        query += items->KeyAt(i) + "=" + RestEngineQueryValue(items->ValueAt(i).ToString());
+        query += items->KeyAt(i) + "=" + RESTQueryValue(items->ValueAt(i).ToString());
       }
     url += query;
   }

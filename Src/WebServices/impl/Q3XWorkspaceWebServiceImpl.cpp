@@ -15,8 +15,6 @@ constexpr std::string_view KWorkspacesPath = "/meet/services/json/workspaces";
 constexpr size_t KMaxNameLength = 100;
 }  // namespace workspace_ws_detail
 
-using namespace workspace_ws_detail;
-
 TQ3XWorkspaceWebService::TQ3XWorkspaceWebService(Ptr<IQ3XRESTWebServiceHelper> AWebServiceHelper)
     : FWebServiceHelper(std::move(AWebServiceHelper)), FNextWorkspacesCursor(KCursorInitPosition) {
   Q3X_ASSERT(FWebServiceHelper.get() != nullptr, "web service helper");
@@ -31,13 +29,13 @@ std::string TQ3XWorkspaceWebService::PagingQuery(const std::string& ACursor, int
 }
 
 std::string TQ3XWorkspaceWebService::WorkspacePath(const std::string& AWorkspaceID) {
-  return std::string(KWorkspacesPath) + "/" + RESTPathSegment(AWorkspaceID);
+  return std::string(workspace_ws_detail::KWorkspacesPath) + "/" + RESTPathSegment(AWorkspaceID);
 }
 
 std::string TQ3XWorkspaceWebService::WorkspaceBody(const Ptr<IWorkspace>& AWorkspace) {
   const std::string name = AWorkspace->GetName();
-  if (Utf16Length(name) > KMaxNameLength)
-    AWorkspace->SetName(std::string(Utf8Truncate(name, KMaxNameLength)));
+  if (Utf16Length(name) > workspace_ws_detail::KMaxNameLength)
+    AWorkspace->SetName(std::string(Utf8Truncate(name, workspace_ws_detail::KMaxNameLength)));
   const TWorkspace* workspace = dynamic_cast<const TWorkspace*>(AWorkspace.get());
   if (!workspace) throw EInvalidCast("Invalid class typecast");
   return JsonSerialize(*workspace);
@@ -49,7 +47,8 @@ std::string TQ3XWorkspaceWebService::Get(const std::string& APath) {
 }
 
 Ptr<IWorkspacesInformations> TQ3XWorkspaceWebService::GetWorkspacesInformations() {
-  return TWorkspacesInformations::Deserialize(Get(std::string(KWorkspacesPath) + "/info"));
+  return TWorkspacesInformations::Deserialize(
+      Get(std::string(workspace_ws_detail::KWorkspacesPath) + "/info"));
 }
 
 void TQ3XWorkspaceWebService::ResetWorkspacesCursor() { FNextWorkspacesCursor = KCursorInitPosition; }
@@ -61,7 +60,7 @@ void TQ3XWorkspaceWebService::ResetMembersCursor(const std::string& AWorkspaceID
 Ptr<IWorkspaceList> TQ3XWorkspaceWebService::GetNextWorkspaces(int32_t ALimit) {
   if (FNextWorkspacesCursor.empty()) return nullptr;
   const Ptr<IWorkspaceList> page = TWorkspaceList::Deserialize(
-      Get(std::string(KWorkspacesPath) + PagingQuery(FNextWorkspacesCursor, ALimit)));
+      Get(std::string(workspace_ws_detail::KWorkspacesPath) + PagingQuery(FNextWorkspacesCursor, ALimit)));
   FNextWorkspacesCursor = page->GetNextCursor();
   return page;
 }
@@ -117,7 +116,7 @@ Ptr<IWorkspaceMessages> TQ3XWorkspaceWebService::GetWorkspaceMessages(const std:
 Ptr<IWorkspace> TQ3XWorkspaceWebService::CreateWorkspace(const Ptr<IWorkspace>& AWorkspace) {
   const std::string body = WorkspaceBody(AWorkspace);
   const std::unique_ptr<THTTPBaseURL> client = FWebServiceHelper->PrepareCall(true);
-  return TWorkspace::Deserialize(client->Post(std::string(KWorkspacesPath), body));
+  return TWorkspace::Deserialize(client->Post(std::string(workspace_ws_detail::KWorkspacesPath), body));
 }
 
 Ptr<IWorkspace> TQ3XWorkspaceWebService::UpdateWorkspace(const Ptr<IWorkspace>& AWorkspace) {

@@ -1,5 +1,7 @@
 #include "WebServices/impl/RESTEventsImpl.h"
 
+#include "WebServices/Q3XRESTWebServiceTypes.h"
+
 namespace q3x::rest_events {
 
 Ptr<IEvent> TEvent::Deserialize(std::string_view AJSON) { return JsonDeserialize<TEvent, IEvent>(AJSON); }
@@ -8,7 +10,7 @@ IInterfacePtr TEvent::Clone() { return Ptr<IQ3XCloneable>(JsonClone(*this)); }
 Ptr<IRestList> TEventList::Deserialize(std::string_view AJSON) {
   return JsonDeserialize<TEventList, IRestList>(AJSON);
 }
-IInterfacePtr TEventList::Clone() { return Ptr<IQ3XCloneable>(JsonClone(*this)); }
+IInterfacePtr TEventList::Clone() { return TGQ3XRestListHelper<TEventList>::Clone(*this); }
 
 Ptr<IQ3XInterfaceList> TEventList::GetItems() {
   const Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XCloneItemsList>();

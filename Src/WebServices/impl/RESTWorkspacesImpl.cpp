@@ -3,6 +3,7 @@
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XAttendeeInfosImpl.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "WebServices/Q3XRESTWebServiceTypes.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
 
 namespace q3x {
@@ -31,8 +32,6 @@ void WorkspacesAppend(Ptr<IQ3XInterfaceList>& AItems, const Ptr<I>& AList) {
 }
 
 }  // namespace rest_workspaces_detail
-
-using namespace rest_workspaces_detail;
 
 Ptr<IWorkspacesInformations> TWorkspacesInformations::Deserialize(std::string_view AJSON) {
   return JsonDeserialize<TWorkspacesInformations, IWorkspacesInformations>(AJSON);
@@ -91,17 +90,19 @@ std::string TWorkspaceMember::GetFullName() { return UserFullName(FFirstName, FL
 Ptr<IWorkspaceList> TWorkspaceList::Deserialize(std::string_view AJSON) {
   return JsonDeserialize<TWorkspaceList, IWorkspaceList>(AJSON);
 }
-IInterfacePtr TWorkspaceList::Clone() { return Ptr<IQ3XCloneable>(JsonClone(*this)); }
+IInterfacePtr TWorkspaceList::Clone() { return TGQ3XRestListHelper<TWorkspaceList>::Clone(*this); }
 int32_t TWorkspaceList::GetCount() { return FItems ? FItems->GetCount() : 0; }
-Ptr<IQ3XInterfaceList> TWorkspaceList::GetItems() { return WorkspacesCloneItems(FItems); }
+Ptr<IQ3XInterfaceList> TWorkspaceList::GetItems() {
+  return rest_workspaces_detail::WorkspacesCloneItems(FItems);
+}
 void TWorkspaceList::Append(const Ptr<IWorkspaceList>& AList) {
-  WorkspacesAppend<TWorkspaceList>(FItems, AList);
+  rest_workspaces_detail::WorkspacesAppend<TWorkspaceList>(FItems, AList);
 }
 
 Ptr<IWorkspaceMembers> TWorkspaceMembers::Deserialize(std::string_view AJSON) {
   return JsonDeserialize<TWorkspaceMembers, IWorkspaceMembers>(AJSON);
 }
-IInterfacePtr TWorkspaceMembers::Clone() { return Ptr<IQ3XCloneable>(JsonClone(*this)); }
+IInterfacePtr TWorkspaceMembers::Clone() { return TGQ3XRestListHelper<TWorkspaceMembers>::Clone(*this); }
 int32_t TWorkspaceMembers::GetCount() { return FItems ? FItems->GetCount() : 0; }
 
 Ptr<IQ3XInterfaceList> TWorkspaceMembers::GetItems() {
@@ -118,7 +119,7 @@ Ptr<IQ3XInterfaceList> TWorkspaceMembers::GetItems() {
 }
 
 void TWorkspaceMembers::Append(const Ptr<IWorkspaceMembers>& AList) {
-  WorkspacesAppend<TWorkspaceMembers>(FItems, AList);
+  rest_workspaces_detail::WorkspacesAppend<TWorkspaceMembers>(FItems, AList);
 }
 
 // ---------------------------------------------------------------------------
