@@ -29,16 +29,14 @@ class TTestMessage : public TInterfacedObject, public virtual IQ3XConversationMe
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XConversationMessageInfos)
   TTestMessage(int64_t AId, std::string AText) : FId(AId), FText(std::move(AText)) {}
   int64_t GetMessageId() override { return FId; }
-#if __has_include("WebServices/Q3XConversationInfos.h")
   int64_t GetConversationId() override { return 1; }
   std::string GetMessage() override { return FText; }
-  TDateTime GetDate() override { return 0; }
+  TDateTime GetDate() override { return TDateTime{}; }
   bool GetIsRead() override { return true; }
   std::string GetSenderEmail() override { return "peer@example.org"; }
   std::string GetSenderName() override { return "Peer"; }
   std::string GetUsersName() override { return "Peer"; }
   std::string GetConversationName() override { return "Chat"; }
-#endif
   const std::string& Text() const { return FText; }
 
  private:
