@@ -74,7 +74,8 @@ class TSink {
       }
       uint64_t length = 0;
       const size_t at = head.find("Content-Length: ");
-      if (at != std::string::npos && at < headEnd) length = std::strtoull(head.c_str() + at + 16, nullptr, 10);
+      if (at != std::string::npos && at < headEnd)
+        length = std::strtoull(head.c_str() + at + 16, nullptr, 10);
       if (head.find("Expect: 100-continue") < headEnd) {
         static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
         (void)!::write(c, kContinue, sizeof kContinue - 1);
@@ -88,12 +89,14 @@ class TSink {
       FLastBody = got;
       const std::string body =
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns:uploadFileForMeetingResponse "
+          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/"
+          "\"><soap:Body><ns:uploadFileForMeetingResponse "
           "xmlns:ns=\"urn:bench\"><return>ok</return></ns:uploadFileForMeetingResponse></soap:Body>"
           "</soap:Envelope>";
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
-                                 "Content-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body;
+      const std::string answer =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
+          "Content-Length: " +
+          std::to_string(body.size()) + "\r\n\r\n" + body;
       (void)!::write(c, answer.data(), answer.size());
       ::close(c);
     }
@@ -181,7 +184,8 @@ void BM_CurlPostsTheSameMultipart(benchmark::State& state) {
   if (files.Multipart.empty()) {
     files.Multipart = files.Dir.File("request.multipart");
     q3x::soap::TSoapAttachmentList parts{{"B2D5A1E4-1C3F-4E5A-9B7D-0F1E2D3C4B5A",
-                                          "application/zip; name=absAttachment.zip", "binary", files.Archive}};
+                                          "application/zip; name=absAttachment.zip", "binary",
+                                          files.Archive}};
     q3x::soap::TQ3XMultipartFileBody body("<envelope/>", parts, "MIME_boundary_bench");
     std::ofstream out(files.Multipart, std::ios::binary);
     std::string block(64 * 1024, '\0');
