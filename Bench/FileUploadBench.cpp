@@ -19,11 +19,10 @@
 #include <string>
 #include <thread>
 
+#include "Fixtures/Q3XSoapServiceTest.h"
 #include "Support/Q3XTempDir.h"
-#include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XServerWebServices.h"
 #include "WebServices/Q3XSoapAttachments.h"
-#include "WebServices/impl/Q3XSOAPHeaderWebServiceAuthenticationImpl.h"
 
 namespace file_upload_bench {
 
@@ -147,20 +146,11 @@ void BM_UploadFileForMeeting(benchmark::State& state) {
   TFiles& files = Files();
   TSink sink;
   const std::string base = "http://127.0.0.1:" + std::to_string(sink.Port()) + "/meet/";
-  Ptr<IQ3XConnectInfos> infos = CreateConnectInfos();
-  infos->SetLogin("ann@example.org");
-  infos->SetPassword(TQ3XSecureString("secret"));
-  infos->SetQMDSAddress(base);
-  SetConnectInfos(infos);
+  const Ptr<IQ3XConnectInfos> infos = test::SignInSoapTestUser(base);
   long growth = 0;
   for (auto _ : state) {
-    auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
-        CreateSecurePasswordStore());
-    auth->SetUsername("ann@example.org");
-    auth->SetPassword(TQ3XSecureString("secret"));
-    Ptr<IQ3XWebServiceHelper> helper = CreateSoapWebServiceHelper(auth, NewFileServicePortTypeGetter());
+    Ptr<IQ3XWebServiceHelper> helper = test::SoapTestUserHelper(NewFileServicePortTypeGetter(), base);
     SetSoapWebServiceHelperTimeouts(helper, 4000, 60000, 60000);
-    helper->SetServicePort(base);
     Ptr<IQ3XFileWebService> ws = CreateFileWebService(helper);
     const long before = StatusKiB("VmRSS:");
     ResetPeakRss();
