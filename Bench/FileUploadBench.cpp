@@ -19,11 +19,10 @@
 #include <string>
 #include <thread>
 
+#include "Fixtures/Q3XSoapServiceTest.h"
 #include "Support/Q3XTempDir.h"
-#include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XServerWebServices.h"
 #include "WebServices/Q3XSoapAttachments.h"
-#include "WebServices/impl/Q3XSOAPHeaderWebServiceAuthenticationImpl.h"
 
 namespace file_upload_bench {
 
@@ -74,7 +73,8 @@ class TSink {
       }
       uint64_t length = 0;
       const size_t at = head.find("Content-Length: ");
-      if (at != std::string::npos && at < headEnd) length = std::strtoull(head.c_str() + at + 16, nullptr, 10);
+      if (at != std::string::npos && at < headEnd)
+        length = std::strtoull(head.c_str() + at + 16, nullptr, 10);
       if (head.find("Expect: 100-continue") < headEnd) {
         static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
         (void)!::write(c, kContinue, sizeof kContinue - 1);
@@ -88,12 +88,14 @@ class TSink {
       FLastBody = got;
       const std::string body =
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><ns:uploadFileForMeetingResponse "
+          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/"
+          "\"><soap:Body><ns:uploadFileForMeetingResponse "
           "xmlns:ns=\"urn:bench\"><return>ok</return></ns:uploadFileForMeetingResponse></soap:Body>"
           "</soap:Envelope>";
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
-                                 "Content-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body;
+      const std::string answer =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n"
+          "Content-Length: " +
+          std::to_string(body.size()) + "\r\n\r\n" + body;
       (void)!::write(c, answer.data(), answer.size());
       ::close(c);
     }
@@ -144,20 +146,11 @@ void BM_UploadFileForMeeting(benchmark::State& state) {
   TFiles& files = Files();
   TSink sink;
   const std::string base = "http://127.0.0.1:" + std::to_string(sink.Port()) + "/meet/";
-  Ptr<IQ3XConnectInfos> infos = CreateConnectInfos();
-  infos->SetLogin("ann@example.org");
-  infos->SetPassword(TQ3XSecureString("secret"));
-  infos->SetQMDSAddress(base);
-  SetConnectInfos(infos);
+  const Ptr<IQ3XConnectInfos> infos = test::SignInSoapTestUser(base);
   long growth = 0;
   for (auto _ : state) {
-    auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
-        CreateSecurePasswordStore());
-    auth->SetUsername("ann@example.org");
-    auth->SetPassword(TQ3XSecureString("secret"));
-    Ptr<IQ3XWebServiceHelper> helper = CreateSoapWebServiceHelper(auth, NewFileServicePortTypeGetter());
+    Ptr<IQ3XWebServiceHelper> helper = test::SoapTestUserHelper(NewFileServicePortTypeGetter(), base);
     SetSoapWebServiceHelperTimeouts(helper, 4000, 60000, 60000);
-    helper->SetServicePort(base);
     Ptr<IQ3XFileWebService> ws = CreateFileWebService(helper);
     const long before = StatusKiB("VmRSS:");
     ResetPeakRss();
@@ -181,7 +174,8 @@ void BM_CurlPostsTheSameMultipart(benchmark::State& state) {
   if (files.Multipart.empty()) {
     files.Multipart = files.Dir.File("request.multipart");
     q3x::soap::TSoapAttachmentList parts{{"B2D5A1E4-1C3F-4E5A-9B7D-0F1E2D3C4B5A",
-                                          "application/zip; name=absAttachment.zip", "binary", files.Archive}};
+                                          "application/zip; name=absAttachment.zip", "binary",
+                                          files.Archive}};
     q3x::soap::TQ3XMultipartFileBody body("<envelope/>", parts, "MIME_boundary_bench");
     std::ofstream out(files.Multipart, std::ios::binary);
     std::string block(64 * 1024, '\0');

@@ -92,7 +92,8 @@ struct IQ3XMessageWebService : virtual IQ3XWebService {
 struct IQ3XConversationWebService : virtual IQ3XWebService {
   Q3X_INTERFACE(IQ3XConversationWebService, IQ3XWebService, "{C5814FCB-14E7-4CA0-AF5C-9A1B8C6E2DD1}")
   // An answer without its object fails the call.
-  virtual IQ3XConversationMessagesPtr GetPrivateConversationAndMessages(const std::vector<std::string>& AEmails) = 0;
+  virtual IQ3XConversationMessagesPtr GetPrivateConversationAndMessages(
+      const std::vector<std::string>& AEmails) = 0;
   // Cuts the name to 100 and the topic to 500 UTF-16 units in the given
   // object (at a character boundary), then creates; -1 without a call.
   virtual int64_t CreateConversation(const IQ3XConversationInfosPtr& AConversationFullInfos) = 0;

@@ -62,9 +62,9 @@ struct ConversationEditingInfo : ConversationInfo {
 struct ConversationFullInfo : ConversationInfo {
   soap::TOpt<ArrayOfUserInfos> conversationMembers;
   static constexpr auto Fields = std::tuple_cat(
-      ConversationInfo::Fields, std::make_tuple(soap::Field("conversationMembers",
-                                                            &ConversationFullInfo::conversationMembers, true,
-                                                            "UserInfos")));
+      ConversationInfo::Fields,
+      std::make_tuple(
+          soap::Field("conversationMembers", &ConversationFullInfo::conversationMembers, true, "UserInfos")));
 };
 
 struct ConversationMessages {

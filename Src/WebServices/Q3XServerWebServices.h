@@ -63,7 +63,8 @@ struct IQ3XFileWebService : virtual IQ3XWebService {
 // "h" for the file client, when it is nil).
 Ptr<IQ3XServerWebService> CreateServerWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
 Ptr<IQ3XContactWebService> CreateContactWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
-Ptr<IQ3XAppSettingsWebService> CreateAppSettingsWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
+Ptr<IQ3XAppSettingsWebService> CreateAppSettingsWebService(
+    const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
 Ptr<IQ3XFileWebService> CreateFileWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper);
 
 }  // namespace q3x

@@ -125,9 +125,9 @@ TQ3XMultipartFileBody::TQ3XMultipartFileBody(std::string_view AEnvelope,
   Rewind();
 }
 
-TQ3XMultipartFileBody::~TQ3XMultipartFileBody() {
-  for (TSegment& s : FSegments) NukeString(s.Text);
-}
+TQ3XMultipartFileBody::TSegment::~TSegment() { NukeString(Text); }
+
+TQ3XMultipartFileBody::~TQ3XMultipartFileBody() = default;
 
 std::string TQ3XMultipartFileBody::ContentType() const {
   return TQ3XMultipartRelatedWriter::ContentTypeOf(FBoundary);

@@ -74,10 +74,17 @@ class TQ3XMultipartFileBody final : public IQ3XHttpBodySource {
   size_t Read(char* AData, size_t ASize) override;
 
  private:
+  // Each segment wipes its own text, so a body whose making fails half way
+  // (a file that cannot be read) leaves no copy of the envelope behind.
   struct TSegment {
     std::string Text;                     // a text segment, or
     std::unique_ptr<std::ifstream> File;  // a file segment
     uint64_t Size = 0;
+
+    TSegment() = default;
+    TSegment(TSegment&&) noexcept = default;
+    TSegment& operator=(TSegment&&) noexcept = default;
+    ~TSegment();
   };
   std::string FBoundary;
   std::vector<TSegment> FSegments;

@@ -51,7 +51,8 @@ std::vector<TMimePart> SplitMultipart(const std::string& AContentType, const std
     part.Body = ABody.substr(pos, end - pos);
     parts.push_back(std::move(part));
     pos = end + 2 + delimiter.size();
-    if (ABody.compare(pos, 4, "--\r\n") == 0) return pos + 4 == ABody.size() ? parts : std::vector<TMimePart>{};
+    if (ABody.compare(pos, 4, "--\r\n") == 0)
+      return pos + 4 == ABody.size() ? parts : std::vector<TMimePart>{};
     if (ABody.compare(pos, 2, "\r\n") != 0) return {};
     pos += 2;
   }
@@ -83,7 +84,8 @@ void RouteMtomUpload(THttpFixture& AFixture, const std::string& AService, const 
         const std::string href = XopIncludeHref(parts[0].Body);
         for (size_t i = 1; i < parts.size(); ++i) {
           const std::string id = parts[i].Header("Content-ID");
-          if (id.size() > 2 && id.front() == '<' && id.back() == '>' && href == "cid:" + id.substr(1, id.size() - 2))
+          if (id.size() > 2 && id.front() == '<' && id.back() == '>' &&
+              href == "cid:" + id.substr(1, id.size() - 2))
             return true;
         }
         return false;

@@ -12,24 +12,35 @@
 
 namespace q3x::test {
 
+// Signs the test user in process-wide, with the management server at ABase.
+inline Ptr<IQ3XConnectInfos> SignInSoapTestUser(const std::string& ABase) {
+  Ptr<IQ3XConnectInfos> infos = CreateConnectInfos();
+  infos->SetLogin("ann@example.org");
+  infos->SetPassword(TQ3XSecureString("secret"));
+  infos->SetQMDSAddress(ABase);
+  SetConnectInfos(infos);
+  return infos;
+}
+
+// A helper authenticated as the test user, bound to the port at ABase (none
+// when it is empty).
+inline Ptr<IQ3XWebServiceHelper> SoapTestUserHelper(const Ptr<IQ3XWebServicePortTypeGetter>& AGetter,
+                                                    const std::string& ABase) {
+  auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
+      CreateSecurePasswordStore());
+  auth->SetUsername("ann@example.org");
+  auth->SetPassword(TQ3XSecureString("secret"));
+  Ptr<IQ3XWebServiceHelper> h = CreateSoapWebServiceHelper(auth, AGetter);
+  if (!ABase.empty()) h->SetServicePort(ABase);
+  return h;
+}
+
 class TSoapServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Infos = CreateConnectInfos();
-    Infos->SetLogin("ann@example.org");
-    Infos->SetPassword(TQ3XSecureString("secret"));
-    Infos->SetQMDSAddress(Server.Url("/meet/"));
-    SetConnectInfos(Infos);
-  }
+  void SetUp() override { Infos = SignInSoapTestUser(Server.Url("/meet/")); }
   void TearDown() override { SetConnectInfos(nullptr); }
   Ptr<IQ3XWebServiceHelper> Helper(const Ptr<IQ3XWebServicePortTypeGetter>& AGetter, bool ABound = true) {
-    auto auth = MakeAs<IQ3XWebServiceAuthentication, TQ3XSOAPHeaderWebServiceAuthentication>(
-        CreateSecurePasswordStore());
-    auth->SetUsername("ann@example.org");
-    auth->SetPassword(TQ3XSecureString("secret"));
-    Ptr<IQ3XWebServiceHelper> h = CreateSoapWebServiceHelper(auth, AGetter);
-    if (ABound) h->SetServicePort(Server.Url("/meet/"));
-    return h;
+    return SoapTestUserHelper(AGetter, ABound ? Server.Url("/meet/") : std::string());
   }
   THttpFixture Server;
   Ptr<IQ3XConnectInfos> Infos;

@@ -4,8 +4,8 @@
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
 #include "Packages/Utils/Q3XBase64.h"
-#include "Packages/Utils/Q3XTimeZoneGuard.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XTimeZoneGuard.h"
 #include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -37,7 +37,8 @@ class ConversationCall : public test::TSoapServiceTest {
 
 std::string MessageXml(const std::string& AConvId, const std::string& AMsgId, const std::string& ABase64,
                        const std::string& AEmail, const char* ADate = "2026-07-01T08:00:00.000Z") {
-  return "<MessageInfos><conversationId>" + AConvId + "</conversationId><conversationName>Team</conversationName>" +
+  return "<MessageInfos><conversationId>" + AConvId +
+         "</conversationId><conversationName>Team</conversationName>" +
          (ADate ? std::string("<date>") + ADate + "</date>" : std::string()) +
          "<isRead>true</isRead><message>" + ABase64 + "</message><messageId>" + AMsgId +
          "</messageId><senderEmail>" + AEmail +
@@ -172,7 +173,8 @@ TEST_F(ConversationCall, UpdateSendsMembersAndValuesUncut) {
   Conversations->UpdateConversation(full);
   const std::string body = Server.Requests().at(0).Body;
   EXPECT_NE(body.find("<topic>" + std::string(600, 't') + "</topic>"), std::string::npos);
-  EXPECT_NE(body.find("<conversationName>" + std::string(150, 'n') + "</conversationName>"), std::string::npos);
+  EXPECT_NE(body.find("<conversationName>" + std::string(150, 'n') + "</conversationName>"),
+            std::string::npos);
   EXPECT_NE(body.find("<conversationId>4294967297</conversationId>"), std::string::npos);
   EXPECT_NE(body.find("<membersEmails><string>bob@example.org</string><string>cy@example.org</string>"
                       "</membersEmails>"),
@@ -222,23 +224,25 @@ TEST_F(ConversationCall, AnswersWithoutTheirObjectFailAndFullAnswersConvert) {
                    test::SoapAnswer("getPrivateConversationAndMessages",
                                     "<conversationId>4294967297</conversationId><messages>" +
                                         MessageXml("4294967297", "1", "w6k=", "a@b.c") + "</messages>")});
-  test::RouteSoap(Server, "ConversationService", "getConversationById",
-                  {NoReturnAnswer("getConversationById"),
-                   test::SoapAnswer("getConversationById",
-                                    "<conversationId>12</conversationId><conversationName>Team</conversationName>"
-                                    "<creationDate>2026-07-01T08:00:00.000Z</creationDate>"
-                                    "<creatorEmail>ann@example.org</creatorEmail><moderatorsEmails>"
-                                    "<string>ann@example.org</string><string>bob@example.org</string>"
-                                    "</moderatorsEmails><topic>T</topic><conversationMembers><UserInfos>"
-                                    "<email>Bob@Example.org</email><userId>3</userId></UserInfos><UserInfos>"
-                                    "<email>cy@example.org</email></UserInfos></conversationMembers>")});
+  test::RouteSoap(
+      Server, "ConversationService", "getConversationById",
+      {NoReturnAnswer("getConversationById"),
+       test::SoapAnswer("getConversationById",
+                        "<conversationId>12</conversationId><conversationName>Team</conversationName>"
+                        "<creationDate>2026-07-01T08:00:00.000Z</creationDate>"
+                        "<creatorEmail>ann@example.org</creatorEmail><moderatorsEmails>"
+                        "<string>ann@example.org</string><string>bob@example.org</string>"
+                        "</moderatorsEmails><topic>T</topic><conversationMembers><UserInfos>"
+                        "<email>Bob@Example.org</email><userId>3</userId></UserInfos><UserInfos>"
+                        "<email>cy@example.org</email></UserInfos></conversationMembers>")});
   test::TLogCapture log;
   EXPECT_THROW(Conversations->GetPrivateConversationAndMessages({"bob@example.org"}), EAbort);
   IQ3XConversationMessagesPtr m = Conversations->GetPrivateConversationAndMessages({"bob@example.org"});
   ASSERT_TRUE(m);
   EXPECT_EQ(m->GetConversationId(), 4294967297);
   ASSERT_EQ(m->GetMessages()->GetCount(), 1);
-  EXPECT_NE(Server.Requests()[0].Body.find("<arg0><string>bob@example.org</string></arg0>"), std::string::npos);
+  EXPECT_NE(Server.Requests()[0].Body.find("<arg0><string>bob@example.org</string></arg0>"),
+            std::string::npos);
   auto mc = Query<IQ3XConversationMessages>(Query<IQ3XCloneable>(m)->Clone());
   EXPECT_EQ(mc->GetMessages(), m->GetMessages()) << "a clone shares the message list";
 

@@ -23,7 +23,8 @@ namespace q3x::server_ws_test {
 using ServerServiceCall = test::TSoapServiceTest;
 
 TEST_F(ServerServiceCall, PingReportsWriteEveryEntryAndLogBothLines) {
-  test::RouteSoap(Server, "ServerService", "setListPingableQSV", {test::SoapAnswer("setListPingableQSV", "")});
+  test::RouteSoap(Server, "ServerService", "setListPingableQSV",
+                  {test::SoapAnswer("setListPingableQSV", "")});
   Ptr<IQ3XServerWebService> ws = CreateServerWebService(Helper(NewServerServicePortTypeGetter()));
   test::TLogCapture log;
   ws->setListPingableQSV(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>());
@@ -54,9 +55,10 @@ TEST_F(ServerServiceCall, PingReportsWriteEveryEntryAndLogBothLines) {
 }
 
 TEST_F(ServerServiceCall, ServersComeInOrderAndNoArrayIsAnEmptyList) {
-  test::RouteSoap(Server, "ServerService", "getServers",
-                  {test::SoapAnswer("getServers", "<string>a.example.org</string><string>b.example.org</string>"),
-                   test::SoapAnswer("getServers", "")});
+  test::RouteSoap(
+      Server, "ServerService", "getServers",
+      {test::SoapAnswer("getServers", "<string>a.example.org</string><string>b.example.org</string>"),
+       test::SoapAnswer("getServers", "")});
   test::RouteSoap(Server, "ServerService", "setPreferredQSV", {test::SoapAnswer("setPreferredQSV", "")});
   Ptr<IQ3XServerWebService> ws = CreateServerWebService(Helper(NewServerServicePortTypeGetter()));
   EXPECT_EQ(ws->GetServers(), (std::vector<std::string>{"a.example.org", "b.example.org"}));
@@ -70,9 +72,10 @@ TEST_F(ServerServiceCall, ContactListsKeepOrderAndDropWhatIsNoContact) {
     return std::string("<ContactInfos><userType>") + AType + "</userType><email>" + AEmail +
            "</email><source>PERSONAL</source></ContactInfos>";
   };
-  test::RouteSoap(Server, "ContactService", "getMyContactList",
-                  {test::SoapAnswer("getMyContactList", contact("a@x.org") + contact("b@x.org", "NO_SUCH_TYPE") +
-                                                            contact("c@x.org"))});
+  test::RouteSoap(
+      Server, "ContactService", "getMyContactList",
+      {test::SoapAnswer("getMyContactList",
+                        contact("a@x.org") + contact("b@x.org", "NO_SUCH_TYPE") + contact("c@x.org"))});
   test::RouteSoap(Server, "ContactService", "getMyPendingReceivedContact",
                   {test::SoapAnswer("getMyPendingReceivedContact", "")});
   test::RouteSoap(Server, "ContactService", "respondToContactRequest",
@@ -82,7 +85,8 @@ TEST_F(ServerServiceCall, ContactListsKeepOrderAndDropWhatIsNoContact) {
   Ptr<IQ3XInterfaceList> list = ws->GetMyContactList();
   ASSERT_TRUE(list);
   std::vector<std::string> emails;
-  for (int32_t i = 0; i < list->GetCount(); ++i) emails.push_back(Query<IQ3XContactInfos>(list->Get(i))->GetEmail());
+  for (int32_t i = 0; i < list->GetCount(); ++i)
+    emails.push_back(Query<IQ3XContactInfos>(list->Get(i))->GetEmail());
   EXPECT_EQ(emails, (std::vector<std::string>{"a@x.org", "c@x.org"}));
   Ptr<IQ3XInterfaceList> pending = ws->GetMyPendingReceivedContact();
   ASSERT_TRUE(pending);
@@ -94,17 +98,20 @@ TEST_F(ServerServiceCall, ContactListsKeepOrderAndDropWhatIsNoContact) {
   EXPECT_TRUE(ws->RequestContact("d@x.org"));
 
   const size_t sent = Server.Requests().size();
-  Ptr<IQ3XContactWebService> unbound = CreateContactWebService(Helper(NewContactServicePortTypeGetter(), false));
+  Ptr<IQ3XContactWebService> unbound =
+      CreateContactWebService(Helper(NewContactServicePortTypeGetter(), false));
   EXPECT_FALSE(unbound->RequestContact("d@x.org"));
   EXPECT_EQ(unbound->GetMyContactList(), nullptr);
   EXPECT_EQ(Server.Requests().size(), sent);
 }
 
 TEST_F(ServerServiceCall, AppSettingsRoundTrip) {
-  test::RouteSoap(Server, "AppSettingsService", "changeAppSetting", {test::SoapAnswer("changeAppSetting", "true")});
+  test::RouteSoap(Server, "AppSettingsService", "changeAppSetting",
+                  {test::SoapAnswer("changeAppSetting", "true")});
   test::RouteSoap(Server, "AppSettingsService", "getAppSetting",
                   {test::SoapAnswer("getAppSetting", "dark &amp; wide")});
-  Ptr<IQ3XAppSettingsWebService> ws = CreateAppSettingsWebService(Helper(NewAppSettingsServicePortTypeGetter()));
+  Ptr<IQ3XAppSettingsWebService> ws =
+      CreateAppSettingsWebService(Helper(NewAppSettingsServicePortTypeGetter()));
   EXPECT_TRUE(ws->ChangeValue("theme", "dark & wide"));
   EXPECT_EQ(test::ParseSoapRequest(Server.Requests().at(0).Body).Arg("arg1"), "dark & wide");
   EXPECT_EQ(ws->GetValue("theme"), "dark & wide");
@@ -135,8 +142,8 @@ TEST(SoapAttachmentMTOM, TheHrefMovesIntoOneXopIncludeAppendedLast) {
   std::string out;
   soap::TQ3XSoapWriter w(out);
   e.Write(w);
-  EXPECT_EQ(out, "<arg0><Include xmlns=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:" + id +
-                     "\"/></arg0>");
+  EXPECT_EQ(
+      out, "<arg0><Include xmlns=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:" + id + "\"/></arg0>");
 }
 
 // An upload against the stand-in, which answers only when the envelope's
@@ -185,8 +192,9 @@ TEST_F(FileUpload, TheFileArrivesByteIdenticalInItsOwnPart) {
   EXPECT_TRUE(parts[1].Body == data) << "the file part differs from the file";
   bool logged = false;
   for (const test::TLoggedLine& l : log->Lines())
-    logged = logged || (l.Level == lvDebug && l.Text == "TQ3XUploadFileParameters uploadFileForMeeting file " +
-                                                            path + " of size 1048576 b");
+    logged = logged ||
+             (l.Level == lvDebug &&
+              l.Text == "TQ3XUploadFileParameters uploadFileForMeeting file " + path + " of size 1048576 b");
   EXPECT_TRUE(logged);
 }
 
@@ -228,7 +236,8 @@ TEST(ServerServices, ANilHelperFailsItsAssertion) {
   std::vector<std::string> tags;
   for (const std::string& t : log->Texts())
     if (t.starts_with("[ASSERT] ")) tags.push_back(t.substr(9, t.find(" (") - 9));
-  EXPECT_EQ(tags, (std::vector<std::string>{"web service helper", "web service helper", "web service helper", "h"}));
+  EXPECT_EQ(tags, (std::vector<std::string>{"web service helper", "web service helper", "web service helper",
+                                            "h"}));
 }
 
 }  // namespace q3x::server_ws_test

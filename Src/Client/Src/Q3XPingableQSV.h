@@ -23,7 +23,8 @@ using IQ3XPingableQSVPtr = Ptr<IQ3XPingableQSV>;
 class TQ3XPingableQSV final : public TInterfacedObject, public IQ3XPingableQSV {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XPingableQSV)
-  TQ3XPingableQSV(std::string AName, int32_t APingTime_ms) : FName(std::move(AName)), FPingValue(APingTime_ms) {}
+  TQ3XPingableQSV(std::string AName, int32_t APingTime_ms)
+      : FName(std::move(AName)), FPingValue(APingTime_ms) {}
   std::string GetName() override { return FName; }
   int32_t GetPingTime_ms() override { return FPingValue; }
   void SetName(const std::string& AValue) override { FName = AValue; }

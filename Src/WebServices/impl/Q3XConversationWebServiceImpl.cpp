@@ -51,8 +51,8 @@ TQ3XConversationMessageInfosImpl::TQ3XConversationMessageInfosImpl(
       FConversationName(std::move(AConvName)) {}
 
 IInterfacePtr TQ3XConversationMessageInfosImpl::Clone() {
-  return Ptr<IQ3XCloneable>(Make<TQ3XConversationMessageInfosImpl>(FConversationId, FMessageId, FMessage, FDate,
-                                                                   FIsRead, FSenderEmail, FSenderName,
+  return Ptr<IQ3XCloneable>(Make<TQ3XConversationMessageInfosImpl>(FConversationId, FMessageId, FMessage,
+                                                                   FDate, FIsRead, FSenderEmail, FSenderName,
                                                                    FUsersName, FConversationName));
 }
 
@@ -105,7 +105,6 @@ IInterfacePtr TQ3XConversationMessages::Clone() {
   return Ptr<IQ3XCloneable>(copy);
 }
 
-
 Ptr<IQ3XInterfaceList> TQ3XConversationMessagesHelper::GetMessageList(
     const ArrayOfMessageInfos& AMessageInfosArray) {
   Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XCloneItemsList>();
@@ -121,7 +120,8 @@ Ptr<IQ3XInterfaceList> TQ3XConversationMessagesHelper::GetMessageList(
 
 // -- the message service ----------------------------------------------------------
 
-class TQ3XMessageWebService final : public TQ3XSoapServiceClient<IQ3XMessageWebService, MessageServicePortType> {
+class TQ3XMessageWebService final
+    : public TQ3XSoapServiceClient<IQ3XMessageWebService, MessageServicePortType> {
  public:
   explicit TQ3XMessageWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper)
       : TQ3XSoapServiceClient(AWebServiceHelper, "wsh") {}
@@ -137,7 +137,6 @@ class TQ3XMessageWebService final : public TQ3XSoapServiceClient<IQ3XMessageWebS
     });
   }
 
-
   Ptr<IQ3XInterfaceList> GetLastMessagesByConversation(int64_t AConversationId, int32_t ANbMsg) override {
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
@@ -147,15 +146,18 @@ class TQ3XMessageWebService final : public TQ3XSoapServiceClient<IQ3XMessageWebS
           soap::WriteScalar(W, "arg0", AConversationId);
           soap::WriteScalar(W, "arg1", ANbMsg);
         });
-    return TQ3XConversationMessagesHelper::GetMessageList(ReadReturnArray<MessageInfos>(answer, "MessageInfos"));
+    return TQ3XConversationMessagesHelper::GetMessageList(
+        ReadReturnArray<MessageInfos>(answer, "MessageInfos"));
   }
 
   Ptr<IQ3XInterfaceList> GetLastMessageForAllConversations() override {
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return nullptr;
-    const soap::TSoapNode answer = port->RIO().Invoke(port->Namespace(), "getLastMessageForAllConversations", {});
-    return TQ3XConversationMessagesHelper::GetMessageList(ReadReturnArray<MessageInfos>(answer, "MessageInfos"));
+    const soap::TSoapNode answer =
+        port->RIO().Invoke(port->Namespace(), "getLastMessageForAllConversations", {});
+    return TQ3XConversationMessagesHelper::GetMessageList(
+        ReadReturnArray<MessageInfos>(answer, "MessageInfos"));
   }
 
   void DeleteMessage(int64_t AMessageId) override {
@@ -165,23 +167,24 @@ class TQ3XMessageWebService final : public TQ3XSoapServiceClient<IQ3XMessageWebS
     port->RIO().Invoke(port->Namespace(), "deleteMessage",
                        [&](soap::TQ3XSoapWriter& W) { soap::WriteScalar(W, "arg0", AMessageId); });
   }
-
 };
 
 // -- the conversation service -----------------------------------------------------
 
-class TQ3XConversationWebService final : public TQ3XSoapServiceClient<IQ3XConversationWebService, ConversationServicePortType> {
+class TQ3XConversationWebService final
+    : public TQ3XSoapServiceClient<IQ3XConversationWebService, ConversationServicePortType> {
  public:
   explicit TQ3XConversationWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper)
       : TQ3XSoapServiceClient(AWebServiceHelper, "web service helper") {}
 
-  IQ3XConversationMessagesPtr GetPrivateConversationAndMessages(const std::vector<std::string>& AEmails) override {
+  IQ3XConversationMessagesPtr GetPrivateConversationAndMessages(
+      const std::vector<std::string>& AEmails) override {
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return nullptr;
-    const soap::TSoapNode answer = port->RIO().Invoke(
-        port->Namespace(), "getPrivateConversationAndMessages",
-        [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AEmails, "string"); });
+    const soap::TSoapNode answer =
+        port->RIO().Invoke(port->Namespace(), "getPrivateConversationAndMessages",
+                           [&](soap::TQ3XSoapWriter& W) { soap::WriteValue(W, "arg0", AEmails, "string"); });
     const soap::TSoapNode* ret = answer.Child("return");
     Q3X_ASSERT(ret && !ret->Nil);
     const ConversationMessages m = soap::ReadRecord<ConversationMessages>(*ret);
@@ -206,10 +209,9 @@ class TQ3XConversationWebService final : public TQ3XSoapServiceClient<IQ3XConver
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return result;
-    const soap::TSoapNode answer =
-        port->RIO().Invoke(port->Namespace(), "createConversation", [&](soap::TQ3XSoapWriter& W) {
-          soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, info);
-        });
+    const soap::TSoapNode answer = port->RIO().Invoke(
+        port->Namespace(), "createConversation",
+        [&](soap::TQ3XSoapWriter& W) { soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, info); });
     if (const soap::TSoapNode* ret = answer.Child("return"); ret && !ret->Nil) soap::ReadScalar(*ret, result);
     return result;
   }
@@ -218,8 +220,9 @@ class TQ3XConversationWebService final : public TQ3XSoapServiceClient<IQ3XConver
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return nullptr;
-    const soap::TSoapNode answer = port->RIO().Invoke(
-        port->Namespace(), "getConversationById", [&](soap::TQ3XSoapWriter& W) { soap::WriteScalar(W, "arg0", AId); });
+    const soap::TSoapNode answer =
+        port->RIO().Invoke(port->Namespace(), "getConversationById",
+                           [&](soap::TQ3XSoapWriter& W) { soap::WriteScalar(W, "arg0", AId); });
     const soap::TSoapNode* ret = answer.Child("return");
     Q3X_ASSERT(ret && !ret->Nil);
     const ConversationFullInfo c = soap::ReadRecord<ConversationFullInfo>(*ret);
@@ -260,7 +263,6 @@ class TQ3XConversationWebService final : public TQ3XSoapServiceClient<IQ3XConver
       soap::WriteQualifiedRecord(W, "arg0", soap_ns::KData, info);
     });
   }
-
 };
 
 Ptr<IQ3XMessageWebService> CreateMessageWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {

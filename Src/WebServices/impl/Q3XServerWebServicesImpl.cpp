@@ -96,12 +96,12 @@ class TQ3XServerWebService final : public TQ3XSoapServiceClient<IQ3XServerWebSer
     });
     LogHook()->LogInfo(this, "TQ3XServerWebService.setListPingableQSV WS called");
   }
-
 };
 
 // -- contacts ---------------------------------------------------------------------
 
-class TQ3XContactWebService final : public TQ3XSoapServiceClient<IQ3XContactWebService, ContactServicePortType> {
+class TQ3XContactWebService final
+    : public TQ3XSoapServiceClient<IQ3XContactWebService, ContactServicePortType> {
  public:
   explicit TQ3XContactWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper)
       : TQ3XSoapServiceClient(AWebServiceHelper, "web service helper") {}
@@ -110,8 +110,8 @@ class TQ3XContactWebService final : public TQ3XSoapServiceClient<IQ3XContactWebS
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return false;
-    return SoapReturnBool(port->RIO().Invoke(
-        port->Namespace(), "requestContact", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AEmail); }));
+    return SoapReturnBool(port->RIO().Invoke(port->Namespace(), "requestContact",
+                                             [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AEmail); }));
   }
 
   Ptr<IQ3XInterfaceList> GetMyContactList() override { return ContactList("getMyContactList"); }
@@ -162,7 +162,8 @@ class TQ3XContactWebService final : public TQ3XSoapServiceClient<IQ3XContactWebS
 
 // -- application settings ----------------------------------------------------------
 
-class TQ3XAppSettingsWebService final : public TQ3XSoapServiceClient<IQ3XAppSettingsWebService, AppSettingsPortType> {
+class TQ3XAppSettingsWebService final
+    : public TQ3XSoapServiceClient<IQ3XAppSettingsWebService, AppSettingsPortType> {
  public:
   explicit TQ3XAppSettingsWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper)
       : TQ3XSoapServiceClient(AWebServiceHelper, "web service helper") {}
@@ -171,8 +172,8 @@ class TQ3XAppSettingsWebService final : public TQ3XSoapServiceClient<IQ3XAppSett
     Ptr<IInterface> guard;
     Ptr<IInvokable> port = Prepare(guard);
     if (!port) return {};
-    return SoapReturnText(port->RIO().Invoke(
-        port->Namespace(), "getAppSetting", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AKey); }));
+    return SoapReturnText(port->RIO().Invoke(port->Namespace(), "getAppSetting",
+                                             [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", AKey); }));
   }
 
   bool ChangeValue(const std::string& AKey, const std::string& AValue) override {
@@ -185,7 +186,6 @@ class TQ3XAppSettingsWebService final : public TQ3XSoapServiceClient<IQ3XAppSett
           W.Element("arg1", AValue);
         }));
   }
-
 };
 
 // -- file upload ---------------------------------------------------------------------
@@ -201,8 +201,7 @@ class TQ3XFileWebService final : public TQ3XSoapServiceClient<IQ3XFileWebService
                                        const std::string& fileType, const std::string& checksum,
                                        const std::string& meetingId) override {
     Ptr<IInterface> guard;
-    Ptr<IInvokable> port =
-        Prepare(guard);
+    Ptr<IInvokable> port = Prepare(guard);
     if (!port) return nullptr;
     const int64_t size = server_ws_detail::ReadableFileSize(filepath);
     LogHook()->LogDebug(this, "TQ3XUploadFileParameters uploadFileForMeeting file " + filepath + " of size " +
@@ -223,7 +222,6 @@ class TQ3XFileWebService final : public TQ3XSoapServiceClient<IQ3XFileWebService
         });
     return Make<TQ3XString>(SoapReturnText(answer));
   }
-
 };
 
 Ptr<IQ3XServerWebService> CreateServerWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
@@ -232,7 +230,8 @@ Ptr<IQ3XServerWebService> CreateServerWebService(const Ptr<IQ3XWebServiceHelper>
 Ptr<IQ3XContactWebService> CreateContactWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
   return MakeAs<IQ3XContactWebService, TQ3XContactWebService>(AWebServiceHelper);
 }
-Ptr<IQ3XAppSettingsWebService> CreateAppSettingsWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
+Ptr<IQ3XAppSettingsWebService> CreateAppSettingsWebService(
+    const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {
   return MakeAs<IQ3XAppSettingsWebService, TQ3XAppSettingsWebService>(AWebServiceHelper);
 }
 Ptr<IQ3XFileWebService> CreateFileWebService(const Ptr<IQ3XWebServiceHelper>& AWebServiceHelper) {

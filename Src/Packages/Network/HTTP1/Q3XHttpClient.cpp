@@ -1,5 +1,6 @@
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <zlib.h>
 
@@ -631,7 +632,10 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     std::string authValue;
     if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
       FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
-      FRequest.Authentication->SetRequestBody(body);
+      if (source)
+        FRequest.Authentication->ClearRequestBody();
+      else
+        FRequest.Authentication->SetRequestBody(body);
       authValue = FRequest.Authentication->Authentication();
     } else if (FRequest.BasicAuthentication && (!FRequest.Username.empty() || !FRequest.Password.IsEmpty())) {
       TIdBasicAuthentication basic;
@@ -643,7 +647,10 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     std::string proxyValue;
     if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
       FProxyParams.Authentication->SetRequest(FRequest.Method, target);
-      FProxyParams.Authentication->SetRequestBody(body);
+      if (source)
+        FProxyParams.Authentication->ClearRequestBody();
+      else
+        FProxyParams.Authentication->SetRequestBody(body);
       proxyValue = FProxyParams.Authentication->Authentication();
     }
     const Ptr<TQ3XNukeString> proxyAuth = NukeStringOnRelease(proxyValue);
@@ -705,7 +712,12 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     // Exactly the announced length, or the request fails unfinished.
     const uint64_t size = source->Size();
     source->Rewind();
+    // The block may hold the envelope's password: wiped on every way out.
     std::vector<char> block(64 * 1024);
+    struct TBlockWipe {
+      std::vector<char>& Block;
+      ~TBlockWipe() { OPENSSL_cleanse(Block.data(), Block.size()); }
+    } wipeBlock{block};
     uint64_t sent = 0;
     while (sent < size) {
       const size_t n =
@@ -810,8 +822,12 @@ TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy, const std::st
     }
   }
   auth->AuthParams() = challenges;
-  // The body of this request, empty when it has none, never an earlier one.
-  auth->SetRequestBody(ABody ? std::string_view(*ABody) : std::string_view());
+  // The body of this request, empty when it has none, never an earlier one;
+  // a streamed body is not at hand, so it is left out of the answer.
+  if (FRequest.BodySource && FRequest.Method != "GET" && FRequest.Method != "HEAD")
+    auth->ClearRequestBody();
+  else
+    auth->SetRequestBody(ABody ? std::string_view(*ABody) : std::string_view());
   for (;;) {
     switch (auth->Next()) {
       case wnDoRequest:

@@ -267,6 +267,39 @@ TEST(HttpClient, DigestHashesTheBodyAndTargetSent) {
     EXPECT_TRUE(matches) << k.Method << " " << k.Path << ": " << reqs.back().Header("Authorization");
     EXPECT_EQ(qop, k.Chosen) << k.Method << " " << k.Path;
   }
+
+  // A streamed body is not at hand to hash: "auth" where it is offered (on
+  // the same kept scheme object, which hashed a body before), and a
+  // challenge asking for "auth-int" alone is left unanswered, not retried.
+  struct TStreamedBody : IQ3XHttpBodySource {
+    std::string Text = "streamed body";
+    size_t At = 0;
+    uint64_t Size() override { return Text.size(); }
+    void Rewind() override { At = 0; }
+    size_t Read(char* AData, size_t ASize) override {
+      const size_t n = std::min(ASize, Text.size() - At);
+      std::copy_n(Text.data() + At, n, AData);
+      At += n;
+      return n;
+    }
+  } streamed;
+  server.Route("POST", "/stream", {challenge("auth,auth-int"), {200, "OK", {}, "in"}});
+  server.Route("POST", "/stream-int", {challenge("auth-int")});
+  c.Request().BodySource = &streamed;
+  EXPECT_EQ(c.Post(server.Url("/stream"), ""), "in");
+  auto reqs = server.Requests();
+  EXPECT_EQ(reqs.back().Body, streamed.Text);
+  const auto [matches, qop] = CheckDigest(reqs.back(), "s3cret", "");
+  EXPECT_TRUE(matches) << reqs.back().Header("Authorization");
+  EXPECT_EQ(qop, "auth");
+  const size_t before = reqs.size();
+  try {
+    c.Post(server.Url("/stream-int"), "");
+    ADD_FAILURE();
+  } catch (const EIdHTTPProtocolException& e) {
+    EXPECT_EQ(e.ErrorCode(), 401);
+  }
+  EXPECT_EQ(server.Requests().size(), before + 1);
 }
 
 TEST(HttpClient, UrlParts) {
