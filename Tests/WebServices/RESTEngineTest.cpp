@@ -11,12 +11,14 @@
 #include <thread>
 
 #include "Fixtures/Q3XHttpFixture.h"
+#include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/impl/Q3XProxyManagerREST.h"
 #include "WebServices/impl/Q3XRESTEngineImpl.h"
 #include "WebServices/impl/RESTQCLImpl.h"
 
@@ -331,10 +333,12 @@ TEST_F(RESTEngine, PathValuesQueryAndHeaderLines) {
   Svc->GetHeaders()->Add("X-Client-Id", "svc");
   Req->GetHeaders()->Add("x-client-id", "call");
   Req->GetHeaders()->Add("X-Count", 7);
+  Req->GetHeaders()->Add("X-Empty", "");
   Call("GET", "/users");
   const THttpRecordedRequest sent = Server->Requests().back();
   EXPECT_EQ(HeaderValues(sent, "X-Client-Id"), (std::vector<std::string>{"svc", "call"}));
   EXPECT_EQ(sent.Header("X-Count"), "7");
+  EXPECT_EQ(HeaderValues(sent, "X-Empty"), std::vector<std::string>{""});
 
   // What cannot be sent as it is fails before anything is sent.
   const size_t before = Server->Requests().size();
@@ -398,6 +402,28 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   EXPECT_EQ(there.Header("User-Agent"), "Vexlo REST Communication Client");
   EXPECT_EQ(Server->Requests().back().Header("X-Client-Id"), "client-1");
 
+  // A body (a login's password) is not carried on to another origin by a
+  // redirect that keeps the method; a POST sent on as a GET leaves it home.
+  other.Route("POST", "/login", {THttpAnswer(200, "OK", {}, KTokenBody)});
+  other.Route("GET", "/login", {THttpAnswer(200, "OK", {}, R"({"email":"got"})")});
+  auto login = MakeAs<rest::ILoginWithPasswordAndCaptchaDto, rest::TLoginWithPasswordAndCaptchaDto>();
+  login->Setpassword("scryptsha1:00ff");
+  for (const int code : {307, 308, 302}) {
+    const size_t seen = other.Requests().size();
+    Server->Route("POST", base + "/login", {THttpAnswer(code, "Moved", {{"Location", other.Url("/login")}})});
+    r = Call<rest::TUserDto>("POST", "/login", login);
+    if (code == 302) {
+      ASSERT_EQ(other.Requests().size(), seen + 1);
+      EXPECT_EQ(other.Requests().back().Method, "GET");
+      EXPECT_TRUE(other.Requests().back().Body.empty());
+      EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "got");
+    } else {
+      EXPECT_EQ(other.Requests().size(), seen) << code;
+      EXPECT_TRUE(r->GetInfos()->GetSuccess().IsEmpty()) << code;
+      EXPECT_EQ(r->GetInfos()->GetStatusCode().AsInteger(), code);
+    }
+  }
+
   // Never from https to http.
   THttpFixture plain;
   plain.Route("GET", "/plain", {THttpAnswer(200, "OK", {}, "{}")});
@@ -454,6 +480,14 @@ TEST_F(RESTEngine, DecodedAnswersPast32MiBFail) {
   r = Call<rest::TUserDto>("GET", "/fits");
   EXPECT_TRUE(r->GetInfos()->GetSuccess().AsBoolean());
   EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString().size(), size_t{1} << 20);
+  // An uncompressed answer is held to the same size.
+  Server->Route("GET", std::string(KBase) + "/big",
+                {THttpAnswer(200, "OK", {}, "[" + std::string(size_t{33} << 20, ' ') + "]")});
+  r = Call("GET", "/big");
+  EXPECT_TRUE(r->GetInfos()->GetSuccess().IsEmpty());
+  EXPECT_TRUE(r->GetInfos()->GetBody().IsEmpty());
+  EXPECT_NE(r->GetInfos()->GetStatusText().ToString().find("body limit"), std::string::npos)
+      << r->GetInfos()->GetStatusText().ToString();
 }
 
 TEST_F(RESTEngine, ATls12OnlyServerIsAFailureInTheInfos) {
@@ -488,6 +522,37 @@ TEST_F(RESTEngine, ThroughTinyproxyFromTheRetriever) {
     if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(logged) << proxy.AccessLog();
+
+  // A host that would add lines to the tunnel request sends nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const size_t loggedBefore = proxy.AccessLog().size();
+  const std::string port = std::to_string(Server->Port());
+  for (const std::string& host :
+       {"localhost:" + port + "\r\nX-Injected: 1", std::string("local host"), std::string("localhost\x7f")}) {
+    Svc->SetBaseURI("https://" + host + ":" + port + KBase);
+    r = Call<rest::TUserDto>("GET", "/users/me", nullptr, Ptr<IQ3XProxySettingsRetriever>(retriever));
+    EXPECT_EQ(r->GetInfos()->GetStatusCode().AsInteger(), -1) << host;
+    EXPECT_TRUE(r->GetInfos()->GetSuccess().IsEmpty()) << host;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string log = proxy.AccessLog();
+  EXPECT_EQ(log.find("Injected"), std::string::npos) << log;
+  EXPECT_EQ(log.find("local host"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CONNECT", loggedBefore), std::string::npos) << log;
+}
+
+TEST_F(RESTEngine, TheClientReadsMinusOneWithoutAStatusLine) {
+  THttpAnswer closed;
+  closed.CloseBeforeHeaders = true;
+  Server->Route("GET", "/closed", {closed});
+  Server->Route("GET", "/ok", {THttpAnswer(200, "OK", {}, "{}")});
+  TQ3XProxyManagerREST client;
+  client.SetIOHandler(CreateHttpSecureLayer(true));
+  std::string text;
+  EXPECT_ANY_THROW(client.DoRequest("GET", Server->Url("/closed"), nullptr, &text));
+  EXPECT_EQ(client.Response().ResponseCode, -1);
+  client.DoRequest("GET", Server->Url("/ok"), nullptr, &text);
+  EXPECT_EQ(client.Response().ResponseCode, 200);
 }
 
 TEST_F(RESTEngine, ConcurrentCallsWhileLoginsReplaceTheToken) {

@@ -21,7 +21,14 @@ void TQ3XProxyManagerREST::SetIOHandler(std::unique_ptr<IQ3XHttpTlsLayer> ALayer
 
 void TQ3XProxyManagerREST::DoRequest(const std::string& AMethod, const std::string& AURL,
                                      const std::string* ABody, std::string* AResponseContent) {
-  TQ3XProxyManager::DoRequest(AMethod, AURL, ABody, AResponseContent);
+  FSendsBody = ABody && !ABody->empty() && AMethod != "GET" && AMethod != "HEAD";
+  try {
+    TQ3XProxyManager::DoRequest(AMethod, AURL, ABody, AResponseContent);
+  } catch (...) {
+    // No status line came: the status reads -1, not the cleared 0.
+    if (Response().ResponseCode == 0) Response().ResponseCode = -1;
+    throw;
+  }
 }
 
 void TQ3XProxyManagerREST::DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) {
@@ -32,8 +39,15 @@ void TQ3XProxyManagerREST::DoOnRedirect(const std::string& ADestination, const T
     throw EIdException("Redirect from https to " + (to.Protocol.empty() ? std::string("?") : to.Protocol) +
                        " refused");
   if (from.Protocol != to.Protocol || AsciiLowerCopy(from.Host) != AsciiLowerCopy(to.Host) ||
-      from.Port != to.Port)
+      from.Port != to.Port) {
+    // The body (a login's credentials) stays at its origin too: a redirect
+    // that would send it on elsewhere fails the request.
+    const int code = AResponse.ResponseCode;
+    const bool keepsMethod = code != 303 && !((code == 301 || code == 302) && Request().Method == "POST");
+    const bool body = FSendsBody && Request().Method != "GET" && Request().Method != "HEAD";
+    if (body && keepsMethod) throw EIdException("Redirect of a request body to another origin refused");
     Request().CustomHeaders.Clear();
+  }
 }
 
 }  // namespace q3x

@@ -1,5 +1,6 @@
 // The HTTP client of one typed REST call: the proxy-aware client with error
-// statuses returned with their bodies instead of raised, at most five
+// statuses returned with their bodies instead of raised, -1 as the status
+// when no status line came, at most five
 // redirects, decoded answers limited in size, and redirects kept from
 // carrying the call's credentials anywhere else.
 #pragma once
@@ -29,11 +30,13 @@ class TQ3XProxyManagerREST : public TQ3XProxyManager {
   // A redirect from https to anything else fails the request; one that
   // leaves the origin (scheme, host and port) drops the extra header lines
   // (the bearer token, the client identifier and the infos' headers), for
-  // this and every later hop.
+  // this and every later hop; one that would carry the request's body to
+  // another origin fails the request.
   void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) override;
 
  private:
   std::unique_ptr<IQ3XHttpTlsLayer> FIOHandler;
+  bool FSendsBody = false;  // the request in progress sends a body
 };
 
 }  // namespace q3x

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
+#include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XDateTime.h"
@@ -63,16 +64,11 @@ void RestEngineFillPlaceholder(std::string& AURL, const std::string& AName, cons
   }
 }
 
-bool RestEngineTokenChar(unsigned char C) {
-  return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
-         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(C)) != std::string_view::npos;
-}
-
 // A header line goes out only as one line: its name a token, its value
 // free of CR, LF and NUL.
 void RestEngineCheckHeader(const std::string& AName, const std::string& AValue) {
   bool ok = !AName.empty();
-  for (const char c : AName) ok = ok && RestEngineTokenChar(static_cast<unsigned char>(c));
+  for (const char c : AName) ok = ok && IsHttpTokenChar(c);
   if (!ok) throw ERestEngineError("REST: Invalid header name");
   if (AValue.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
     throw ERestEngineError(Format("REST: Invalid value of header %s", AName));
@@ -199,8 +195,10 @@ Ptr<IQ3XJX2Response> TRestEngine::ExecuteAs(
       kind = vTrace;
     else
       throw ERestEngineError(Format("REST: Verb %s is not implemented", verb));
-    // Only https reaches a server: the call carries the user's tokens.
+    // Only a whole https URL reaches a server: the call carries the user's
+    // tokens, and its host goes into a proxy's tunnel request as it is.
     const TQ3XHttpUrl target = ParseHttpUrl(url);
+    if (!target.Valid && target.Protocol == "https") throw EIdException("REST: Invalid URL");
     if (target.Protocol != "https")
       throw EIdException(Format("REST: Scheme %s is not allowed, only https",
                                 target.Protocol.empty() ? std::string("(none)") : target.Protocol));

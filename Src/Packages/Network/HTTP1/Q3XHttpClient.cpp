@@ -97,6 +97,8 @@ struct TConnection {
   // The origin the server's scheme object and URL credentials belong to.
   std::string AuthOrigin;
   bool UrlCredentials = false;
+  // The size a body read may reach.
+  uint64_t BodyLimit = 1024ull * 1024 * 1024;
 
   TConnection() : Tcp(std::in_place, Ioc) {}
 
@@ -256,7 +258,7 @@ struct TConnection {
   bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly) {
     for (;;) {
       Parser.emplace();
-      Parser->body_limit(1024ull * 1024 * 1024);
+      Parser->body_limit(BodyLimit);
       Parser->header_limit(256 * 1024);
       if (AHeadOnly) Parser->skip(true);
       const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
@@ -412,6 +414,10 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
     if (c != std::string_view::npos) portText = authority.substr(c + 1);
   }
   u.Host = AsciiLowerCopy(u.Host);
+  // A host goes into request lines and header lines as it is: no blank,
+  // control character or DEL may stand in it.
+  for (const char ch : u.Host)
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) return u;
   unsigned port = u.Protocol == "https" ? 443 : 80;
   if (!portText.empty()) {
     port = 0;
@@ -538,6 +544,8 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   if (!FImpl->Url.Valid) throw EIdException("Invalid URL");
   // A length set for one request does not frame the next.
   FRequest.ContentLength = -1;
+  // A body held undecoded is bounded like a decoded one.
+  FImpl->BodyLimit = MaxDecodedSize != 0 ? MaxDecodedSize : 1024ull * 1024 * 1024;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
@@ -671,12 +679,16 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       else
         need += APiece.size();
     };
-    const auto line = [&](std::string_view AName, std::string_view AValue) {
-      if (AValue.empty()) return;
+    // The client's own lines are left out when empty; the caller's custom
+    // lines go out as they are, an empty value too.
+    const auto anyLine = [&](std::string_view AName, std::string_view AValue) {
       put(AName);
       put(": ");
       put(AValue);
       put("\r\n");
+    };
+    const auto line = [&](std::string_view AName, std::string_view AValue) {
+      if (!AValue.empty()) anyLine(AName, AValue);
     };
     const auto all = [&] {
       put(FRequest.Method);
@@ -695,7 +707,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       if (auth) line("Authorization", auth->Text());
       if (proxyAuth) line("Proxy-Authorization", proxyAuth->Text());
       line("Cookie", cookie);
-      for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+      for (const auto& [n, v] : FRequest.CustomHeaders.Items) anyLine(n, v);
       line("Content-Length", contentLength);
       put("\r\n");
     };

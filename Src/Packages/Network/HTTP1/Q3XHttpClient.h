@@ -240,7 +240,7 @@ class TQ3XHttpClient : public TObject {
   bool AllowCookies = true;
   bool DecodeContent = false;  // ask for and decode gzip and deflate answers
   // The size a decoded body may reach, in bytes (0: no limit); past it the
-  // request fails.
+  // request fails. Set, it also bounds a body as read (else 1 GiB).
   size_t MaxDecodedSize = 0;
   unsigned HTTPOptions = hoForceEncodeParams;
   TIdHTTPProtocolVersion ProtocolVersion = pv1_1;

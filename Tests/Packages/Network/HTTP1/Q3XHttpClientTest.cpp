@@ -315,6 +315,10 @@ TEST(HttpClient, UrlParts) {
   EXPECT_EQ(ParseHttpUrl("http://[::1]/").HostHeader(), "[::1]");
   EXPECT_FALSE(ParseHttpUrl("http://host:99999/").Valid);
   EXPECT_FALSE(ParseHttpUrl("ftp://host/").Valid);
+  // A host goes into request and header lines as it is.
+  for (const char* bad : {"http://a b/", "http://a\r\nX-Injected: 1:80/", "http://a\tb/", "http://a\x7f/",
+                          "http://[::1\n]/", "http://a\x01b/"})
+    EXPECT_FALSE(ParseHttpUrl(bad).Valid) << bad;
   EXPECT_EQ(ResolveHttpUrl("http://h:81/a/b?c", "d"), "http://h:81/a/d");
   EXPECT_EQ(ResolveHttpUrl("http://h/a/b", "/x"), "http://h/x");
   EXPECT_EQ(ResolveHttpUrl("https://h/a", "//o/p"), "https://o/p");
