@@ -1,7 +1,5 @@
 #include "UI/Q3XWindowedFmxStageViewer.h"
 
-#include <gtk/gtk.h>
-
 #include <cmath>
 
 #include "Packages/Utils/Q3XAssertions.h"
@@ -31,8 +29,7 @@ bool IsBlackHole(ui::Object* AObject) { return dynamic_cast<IQ3XDragDropBlackHol
 // The child controls of AControl, with the content of a scroll box.
 template <class F>
 void ForEachChildControl(ui::Control& AControl, F AEach) {
-  if (auto* box = dynamic_cast<ui::ScrollBox*>(&AControl)) AEach(box->content());
-  for (ui::Object* o : AControl.children())
+  for (ui::Object* o : ui::TreeChildren(AControl))
     if (auto* c = dynamic_cast<ui::Control*>(o)) AEach(*c);
 }
 
@@ -76,12 +73,25 @@ void MarkDropTargets(ui::Control& AControl, bool AInsideBlackHole, const ui::Dro
                       [&](ui::Control& c) { MarkDropTargets(c, AInsideBlackHole || blackHole, ADeliver); });
 }
 
-Ptr<IQ3XStageController> LiveController(const Ptr<IQ3XWeakRef>& ARef) {
+// A scroll box whose content is as wide as the box: it scrolls vertically only.
+class TWidthFollowingScrollBox : public ui::ScrollBox {
+ public:
+  using ui::ScrollBox::ScrollBox;
+
+ protected:
+  void resized() override {
+    content().setWidth(width());
+    updateContentBounds();
+    ui::ScrollBox::resized();
+  }
+};
+}  // namespace windowed_viewer_detail
+
+Ptr<IQ3XStageController> StageWindowLiveController(const Ptr<IQ3XWeakRef>& ARef) {
   Ptr<IQ3XStageController> controller;
   WeakRefGetAs(ARef, controller);
   return controller;
 }
-}  // namespace windowed_viewer_detail
 
 void StageWindowSetPosition(ui::Form& AForm, float X, float Y) {
   AForm.setLeft(windowed_viewer_detail::RoundedCoordinate(X));
@@ -128,16 +138,11 @@ TQ3XWindowedFmxStageViewer::TQ3XWindowedFmxStageViewer(float AScaleX, float ASca
   FakeBkgColorRectangle->onApplyStyleLookup = [this](ui::Control* c) { FakeBkgColorRectangleStyleLookup(c); };
   FakeBkgColorRectangle->setStyleLookup("main_backgroundstyle");
 
-  VertScrollBox = new ui::ScrollBox(this);
+  VertScrollBox = new TWidthFollowingScrollBox(this);
   VertScrollBox->setName("VertScrollBox");
   VertScrollBox->setParent(&root());
   VertScrollBox->setAlign(ui::Align::Client);
   VertScrollBox->setShowScrollBars(false);
-  // The content is as wide as the box: the box scrolls vertically only.
-  VertScrollBox->onResize = [this](ui::Control*) {
-    VertScrollBox->content().setWidth(VertScrollBox->width());
-    VertScrollBox->updateContentBounds();
-  };
 
   VertScrollBoxLayout = new ui::Layout(this);
   VertScrollBoxLayout->setName("VertScrollBoxLayout");
@@ -160,12 +165,13 @@ TQ3XWindowedFmxStageViewer::TQ3XWindowedFmxStageViewer(float AScaleX, float ASca
   // The form factor is desktop only: there is no other here.
   setCaption(ABrivelElementID);
 
-  onResize = [this](ui::Form*) { Resize(); };
   Resize();
   GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(this), cBusChannel_Gui_SharingNameChanged, true);
+  // However the window gets shown, its client area takes drags.
+  UpdateDropTargets();
 }
 
-TQ3XWindowedFmxStageViewer::~TQ3XWindowedFmxStageViewer() { onResize = nullptr; }
+TQ3XWindowedFmxStageViewer::~TQ3XWindowedFmxStageViewer() = default;
 
 float TQ3XWindowedFmxStageViewer::GetWidth() { return FMXSceneContainer->width(); }
 float TQ3XWindowedFmxStageViewer::GetHeight() { return FMXSceneContainer->height(); }
@@ -205,7 +211,7 @@ void TQ3XWindowedFmxStageViewer::StayOnTop(bool AEnable) {
 }
 
 Ptr<IQ3XStageController> TQ3XWindowedFmxStageViewer::GetStageController() {
-  return windowed_viewer_detail::LiveController(FStageController);
+  return StageWindowLiveController(FStageController);
 }
 
 void TQ3XWindowedFmxStageViewer::SetSubStageController(
@@ -215,7 +221,7 @@ void TQ3XWindowedFmxStageViewer::SetSubStageController(
 }
 
 Ptr<IQ3XStageController> TQ3XWindowedFmxStageViewer::GetSubStageController() {
-  return windowed_viewer_detail::LiveController(FSubStageMainController);
+  return StageWindowLiveController(FSubStageMainController);
 }
 
 void TQ3XWindowedFmxStageViewer::SetupVirtualKeyboard() {
@@ -279,19 +285,25 @@ ui::Control* TQ3XWindowedFmxStageViewer::FindTarget(ui::PointF APoint, ui::Point
   return target;
 }
 
-void TQ3XWindowedFmxStageViewer::DeliverRootDrop(const ui::DragData& AData, ui::PointF APoint) {
+bool TQ3XWindowedFmxStageViewer::DeliverRootDrop(const ui::DragData& AData, ui::PointF APoint) {
   ui::PointF at;
-  if (ui::Control* target = FindTarget(APoint, &at)) ui::DeliverDragDrop(*target, AData, at);
+  ui::Control* target = FindTarget(APoint, &at);
+  return target && ui::DeliverDragDrop(*target, AData, at);
 }
 
 void TQ3XWindowedFmxStageViewer::UpdateDropTargets() {
-  // The client area takes what no black hole does and finds the target by
-  // the control tree; a drag over it marks black holes added since.
+  // The client area takes what no black hole does where the control tree
+  // finds a target with a drop event, and refuses the drag elsewhere; a
+  // drag over it marks black holes added since.
   if (!ui::IsDropTarget(root()))
-    ui::SetDropTarget(
+    ui::SetCatchAllDropTarget(
         root(),
+        [this](ui::Control&, ui::PointF APoint) {
+          ui::Control* target = FindTarget(APoint);
+          return target && ui::HasDragDrop(*target);
+        },
         [this](ui::Control&, const ui::DragData& AData, ui::PointF APoint) {
-          DeliverRootDrop(AData, APoint);
+          return DeliverRootDrop(AData, APoint);
         },
         [this](ui::Control&) { UpdateDropTargets(); });
   windowed_viewer_detail::MarkDropTargets(
@@ -306,7 +318,7 @@ void TQ3XWindowedFmxStageViewer::VirtualKeyboardEvent(TObject*, bool AKeyboardVi
     VertScrollBox->setAlign(ui::Align::Top);
     VertScrollBox->setHeight(static_cast<float>(height() - ABounds.Height()));
     // The shrunk box must be laid out before it can scroll that far.
-    if (visible()) gtk_container_check_resize(GTK_CONTAINER(gtkWindow()));
+    layoutNow();
     if (ui::Control* f = focused()) {
       const ui::RectF r = f->absoluteRect();
       const ui::PointF p = VertScrollBox->content().absoluteToLocal(
@@ -318,6 +330,11 @@ void TQ3XWindowedFmxStageViewer::VirtualKeyboardEvent(TObject*, bool AKeyboardVi
     DeferInMain([this] { RepaintScrollBox(); }, kRepaintDelayMs,
                 IInterfacePtr(static_cast<IInterface*>(this)));
   }
+}
+
+void TQ3XWindowedFmxStageViewer::resized() {
+  Resize();
+  ui::Form::resized();
 }
 
 void TQ3XWindowedFmxStageViewer::Resize() {

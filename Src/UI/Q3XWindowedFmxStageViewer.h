@@ -42,6 +42,8 @@ void StageWindowSetPosition(ui::Form& AForm, float X, float Y);
 // on the first call and restarted on the later ones.
 void StageWindowAnimatePosition(ui::Form& AForm, ui::IntAnimation*& ALeft, ui::IntAnimation*& ATop, float X,
                                 float Y);
+// The stage controller a window holds weakly in ARef; nil once it is gone.
+Ptr<IQ3XStageController> StageWindowLiveController(const Ptr<IQ3XWeakRef>& ARef);
 
 class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
                                    public virtual IQ3XWindowedFmxStageView,
@@ -118,7 +120,7 @@ class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
   // coordinates.
   virtual ui::Control* FindTarget(ui::PointF APoint, ui::PointF* AAt = nullptr);
   // Makes the black holes of the window drop targets and their descendants
-  // none (done on Show and while a drag moves over the window).
+  // none (done on creation, on Show and while a drag moves over the window).
   void UpdateDropTargets();
   // The on-screen keyboard was shown or hidden.
   void VirtualKeyboardEvent(TObject* ASender, bool AKeyboardVisible, const TRect& ABounds);
@@ -134,15 +136,19 @@ class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
   ui::Layout* FMXSceneContainer;
 
  protected:
-  // After the form's resize: the scroll layout takes the client height.
+  // After the form's resize, before its onResize: the scroll layout takes
+  // the client height.
   virtual void Resize();
   // Repaints the scroll box (50 ms after the on-screen keyboard went).
   virtual void RepaintScrollBox();
   const std::string& BrivelElementID() const { return FBrivelElementID; }
 
  private:
+  // Runs Resize, then the form's onResize (left to the window's owner).
+  void resized() override;
   void FakeBkgColorRectangleStyleLookup(ui::Control* ASender);
-  void DeliverRootDrop(const ui::DragData& AData, ui::PointF APoint);
+  // False when no control under APoint took the drop.
+  bool DeliverRootDrop(const ui::DragData& AData, ui::PointF APoint);
 
   Ptr<IQ3XWeakRef> FStageController;
   Ptr<IQ3XWeakRef> FSubStageMainController;

@@ -111,9 +111,7 @@ void TQ3XWindowedPopupFmxStageViewer::SetStageController(const Ptr<IQ3XStageCont
 }
 
 Ptr<IQ3XStageController> TQ3XWindowedPopupFmxStageViewer::LiveStageController() {
-  Ptr<IQ3XStageController> controller;
-  WeakRefGetAs(FStageController, controller);
-  return controller;
+  return StageWindowLiveController(FStageController);
 }
 
 void TQ3XWindowedPopupFmxStageViewer::WindowApplyStyleLookup(ui::Control*) {

@@ -133,6 +133,10 @@ class StageWindowsTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
+    // Every viewer's client area is a drop site: GTK's drag and drop interns
+    // enough names to outgrow GLib's first quark table, which GLib then
+    // drops on purpose, as under a web engine.
+    test::ExpectWebEngineQuarkBlock();
     FakeOSUI() = {};
     TGDIComponentManager::Bind<IQ3XOSUITools, TFakeOSUITools>(TDIBindingScope::Transient);
   }
@@ -240,6 +244,10 @@ TEST_F(StageWindowsTest, ViewerAnimatesPositionAndKeepsLayoutAtClientHeight) {
   EXPECT_EQ(v->left(), 200);
   EXPECT_EQ(v->top(), 300);
 
+  // The owner's resize handlers leave the layout tracking in place.
+  int formResizes = 0, boxResizes = 0;
+  v->onResize = [&](ui::Form*) { ++formResizes; };
+  v->VertScrollBox->onResize = [&](ui::Control*) { ++boxResizes; };
   ASSERT_TRUE(drv::ShowAndFocus(*v));
   EXPECT_EQ(v->VertScrollBoxLayout->height(), 480);
   v->setBounds(v->left(), v->top(), 700, 520);
@@ -247,6 +255,8 @@ TEST_F(StageWindowsTest, ViewerAnimatesPositionAndKeepsLayoutAtClientHeight) {
       drv::PumpUntil([&] { return v->VertScrollBoxLayout->height() == 520 && v->GetWidth() == 700; }));
   EXPECT_EQ(v->GetHeight(), 520);
   EXPECT_EQ(v->GetWidth(), 700);
+  EXPECT_GE(formResizes, 1);
+  EXPECT_GE(boxResizes, 1);
 }
 
 TEST_F(StageWindowsTest, ExclusiveKeyboardAccessBypassesTheForm) {
@@ -286,10 +296,12 @@ TEST_F(StageWindowsTest, ExclusiveKeyboardAccessBypassesTheForm) {
   view->setParent(nullptr);
 }
 
+// What the source of a drag learns of its drops.
+struct TDragSourceLog {
+  int Ended = 0, Failed = 0, Deleted = 0;
+};
+
 TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
-  // GTK's drag and drop interns enough names to outgrow GLib's first quark
-  // table, which GLib then drops on purpose, as under a web engine.
-  test::ExpectWebEngineQuarkBlock();
   TQ3XWindowedFmxStageViewer* v = MakeViewer();
   v->setBounds(400, 100, 400, 300);
   Ptr<TBlackHoleView> chat(TInterfacedFrame::Create<TBlackHoleView>());
@@ -302,6 +314,11 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
   auto* edit = new ui::Edit(chat.get());
   edit->setParent(chat.get());
   edit->setBounds({50, 130, 200, 30});
+  // Outside the black hole, without a drop event.
+  auto* plain = new ui::Button(v);
+  plain->setParent(v->FMXSceneContainer);
+  plain->setText("Plain");
+  plain->setBounds({20, 235, 120, 50});
   std::vector<std::string> drops;
   ui::SetOnDragDrop(*chat, [&](ui::Control* ASender, const ui::DragData& AData, ui::PointF) {
     drops.push_back((ASender == chat.get() ? "chat:" : "other:") + AData.text);
@@ -310,7 +327,7 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
     drops.push_back("button:" + AData.text);
   });
 
-  // The source: a panel of another window offering text.
+  // The source: a button of another window offering text to copy or move.
   ui::Form source;
   source.setBounds(20, 100, 200, 200);
   auto* handle = new ui::Button(&source);
@@ -318,23 +335,51 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
   handle->setText("report.pdf");
   handle->setBounds({20, 20, 150, 150});
   GtkWidget* w = static_cast<GtkWidget*>(handle->gtkWidget());
-  gtk_drag_source_set(w, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_source_set(w, GDK_BUTTON1_MASK, nullptr, 0,
+                      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
   gtk_drag_source_add_text_targets(w);
   g_signal_connect(w, "drag-data-get",
                    G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* ASel, guint, guint,
                                   gpointer) { gtk_selection_data_set_text(ASel, "report.pdf", -1); }),
                    nullptr);
+  TDragSourceLog sourceLog;
+  g_signal_connect(w, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
+                     ++static_cast<TDragSourceLog*>(AUser)->Ended;
+                   }),
+                   &sourceLog);
+  g_signal_connect(w, "drag-failed",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkDragResult, gpointer AUser) -> gboolean {
+                     ++static_cast<TDragSourceLog*>(AUser)->Failed;
+                     return TRUE;
+                   }),
+                   &sourceLog);
+  g_signal_connect(w, "drag-data-delete", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
+                     ++static_cast<TDragSourceLog*>(AUser)->Deleted;
+                   }),
+                   &sourceLog);
   ASSERT_TRUE(drv::ShowAndFocus(source));
-  v->Show();
+  // Shown by the form itself, not by the stage view's Show: the black hole
+  // still takes drops.
+  v->ui::Form::show();
   ASSERT_TRUE(drv::WaitFrame(*v));
-  EXPECT_TRUE(ui::IsDropTarget(*chat));
 
   drv::Drag(*handle, *send, 20);
   ASSERT_TRUE(drv::PumpUntil([&] { return drops.size() == 1; }));
+  EXPECT_TRUE(ui::IsDropTarget(*chat));
   drv::Drag(*handle, *edit, 20);
   ASSERT_TRUE(drv::PumpUntil([&] { return drops.size() == 2; }));
   EXPECT_EQ(drops, (std::vector<std::string>{"chat:report.pdf", "chat:report.pdf"}));
   EXPECT_EQ(edit->text(), "");
+  ASSERT_TRUE(drv::PumpUntil([&] { return sourceLog.Ended == 2; }));
+  EXPECT_EQ(sourceLog.Failed, 0);
+
+  // Nothing takes a drop on the plain button: the window refuses it and the
+  // source keeps its data.
+  drv::Drag(*handle, *plain, 20);
+  ASSERT_TRUE(drv::PumpUntil([&] { return sourceLog.Ended == 3; }));
+  EXPECT_EQ(sourceLog.Failed, 1);
+  EXPECT_EQ(sourceLog.Deleted, 0);
+  EXPECT_EQ(drops.size(), 2u);
 
   // The search by the control tree gives the same target.
   ui::PointF at;

@@ -13,11 +13,17 @@ namespace drag_drop_detail {
 constexpr const char* kDropEventKey = "q3x-drop-event";
 constexpr const char* kDropTargetKey = "q3x-drop-target";
 
+constexpr GdkDragAction kDropActions =
+    static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK);
+
 struct DropTargetSite {
   Control* control;
   DropDelivery deliver;
   DragMotionHandler onMotion;
-  gulong receivedId = 0, motionId = 0;
+  // A catch-all site answers motions and drops itself.
+  DropAcceptor accepts;
+  CheckedDropDelivery checkedDeliver;
+  gulong receivedId = 0, motionId = 0, dropId = 0;
 };
 
 void DeleteDropEvent(gpointer AData) { delete static_cast<DragDropHandler*>(AData); }
@@ -25,9 +31,10 @@ void DeleteSite(gpointer AData) { delete static_cast<DropTargetSite*>(AData); }
 
 GtkWidget* WidgetPtr(const Control& AControl) { return static_cast<GtkWidget*>(AControl.gtkWidget()); }
 
-void OnDataReceived(GtkWidget*, GdkDragContext*, gint AX, gint AY, GtkSelectionData* ASelection, guint, guint,
-                    gpointer AUser) {
+void OnDataReceived(GtkWidget*, GdkDragContext* AContext, gint AX, gint AY, GtkSelectionData* ASelection,
+                    guint, guint ATime, gpointer AUser) {
   auto* site = static_cast<DropTargetSite*>(AUser);
+  bool taken = false;
   App::guarded([&] {
     DragData data;
     if (gchar** uris = gtk_selection_data_get_uris(ASelection)) {
@@ -38,26 +45,80 @@ void OnDataReceived(GtkWidget*, GdkDragContext*, gint AX, gint AY, GtkSelectionD
       data.text = reinterpret_cast<const char*>(text);
       g_free(text);
     }
-    if (site->deliver) site->deliver(*site->control, data, {static_cast<float>(AX), static_cast<float>(AY)});
+    const PointF at{static_cast<float>(AX), static_cast<float>(AY)};
+    if (site->checkedDeliver)
+      taken = site->checkedDeliver(*site->control, data, at);
+    else if (site->deliver)
+      site->deliver(*site->control, data, at);
   });
+  // GTK finishes the drops of the other sites itself.
+  if (site->accepts) gtk_drag_finish(AContext, taken, FALSE, ATime);
 }
 
-gboolean OnMotion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer AUser) {
+// Whether a catch-all site takes a drag at (AX, AY).
+bool Accepts(GtkWidget* AWidget, GdkDragContext* AContext, gint AX, gint AY, DropTargetSite& ASite) {
+  if (gtk_drag_dest_find_target(AWidget, AContext, nullptr) == GDK_NONE) return false;
+  bool accepted = false;
+  App::guarded([&] {
+    accepted = ASite.accepts(*ASite.control, {static_cast<float>(AX), static_cast<float>(AY)});
+  });
+  return accepted;
+}
+
+gboolean OnMotion(GtkWidget* AWidget, GdkDragContext* AContext, gint AX, gint AY, guint ATime,
+                  gpointer AUser) {
   auto* site = static_cast<DropTargetSite*>(AUser);
   App::guarded([&] {
     if (site->onMotion) site->onMotion(*site->control);
   });
-  // GTK's default motion handling answers the source.
-  return FALSE;
+  // GTK's default motion handling answers the source of the other sites.
+  if (!site->accepts || !Accepts(AWidget, AContext, AX, AY, *site)) return FALSE;
+  // The suggested action when it is one of ours, else the first both sides have.
+  GdkDragAction action = gdk_drag_context_get_suggested_action(AContext);
+  if (!(action & kDropActions)) {
+    const int both = gdk_drag_context_get_actions(AContext) & kDropActions;
+    action = static_cast<GdkDragAction>(both & -both);
+  }
+  gdk_drag_status(AContext, action, ATime);
+  return TRUE;
+}
+
+gboolean OnDrop(GtkWidget* AWidget, GdkDragContext* AContext, gint AX, gint AY, guint ATime, gpointer AUser) {
+  auto* site = static_cast<DropTargetSite*>(AUser);
+  // Refused: GTK tells the source the drop failed.
+  if (!Accepts(AWidget, AContext, AX, AY, *site)) return FALSE;
+  gtk_drag_get_data(AWidget, AContext, gtk_drag_dest_find_target(AWidget, AContext, nullptr), ATime);
+  return TRUE;
 }
 
 void UnsetWidget(GtkWidget* AWidget) {
   if (auto* site = static_cast<DropTargetSite*>(g_object_get_data(G_OBJECT(AWidget), kDropTargetKey))) {
     g_signal_handler_disconnect(AWidget, site->receivedId);
     g_signal_handler_disconnect(AWidget, site->motionId);
+    if (site->dropId) g_signal_handler_disconnect(AWidget, site->dropId);
     g_object_set_data(G_OBJECT(AWidget), kDropTargetKey, nullptr);
   }
   gtk_drag_dest_unset(AWidget);
+}
+
+// AControl's drop event, or null when it has none.
+DragDropHandler* DropEventOf(const Control& AControl) {
+  auto* handler =
+      static_cast<DragDropHandler*>(g_object_get_data(G_OBJECT(WidgetPtr(AControl)), kDropEventKey));
+  return handler && *handler ? handler : nullptr;
+}
+
+void SetSite(Control& AControl, GtkDestDefaults AFlags, DropTargetSite* ASite) {
+  GtkWidget* w = WidgetPtr(AControl);
+  UnsetWidget(w);
+  gtk_drag_dest_set(w, AFlags, nullptr, 0, kDropActions);
+  gtk_drag_dest_add_uri_targets(w);
+  GtkTargetList* list = gtk_drag_dest_get_target_list(w);
+  gtk_target_list_add_text_targets(list, 0);
+  ASite->receivedId = g_signal_connect(w, "drag-data-received", G_CALLBACK(OnDataReceived), ASite);
+  ASite->motionId = g_signal_connect(w, "drag-motion", G_CALLBACK(OnMotion), ASite);
+  if (ASite->accepts) ASite->dropId = g_signal_connect(w, "drag-drop", G_CALLBACK(OnDrop), ASite);
+  g_object_set_data_full(G_OBJECT(w), kDropTargetKey, ASite, DeleteSite);
 }
 }  // namespace drag_drop_detail
 
@@ -70,10 +131,11 @@ void SetOnDragDrop(Control& AControl, DragDropHandler AHandler) {
     g_object_set_data(w, drag_drop_detail::kDropEventKey, nullptr);
 }
 
+bool HasDragDrop(const Control& AControl) { return drag_drop_detail::DropEventOf(AControl) != nullptr; }
+
 bool DeliverDragDrop(Control& AControl, const DragData& AData, PointF APoint) {
-  auto* handler = static_cast<DragDropHandler*>(
-      g_object_get_data(G_OBJECT(drag_drop_detail::WidgetPtr(AControl)), drag_drop_detail::kDropEventKey));
-  if (!handler || !*handler) return false;
+  DragDropHandler* handler = drag_drop_detail::DropEventOf(AControl);
+  if (!handler) return false;
   // A copy: the handler may replace itself.
   DragDropHandler run = *handler;
   run(&AControl, AData, APoint);
@@ -81,18 +143,16 @@ bool DeliverDragDrop(Control& AControl, const DragData& AData, PointF APoint) {
 }
 
 void SetDropTarget(Control& AControl, DropDelivery ADeliver, DragMotionHandler AOnMotion) {
-  using namespace drag_drop_detail;
-  GtkWidget* w = WidgetPtr(AControl);
-  UnsetWidget(w);
-  gtk_drag_dest_set(w, GTK_DEST_DEFAULT_ALL, nullptr, 0,
-                    static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
-  gtk_drag_dest_add_uri_targets(w);
-  GtkTargetList* list = gtk_drag_dest_get_target_list(w);
-  gtk_target_list_add_text_targets(list, 0);
-  auto* site = new DropTargetSite{&AControl, std::move(ADeliver), std::move(AOnMotion)};
-  site->receivedId = g_signal_connect(w, "drag-data-received", G_CALLBACK(OnDataReceived), site);
-  site->motionId = g_signal_connect(w, "drag-motion", G_CALLBACK(OnMotion), site);
-  g_object_set_data_full(G_OBJECT(w), kDropTargetKey, site, DeleteSite);
+  drag_drop_detail::SetSite(AControl, GTK_DEST_DEFAULT_ALL,
+                            new drag_drop_detail::DropTargetSite{&AControl, std::move(ADeliver),
+                                                                 std::move(AOnMotion), nullptr, nullptr});
+}
+
+void SetCatchAllDropTarget(Control& AControl, DropAcceptor AAccepts, CheckedDropDelivery ADeliver,
+                           DragMotionHandler AOnMotion) {
+  drag_drop_detail::SetSite(AControl, static_cast<GtkDestDefaults>(0),
+                            new drag_drop_detail::DropTargetSite{&AControl, nullptr, std::move(AOnMotion),
+                                                                 std::move(AAccepts), std::move(ADeliver)});
 }
 
 void UnsetDropTarget(Control& AControl) {

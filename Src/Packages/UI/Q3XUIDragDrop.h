@@ -28,15 +28,26 @@ using DragDropHandler = std::function<void(Control* ASender, const DragData& ADa
 using DropDelivery = std::function<void(Control& ATarget, const DragData& AData, PointF APoint)>;
 // Runs when a drag moves over a drop target (before GTK answers the source).
 using DragMotionHandler = std::function<void(Control& ATarget)>;
+// Whether a drop at APoint (in ATarget's coordinates) would be taken.
+using DropAcceptor = std::function<bool(Control& ATarget, PointF APoint)>;
+// Where a drop on a catch-all drop target goes; false when nothing took it.
+using CheckedDropDelivery = std::function<bool(Control& ATarget, const DragData& AData, PointF APoint)>;
 
 // Sets (or, with null, clears) the drop event of AControl.
 void SetOnDragDrop(Control& AControl, DragDropHandler AHandler);
 // Runs AControl's drop event, when it has one; false when it has none.
 bool DeliverDragDrop(Control& AControl, const DragData& AData, PointF APoint);
+bool HasDragDrop(const Control& AControl);
 
 // Makes AControl's widget a drop target for text and URI lists (copy, move
 // and link); a drop calls ADeliver, a drag moving over it AOnMotion.
 void SetDropTarget(Control& AControl, DropDelivery ADeliver, DragMotionHandler AOnMotion = nullptr);
+// The same for a control that stands for its descendants: a drag moving
+// over it (after AOnMotion) is accepted only where AAccepts says so, and the
+// source learns whether ADeliver took the drop. Refused drags and lost drops
+// thus fail at the source, which keeps the data a move would delete.
+void SetCatchAllDropTarget(Control& AControl, DropAcceptor AAccepts, CheckedDropDelivery ADeliver,
+                           DragMotionHandler AOnMotion = nullptr);
 // Makes AControl no drop target: neither one set by SetDropTarget nor
 // one its GTK widgets bring of their own (text fields take text drops).
 void UnsetDropTarget(Control& AControl);

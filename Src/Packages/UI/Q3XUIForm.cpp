@@ -19,15 +19,6 @@ std::set<Form*>& LiveForms() {
   return forms;
 }
 
-// The objects below AObject in the control tree: its children, and the
-// content of a scroll box (owned by the box, not its child).
-std::vector<Object*> TreeChildren(const Object& AObject) {
-  std::vector<Object*> r;
-  if (auto* box = dynamic_cast<const ScrollBox*>(&AObject)) r.push_back(&box->content());
-  r.insert(r.end(), AObject.children().begin(), AObject.children().end());
-  return r;
-}
-
 Button* FindButton(Object& ARoot, bool ADefault) {
   for (Object* o : TreeChildren(ARoot)) {
     if (auto* b = dynamic_cast<Button*>(o))
@@ -128,7 +119,7 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
           FImpl->top = y;
           FImpl->width = e->width;
           FImpl->height = e->height;
-          if (resized && onResize) onResize(this);
+          if (resized) this->resized();
         });
         return false;
       },
@@ -257,6 +248,14 @@ void Form::show() {
 }
 
 void Form::hide() { FImpl->window.hide(); }
+
+void Form::layoutNow() {
+  if (FImpl->window.get_visible()) gtk_container_check_resize(GTK_CONTAINER(FImpl->window.gobj()));
+}
+
+void Form::resized() {
+  if (onResize) onResize(this);
+}
 bool Form::visible() const { return FImpl->window.get_visible(); }
 
 void Form::activate() {
@@ -298,7 +297,7 @@ Control* Form::focused() const {
     stack.pop_back();
     if (auto* c = dynamic_cast<Control*>(o); c && (c->impl().widget == w || c->impl().focusWidget == w))
       return c;
-    for (Object* child : form_detail::TreeChildren(*o)) stack.push_back(child);
+    for (Object* child : TreeChildren(*o)) stack.push_back(child);
   }
   return nullptr;
 }

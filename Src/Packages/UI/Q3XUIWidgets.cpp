@@ -306,6 +306,13 @@ ScrollBox::ScrollBox(Object* AOwner)
   scrolled.add(WidgetOf(*FContent));
 }
 
+std::vector<Object*> TreeChildren(const Object& AObject) {
+  std::vector<Object*> r;
+  if (auto* box = dynamic_cast<const ScrollBox*>(&AObject)) r.push_back(&box->content());
+  r.insert(r.end(), AObject.children().begin(), AObject.children().end());
+  return r;
+}
+
 PointF ScrollBox::viewportPosition() const {
   auto& scrolled = widgets_detail::ScrolledOf(*this);
   return {static_cast<float>(scrolled.get_hadjustment()->get_value()),

@@ -128,6 +128,10 @@ class ScrollBox : public Control {
   Layout* FContent;
 };
 
+// The objects below AObject in the control tree: the content of a scroll box
+// (owned by the box, not its child), then its children in z-order.
+std::vector<Object*> TreeChildren(const Object& AObject);
+
 // One row of a list box: a styled control (its look a template of named
 // parts) that is not hit-testable itself.
 class ListBox;
