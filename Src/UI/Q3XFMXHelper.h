@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIObject.h"
 #include "Packages/UI/Q3XUITypes.h"
 #include "Packages/Utils/Q3XBase.h"

@@ -32,7 +32,8 @@ std::unique_ptr<TCrossProcParam> CreateHtmlItemClickListener(const std::string& 
                                                              const IInterfacePtr& AItemInfos,
                                                              int32_t AEventTag);
 
-// The style part AName of AControl; null when none.
+// The style part AName of AControl; null when none. A part of that name
+// that is not a control raises EInvalidCast.
 ui::Control* FindStyledControl(ui::StyledControl* AControl, const std::string& AName);
 ui::Control* FindItemBackground(ui::StyledControl* AItem);
 
@@ -43,8 +44,9 @@ void DispatchItemClick(const IQ3XFmxSceneItemClickListenerPtr& AListener, TObjec
 void DispatchItemMouseDown(const Ptr<IQ3XFmxSceneItemMouseDownListener>& AListener, TObject* ASender,
                            int32_t AControl, float AX, float AY);
 
-// Takes the item out of its list and removes the attached data and click
-// handlers of the item and of everything below it; the item is not freed.
+// Takes the item out of its list and out of its owner, and removes the
+// attached data and click handlers of the item and of everything below it;
+// the item is not freed: the caller now owns it.
 void RemoveAndFinalizeListItem(ui::Object* AItem);
 
 // "" when enabled, "disabled" otherwise.

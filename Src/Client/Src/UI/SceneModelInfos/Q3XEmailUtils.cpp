@@ -34,6 +34,8 @@ const pcre2_code* EmailPattern() {
 bool IsValidEmail(std::string_view AEmail) {
   const pcre2_code* code = EmailPattern();
   if (!code) return false;
+  // Lower-casing reads whole characters: a cut-off one would read past the text.
+  if (!g_utf8_validate(AEmail.data(), static_cast<gssize>(AEmail.size()), nullptr)) return false;
   gchar* lowered = g_utf8_strdown(AEmail.data(), static_cast<gssize>(AEmail.size()));
   const std::string text = lowered ? lowered : std::string(AEmail);
   g_free(lowered);

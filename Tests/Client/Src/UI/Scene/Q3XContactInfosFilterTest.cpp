@@ -86,6 +86,22 @@ TEST_F(ContactFilterTest, CompareByStatusRankThenNameWithoutCase) {
   EXPECT_EQ(FFilter->Compare(User("ANNA", "X", "a@x.y", S::BUSY), User("anna", "x", "b@x.y", S::BUSY)), 0);
   // Letters fold to upper case: "_" (0x5F) sorts after "A" and before "a".
   EXPECT_LT(FFilter->Compare(User("a", "", "a@x.y"), User("_", "", "b@x.y")), 0);
+  // Other characters order by UTF-16 code unit: those above U+FFFF as their
+  // surrogates, after U+D7FF and before U+E000.
+  const struct {
+    const char *first, *second;
+  } ordered[] = {
+      {"\xF0\x9F\x98\x80", "\xEF\xBC\xA1"},        // U+1F600 before U+FF21
+      {"\xE4\xB8\xAD", "\xF0\x9F\x98\x80"},        // U+4E2D before U+1F600
+      {"x\xF0\x9F\x98\x80", "x\xF0\x9F\x98\x81"},  // low surrogates compared
+      {"\xF0\x9F\x98\x80",
+       "\xF0\x9F\x98\x80"
+       "a"},  // a prefix first
+  };
+  for (const auto& o : ordered) {
+    EXPECT_EQ(FFilter->Compare(User(o.first, "", "a@x.y"), User(o.second, "", "b@x.y")), -1) << o.first;
+    EXPECT_EQ(FFilter->Compare(User(o.second, "", "b@x.y"), User(o.first, "", "a@x.y")), 1) << o.second;
+  }
 
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   list->Add(User("Carl", "C", "c@x.y", S::OFFLINE));

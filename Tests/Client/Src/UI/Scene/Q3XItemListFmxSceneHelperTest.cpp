@@ -18,10 +18,12 @@
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XGatewaySuffixes.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XXSession.h"
@@ -76,6 +78,20 @@ class TTestContact : public TInterfacedObject, public virtual IContact {
  private:
   std::string FF, FL, FE;
 };
+
+// An item template with a clickable background and, inside it, a part
+// that is no control.
+constexpr const char* ItemListTestStyle = R"STYLE(object Layout
+  StyleName = 'kit_test_itemstyle'
+  object Rectangle
+    StyleName = 'Background'
+    Align = Client
+    object ColorAnimation
+      StyleName = 'Glow'
+    end
+  end
+end
+)STYLE";
 
 class ItemListHelperTest : public testing::Test {
  protected:
@@ -372,6 +388,61 @@ TEST_F(ItemListHelperTest, ClickDispatchAndDetachedItems) {
   delete item;
   EXPECT_EQ(GetDisabledCssClass(true), "");
   EXPECT_EQ(GetDisabledCssClass(false), "disabled");
+}
+
+TEST_F(ItemListHelperTest, RemovedItemsOwnedByTheListBoxAreFreedOnceLater) {
+  FFactory->OwnedByList = true;
+  auto destructor = MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>();
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      destructor, IQ3XFmxSceneItemFactoryPtr(FFactory), Make<TPrefixFilter>());
+  auto items = NewList();
+  items->Add(TestUser("ann", "A", "a@x.y"));
+  items->Add(TestUser("bob", "B", "b@x.y"));
+  helper->UpdatePaginedList(FList, TQ3XItemListOperation::New, -1, items, nullptr, FListener);
+  ui::WeakRef<ui::ListBoxItem> removed(FList->item(0)), kept(FList->item(1));
+  ASSERT_EQ(removed->owner(), FList);
+  auto one = NewList();
+  one->Add(items->Get(0));
+  helper->UpdatePaginedList(FList, TQ3XItemListOperation::Delete, 0, one, nullptr, FListener);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->owner(), nullptr);
+  // The list box goes first, with what it still owns; the removed item
+  // waits for the delayed destructor, which frees it once.
+  FForm.reset();
+  EXPECT_FALSE(kept);
+  EXPECT_TRUE(removed);
+  destructor->DoDestruction();
+  EXPECT_FALSE(removed);
+  FinalizeAndNil(helper);
+}
+
+TEST_F(ItemListHelperTest, StyledPartsAndAttachingNothing) {
+  std::string base = ui::DefaultStyleText();
+  base = base.substr(base.find('\n') + 1);
+  ui::StyleBook book;
+  std::string error;
+  ASSERT_TRUE(book.loadFromText(std::string("customStyle T\n") + ItemListTestStyle + base, &error)) << error;
+  ui::StyleBook::switchTo(book);
+  auto* item = FList->addItem("kit_test_itemstyle");
+  EXPECT_EQ(FindItemBackground(item), item->findStyleResource<ui::Control>("Background"));
+  EXPECT_NE(FindItemBackground(item), nullptr);
+  EXPECT_EQ(FindStyledControl(item, "Missing"), nullptr);
+  EXPECT_EQ(FindStyledControl(nullptr, "Background"), nullptr);
+  // A part of another class is a wrong cast, not a missing part.
+  EXPECT_THROW(FindStyledControl(item, "Glow"), EInvalidCast);
+  ui::StyleBook defaults;
+  defaults.loadFromText(ui::DefaultStyleText());
+  ui::StyleBook::switchTo(defaults);
+
+  // Detaching from an object that carries nothing makes no holder.
+  const size_t components = item->components().size();
+  TFmxObjectHelper::SetIntf(item, nullptr);
+  EXPECT_EQ(item->components().size(), components);
+  const IInterfacePtr infos = TestUser("ann", "A", "a@x.y");
+  TFmxObjectHelper::SetIntf(item, infos);
+  EXPECT_EQ(item->components().size(), components + 1);
+  TFmxObjectHelper::SetIntf(item, nullptr);
+  EXPECT_FALSE(TFmxObjectHelper::GetIntf(item));
 }
 
 TEST(ListBoxClickGuardTest, ThreeHundredMillisecondsAcrossTheWrap) {

@@ -1,6 +1,6 @@
-// An item factory for tests: it makes plain factory-kept items (the infos
-// attached, a clickable "Background" child carrying them too), records
-// every call, and writes HTML rows with the message text escaped.
+// An item factory for tests: it makes plain factory-kept items (owned by
+// the list box when OwnedByList is set; the infos attached, a clickable "Background" child carrying them
+// too), records every call, and writes HTML rows with the message text escaped.
 #pragma once
 
 #include <string>
@@ -53,7 +53,8 @@ class TRecordingItemFactory : public TFinalizableInterfacedObject, public virtua
                   int32_t AInsertIndex) override {
     Calls.push_back({"create", AItemInfos, AIsEnabled, AInsertIndex});
     if (AListener) FListener = AListener;
-    auto* item = new TListBoxItemFactoryAlive(nullptr, IQ3XFmxSceneItemFactoryPtr(this));
+    auto* item =
+        new TListBoxItemFactoryAlive(OwnedByList ? AListBox : nullptr, IQ3XFmxSceneItemFactoryPtr(this));
     item->setHeight(20);
     item->setEnabled(AIsEnabled);
     TFmxObjectHelper::SetIntf(item, AItemInfos);
@@ -105,6 +106,7 @@ class TRecordingItemFactory : public TFinalizableInterfacedObject, public virtua
   }
 
   std::vector<TFactoryCall> Calls;
+  bool OwnedByList = false;
   IQ3XFmxSceneItemClickListenerPtr FListener;
 };
 

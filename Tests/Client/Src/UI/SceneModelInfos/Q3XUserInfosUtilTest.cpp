@@ -2,6 +2,12 @@
 // names of address-only and gateway users, records made from an address,
 // and the case-insensitive lookup by e-mail.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XEmailUtils.h"
@@ -11,7 +17,30 @@
 
 namespace q3x::user_infos_util_test {
 
+// Texts placed at the end of a readable page followed by an unreadable one,
+// so that reading one byte too far faults.
+class UserInfosUtilGuardedText {
+ public:
+  UserInfosUtilGuardedText() : FPage(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+    void* map = mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("mmap");
+    FBase = static_cast<char*>(map);
+    mprotect(FBase + FPage, FPage, PROT_NONE);
+  }
+  ~UserInfosUtilGuardedText() { munmap(FBase, 2 * FPage); }
+  std::string_view Put(const std::string& AText) {
+    char* start = FBase + FPage - AText.size();
+    std::copy(AText.begin(), AText.end(), start);
+    return {start, AText.size()};
+  }
+
+ private:
+  size_t FPage;
+  char* FBase = nullptr;
+};
+
 TEST(EmailUtilsTest, ValidityTable) {
+  UserInfosUtilGuardedText guarded;
   const std::string label63(63, 'a'), label64(64, 'a');
   const struct {
     std::string email;
@@ -33,8 +62,15 @@ TEST(EmailUtilsTest, ValidityTable) {
       {"a@", false},
       {"", false},
       {"a!#$%&'*+/=?^_`{|}~-@x.y", true},
+      {"a@x.com\xF0", false},  // a character cut off at the end
+      {"a\xC3@x.com", false},  // a byte that starts no character
   };
-  for (const auto& c : cases) EXPECT_EQ(IsValidEmail(c.email), c.valid) << "[" << c.email << "]";
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidEmail(c.email), c.valid) << "[" << c.email << "]";
+    // The same bytes right before an unreadable page: the check never
+    // reads past the text.
+    EXPECT_EQ(IsValidEmail(guarded.Put(c.email)), c.valid) << "[" << c.email << "]";
+  }
 }
 
 TEST(EmailUtilsTest, SplitKeepsTheAtSignOnTheDomainAndIsEmptyForInvalid) {

@@ -55,15 +55,41 @@ std::string TQ3XContactInfosFilter::NormalizeText(std::string_view AText) {
 }
 
 namespace {
-// Letters a to z folded to A to Z, everything else by byte.
+// The next UTF-16 code unit of a UTF-8 text read from APos on; ALow holds
+// the low surrogate still due after a character above U+FFFF. A byte that
+// starts no valid character counts as U+FFFD.
+uint16_t ContactFilterNextCodeUnit(std::string_view AText, size_t& APos, uint16_t& ALow) {
+  if (ALow) {
+    const uint16_t low = ALow;
+    ALow = 0;
+    return low;
+  }
+  const char* p = AText.data() + APos;
+  const gunichar c = g_utf8_get_char_validated(p, static_cast<gssize>(AText.size() - APos));
+  if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+    ++APos;
+    return 0xFFFD;
+  }
+  APos += static_cast<size_t>(g_utf8_next_char(p) - p);
+  if (c < 0x10000) return static_cast<uint16_t>(c);
+  ALow = static_cast<uint16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  return static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+}
+
+// Letters a to z folded to A to Z, everything else by UTF-16 code unit, so
+// characters above U+FFFF order as their surrogates.
 int ContactFilterCompareNames(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto ca = static_cast<unsigned char>(AsciiUpper(a[i]));
-    const auto cb = static_cast<unsigned char>(AsciiUpper(b[i]));
+  size_t pa = 0, pb = 0;
+  uint16_t lowA = 0, lowB = 0;
+  while ((pa < a.size() || lowA) && (pb < b.size() || lowB)) {
+    uint16_t ca = ContactFilterNextCodeUnit(a, pa, lowA);
+    uint16_t cb = ContactFilterNextCodeUnit(b, pb, lowB);
+    if (ca < 0x80) ca = static_cast<unsigned char>(AsciiUpper(static_cast<char>(ca)));
+    if (cb < 0x80) cb = static_cast<unsigned char>(AsciiUpper(static_cast<char>(cb)));
     if (ca != cb) return ca < cb ? -1 : 1;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  const bool moreA = pa < a.size() || lowA, moreB = pb < b.size() || lowB;
+  return moreA == moreB ? 0 : (moreA ? 1 : -1);
 }
 }  // namespace
 

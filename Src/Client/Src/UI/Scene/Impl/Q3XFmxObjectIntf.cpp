@@ -5,6 +5,8 @@
 namespace q3x {
 
 void TFmxObjectHelper::SetIntf(ui::Object* AObject, const IInterfacePtr& AIntf) {
+  // Detaching from an object that carries nothing makes no holder.
+  if (!AIntf && !GetTagIntf(AObject)) return;
   SetTagIntf(AObject, AIntf);
 }
 

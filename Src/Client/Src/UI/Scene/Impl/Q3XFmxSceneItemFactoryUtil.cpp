@@ -5,6 +5,7 @@
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMethod2Observer.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
 
@@ -53,7 +54,12 @@ std::unique_ptr<TCrossProcParam> CreateHtmlItemClickListener(const std::string& 
 }
 
 ui::Control* FindStyledControl(ui::StyledControl* AControl, const std::string& AName) {
-  return AControl ? AControl->findStyleResource<ui::Control>(AName) : nullptr;
+  if (!AControl) return nullptr;
+  ui::Object* resource = AControl->findStyleResource<ui::Object>(AName);
+  if (!resource) return nullptr;
+  auto* control = dynamic_cast<ui::Control*>(resource);
+  if (!control) throw EInvalidCast("Invalid class typecast");
+  return control;
 }
 
 ui::Control* FindItemBackground(ui::StyledControl* AItem) { return FindStyledControl(AItem, "Background"); }
@@ -83,6 +89,9 @@ void RemoveAndFinalizeListItem(ui::Object* AItem) {
     item->listBox()->removeItem(item);
   else
     AItem->setParent(nullptr);
+  // Whoever frees the item next must be its only owner: an item owned by
+  // its list box would otherwise be freed again with the list box.
+  AItem->leaveOwner();
   FactoryUtilClearTree(AItem);
 }
 
