@@ -23,8 +23,8 @@
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XInterfacedForm.h"
 #include "UI/Q3XStageController.h"
-#include "UI/Q3XWindowedFmxStageView.h"
 #include "UI/Q3XWindowAttributes.h"
+#include "UI/Q3XWindowedFmxStageView.h"
 #include "UI/Q3XWindowedStageFactory.h"
 
 namespace q3x {
