@@ -280,8 +280,6 @@ void TQ3XFMXHelper::SetOkButtonEnabled(ui::StyledButton* AButton, bool AValue) {
   if (!AButton || AValue == AButton->enabled()) return;
   AButton->setEnabled(AValue);
   AButton->setStyleLookup(AValue ? "validate_buttonstyle_enabled" : "validate_buttonstyle_disabled");
-  AButton->needStyleLookup();
-  AButton->applyStyleLookup();
 }
 
 float TQ3XFMXHelper::GetTextWidth(ui::Control* AControl) {
