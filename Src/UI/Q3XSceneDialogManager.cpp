@@ -253,7 +253,10 @@ void TQ3XSceneDialogManager::DialogButtonClick(ui::Control* Sender) {
       }
       throw;
     }
-    if (!stillThisBox()) return;
+    if (!stillThisBox()) {
+      if (!FDialog) FCallBack = nullptr;
+      return;
+    }
     FCallBack = nullptr;
   }
   DestroyDialog();
