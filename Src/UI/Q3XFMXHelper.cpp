@@ -280,8 +280,6 @@ void TQ3XFMXHelper::SetOkButtonEnabled(ui::StyledButton* AButton, bool AValue) {
   if (!AButton || AValue == AButton->enabled()) return;
   AButton->setEnabled(AValue);
   AButton->setStyleLookup(AValue ? "validate_buttonstyle_enabled" : "validate_buttonstyle_disabled");
-  AButton->needStyleLookup();
-  AButton->applyStyleLookup();
 }
 
 float TQ3XFMXHelper::GetTextWidth(ui::Control* AControl) {
@@ -329,10 +327,10 @@ TQ3XListboxShortcutItems::TQ3XListboxShortcutItems(ui::StyledControl* AControl,
       if (auto list = self.lock()) ((*list)->*AEvent)(ASender);
     };
   };
-  FControl->onApplyStyleLookup = route(&TQ3XListboxShortcutItems::StyleLookupEvent);
-  FControl->onMouseEnter = route(&TQ3XListboxShortcutItems::MouseEnterEvent);
-  FControl->onMouseLeave = route(&TQ3XListboxShortcutItems::MouseLeaveEvent);
-  FControl->setStyleLookup(FNormalStyle);
+  AControl->onApplyStyleLookup = route(&TQ3XListboxShortcutItems::StyleLookupEvent);
+  AControl->onMouseEnter = route(&TQ3XListboxShortcutItems::MouseEnterEvent);
+  AControl->onMouseLeave = route(&TQ3XListboxShortcutItems::MouseLeaveEvent);
+  AControl->setStyleLookup(FNormalStyle);
 }
 
 TQ3XListboxShortcutItems::~TQ3XListboxShortcutItems() = default;
@@ -381,7 +379,11 @@ void TQ3XListboxShortcutItems::StyleLookupEvent(ui::Control* Sender) {
                       // button, whose handler runs now.
                       control->onMouseLeave = [self](ui::Control*) {
                         ForceQueue([self] {
-                          if (auto list = self.lock()) (*list)->MouseLeaveEvent((*list)->FControl);
+                          auto list = self.lock();
+                          if (!list) return;
+                          // The control may be freed before this runs.
+                          if (ui::StyledControl* owner = (*list)->FControl.get())
+                            (*list)->MouseLeaveEvent(owner);
                         });
                       };
                       if (TQ3XFMXHelperCallback init = item->GetOnInit()) init(AChild, APath);
@@ -429,9 +431,11 @@ void TQ3XListboxShortcutItems::MouseLeaveEvent(ui::Control* Sender) {
 }
 
 void TQ3XListboxShortcutItems::ClickEvent(ui::Control* Sender) {
+  ui::StyledControl* owner = FControl.get();
+  if (!owner) return;
   for (const Ptr<IQ3XListboxShortcutItem>& item : FItems) {
     if (item->GetControl() != Sender) continue;
-    if (TQ3XFMXHelperCallback click = item->GetOnClick()) click(FControl, item->GetControl());
+    if (TQ3XFMXHelperCallback click = item->GetOnClick()) click(owner, item->GetControl());
     return;
   }
 }

@@ -185,7 +185,8 @@ class TQ3XListboxShortcutItems : public TInterfacedObject, public IQ3XListboxSho
   void ClickEvent(ui::Control* Sender);
 
  private:
-  ui::StyledControl* FControl;
+  // Not owned: read as nil once the control is freed.
+  ui::WeakRef<ui::StyledControl> FControl;
   std::string FNormalStyle, FOverStyle;
   std::vector<Ptr<IQ3XListboxShortcutItem>> FItems;
   // What the control's handlers reach the list through.

@@ -237,6 +237,9 @@ void TQ3XSceneDialogManager::CloseButtonClick(ui::Control* /*Sender*/) {
 }
 
 void TQ3XSceneDialogManager::DialogButtonClick(ui::Control* Sender) {
+  // The callback may close this box and show another: that one stays.
+  const ui::WeakRef<ui::StyledControl> dialog(FDialog);
+  const auto stillThisBox = [&] { return dialog && dialog.get() == FDialog; };
   if (FCallBack) {
     auto* button = dynamic_cast<ui::Button*>(Sender);
     Q3X_ASSERT(button != nullptr, "b");
@@ -244,9 +247,15 @@ void TQ3XSceneDialogManager::DialogButtonClick(ui::Control* Sender) {
     try {
       callback->OnDialogClose(button->modalResult());
     } catch (...) {
-      FCallBack = nullptr;
-      DestroyDialog();
+      if (stillThisBox()) {
+        FCallBack = nullptr;
+        DestroyDialog();
+      }
       throw;
+    }
+    if (!stillThisBox()) {
+      if (!FDialog) FCallBack = nullptr;
+      return;
     }
     FCallBack = nullptr;
   }

@@ -444,6 +444,17 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
   EXPECT_EQ(ShortcutHoveredControl(), nullptr);
   typed->MouseEnterEvent(first);
   EXPECT_EQ(ShortcutHoveredControl(), first);
+
+  // A button's leave queued, then the control freed before it runs: the
+  // queued leave and a late click find the control gone and do nothing.
+  shortcut = first->findStyleResource<ui::Control>("shortcut1");
+  ASSERT_NE(shortcut, nullptr);
+  Ptr<TQ3XListboxShortcutItems> typed1(dynamic_cast<TQ3XListboxShortcutItems*>(list1.get()));
+  shortcut->onMouseLeave(shortcut);
+  delete first;
+  drv::Pump(50);
+  typed1->ClickEvent(nullptr);
+  EXPECT_EQ(clicks.size(), 1u);
   list1->ClearItems();
   list2->ClearItems();
 }

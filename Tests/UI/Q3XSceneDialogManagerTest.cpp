@@ -242,6 +242,32 @@ TEST_F(SceneDialogManagerTest, ACallbackThatRaisesStillClosesTheBox) {
   EXPECT_EQ(Box(), nullptr);
 }
 
+TEST_F(SceneDialogManagerTest, ACallbackThatClosesAndShowsAnotherBoxKeepsTheNewBox) {
+  TReport second;
+  int calls = 0;
+  FManager->ShowDialog("First", sdMessageInformation, {sdButtonOK},
+                       Method2SceneDialogCallback([&](TModalResult) {
+                         ++calls;
+                         FManager->CloseDialog();
+                         FManager->ShowDialog("Second", sdMessageWarning, {sdButtonOK}, Recorder(second));
+                       }));
+  FWatchedPanel = Box();
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  drv::Click(*Buttons()[0]);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FWatchedPanel; }));
+  EXPECT_EQ(calls, 1);
+  ASSERT_NE(Box(), nullptr);
+  EXPECT_EQ(Box()->findStyleResource<ui::Label>("DialogMsg")->text(), "Second");
+  EXPECT_TRUE(Box()->findStyleResource<ui::Control>("DialogBox")->visible());
+
+  // The second box still reports to its own callback.
+  FWatchedPanel = Box();
+  drv::Click(*Buttons()[0]);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FWatchedPanel; }));
+  EXPECT_EQ(second.results, std::vector<TModalResult>{mrOk});
+  EXPECT_EQ(Box(), nullptr);
+}
+
 TEST(DelayedObjectsDestructorTest, FreesOldestFirstAndWhatIsAddedWhileFreeing) {
   std::vector<int> order;
   auto destructor = MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>();
