@@ -9,6 +9,17 @@
 
 namespace q3x {
 
+// The port of a call prepared by AHelper, or nothing when the helper has
+// none (then nothing is to be sent). AGuard holds the call guard for the
+// length of the call.
+inline Ptr<IInvokable> PrepareSoapPort(const Ptr<IQ3XWebServiceHelper>& AHelper, const TGUID& APortType,
+                                       Ptr<IInterface>& AGuard, bool AAuthenticate = true) {
+  Ptr<IInterface> port;
+  AGuard = AHelper->PrepareCall(APortType, port, AAuthenticate);
+  if (!AGuard) return nullptr;
+  return Query<IInvokable>(port);
+}
+
 // What the SOAP service clients share: the helper and the port of service I.
 template <class I>
 class TQ3XSoapClientBase : public TInterfacedObject {
@@ -18,12 +29,9 @@ class TQ3XSoapClientBase : public TInterfacedObject {
   // The port, nil when the helper gives none (then nothing is sent).
   // AGuard keeps the call handle until the operation ends.
   Ptr<IInvokable> Prepare(Ptr<IInterface>& AGuard, bool AAuthenticate) {
-    Ptr<IInterface> port;
     // The device-token client takes any helper, nil too: nil sends nothing.
     if (!FWebServiceHelper) return nullptr;
-    AGuard = FWebServiceHelper->PrepareCall(I::IID, port, AAuthenticate);
-    if (!AGuard) return nullptr;
-    return Query<IInvokable>(port);
+    return PrepareSoapPort(FWebServiceHelper, I::IID, AGuard, AAuthenticate);
   }
   Ptr<IQ3XWebServiceHelper> FWebServiceHelper;
 };

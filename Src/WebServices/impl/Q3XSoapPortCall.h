@@ -7,19 +7,9 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/Q3XWebServiceHelper.h"
+#include "WebServices/impl/Q3XSoapClientBase.h"
 
 namespace q3x {
-
-// The port of a call prepared with authentication, or nothing when the
-// helper has none (then nothing is to be sent). AGuard holds the call guard
-// for the length of the call.
-inline Ptr<IInvokable> PrepareSoapPort(const Ptr<IQ3XWebServiceHelper>& AHelper, const TGUID& APortType,
-                                       Ptr<IInterface>& AGuard) {
-  Ptr<IInterface> port;
-  AGuard = AHelper->PrepareCall(APortType, port, true);
-  Ptr<IInvokable> invokable = Query<IInvokable>(port);
-  return AGuard ? invokable : nullptr;
-}
 
 // The answer's "return" as a Boolean or a text; absent or nil: false or
 // empty.
