@@ -155,8 +155,10 @@ class FMXHelperTest : public testing::Test {
     base = base.substr(base.find('\n') + 1);
     ui::StyleBook book;
     std::string error;
-    ASSERT_TRUE(
-        book.loadFromText(std::string("customStyle Test 1") + TestStyles + base + TestBrushes, &error))
+    // The test's templates come after the default ones: a later template of
+    // the same name wins.
+    ASSERT_TRUE(book.loadFromText(
+        std::string("customStyle Test 1\n") + base + "\n" + TestStyles + TestBrushes, &error))
         << error;
     ui::StyleBook::switchTo(book);
     UIFrameworkInitialize();
