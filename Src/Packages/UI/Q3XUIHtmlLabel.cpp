@@ -263,7 +263,7 @@ std::string PangoColorAttrs(AlphaColor AColor) {
   std::snprintf(buf, sizeof buf, " foreground=\"#%06X\"", AColor & 0xFFFFFF);
   std::string out = buf;
   if ((AColor >> 24) != 0xFF) {
-    std::snprintf(buf, sizeof buf, " foreground_alpha=\"%u\"", std::max(1u, (AColor >> 24) * 257));
+    std::snprintf(buf, sizeof buf, " fgalpha=\"%u\"", std::max(1u, (AColor >> 24) * 257));
     out += buf;
   }
   return out;

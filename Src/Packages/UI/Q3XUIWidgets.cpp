@@ -401,6 +401,9 @@ void ListBox::removeItem(ListBoxItem* AItem) {
   auto it = std::find_if(FItems.begin(), FItems.end(), [AItem](Row* r) { return r->item == AItem; });
   if (it == FItems.end()) return;
   AItem->removeDestroyedHandler((*it)->destroyedId);
+  // Cleared here, not in forget(): that also runs from the item's own
+  // destruction, when it is no longer a ListBoxItem.
+  AItem->FListBox = nullptr;
   forget(AItem);
 }
 
@@ -416,7 +419,6 @@ void ListBox::forget(Object* AItem) {
   if (it == FItems.end()) return;
   Row* row = *it;
   FItems.erase(it);
-  row->item->FListBox = nullptr;
   // The item's widget leaves the row when the item goes; the row goes now.
   row->row->remove();
   static_cast<Gtk::ListBox*>(FList)->remove(*row->row);

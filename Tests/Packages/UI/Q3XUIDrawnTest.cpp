@@ -135,13 +135,14 @@ TEST_F(DrawnControlTest, ShapesFillFromBrushesAndSwitchTheFocusEffect) {
 
 TEST(HtmlLabelTest, TheSubsetBecomesEscapedPangoMarkup) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Plain & <simple>", "Plain &amp; &lt;simple&gt;"},
+      {"Plain & < simple >", "Plain &amp; &lt; simple &gt;"},
+      {"<simple>unknown tags go, their text stays</simple>", "unknown tags go, their text stays"},
       {"<b>bold</b> <i>it</i><br>next", "<b>bold</b> <i>it</i>\nnext"},
       {"<a href=\"https://x.test/?a=1&amp;b=2\">link</a>",
        "<a href=\"https://x.test/?a=1&amp;b=2\">link</a>"},
       {"<font color=\"#FF0000\">red</font>", "<span foreground=\"#FF0000\">red</span>"},
       {"<font color=\"#80102030\">half</font>",
-       "<span foreground=\"#102030\" foreground_alpha=\"32896\">half</span>"},
+       "<span foreground=\"#102030\" fgalpha=\"32896\">half</span>"},
       {"<span style=\"color: Blue\">@Ann</span>", "<span foreground=\"#0000FF\">@Ann</span>"},
       {"<span onclick=\"x\">no colour</span>", "<span>no colour</span>"},
       {"<font color='\" onmouseover=x'>bad</font>", "<span>bad</span>"},
