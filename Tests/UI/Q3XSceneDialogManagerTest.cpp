@@ -2,6 +2,7 @@
 // from the client's style, the buttons' order, defaults and widths, clicks
 // and keys through XTest, and the delayed freeing of a closed box.
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -260,8 +261,14 @@ TEST_F(SceneDialogManagerTest, ACallbackThatClosesAndShowsAnotherBoxKeepsTheNewB
   EXPECT_EQ(Box()->findStyleResource<ui::Label>("DialogMsg")->text(), "Second");
   EXPECT_TRUE(Box()->findStyleResource<ui::Control>("DialogBox")->visible());
 
-  // The second box still reports to its own callback.
+  // The second box still reports to its own callback. It is new: its button
+  // must be on screen before the pointer clicks it.
   FWatchedPanel = Box();
+  ASSERT_TRUE(drv::PumpUntil([&] {
+    auto* button = static_cast<GtkWidget*>(Buttons()[0]->gtkWidget());
+    return gtk_widget_get_mapped(button) && gtk_widget_get_allocated_width(button) > 1;
+  }));
+  ASSERT_TRUE(drv::WaitFrame(*FForm));
   drv::Click(*Buttons()[0]);
   ASSERT_TRUE(drv::PumpUntil([&] { return !FWatchedPanel; }));
   EXPECT_EQ(second.results, std::vector<TModalResult>{mrOk});
