@@ -2,8 +2,8 @@
 // from the client's style, the buttons' order, defaults and widths, clicks
 // and keys through XTest, and the delayed freeing of a closed box.
 #include <gdk/gdkkeysyms.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
