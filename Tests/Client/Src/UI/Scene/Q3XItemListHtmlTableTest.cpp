@@ -140,10 +140,12 @@ class ItemListHtmlTableTest : public testing::Test {
 };
 
 TEST_F(ItemListHtmlTableTest, FillsShowsTheLastTwoHundredAndHidesTheRest) {
+  // One change batch: one engine call for the whole update, made before the
+  // update returns (counted then: the page's own later messages may add more).
   const int patchesBefore = Panel().patchCallCount();
-  Update(Messages(0, 250));
-  // One change batch: one engine call for the whole update.
+  FHelper->UpdateHtmlTable(FDoc, FItems, FTemplate, FParams, Messages(0, 250), false, nullptr, "", FListener);
   EXPECT_EQ(Panel().patchCallCount() - patchesBefore, 1);
+  WaitApplied();
   // 200 sibling rows in the engine's own DOM, each directly in the container.
   EXPECT_EQ(Eval("document.getElementById('items').children.length"), "200");
   EXPECT_EQ(Eval("document.querySelectorAll('#items > [id^=item_]').length"), "200");
