@@ -2,6 +2,7 @@
 
 #include "UI/Q3XModalStageManager.h"
 #include "UI/Q3XSceneRouting.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x {
 
@@ -24,6 +25,7 @@ void UIFrameworkShutdown() {
   SetModalStageManager(nullptr);
   routing.reset();
   manager.reset();
+  detail::FinalizeStylesHelper();
 }
 
 }  // namespace q3x

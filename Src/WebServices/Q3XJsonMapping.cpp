@@ -15,13 +15,17 @@ namespace q3x {
 // pairs them with the nodes. A document with a repeated key drops the texts:
 // the repeated value replaced an earlier one in place, so the order no
 // longer pairs them.
+// The objects that had a name more than once are kept too (by their place
+// in the finished tree), for the readers that must refuse them.
 struct TQ3XJsonDocument::TNumberTexts {
   std::unordered_map<const TJson*, std::string> Texts;
+  std::unordered_set<const TJson*> RepeatedKeyObjects;
 };
 
 namespace {
 
 thread_local std::vector<const std::unordered_map<const TJson*, std::string>*> gJsonMappingLiveTexts;
+thread_local std::vector<const std::unordered_set<const TJson*>*> gJsonMappingLiveRepeats;
 
 class TJsonMappingSax {
  public:
@@ -30,38 +34,107 @@ class TJsonMappingSax {
   bool RepeatedKey = false;
   std::string Error;
 
-  bool null() { return FDom.null(); }
-  bool boolean(bool v) { return FDom.boolean(v); }
-  bool number_integer(TJson::number_integer_t v) { return FDom.number_integer(v); }
-  bool number_unsigned(TJson::number_unsigned_t v) { return FDom.number_unsigned(v); }
+  // JSON pointers of the objects that had a repeated name.
+  std::vector<std::string> RepeatedKeyPaths;
+
+  bool null() {
+    NextValue();
+    return FDom.null();
+  }
+  bool boolean(bool v) {
+    NextValue();
+    return FDom.boolean(v);
+  }
+  bool number_integer(TJson::number_integer_t v) {
+    NextValue();
+    return FDom.number_integer(v);
+  }
+  bool number_unsigned(TJson::number_unsigned_t v) {
+    NextValue();
+    return FDom.number_unsigned(v);
+  }
   bool number_float(TJson::number_float_t v, const std::string& s) {
+    NextValue();
     FloatTexts.push_back(s);
     return FDom.number_float(v, s);
   }
-  bool string(std::string& v) { return FDom.string(v); }
-  bool binary(TJson::binary_t& v) { return FDom.binary(v); }
+  bool string(std::string& v) {
+    NextValue();
+    return FDom.string(v);
+  }
+  bool binary(TJson::binary_t& v) {
+    NextValue();
+    return FDom.binary(v);
+  }
   bool start_object(std::size_t n) {
+    NextValue();
     FKeys.emplace_back();
+    FFrames.push_back({false, 0, {}, false});
     return FDom.start_object(n);
   }
   bool key(std::string& v) {
-    if (!FKeys.empty() && !FKeys.back().insert(v).second) RepeatedKey = true;
+    if (!FKeys.empty() && !FKeys.back().insert(v).second) {
+      RepeatedKey = true;
+      if (!FFrames.back().Repeated) {
+        FFrames.back().Repeated = true;
+        RepeatedKeyPaths.push_back(CurrentPath());
+      }
+    }
+    FFrames.back().Token = v;
     return FDom.key(v);
   }
   bool end_object() {
     FKeys.pop_back();
+    FFrames.pop_back();
     return FDom.end_object();
   }
-  bool start_array(std::size_t n) { return FDom.start_array(n); }
-  bool end_array() { return FDom.end_array(); }
+  bool start_array(std::size_t n) {
+    NextValue();
+    FFrames.push_back({true, 0, {}, false});
+    return FDom.start_array(n);
+  }
+  bool end_array() {
+    FFrames.pop_back();
+    return FDom.end_array();
+  }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
     Error = e.what();
     return false;
   }
 
  private:
+  // One open object or array: the name or index of the value being read.
+  struct TFrame {
+    bool IsArray;
+    size_t Next;
+    std::string Token;
+    bool Repeated;
+  };
+  // A value starts: inside an array it takes the next index.
+  void NextValue() {
+    if (!FFrames.empty() && FFrames.back().IsArray)
+      FFrames.back().Token = std::to_string(FFrames.back().Next++);
+  }
+  // The JSON pointer of the innermost open container.
+  std::string CurrentPath() const {
+    std::string path;
+    for (size_t i = 0; i + 1 < FFrames.size(); ++i) {
+      path += '/';
+      for (const char c : FFrames[i].Token) {
+        if (c == '~')
+          path += "~0";
+        else if (c == '/')
+          path += "~1";
+        else
+          path += c;
+      }
+    }
+    return path;
+  }
+
   nlohmann::detail::json_sax_dom_parser<TJson> FDom;
   std::vector<std::unordered_set<std::string>> FKeys;
+  std::vector<TFrame> FFrames;
 };
 
 void JsonMappingPairFloats(const TJson& ANode, const std::vector<std::string>& ATexts, size_t& AIndex,
@@ -86,7 +159,12 @@ TQ3XJsonDocument::TQ3XJsonDocument(std::string_view AText) : FTexts(std::make_un
     JsonMappingPairFloats(FRoot, sax.FloatTexts, index, FTexts->Texts);
     if (index != sax.FloatTexts.size()) FTexts->Texts.clear();
   }
+  for (const std::string& path : sax.RepeatedKeyPaths) {
+    const TJson::json_pointer pointer(path);
+    if (FRoot.contains(pointer)) FTexts->RepeatedKeyObjects.insert(&FRoot.at(pointer));
+  }
   gJsonMappingLiveTexts.push_back(&FTexts->Texts);
+  gJsonMappingLiveRepeats.push_back(&FTexts->RepeatedKeyObjects);
 }
 
 TQ3XJsonDocument::~TQ3XJsonDocument() {
@@ -97,6 +175,19 @@ TQ3XJsonDocument::~TQ3XJsonDocument() {
       break;
     }
   }
+  for (auto it = gJsonMappingLiveRepeats.end(); it != gJsonMappingLiveRepeats.begin();) {
+    --it;
+    if (*it == &FTexts->RepeatedKeyObjects) {
+      gJsonMappingLiveRepeats.erase(it);
+      break;
+    }
+  }
+}
+
+bool JsonHasRepeatedKey(const TJson& AObject) {
+  for (const auto* repeats : gJsonMappingLiveRepeats)
+    if (repeats->contains(&AObject)) return true;
+  return false;
 }
 
 std::string JsonText(const TJson& AValue) {

@@ -65,6 +65,10 @@ class TQ3XJsonDocument {
 // received when it comes from a live document on this thread, else as
 // written), "true" or "false"; empty for null, objects and arrays.
 std::string JsonText(const TJson& AValue);
+// Whether the object named a member more than once in the text of the live
+// document on this thread it comes from (the parsed tree keeps only the
+// last value of such a name).
+bool JsonHasRepeatedKey(const TJson& AObject);
 // The value's text as a signed 64-bit decimal integer; false when the text
 // is not one.
 bool JsonTextToInt64(const std::string& AText, int64_t& AValue);

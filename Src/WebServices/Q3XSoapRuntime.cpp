@@ -12,6 +12,7 @@
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XDateUtils.h"
+#include "WebServices/Q3XSoapAttachments.h"
 #include "WebServices/Q3XSoapNamespaces.h"
 
 namespace q3x::soap {
@@ -377,25 +378,44 @@ std::string TQ3XHTTPRIO::BuildEnvelope(const std::vector<Ptr<ISoapHeader>>& AHea
 
 TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOperation,
                               const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
-  using namespace soap_runtime_detail;
   // Headers go with the one call they were handed for, also when writing
   // them fails.
   const std::vector<Ptr<ISoapHeader>> headers = std::exchange(FHeaders, {});
   std::string envelope = BuildEnvelope(headers, ANamespace, AOperation, AWriteArgs);
+  return Post(envelope, {});
+}
+
+TSoapNode TQ3XHTTPRIO::InvokeWithAttachments(
+    std::string_view ANamespace, std::string_view AOperation,
+    const std::function<void(TQ3XSoapWriter&, TSoapAttachmentList&)>& AWriteArgs) {
+  const std::vector<Ptr<ISoapHeader>> headers = std::exchange(FHeaders, {});
+  TSoapAttachmentList attachments;
+  std::string envelope = BuildEnvelope(headers, ANamespace, AOperation, [&](TQ3XSoapWriter& W) {
+    if (AWriteArgs) AWriteArgs(W, attachments);
+  });
+  return Post(envelope, attachments);
+}
+
+TSoapNode TQ3XHTTPRIO::Post(std::string& AEnvelope, const TSoapAttachmentList& AAttachments) {
+  using namespace soap_runtime_detail;
   // Takes the text over and wipes it on every way out.
-  const Ptr<TQ3XNukeString> request = NukeStringOnRelease(envelope);
+  const Ptr<TQ3XNukeString> request = NukeStringOnRelease(AEnvelope);
+  std::unique_ptr<TQ3XMultipartFileBody> multipart;
+  if (!AAttachments.empty())
+    multipart = std::make_unique<TQ3XMultipartFileBody>(request->Text(), AAttachments);
   TSoapHttpClient http;
   http.ConnectTimeout = HTTPWebNode.ConnectTimeout;
   http.ReadTimeout = HTTPWebNode.ReceiveTimeout;
   http.WriteTimeout = HTTPWebNode.SendTimeout;
   http.HTTPOptions |= hoNoProtocolErrorException;
-  http.Request().ContentType = "text/xml; charset=utf-8";
+  http.Request().ContentType = multipart ? multipart->ContentType() : "text/xml; charset=utf-8";
+  http.Request().BodySource = multipart.get();
   http.Request().Accept = "text/xml";
   http.Request().CustomHeaders.Set("SOAPAction", "\"\"");
   http.SetProxySettings(MakeAs<IQ3XProxySettingsRetriever, TTransportProxyRetriever>(HTTPWebNode));
   std::string answer;
   try {
-    http.DoRequest("POST", URL, &request->Text(), &answer);
+    http.DoRequest("POST", URL, multipart ? nullptr : &request->Text(), &answer);
   } catch (const EIdSocketError& e) {
     // Closed before any status line came.
     if (http.Response().ResponseCode == 0 && e.LastError() == 0) throw ESOAPHTTPException(0, e.what());

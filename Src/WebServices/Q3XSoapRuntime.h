@@ -328,6 +328,16 @@ struct TSoapTransport {
   int ReceiveTimeout = 10000;
 };
 
+// A file sent beside the envelope as a MIME part of its own, read from
+// disk while the request is written.
+struct TSoapAttachmentPart {
+  std::string ContentId;  // without angle brackets
+  std::string ContentType;
+  std::string TransferEncoding;
+  std::string FilePath;
+};
+using TSoapAttachmentList = std::vector<TSoapAttachmentPart>;
+
 // The remote-interface object: one endpoint, its transport and the headers
 // sent with every call.
 class TQ3XHTTPRIO {
@@ -348,6 +358,13 @@ class TQ3XHTTPRIO {
   // AWriteArgs writes arg0, arg1 ...
   TSoapNode Invoke(std::string_view ANamespace, std::string_view AOperation,
                    const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
+  // The same for arguments that may register attachments: with any, the
+  // request travels as multipart/related, the envelope first, then each
+  // file streamed from disk. A file that cannot be opened fails the call
+  // before anything is sent.
+  TSoapNode InvokeWithAttachments(
+      std::string_view ANamespace, std::string_view AOperation,
+      const std::function<void(TQ3XSoapWriter&, TSoapAttachmentList&)>& AWriteArgs);
   // The request text, as it would be sent (for diagnostics and tests).
   std::string BuildRequest(std::string_view ANamespace, std::string_view AOperation,
                            const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
@@ -356,6 +373,7 @@ class TQ3XHTTPRIO {
   std::string BuildEnvelope(const std::vector<Ptr<ISoapHeader>>& AHeaders, std::string_view ANamespace,
                             std::string_view AOperation,
                             const std::function<void(TQ3XSoapWriter&)>& AWriteArgs);
+  TSoapNode Post(std::string& AEnvelope, const TSoapAttachmentList& AAttachments);
   std::vector<Ptr<ISoapHeader>> FHeaders;
 };
 

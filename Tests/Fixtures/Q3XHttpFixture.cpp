@@ -38,7 +38,7 @@ std::string RawAnswer(const THttpAnswer& A) {
   std::string body = A.Encoding.empty() ? A.Body : Compress(A.Body, A.Encoding == "gzip");
   std::string out;
   if (A.Continue100) out += "HTTP/1.1 100 Continue\r\n\r\n";
-  out += "HTTP/1.1 " + std::to_string(A.Status) + " " + A.Reason + "\r\n";
+  out += A.Version + " " + std::to_string(A.Status) + " " + A.Reason + "\r\n";
   for (const auto& [n, v] : A.Headers) out += n + ": " + v + "\r\n";
   if (!A.Encoding.empty()) out += "Content-Encoding: " + A.Encoding + "\r\n";
   if (A.Close) out += "Connection: close\r\n";

@@ -21,6 +21,7 @@ struct THttpAnswer {
       : Status(AStatus), Reason(std::move(AReason)), Headers(std::move(AHeaders)), Body(std::move(ABody)) {}
   int Status = 200;
   std::string Reason = "OK";
+  std::string Version = "HTTP/1.1";  // the status line's protocol
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
   std::string Encoding;  // "gzip" or "deflate": the body is sent compressed

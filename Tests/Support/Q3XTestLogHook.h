@@ -85,4 +85,11 @@ class TLogCapture {
   Ptr<TRecordingLogHook> FHook;
 };
 
+// Whether an assertion with ATag was logged.
+inline bool LoggedAssert(TLogCapture& ALog, const std::string& ATag) {
+  for (const std::string& t : ALog->Texts())
+    if (t.starts_with("[ASSERT] " + ATag + " (")) return true;
+  return false;
+}
+
 }  // namespace q3x::test

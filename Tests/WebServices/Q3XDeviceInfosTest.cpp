@@ -7,60 +7,26 @@
 #include <sstream>
 #include <thread>
 
-#include "Client/Src/impl/Q3XClientConfigImpl.h"
 #include "Common/Q3XTimezoneIANASolver.h"
-#include "Packages/Network/Core/Q3XProxySettingsCache.h"
-#include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLang.h"
-#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
-#include "Packages/Utils/Q3XSingleton.h"
-#include "Support/Q3XTempDir.h"
+#include "Support/Q3XDeviceInfosSetup.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::device_infos_test {
 
-using test::TTempDir;
-
-class TNoProxyCache : public TInterfacedObject, public IQ3XProxySettingsCache {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsCache)
-  void Clear() override {}
-  void Add(const std::string&, const Ptr<IQ3XProxySettings>&) override {}
-  void Remove(const std::string&) override {}
-};
-
-// A fresh Config.xml in a temporary folder, "/etc/timezone" naming
-// Europe/Paris, and new device infos and local-zone solver.
+// Device infos on a fresh configuration (see TDeviceInfosSetup).
 class DeviceInfosTest : public testing::Test {
  protected:
-  void SetUp() override {
-    FConfig = Make<TQ3XClientConfig>(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), FDir.File("Config.xml"),
-                                     GetConvertDir(), MakeAs<IQ3XProxySettingsCache, TNoProxyCache>(), true);
-    SetDeviceInfosConfig(Ptr<IQ3XBaseConfig>(FConfig));
-    FSavedTimezoneFile = TimezoneFilePath();
-    FDir.Write("timezone", "Europe/Paris\n");
-    SetTimezoneFilePath(FDir.File("timezone"));
-    ReleaseTimezoneIANASolver();
-    TQ3XSingleton<TQ3XDeviceInfos>::ReleaseInstance();
-  }
-  void TearDown() override {
-    TQ3XSingleton<TQ3XDeviceInfos>::ReleaseInstance();
-    SetDeviceInfosConfig(nullptr);
-    SetTimezoneFilePath(FSavedTimezoneFile);
-    ReleaseTimezoneIANASolver();
-    LangUIHook()->UpdateLanguage(wlEn);
-  }
+  void TearDown() override { LangUIHook()->UpdateLanguage(wlEn); }
   std::string ConfigText() {
-    std::ifstream in(FDir.File("Config.xml"));
+    std::ifstream in(FSetup.Dir.File("Config.xml"));
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
 
-  TTempDir FDir;
-  Ptr<TQ3XClientConfig> FConfig;
-  std::string FSavedTimezoneFile;
+  test::TDeviceInfosSetup FSetup;
 };
 
 TEST_F(DeviceInfosTest, TheDocumentInKeyOrderWithoutBraces) {
@@ -98,22 +64,22 @@ TEST_F(DeviceInfosTest, TheDocumentInKeyOrderWithoutBraces) {
 
 TEST_F(DeviceInfosTest, TheInstallationIdIsMadeOnceAndSaved) {
   const Ptr<IQ3XDeviceInfos> d = GetDeviceInfos();
-  EXPECT_EQ(FConfig->GetInstallUUID(), "");
+  EXPECT_EQ(FSetup.Config->GetInstallUUID(), "");
   const std::string id = d->GetInstallUUID();
   EXPECT_EQ(id.size(), 38u);
-  EXPECT_EQ(FConfig->GetInstallUUID(), id);
+  EXPECT_EQ(FSetup.Config->GetInstallUUID(), id);
   EXPECT_NE(ConfigText().find(id), std::string::npos);
   EXPECT_EQ(d->GetInstallUUID(), id);
 
   // Gone from the configuration: the next call makes a new one.
-  FConfig->SetInstallUUID("");
+  FSetup.Config->SetInstallUUID("");
   const std::string next = d->GetInstallUUID();
   EXPECT_NE(next, id);
   EXPECT_NE(ConfigText().find(next), std::string::npos);
 }
 
 TEST_F(DeviceInfosTest, AnUnknownZoneFailsTheDocument) {
-  FDir.Write("timezone", "Mars/Olympus_Mons\n");
+  FSetup.Dir.Write("timezone", "Mars/Olympus_Mons\n");
   EXPECT_THROW(GetDeviceInfos()->AsJSON(), ETimeZoneNotFound);
 }
 

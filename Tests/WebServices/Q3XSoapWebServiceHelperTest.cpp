@@ -10,6 +10,7 @@
 
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
+#include "Fixtures/Q3XSoapServiceTest.h"
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
@@ -86,19 +87,7 @@ struct TClient {
 };
 
 // The process-wide connect infos of the signed-in user.
-class SoapCall : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Infos = CreateConnectInfos();
-    Infos->SetLogin("ann@example.org");
-    Infos->SetPassword(TQ3XSecureString("secret"));
-    Infos->SetQMDSAddress(Server.Url("/meet/"));
-    SetConnectInfos(Infos);
-  }
-  void TearDown() override { SetConnectInfos(nullptr); }
-  THttpFixture Server;
-  Ptr<IQ3XConnectInfos> Infos;
-};
+class SoapCall : public test::TSoapServiceTest {};
 
 TEST_F(SoapCall, KeyringPasswordGoesOutAsEncBase64InTheGoldenEnvelope) {
   test::TTestKeyring keyring;

@@ -4,6 +4,7 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "UI/Q3XSceneRouting.h"
+#include "UI/Q3XStylesHelper.h"
 
 int main(int argc, char** argv) {
   q3x::FoundationInitialize(argc, argv);
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   // window.
   q3x::SetLanguage(q3x::wlSystem);
   q3x::CreateStringsModule();
+  q3x::UIFrameworkInitialize();
   // The UI framework goes before the foundation it stands on.
   q3x::UIFrameworkShutdown();
   q3x::FoundationFinalize();

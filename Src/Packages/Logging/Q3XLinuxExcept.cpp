@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "Packages/Utils/Q3XFormat.h"
@@ -197,11 +198,44 @@ std::string Addr2LineText(const std::string& AAddress, const std::string& AModul
   return text;
 }
 
+namespace linux_except_detail {
+
+// addr2line's line for each frame (empty when it gave none). Reading a
+// module's debugging information is what costs, so each module is read once
+// for all of its frames: addr2line answers one line per address, in order.
+std::vector<std::string> FrameLocations(const TStackInfo& AStack) {
+  std::vector<std::string> lines(AStack.Frames.size());
+  std::map<std::string, std::vector<std::pair<size_t, std::string>>> byModule;
+  for (size_t i = 0; i < AStack.Frames.size(); ++i) {
+    std::string address, module;
+    if (ModuleRelative(AStack.Frames[i], address, module)) byModule[module].emplace_back(i, address);
+  }
+  for (const auto& [module, frames] : byModule) {
+    std::vector<std::string> args;
+    for (const auto& frame : frames) args.push_back(frame.second);
+    args.push_back("-e");
+    args.push_back(module);
+    int code = -1;
+    std::vector<std::string> out;
+    try {
+      out = TPosixUtils::Run("addr2line", args, code);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (out.size() != frames.size()) continue;  // not one line per address: not trusted
+    for (size_t k = 0; k < frames.size(); ++k) lines[frames[k].first] = out[k];
+  }
+  return lines;
+}
+
+}  // namespace linux_except_detail
+
 std::string FormatStackTrace(const TStackInfo& AStack) {
   if (AStack.Frames.empty()) return std::string();
   const int n = static_cast<int>(AStack.Frames.size());
   std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(AStack.Frames.data(), n), &std::free);
   const std::string programFolder = linux_except_detail::FolderOf(ProgramPathAsStarted());
+  const std::vector<std::string> locations = linux_except_detail::FrameLocations(AStack);
   std::string text;
   for (int i = 0; i < n; ++i) {
     TBacktraceLine l = ParseBacktraceLine(symbols ? symbols.get()[i] : "");
@@ -219,10 +253,7 @@ std::string FormatStackTrace(const TStackInfo& AStack) {
     std::string function = !l.Symbol.empty() ? DemangleSymbol(l.Symbol) : !l.Offset.empty() ? l.Offset : "?";
     std::string location = "?";
     if (!l.Address.empty()) {
-      std::string address, module;
-      std::string out;
-      if (linux_except_detail::ModuleRelative(AStack.Frames[i], address, module))
-        out = Addr2LineText(address, module);
+      const std::string& out = locations[i];
       if (out.empty() || out.find("??:0") != std::string::npos || out.find("??:?") != std::string::npos) {
         location = l.Address;
       } else {

@@ -9,6 +9,7 @@
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -447,6 +448,7 @@ void RegisterStandardProperties() {
       "Width", K::Int, [](Form& w) { return w.width(); }, [i](Form& w, double v) { w.setWidth(i(v)); });
   r.add<Form>(
       "Height", K::Int, [](Form& w) { return w.height(); }, [i](Form& w, double v) { w.setHeight(i(v)); });
+  RegisterDrawnProperties();
 }
 
 }  // namespace q3x::ui

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
@@ -18,7 +20,7 @@ std::set<Form*>& LiveForms() {
 }
 
 Button* FindButton(Object& ARoot, bool ADefault) {
-  for (Object* o : ARoot.children()) {
+  for (Object* o : TreeChildren(ARoot)) {
     if (auto* b = dynamic_cast<Button*>(o))
       if (b->visible() && b->enabled() && (ADefault ? b->isDefault() : b->isCancel())) return b;
     if (auto* c = dynamic_cast<Control*>(o); c && !c->visible()) continue;
@@ -117,7 +119,7 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
           FImpl->top = y;
           FImpl->width = e->width;
           FImpl->height = e->height;
-          if (resized && onResize) onResize(this);
+          if (resized) this->resized();
         });
         return false;
       },
@@ -246,6 +248,14 @@ void Form::show() {
 }
 
 void Form::hide() { FImpl->window.hide(); }
+
+void Form::layoutNow() {
+  if (FImpl->window.get_visible()) gtk_container_check_resize(GTK_CONTAINER(FImpl->window.gobj()));
+}
+
+void Form::resized() {
+  if (onResize) onResize(this);
+}
 bool Form::visible() const { return FImpl->window.get_visible(); }
 
 void Form::activate() {
@@ -285,8 +295,9 @@ Control* Form::focused() const {
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
-    if (auto* c = dynamic_cast<Control*>(o); c && c->impl().widget == w) return c;
-    for (Object* child : o->children()) stack.push_back(child);
+    if (auto* c = dynamic_cast<Control*>(o); c && (c->impl().widget == w || c->impl().focusWidget == w))
+      return c;
+    for (Object* child : TreeChildren(*o)) stack.push_back(child);
   }
   return nullptr;
 }

@@ -73,6 +73,8 @@ class Form : public Object {
   bool active() const;
   // Asks onClose; the action decides (hide by default).
   void close();
+  // Lays a shown window's controls out now instead of before its next frame.
+  void layoutNow();
 
   // The control that has the keyboard focus, if it is one of this form's.
   Control* focused() const;
@@ -83,6 +85,9 @@ class Form : public Object {
   // Escape to the cancel button.
   virtual void keyDown(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift);
   virtual void keyUp(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift);
+  // The window's size changed; the default runs onResize. Subclasses that
+  // track the size do it here and keep onResize free for their owners.
+  virtual void resized();
 
   // What the window shows now (its client area).
   bool screenshot(Bitmap& ABitmap) const;

@@ -71,6 +71,8 @@ class Object : public TObject {
 
   Object* owner() const { return FOwner; }
   const std::vector<Object*>& components() const { return FComponents; }
+  // Leaves the owner's components: the owner no longer destroys it.
+  void leaveOwner();
 
   // Called once, at the start of the destruction, with the object.
   uint64_t onDestroyed(DestroyedHandler AHandler);
@@ -101,8 +103,6 @@ class Object : public TObject {
   void destroyContents();
   // Moves the object to the end of its parent's children (in front).
   void moveToFront();
-  // Leaves the owner's components: the owner no longer destroys it.
-  void leaveOwner();
 
  private:
   std::string FName;

@@ -6,6 +6,7 @@
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -49,6 +50,10 @@ Control* MakePart(const std::string& AKind, Object* AOwner) {
   if (AKind == "Rectangle") return new Rectangle(AOwner);
   if (AKind == "Label" || AKind == "Text") return new Label(AOwner);
   if (AKind == "Button") return new Button(AOwner);
+  if (AKind == "Path") return new Path(AOwner);
+  if (AKind == "Circle") return new Circle(AOwner);
+  if (AKind == "RoundRect") return new RoundRect(AOwner);
+  if (AKind == "Image") return new Image(AOwner);
   return nullptr;
 }
 
@@ -106,6 +111,7 @@ void StyledControl::applyStyleLookup() {
     for (size_t i = before; i < childCount(); ++i) FStyleChildren.push_back(children()[i]);
     endUpdate();
   }
+  styleApplied();
   if (onApplyStyleLookup) App::guarded([this] { onApplyStyleLookup(this); });
 }
 
@@ -157,6 +163,20 @@ void StyledControl::buildPart(const StylePart& APart, Control& AParent, const st
     if (auto* v = APart.property("Fill.Color")) rect->setFillColor(ParseStyleColor(*v).value_or(0));
     if (auto* v = APart.property("Stroke.Color")) rect->setStrokeColor(ParseStyleColor(*v).value_or(0));
     if (auto* v = APart.property("Stroke.Thickness")) rect->setStrokeThickness(Number(*v));
+  }
+  if (auto* shape = dynamic_cast<Shape*>(c)) {
+    if (auto* v = APart.property("Fill.Color")) shape->setFillColor(ParseStyleColor(*v).value_or(0));
+    if (auto* v = APart.property("Stroke.Color")) shape->setStrokeColor(ParseStyleColor(*v).value_or(0));
+    if (auto* v = APart.property("Stroke.Thickness")) shape->setStrokeThickness(Number(*v));
+    if (auto* v = APart.property("Fill.StyleLookup")) shape->setFillStyleLookup(*v);
+  }
+  if (auto* path = dynamic_cast<Path*>(c)) {
+    if (auto* v = APart.property("Data.Data")) path->setData(*v);
+    if (auto* v = APart.property("Data.StyleLookup")) path->setDataStyleLookup(*v);
+    if (auto* v = APart.property("WrapMode"))
+      path->setWrapMode(*v == "Fit"        ? Path::WrapMode::Fit
+                        : *v == "Original" ? Path::WrapMode::Original
+                                           : Path::WrapMode::Stretch);
   }
   for (const StylePart& child : APart.children) buildPart(child, *c, ATemplate);
   c->endUpdate();

@@ -64,6 +64,10 @@ class StyledControl : public Control {
   StylesData stylesData{*this};
   NotifyHandler onApplyStyleLookup;
 
+ protected:
+  // The style children were just built, before onApplyStyleLookup runs.
+  virtual void styleApplied() {}
+
  private:
   friend class StylesData::Slot;
   Object* findStyleObject(const std::string& AName);

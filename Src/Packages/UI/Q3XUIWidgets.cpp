@@ -306,6 +306,13 @@ ScrollBox::ScrollBox(Object* AOwner)
   scrolled.add(WidgetOf(*FContent));
 }
 
+std::vector<Object*> TreeChildren(const Object& AObject) {
+  std::vector<Object*> r;
+  if (auto* box = dynamic_cast<const ScrollBox*>(&AObject)) r.push_back(&box->content());
+  r.insert(r.end(), AObject.children().begin(), AObject.children().end());
+  return r;
+}
+
 PointF ScrollBox::viewportPosition() const {
   auto& scrolled = widgets_detail::ScrolledOf(*this);
   return {static_cast<float>(scrolled.get_hadjustment()->get_value()),
@@ -374,16 +381,30 @@ ListBox::~ListBox() {
   destroyContents();
 }
 
-ListBoxItem* ListBox::addItem(ListBoxItem* AItem) {
+ListBoxItem* ListBox::addItem(ListBoxItem* AItem) { return insertItem(AItem, count()); }
+
+ListBoxItem* ListBox::insertItem(ListBoxItem* AItem, int AIndex) {
+  if (AIndex < 0 || AIndex > count()) AIndex = count();
   auto* row = new Row{AItem, new Gtk::ListBoxRow(), 0};
   row->row->set_activatable(false);
   row->row->set_can_focus(false);
   row->row->add(WidgetOf(*AItem));
   row->row->show();
-  static_cast<Gtk::ListBox*>(FList)->append(*row->row);
+  static_cast<Gtk::ListBox*>(FList)->insert(*row->row, AIndex);
   row->destroyedId = AItem->onDestroyed([this](Object* o) { forget(o); });
-  FItems.push_back(row);
+  FItems.insert(FItems.begin() + AIndex, row);
+  AItem->FListBox = this;
   return AItem;
+}
+
+void ListBox::removeItem(ListBoxItem* AItem) {
+  auto it = std::find_if(FItems.begin(), FItems.end(), [AItem](Row* r) { return r->item == AItem; });
+  if (it == FItems.end()) return;
+  AItem->removeDestroyedHandler((*it)->destroyedId);
+  // Cleared here, not in forget(): that also runs from the item's own
+  // destruction, when it is no longer a ListBoxItem.
+  AItem->FListBox = nullptr;
+  forget(AItem);
 }
 
 ListBoxItem* ListBox::addItem(const std::string& AStyleLookup) {
@@ -420,6 +441,7 @@ ListBoxItem* ListBox::item(int AIndex) const {
 }
 
 void ListBox::setShowScrollBars(bool AShow) {
+  FShowScrollBars = AShow;
   widgets_detail::ScrolledOf(*this).set_policy(Gtk::POLICY_NEVER, widgets_detail::BarPolicy(AShow));
 }
 

@@ -128,11 +128,22 @@ class ScrollBox : public Control {
   Layout* FContent;
 };
 
+// The objects below AObject in the control tree: the content of a scroll box
+// (owned by the box, not its child), then its children in z-order.
+std::vector<Object*> TreeChildren(const Object& AObject);
+
 // One row of a list box: a styled control (its look a template of named
 // parts) that is not hit-testable itself.
+class ListBox;
 class ListBoxItem : public StyledControl {
  public:
   explicit ListBoxItem(Object* AOwner = nullptr);
+  // The list that shows the item; null when none.
+  ListBox* listBox() const { return FListBox; }
+
+ private:
+  friend class ListBox;
+  ListBox* FListBox = nullptr;
 };
 
 // A vertical list of items in a scrolled window; the list owns its items.
@@ -145,9 +156,17 @@ class ListBox : public Control {
   // A new item looked up from the template AStyleLookup.
   ListBoxItem* addItem(const std::string& AStyleLookup);
   void clear();
+  // Takes AItem over as the row at AIndex (the last row when AIndex is
+  // out of range).
+  ListBoxItem* insertItem(ListBoxItem* AItem, int AIndex);
+  // Takes AItem's row out of the list without freeing the item: its owner
+  // (or whoever took it) frees it later.
+  void removeItem(ListBoxItem* AItem);
   int count() const { return static_cast<int>(FItems.size()); }
   ListBoxItem* item(int AIndex) const;
   void setShowScrollBars(bool AShow);
+  // Whether the list has its vertical bar (hidden bars still scroll).
+  bool showsScrollBars() const { return FShowScrollBars; }
   // The vertical bar: its value and the largest value it takes.
   float barValue() const;
   void setBarValue(float AValue);
@@ -160,7 +179,7 @@ class ListBox : public Control {
   void forget(Object* AItem);
   void* FList;  // the GtkListBox
   std::vector<Row*> FItems;
-  bool FFollowBottom = false, FOwnMove = false;
+  bool FFollowBottom = false, FOwnMove = false, FShowScrollBars = true;
 };
 
 }  // namespace q3x::ui

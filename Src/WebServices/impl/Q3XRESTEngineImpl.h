@@ -2,6 +2,8 @@
 // data objects.
 #pragma once
 
+#include <concepts>
+#include <string>
 #include <tuple>
 
 #include "WebServices/Q3XJX2.h"
@@ -129,6 +131,73 @@ class TQ3XJX2Response : public TIJX2, public virtual IQ3XJX2Response {
 
  private:
   Ptr<IQ3XJX2ResponseInfos> FInfos;
+};
+
+struct IQ3XConnectInfos;
+struct IQ3XProxySettingsRetriever;
+
+// A typed REST call that could not be built: a path value that is no path
+// segment, a header line that is not one.
+Q3X_DECLARE_ERROR(ERestEngineError, Exception)
+
+// The typed REST call: one HTTPS request made of a typed client's
+// arguments, its answer decoded into an object of the operation's class
+// with the response infos of the call. It keeps no state: the only lasting
+// effect of a call is on the REST part of the connect infos (the stored
+// user token and the time it was stored).
+class TRestEngine : public TInterfacedObject, public virtual IRestEngine {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IRestEngine)
+  TRestEngine() = delete;
+
+  // AVerb: trimmed, letters compared without case; APath appended to the
+  // service infos' base URI, "{name}" placeholders filled from the request
+  // infos' Path (names without case, each value percent-encoded as one path
+  // segment); the request infos' Query appended. Managed calls carry
+  // "Authorization: Bearer " and the stored session token. The answer (any
+  // status) is decoded into a new T; the result is never nil. Error
+  // statuses and transport failures show in the response infos only; a
+  // call that cannot be built (request object, path values, header lines)
+  // raises.
+  template <class T>
+  requires std::derived_from<T, TQ3XJX2Response>
+  static Ptr<IQ3XJX2Response> Execute(const std::string& AVerb, const std::string& APath,
+                                      const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                      const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
+                                      const Ptr<IQ3XJX2RequestInfos>& AReqInfo,
+                                      const std::string& AContentType, const Ptr<IJX2>& AReq,
+                                      const std::string& AAccept,
+                                      const Ptr<IQ3XProxySettingsRetriever>& AProxyRetriever) {
+    return ExecuteAs(&NewAnswer<T>, AVerb, APath, AConnectInfos, ASvcInfo, AReqInfo, AContentType, AReq,
+                     AAccept, AProxyRetriever);
+  }
+
+  // Whether the call is managed (connect infos given, neither infos with
+  // Managed false); makes sure the connect infos hold a user token.
+  static bool ValidateSessionToken(const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
+                                   const Ptr<IQ3XJX2RequestInfos>& AReqInfo,
+                                   const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                   const Ptr<IQ3XProxySettingsRetriever>& AProxyRetriever);
+
+  // The time-outs of a call's HTTP client in ms (connect 4000, read 10000);
+  // tests shorten them.
+  static void SetTimeouts(int AConnectMs, int AReadMs);
+
+  using TNewAnswer = Ptr<TIJX2> (*)();
+  // Execute for the class whose new answers ANew makes.
+  static Ptr<IQ3XJX2Response> ExecuteAs(TNewAnswer ANew, const std::string& AVerb, const std::string& APath,
+                                        const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                        const Ptr<IQ3XJX2RequestInfos>& ASvcInfo,
+                                        const Ptr<IQ3XJX2RequestInfos>& AReqInfo,
+                                        const std::string& AContentType, const Ptr<IJX2>& AReq,
+                                        const std::string& AAccept,
+                                        const Ptr<IQ3XProxySettingsRetriever>& AProxyRetriever);
+
+ private:
+  template <class T>
+  static Ptr<TIJX2> NewAnswer() {
+    return Make<T>();
+  }
 };
 
 }  // namespace q3x

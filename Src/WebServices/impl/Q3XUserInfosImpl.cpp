@@ -66,10 +66,12 @@ void TQ3XUserBaseInfos::Assign(const IQ3XUserBaseInfosPtr& ASource) {
   FTimeZoneID = ASource->GetTimeZoneID();
 }
 
-std::string TQ3XUserBaseInfos::GetFullName() {
-  if (!FFirstName.empty() && !FLastName.empty()) return FFirstName + " " + FLastName;
-  return FFirstName.empty() ? FLastName : FFirstName;
+std::string UserFullName(const std::string& AFirstName, const std::string& ALastName) {
+  if (!AFirstName.empty() && !ALastName.empty()) return AFirstName + " " + ALastName;
+  return AFirstName.empty() ? ALastName : AFirstName;
 }
+
+std::string TQ3XUserBaseInfos::GetFullName() { return UserFullName(FFirstName, FLastName); }
 
 // ---------------------------------------------------------------------------
 

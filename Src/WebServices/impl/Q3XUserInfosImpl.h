@@ -14,6 +14,8 @@ namespace q3x {
 // 33 trimmed from both ends, then lower-cased with the full Unicode mapping,
 // the same whatever the user's locale.
 std::string NormalizeUserEmail(std::string_view AEmail);
+// "First Last" when both are set, else whichever is set (or empty).
+std::string UserFullName(const std::string& AFirstName, const std::string& ALastName);
 
 class TQ3XUserBaseInfos : public TInterfacedObject, public virtual IQ3XUserBaseInfos, public IQ3XCloneable {
  public:

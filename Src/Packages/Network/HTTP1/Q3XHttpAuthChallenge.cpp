@@ -2,9 +2,9 @@
 
 #include "Packages/Utils/Q3XAsciiText.h"
 
-namespace q3x::http_auth_challenge_detail {
+namespace q3x {
 
-bool IsTokenChar(char c) {
+bool IsHttpTokenChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   switch (c) {
     case '!':
@@ -28,7 +28,11 @@ bool IsTokenChar(char c) {
   }
 }
 
-bool IsToken68Char(char c) { return IsTokenChar(c) || c == '/' || c == '='; }
+}  // namespace q3x
+
+namespace q3x::http_auth_challenge_detail {
+
+bool IsToken68Char(char c) { return IsHttpTokenChar(c) || c == '/' || c == '='; }
 
 class TChallengeReader {
  public:
@@ -45,7 +49,7 @@ class TChallengeReader {
 
   std::string Token() {
     const size_t start = FPos;
-    while (FPos < FText.size() && IsTokenChar(FText[FPos])) ++FPos;
+    while (FPos < FText.size() && IsHttpTokenChar(FText[FPos])) ++FPos;
     return std::string(FText.substr(start, FPos - start));
   }
 
@@ -78,7 +82,7 @@ class TChallengeReader {
   // Whether a "name =" follows at the current position (without moving).
   bool ParamAhead() const {
     size_t p = FPos;
-    while (p < FText.size() && IsTokenChar(FText[p])) ++p;
+    while (p < FText.size() && IsHttpTokenChar(FText[p])) ++p;
     if (p == FPos) return false;
     while (p < FText.size() && (FText[p] == ' ' || FText[p] == '\t')) ++p;
     if (p >= FText.size() || FText[p] != '=') return false;

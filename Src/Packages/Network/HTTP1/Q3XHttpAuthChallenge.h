@@ -26,6 +26,9 @@ struct TQ3XHttpChallenge {
 // separated by commas).
 std::vector<TQ3XHttpChallenge> ParseHttpChallenges(const std::vector<std::string>& AHeaderValues);
 
+// Whether C may stand in an HTTP token (a header name, a scheme name).
+bool IsHttpTokenChar(char C);
+
 // AValue as an HTTP quoted string: enclosed in double quotes, with every
 // double quote and backslash inside escaped by a backslash and control
 // characters (but tabs) left out.

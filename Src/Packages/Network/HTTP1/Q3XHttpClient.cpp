@@ -1,5 +1,6 @@
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <zlib.h>
 
@@ -96,6 +97,8 @@ struct TConnection {
   // The origin the server's scheme object and URL credentials belong to.
   std::string AuthOrigin;
   bool UrlCredentials = false;
+  // The size a body read may reach.
+  uint64_t BodyLimit = 1024ull * 1024 * 1024;
 
   TConnection() : Tcp(std::in_place, Ioc) {}
 
@@ -240,7 +243,7 @@ struct TConnection {
 
   // Writes in pieces, each under a time-out of its own: the time-out is for
   // a peer that stops taking data, not for a long upload.
-  void WriteRaw(const std::string& AData, int ATimeoutMs) {
+  void WriteRaw(std::string_view AData, int ATimeoutMs) {
     constexpr size_t kPiece = 64 * 1024;
     for (size_t pos = 0; pos < AData.size(); pos += kPiece) {
       const auto piece = asio::buffer(AData.data() + pos, std::min(kPiece, AData.size() - pos));
@@ -255,7 +258,7 @@ struct TConnection {
   bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly) {
     for (;;) {
       Parser.emplace();
-      Parser->body_limit(1024ull * 1024 * 1024);
+      Parser->body_limit(BodyLimit);
       Parser->header_limit(256 * 1024);
       if (AHeadOnly) Parser->skip(true);
       const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
@@ -411,6 +414,10 @@ TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl) {
     if (c != std::string_view::npos) portText = authority.substr(c + 1);
   }
   u.Host = AsciiLowerCopy(u.Host);
+  // A host goes into request lines and header lines as it is: no blank,
+  // control character or DEL may stand in it.
+  for (const char ch : u.Host)
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) return u;
   unsigned port = u.Protocol == "https" ? 443 : 80;
   if (!portText.empty()) {
     port = 0;
@@ -471,7 +478,8 @@ void TQ3XProxyConnectionInfo::AssignFrom(const TQ3XProxyConnectionInfo& AOther) 
   BasicAuthentication = AOther.BasicAuthentication;
 }
 
-std::string InflateHttpBody(std::string_view AData) {
+std::string InflateHttpBody(std::string_view AData, size_t AMaxSize) {
+  bool tooLarge = false;
   auto run = [&](int AWindowBits, std::string& AOut) {
     z_stream z{};
     if (inflateInit2(&z, AWindowBits) != Z_OK) return false;
@@ -485,15 +493,21 @@ std::string InflateHttpBody(std::string_view AData) {
       rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END) break;
       AOut.append(buf, sizeof buf - z.avail_out);
+      if (AMaxSize != 0 && AOut.size() > AMaxSize) {
+        tooLarge = true;
+        break;
+      }
       if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // truncated
     }
     inflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return rc == Z_STREAM_END && !tooLarge;
   };
   std::string out;
   if (run(15 + 32, out)) return out;  // gzip or zlib
+  if (tooLarge) throw EIdException("Decompressed body exceeds " + std::to_string(AMaxSize) + " bytes");
   out.clear();
   if (run(-15, out)) return out;  // raw deflate, as some servers send it
+  if (tooLarge) throw EIdException("Decompressed body exceeds " + std::to_string(AMaxSize) + " bytes");
   throw EIdException("Corrupt compressed body");
 }
 
@@ -530,6 +544,8 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   if (!FImpl->Url.Valid) throw EIdException("Invalid URL");
   // A length set for one request does not frame the next.
   FRequest.ContentLength = -1;
+  // A body held undecoded is bounded like a decoded one.
+  FImpl->BodyLimit = MaxDecodedSize != 0 ? MaxDecodedSize : 1024ull * 1024 * 1024;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
@@ -611,6 +627,8 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       !absolute ? originTarget
                 : (encode ? http_client_detail::EncodeTarget(u.WithoutUserInfo()) : u.WithoutUserInfo());
   const std::string_view body = ABody ? std::string_view(*ABody) : std::string_view();
+  IQ3XHttpBodySource* source =
+      FRequest.Method != "GET" && FRequest.Method != "HEAD" ? FRequest.BodySource : nullptr;
   std::string head;
   // The head is written inside the header-building hook, so that a
   // credential resolved there exists only while the head is made. The joined
@@ -622,7 +640,10 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     std::string authValue;
     if (FRequest.Authentication && !FRequest.Authentication->Username().empty()) {
       FRequest.Authentication->SetRequest(FRequest.Method, originTarget);
-      FRequest.Authentication->SetRequestBody(body);
+      if (source)
+        FRequest.Authentication->ClearRequestBody();
+      else
+        FRequest.Authentication->SetRequestBody(body);
       authValue = FRequest.Authentication->Authentication();
     } else if (FRequest.BasicAuthentication && (!FRequest.Username.empty() || !FRequest.Password.IsEmpty())) {
       TIdBasicAuthentication basic;
@@ -634,15 +655,21 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     std::string proxyValue;
     if (absolute && FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
       FProxyParams.Authentication->SetRequest(FRequest.Method, target);
-      FProxyParams.Authentication->SetRequestBody(body);
+      if (source)
+        FProxyParams.Authentication->ClearRequestBody();
+      else
+        FProxyParams.Authentication->SetRequestBody(body);
       proxyValue = FProxyParams.Authentication->Authentication();
     }
     const Ptr<TQ3XNukeString> proxyAuth = NukeStringOnRelease(proxyValue);
     const std::string cookie = AllowCookies ? d.CookieHeader() : std::string();
     int64_t length = FRequest.ContentLength;
-    if (length < 0 && ABody) length = static_cast<int64_t>(ABody->size());
+    if (source)
+      length = static_cast<int64_t>(source->Size());
+    else if (length < 0 && ABody)
+      length = static_cast<int64_t>(ABody->size());
     const std::string contentLength =
-        length >= 0 && (ABody || FRequest.Method != "GET") ? std::to_string(length) : std::string();
+        length >= 0 && (ABody || source || FRequest.Method != "GET") ? std::to_string(length) : std::string();
 
     size_t need = 0;
     bool write = false;
@@ -652,12 +679,16 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       else
         need += APiece.size();
     };
-    const auto line = [&](std::string_view AName, std::string_view AValue) {
-      if (AValue.empty()) return;
+    // The client's own lines are left out when empty; the caller's custom
+    // lines go out as they are, an empty value too.
+    const auto anyLine = [&](std::string_view AName, std::string_view AValue) {
       put(AName);
       put(": ");
       put(AValue);
       put("\r\n");
+    };
+    const auto line = [&](std::string_view AName, std::string_view AValue) {
+      if (!AValue.empty()) anyLine(AName, AValue);
     };
     const auto all = [&] {
       put(FRequest.Method);
@@ -676,7 +707,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
       if (auth) line("Authorization", auth->Text());
       if (proxyAuth) line("Proxy-Authorization", proxyAuth->Text());
       line("Cookie", cookie);
-      for (const auto& [n, v] : FRequest.CustomHeaders.Items) line(n, v);
+      for (const auto& [n, v] : FRequest.CustomHeaders.Items) anyLine(n, v);
       line("Content-Length", contentLength);
       put("\r\n");
     };
@@ -689,6 +720,28 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
   d.WriteRaw(joined->Text(), WriteTimeoutMs());
+  if (source) {
+    // Exactly the announced length, or the request fails unfinished.
+    const uint64_t size = source->Size();
+    source->Rewind();
+    // The block may hold the envelope's password: wiped on every way out.
+    std::vector<char> block(64 * 1024);
+    struct TBlockWipe {
+      std::vector<char>& Block;
+      ~TBlockWipe() { OPENSSL_cleanse(Block.data(), Block.size()); }
+    } wipeBlock{block};
+    uint64_t sent = 0;
+    while (sent < size) {
+      const size_t n =
+          source->Read(block.data(), static_cast<size_t>(std::min<uint64_t>(block.size(), size - sent)));
+      if (n == 0) {
+        d.Close();
+        throw EIdException("The request body ended before its announced length");
+      }
+      d.WriteRaw(std::string_view(block.data(), n), WriteTimeoutMs());
+      sent += n;
+    }
+  }
 }
 
 bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
@@ -723,7 +776,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     d.ReadBody(ReadTimeout);
     const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
     if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
-      d.Body = InflateHttpBody(d.Body);
+      d.Body = InflateHttpBody(d.Body, MaxDecodedSize);
   }
   // Closed when either side said so.
   if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
@@ -781,8 +834,12 @@ TIdHTTPWhatsNext TQ3XHttpClient::HandleAuthentication(bool AProxy, const std::st
     }
   }
   auth->AuthParams() = challenges;
-  // The body of this request, empty when it has none, never an earlier one.
-  auth->SetRequestBody(ABody ? std::string_view(*ABody) : std::string_view());
+  // The body of this request, empty when it has none, never an earlier one;
+  // a streamed body is not at hand, so it is left out of the answer.
+  if (FRequest.BodySource && FRequest.Method != "GET" && FRequest.Method != "HEAD")
+    auth->ClearRequestBody();
+  else
+    auth->SetRequestBody(ABody ? std::string_view(*ABody) : std::string_view());
   for (;;) {
     switch (auth->Next()) {
       case wnDoRequest:

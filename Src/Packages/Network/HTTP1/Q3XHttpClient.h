@@ -125,6 +125,18 @@ std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative);
 // The host as URIs and Host headers write it: an IPv6 address in brackets.
 std::string HttpUriHost(const std::string& AHost);
 
+// A request body read piece by piece while it is written (a large file,
+// say), so that it is never held whole. Rewind starts it over when the
+// request is sent again (an authentication round, a redirect).
+class IQ3XHttpBodySource {
+ public:
+  virtual ~IQ3XHttpBodySource() = default;
+  virtual uint64_t Size() = 0;
+  virtual void Rewind() = 0;
+  // Up to ASize bytes; 0 at the end.
+  virtual size_t Read(char* AData, size_t ASize) = 0;
+};
+
 struct TQ3XHttpRequest {
   std::string Method = "GET";
   std::string URL;
@@ -136,6 +148,9 @@ struct TQ3XHttpRequest {
   std::string CacheControl;
   std::string ContentType;
   int64_t ContentLength = -1;  // -1: from the body
+  // Not owned; when set, the body of requests other than GET and HEAD,
+  // in place of the one handed to DoRequest.
+  IQ3XHttpBodySource* BodySource = nullptr;
   TQ3XHttpHeaders CustomHeaders;
   // Server credentials and the scheme object answering the server.
   std::string Username;
@@ -224,6 +239,9 @@ class TQ3XHttpClient : public TObject {
   int MaxHeaderLines = 255;
   bool AllowCookies = true;
   bool DecodeContent = false;  // ask for and decode gzip and deflate answers
+  // The size a decoded body may reach, in bytes (0: no limit); past it the
+  // request fails. Set, it also bounds a body as read (else 1 GiB).
+  size_t MaxDecodedSize = 0;
   unsigned HTTPOptions = hoForceEncodeParams;
   TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
   // Rounds answered for the server and for the proxy in the current request.
@@ -305,7 +323,8 @@ class TQ3XHttpClient : public TObject {
   TIdHTTPWhatsNext HandleAuthentication(bool AProxy, const std::string* ABody);
 };
 
-// gzip, zlib or raw deflate data inflated; raises on corrupt data.
-std::string InflateHttpBody(std::string_view AData);
+// gzip, zlib or raw deflate data inflated; raises on corrupt data and, when
+// AMaxSize is not 0, on data that inflates past AMaxSize bytes.
+std::string InflateHttpBody(std::string_view AData, size_t AMaxSize = 0);
 
 }  // namespace q3x

@@ -37,6 +37,9 @@ class TIdAuthentication : public TObject {
   }
   // The request body, for schemes that protect it.
   virtual void SetRequestBody(std::string_view ABody) { (void)ABody; }
+  // The request body is streamed and not at hand: schemes that protect
+  // bodies answer without it.
+  virtual void ClearRequestBody() {}
   // The value of the "Authorization" or "Proxy-Authorization" header.
   virtual std::string Authentication() = 0;
   // Whether the connection must stay open between the rounds.

@@ -36,6 +36,11 @@ void TQ3XIdDigestAuthentication::SetRequestBody(std::string_view ABody) {
   FBodySet = true;
 }
 
+void TQ3XIdDigestAuthentication::ClearRequestBody() {
+  FBody.clear();
+  FBodySet = false;
+}
+
 void TQ3XIdDigestAuthentication::ParseChallenge() {
   FDomain.clear();
   FQopOptions.clear();

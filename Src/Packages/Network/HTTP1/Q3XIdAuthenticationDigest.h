@@ -24,6 +24,7 @@ class TQ3XIdDigestAuthentication : public TIdAuthentication {
   void Reset() override;
   void SetRequest(std::string_view AMethod, std::string_view AUri) override;
   void SetRequestBody(std::string_view ABody) override;
+  void ClearRequestBody() override;
   std::string Authentication() override;
   bool KeepAlive() const override { return false; }
   std::string_view SchemeName() const override { return Class.Name; }

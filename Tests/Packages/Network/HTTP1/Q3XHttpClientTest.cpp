@@ -267,6 +267,39 @@ TEST(HttpClient, DigestHashesTheBodyAndTargetSent) {
     EXPECT_TRUE(matches) << k.Method << " " << k.Path << ": " << reqs.back().Header("Authorization");
     EXPECT_EQ(qop, k.Chosen) << k.Method << " " << k.Path;
   }
+
+  // A streamed body is not at hand to hash: "auth" where it is offered (on
+  // the same kept scheme object, which hashed a body before), and a
+  // challenge asking for "auth-int" alone is left unanswered, not retried.
+  struct TStreamedBody : IQ3XHttpBodySource {
+    std::string Text = "streamed body";
+    size_t At = 0;
+    uint64_t Size() override { return Text.size(); }
+    void Rewind() override { At = 0; }
+    size_t Read(char* AData, size_t ASize) override {
+      const size_t n = std::min(ASize, Text.size() - At);
+      std::copy_n(Text.data() + At, n, AData);
+      At += n;
+      return n;
+    }
+  } streamed;
+  server.Route("POST", "/stream", {challenge("auth,auth-int"), {200, "OK", {}, "in"}});
+  server.Route("POST", "/stream-int", {challenge("auth-int")});
+  c.Request().BodySource = &streamed;
+  EXPECT_EQ(c.Post(server.Url("/stream"), ""), "in");
+  auto reqs = server.Requests();
+  EXPECT_EQ(reqs.back().Body, streamed.Text);
+  const auto [matches, qop] = CheckDigest(reqs.back(), "s3cret", "");
+  EXPECT_TRUE(matches) << reqs.back().Header("Authorization");
+  EXPECT_EQ(qop, "auth");
+  const size_t before = reqs.size();
+  try {
+    c.Post(server.Url("/stream-int"), "");
+    ADD_FAILURE();
+  } catch (const EIdHTTPProtocolException& e) {
+    EXPECT_EQ(e.ErrorCode(), 401);
+  }
+  EXPECT_EQ(server.Requests().size(), before + 1);
 }
 
 TEST(HttpClient, UrlParts) {
@@ -282,6 +315,10 @@ TEST(HttpClient, UrlParts) {
   EXPECT_EQ(ParseHttpUrl("http://[::1]/").HostHeader(), "[::1]");
   EXPECT_FALSE(ParseHttpUrl("http://host:99999/").Valid);
   EXPECT_FALSE(ParseHttpUrl("ftp://host/").Valid);
+  // A host goes into request and header lines as it is.
+  for (const char* bad : {"http://a b/", "http://a\r\nX-Injected: 1:80/", "http://a\tb/", "http://a\x7f/",
+                          "http://[::1\n]/", "http://a\x01b/"})
+    EXPECT_FALSE(ParseHttpUrl(bad).Valid) << bad;
   EXPECT_EQ(ResolveHttpUrl("http://h:81/a/b?c", "d"), "http://h:81/a/d");
   EXPECT_EQ(ResolveHttpUrl("http://h/a/b", "/x"), "http://h/x");
   EXPECT_EQ(ResolveHttpUrl("https://h/a", "//o/p"), "https://o/p");

@@ -1,0 +1,265 @@
+// The scene kit's list machinery on a private Xvfb: a list-box rebuild of
+// 200 factory rows beside 200 labels appended to a bare GtkListBox; 200 HTML
+// table rows filled in one change batch beside one engine call per row; the
+// contact filter's match of 5000 contacts against three words; the attendee
+// order of 1000 names by comparison beside sorting on precomputed keys.
+#include <benchmark/benchmark.h>
+#include <glib.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
+#include "Client/Src/UI/Scene/Q3XContactInfosFilter.h"
+#include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
+#include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Client/Src/UI/Scene/Q3XListBoxItemFactoryAlive.h"
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
+#include "Common/Q3XFoundation.h"
+#include "Packages/UI/Cross/Q3XCrossControl.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/UI/Web/Q3XUIHtmlView.h"
+#include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
+#include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Support/Q3XChildProcess.h"
+#include "WebServices/Q3XSoapRuntime.h"
+#include "WebServices/impl/Q3XUserInfosImpl.h"
+
+namespace q3x::scene_kit_bench {
+
+namespace drv = ui::test;
+
+const std::string kChat = std::string(VEXLO_SOURCE_DIR) + "/Tests/Packages/UI/Data/chat.html";
+
+IQ3XUserInfosPtr BenchUser(const std::string& AFirst, const std::string& ALast, const std::string& AEmail) {
+  auto base =
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, AFirst, ALast, "", "");
+  return MakeAs<IQ3XUserInfos, TQ3XUserInfos>(base, 1u, UserOnlineStatusType::ONLINE, nullptr, nullptr);
+}
+
+std::string BenchName(int AIndex) {
+  static const char* const firsts[] = {"Émile", "Zoë", "anna", "Bob", "Jérôme", "Łukasz", "Chloé", "Øyvind"};
+  return std::string(firsts[AIndex % 8]) + " " + std::to_string(AIndex * 7919 % 10007);
+}
+
+class TPassAllFilter : public TInterfacedObject, public virtual IQ3XSceneModelInfosFilter {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneModelInfosFilter)
+  bool MatchFilter(const IInterfacePtr&, const std::string&) override { return true; }
+  Ptr<IQ3XInterfaceList> Sort(const Ptr<IQ3XInterfaceList>& AList) override { return AList; }
+};
+
+// Rows of a label each, as a simple factory makes them.
+class TLabelItemFactory : public TFinalizableInterfacedObject, public virtual IQ3XFmxSceneItemFactory {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XFmxSceneItemFactory)
+  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AInfos, const IQ3XFmxSceneItemClickListenerPtr&,
+                  bool AEnabled, int32_t AIndex) override {
+    auto* item = new TListBoxItemFactoryAlive(nullptr, IQ3XFmxSceneItemFactoryPtr(this));
+    item->setHeight(24);
+    item->setEnabled(AEnabled);
+    TFmxObjectHelper::SetIntf(item, AInfos);
+    auto* label = new ui::Label(item);
+    label->setParent(item);
+    label->setBounds({4, 2, 300, 20});
+    auto u = As<IQ3XUserInfos>(AInfos);
+    label->setText(u ? u->GetFirstName() : std::string());
+    AListBox->insertItem(item, AIndex);
+  }
+  void UpdateItem(ui::ListBox*, int32_t, const IInterfacePtr&, const IQ3XFmxSceneItemClickListenerPtr&,
+                  bool) override {}
+  std::string CreateHtmlItem(const IInterfacePtr& AInfos, const Ptr<ICrossElement>&, const std::string& AId,
+                             bool, TCrossProcParamList& AParams) override {
+    AParams.push_back(CreateHtmlItemClickListener(AId, AInfos, 0));
+    auto u = As<IQ3XUserInfos>(AInfos);
+    return "<div class=\"msg theirs\"><b>" + soap::XmlEscape(u ? u->GetFirstName() : "") +
+           "</b> message</div>";
+  }
+  void CreateTooMuchItem(ui::ListBox*) override {}
+  void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override { RemoveAndFinalizeListItem(AItem); }
+};
+
+ui::Form& BenchForm() {
+  static ui::Form* form = [] {
+    auto* f = new ui::Form();
+    f->setBounds(50, 50, 500, 600);
+    drv::ShowAndFocus(*f);
+    return f;
+  }();
+  return *form;
+}
+
+Ptr<IQ3XInterfaceList> BenchUsers(int ACount) {
+  auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < ACount; ++i)
+    l->Add(BenchUser(BenchName(i), "Dupont", "user" + std::to_string(i) + "@corp.example"));
+  return l;
+}
+
+// UpdateList of 200 rows, laid out (the main loop runs until drawn).
+void BM_UpdateList200Rows(benchmark::State& AState) {
+  auto* list = new ui::ListBox(&BenchForm());
+  list->setParent(&BenchForm());
+  list->setAlign(ui::Align::Client);
+  auto factory = Make<TLabelItemFactory>();
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      IQ3XFmxSceneItemFactoryPtr(factory), MakeAs<IQ3XSceneModelInfosFilter, TPassAllFilter>());
+  auto users = BenchUsers(200);
+  for (auto _ : AState) {
+    helper->UpdateList(list, users, nullptr, "", nullptr);
+    drv::Pump(0);
+  }
+  FinalizeAndNil(helper);
+  delete list;
+  factory->Finalize();
+}
+BENCHMARK(BM_UpdateList200Rows)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
+void BM_GtkListBox200Labels(benchmark::State& AState) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 500, 600);
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  GtkWidget* box = gtk_list_box_new();
+  gtk_container_add(GTK_CONTAINER(scrolled), box);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) names.push_back(BenchName(i));
+  for (auto _ : AState) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
+    g_list_free(children);
+    for (const auto& n : names) {
+      GtkWidget* label = gtk_label_new(n.c_str());
+      gtk_widget_show(label);
+      gtk_list_box_insert(GTK_LIST_BOX(box), label, -1);
+    }
+    drv::Pump(0);
+  }
+  gtk_widget_destroy(window);
+}
+BENCHMARK(BM_GtkListBox200Labels)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void WaitApplied(ui::HtmlView& APanel) {
+  bool done = false;
+  APanel.whenApplied([&] { done = true; });
+  drv::PumpUntil([&] { return done; }, 60000);
+}
+
+// The chat page and 200 messages; AState.range(0) 1: the helper's one
+// batch, 0: the same rows written with one awaited engine call each.
+void BM_HtmlTable200Rows(benchmark::State& AState) {
+  const bool batched = AState.range(0) != 0;
+  auto layout = MakeAs<ICrossLayout, TCrossLayout>();
+  layout->getFmxControl()->setParent(&BenchForm());
+  layout->getFmxControl()->setAlign(ui::Align::Client);
+  layout->LoadHTMLFromFile(kChat, nullptr);
+  ui::HtmlView& panel = *dynamic_cast<TCrossControl*>(layout.get())->Panel();
+  drv::PumpUntil([&] { return panel.engineLoaded(); }, 30000);
+  WaitApplied(panel);
+  auto factory = Make<TLabelItemFactory>();
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      IQ3XFmxSceneItemFactoryPtr(factory), MakeAs<IQ3XSceneModelInfosFilter, TPassAllFilter>());
+  auto doc = layout->getDocument();
+  auto items = doc->getElementById("items");
+  TCrossProcParamList params;
+  auto users = BenchUsers(200);
+  for (auto _ : AState) {
+    if (batched) {
+      helper->UpdateHtmlTable(doc, items, nullptr, params, users, false, nullptr, "", nullptr);
+      WaitApplied(panel);
+      continue;
+    }
+    for (int i = 0; i < 200; ++i) {
+      doc->getElementById("item_" + std::to_string(i))
+          ->setInnerHTML(
+              factory->CreateHtmlItem(users->Get(i), nullptr, "item_" + std::to_string(i), true, params));
+      panel.flushPatches();
+      WaitApplied(panel);
+    }
+    params.clear();
+  }
+  helper->ClearHtmlTable(doc, items, params);
+  FinalizeAndNil(helper);
+  factory->Finalize();
+}
+BENCHMARK(BM_HtmlTable200Rows)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One keystroke of a contact search: 5000 contacts against three words.
+void BM_ContactMatchFilter5000x3(benchmark::State& AState) {
+  auto filter = Make<TQ3XContactInfosFilter>(MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>());
+  auto users = BenchUsers(5000);
+  const std::string words[] = {"jé", "dup", "corp"};
+  for (auto _ : AState) {
+    int matched = 0;
+    for (int32_t i = 0; i < users->GetCount(); ++i) {
+      const IInterfacePtr u = users->Get(i);
+      for (const auto& w : words) matched += filter->MatchFilter(u, w);
+    }
+    benchmark::DoNotOptimize(matched);
+  }
+}
+BENCHMARK(BM_ContactMatchFilter5000x3)->Unit(benchmark::kMillisecond);
+
+// The attendee order of 1000 users: the comparator (names cleaned and
+// collated at every comparison) beside one collation key per name.
+void BM_AttendeeSortByCompare(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto users = BenchUsers(1000);
+    AState.ResumeTiming();
+    users->Sort(MakeAs<IQ3XIntfComparator, TAttendeeAlphabeticalSort>());
+  }
+}
+BENCHMARK(BM_AttendeeSortByCompare)->Unit(benchmark::kMillisecond);
+
+void BM_AttendeeSortByKeys(benchmark::State& AState) {
+  auto users = BenchUsers(1000);
+  for (auto _ : AState) {
+    std::vector<std::pair<std::string, int32_t>> keys;
+    keys.reserve(1000);
+    for (int32_t i = 0; i < users->GetCount(); ++i) {
+      const std::string name =
+          TAttendeeAlphabeticalSort::SortableName(As<IQ3XUserInfos>(users->Get(i))->GetFullName());
+      gchar* key = g_utf8_collate_key(name.c_str(), -1);
+      keys.emplace_back(key, i);
+      g_free(key);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    benchmark::DoNotOptimize(keys.data());
+  }
+}
+BENCHMARK(BM_AttendeeSortByKeys)->Unit(benchmark::kMillisecond);
+
+}  // namespace q3x::scene_kit_bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  q3x::test::TChildProcess server;
+  const std::string display = q3x::test::StartReporting(
+      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+  if (display.empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  q3x::FoundationInitialize(argc, argv);
+  if (!q3x::ui::test::StartApp()) return 1;
+  q3x::InitializeCross();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  q3x::FinalizeCross();
+  q3x::ui::App::shutdown();
+  q3x::FoundationFinalize();
+  return 0;
+}
