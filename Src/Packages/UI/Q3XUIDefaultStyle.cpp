@@ -299,6 +299,36 @@ object Layout
   StylesData.Name = 'name.Text'
   StylesData.Status = 'status.Text'
 end
+// -- scene kit: popup background, tab strip, combo-box entries
+object Panel
+  StyleName = 'background_popup_panelstyle'
+  Fill.Color = x40000000
+end
+object Button
+  StyleName = 'horizontal_tab_backgroundstyle'
+  Fill.Color = xFFE6E6E6
+  TextSettings.FontColor = xFF2F374B
+end
+object Button
+  StyleName = 'horizontal_tab_checked_controlstyle'
+  Fill.Color = xFFED7121
+  TextSettings.FontColor = xFFFFFFFF
+end
+object Button
+  StyleName = 'horizontal_tab_unchecked_controlstyle'
+  Fill.Color = xFFE6E6E6
+  TextSettings.FontColor = xFF707070
+end
+object Layout
+  StyleName = 'comboboxItemStyle'
+  TextSettings.FontColor = xFF2F374B
+  object Label
+    StyleName = 'text'
+    Align = Client
+    Margins.Left = 4
+    TextSettings.FontColor = xFF2F374B
+  end
+end
 )STYLE";
 }
 

@@ -348,13 +348,18 @@ void Shape::setStrokeStyleLookup(const std::string& ABrush) {
   if (auto color = StyleBook::activeStyle().brush(ABrush)) setStrokeColor(*color);
 }
 
+void Shape::setFilled(bool AFilled) {
+  FFilled = AFilled;
+  repaint();
+}
+
 void Shape::paint(void* ACairo, float AWidth, float AHeight) {
   auto* cr = static_cast<cairo_t*>(ACairo);
   const bool stroked = FThickness > 0 && (FStroke >> 24) != 0;
   const float inset = stroked ? FThickness / 2 : 0;
   cairo_new_path(cr);
   outline(cr, inset, inset, std::max(0.f, AWidth - 2 * inset), std::max(0.f, AHeight - 2 * inset));
-  if ((FFill >> 24) != 0) {
+  if (FFilled && (FFill >> 24) != 0) {
     drawn_detail::SetSource(cr, FFill);
     cairo_fill_preserve(cr);
   }

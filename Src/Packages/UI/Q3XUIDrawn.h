@@ -42,6 +42,9 @@ class Shape : public DrawnControl {
   void setStrokeColor(AlphaColor AColor);
   float strokeThickness() const { return FThickness; }
   void setStrokeThickness(float AThickness);
+  // Whether the fill is drawn at all (off: an outline only, whatever the fill colour).
+  bool filled() const { return FFilled; }
+  void setFilled(bool AFilled);
   // The brush of the active style the fill takes; setting it takes the
   // brush's colour now (a missing brush leaves the fill as it is).
   const std::string& fillStyleLookup() const { return FFillLookup; }
@@ -57,6 +60,7 @@ class Shape : public DrawnControl {
  private:
   AlphaColor FFill = 0xFFFFFFFF, FStroke = 0xFF000000;
   float FThickness = 1;
+  bool FFilled = true;
   std::string FFillLookup, FStrokeLookup;
 };
 
