@@ -19,6 +19,7 @@
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XFmxSceneView.h"
@@ -194,8 +195,12 @@ class TKitSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneVie
   TKitSceneView() {
     FRect = new ui::Rectangle(this);
     FRect->setParent(this);
+    Content = new ui::Rectangle(this);
+    Content->setParent(FRect);
+    Content->setAlign(ui::Align::Client);
   }
   ui::Rectangle* GetFmxScene() override { return FRect; }
+  ui::Rectangle* Content;
 
  private:
   ui::Rectangle* FRect;
@@ -205,6 +210,9 @@ class PopupMenuTest : public SceneKitWidgetsTest {
  protected:
   void SetUp() override {
     SceneKitWidgetsTest::SetUp();
+    // A stage window is a drop site: GTK's drag and drop outgrows GLib's
+    // first quark table, which GLib then drops on purpose.
+    test::ExpectWebEngineQuarkBlock();
     Viewer =
         Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
     Viewer->setBounds(80, 60, 640, 500);
@@ -212,6 +220,9 @@ class PopupMenuTest : public SceneKitWidgetsTest {
     Anchor->setParent(Viewer->GetFmxRoot());
     Anchor->setBounds({20, 300, 80, 30});
     Anchor->onClick = [this](ui::Control* ASender) { Clicks.push_back(ASender); };
+    // The scene area takes the window's height once the window is shown.
+    ASSERT_TRUE(drv::ShowAndFocus(*Viewer));
+    ASSERT_TRUE(drv::PumpUntil([&] { return Viewer->GetFmxRoot()->height() == 500; }));
   }
   void TearDown() override {
     if (Stage) {
@@ -301,7 +312,7 @@ TEST_F(PopupMenuTest, BackgroundClickClosesAndRunsTheAnchorHandler) {
 }
 
 TEST_F(PopupMenuTest, AnchorPlacedInAStageWindowLaterOpensAtTheNextShow) {
-  auto* late = new ui::Button(Viewer.get());
+  auto* late = new ui::Button();
   TQ3XFMXPopupMenu* popup = MakePopup(true, late);
   popup->SetButtonHeight(30);  // kept until the background exists
   popup->Show();
@@ -353,7 +364,7 @@ TEST_F(PopupMenuTest, StageHostingKindShowsAPushedScene) {
   ASSERT_NE(scene, nullptr);
   auto* view = dynamic_cast<TKitSceneView*>(scene->GetSceneView().get());
   ASSERT_NE(view, nullptr);
-  ui::Control* c = view->GetFmxScene();
+  ui::Control* c = view->Content;
   while (c && c != impl->Content()) c = c->parentControl();
   EXPECT_EQ(c, impl->Content());
   popup->Show();

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/Impl/Q3XFMXPopupMenuImpl.h"
 
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "UI/Q3XFMXSubStageView.h"
 #include "UI/Q3XWindowedFmxStageView.h"
 
@@ -9,10 +10,17 @@ namespace q3x {
 namespace popup_menu_detail {
 inline constexpr const char* BackgroundStyle = "background_popup_panelstyle";
 
-// The form that holds AControl. A control without a parent may still sit in
-// a form as the content of its owner (a scroll box's content).
+// The object above AObject in the window: its parent, or for a scroll box's
+// content (which has none) the box that owns it.
+ui::Object* ContainerOf(ui::Object* AObject) {
+  if (ui::Object* p = AObject->parent()) return p;
+  auto* box = dynamic_cast<ui::ScrollBox*>(AObject->owner());
+  return box && &box->content() == AObject ? box : nullptr;
+}
+
+// The form that holds AControl; null when it stands in none.
 ui::Form* FormOf(ui::Control* AControl) {
-  for (ui::Object* o = AControl; o; o = o->parent() ? o->parent() : o->owner())
+  for (ui::Object* o = AControl; o; o = ContainerOf(o))
     if (auto* form = dynamic_cast<ui::Form*>(o)) return form;
   return nullptr;
 }
