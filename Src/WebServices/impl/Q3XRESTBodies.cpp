@@ -69,7 +69,8 @@ void TQ3XSecretJsonBody::Add(std::string_view AKey, std::string_view AValue) {
 }
 
 void TQ3XSecretJsonBody::AddSecret(std::string_view AKey, const TQ3XSecureString& AValue) {
-  const char* bytes = static_cast<const char*>(AValue);
+  FSecrets.push_back(AValue);
+  const char* bytes = static_cast<const char*>(FSecrets.back());
   FMembers.emplace_back(AKey, bytes ? std::string_view(bytes, AValue.GetLength()) : std::string_view());
 }
 

@@ -21,8 +21,9 @@ std::string RESTRawJsonBody(const TJson& ABody);
 // A JSON object of string members, some of them secrets, written with \u
 // escapes like RESTJsonBody. The text is written once, straight into one
 // buffer of the size it needs, so no partial copy is left in freed memory;
-// the buffer is overwritten when the body goes. The values are not copied:
-// they must live as long as the body.
+// the buffer is overwritten when the body goes. Plain values are not
+// copied (they must live as long as the body); a secret is held by the body
+// (a secure value shares its block, no plain copy is made).
 class TQ3XSecretJsonBody {
  public:
   TQ3XSecretJsonBody() = default;
@@ -40,6 +41,7 @@ class TQ3XSecretJsonBody {
 
  private:
   std::vector<std::pair<std::string_view, std::string_view>> FMembers;
+  std::vector<TQ3XSecureString> FSecrets;
   std::string FText;
 };
 
