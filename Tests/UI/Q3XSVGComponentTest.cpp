@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/UI/Web/Q3XUISvgView.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestThemeChanger.h"
 #include "Support/Q3XXSession.h"
@@ -81,6 +83,8 @@ class SVGComponentTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
+    // The container page's panel is a web view (never shown).
+    test::ExpectWebEngineQuarkBlock();
     SwitchToDefault();
     UIFrameworkInitialize();
     ASSERT_NE(GlobalStylesHelper(), nullptr);
@@ -157,7 +161,8 @@ class SVGComponentTest : public testing::Test {
   std::string FSavedStyleDir, FContainerText;
   Ptr<test::TTestThemeChanger> FChanger;
   std::unique_ptr<ui::Form> FForm;
-  std::vector<Ptr<IQ3XSVGComponent>> FIcons;
+  // A deque: the tests keep references to its entries.
+  std::deque<Ptr<IQ3XSVGComponent>> FIcons;
 };
 
 TEST_F(SVGComponentTest, IconFillsItsParentAndMatchesTheGolden) {

@@ -49,6 +49,7 @@ void TCrossControl::LoadInHtmlPanel(const std::function<void(ui::HtmlView&)>& AL
   }
   // A load that fails keeps the panel shown until then.
   auto* panel = new ui::HtmlView();
+  panel->setScrollBottom(FScrollBottom);
   try {
     ALoad(*panel);
   } catch (...) {
@@ -178,10 +179,11 @@ void TCrossControl::EndChange() {
 }
 
 void TCrossControl::SetScrollBottom(bool value) {
+  FScrollBottom = value;
   if (Fhtpanel) Fhtpanel->setScrollBottom(value);
 }
 
-bool TCrossControl::GetScrollBottom() { return Fhtpanel && Fhtpanel->scrollBottom(); }
+bool TCrossControl::GetScrollBottom() { return FScrollBottom; }
 
 // ---------------------------------------------------------------------------
 // TCrossLayout

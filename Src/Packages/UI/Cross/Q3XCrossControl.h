@@ -114,6 +114,8 @@ class TCrossControl : public TInterfacedObject, public virtual ICrossControl, pu
   ui::HtmlView* Fhtpanel = nullptr;
   ui::SvgView* FSvgPanel = nullptr;
   std::string FPanelStyleLookup;
+  // Kept for the HTML panels made later.
+  bool FScrollBottom = false;
 };
 
 class TCrossLayout : public TCrossControl, public virtual ICrossLayout {

@@ -10,6 +10,7 @@
 #include "Packages/UI/Web/Q3XUIHtmlDocument.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/UI/Web/Q3XUISvgView.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::cross_svg_panel_test {
@@ -68,6 +69,7 @@ TEST(SvgViewTextTest, WhichDocumentsAreSvgOnly) {
 TEST(CrossSvgPanelTest, SvgOnlyLinesAreDrawnByAnSvgViewThatFollowsChanges) {
   ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
   ASSERT_TRUE(ui::test::StartApp());
+  test::ExpectWebEngineQuarkBlock();  // the HTML panel at the end
   auto layout = MakeAs<ICrossLayout, TCrossLayout>();
   auto* control = dynamic_cast<TCrossControl*>(layout.get());
   layout->LoadHTMLFromStrs({"<html><body style=\"background-color: #102030;\">",
