@@ -56,7 +56,7 @@ void BM_SvgIconsRedrawnAfterThemeChange(benchmark::State& AState) {
                                                              ui::Align::None));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, px, px);
   bool second = false;
-  double totalMs = 0;
+  double totalMs = 0, drawMs = 0;
   for (auto _ : AState) {
     const auto start = std::chrono::steady_clock::now();
     second = !second;
@@ -64,6 +64,7 @@ void BM_SvgIconsRedrawnAfterThemeChange(benchmark::State& AState) {
       changer->LoadLocalTheme(SecondTheme());
     else
       changer->ResetDefaultTheme();
+    const auto drawStart = std::chrono::steady_clock::now();
     for (const auto& icon : icons) {
       cairo_t* cr = cairo_create(surface);
       dynamic_cast<TCrossControl*>(icon.get())
@@ -71,11 +72,16 @@ void BM_SvgIconsRedrawnAfterThemeChange(benchmark::State& AState) {
           ->render(cr, static_cast<float>(px), static_cast<float>(px));
       cairo_destroy(cr);
     }
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    totalMs += std::chrono::duration<double, std::milli>(end - start).count();
+    drawMs += std::chrono::duration<double, std::milli>(end - drawStart).count();
   }
   cairo_surface_destroy(surface);
   // The theme change with the icons' reloads, and each icon's drawing.
-  AState.counters["ms_per_icon"] = totalMs / (static_cast<double>(AState.iterations()) * kIcons);
+  const double drawn = static_cast<double>(AState.iterations()) * kIcons;
+  AState.counters["ms_per_icon"] = totalMs / drawn;
+  // librsvg's drawing alone, once the icons reloaded.
+  AState.counters["draw_ms_per_icon"] = drawMs / drawn;
   for (auto& icon : icons)
     if (auto* f = dynamic_cast<IQ3XFinalizable*>(icon.get())) f->Finalize();
   icons.clear();
