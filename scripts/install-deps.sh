@@ -20,7 +20,7 @@ PACKAGES=(
   libxslt1-dev xsltproc nlohmann-json3-dev libhowardhinnant-date-dev tzdata
   libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core
   fonts-noto-cjk fonts-noto-color-emoji xclip xdg-utils libwebkit2gtk-4.1-dev
-  libpcre2-dev
+  libpcre2-dev librsvg2-dev librsvg2-bin
 )
 
 missing=()

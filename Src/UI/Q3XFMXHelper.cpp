@@ -494,6 +494,7 @@ void UIFrameworkInitialize() {
 
 namespace detail {
 void FinalizeStylesHelper() {
+  FinalizeSVGContainer();
   fmx_helper_detail::StylesHelperVar() = nullptr;
   if (fmx_helper_detail::TFmxNotifier* notifier = fmx_helper_detail::NotifierVar()) {
     notifier->Unsubscribe();

@@ -70,7 +70,7 @@ struct IQ3XFMXHelper : virtual IInterface {
   virtual float GetTextWidth(ui::Control* AControl) = 0;
 };
 
-class TQ3XFMXHelper : public TInterfacedObject, public IQ3XFMXHelper {
+class TQ3XFMXHelper : public TInterfacedObject, public virtual IQ3XFMXHelper {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFMXHelper)
   ui::Object* GetChild(ui::Object* AObject, const std::string& AChildname) override;

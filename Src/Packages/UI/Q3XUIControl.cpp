@@ -593,14 +593,51 @@ void Label::setWordWrap(bool AWrap) {
 
 void Label::setFontColor(AlphaColor AColor) {
   FFontColor = AColor;
+  applyTextAttributes();
+}
+
+void Label::setFontSize(float ASize) {
+  FFontSize = ASize > 0 ? ASize : 0;
+  applyTextAttributes();
+}
+
+void Label::setFontStyle(FontStyles AStyle) {
+  FFontStyle = AStyle;
+  applyTextAttributes();
+}
+
+float Label::fontSize() const {
+  if (FFontSize > 0) return FFontSize;
+  const PangoFontDescription* font =
+      pango_context_get_font_description(gtk_widget_get_pango_context(impl().widget->gobj()));
+  const float size = static_cast<float>(pango_font_description_get_size(font)) / PANGO_SCALE;
+  // An absolute size is in device pixels (96 per inch).
+  return pango_font_description_get_size_is_absolute(font) ? size * 72.f / 96.f : size;
+}
+
+std::string Label::fontFamily() const {
+  const PangoFontDescription* font =
+      pango_context_get_font_description(gtk_widget_get_pango_context(impl().widget->gobj()));
+  const char* family = pango_font_description_get_family(font);
+  return family ? family : "";
+}
+
+void Label::applyTextAttributes() {
   PangoAttrList* attrs = pango_attr_list_new();
-  if (AColor != 0) {
-    const auto channel = [AColor](int AShift) {
-      return static_cast<guint16>(((AColor >> AShift) & 0xFF) * 257);
+  if (FFontColor != 0) {
+    const auto channel = [this](int AShift) {
+      return static_cast<guint16>(((FFontColor >> AShift) & 0xFF) * 257);
     };
     pango_attr_list_insert(attrs, pango_attr_foreground_new(channel(16), channel(8), channel(0)));
     pango_attr_list_insert(attrs, pango_attr_foreground_alpha_new(channel(24)));
   }
+  if (FFontSize > 0)
+    pango_attr_list_insert(attrs, pango_attr_size_new(static_cast<int>(FFontSize * PANGO_SCALE)));
+  if (FFontStyle & fsBold) pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  if (FFontStyle & fsItalic) pango_attr_list_insert(attrs, pango_attr_style_new(PANGO_STYLE_ITALIC));
+  if (FFontStyle & fsUnderline)
+    pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (FFontStyle & fsStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   gtk_label_set_attributes(GTK_LABEL(impl().widget->gobj()), attrs);
   pango_attr_list_unref(attrs);
 }

@@ -240,10 +240,21 @@ class Label : public Control {
   // 0: the style's colour.
   AlphaColor fontColor() const { return FFontColor; }
   void setFontColor(AlphaColor AColor);
+  // The font's size in points: the one set, else the one the label draws
+  // with now (its style's or the desktop's).
+  float fontSize() const;
+  void setFontSize(float ASize);
+  FontStyles fontStyle() const { return FFontStyle; }
+  void setFontStyle(FontStyles AStyle);
+  // The family the label draws with.
+  std::string fontFamily() const;
 
  private:
+  void applyTextAttributes();
   bool FWordWrap = false;
   AlphaColor FFontColor = 0;
+  float FFontSize = 0;
+  FontStyles FFontStyle = 0;
 };
 
 }  // namespace q3x::ui

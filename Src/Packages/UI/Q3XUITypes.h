@@ -67,4 +67,8 @@ using ShiftState = uint16_t;
 
 enum class MouseButton { Left, Right, Middle };
 
+// The styles of a text's font, as a set of flags.
+enum FontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using FontStyles = uint8_t;
+
 }  // namespace q3x::ui

@@ -2,6 +2,7 @@
 
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
+#include "Packages/UI/Web/Q3XUISvgView.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
@@ -21,7 +22,7 @@ std::string CutSVGFragment(const std::string& AText, const std::string& AId) {
 // ---------------------------------------------------------------------------
 // TCrossControl
 
-TCrossControl::TCrossControl() : Fhtpanel(new ui::HtmlView()) {
+TCrossControl::TCrossControl() {
   FObserver =
       MakeAs<ICrossObserver, TCrossObserver>([this](const RCrossObserverRecord&, const Ptr<ICrossObserver>&) {
         if (FChanging)
@@ -37,34 +38,89 @@ TCrossControl::~TCrossControl() {
   FDocument = nullptr;
   if (Fhtpanel) ui::Object::Release(Fhtpanel);
   Fhtpanel = nullptr;
+  if (FSvgPanel) ui::Object::Release(FSvgPanel);
+  FSvgPanel = nullptr;
+}
+
+void TCrossControl::LoadInHtmlPanel(const std::function<void(ui::HtmlView&)>& ALoad) {
+  if (Fhtpanel) {
+    ALoad(*Fhtpanel);
+    return;
+  }
+  // A load that fails keeps the panel shown until then.
+  auto* panel = new ui::HtmlView();
+  panel->setScrollBottom(FScrollBottom);
+  try {
+    ALoad(*panel);
+  } catch (...) {
+    ui::Object::Release(panel);
+    throw;
+  }
+  if (FSvgPanel) ui::Object::Release(FSvgPanel);
+  FSvgPanel = nullptr;
+  Fhtpanel = panel;
+  Fhtpanel->setStyleName(FPanelStyleLookup);
+  PlacePanel(Fhtpanel);
+}
+
+ui::SvgView* TCrossControl::UseSvgPanel() {
+  if (Fhtpanel) ui::Object::Release(Fhtpanel);
+  Fhtpanel = nullptr;
+  if (!FSvgPanel) {
+    FSvgPanel = new ui::SvgView();
+    FSvgPanel->setStyleName(FPanelStyleLookup);
+    PlacePanel(FSvgPanel);
+  }
+  return FSvgPanel;
+}
+
+void TCrossControl::SetPanelStyleLookup(const std::string& AStyleLookup) {
+  FPanelStyleLookup = AStyleLookup;
+  if (Fhtpanel) Fhtpanel->setStyleName(AStyleLookup);
+  if (FSvgPanel) FSvgPanel->setStyleName(AStyleLookup);
 }
 
 void TCrossControl::DocumentLoaded(bool AFromFile, const TCrossProc& AOnloadEvent) {
   if (auto* previous = dynamic_cast<TCrossDocument*>(FDocument.get())) previous->ForgetControl();
-  FDocument = MakeAs<ICrossDocument, TCrossDocument>(this, Fhtpanel->document());
-  if (AFromFile) FDocument->SetCurrentFile(Fhtpanel->document()->currentFile());
+  const std::shared_ptr<ui::HtmlDocument>& shown = Fhtpanel ? Fhtpanel->document() : FSvgPanel->document();
+  FDocument = MakeAs<ICrossDocument, TCrossDocument>(this, shown);
+  if (AFromFile) FDocument->SetCurrentFile(shown->currentFile());
   FObserver->Observe(FDocument, {ECrossObserverInit::subtree, ECrossObserverInit::childList,
                                  ECrossObserverInit::attributes, ECrossObserverInit::characterData});
   if (AOnloadEvent) AOnloadEvent(nullptr);
 }
 
 void TCrossControl::LoadHTMLFromFile(const std::string& FileName, TCrossProc AOnloadEvent) {
-  Fhtpanel->loadFile(FileName);
+  LoadInHtmlPanel([&](ui::HtmlView& APanel) { APanel.loadFile(FileName); });
   DocumentLoaded(true, AOnloadEvent);
 }
 
 void TCrossControl::LoadHTMLFromURL(const std::string& URL, TCrossProc AOnloadEvent) {
-  Fhtpanel->loadUrl(URL);
+  LoadInHtmlPanel([&](ui::HtmlView& APanel) { APanel.loadUrl(URL); });
   DocumentLoaded(false, AOnloadEvent);
 }
 
-void TCrossControl::LoadHTMLFromStrs(const std::vector<std::string>& AStrs, TCrossProc AOnloadEvent) {
+namespace cross_control_detail {
+std::string JoinedLines(const std::vector<std::string>& AStrs) {
   std::string text;
   for (const auto& s : AStrs) {
     text += s;
     text += '\n';
   }
-  Fhtpanel->loadHtml(text);
+  return text;
+}
+}  // namespace cross_control_detail
+
+void TCrossControl::LoadHTMLFromStrs(const std::vector<std::string>& AStrs, TCrossProc AOnloadEvent) {
+  LoadText(cross_control_detail::JoinedLines(AStrs), false, AOnloadEvent);
+}
+
+void TCrossControl::LoadText(const std::string& AText, bool ASvg, const TCrossProc& AOnloadEvent) {
+  auto document = ui::HtmlDocument::Parse(AText);
+  if (ui::SvgView::IsSvgDocument(*document, ASvg))
+    UseSvgPanel()->setDocument(std::move(document));
+  else
+    LoadInHtmlPanel([&](ui::HtmlView& APanel) { APanel.loadDocument(std::move(document)); });
   DocumentLoaded(false, AOnloadEvent);
 }
 
@@ -76,7 +132,7 @@ void TCrossControl::LoadSVGFromControl(const Ptr<ICrossControl>& AControl, const
       "<body style=\"width: 100%; height: 100%; min-width: 100%; min-height: 100%; background-color: " +
           ABackgroundColor + ";\">"};
   if (AControl) lines.push_back(AControl->getSVGFragment(AId));
-  LoadHTMLFromStrs(lines, nullptr);
+  LoadText(cross_control_detail::JoinedLines(lines), true, nullptr);
 }
 
 std::string TCrossControl::getFragment(const std::string& AId) {
@@ -123,17 +179,20 @@ void TCrossControl::EndChange() {
 }
 
 void TCrossControl::SetScrollBottom(bool value) {
+  FScrollBottom = value;
   if (Fhtpanel) Fhtpanel->setScrollBottom(value);
 }
 
-bool TCrossControl::GetScrollBottom() { return Fhtpanel && Fhtpanel->scrollBottom(); }
+bool TCrossControl::GetScrollBottom() { return FScrollBottom; }
 
 // ---------------------------------------------------------------------------
 // TCrossLayout
 
-TCrossLayout::TCrossLayout() : FLayout(new ui::Layout()) {
-  Fhtpanel->setParent(FLayout);
-  Fhtpanel->setAlign(ui::Align::Client);
+TCrossLayout::TCrossLayout() : FLayout(new ui::Layout()) {}
+
+void TCrossLayout::PlacePanel(ui::Control* APanel) {
+  APanel->setParent(FLayout);
+  APanel->setAlign(ui::Align::Client);
 }
 
 TCrossLayout::~TCrossLayout() {
@@ -141,6 +200,7 @@ TCrossLayout::~TCrossLayout() {
   ui::Object::Release(FLayout);
   FLayout = nullptr;
   Fhtpanel = nullptr;
+  FSvgPanel = nullptr;
 }
 
 ui::Control* TCrossLayout::getFmxControl() { return FLayout; }

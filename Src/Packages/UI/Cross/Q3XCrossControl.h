@@ -4,10 +4,16 @@
 // and tells the panel to recompute its scrolled content after changes made
 // through the Cross API, optionally batching many changes into one. A layout
 // is the form views use: the panel client-aligned inside a plain layout the
-// view places in its own tree. Main thread only.
+// view places in its own tree.
+//
+// The panel is made at the first load. A document that is only an html and
+// a body around one <svg> (what LoadSVGFromControl builds) is shown by an
+// SvgView, drawn with librsvg without a web engine, instead of an HtmlView;
+// the document and the Cross API over it are the same. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@ namespace ui {
 class Control;
 class HtmlView;
 class Layout;
+class SvgView;
 }  // namespace ui
 
 struct ICrossControl : virtual IInterface {
@@ -75,8 +82,13 @@ class TCrossControl : public TInterfacedObject, public virtual ICrossControl, pu
   void SetScrollBottom(bool value) override;
   bool GetScrollBottom() override;
 
-  // The HTML panel (null once a layout let it go).
+  // The HTML panel; null before the first load, while an SvgView shows the
+  // document and once a layout let it go.
   ui::HtmlView* Panel() const { return Fhtpanel; }
+  // The SVG panel; null unless it shows the document.
+  ui::SvgView* SvgPanel() const { return FSvgPanel; }
+  // The style name the panels take.
+  void SetPanelStyleLookup(const std::string& AStyleLookup);
   bool Changing() const { return FChanging; }
   int32_t ChangedCount() const { return FChangedCount; }
 
@@ -85,12 +97,25 @@ class TCrossControl : public TInterfacedObject, public virtual ICrossControl, pu
   // then the on-load callback.
   void DocumentLoaded(bool AFromFile, const TCrossProc& AOnloadEvent);
   void ChangeNotification();
+  // Loads into the HTML panel, made when missing; once the load worked, a
+  // new panel replaces the SVG panel.
+  void LoadInHtmlPanel(const std::function<void(ui::HtmlView&)>& ALoad);
+  // The SVG panel, made when missing; the HTML panel is freed.
+  ui::SvgView* UseSvgPanel();
+  // Places a new panel (a layout makes it its client).
+  virtual void PlacePanel(ui::Control* APanel) { (void)APanel; }
+  // Shows AText; ASvg: in an SvgView even when the body holds no drawing.
+  void LoadText(const std::string& AText, bool ASvg, const TCrossProc& AOnloadEvent);
 
   Ptr<ICrossDocument> FDocument;
   Ptr<ICrossObserver> FObserver;
   bool FChanging = false;
   int32_t FChangedCount = 0;
   ui::HtmlView* Fhtpanel = nullptr;
+  ui::SvgView* FSvgPanel = nullptr;
+  std::string FPanelStyleLookup;
+  // Kept for the HTML panels made later.
+  bool FScrollBottom = false;
 };
 
 class TCrossLayout : public TCrossControl, public virtual ICrossLayout {
@@ -101,6 +126,7 @@ class TCrossLayout : public TCrossControl, public virtual ICrossLayout {
   ui::Control* getFmxControl() override;
 
  protected:
+  void PlacePanel(ui::Control* APanel) override;
   ui::Layout* FLayout = nullptr;
 };
 

@@ -139,8 +139,11 @@ struct HtmlView::Engine {
   WebKitWebView* view = nullptr;  // owned by the control's impl
   int allowLoad = 0;              // main-frame loads of ours not yet decided
   uint64_t committedLoad = 0;     // the load serial whose page the engine committed
-  gulong policyHandler = 0, loadHandler = 0, messageHandler = 0;
+  gulong policyHandler = 0, loadHandler = 0, messageHandler = 0, hierarchyHandler = 0;
   WebKitUserContentManager* ucm = nullptr;
+  // The document waits for the view to be in a window.
+  bool loadPending = false;
+  std::string baseUri;
 
   void evaluate(HtmlView& AOwner, const std::string& AScript, std::function<void(JSCValue*)> ADone) {
     auto* call = new HtmlViewCall{WeakRef<HtmlView>(&AOwner), std::move(ADone)};
@@ -212,6 +215,12 @@ HtmlView::HtmlView(Object* AOwner)
         });
       }),
       this);
+  FEngine->hierarchyHandler = g_signal_connect(FEngine->view, "hierarchy-changed",
+                                               G_CALLBACK(+[](GtkWidget*, GtkWidget*, gpointer AData) {
+                                                 auto* self = static_cast<HtmlView*>(AData);
+                                                 App::guarded([self] { self->startEngineLoad(); });
+                                               }),
+                                               this);
   FEngine->messageHandler = g_signal_connect(
       FEngine->ucm, "script-message-received::cross",
       G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* AResult, gpointer AData) {
@@ -229,6 +238,7 @@ HtmlView::HtmlView(Object* AOwner)
 HtmlView::~HtmlView() {
   g_signal_handler_disconnect(FEngine->view, FEngine->policyHandler);
   g_signal_handler_disconnect(FEngine->view, FEngine->loadHandler);
+  g_signal_handler_disconnect(FEngine->view, FEngine->hierarchyHandler);
   g_signal_handler_disconnect(FEngine->ucm, FEngine->messageHandler);
   webkit_user_content_manager_unregister_script_message_handler_in_world(FEngine->ucm, "cross",
                                                                          kHtmlViewWorld);
@@ -240,22 +250,39 @@ HtmlView::~HtmlView() {
 
 void HtmlView::loadHtml(const std::string& AHtml, const std::string& ABaseUri,
                         const std::string& ACurrentFile) {
-  auto doc = HtmlDocument::Parse(AHtml, ACurrentFile);
+  loadDocument(HtmlDocument::Parse(AHtml, ACurrentFile), ABaseUri);
+}
+
+void HtmlView::loadDocument(std::shared_ptr<HtmlDocument> ADocument, const std::string& ABaseUri) {
   if (FDocument) {
     FDocument->onPatchQueued = nullptr;
     FDocument->onSizeChanged = nullptr;
   }
-  FDocument = doc;
-  doc->onPatchQueued = [this] { schedulePatches(); };
-  doc->onSizeChanged = [this] { realign(); };
+  FDocument = std::move(ADocument);
+  FDocument->onPatchQueued = [this] { schedulePatches(); };
+  FDocument->onSizeChanged = [this] { realign(); };
   FEngineLoaded = false;
   FDocumentHeight = 0;
   ++FLoadSerial;
   FEngine->committedLoad = 0;
-  if (FScrollBottom) doc->queuePatch(R"({"op":"bottom","on":true})");
+  FEngine->baseUri = ABaseUri;
+  FEngine->loadPending = true;
+  startEngineLoad();
+}
+
+void HtmlView::startEngineLoad() {
+  if (!FEngine->loadPending || !FDocument) return;
+  // A view in no window needs no engine yet: a panel that is never shown
+  // (a page kept only for its content) starts no web process.
+  if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(FEngine->view)))) return;
+  FEngine->loadPending = false;
+  // The engine gets the whole document as it is now.
+  FDocument->dropPatches();
+  if (FScrollBottom) FDocument->queuePatch(R"({"op":"bottom","on":true})");
   ++FEngine->allowLoad;
-  const std::string html = doc->engineHtml();
-  webkit_web_view_load_html(FEngine->view, html.c_str(), ABaseUri.empty() ? nullptr : ABaseUri.c_str());
+  const std::string html = FDocument->engineHtml();
+  webkit_web_view_load_html(FEngine->view, html.c_str(),
+                            FEngine->baseUri.empty() ? nullptr : FEngine->baseUri.c_str());
 }
 
 void HtmlView::loadFile(const std::string& AFileName) {

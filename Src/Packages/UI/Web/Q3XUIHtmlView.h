@@ -9,7 +9,8 @@
 // view's own bridge reports the events of the elements marked through
 // HtmlDocument::markEvent, the values typed into inputs and the document's
 // height, which keeps the content at the bottom while scrollBottom is set.
-// Main thread only.
+// The engine loads a document only once the view is in a window, so a
+// panel that is never shown starts no web process. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,8 @@ class HtmlView : public Control {
   // (empty: none). ACurrentFile: the file it came from.
   void loadHtml(const std::string& AHtml, const std::string& ABaseUri = {},
                 const std::string& ACurrentFile = {});
+  // Shows ADocument (not null), a document parsed elsewhere.
+  void loadDocument(std::shared_ptr<HtmlDocument> ADocument, const std::string& ABaseUri = {});
   // Reads AFileName (EFOpenError when it cannot be read; the shown document
   // stays) and shows it.
   void loadFile(const std::string& AFileName);
@@ -82,6 +85,7 @@ class HtmlView : public Control {
 
  private:
   void schedulePatches();
+  void startEngineLoad();
   void onBridgeMessage(const std::string& AJson);
 
   std::unique_ptr<Engine> FEngine;

@@ -1,0 +1,62 @@
+#include "UI/Q3XStylesHelper.h"
+
+#include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUITextLayout.h"
+
+namespace q3x {
+
+EOnlineStatusDisplayType TQ3XStylesHelper::GetOnlineStatusDisplayType(UserOnlineStatusType Value) {
+  switch (Value) {
+    case UserOnlineStatusType::UNKNOWN:
+      return EOnlineStatusDisplayType::osdtUNKNOWN;
+    case UserOnlineStatusType::OFFLINE:
+    case UserOnlineStatusType::FORCE_OFFLINE:
+      return EOnlineStatusDisplayType::osdtHIDDEN;
+    case UserOnlineStatusType::AWAY:
+    case UserOnlineStatusType::FORCE_AWAY:
+      return EOnlineStatusDisplayType::osdtAWAY;
+    case UserOnlineStatusType::ONLINE:
+      return EOnlineStatusDisplayType::osdtONLINE;
+    case UserOnlineStatusType::BUSY:
+      return EOnlineStatusDisplayType::osdtBUSY;
+  }
+  return EOnlineStatusDisplayType::osdtUNKNOWN;
+}
+
+EMeetingStateDisplayType TQ3XStylesHelper::GetMeetingStateDisplayType(MeetingState Value,
+                                                                      const TIsConnectedCallback& ACallback) {
+  switch (Value) {
+    case MeetingState::SCHEDULED:
+      return EMeetingStateDisplayType::mdtSCHEDULED;
+    case MeetingState::STARTED:
+      return ACallback && ACallback() ? EMeetingStateDisplayType::mdtCONNECTED
+                                      : EMeetingStateDisplayType::mdtDISCONNECTED;
+    case MeetingState::WAITING_TO_END:
+    case MeetingState::STOPPED:
+      return EMeetingStateDisplayType::mdtSTOPPED;
+  }
+  return EMeetingStateDisplayType::mdtSTOPPED;
+}
+
+ui::AlphaColor TQ3XStylesHelper::GetOnlineStatusBrushColor(UserOnlineStatusType Value) {
+  return GetBrushColor(OnlineStatusBrushStyles[static_cast<size_t>(GetOnlineStatusDisplayType(Value))]);
+}
+
+double TQ3XStylesHelper::GetControlWidth(ui::Control* AControl, int AFontSize, ui::FontStyles AFonStyle) {
+  // Labels are the controls with text settings and a caption.
+  auto* label = dynamic_cast<ui::Label*>(AControl);
+  if (!label) return 0;
+  if (AFontSize != -1) label->setFontSize(static_cast<float>(AFontSize));
+  label->setFontStyle(AFonStyle);
+  ui::TextLayout layout;
+  ui::TextFont font;
+  font.family = label->fontFamily();
+  font.size = label->fontSize();
+  font.bold = (AFonStyle & ui::fsBold) != 0;
+  font.italic = (AFonStyle & ui::fsItalic) != 0;
+  layout.setFont(font);
+  layout.setText(label->text());
+  return layout.textWidth();
+}
+
+}  // namespace q3x
