@@ -123,6 +123,103 @@ namespace q3x::rest {
   X(OBJ, firstname, SignUpFirstnameConstraintsDto) \
   X(OBJ, lastname, SignUpLastnameConstraintsDto)
 
+// Contacts, activities and events.
+#define Q3X_JX2_KEYS_TCreateContactDto(X) X(BOX, recipientEmail, )
+#define Q3X_JX2_KEYS_TPatchContactDto(X) \
+  X(BOX, initiatorEmail, )               \
+  X(BOX, action, )
+#define Q3X_JX2_KEYS_TContactDto(X) \
+  X(BOX, email, )                   \
+  X(BOX, firstName, )               \
+  X(BOX, sourcePersonal, )          \
+  X(BOX, userId, )                  \
+  X(BOX, lastName, )                \
+  X(BOX, onlineStatus, )
+#define Q3X_JX2_KEYS_TListResponseDtoContactDto(X) X(OLIST, items, ContactDto)
+#define Q3X_JX2_KEYS_TSearchContactDto(X) \
+  X(BOX, firstName, )                     \
+  X(BOX, lastName, )                      \
+  X(BOX, email, )
+#define Q3X_JX2_KEYS_TListResponseDtoSearchContactDto(X) X(OLIST, items, SearchContactDto)
+#define Q3X_JX2_KEYS_TActivityDto(X) \
+  X(BOX, entityUID, )                \
+  X(BOX, data, )                     \
+  X(BOX, dataType, )                 \
+  X(BOX, type, )                     \
+  X(BOX, readDatetime, )             \
+  X(BOX, creationDatetime, )         \
+  X(BOX, activityUID, )
+#define Q3X_JX2_KEYS_TIndexedResponseDtoActivityDto(X) \
+  X(BOX, requestDate, )                                \
+  X(BOX, count, )                                      \
+  X(OLIST, items, ActivityDto)
+#define Q3X_JX2_KEYS_TActivityInfoDto(X) \
+  X(BOX, nbActivities, )                 \
+  X(BOX, nbActivitiesNotRead, )
+#define Q3X_JX2_KEYS_TPatchActivitiesParamDto(X) \
+  X(VLIST, entitiesUID, )                        \
+  X(BOX, action, )
+#define Q3X_JX2_KEYS_TEventDto(X) \
+  X(BOX, uid, )                   \
+  X(BOX, event, )                 \
+  X(BOX, timestamp, )
+#define Q3X_JX2_KEYS_TListResponseDtoEventDto(X) X(OLIST, items, EventDto)
+
+// Settings, devices, statistics and media servers.
+#define Q3X_JX2_KEYS_TSettingsResponseDto(X) \
+  X(BOX, applicationVersion, )               \
+  X(BOX, outlookPluginUrl, )                 \
+  X(BOX, totpLength, )                       \
+  X(BOX, ldapDelegate, )                     \
+  X(BOX, customThemeUrl, )                   \
+  X(BOX, installerUrl, )                     \
+  X(BOX, clientSetupAppStoreURL, )           \
+  X(BOX, ssoUrl, )                           \
+  X(BOX, ssoCustomText, )                    \
+  X(BOX, otp, )                              \
+  X(BOX, customThemeSig, )                   \
+  X(BOX, freeRegistration, )                 \
+  X(BOX, protocol, )                         \
+  X(BOX, ssoDelegate, )                      \
+  X(BOX, installRelativePath, )              \
+  X(BOX, updPath, )                          \
+  X(BOX, supportPath, )                      \
+  X(BOX, serverName, )                       \
+  X(BOX, updateRelativePath, )               \
+  X(BOX, clientSetupGooglePlayURL, )         \
+  X(BOX, pinCode, )                          \
+  X(BOX, defaultLanguage, )                  \
+  X(BOX, helpPath, )
+#define Q3X_JX2_KEYS_TSettingsPrivateDto(X) \
+  X(VLIST, forbiddenDomains, )              \
+  X(VLIST, authorizedDomains, )
+#define Q3X_JX2_KEYS_TIncomingPstnPhoneNumbersSettingsDto(X) \
+  X(BOX, phoneId, )                                          \
+  X(BOX, description, )                                      \
+  X(BOX, phoneNumber, )                                      \
+  X(BOX, language, )
+#define Q3X_JX2_KEYS_TOutlookSettingsDto(X) X(OLIST, phoneNumbers, IncomingPstnPhoneNumbersSettingsDto)
+#define Q3X_JX2_KEYS_TPstnInSettingsPhoneNumber(X) \
+  X(BOX, description, )                            \
+  X(BOX, language, )                               \
+  X(BOX, phoneNumber, )
+#define Q3X_JX2_KEYS_TAddDeviceTokenDto(X) \
+  X(BOX, deviceType, )                     \
+  X(BOX, deviceInformation, )              \
+  X(BOX, token, )
+#define Q3X_JX2_KEYS_TStatisticsDto(X) \
+  X(BOX, sessionId, )                  \
+  X(BOX, meetingId, )                  \
+  X(BOX, timestamp, )                  \
+  X(BOX, userEmail, )                  \
+  X(DICT, values, )                    \
+  X(BOX, qsvFqdn, )
+#define Q3X_JX2_KEYS_TUserQsvListDto(X) X(VLIST, servers, )
+#define Q3X_JX2_KEYS_TPingableServer(X) \
+  X(BOX, pingValue, )                   \
+  X(BOX, name, )
+#define Q3X_JX2_KEYS_TUserQsvSetReachableDto(X) X(OLIST, pingableQSV, PingableServer)
+
 // The error body of a failed call: {"exception":{"code":..,"message":..}}.
 Q3X_JX2_INTERFACE(RestExceptionData, "{14055F08-753D-48EB-8CF1-5743E5C59572}")
 Q3X_JX2_INTERFACE(RestException, "{9CCAC562-BD76-43BA-A548-EB7AE3A00DC1}")
@@ -153,5 +250,28 @@ Q3X_JX2_INTERFACE(SignUpPasswordConstraintsDto, "{BA8314CB-0727-4F16-AA81-105D83
 Q3X_JX2_INTERFACE(SignUpFirstnameConstraintsDto, "{1B92459B-7624-429B-BE10-847CED4BA14F}")
 Q3X_JX2_INTERFACE(SignUpLastnameConstraintsDto, "{CF77168C-86B7-47F0-B9BB-C5F7E233EE72}")
 Q3X_JX2_INTERFACE(SignUpConstraintsDto, "{A6E47703-3193-4CF4-B1C2-4D70E2EE9EE8}")
+
+Q3X_JX2_INTERFACE(CreateContactDto, "{F9863633-8FED-4010-AC2B-AEC53EB91245}")
+Q3X_JX2_INTERFACE(PatchContactDto, "{4865D81A-4D6B-4DC2-9754-728305D49C17}")
+Q3X_JX2_INTERFACE(ContactDto, "{CCFC5E54-3006-4ADD-8613-DD20819E2A8A}")
+Q3X_JX2_INTERFACE(ListResponseDtoContactDto, "{237A94FA-18A3-4D5B-9B9A-0807E7AFB782}")
+Q3X_JX2_INTERFACE(SearchContactDto, "{B8680C16-6798-4EAE-8B22-55FC2F842762}")
+Q3X_JX2_INTERFACE(ListResponseDtoSearchContactDto, "{A9B5532A-D063-4887-B283-E0A4C53F9FA9}")
+Q3X_JX2_INTERFACE(ActivityDto, "{4F58775A-186A-483B-99FA-55C88CB68520}")
+Q3X_JX2_INTERFACE(IndexedResponseDtoActivityDto, "{C4614B5D-4A40-4693-810F-280A6217D740}")
+Q3X_JX2_INTERFACE(ActivityInfoDto, "{6DED041C-0B4C-43DD-9714-385C2677D2AB}")
+Q3X_JX2_INTERFACE(PatchActivitiesParamDto, "{B51BFB2B-5707-45E9-B5A7-F26A1ADF28F2}")
+Q3X_JX2_INTERFACE(EventDto, "{2A86B980-339A-48C1-BE4A-8F22920009D9}")
+Q3X_JX2_INTERFACE(ListResponseDtoEventDto, "{D8FE0FA6-D262-4952-8D35-581F7499AFDB}")
+Q3X_JX2_INTERFACE(SettingsResponseDto, "{360C1A66-D8F8-4648-B9D8-D58D7B541176}")
+Q3X_JX2_INTERFACE(SettingsPrivateDto, "{B6E8E06B-2391-44F1-9D5B-B05B97F067E1}")
+Q3X_JX2_INTERFACE(IncomingPstnPhoneNumbersSettingsDto, "{B91360DC-9CDF-49B3-845E-547AEB70196A}")
+Q3X_JX2_INTERFACE(OutlookSettingsDto, "{0675A737-35D9-4713-AFAE-25C5BCEA57E4}")
+Q3X_JX2_INTERFACE(PstnInSettingsPhoneNumber, "{42552B87-5A80-4B5E-A2D7-B2EA591C99D5}")
+Q3X_JX2_INTERFACE(AddDeviceTokenDto, "{288623EF-8878-4576-8AE3-FC6D8BE11A55}")
+Q3X_JX2_INTERFACE(StatisticsDto, "{81857740-C471-4A11-AB73-44E045FBE741}")
+Q3X_JX2_INTERFACE(UserQsvListDto, "{38678CC4-3413-4866-A7B8-C8B552797625}")
+Q3X_JX2_INTERFACE(PingableServer, "{84BDDC6C-7533-410B-AE5B-0521C9270CC7}")
+Q3X_JX2_INTERFACE(UserQsvSetReachableDto, "{C25935B1-3168-40CB-A3AA-2E39F14AA5AB}")
 
 }  // namespace q3x::rest

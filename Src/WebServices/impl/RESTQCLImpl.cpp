@@ -35,7 +35,29 @@ std::span<const TJX2ClassRef> RESTDataObjectClasses() {
                                              &TSignUpPasswordConstraintsDto::JX2ClassInfo,
                                              &TSignUpFirstnameConstraintsDto::JX2ClassInfo,
                                              &TSignUpLastnameConstraintsDto::JX2ClassInfo,
-                                             &TSignUpConstraintsDto::JX2ClassInfo};
+                                             &TSignUpConstraintsDto::JX2ClassInfo,
+                                             &TCreateContactDto::JX2ClassInfo,
+                                             &TPatchContactDto::JX2ClassInfo,
+                                             &TContactDto::JX2ClassInfo,
+                                             &TListResponseDtoContactDto::JX2ClassInfo,
+                                             &TSearchContactDto::JX2ClassInfo,
+                                             &TListResponseDtoSearchContactDto::JX2ClassInfo,
+                                             &TActivityDto::JX2ClassInfo,
+                                             &TIndexedResponseDtoActivityDto::JX2ClassInfo,
+                                             &TActivityInfoDto::JX2ClassInfo,
+                                             &TPatchActivitiesParamDto::JX2ClassInfo,
+                                             &TEventDto::JX2ClassInfo,
+                                             &TListResponseDtoEventDto::JX2ClassInfo,
+                                             &TSettingsResponseDto::JX2ClassInfo,
+                                             &TSettingsPrivateDto::JX2ClassInfo,
+                                             &TIncomingPstnPhoneNumbersSettingsDto::JX2ClassInfo,
+                                             &TOutlookSettingsDto::JX2ClassInfo,
+                                             &TPstnInSettingsPhoneNumber::JX2ClassInfo,
+                                             &TAddDeviceTokenDto::JX2ClassInfo,
+                                             &TStatisticsDto::JX2ClassInfo,
+                                             &TUserQsvListDto::JX2ClassInfo,
+                                             &TPingableServer::JX2ClassInfo,
+                                             &TUserQsvSetReachableDto::JX2ClassInfo};
   return Classes;
 }
 
