@@ -106,6 +106,10 @@ object Panel
   Fill.Color = x00000000
 end
 object Panel
+  StyleName = 'background_popup_panelstyle'
+  Fill.Color = x80000000
+end
+object Panel
   StyleName = 'popup_windowstyle'
   Fill.Color = xFFFFFFFF
   object Label

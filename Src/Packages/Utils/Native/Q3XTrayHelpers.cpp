@@ -110,6 +110,30 @@ extern "C" void qzt_tray_set_status(uint8_t AStatus) {
     app_indicator_set_status(tray.Indicator, static_cast<AppIndicatorStatus>(AStatus));
 }
 
+extern "C" int32_t qzt_tray_host_shown(void) {
+  th::TTrayState& tray = th::Tray();
+  if (!tray.Indicator) return 0;
+  gboolean connected = FALSE;
+  g_object_get(tray.Indicator, "connected", &connected, nullptr);
+  if (!connected) return 0;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return 0;
+  // A short bound: the answer decides what closing the main window does.
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, nullptr);
+  g_object_unref(bus);
+  if (!reply) return 0;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  const bool shown =
+      value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  if (value) g_variant_unref(value);
+  g_variant_unref(reply);
+  return shown ? 1 : 0;
+}
+
 extern "C" double qzt_get_scale_factor(void) {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return -1;
