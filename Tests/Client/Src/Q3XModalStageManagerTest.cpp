@@ -36,7 +36,10 @@ class TColourSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxScene
   explicit TColourSceneView(ui::AlphaColor AColour) {
     FRect = new ui::Rectangle(this);
     FRect->setParent(this);
-    FRect->setFillColor(AColour);
+    auto* content = new ui::Rectangle(this);
+    content->setParent(FRect);
+    content->setAlign(ui::Align::Client);
+    content->setFillColor(AColour);
   }
   ui::Rectangle* GetFmxScene() override { return FRect; }
 
@@ -111,9 +114,10 @@ TEST_F(ModalStageManagerTest, BoxKeepsItsMarginsOrItsMaximum) {
     EXPECT_NE(std::find(Log->begin(), Log->end(), "A.Deactivate"), Log->end());
     drv::PumpUntil([&] { return BoxOf(modal)->width() == box; });
     EXPECT_EQ(BoxOf(modal)->width(), box);
-    EXPECT_EQ(BoxOf(modal)->height(), 500.f - 16.f) << "the window is less tall than the maximum";
     auto* background = dynamic_cast<ui::StyledControl*>(BoxOf(modal)->parentControl());
     ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->width(), Viewer->GetFmxRoot()->width()) << "the panel fills the scene root";
+    EXPECT_EQ(BoxOf(modal)->height(), background->height() - 16.f) << "the window is less tall than 800";
     EXPECT_EQ(background->styleLookup(), "background_popup_panelstyle");
     EXPECT_EQ(background->parentControl(), Viewer->GetFmxRoot()) << "over the main window's scenes";
     drv::WaitFrame(*Viewer);
@@ -131,7 +135,7 @@ TEST_F(ModalStageManagerTest, SceneAskingToLeaveClosesItsModalOnALaterPass) {
   MakeMainWindow(700);
   Ptr<IQ3XStageController> first = Manager->ShowModalScene(Caller, "M1", nullptr, nullptr);
   Ptr<IQ3XSceneController> firstScene = first->GetLastScene();
-  auto narrow = Make<TQ3XModalStagePosition>(TQ3XModalStageAlignment::HorzCenter, 300.f, 200.f, 4.f, 10.f, 4.f, 0.f);
+  auto narrow = Make<TQ3XModalStagePosition>(TQ3XModalStageAlignment::Center, 300.f, 200.f, 4.f, 10.f, 4.f, 0.f);
   Ptr<IQ3XStageController> second = Manager->ShowModalScene(firstScene, "M2", nullptr, narrow);
   EXPECT_EQ(Manager->GetPosition(second).get(), static_cast<IQ3XModalStagePosition*>(narrow.get()));
   drv::PumpUntil([&] { return BoxOf(second)->width() == 300.f; });

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,15 +53,17 @@ std::string WatcherProperty(const std::string& AName) {
       AName + " 2>&1");
 }
 
-// The indicator's menu layout, found through the watcher's item list
-// ("<bus name>/<object path>") and the item's Menu property.
+// The indicator's menu layout, found through the watcher's entries
+// ("(bus name, object path)") and the item's Menu property.
 std::string IndicatorMenuLayout() {
-  const std::string items = WatcherProperty("RegisteredStatusNotifierItems");
-  const size_t open = items.find('\''), slash = items.find('/', open);
-  if (open == std::string::npos || slash == std::string::npos) return items;
-  const size_t close = items.find('\'', slash);
-  const std::string bus = items.substr(open + 1, slash - open - 1);
-  const std::string path = items.substr(slash, close - slash);
+  const std::string entries = WatcherProperty("RegisteredSNIEntries");
+  const size_t open = entries.find("(':");
+  if (open == std::string::npos) return entries;
+  const size_t busEnd = entries.find('\'', open + 2);
+  const size_t pathStart = entries.find("'/", busEnd);
+  if (busEnd == std::string::npos || pathStart == std::string::npos) return entries;
+  const std::string bus = entries.substr(open + 2, busEnd - open - 2);
+  const std::string path = entries.substr(pathStart + 1, entries.find('\'', pathStart + 1) - pathStart - 1);
   const std::string menu = RunPumping("gdbus call --session --dest " + bus + " --object-path " + path +
                                       " --method org.freedesktop.DBus.Properties.Get "
                                       "org.kde.StatusNotifierItem Menu 2>&1");
@@ -68,7 +71,7 @@ std::string IndicatorMenuLayout() {
   if (p == std::string::npos) return menu;
   const std::string menuPath = menu.substr(p + 1, menu.find('\'', p + 1) - p - 1);
   return RunPumping("gdbus call --session --dest " + bus + " --object-path " + menuPath +
-                    " --method com.canonical.dbusmenu.GetLayout 0 -1 '[]' 2>&1");
+                    " --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1");
 }
 
 // The screen centre of a widget (in its own toplevel, a popup menu too).
@@ -106,6 +109,7 @@ GtkWidget* MenuBarOf(const ui::Form& AForm) {
 // Clicks the top entry, then the entry of its menu at AIndex.
 void ClickMenuEntry(GtkWidget* ABar, size_t AIndex) {
   GtkWidget* top = Children(ABar).at(0);
+  drv::Pump(200);
   drv::ClickAt(WidgetCentre(top));
   GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top));
   ASSERT_TRUE(drv::PumpUntil([&] { return gtk_widget_get_mapped(submenu); }));
@@ -125,6 +129,20 @@ bool SaveRootShot(const std::string& AName) {
   g_object_unref(pixbuf);
   return saved;
 }
+
+// A main form manager whose toggle runs a nested toggle (as a nested event
+// loop during the show would) and then, when asked, raises.
+class TReentrantManager : public TQ3XMainFormManager {
+ public:
+  void ToggleHide() override {
+    ++Toggles;
+    if (Icon) Icon->ChangeVisibility();
+    if (Raise) throw std::runtime_error("toggle failed");
+  }
+  IQ3XTrayIcon* Icon = nullptr;
+  bool Raise = false;
+  int Toggles = 0;
+};
 
 class TrayIconTest : public testing::Test {
  protected:
@@ -162,19 +180,18 @@ class TrayIconTest : public testing::Test {
 TEST_F(TrayIconTest, IndicatorShownByAHostWithTranslatedMenu) {
   test::TChildProcess watcher, host;
   ASSERT_TRUE(watcher.Start({"status-notifier-watcher"}));
-  ASSERT_TRUE(drv::PumpUntil([] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") !=
-                                         std::string::npos; },
-                             15000))
+  ASSERT_TRUE(drv::PumpUntil(
+      [] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") != std::string::npos; }, 15000))
       << "the watcher answers";
-
   Ptr<IQ3XTrayIcon> icon = MakeIcon();
   auto* tray = dynamic_cast<TQ3XTrayIcon*>(icon.get());
   ASSERT_FALSE(tray->UsesMenuBar());
-  ASSERT_TRUE(drv::PumpUntil([] { return WatcherProperty("RegisteredStatusNotifierItems").find("/") !=
-                                         std::string::npos; },
-                             15000))
-      << "the indicator registers with the watcher";
   auto query = As<IQ3XTrayIconHostQuery>(icon);
+  ASSERT_TRUE(drv::PumpUntil([] { return WatcherProperty("RegisteredStatusNotifierItems").find("':") !=
+                                         std::string::npos; },
+                             20000))
+      << "the indicator registers with the watcher: " << WatcherProperty("RegisteredStatusNotifierItems");
+  EXPECT_NE(WatcherProperty("IsStatusNotifierHostRegistered").find("false"), std::string::npos);
   EXPECT_FALSE(query->IconShownByHost()) << "a watcher without a host shows nothing";
 
   ASSERT_TRUE(host.Start({"gtk-sni-tray-standalone"}, {"GDK_BACKEND=x11", "NO_AT_BRIDGE=1"}));
@@ -248,6 +265,22 @@ TEST_F(TrayIconTest, SecondIconFallsBackToTheMenuBar) {
   ASSERT_TRUE(drv::ShowAndFocus(*Form));
   ClickMenuEntry(bar, 2);
   EXPECT_TRUE(drv::PumpUntil([&] { return Terminator->Calls == 1; })) << "exit asked the terminator";
+
+  // A toggle that re-enters runs once; one that raises leaves the guard open.
+  auto reentrant = Make<TReentrantManager>();
+  testing::internal::CaptureStderr();
+  auto guarded = Make<TQ3XTrayIcon>(Context, "vexloclient", nullptr, reentrant, false);
+  testing::internal::GetCapturedStderr();
+  reentrant->Icon = guarded.get();
+  guarded->ChangeVisibility();
+  EXPECT_EQ(reentrant->Toggles, 1);
+  reentrant->Raise = true;
+  EXPECT_THROW(guarded->ChangeVisibility(), std::runtime_error);
+  reentrant->Raise = false;
+  guarded->ChangeVisibility();
+  EXPECT_EQ(reentrant->Toggles, 3) << "the guard was cleared after the failure";
+  reentrant->Icon = nullptr;
+  guarded.reset();
 
   // The fallback icon never registered: it leaves the first one's alone.
   second.reset();

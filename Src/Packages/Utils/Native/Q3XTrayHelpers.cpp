@@ -21,6 +21,7 @@ struct TTrayState {
   std::string IconName;
   std::string ShowHideText = kDefaultShowHideText;
   std::string QuitText = kDefaultQuitText;
+  GDBusConnection* Bus = nullptr;  // kept for the process
 };
 
 TTrayState& Tray() {
@@ -73,6 +74,9 @@ extern "C" int32_t qzt_tray_register(const char* AIconName, TQztTrayCallback ACa
   }
   tray.Callback = ACallback;
   tray.IconName = AIconName ? AIconName : "";
+  // The indicator reaches the status-notifier watcher over the session bus
+  // as soon as it exists: the connection must be there before it.
+  if (!tray.Bus) tray.Bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   tray.Indicator =
       app_indicator_new("tray-id", tray.IconName.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   app_indicator_set_status(tray.Indicator, APP_INDICATOR_STATUS_ACTIVE);
