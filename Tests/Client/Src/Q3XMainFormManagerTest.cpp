@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/Q3XFullScreenManager.h"
+#include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -194,13 +194,14 @@ TEST_F(MainFormManagerTest, StayOnTopHideAndMinimizeFollowTheForm) {
 
   Manager->ToggleHide();
   EXPECT_FALSE(Form->visible());
-  EXPECT_TRUE(drv::PumpUntil([&] { return XpropState(*Form).find("_NET_WM_STATE") == std::string::npos ||
-                                          test::RunCommand("xwininfo " + XidOf(*Form)).find("IsUnMapped") !=
-                                              std::string::npos; }));
+  EXPECT_TRUE(drv::PumpUntil([&] {
+    return XpropState(*Form).find("_NET_WM_STATE") == std::string::npos ||
+           test::RunCommand("xwininfo " + XidOf(*Form)).find("IsUnMapped") != std::string::npos;
+  }));
   Manager->ToggleHide();
   EXPECT_TRUE(Form->visible()) << "a hidden form is shown";
-  ASSERT_TRUE(drv::PumpUntil([&] { return test::RunCommand("xwininfo " + XidOf(*Form)).find("IsViewable") !=
-                                          std::string::npos; }));
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] { return test::RunCommand("xwininfo " + XidOf(*Form)).find("IsViewable") != std::string::npos; }));
 
   Manager->ToggleMinimize();
   EXPECT_EQ(Form->windowState(), ui::WindowState::Minimized);

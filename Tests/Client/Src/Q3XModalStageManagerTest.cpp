@@ -12,15 +12,16 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
+#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XFmxSceneView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XInterfacedFrame.h"
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XSceneTestFakes.h"
 #include "UI/Q3XSceneTransitionerImpl.h"
-#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
 
@@ -58,6 +59,9 @@ class ModalStageManagerTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
+    // The main window is a drop site: GTK's drag and drop interns enough
+    // names to outgrow GLib's first quark table, which GLib then drops.
+    test::ExpectWebEngineQuarkBlock();
   }
   void TearDown() override {
     ReleaseModalStageManagerInstance();
@@ -73,17 +77,19 @@ class ModalStageManagerTest : public testing::Test {
 
   // A shown main window AWidth wide with scene "A" and the manager's factory.
   void MakeMainWindow(int AWidth) {
-    Viewer = Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
+    Viewer =
+        Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
     Viewer->setBounds(100, 100, AWidth, 500);
     auto registry = Make<TQ3XGenericSceneFactory>();
     registry->RegisterFactory("A", ColourScenes("A", Log, 0xFF3060C0));
     registry->RegisterFactory("M1", ColourScenes("M1", Log, 0xFFF0F0F0));
     registry->RegisterFactory("M2", ColourScenes("M2", Log, 0xFF40A040));
     auto view = Ptr<IQ3XFmxStageView>(Viewer);
-    auto transitioner = Make<TQ3XSimpleSceneTransitioner>(
-        Make<TQ3XFmxSceneNoneTransitionAnimator>(view), Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
-    Stage = Make<TQ3XStageController>(Ptr<IQ3XStageView>(Viewer), Make<TQ3XSceneStack>(), registry, transitioner,
-                                      false);
+    auto transitioner =
+        Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
+                                          Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
+    Stage = Make<TQ3XStageController>(Ptr<IQ3XStageView>(Viewer), Make<TQ3XSceneStack>(), registry,
+                                      transitioner, false);
     Viewer->SetStageController(Stage);
     Caller = Stage->PushScene("A", nullptr, false);
     Manager = GetModalStageManagerInstance();
@@ -135,7 +141,8 @@ TEST_F(ModalStageManagerTest, SceneAskingToLeaveClosesItsModalOnALaterPass) {
   MakeMainWindow(700);
   Ptr<IQ3XStageController> first = Manager->ShowModalScene(Caller, "M1", nullptr, nullptr);
   Ptr<IQ3XSceneController> firstScene = first->GetLastScene();
-  auto narrow = Make<TQ3XModalStagePosition>(TQ3XModalStageAlignment::Center, 300.f, 200.f, 4.f, 10.f, 4.f, 0.f);
+  auto narrow =
+      Make<TQ3XModalStagePosition>(TQ3XModalStageAlignment::Center, 300.f, 200.f, 4.f, 10.f, 4.f, 0.f);
   Ptr<IQ3XStageController> second = Manager->ShowModalScene(firstScene, "M2", nullptr, narrow);
   EXPECT_EQ(Manager->GetPosition(second).get(), static_cast<IQ3XModalStagePosition*>(narrow.get()));
   drv::PumpUntil([&] { return BoxOf(second)->width() == 300.f; });

@@ -22,6 +22,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XClientTrayIcon.h"
@@ -42,7 +43,8 @@ class TFakeTerminator : public TInterfacedObject, public IQ3XApplicationTerminat
 // serving our own D-Bus objects (the indicator answers from it).
 std::string RunPumping(const std::string& ACommand) {
   auto result = std::async(std::launch::async, [ACommand] { return test::RunCommand(ACommand); });
-  drv::PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000);
+  drv::PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                 30000);
   return result.get();
 }
 
@@ -149,6 +151,9 @@ class TrayIconTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
+    // The indicator and its menu server intern enough names to outgrow
+    // GLib's first quark table, which GLib then drops on purpose.
+    test::ExpectWebEngineQuarkBlock();
     ASSERT_TRUE(Strings.DataModuleCreate());
     SetLanguage(wlEn);
     Form = std::make_unique<ui::Form>();
@@ -181,15 +186,15 @@ TEST_F(TrayIconTest, IndicatorShownByAHostWithTranslatedMenu) {
   test::TChildProcess watcher, host;
   ASSERT_TRUE(watcher.Start({"status-notifier-watcher"}));
   ASSERT_TRUE(drv::PumpUntil(
-      [] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") != std::string::npos; }, 15000))
+      [] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") != std::string::npos; },
+      15000))
       << "the watcher answers";
   Ptr<IQ3XTrayIcon> icon = MakeIcon();
   auto* tray = dynamic_cast<TQ3XTrayIcon*>(icon.get());
   ASSERT_FALSE(tray->UsesMenuBar());
   auto query = As<IQ3XTrayIconHostQuery>(icon);
-  ASSERT_TRUE(drv::PumpUntil([] { return WatcherProperty("RegisteredStatusNotifierItems").find("':") !=
-                                         std::string::npos; },
-                             20000))
+  ASSERT_TRUE(drv::PumpUntil(
+      [] { return WatcherProperty("RegisteredStatusNotifierItems").find("':") != std::string::npos; }, 20000))
       << "the indicator registers with the watcher: " << WatcherProperty("RegisteredStatusNotifierItems");
   EXPECT_NE(WatcherProperty("IsStatusNotifierHostRegistered").find("false"), std::string::npos);
   EXPECT_FALSE(query->IconShownByHost()) << "a watcher without a host shows nothing";
@@ -202,12 +207,14 @@ TEST_F(TrayIconTest, IndicatorShownByAHostWithTranslatedMenu) {
       << "the host's window is on screen";
 
   std::string layout;
-  drv::PumpUntil([&] { return (layout = IndicatorMenuLayout()).find("Show/Hide") != std::string::npos; }, 15000);
+  drv::PumpUntil([&] { return (layout = IndicatorMenuLayout()).find("Show/Hide") != std::string::npos; },
+                 15000);
   EXPECT_NE(layout.find("'Show/Hide'"), std::string::npos) << layout;
   EXPECT_NE(layout.find("'Exit'"), std::string::npos) << layout;
 
   SetLanguage(wlFr);
-  drv::PumpUntil([&] { return (layout = IndicatorMenuLayout()).find("Quitter") != std::string::npos; }, 15000);
+  drv::PumpUntil([&] { return (layout = IndicatorMenuLayout()).find("Quitter") != std::string::npos; },
+                 15000);
   EXPECT_NE(layout.find("'Afficher/Masquer'"), std::string::npos) << layout;
   EXPECT_NE(layout.find("'Quitter'"), std::string::npos) << layout;
 

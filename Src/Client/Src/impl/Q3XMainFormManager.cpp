@@ -16,7 +16,9 @@ namespace {
 // Booleans in the log lines read -1 and 0.
 const char* MainFormBoolText(bool AValue) { return AValue ? "-1" : "0"; }
 
-bool MainFormRectIsEmpty(const TRect& ARect) { return ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top; }
+bool MainFormRectIsEmpty(const TRect& ARect) {
+  return ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top;
+}
 
 TRect MainFormBounds(const ui::Form& AForm) {
   return {AForm.left(), AForm.top(), AForm.left() + AForm.width(), AForm.top() + AForm.height()};
@@ -94,7 +96,8 @@ void TQ3XMainFormManager::Hide(bool AEnable) {
 void TQ3XMainFormManager::Reduce(TQ3XMainFormReduceState AState) {
   if (AState == FReduceState) return;
   ui::Form& form = MainForm();
-  const bool reduced = AState == TQ3XMainFormReduceState::rsBottom || AState == TQ3XMainFormReduceState::rsSide;
+  const bool reduced =
+      AState == TQ3XMainFormReduceState::rsBottom || AState == TQ3XMainFormReduceState::rsSide;
   if (reduced && FReduceState == TQ3XMainFormReduceState::rsNone) {
     FFormBoundsBeforeReduce = MainFormBounds(form);
     FFormBorderStyleBeforeReduce = form.borderStyle();
@@ -107,8 +110,10 @@ void TQ3XMainFormManager::Reduce(TQ3XMainFormReduceState AState) {
   ui::RectF workArea;
   ui::RectF desktop;
   if (!monitors.empty()) {
-    const int index = ui::Screen::monitorAt({static_cast<float>(form.left()), static_cast<float>(form.top())});
-    workArea = monitors[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(monitors.size()) - 1))].workArea;
+    const int index =
+        ui::Screen::monitorAt({static_cast<float>(form.left()), static_cast<float>(form.top())});
+    workArea =
+        monitors[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(monitors.size()) - 1))].workArea;
     float right = 0, bottom = 0;
     for (const ui::MonitorInfo& m : monitors) {
       right = std::max(right, m.bounds.right());

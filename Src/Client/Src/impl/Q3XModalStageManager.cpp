@@ -67,7 +67,8 @@ bool TQ3XModalStageManager::IsModal(const Ptr<IQ3XStageController>& AStageContro
   return FindPair(AStageController) != nullptr;
 }
 
-Ptr<IQ3XModalStagePosition> TQ3XModalStageManager::GetPosition(const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XModalStagePosition> TQ3XModalStageManager::GetPosition(
+    const Ptr<IQ3XStageController>& AStageController) {
   Ptr<IQ3XModalStagePair> pair = FindPair(AStageController);
   return pair ? pair->GetModalStage()->GetPosition() : nullptr;
 }
@@ -139,9 +140,9 @@ Ptr<IQ3XStageController> TQ3XFMXModalStage::CreateSubStage(const Ptr<IQ3XModalSt
   auto queue = Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>());
   auto transitioner = Make<TQ3XSimpleSceneTransitioner>(
       Make<TQ3XFmxSceneTransitionAnimator>(Ptr<IQ3XFmxStageView>(subView)), queue);
-  FSubStageController = Make<TQ3XStageController>(FSubStageViewer, Make<TQ3XSceneStack>(),
-                                                  FGenericSceneFactoryAware->GetGenericSceneFactory(),
-                                                  transitioner, true);
+  FSubStageController =
+      Make<TQ3XStageController>(FSubStageViewer, Make<TQ3XSceneStack>(),
+                                FGenericSceneFactoryAware->GetGenericSceneFactory(), transitioner, true);
   background->onResize = [this](ui::Control*) { ApplySize(); };
   ApplySize();
   background->realign();

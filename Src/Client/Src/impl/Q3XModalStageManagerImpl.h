@@ -50,8 +50,8 @@ class TQ3XModalStageManager : public TInterfacedObject, public IQ3XObserver, pub
 
   // A nil position takes the default one (centred, at most 800 x 800,
   // margins of 8). The modal's first scene comes without animation.
-  Ptr<IQ3XStageController> ShowModalScene(const Ptr<IQ3XSceneController>& ACaller, const std::string& ASceneName,
-                                          const IInterfacePtr& ASceneModel,
+  Ptr<IQ3XStageController> ShowModalScene(const Ptr<IQ3XSceneController>& ACaller,
+                                          const std::string& ASceneName, const IInterfacePtr& ASceneModel,
                                           const Ptr<IQ3XModalStagePosition>& APosition) override;
   // Flushes the modal's scenes, drops its panel and reactivates its caller;
   // nothing for a stage that is not modal.

@@ -41,7 +41,8 @@ void TrayMenuItemForget(void*& APointer) {
 }  // namespace
 
 TQ3XTrayIcon::TQ3XTrayIcon(const Ptr<IQ3XApplicationContext>&, const std::string& AIconFileName,
-                           const Ptr<IQ3XFormDisplayer>&, const Ptr<IQ3XMainFormManager>& AMainFormManager, bool) {
+                           const Ptr<IQ3XFormDisplayer>&, const Ptr<IQ3XMainFormManager>& AMainFormManager,
+                           bool) {
   Q3X_ASSERT(IsMainThread(), "TQ3XTrayIcon.Create");
   if (qzt_tray_register(AIconFileName.c_str(), &TQ3XTrayIcon::TrayMenuCallback) == 0) {
     UpdateMenuTexts();
@@ -68,8 +69,7 @@ TQ3XTrayIcon::~TQ3XTrayIcon() {
   }
   // The menu bar stays with its form: its entries no longer reach us.
   for (void* item : {FShowHideMenuItem, FExitMenuItem})
-    if (item)
-      g_signal_handlers_disconnect_matched(item, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (item) g_signal_handlers_disconnect_matched(item, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
   TrayMenuItemForget(FShowHideMenuItem);
   TrayMenuItemForget(FExitMenuItem);
   TrayMenuItemForget(FMainMenuItem);
