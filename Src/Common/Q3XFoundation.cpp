@@ -1,5 +1,6 @@
 #include "Common/Q3XFoundation.h"
 
+#include "Client/Src/Q3XMainFormManager.h"
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
@@ -60,6 +61,7 @@ void FoundationInitialize(int argc, char** argv) {
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
+  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XMainFormManager>("Q3XMainFormManager"));
   // The ports of the management server's SOAP services.
   RegisterSoapPortTypes();
   // The program paths (and the replacement of the user config.ini).

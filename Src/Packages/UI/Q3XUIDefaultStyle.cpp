@@ -106,6 +106,10 @@ object Panel
   Fill.Color = x00000000
 end
 object Panel
+  StyleName = 'background_popup_panelstyle'
+  Fill.Color = x80000000
+end
+object Panel
   StyleName = 'popup_windowstyle'
   Fill.Color = xFFFFFFFF
   object Label
@@ -299,11 +303,7 @@ object Layout
   StylesData.Name = 'name.Text'
   StylesData.Status = 'status.Text'
 end
-// -- scene kit: popup background, tab strip, combo-box entries
-object Panel
-  StyleName = 'background_popup_panelstyle'
-  Fill.Color = x40000000
-end
+// -- scene kit: tab strip, combo-box entries
 object Button
   StyleName = 'horizontal_tab_backgroundstyle'
   Fill.Color = xFFE6E6E6

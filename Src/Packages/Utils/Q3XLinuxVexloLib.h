@@ -60,5 +60,10 @@ void qzt_tray_unregister(void);
 void qzt_tray_update(const char* AQuitText, const char* AShowHideText);
 // 0 passive, 1 active, 2 attention.
 void qzt_tray_set_status(uint8_t AStatus);
+// 1 when a status-notifier host shows the registered indicator: the
+// indicator is connected to the session's status-notifier watcher and the
+// watcher reports a registered host. 0 otherwise (no indicator, no watcher,
+// no host, or the indicator fell back to the old embedded tray).
+int32_t qzt_tray_host_shown(void);
 
 }  // extern "C"

@@ -19,6 +19,14 @@ class TJournalListener : public TInterfacedObject, public IQ3XFullScreenListener
   void EnterFullScreenMode() override { FJournal.push_back(FName + " enter"); }
   void QuitFullScreenMode() override { FJournal.push_back(FName + " quit"); }
   void Fullscreen(bool AEnable) override { FJournal.push_back(FName + (AEnable ? " form on" : " form off")); }
+  void Minimize(bool) override {}
+  bool FullScreenEnabled() override { return false; }
+  void Hide(bool) override {}
+  void Reduce(TQ3XMainFormReduceState) override {}
+  TQ3XMainFormReduceState GetReduceState() override { return TQ3XMainFormReduceState::rsNone; }
+  void StayOnTop(bool) override {}
+  void ToggleMinimize() override {}
+  void ToggleHide() override {}
 
  private:
   std::string FName;

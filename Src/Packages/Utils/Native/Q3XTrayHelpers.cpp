@@ -21,6 +21,7 @@ struct TTrayState {
   std::string IconName;
   std::string ShowHideText = kDefaultShowHideText;
   std::string QuitText = kDefaultQuitText;
+  GDBusConnection* Bus = nullptr;  // kept for the process
 };
 
 TTrayState& Tray() {
@@ -73,6 +74,9 @@ extern "C" int32_t qzt_tray_register(const char* AIconName, TQztTrayCallback ACa
   }
   tray.Callback = ACallback;
   tray.IconName = AIconName ? AIconName : "";
+  // The indicator reaches the status-notifier watcher over the session bus
+  // as soon as it exists: the connection must be there before it.
+  if (!tray.Bus) tray.Bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   tray.Indicator =
       app_indicator_new("tray-id", tray.IconName.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   app_indicator_set_status(tray.Indicator, APP_INDICATOR_STATUS_ACTIVE);
@@ -108,6 +112,30 @@ extern "C" void qzt_tray_set_status(uint8_t AStatus) {
   th::TTrayState& tray = th::Tray();
   if (tray.Indicator && AStatus <= APP_INDICATOR_STATUS_ATTENTION)
     app_indicator_set_status(tray.Indicator, static_cast<AppIndicatorStatus>(AStatus));
+}
+
+extern "C" int32_t qzt_tray_host_shown(void) {
+  th::TTrayState& tray = th::Tray();
+  if (!tray.Indicator) return 0;
+  gboolean connected = FALSE;
+  g_object_get(tray.Indicator, "connected", &connected, nullptr);
+  if (!connected) return 0;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return 0;
+  // A short bound: the answer decides what closing the main window does.
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, nullptr);
+  g_object_unref(bus);
+  if (!reply) return 0;
+  GVariant* value = nullptr;
+  g_variant_get(reply, "(v)", &value);
+  const bool shown =
+      value && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+  if (value) g_variant_unref(value);
+  g_variant_unref(reply);
+  return shown ? 1 : 0;
 }
 
 extern "C" double qzt_get_scale_factor(void) {
