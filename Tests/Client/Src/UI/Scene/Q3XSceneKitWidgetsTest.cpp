@@ -215,14 +215,15 @@ class PopupMenuTest : public SceneKitWidgetsTest {
     test::ExpectWebEngineQuarkBlock();
     Viewer =
         Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
-    Viewer->setBounds(80, 60, 640, 500);
     Anchor = new ui::Button(Viewer.get());
     Anchor->setParent(Viewer->GetFmxRoot());
     Anchor->setBounds({20, 300, 80, 30});
     Anchor->onClick = [this](ui::Control* ASender) { Clicks.push_back(ASender); };
     // The scene area takes the window's height once the window is shown.
     ASSERT_TRUE(drv::ShowAndFocus(*Viewer));
-    ASSERT_TRUE(drv::PumpUntil([&] { return Viewer->GetFmxRoot()->height() == 500; }));
+    Viewer->setBounds(80, 60, 640, 500);
+    ASSERT_TRUE(drv::PumpUntil([&] { return Viewer->GetFmxRoot()->height() == 500; }))
+        << Viewer->height() << " " << Viewer->GetFmxRoot()->height();
   }
   void TearDown() override {
     if (Stage) {
