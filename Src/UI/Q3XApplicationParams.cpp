@@ -49,7 +49,8 @@ TQ3XApplicationParams* GetApplicationParams() { return app_params_detail::Params
 
 namespace detail {
 void InitializeApplicationParams() {
-  if (!app_params_detail::ParamsVar()) app_params_detail::ParamsVar() = std::make_unique<TQ3XApplicationParams>();
+  if (!app_params_detail::ParamsVar())
+    app_params_detail::ParamsVar() = std::make_unique<TQ3XApplicationParams>();
 }
 void FinalizeApplicationParams() { app_params_detail::ParamsVar().reset(); }
 }  // namespace detail

@@ -17,9 +17,9 @@ class TQ3XApplicationParams : public TObject {
   // characters at both ends, except the media server address and the
   // password, which are stored as they are.
   void FillIn(const std::string& AQ3XUrl, const std::string& AQMDSAddress, const std::string& ALogin,
-              const TQ3XSecureString& APassword, const std::string& AMeetingId, const std::string& AShortMeetingId,
-              const std::string& APinCodeId, const std::string& AAction, const std::string& ANickname,
-              TQ3XLanguages ALanguage);
+              const TQ3XSecureString& APassword, const std::string& AMeetingId,
+              const std::string& AShortMeetingId, const std::string& APinCodeId, const std::string& AAction,
+              const std::string& ANickname, TQ3XLanguages ALanguage);
   // Empties the texts (the password is wiped); Initialized and Language
   // keep their values.
   void Empty();

@@ -87,7 +87,9 @@ TQ3XChatTextInput::TQ3XChatTextInput(ui::Object* AOwner, EQ3XChatTextInputKind A
   FEdit->setStyleName(prefix + "chat_memostyle");
   FEdit->setMargins({0, 8, 0, 0});
   FEdit->onChangeTracking = [this](ui::Control*) { EditChangeTracking(); };
-  FEdit->onKeyDown = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) { EditKeyDown(k, c, s); };
+  FEdit->onKeyDown = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) {
+    EditKeyDown(k, c, s);
+  };
   FEdit->setWordWrap(true);
   FEdit->setAlign(ui::Align::Client);
   FEdit->onEnter = [this](ui::Control*) { EditEnter(); };

@@ -85,7 +85,8 @@ void TQ3XFMXUtils::Q3XAnimateFloatWhenConnected(ui::Object* Target, const std::s
 
 TQ3XAnimationQueue::TQ3XAnimationQueue() {
   Ptr<IQ3XApplicationContext> context;
-  if (Ptr<IQ3XApplicationContextAware> aware = Query<IQ3XApplicationContextAware>(ApplicationContextInjecter()))
+  if (Ptr<IQ3XApplicationContextAware> aware =
+          Query<IQ3XApplicationContextAware>(ApplicationContextInjecter()))
     context = aware->GetApplicationContext();
   Q3X_ASSERT(context != nullptr, "naac");
   TryGetContextObject(context, cCtxInternalAppBus, FBus);
@@ -101,8 +102,8 @@ void TQ3XAnimationQueue::Unsubscribe() {
   if (FBus) FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
 }
 
-void TQ3XAnimationQueue::EnqueueAnimation(ui::Object* Target, const std::string& APropertyName, float NewValue,
-                                          float Duration, ui::AnimationType AType,
+void TQ3XAnimationQueue::EnqueueAnimation(ui::Object* Target, const std::string& APropertyName,
+                                          float NewValue, float Duration, ui::AnimationType AType,
                                           ui::Interpolation AInterpolation, bool AIsLooping) {
   if (FConnectionProgessEnded.load()) {
     q3x::Q3XAnimateFloat(Target, APropertyName, NewValue, Duration, AType, AInterpolation, AIsLooping);

@@ -13,7 +13,8 @@ Ptr<IQ3XOSWinTools> OSWinTools() { return os_win_tools_detail::ToolsVar(); }
 
 namespace detail {
 void InitializeOSWinTools() {
-  if (!os_win_tools_detail::ToolsVar()) os_win_tools_detail::ToolsVar() = MakeAs<IQ3XOSWinTools, TEmptyOSWinTools>();
+  if (!os_win_tools_detail::ToolsVar())
+    os_win_tools_detail::ToolsVar() = MakeAs<IQ3XOSWinTools, TEmptyOSWinTools>();
 }
 void FinalizeOSWinTools() { os_win_tools_detail::ToolsVar() = nullptr; }
 }  // namespace detail

@@ -92,8 +92,8 @@ class FMXUtilsTest : public testing::Test {
   }
   void Listen() {
     FAnnouncements = Make<TAnnouncements>();
-    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(FAnnouncements), cBusChannel_MeetingConnectionProcess_AnimationStarted,
-                        false);
+    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(FAnnouncements),
+                        cBusChannel_MeetingConnectionProcess_AnimationStarted, false);
   }
   // Sends "Ended" and waits until its main-thread delivery played the queue.
   void EndConnection() {
@@ -185,7 +185,8 @@ TEST_F(FMXUtilsTest, StartedFromAnotherThreadHoldsAgainAndAFreedTargetIsSkipped)
   sender.join();
   ui::Control* gone = Add(FRow, {0, 0, 20, 20});
   utils->Q3XAnimateFloatWhenConnected(gone, "Width", 300, 1, AnimationType::In, Interpolation::Linear, false);
-  utils->Q3XAnimateFloatWhenConnected(FTile, "Width", 200, 1, AnimationType::In, Interpolation::Linear, false);
+  utils->Q3XAnimateFloatWhenConnected(FTile, "Width", 200, 1, AnimationType::In, Interpolation::Linear,
+                                      false);
   Advance(1);
   EXPECT_FLOAT_EQ(FTile->width(), 80);
   delete gone;

@@ -2,8 +2,10 @@
 // xclip from another process on a private X server), the launch-link
 // parameters, and the proxy credential requester with the proxy manager's
 // injecter against squid with Basic proxy authentication.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <spawn.h>
 
 #include <algorithm>
 #include <fstream>
@@ -33,7 +35,13 @@ class TXclip {
   TXclip(const test::TTempDir& ADir, const std::string& AData, const std::string& AType = "UTF8_STRING")
       : FFile(ADir.File("clip")) {
     std::ofstream(FFile, std::ios::binary) << AData;
-    FOk = FProcess.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", AType, "-i", FFile});
+    // In the foreground (so that it can be stopped), without its messages.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    FOk = FProcess.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", AType, "-i", FFile}, {}, -1,
+                         &actions);
+    posix_spawn_file_actions_destroy(&actions);
   }
   bool Ok() const { return FOk; }
 
@@ -57,10 +65,8 @@ TEST(UIServicesTest, TheClipboardGivesOnlyAMeetingLink) {
   struct TCase {
     const char* Text;
     const char* Link;
-  } cases[] = {{" q3x://a ", "q3x://a"},
-               {"\tq3x://meet/42\n", "q3x://meet/42"},
-               {"Q3X://a", ""},
-               {"see q3x://a", ""}};
+  } cases[] = {
+      {" q3x://a ", "q3x://a"}, {"\tq3x://meet/42\n", "q3x://meet/42"}, {"Q3X://a", ""}, {"see q3x://a", ""}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     TXclip owner(dir, c.Text);
@@ -98,8 +104,8 @@ TEST(UIServicesTest, LaunchLinkParametersAreTrimmedAndTheirPasswordWiped) {
   EXPECT_EQ(params, GetApplicationParams());
   {
     std::string secret = " p w ";
-    params->FillIn(" https://srv/ ", " qmds:1 ", " bob ", TQ3XSecureString(secret), " uid ", " 123 ", " 9876 ",
-                   " join ", " Bob B ", wlFr);
+    params->FillIn(" https://srv/ ", " qmds:1 ", " bob ", TQ3XSecureString(secret), " uid ", " 123 ",
+                   " 9876 ", " join ", " Bob B ", wlFr);
   }
   EXPECT_TRUE(params->Initialized());
   EXPECT_EQ(params->Q3XUrl(), "https://srv/");
@@ -121,9 +127,9 @@ TEST(UIServicesTest, LaunchLinkParametersAreTrimmedAndTheirPasswordWiped) {
   EXPECT_TRUE(params->Initialized());
   EXPECT_EQ(params->Language(), wlFr);
   EXPECT_TRUE(params->Password().IsEmpty());
-  for (const std::string* text : {&params->Q3XUrl(), &params->QMDSAddress(), &params->Login(),
-                                  &params->UniqueMeetingId(), &params->ShortMeetingId(), &params->PinCode(),
-                                  &params->Action(), &params->Nickname()})
+  for (const std::string* text :
+       {&params->Q3XUrl(), &params->QMDSAddress(), &params->Login(), &params->UniqueMeetingId(),
+        &params->ShortMeetingId(), &params->PinCode(), &params->Action(), &params->Nickname()})
     EXPECT_EQ(*text, "");
 }
 
