@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XChatTextInput.h"
 #include "UI/Q3XStylesHelper.h"
@@ -214,6 +217,42 @@ TEST_F(ChatTextInputTest, LimitKindsAndUnicodeInput) {
   drv::Pump(100);
   EXPECT_EQ(input->Edit()->length(), 5000);
   EXPECT_EQ(input->Text().substr(4999), "\xE2\x98\x83");
+}
+
+TEST_F(ChatTextInputTest, TheStylesGlowShowsWhileTheInputHasTheFocus) {
+  ui::StyleBook book;
+  std::string error;
+  ASSERT_TRUE(book.loadFromText(std::string(ui::DefaultStyleText()) + R"STYLE(
+object Panel
+  StyleName = 'chat_Panelstyle'
+  object RoundRect
+    StyleName = 'focusEffect'
+    Align = Client
+  end
+end
+)STYLE",
+                                &error))
+      << error;
+  // The test's template comes after the default one: a later template of
+  // the same name wins. A second book's CSS classes can make GLib outgrow
+  // its first quark table, which it drops on purpose.
+  test::ExpectWebEngineQuarkBlock();
+  ui::StyleBook::switchTo(book);
+  TQ3XChatTextInput* input = NewInput(EQ3XChatTextInputKind::privateChat);
+  auto* other = new ui::Edit(FForm.get());
+  other->setParent(FForm.get());
+  other->setBounds({10, 100, 100, 24});
+  auto* glow = input->findStyleResource<ui::DrawnControl>("focusEffect");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->focusEffect());
+  Focus(input);
+  EXPECT_TRUE(glow->focusEffect());
+  other->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return other->isFocused(); }));
+  EXPECT_FALSE(glow->focusEffect());
+  ui::StyleBook plain;
+  plain.loadFromText(ui::DefaultStyleText());
+  ui::StyleBook::switchTo(plain);
 }
 
 }  // namespace q3x::chat_text_input_test
