@@ -178,6 +178,8 @@ TEST_F(FMXUtilsTest, HeldAnimationsWaitOutsideTheStageAndPlayInOrderAtTheEnd) {
 TEST_F(FMXUtilsTest, StartedFromAnotherThreadHoldsAgainAndAFreedTargetIsSkipped) {
   Listen();
   Ptr<IQ3XFMXUtils> utils = FMXUtils();
+  utils->Q3XAnimateFloatWhenConnected(FTile, "Width", 120, 1, AnimationType::In, Interpolation::Linear,
+                                      false);
   EndConnection();
   FAnnouncements->Channels.clear();
   // Delivered on the sending thread: holding as soon as Send returns.
@@ -188,7 +190,7 @@ TEST_F(FMXUtilsTest, StartedFromAnotherThreadHoldsAgainAndAFreedTargetIsSkipped)
   utils->Q3XAnimateFloatWhenConnected(FTile, "Width", 200, 1, AnimationType::In, Interpolation::Linear,
                                       false);
   Advance(1);
-  EXPECT_FLOAT_EQ(FTile->width(), 80);
+  EXPECT_FLOAT_EQ(FTile->width(), 120);
   delete gone;
   EndConnection();
   Advance(1);
