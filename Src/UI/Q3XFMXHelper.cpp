@@ -16,6 +16,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "UI/Q3XStylesHelper.h"
+#include "UI/Q3XUIServicesStart.h"
 
 namespace q3x {
 
@@ -490,6 +491,7 @@ void UIFrameworkInitialize() {
   if (fmx_helper_detail::StylesHelperVar()) return;
   fmx_helper_detail::StylesHelperVar() = MakeAs<IQ3XFMXHelper, TQ3XStylesHelper>();
   fmx_helper_detail::Notifier();
+  detail::InitializeUIServices();
 }
 
 namespace detail {

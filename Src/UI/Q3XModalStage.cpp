@@ -3,6 +3,7 @@
 #include "UI/Q3XModalStageManager.h"
 #include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XStylesHelper.h"
+#include "UI/Q3XUIServicesStart.h"
 
 namespace q3x {
 
@@ -25,6 +26,7 @@ void UIFrameworkShutdown() {
   SetModalStageManager(nullptr);
   routing.reset();
   manager.reset();
+  detail::FinalizeUIServices();
   detail::FinalizeStylesHelper();
 }
 

@@ -25,6 +25,27 @@ struct IQ3XLoginPasswordRequester : virtual IInterface {
                        const Ptr<IQ3XLoginPasswordValidator>& ALoginPasswordValidator) = 0;
 };
 
+// The platform's credential dialog; this platform has none.
+struct IQ3XLoginPasswordRequesterPrompt : virtual IInterface {
+  Q3X_INTERFACE(IQ3XLoginPasswordRequesterPrompt, IInterface, "{2C8E5F07-B9D4-4A31-86E0-F3A71D9C5B42}")
+};
+
+// Never prompts: shows nothing, leaves the login and password as they are
+// and answers false (the user gave no credentials). A nil validator fails
+// the assertion "ALoginPasswordValidator".
+class TQ3XLoginPasswordRequester : public TInterfacedObject, public IQ3XLoginPasswordRequester {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLoginPasswordRequester)
+  explicit TQ3XLoginPasswordRequester(const Ptr<IQ3XLoginPasswordRequesterPrompt>& APrompt)
+      : FPrompt(APrompt) {}
+  bool Request(const std::string& AMessage, std::string& ALogin, TQ3XSecureString& APassword,
+               const Ptr<IQ3XLoginPasswordValidator>& ALoginPasswordValidator) override;
+
+ private:
+  Ptr<IQ3XLoginPasswordRequesterPrompt> FPrompt;
+};
+
+// A new requester without a prompt.
 Ptr<IQ3XLoginPasswordRequester> CreateLoginPasswordRequester();
 
 }  // namespace q3x

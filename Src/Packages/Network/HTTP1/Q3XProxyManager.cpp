@@ -366,7 +366,7 @@ TIdHTTPWhatsNext TQ3XProxyManager::ProcessResponse(std::string* AResponseContent
 
 TQ3XProxyManagerDepsInjecter::TQ3XProxyManagerDepsInjecter(
     const Ptr<IQ3XProxySettingsRetrieverFactory>& ARetrieverFactory) {
-  if (ARetrieverFactory) FRetriever = ARetrieverFactory->CreateProxySettingsRetriever();
+  if (ARetrieverFactory) FProxySettings = ARetrieverFactory->CreateProxySettingsRetriever();
 }
 
 TQ3XProxyManagerDepsInjecter::TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XApplicationContext>& AContext)
@@ -379,7 +379,7 @@ void TQ3XProxyManagerDepsInjecter::InjectDependencies(TObject* AObject) {
   auto* manager = dynamic_cast<TQ3XProxyManager*>(AObject);
   if (!manager) return;
   manager->SetLoginPasswordRequester(CreateLoginPasswordRequester());
-  manager->SetProxySettings(FRetriever);
+  manager->SetProxySettings(FProxySettings);
 }
 
 }  // namespace q3x

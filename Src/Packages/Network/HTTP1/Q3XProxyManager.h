@@ -131,19 +131,22 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
 
 struct IQ3XApplicationContext;
 
-// Hands every new TQ3XProxyManager a login/password requester and a proxy
-// settings retriever made when the injecter is created, by the given
-// factory or by the application context's object
-// "ProxySettingsRetrieverFactory".
+// Hands every new TQ3XProxyManager a new login/password requester and the
+// proxy settings retriever ProxySettings: one set by the client's set-up,
+// or made when the injecter is created, by the given factory or by the
+// application context's object "ProxySettingsRetrieverFactory".
 class TQ3XProxyManagerDepsInjecter : public TInterfacedObject, public IQ3XDependencyInjecter {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDependencyInjecter)
+  TQ3XProxyManagerDepsInjecter() = default;
   explicit TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XProxySettingsRetrieverFactory>& ARetrieverFactory);
   explicit TQ3XProxyManagerDepsInjecter(const Ptr<IQ3XApplicationContext>& AContext);
   void InjectDependencies(TObject* AObject) override;
+  const Ptr<IQ3XProxySettingsRetriever>& ProxySettings() const { return FProxySettings; }
+  void SetProxySettings(const Ptr<IQ3XProxySettingsRetriever>& AValue) { FProxySettings = AValue; }
 
  private:
-  Ptr<IQ3XProxySettingsRetriever> FRetriever;
+  Ptr<IQ3XProxySettingsRetriever> FProxySettings;
 };
 
 // A URL as it may be logged: without user information, and with the values

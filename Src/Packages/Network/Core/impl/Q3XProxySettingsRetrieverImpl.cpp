@@ -110,18 +110,6 @@ class TQ3XProxySettingsCache final : public TInterfacedObject,
       Make<TQ3XThreadSafeDictionary<std::string, Ptr<IQ3XProxySettings>>>();
 };
 
-class TQ3XLoginPasswordRequester final : public TInterfacedObject, public IQ3XLoginPasswordRequester {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLoginPasswordRequester)
-
-  // No prompt on this platform: nothing is shown or changed.
-  bool Request(const std::string&, std::string&, TQ3XSecureString&,
-               const Ptr<IQ3XLoginPasswordValidator>& ALoginPasswordValidator) override {
-    Q3X_ASSERT(ALoginPasswordValidator != nullptr, "ALoginPasswordValidator");
-    return false;
-  }
-};
-
 }  // namespace proxy_retriever_detail
 
 Ptr<IQ3XProxySettingsRetrieverFactory> CreateProxySettingsRetrieverFactory(
@@ -149,8 +137,15 @@ std::string ProxySettingsCacheKey(const std::string& AURL) {
   return key;
 }
 
+bool TQ3XLoginPasswordRequester::Request(const std::string&, std::string&, TQ3XSecureString&,
+                                         const Ptr<IQ3XLoginPasswordValidator>& ALoginPasswordValidator) {
+  Q3X_ASSERT(ALoginPasswordValidator != nullptr, "ALoginPasswordValidator");
+  return false;
+}
+
 Ptr<IQ3XLoginPasswordRequester> CreateLoginPasswordRequester() {
-  return MakeAs<IQ3XLoginPasswordRequester, proxy_retriever_detail::TQ3XLoginPasswordRequester>();
+  return MakeAs<IQ3XLoginPasswordRequester, TQ3XLoginPasswordRequester>(
+      Ptr<IQ3XLoginPasswordRequesterPrompt>());
 }
 
 }  // namespace q3x
