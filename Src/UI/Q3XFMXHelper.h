@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,5 +213,11 @@ IInterfacePtr GetTagIntf(const ui::Object* AObject);
 void SetTagIntf(ui::Object* AObject, const IInterfacePtr& AIntf);
 // Sets the list's vertical bar to its maximum when the list has one.
 void ScrollToBottom(ui::ListBox* AListBox);
+
+namespace fmx_helper_detail {
+// The colour of the brush AName of the active style: nothing when the style
+// has no resource of that name; EInvalidCast when the resource is no brush.
+std::optional<ui::AlphaColor> BrushResource(const std::string& AName);
+}  // namespace fmx_helper_detail
 
 }  // namespace q3x

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/Impl/Q3XGenericItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XContactInfosFilter.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XPaginedListBox.h"
 #include "Client/Src/UI/Scene/Q3XRecordingItemFactory.h"
 #include "Client/Src/UI/Scene/Q3XSpecialContactsUtils.h"
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XAttendeeInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XGatewaySuffixes.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -482,6 +484,118 @@ TEST_F(ItemListHelperTest, PaginedBottomAndActiveSwitch) {
   SetListBoxActive(FList, false);
   SetListBoxActive(FList, true);
   SetListBoxActive(nullptr, false);
+}
+
+// ------------------------------------------------------------ the generic helper
+
+class GenericItemListHelperTest : public ItemListHelperTest {
+ protected:
+  void SetUp() override {
+    ItemListHelperTest::SetUp();
+    FGeneric = MakeAs<IQ3XGenericItemListFmxSceneHelper, TQ3XGenericItemListFmxSceneHelper>(
+        MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+        IQ3XFmxSceneItemFactoryPtr(FFactory), Make<TPrefixFilter>());
+  }
+  void TearDown() override {
+    if (FGeneric) FinalizeAndNil(FGeneric);
+    ItemListHelperTest::TearDown();
+  }
+  IQ3XGenericItemListFmxSceneHelperPtr FGeneric;
+};
+
+TEST_F(GenericItemListHelperTest, OwnInterfaceAndUnicodeSearchWords) {
+  EXPECT_FALSE(Supports<IQ3XItemListFmxSceneHelper>(FGeneric));
+  EXPECT_EQ(TQ3XItemListFmxSceneHelper::BuildSearchWords("\xC3\x89MILE <\xC3\x89MILE@X.FR>", nullptr, true),
+            (std::vector<std::string>{"\xC3\xA9mile@x.fr"}));
+  EXPECT_EQ(
+      TQ3XItemListFmxSceneHelper::BuildSearchWords("\xC3\x89MILE \xCE\xA3\xCE\x9F\xCE\xA6", nullptr, true),
+      (std::vector<std::string>{"\xC3\xA9mile", "\xCF\x83\xCE\xBF\xCF\x86"}));
+
+  // The words reach the filter (here: first names starting with a word): a
+  // contact named émile is found by ÉMILE, which the item-list helper keeps
+  // as Émile.
+  auto contacts = NewList();
+  contacts->Add(TestUser("\xC3\xA9mile", "Zola", "ez@example.org"));
+  contacts->Add(TestUser("Ann", "Lee", "ann@example.org"));
+  FHelper->UpdateContactList(FList, contacts, nullptr, "\xC3\x89MILE", FListener, TContactType::eContactEmail,
+                             true, true, true, false, false);
+  EXPECT_EQ(FList->count(), 0);
+  FGeneric->UpdateContactList(FList, contacts, nullptr, "\xC3\x89MILE", FListener,
+                              TContactType::eContactEmail, true, true, true, false);
+  ASSERT_EQ(FList->count(), 1);
+  EXPECT_EQ(Infos(0)->GetEmail(), "ez@example.org");
+  FGeneric->UpdateList(FList, contacts, nullptr, "", FListener);  // forwarded to the item-list rows
+  EXPECT_EQ(FList->count(), 2);
+}
+
+TEST_F(GenericItemListHelperTest, TypedRowsFollowTheAddContactFlag) {
+  auto contacts = NewList();
+  contacts->Add(TestUser("Ann", "Lee", "ann@example.org"));
+  const struct {
+    bool addContact;
+    int rows;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    FGeneric->UpdateContactList(FList, contacts, nullptr, "12ab", FListener, TContactType::eContactTel, true,
+                                true, true, c.addContact);
+    ASSERT_EQ(FList->count(), c.rows) << c.addContact;
+    if (c.rows) {
+      EXPECT_EQ(Infos(0)->GetFirstName(), GetRSText("RS_WrongTel"));
+    }
+  }
+}
+
+TEST_F(GenericItemListHelperTest, DirectoryListsTheUsersAsGivenAfterTheRows) {
+  auto contacts = NewList();
+  contacts->Add(TestUser("Ann", "Lee", "ann@example.org"));
+  FGeneric->UpdateContactList(FList, contacts, nullptr, "", FListener, TContactType::eContactEmail, true,
+                              true, true, false);
+  ASSERT_EQ(FList->count(), 1);
+
+  auto directory = NewList();
+  FGeneric->UpdateDirectoryContactList(FList, directory, nullptr, FListener);
+  EXPECT_EQ(FList->count(), 1);                                         // empty: no header
+  directory->Add(Make<TTestContact>("Zoe", "Zed", "zoe@dir.example"));  // no user: skipped
+  FGeneric->UpdateDirectoryContactList(FList, directory, nullptr, FListener);
+  ASSERT_EQ(FList->count(), 2);  // non-users only: the header alone
+  EXPECT_EQ(As<IQ3XString>(TFmxObjectHelper::GetIntf(FList->item(1)))->GetValue(),
+            GetRSText("RSInDirectory"));
+
+  const IQ3XUserInfosPtr user = TestUser("Al", "Ab", "al@dir.example");
+  directory->Add(user);
+  auto disabled = NewList();
+  disabled->Add(TestUser("x", "y", "AL@DIR.EXAMPLE"));
+  FGeneric->UpdateDirectoryContactList(FList, directory, disabled, FListener);
+  ASSERT_EQ(FList->count(), 4);                                              // added, not cleared
+  EXPECT_TRUE(SameObject(TFmxObjectHelper::GetIntf(FList->item(3)), user));  // the very object
+  EXPECT_FALSE(user->GetCanAddAsContact());
+  EXPECT_FALSE(FFactory->Calls.back().Enabled);
+}
+
+TEST_F(GenericItemListHelperTest, AttendeeModeratorFlagComesFromTheRole) {
+  auto items = NewList();
+  const auto moderator = Make<TQ3XAttendeeInfos>(TestUser("Bob", "B", "b@x.y"), false, false,
+                                                 TQ3XSetOfTQ3XRoleType{TQ3XRoleType::MODERATOR});
+  const auto guest =
+      Make<TQ3XAttendeeInfos>(TestUser("Anna", "A", "a@x.y"), false, false, TQ3XSetOfTQ3XRoleType{});
+  items->Add(IInterfacePtr(moderator.get()));
+  items->Add(IInterfacePtr(guest.get()));
+  auto disabled = NewList();
+  disabled->Add(TestUser("x", "y", "a@x.y"));
+  FGeneric->UpdateAttendeeList(FList, items, disabled, FListener);
+  ASSERT_EQ(FList->count(), 2);
+  const struct { bool moderator, enabled; } expected[] = {{false, false}, {true, true}};  // Anna first
+  for (int i = 0; i < 2; ++i) {
+    auto model = As<IQ3XSceneModelList>(TFmxObjectHelper::GetIntf(FList->item(i)));
+    EXPECT_TRUE(SameObject(model->GetSceneModel(AttendeeUserInfosKey), items->Get(i)));
+    auto flag = As<IQ3XBoolean>(model->GetSceneModel(AttendeeIsModeratorKey));
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->GetValue(), expected[i].moderator) << i;
+    EXPECT_EQ(FFactory->Calls[FFactory->Calls.size() - 2 + i].Enabled, expected[i].enabled) << i;
+  }
+  auto notAttendees = NewList();
+  notAttendees->Add(TestUser("Ann", "Lee", "ann@example.org"));
+  EXPECT_THROW(FGeneric->UpdateAttendeeList(FList, notAttendees, nullptr, FListener), EIntfCastError);
 }
 
 }  // namespace q3x::scene_kit_test

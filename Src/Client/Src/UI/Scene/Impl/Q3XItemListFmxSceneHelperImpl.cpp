@@ -1,11 +1,14 @@
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 
+#include "Client/Src/UI/Scene/Impl/Q3XGenericItemListFmxSceneHelperImpl.h"
+
 #include <glib.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "Client/Src/UI/Scene/Q3XSpecialContactsUtils.h"
+#include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XEmailUtils.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XGatewaySuffixes.h"
@@ -16,6 +19,7 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "WebServices/Q3XAttendeeInfos.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
 
 namespace q3x {
@@ -406,7 +410,8 @@ int32_t TQ3XItemListFmxSceneHelper::GetUpdateIndexHtmlTable(const Ptr<IQ3XInterf
 // ------------------------------------------------------------ contact search
 
 std::vector<std::string> TQ3XItemListFmxSceneHelper::BuildSearchWords(const std::string& AFilterText,
-                                                                      bool* AAngleFlag) {
+                                                                      bool* AAngleFlag,
+                                                                      bool AUnicodeLowerCase) {
   const std::string_view text = TrimBlanks(AFilterText);
   const bool angle = text.find('<') != std::string_view::npos && text.find('>') != std::string_view::npos;
   if (AAngleFlag) *AAngleFlag = angle;
@@ -417,8 +422,11 @@ std::vector<std::string> TQ3XItemListFmxSceneHelper::BuildSearchWords(const std:
     const size_t stop = std::min(text.find_first_of(separators, pos), text.size());
     if (stop > pos) {
       std::string part(text.substr(pos, stop - pos));
-      for (char& c : part)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (AUnicodeLowerCase)
+        part = LowerCaseText(part);
+      else
+        for (char& c : part)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       std::string word(TrimBlanks(part));
       if (angle && word.size() >= 2 && word.back() == '>') {
         const size_t lt = word.find('<');
@@ -488,7 +496,7 @@ void TQ3XItemListFmxSceneHelper::UpdateContactListImpl(ui::ListBox* AListBox,
   Q3X_ASSERT(AItemsList, "iil");
   const Ptr<IQ3XInterfaceList> sorted = FSceneModelInfosFilter->Sort(AItemsList);
   ItemListUpdateBracket bracket(AListBox);
-  const std::vector<std::string> words = BuildSearchWords(AFilterText);
+  const std::vector<std::string> words = BuildSearchWords(AFilterText, nullptr, FUnicodeSearchWords);
   ClearListBox(AListBox);
 
   const TQ3XGatewaySuffixes suffixes = GatewaySuffixes();
@@ -579,6 +587,70 @@ void TQ3XItemListFmxSceneHelper::UpdateContactListImpl(ui::ListBox* AListBox,
       }
       default:
         break;
+    }
+  }
+}
+
+// ------------------------------------------------------------ the generic helper
+
+TQ3XGenericItemListFmxSceneHelper::TQ3XGenericItemListFmxSceneHelper(
+    const Ptr<IQ3XDelayedObjectsDestructor>& ADelayedObjectsDestructor,
+    const IQ3XFmxSceneItemFactoryPtr& AFmxSceneItemFactory,
+    const Ptr<IQ3XSceneModelInfosFilter>& ASceneModelInfosFilter)
+    : TQ3XItemListFmxSceneHelper(ADelayedObjectsDestructor, AFmxSceneItemFactory, ASceneModelInfosFilter) {
+  FUnicodeSearchWords = true;
+}
+
+void TQ3XGenericItemListFmxSceneHelper::UpdateContactList(
+    ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
+    const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
+    const IQ3XFmxSceneItemClickListenerPtr& AListener, TContactType AContactType, bool ASIP_enabled,
+    bool AH323_enabled, bool APSTN_enabled, bool AAddContact) {
+  UpdateContactListImpl(AListBox, AItemsList, ADisabledItemsList, AFilterText, AListener, AContactType,
+                        ASIP_enabled, AH323_enabled, APSTN_enabled, AAddContact);
+}
+
+void TQ3XGenericItemListFmxSceneHelper::UpdateDirectoryContactList(
+    ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
+    const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const IQ3XFmxSceneItemClickListenerPtr& AListener) {
+  if (!Ready()) return;
+  ItemListUpdateBracket bracket(AListBox);
+  if (!AItemsList || AItemsList->GetCount() == 0) return;
+  FFmxSceneItemFactory->CreateItem(AListBox, MakeAs<IQ3XString, TQ3XString>(GetRSText("RSInDirectory")),
+                                   nullptr, true, -1);
+  const int32_t n = AItemsList->GetCount();
+  for (int32_t i = 0; i < n; ++i) {
+    IQ3XUserInfosPtr user;
+    if (!Supports<IQ3XUserInfos>(AItemsList->Get(i), user)) continue;
+    FFmxSceneItemFactory->CreateItem(AListBox, user, AListener, IsUserEnabled(user, ADisabledItemsList), -1);
+  }
+}
+
+void TQ3XGenericItemListFmxSceneHelper::UpdateAttendeeList(
+    ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
+    const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const IQ3XFmxSceneItemClickListenerPtr& AListener) {
+  if (!Ready()) return;
+  Q3X_ASSERT(AListBox, "l");
+  Q3X_ASSERT(AItemsList, "iil");
+  AItemsList->Sort(MakeAs<IQ3XIntfComparator, TAttendeeAlphabeticalSort>());
+  ItemListUpdateBracket bracket(AListBox);
+  ClearListBox(AListBox);
+  const int32_t given = AItemsList->GetCount();
+  int32_t rows = 0;
+  for (int32_t i = 0; i < given; ++i) {
+    const IInterfacePtr object = AItemsList->Get(i);
+    Q3X_ASSERT(object, "ii");
+    const Ptr<IQ3XAttendeeInfos> attendee = As<IQ3XAttendeeInfos>(object);
+    auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+    model->AddSceneModel(AttendeeUserInfosKey, attendee);
+    model->AddSceneModel(AttendeeIsModeratorKey,
+                         MakeAs<IQ3XBoolean, TQ3XBoolean>(attendee->HasRole(TQ3XRoleType::MODERATOR)));
+    FFmxSceneItemFactory->CreateItem(AListBox, model, AListener,
+                                     IsUserEnabled(attendee->GetUserInfos(), ADisabledItemsList), -1);
+    ++rows;
+    if (rows >= ItemListMaxRows && rows < given) {
+      FFmxSceneItemFactory->CreateTooMuchItem(AListBox);
+      break;
     }
   }
 }

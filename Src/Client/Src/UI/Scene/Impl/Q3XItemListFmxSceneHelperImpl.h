@@ -68,11 +68,12 @@ class TQ3XItemListFmxSceneHelper : public TFinalizableInterfacedObject,
                           const IQ3XFmxSceneItemClickListenerPtr& AListener) override;
   void ApplyStyle2Items(ui::ListBox* AListbox, const std::string& AStylename) override;
 
-  // The search words of a contact-search text (see UpdateContactList).
-  static std::vector<std::string> BuildSearchWords(const std::string& AFilterText,
-                                                   bool* AAngleFlag = nullptr);
+  // The search words of a contact-search text (see UpdateContactList); only
+  // A to Z are lowered unless AUnicodeLowerCase.
+  static std::vector<std::string> BuildSearchWords(const std::string& AFilterText, bool* AAngleFlag = nullptr,
+                                                   bool AUnicodeLowerCase = false);
 
- private:
+ protected:
   bool Ready() const { return FDelayedObjectsDestructor && FFmxSceneItemFactory; }
   void ClearListBox(ui::ListBox* AListBox);
   void UpdateContactListImpl(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
@@ -86,6 +87,8 @@ class TQ3XItemListFmxSceneHelper : public TFinalizableInterfacedObject,
   Ptr<IQ3XDelayedObjectsDestructor> FDelayedObjectsDestructor;
   IQ3XFmxSceneItemFactoryPtr FFmxSceneItemFactory;
   Ptr<IQ3XSceneModelInfosFilter> FSceneModelInfosFilter;
+  // Search words lowered by the Unicode case rules (the generic helper).
+  bool FUnicodeSearchWords = false;
 };
 
 }  // namespace q3x
