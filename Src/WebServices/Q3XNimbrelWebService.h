@@ -20,8 +20,8 @@ namespace q3x::rest {
 // The arguments of a cloud-storage operation: the service infos, the
 // request infos of this call (path values, query; may be nil) and the
 // request object (may be nil).
-#define Q3X_NB_OPERATION_PARAMS                                \
-  const ::q3x::Ptr<::q3x::IQ3XJX2RequestInfos>&ASvcInfo,       \
+#define Q3X_NB_OPERATION_PARAMS                          \
+  const ::q3x::Ptr<::q3x::IQ3XJX2RequestInfos>&ASvcInfo, \
       const ::q3x::Ptr<::q3x::IQ3XJX2RequestInfos>&AReqInfo, const ::q3x::Ptr<::q3x::IJX2>&AReq
 
 // Each operation returns an object of its answer class even when the call

@@ -27,27 +27,27 @@ class TNBCreateShareOptionsReq;
 #define Q3X_NB_KEYS_TNBItemCreator(X) \
   X(BOX, type, )                      \
   X(BOX, uuid, )
-#define Q3X_NB_KEYS_TNBItem(X)         \
-  X(BOX, id, )                         \
-  X(BOX, name, )                       \
-  X(BOX, creationDate, )               \
-  X(BOX, lastModificationDate, )       \
-  X(BOX, contentType, )                \
-  X(BOX, childFileCount, )             \
-  X(BOX, childFolderCount, )           \
-  X(BOX, ownerId, )                    \
-  X(BOX, creatorId, )                  \
-  X(BOX, isDir, )                      \
-  X(BOX, isInfected, )                 \
-  X(BOX, isComplete, )                 \
-  X(BOX, isOwnedByMe, )                \
-  X(BOX, isFavorite, )                 \
-  X(BOX, isMine, )                     \
-  X(SIZE, size, )                      \
-  X(BOX, memoCount, )                  \
-  X(VLIST, permissions, )              \
-  X(VLIST, actions, )                  \
-  X(VLIST, allowedSharingTypes, )      \
+#define Q3X_NB_KEYS_TNBItem(X)    \
+  X(BOX, id, )                    \
+  X(BOX, name, )                  \
+  X(BOX, creationDate, )          \
+  X(BOX, lastModificationDate, )  \
+  X(BOX, contentType, )           \
+  X(BOX, childFileCount, )        \
+  X(BOX, childFolderCount, )      \
+  X(BOX, ownerId, )               \
+  X(BOX, creatorId, )             \
+  X(BOX, isDir, )                 \
+  X(BOX, isInfected, )            \
+  X(BOX, isComplete, )            \
+  X(BOX, isOwnedByMe, )           \
+  X(BOX, isFavorite, )            \
+  X(BOX, isMine, )                \
+  X(SIZE, size, )                 \
+  X(BOX, memoCount, )             \
+  X(VLIST, permissions, )         \
+  X(VLIST, actions, )             \
+  X(VLIST, allowedSharingTypes, ) \
   X(OBJ, creator, NBItemCreator)
 #define Q3X_NB_KEYS_TNBCreateShareOptions(X) \
   X(BOX, ownerNotificationRate, )            \
@@ -82,46 +82,46 @@ class TNBCreateShareOptionsReq;
 #define Q3X_NB_KEYS_TNBCreateShareCreator(X) \
   X(BOX, type, )                             \
   X(BOX, uuid, )
-#define Q3X_NB_KEYS_TNBCreateShareItems(X)    \
-  X(VLISTC, actions, )                        \
-  X(VLISTC, allowedSharingTypes, )            \
-  X(BOXC, contentType, )                      \
-  X(BOXS, creationDate, )                     \
-  X(CLS, creator, NBCreateShareCreator)       \
-  X(BOX, creatorId, )                         \
-  X(BOX, id, )                                \
-  X(BOX, isComplete, )                        \
-  X(BOX, isDir, )                             \
-  X(BOX, isFavorite, )                        \
-  X(BOX, isInfected, )                        \
-  X(BOX, isMine, )                            \
-  X(BOX, isOwnedByMe, )                       \
-  X(BOX, lastModificationDate, )              \
-  X(BOX, md5, )                               \
-  X(BOX, memoCount, )                         \
-  X(BOX, name, )                              \
-  X(BOX, ownerId, )                           \
-  X(BOX, parentId, )                          \
-  X(VLIST, permissions, )                     \
-  X(BOX, sha1, )                              \
-  X(BOX, sha256, )                            \
+#define Q3X_NB_KEYS_TNBCreateShareItems(X) \
+  X(VLISTC, actions, )                     \
+  X(VLISTC, allowedSharingTypes, )         \
+  X(BOXC, contentType, )                   \
+  X(BOXS, creationDate, )                  \
+  X(CLS, creator, NBCreateShareCreator)    \
+  X(BOX, creatorId, )                      \
+  X(BOX, id, )                             \
+  X(BOX, isComplete, )                     \
+  X(BOX, isDir, )                          \
+  X(BOX, isFavorite, )                     \
+  X(BOX, isInfected, )                     \
+  X(BOX, isMine, )                         \
+  X(BOX, isOwnedByMe, )                    \
+  X(BOX, lastModificationDate, )           \
+  X(BOX, md5, )                            \
+  X(BOX, memoCount, )                      \
+  X(BOX, name, )                           \
+  X(BOX, ownerId, )                        \
+  X(BOX, parentId, )                       \
+  X(VLIST, permissions, )                  \
+  X(BOX, sha1, )                           \
+  X(BOX, sha256, )                         \
   X(BOX, size, )
-#define Q3X_NB_KEYS_TNBCreateShareRes(X)  \
-  X(BOX, mode, )                          \
-  X(BOX, type, )                          \
-  X(BOX, name, )                          \
-  X(BOX, creationDate, )                  \
-  X(BOX, creationId, )                    \
-  X(BOX, id, )                            \
-  X(BOX, invitationSent, )                \
-  X(BOX, isActive, )                      \
-  X(BOX, isMine, )                        \
-  X(BOX, itemCount, )                     \
-  X(BOX, link, )                          \
-  X(BOX, overallDownloads, )              \
-  X(BOX, recipientCount, )                \
-  X(VLIST, recipients, )                  \
-  X(VLIST, actions, )                     \
+#define Q3X_NB_KEYS_TNBCreateShareRes(X)   \
+  X(BOX, mode, )                           \
+  X(BOX, type, )                           \
+  X(BOX, name, )                           \
+  X(BOX, creationDate, )                   \
+  X(BOX, creationId, )                     \
+  X(BOX, id, )                             \
+  X(BOX, invitationSent, )                 \
+  X(BOX, isActive, )                       \
+  X(BOX, isMine, )                         \
+  X(BOX, itemCount, )                      \
+  X(BOX, link, )                           \
+  X(BOX, overallDownloads, )               \
+  X(BOX, recipientCount, )                 \
+  X(VLIST, recipients, )                   \
+  X(VLIST, actions, )                      \
   X(CLS, options, NBCreateShareOptionsReq) \
   X(OLISTD, items, NBCreateShareItems)
 // OAuth 2.0 access-token answer parameters (RFC 6749).

@@ -149,7 +149,8 @@ class RESTNimbrelClient : public ::testing::Test {
   static Ptr<IQ3XJX2RequestInfos> ChildrenOf(const std::string& AId) {
     auto req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
     req->GetPath()->AddOrSetValue("id", AId);
-    for (const auto& [k, v] : {std::pair{"count", "300"}, {"order", "asc"}, {"sort", "name"}, {"type", "all"}})
+    for (const auto& [k, v] :
+         {std::pair{"count", "300"}, {"order", "asc"}, {"sort", "name"}, {"type", "all"}})
       req->GetQuery()->AddOrSetValue(k, v);
     return req;
   }
@@ -177,8 +178,9 @@ TEST_F(RESTNimbrelClient, ListsAndSharesWithTheFileSharingToken) {
   Cloud->Route("GET", "/share/api/v1/items",
                {THttpAnswer(200, "OK", {{"Content-Type", json}},
                             R"({"$collection":[{"id":"f1","isDir":true},{"id":"a/b","isDir":true}]})")});
-  Cloud->Route("GET", "/share/api/v1/items/f1/children",
-               {THttpAnswer(200, "OK", {{"Content-Type", json}}, R"({"$collection":[{"id":"i1"},{"id":"i2"}]})")});
+  Cloud->Route(
+      "GET", "/share/api/v1/items/f1/children",
+      {THttpAnswer(200, "OK", {{"Content-Type", json}}, R"({"$collection":[{"id":"i1"},{"id":"i2"}]})")});
   Cloud->Route("GET", "/share/api/v1/items/a%2Fb/children",
                {THttpAnswer(200, "OK", {{"Content-Type", json}}, R"({"$collection":[]})")});
   Cloud->Route("POST", "/share/api/v1/sharings",
@@ -236,7 +238,7 @@ TEST_F(RESTNimbrelClient, ListsAndSharesWithTheFileSharingToken) {
     EXPECT_EQ(sent[i].Header("Content-Type"), "application/json; charset=utf-8");
     int authorizations = 0;
     for (const auto& [n, v] : sent[i].Headers) {
-      EXPECT_EQ(v.find("jwt:session"), std::string::npos) << n;
+      EXPECT_EQ(v.find("session"), std::string::npos) << n;
       if (strcasecmp(n.c_str(), "Authorization") == 0) ++authorizations;
     }
     EXPECT_EQ(authorizations, 1);
@@ -247,7 +249,7 @@ TEST_F(RESTNimbrelClient, ListsAndSharesWithTheFileSharingToken) {
             R"("hasMaxDownload":false,"hasWatermark":false}})");
   // The conferencing server got its own session bearer, the cloud storage never.
   ASSERT_EQ(Conf->Requests().size(), 1u);
-  EXPECT_EQ(Conf->Requests()[0].Header("Authorization"), "Bearer jwt:session");
+  EXPECT_EQ(Conf->Requests()[0].Header("Authorization"), "Bearer session");
   EXPECT_EQ(Client->GetWebServiceHelper().get(), static_cast<IQ3XWebServiceHelper*>(Helper.get()));
 }
 

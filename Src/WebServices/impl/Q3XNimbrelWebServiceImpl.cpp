@@ -16,8 +16,8 @@ std::span<const TRESTOperation> TQ3XNimbrelWebService::Operations() {
 
 Ptr<IQ3XJX2Response> TQ3XNimbrelWebService::Run(const TRESTOperation& AOperation, Q3X_NB_OPERATION_PARAMS) {
   const Ptr<IQ3XProxySettingsRetriever> retriever = FWebServiceHelper->GetProxySettingsRetriever();
-  return AOperation.Execute(std::string(AOperation.Verb), std::string(AOperation.Path), nullptr, ASvcInfo, AReqInfo,
-                            KNimbrelContentType, AReq, KNimbrelContentType, retriever);
+  return AOperation.Execute(std::string(AOperation.Verb), std::string(AOperation.Path), nullptr, ASvcInfo,
+                            AReqInfo, KNimbrelContentType, AReq, KNimbrelContentType, retriever);
 }
 
 Ptr<INBItems> TQ3XNimbrelWebService::RootItems(Q3X_NB_OPERATION_PARAMS) {

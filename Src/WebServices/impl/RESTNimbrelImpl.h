@@ -74,8 +74,8 @@ inline void VisitFlag(TJX2Visitor& V, std::string_view AKey, bool& AFlag) {
 #define Q3X_NB_OPNAME_SIZE(k) Size
 #define Q3X_NB_CAT2(a, b) a##b
 #define Q3X_NB_CAT(a, b) Q3X_NB_CAT2(a, b)
-#define Q3X_NB_CLASS_OP(K, k, C)                                                                             \
-  Q3X_NB_TYPE_##K(C) Q3X_NB_CAT(Get, Q3X_NB_OPNAME_##K(k))() Q3X_NB_OVR_##K { return k; }                    \
+#define Q3X_NB_CLASS_OP(K, k, C)                                                          \
+  Q3X_NB_TYPE_##K(C) Q3X_NB_CAT(Get, Q3X_NB_OPNAME_##K(k))() Q3X_NB_OVR_##K { return k; } \
   void Q3X_NB_CAT(Set, Q3X_NB_OPNAME_##K(k))(const Q3X_NB_TYPE_##K(C) & Value) Q3X_NB_OVRS_##K { k = Value; }
 #define Q3X_NB_CLASS_FIELD_FLAG(k, C) bool k = false;
 #define Q3X_NB_CLASS_FIELD_ANY(K, k, C) Q3X_NB_TYPE_##K(C) k;
@@ -99,15 +99,15 @@ inline void VisitFlag(TJX2Visitor& V, std::string_view AKey, bool& AFlag) {
 #define Q3X_NB_VISIT_VLIST(k, C) V.ValueList(#k, k);
 #define Q3X_NB_VISIT_VLISTC(k, C) V.ValueList(#k, k);
 #define Q3X_NB_VISIT_OLISTD(k, C) V.ObjList("$" #k, k, T##C::JX2ClassInfo());
-#define Q3X_NB_VISIT_OBJ(k, C)                         \
-  {                                                    \
-    ::q3x::jx2detail::TPtrSlot<I##C> slot(k);          \
-    V.Object(#k, slot, T##C::JX2ClassInfo());          \
+#define Q3X_NB_VISIT_OBJ(k, C)                \
+  {                                           \
+    ::q3x::jx2detail::TPtrSlot<I##C> slot(k); \
+    V.Object(#k, slot, T##C::JX2ClassInfo()); \
   }
-#define Q3X_NB_VISIT_CLS(k, C)                            \
-  {                                                       \
-    ::q3x::rest::nbdetail::TClassSlot<T##C> slot(k);      \
-    V.Object(#k, slot, T##C::JX2ClassInfo());             \
+#define Q3X_NB_VISIT_CLS(k, C)                       \
+  {                                                  \
+    ::q3x::rest::nbdetail::TClassSlot<T##C> slot(k); \
+    V.Object(#k, slot, T##C::JX2ClassInfo());        \
   }
 #define Q3X_NB_VISIT(K, k, C) Q3X_NB_VISIT_##K(k, C)
 
@@ -143,11 +143,9 @@ inline void VisitFlag(TJX2Visitor& V, std::string_view AKey, bool& AFlag) {
       BASE::JX2Visit(V);                                                                                 \
       Q3X_NB_KEYS_T##NAME(Q3X_NB_VISIT)                                                                  \
     }                                                                                                    \
-    Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_OP)                                                                 \
-    Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_FIELD)                                                              \
+    Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_OP) Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_FIELD)                         \
                                                                                                          \
-   protected:                                                                                            \
-    void JX2CopyTo(::q3x::TIJX2& ADest) override {                                                       \
+        protected : void JX2CopyTo(::q3x::TIJX2& ADest) override {                                       \
       BASE::JX2CopyTo(ADest);                                                                            \
       Self& D = static_cast<Self&>(ADest);                                                               \
       Q3X_NB_KEYS_T##NAME(Q3X_NB_COPY)                                                                   \
