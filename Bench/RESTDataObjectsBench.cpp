@@ -1,10 +1,12 @@
 // The JSON mapping of the REST data objects beside bare nlohmann-json:
-// decoding a 1000-feature answer, and writing an account body.
+// decoding a 1000-feature answer and a 300-item cloud-storage listing, and
+// writing an account body.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "WebServices/impl/RESTNimbrelImpl.h"
 #include "WebServices/impl/RESTQCLImpl.h"
 
 namespace {
@@ -37,6 +39,43 @@ void BM_RestNlohmannParseUserFeatures(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_RestNlohmannParseUserFeatures);
+
+// A folder listing as the cloud storage answers it, 300 items.
+std::string RestBenchListingBody() {
+  std::string body = R"({"$collection":[)";
+  for (int i = 0; i < 300; ++i) {
+    if (i) body += ',';
+    body +=
+        R"({"id":"item-)" + std::to_string(i) + R"(","name":"file )" + std::to_string(i) +
+        R"(.pdf","creationDate":"2026-01-02T03:04:05Z","lastModificationDate":"2026-01-03T03:04:05Z",)"
+        R"("contentType":"application/pdf","ownerId":"o1","creatorId":"o1","isDir":false,"isInfected":false,)"
+        R"("isComplete":true,"isOwnedByMe":true,"isFavorite":false,"isMine":true,"size":)" +
+        std::to_string(1000000LL * i) +
+        R"(,"memoCount":0,"permissions":["READ","WRITE"],"actions":["SHARE"],)"
+        R"("allowedSharingTypes":["LINK"],"creator":{"type":"USER","uuid":"u1"}})";
+  }
+  return body + "]}";
+}
+
+void BM_RestDecodeCloudListing(benchmark::State& state) {
+  const std::string body = RestBenchListingBody();
+  for (auto _ : state) {
+    auto answer = q3x::JX2Decode<q3x::rest::TNBItems>(body);
+    benchmark::DoNotOptimize(answer->Getcollection()->Count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_RestDecodeCloudListing);
+
+void BM_RestNlohmannParseCloudListing(benchmark::State& state) {
+  const std::string body = RestBenchListingBody();
+  for (auto _ : state) {
+    auto j = nlohmann::ordered_json::parse(body);
+    benchmark::DoNotOptimize(j["$collection"].size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_RestNlohmannParseCloudListing);
 
 q3x::Ptr<q3x::rest::ISignUpUserDto> RestBenchSignUp() {
   auto o = q3x::MakeAs<q3x::rest::ISignUpUserDto, q3x::rest::TSignUpUserDto>();
