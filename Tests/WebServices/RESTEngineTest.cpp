@@ -15,6 +15,7 @@
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XFixedProxyRetriever.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XConnectInfos.h"
@@ -45,22 +46,11 @@ bool HasHeader(const THttpRecordedRequest& R, const char* AName) { return !Heade
 
 class RESTEngine : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CA = new test::TTestCA("Vexlo REST Test");
-    const test::TTestCert leaf = CA->IssueLeaf("rest", "localhost", "DNS:localhost,IP:127.0.0.1");
-    Leaf = new test::TTestCert(leaf);
-    Chain = test::WriteChainFile(CA->Folder() + "/rest-chain.pem", leaf, CA->Intermediate());
-    CA->StartOcsp();
-    QztTLSSetTrustFolder(CA->TrustDir().c_str());
-  }
-  static void TearDownTestSuite() {
-    QztTLSSetTrustFolder(nullptr);
-    delete Leaf;
-    delete CA;
-  }
+  static void SetUpTestSuite() { Tls = new test::TLoopbackTlsCA("Vexlo REST Test", "rest"); }
+  static void TearDownTestSuite() { delete Tls; }
   void SetUp() override {
-    ASSERT_TRUE(CA->Ok());
-    Server = std::make_unique<THttpFixture>(Chain, Leaf->KeyFile);
+    ASSERT_TRUE(Tls->CA.Ok());
+    Server = std::make_unique<THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
     Svc = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
     Svc->SetBaseURI(Server->Url(KBase));
     Req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
@@ -81,9 +71,7 @@ class RESTEngine : public ::testing::Test {
     Infos->GetREST()->SetTokens(t);
   }
 
-  static inline test::TTestCA* CA = nullptr;
-  static inline test::TTestCert* Leaf = nullptr;
-  static inline std::string Chain;
+  static inline test::TLoopbackTlsCA* Tls = nullptr;
   std::unique_ptr<THttpFixture> Server;
   Ptr<IQ3XJX2RequestInfos> Svc, Req;
   Ptr<IQ3XConnectInfos> Infos;
@@ -387,7 +375,7 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   EXPECT_EQ(Server->Requests().back().Target, base + "/r6");
 
   // Another origin (a second instance) sees none of the call's header lines.
-  THttpFixture other(Chain, Leaf->KeyFile);
+  THttpFixture other(Tls->Chain, Tls->Leaf.KeyFile);
   other.Route("GET", "/elsewhere", {THttpAnswer(200, "OK", {}, R"({"email":"other"})")});
   Server->Route("GET", base + "/away",
                 {THttpAnswer(307, "Temporary Redirect", {{"Location", other.Url("/elsewhere")}})});
@@ -491,7 +479,7 @@ TEST_F(RESTEngine, DecodedAnswersPast32MiBFail) {
 }
 
 TEST_F(RESTEngine, ATls12OnlyServerIsAFailureInTheInfos) {
-  test::TTlsServer tls12(CA->Folder(), *Leaf, CA->Intermediate().CertFile,
+  test::TTlsServer tls12(Tls->CA.Folder(), Tls->Leaf, Tls->CA.Intermediate().CertFile,
                          test::TTlsServer::TVersion::Tls12Only);
   Svc->SetBaseURI("https://localhost:" + std::to_string(tls12.Port()) + KBase);
   Ptr<IQ3XJX2Response> r;

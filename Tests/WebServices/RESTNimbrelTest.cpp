@@ -7,6 +7,7 @@
 
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/impl/Q3XNimbrelWebServiceImpl.h"
@@ -100,23 +101,12 @@ constexpr const char* KConf = "/meet/services/json";
 
 class RESTNimbrelClient : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CA = new test::TTestCA("Vexlo Cloud Storage Test");
-    const test::TTestCert leaf = CA->IssueLeaf("nimbrel", "localhost", "DNS:localhost,IP:127.0.0.1");
-    Leaf = new test::TTestCert(leaf);
-    Chain = test::WriteChainFile(CA->Folder() + "/nimbrel-chain.pem", leaf, CA->Intermediate());
-    CA->StartOcsp();
-    QztTLSSetTrustFolder(CA->TrustDir().c_str());
-  }
-  static void TearDownTestSuite() {
-    QztTLSSetTrustFolder(nullptr);
-    delete Leaf;
-    delete CA;
-  }
+  static void SetUpTestSuite() { Tls = new test::TLoopbackTlsCA("Vexlo Cloud Storage Test", "nimbrel"); }
+  static void TearDownTestSuite() { delete Tls; }
   void SetUp() override {
-    ASSERT_TRUE(CA->Ok());
-    Conf = std::make_unique<THttpFixture>(Chain, Leaf->KeyFile);
-    Cloud = std::make_unique<THttpFixture>(Chain, Leaf->KeyFile);
+    ASSERT_TRUE(Tls->CA.Ok());
+    Conf = std::make_unique<THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
+    Cloud = std::make_unique<THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
     Infos = CreateConnectInfos();
     auto t = MakeAs<IUserToken, TUserToken>();
     t->SetsessionToken("jwt:session");
@@ -163,9 +153,7 @@ class RESTNimbrelClient : public ::testing::Test {
     EXPECT_FALSE(answer->GetInfos()->GetStatusText().ToString().empty());
   }
 
-  static inline test::TTestCA* CA = nullptr;
-  static inline test::TTestCert* Leaf = nullptr;
-  static inline std::string Chain;
+  static inline test::TLoopbackTlsCA* Tls = nullptr;
   std::unique_ptr<THttpFixture> Conf;
   std::unique_ptr<THttpFixture> Cloud;
   Ptr<IQ3XConnectInfos> Infos;

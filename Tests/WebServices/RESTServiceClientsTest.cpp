@@ -12,6 +12,7 @@
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/RESTQCLTexts.h"
@@ -142,22 +143,11 @@ std::string AuthorizationOf(const THttpRecordedRequest& R) {
 
 class RESTServiceClients : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CA = new test::TTestCA("Vexlo REST Clients Test");
-    const test::TTestCert leaf = CA->IssueLeaf("clients", "localhost", "DNS:localhost,IP:127.0.0.1");
-    Leaf = new test::TTestCert(leaf);
-    Chain = test::WriteChainFile(CA->Folder() + "/clients-chain.pem", leaf, CA->Intermediate());
-    CA->StartOcsp();
-    QztTLSSetTrustFolder(CA->TrustDir().c_str());
-  }
-  static void TearDownTestSuite() {
-    QztTLSSetTrustFolder(nullptr);
-    delete Leaf;
-    delete CA;
-  }
+  static void SetUpTestSuite() { Tls = new test::TLoopbackTlsCA("Vexlo REST Clients Test", "clients"); }
+  static void TearDownTestSuite() { delete Tls; }
   void SetUp() override {
-    ASSERT_TRUE(CA->Ok());
-    Server = std::make_unique<THttpFixture>(Chain, Leaf->KeyFile);
+    ASSERT_TRUE(Tls->CA.Ok());
+    Server = std::make_unique<THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
     Svc = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
     Svc->SetBaseURI(Server->Url(KBase));
     Infos = CreateConnectInfos();
@@ -179,9 +169,7 @@ class RESTServiceClients : public ::testing::Test {
     Server->Route(AVerb, KBase + APath, {std::move(AAnswer)});
   }
 
-  static inline test::TTestCA* CA = nullptr;
-  static inline test::TTestCert* Leaf = nullptr;
-  static inline std::string Chain;
+  static inline test::TLoopbackTlsCA* Tls = nullptr;
   std::unique_ptr<THttpFixture> Server;
   Ptr<IQ3XJX2RequestInfos> Svc;
   Ptr<IQ3XConnectInfos> Infos;
