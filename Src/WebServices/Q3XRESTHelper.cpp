@@ -1,6 +1,7 @@
 #include "WebServices/Q3XRESTHelper.h"
 
 #include "Common/Q3XTimezoneIANASolver.h"
+#include "Packages/UI/Q3XUIBitmap.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "WebServices/Q3XDeviceInfos.h"
@@ -29,6 +30,15 @@ Ptr<rest::IDeviceInfoDto> TQ3XRESTHelper::GetDeviceInfoDto(const Ptr<IQ3XDeviceI
     dto->Setmetadata(metadata);
   }
   return dto;
+}
+
+std::unique_ptr<ui::Bitmap> TQ3XRESTHelper::CaptchaBitmapFromCaptchaDto(
+    const Ptr<rest::ICaptchaDto>& ACaptchaDto) {
+  std::string bytes;
+  if (!DecodeBase64(ACaptchaDto->GetcaptchaImageBase64().ToString(), bytes)) return nullptr;
+  auto bitmap = std::make_unique<ui::Bitmap>();
+  if (!ui::Bitmap::loadFromData(bytes, *bitmap, kMaxCaptchaSide, kMaxCaptchaSide)) return nullptr;
+  return bitmap;
 }
 
 Ptr<rest::ISignUpUserDto> TQ3XRESTHelper::NewSignUpUserDto(const std::string& AFirstname,

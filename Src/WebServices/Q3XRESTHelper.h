@@ -2,12 +2,17 @@
 // of every login body and the account body of a sign-up.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XSecureString.h"
 #include "WebServices/RESTQCL.h"
+
+namespace q3x::ui {
+struct Bitmap;
+}
 
 namespace q3x {
 
@@ -25,6 +30,14 @@ class TQ3XRESTHelper {
   // installUid (the braces of a braced id removed) and, when the device has
   // metadata, metadata with "os", "language" and "timezone" in this order.
   static Ptr<rest::IDeviceInfoDto> GetDeviceInfoDto(const Ptr<IQ3XDeviceInfos>& ADeviceInfos);
+
+  // The largest captcha picture decoded, in pixels each way: the picture
+  // comes from the server, and a header may claim any size.
+  static constexpr int kMaxCaptchaSide = 4096;
+  // The captcha picture of a captcha answer (its captchaImageBase64 decoded
+  // as PNG, JPEG, GIF, BMP, ...): a new bitmap for the caller, or nil when
+  // the text is no image, or a picture larger than kMaxCaptchaSide.
+  static std::unique_ptr<ui::Bitmap> CaptchaBitmapFromCaptchaDto(const Ptr<rest::ICaptchaDto>& ACaptchaDto);
 
   // The account body of a sign-up from the typed names and e-mail address
   // and the password credential ("scryptsha1:" and the hash, never the

@@ -1,6 +1,10 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "Common/Q3XTimezoneIANASolver.h"
+#include "Packages/UI/Q3XUIBitmap.h"
+#include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
 #include "Support/Q3XTempDir.h"
@@ -100,6 +104,7 @@ TEST_F(RESTHelper, DeviceDescription) {
       {kUid, false,
        std::string(R"({"installUid":")") + kUid + R"(","type":"Linux","protocolVersion":"17.1.11.4711"})"},
       {"{abc", false, R"({"installUid":"{abc","type":"Linux","protocolVersion":"17.1.11.4711"})"},
+      {"abc}", false, R"({"installUid":"abc}","type":"Linux","protocolVersion":"17.1.11.4711"})"},
       {"{}", true,
        R"j({"installUid":"","type":"Linux","protocolVersion":"17.1.11.4711","metadata":)j"
        R"j({"os":"Debian GNU/Linux 12 (bookworm)","language":"fr","timezone":"Europe/Paris"}})j"},
@@ -118,6 +123,79 @@ TEST_F(RESTHelper, SignUpBodyFromTheDeviceMetadata) {
       R"("lastname":"Lee","timezone":"Europe/Paris","company":"","firstname":"Ann","language":"fr",)"
       R"j("orBuildLastname":"Debian GNU/Linux 12 (bookworm)"})j");
   EXPECT_EQ(body->Getpassword().Kind(), TValue::TKind::Secret);
+}
+
+// An image file of the given size and format written by gdk-pixbuf.
+std::string EncodedImage(int AWidth, int AHeight, const char* AFormat) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, AWidth, AHeight);
+  gdk_pixbuf_fill(pixbuf, 0x3366CCFF);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, AFormat, nullptr, nullptr));
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+// A PNG whose header claims AWidth x AHeight, followed by a few bytes of
+// pixel data only: what a hostile server could send.
+std::string PngHeaderClaiming(uint32_t AWidth, uint32_t AHeight) {
+  const auto be32 = [](uint32_t AValue) {
+    return std::string{char(AValue >> 24), char(AValue >> 16), char(AValue >> 8), char(AValue)};
+  };
+  const auto chunk = [&](const std::string& AType, const std::string& AData) {
+    const std::string typed = AType + AData;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+    return be32(static_cast<uint32_t>(AData.size())) + typed + be32(static_cast<uint32_t>(crc));
+  };
+  const std::string ihdr = be32(AWidth) + be32(AHeight) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string idat("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+Ptr<ICaptchaDto> Captcha(const std::string& ABase64) {
+  auto dto = MakeAs<ICaptchaDto, TCaptchaDto>();
+  dto->Setchallenge("ch-1");
+  dto->SetcaptchaImageBase64(ABase64);
+  return dto;
+}
+
+TEST(RESTHelperCaptcha, DecodesTheServersPictureWithinTheSizeLimit) {
+  // The smallest GIF: one transparent pixel (gdk-pixbuf writes no GIF).
+  const std::string gif = "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+  const struct {
+    const char* Name;
+    std::string Base64;
+    int Width, Height;  // 0 when no bitmap is expected
+  } cases[] = {
+      {"png", EncodeBase64(EncodedImage(7, 5, "png")), 7, 5},
+      {"jpeg", EncodeBase64(EncodedImage(9, 4, "jpeg")), 9, 4},
+      {"bmp", EncodeBase64(EncodedImage(3, 2, "bmp")), 3, 2},
+      {"gif", gif, 1, 1},
+      {"widest accepted", EncodeBase64(EncodedImage(4096, 1, "png")), 4096, 1},
+      {"one pixel too wide", EncodeBase64(EncodedImage(4097, 1, "png")), 0, 0},
+      {"one pixel too high", EncodeBase64(EncodedImage(1, 4097, "png")), 0, 0},
+      {"header claiming 20000 x 20000", EncodeBase64(PngHeaderClaiming(20000, 20000)), 0, 0},
+      {"empty text", "", 0, 0},
+      {"no Base64", "not base64!", 0, 0},
+      {"no image", EncodeBase64("plain text, no picture"), 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<ui::Bitmap> bitmap = TQ3XRESTHelper::CaptchaBitmapFromCaptchaDto(Captcha(c.Base64));
+    if (c.Width == 0) {
+      EXPECT_EQ(bitmap, nullptr) << c.Name;
+      continue;
+    }
+    ASSERT_NE(bitmap, nullptr) << c.Name;
+    EXPECT_EQ(bitmap->width, c.Width) << c.Name;
+    EXPECT_EQ(bitmap->height, c.Height) << c.Name;
+    EXPECT_EQ(bitmap->pixels.size(), static_cast<size_t>(c.Width) * c.Height) << c.Name;
+  }
+  // The colour comes through (the lossless formats exactly).
+  auto png = TQ3XRESTHelper::CaptchaBitmapFromCaptchaDto(Captcha(EncodeBase64(EncodedImage(2, 2, "png"))));
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->pixel(1, 1), 0xFF3366CCu);
 }
 
 }  // namespace q3x::rest::helper_test

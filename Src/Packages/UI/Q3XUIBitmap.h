@@ -19,6 +19,10 @@ struct Bitmap {
   // Decodes an image file's bytes (PNG, JPEG, GIF, BMP, … as gdk-pixbuf
   // knows them); false, and the bitmap left empty, when they are no image.
   static bool loadFromData(const std::string& ABytes, Bitmap& ABitmap);
+  // The same for bytes from outside: an image wider than AMaxWidth or
+  // higher than AMaxHeight is refused as soon as its header gives the size,
+  // before any pixel is decoded.
+  static bool loadFromData(const std::string& ABytes, Bitmap& ABitmap, int AMaxWidth, int AMaxHeight);
   // A new cairo image surface (a cairo_surface_t*, ARGB32, premultiplied)
   // of the pixels; the caller destroys it.
   void* createCairoSurface() const;

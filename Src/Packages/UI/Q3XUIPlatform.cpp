@@ -18,12 +18,42 @@ namespace q3x::ui {
 // ---------------------------------------------------------------- Bitmap
 
 bool Bitmap::loadFromData(const std::string& ABytes, Bitmap& ABitmap) {
+  return loadFromData(ABytes, ABitmap, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+namespace {
+
+struct TBitmapSizeLimit {
+  int maxWidth, maxHeight;
+  bool refused = false;
+};
+
+// Called by the loader once the header gave the size. A zero size tells the
+// image module to allocate nothing more: the load ends there.
+void BitmapLoaderSizePrepared(GdkPixbufLoader* ALoader, int AWidth, int AHeight, gpointer AData) {
+  auto* limit = static_cast<TBitmapSizeLimit*>(AData);
+  if (AWidth <= limit->maxWidth && AHeight <= limit->maxHeight) return;
+  limit->refused = true;
+  gdk_pixbuf_loader_set_size(ALoader, 0, 0);
+}
+
+}  // namespace
+
+bool Bitmap::loadFromData(const std::string& ABytes, Bitmap& ABitmap, int AMaxWidth, int AMaxHeight) {
   ABitmap = {};
+  TBitmapSizeLimit limit{AMaxWidth, AMaxHeight};
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool written =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(ABytes.data()), ABytes.size(), nullptr);
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(BitmapLoaderSizePrepared), &limit);
+  // Fed in pieces so that a refused header stops the feeding too.
+  constexpr size_t kPiece = 64 * 1024;
+  bool written = true;
+  for (size_t at = 0; written && !limit.refused && at < ABytes.size(); at += kPiece) {
+    const size_t n = std::min(kPiece, ABytes.size() - at);
+    written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(ABytes.data() + at), n, nullptr);
+  }
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GdkPixbuf* pixbuf = written && closed && !limit.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (pixbuf) {
     const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
