@@ -9,7 +9,8 @@ namespace q3x::rest {
 
 struct IQ3XActivityServiceREST : virtual IQ3XWebService {
   Q3X_INTERFACE(IQ3XActivityServiceREST, IQ3XWebService, "{4F2AA28A-B673-43F6-87AD-A36894606860}")
-  // DELETE /activities/entity/{entityUID}: the activities of the path value "entityUID".
+  // DELETE /activities/entity/{entityUID}: the activities of the path
+  // value "entityUID".
   Q3X_REST_OPERATION(IQ3XJX2Response, DeleteActivity)
   // DELETE /activities.
   Q3X_REST_OPERATION(IQ3XJX2Response, DeleteAllActivities)

@@ -10,7 +10,8 @@ namespace q3x::rest {
 
 struct IQ3XContactServiceREST : virtual IQ3XWebService {
   Q3X_INTERFACE(IQ3XContactServiceREST, IQ3XWebService, "{F262E9C8-6050-4D74-B27C-DAE53FCBDC71}")
-  // POST /contacts/accept/{contactEmail}: accepts the request of the path value "contactEmail".
+  // POST /contacts/accept/{contactEmail}: accepts the request of the path
+  // value "contactEmail".
   Q3X_REST_OPERATION(IQ3XJX2Response, AcceptContact)
   // POST /contacts (TCreateContactDto).
   Q3X_REST_OPERATION(IQ3XJX2Response, AddContact)
@@ -20,7 +21,8 @@ struct IQ3XContactServiceREST : virtual IQ3XWebService {
   Q3X_REST_OPERATION(IListResponseDtoContactDto, GetAllContacts)
   // GET /contacts/pending: items TContactDto.
   Q3X_REST_OPERATION(IListResponseDtoContactDto, GetPendingContacts)
-  // GET /contacts/search: items TSearchContactDto; the search text is the caller's query.
+  // GET /contacts/search: items TSearchContactDto; the search text is the
+  // caller's query.
   Q3X_REST_OPERATION(IListResponseDtoSearchContactDto, SearchDirectoryContact)
   // PATCH /contacts (TPatchContactDto).
   Q3X_REST_OPERATION(IQ3XJX2Response, UpdateContactRequestStatus)

@@ -43,7 +43,8 @@ struct IQ3XMeetingServiceREST : virtual IQ3XWebService {
   Q3X_REST_OPERATION(IQ3XJX2Response, UpdateMeetingAttendees)
   // PUT /meetings/{uid}/connections-status (TMeetingConnectionStatusDto).
   Q3X_REST_OPERATION(IMeetingConnectionStatusReadDto, UpdateMeetingConnection)
-  // PATCH /deprecated/meetings/{id} (a body of the caller's choice): the path value is "id", not "uid".
+  // PATCH /deprecated/meetings/{id} (a body of the caller's choice): the
+  // path value is "id", not "uid".
   Q3X_REST_OPERATION(IMeetingInformationDto, UpdateMeetingDeprecatedSoap)
   // PUT /meetings/{uid}/status (TMeetingStatusDto).
   Q3X_REST_OPERATION(IQ3XJX2Response, UpdateMeetingStatus)
