@@ -340,7 +340,7 @@ TEST_F(RESTServiceClients, EveryOperationOnTheEchoRouteAndWithThePortClosed) {
     EXPECT_EQ(ClassOf(result), c.Answer);
     const Ptr<IQ3XJX2Response> answer = Query<IQ3XJX2Response>(result);
     ASSERT_TRUE(answer && answer->GetInfos());
-    EXPECT_EQ(answer->GetInfos()->GetStatusCode().AsInteger(), -1);
+    EXPECT_EQ(As<IQ3XJX2Response>(answer)->GetInfos()->GetStatusCode().AsInteger(), -1);
     EXPECT_FALSE(answer->GetInfos()->GetSuccess().AsBoolean());
     EXPECT_FALSE(answer->GetInfos()->GetStatusText().ToString().empty());
   }
@@ -615,7 +615,7 @@ TEST_F(RESTServiceClients, AGuestsAnswerKeepsItsTokensToItself) {
   req->GetPath()->Add("uid", "m1");
   const Ptr<IMeetingAttendeeRequestUnauthenticatedUserCreateResponseDto> answer =
       Clients.AttendeeRequest->CreateMeetingAttendeeRequestForUnauthenticatedUser(Infos, Svc, req, guest);
-  EXPECT_TRUE(answer->GetInfos()->GetSuccess().AsBoolean());
+  EXPECT_TRUE(As<IQ3XJX2Response>(answer)->GetInfos()->GetSuccess().AsBoolean());
   EXPECT_EQ(answer->GetuniqueRequestId().ToString(), "q7");
   ASSERT_TRUE(answer->GetuserToken());
   EXPECT_EQ(ClassOf(answer->GetuserToken()), "TUserToken");
@@ -645,18 +645,19 @@ TEST_F(RESTServiceClients, AFailedMeetingLookUpLogsNoPinCode) {
   req->GetQuery()->Add("pinCode", "918273");
   const Ptr<IMeetingNoAuthDto> answer =
       Clients.Meeting->GetMeetingByShortUniqueIdAndPinCode(Infos, Svc, req, nullptr);
-  EXPECT_EQ(answer->GetInfos()->GetStatusCode().AsInteger(), -1);
+  EXPECT_EQ(As<IQ3XJX2Response>(answer)->GetInfos()->GetStatusCode().AsInteger(), -1);
   EXPECT_TRUE(answer->Getuid().IsEmpty());
   bool logged = false;
   for (const std::string& line : log->Texts()) {
     EXPECT_EQ(line.find("918273"), std::string::npos) << line;
     if (line.find("[HTTP] GET") != std::string::npos) {
       logged = true;
-      EXPECT_NE(line.find("/meetings?sumi=S7&pinCode=***"), std::string::npos) << line;
+      EXPECT_NE(line.find("/meetings?sumi=***&pinCode=***"), std::string::npos) << line;
     }
   }
   EXPECT_TRUE(logged);
-  EXPECT_EQ(answer->GetInfos()->GetStatusText().ToString().find("918273"), std::string::npos);
+  EXPECT_EQ(As<IQ3XJX2Response>(answer)->GetInfos()->GetStatusText().ToString().find("918273"),
+            std::string::npos);
 }
 
 TEST(RESTServiceClientsTexts, ActivityActionsAndOnlineStatus) {

@@ -46,14 +46,6 @@ std::string CredentialKey(const std::string& AURL, const std::vector<std::string
   return u.Protocol + "://" + u.Host + ":" + std::to_string(u.Port) + "\n" + realm;
 }
 
-bool IsSecretName(std::string_view AName) {
-  const std::string lower = AsciiLowerCopy(AName);
-  for (const char* word :
-       {"pass", "pwd", "secret", "token", "key", "auth", "session", "sid", "ticket", "code", "sig", "cred"})
-    if (lower.find(word) != std::string::npos) return true;
-  return false;
-}
-
 }  // namespace q3x::proxy_manager_detail
 
 namespace q3x {
@@ -69,7 +61,9 @@ std::string LoggableURL(const std::string& AURL) {
     const std::string item = u.Params.substr(pos, amp - pos);
     const size_t eq = item.find('=');
     if (!query.empty()) query += '&';
-    if (eq != std::string::npos && proxy_manager_detail::IsSecretName(item.substr(0, eq)))
+    // Every value is masked: only the caller knows which carry secrets (a
+    // meeting's PIN code, a login, a token).
+    if (eq != std::string::npos)
       query += item.substr(0, eq) + "=***";
     else
       query += item;

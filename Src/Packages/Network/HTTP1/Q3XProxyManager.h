@@ -149,8 +149,8 @@ class TQ3XProxyManagerDepsInjecter : public TInterfacedObject, public IQ3XDepend
   Ptr<IQ3XProxySettingsRetriever> FProxySettings;
 };
 
-// A URL as it may be logged: without user information, and with the values
-// of query parameters that can carry secrets masked.
+// A URL as it may be logged: without user information, and with the value
+// of every query parameter masked.
 std::string LoggableURL(const std::string& AURL);
 // Forgets the server credentials remembered for the process.
 void ClearRememberedServerCredentials();

@@ -447,7 +447,9 @@ TEST(ProxyManager, LoggedUrlsHoldNoSecrets) {
     const char* Logged;
   } cases[] = {
       {"https://bob:pw@host.test/a?x=1&password=p&access_token=t",
-       "https://host.test/a?x=1&password=***&access_token=***"},
+       "https://host.test/a?x=***&password=***&access_token=***"},
+      {"https://host.test/meetings?sumi=S7&pinCode=4711&flag&empty=",
+       "https://host.test/meetings?sumi=***&pinCode=***&flag&empty=***"},
       {"http://host.test:81/", "http://host.test:81/"},
       {"not a url", "(invalid URL)"},
   };
