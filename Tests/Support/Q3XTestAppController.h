@@ -71,7 +71,8 @@ class TTestAppController final : public TInterfacedObject, public IQ3XExternalAp
       while (!FQuit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (!warden->IsRunning()) {
-          ReportEnd(warden->GetExitStatus());
+          // A child that Stop ended is reported by Stop, on its thread.
+          if (!FQuit) ReportEnd(warden->GetExitStatus());
           return;
         }
       }
@@ -81,12 +82,12 @@ class TTestAppController final : public TInterfacedObject, public IQ3XExternalAp
 
   bool Stop() override {
     bool stopped = false;
+    FQuit = true;
     if (FStarted && FWarden && FWarden->IsRunning()) {
       FWarden->Terminate();
       ReportEnd(FWarden->GetExitStatus());
       stopped = true;
     }
-    FQuit = true;
     FReader.Join();
     FStarted = false;
     FWarden = nullptr;

@@ -161,10 +161,12 @@ TEST_F(SimpleWavePlayerTest, PlaysOnTheChosenSinkAndIsHeardOnItsMonitor) {
   ASSERT_TRUE(Eventually([] { return SinkInputs().size() == 1; }));
   EXPECT_EQ(SinkInputs().front().Sink, beta);
 
-  // One second of Beta's monitor, 16-bit mono: the tone is there.
+  // One second of Beta's monitor, 16-bit mono at 8 kHz: the tone is there.
   const std::string raw = Dir->File("beta.raw");
-  RunCommand("timeout 1 parec -d beta.monitor --raw --format=s16le --channels=1 --rate=8000 > " +
-             ShellQuote(raw));
+  RunCommand(
+      "timeout 10 parec -d beta.monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 "
+      "2>/dev/null | head -c 16000 > " +
+      ShellQuote(raw));
   std::ifstream in(raw, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int peak = 0;
@@ -172,7 +174,7 @@ TEST_F(SimpleWavePlayerTest, PlaysOnTheChosenSinkAndIsHeardOnItsMonitor) {
     const int16_t s = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
     peak = std::max(peak, std::abs(int(s)));
   }
-  EXPECT_GT(bytes.size(), 2000u);
+  EXPECT_EQ(bytes.size(), 16000u);
   EXPECT_GT(peak, 3000);
 
   p->Stop();

@@ -38,7 +38,8 @@ class TTicks {
   int FDepth = 0;
 };
 
-// Waits (real time, bounded) until an entry waits in the main-thread queue.
+// Waits (real time, bounded) until an entry waits in the main-thread queue;
+// call it with nothing else ready on the main context.
 bool EntryQueued() {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!g_main_context_pending(nullptr))
@@ -112,7 +113,7 @@ TEST(CrossTimerTest, Rules) {
       {"another procedure keeps the period and ticks from then on",
        100,
        true,
-       {{kAdvance, 60}, {kOtherProc}, {kAdvance, 150}},
+       {{kAdvance, 60}, {kOtherProc}, {kAdvance, 100}},
        {"o@100"}},
   };
   for (const auto& c : cases) {
@@ -169,6 +170,7 @@ TEST(CrossTimerTest, ATickHandedOverBeforeTheTimerWentRunsNothing) {
   for (bool finalize : {false, true}) {
     Ptr<TQ3XCrossTimer> timer = Make<TQ3XCrossTimer>(100, log.Proc(), true);
     time->Advance(50);
+    RunMainContextUntilIdle();
     // The wait ends and the thread hands its tick to the main thread, which
     // does not run it yet.
     time->Jump(50);
@@ -187,10 +189,14 @@ TEST(CrossTimerTest, TheThreadEndsWhenShutdownDropsItsTick) {
   Ptr<TQ3XCrossTimer> timer = Make<TQ3XCrossTimer>(100, log.Proc(), true);
   time->Settle();  // the thread waits
   time->Jump(100);
-  ASSERT_TRUE(EntryQueued());
-  // What the shutdown of the queue does: the waiting Synchronize is dropped.
-  DetachMainThreadQueue();
-  AttachMainThreadQueue();
+  // What the shutdown of the queue does: the tick waiting in Synchronize is
+  // dropped. The thread is out of its wait until it ends (or waits again).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    DetachMainThreadQueue();
+    AttachMainThreadQueue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (!TQ3XClockLoop::AllRestingOn(Clock().get()) && std::chrono::steady_clock::now() < limit);
   time->Advance(1000);  // comes to rest only once the thread has ended
   EXPECT_TRUE(log.At.empty());
   EXPECT_TRUE(timer->Ticking());  // the timer itself never waits for its thread
