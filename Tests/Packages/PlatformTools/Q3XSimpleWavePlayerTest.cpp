@@ -206,12 +206,14 @@ TEST_F(SimpleWavePlayerTest, LoopsUntilStopAndANewPlayEndsTheLoop) {
 }
 
 TEST_F(SimpleWavePlayerTest, AFailingPlaybackIsNotRestarted) {
-  for (int loopDuration : {0, 200}) {
+  // With a loop duration too: one longer than paplay takes to fail, so that
+  // the failure comes before the cut (a cut playback starts again).
+  for (int loopDuration : {0, 1500}) {
     Record = std::make_shared<test::TTestAppRecord>();
     Ptr<TQ3XSimpleWavePlayer> p = NewPlayer();
     p->Play(Dir->File("missing.wav"), true, loopDuration);
     ASSERT_TRUE(Eventually([&] { return Record->Ends() == 1; })) << loopDuration;
-    PumpFor(800);
+    PumpFor(800 + loopDuration);
     EXPECT_EQ(Record->Starts(), 1) << loopDuration;
   }
 }
