@@ -230,5 +230,17 @@ TEST_F(SimpleWavePlayerTest, AFileNameWithAQuotePlays) {
   p->Stop();
 }
 
+TEST_F(SimpleWavePlayerTest, WithoutPaplayNothingPlays) {
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", Dir->File("empty-path").c_str(), 1);
+  Ptr<TQ3XSimpleWavePlayer> p = NewPlayer();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(p->PaplayPath(), "");
+  p->Play(Dir->File("tone.wav"), true, 0);
+  PumpFor(300);
+  EXPECT_EQ(Record->Starts(), 0);
+  p->Stop();
+}
+
 }  // namespace wave_player_test
 }  // namespace q3x
