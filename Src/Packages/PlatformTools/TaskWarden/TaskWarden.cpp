@@ -362,11 +362,14 @@ int32_t TTaskWardenGetPID(TaskWarden* AHandle) { return AHandle ? AHandle->Pid :
 void TTaskWardenTerminate(TaskWarden* AHandle) {
   if (!AHandle || AHandle->Pid <= 0 || Reap(*AHandle, false)) return;
   using namespace std::chrono;
+  // The group, and the child itself in case it left the group.
   kill(-AHandle->Pid, SIGTERM);
+  kill(AHandle->Pid, SIGTERM);
   const auto limit = steady_clock::now() + seconds(2);
   while (!Reap(*AHandle, false)) {
     if (steady_clock::now() >= limit) {
       kill(-AHandle->Pid, SIGKILL);
+      kill(AHandle->Pid, SIGKILL);
       Reap(*AHandle, true);
       break;
     }
