@@ -23,6 +23,8 @@ PACKAGES=(
   libpcre2-dev librsvg2-dev librsvg2-bin
   # the status-notifier watcher and a standalone tray host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+  # the sound server with its command-line player and a tone maker for the wave player's tests
+  pulseaudio pulseaudio-utils sox
 )
 
 missing=()

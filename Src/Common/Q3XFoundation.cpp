@@ -12,6 +12,7 @@
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
+#include "Packages/PlatformTools/impl/Q3XTaskWardenImpl.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -56,6 +57,9 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeSecureSocket();
   // The network layer's library-loader logger.
   SetIndyLogger(Make<TQ3XIndyLogger>());
+  // The process-control library, loaded once and kept; without it no child
+  // program can be started.
+  InitializeTaskWardenBinding();
   // The root container and its facade, before anything binds or resolves.
   InitializeDIComponentManager();
   // Interface descriptions that later lookups by GUID need.

@@ -108,6 +108,16 @@ void TSimulatedClock::Advance(int64_t AMs) {
   }
 }
 
+void TSimulatedClock::Jump(int64_t AMs) {
+  {
+    std::lock_guard g(FWaitLock);
+    FNow += AMs * TicksPerMillisecond;
+    for (TQ3XClockWaiter* w : FWaiters)
+      if (!w->Stop.load() && w->Deadline <= FNow) w->End(TClockWaitResult::TimedOut);
+  }
+  FChanged.notify_all();
+}
+
 TSimulatedTime::TSimulatedTime() : FClock(Make<TSimulatedClock>(ClockNow())) {
   SetClock(Ptr<IQ3XClock>(FClock));
   FClock->Settle();

@@ -24,6 +24,10 @@ class TSimulatedClock final : public TQ3XClockBase {
 
   // Moves time on by AMs milliseconds.
   void Advance(int64_t AMs);
+  // Moves time on by AMs milliseconds at once, without letting anything run
+  // or come to rest: the time a slow piece of work takes. The waits that
+  // fall due end.
+  void Jump(int64_t AMs);
   // Waits (real time, bounded) until the clock-driven threads rest on this
   // clock and no work is in flight.
   void Settle();
