@@ -14,7 +14,8 @@
 // opaque, alpha is ignored.
 //
 // Threads: acquire/publish and the present functions may be called from
-// one worker thread at a time; everything else is for the main thread.
+// one worker thread at a time; everything else is for the main thread. The
+// worker stops using a surface before the surface is destroyed.
 #pragma once
 
 #include <cstdint>
