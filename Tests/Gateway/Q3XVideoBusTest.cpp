@@ -215,6 +215,11 @@ TEST(Q3XVideoBusTest, WriteRefusesFramesThatDoNotFitASlot) {
   Ptr<IQ3XVideoBusWriter> idle = CreateVideoBus();
   EXPECT_FALSE(idle->Write(pixels.data(), 1, 1, 4));
   EXPECT_FALSE(idle->Init("", true, kStageMax));
+  // No room for a header, or an object size past 32 bits: nothing is made.
+  for (const uint32_t max : {11u, 0xFFFFFFF0u}) {
+    EXPECT_FALSE(idle->Init(name + "-odd", true, max)) << max;
+    EXPECT_FALSE(std::filesystem::exists(ShmPath(name + "-odd"))) << max;
+  }
 }
 
 TEST(Q3XVideoBusTest, ReaderRefusesWhatItCannotTrust) {
