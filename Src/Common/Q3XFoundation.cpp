@@ -7,6 +7,7 @@
 #include "Common/Q3XClientFactoryBindings.h"
 #include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Gateway/Q3XVideoBus.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
@@ -63,6 +64,7 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XMainFormManager>("Q3XMainFormManager"));
+  RegisterVideoBusInterfaces();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.
