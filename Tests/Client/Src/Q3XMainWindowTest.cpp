@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -24,6 +28,7 @@
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
@@ -35,6 +40,7 @@
 #include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XClientTrayIcon.h"
 #include "UI/Q3XFMXSubStageView.h"
@@ -80,7 +86,8 @@ class TBusRecorder : public TInterfacedObject, public IQ3XBusReceiver {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override {
     Ptr<IQ3XBoolean> value;
-    Received.push_back(ASourceChannel + (Supports<IQ3XBoolean>(APayLoad, value) && value->GetValue() ? ":true" : ""));
+    Received.push_back(ASourceChannel +
+                       (Supports<IQ3XBoolean>(APayLoad, value) && value->GetValue() ? ":true" : ""));
   }
   std::vector<std::string> Received;
 };
@@ -98,8 +105,12 @@ class TStrutWindow {
     gtk_window_set_default_size(GTK_WINDOW(FWindow), sw - AWidth, sh - AHeight);
     gtk_widget_realize(FWindow);
     // left, right, top, bottom, then the start and end of each along its edge.
-    const gulong strut[12] = {0, static_cast<gulong>(sw - AWidth), 0, static_cast<gulong>(sh - AHeight),
-                              0, 0, 0, static_cast<gulong>(sh - 1), 0, 0, 0, static_cast<gulong>(sw - 1)};
+    const gulong strut[12] = {0, static_cast<gulong>(sw - AWidth),
+                              0, static_cast<gulong>(sh - AHeight),
+                              0, 0,
+                              0, static_cast<gulong>(sh - 1),
+                              0, 0,
+                              0, static_cast<gulong>(sw - 1)};
     gdk_property_change(gtk_widget_get_window(FWindow), gdk_atom_intern("_NET_WM_STRUT_PARTIAL", FALSE),
                         gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
                         reinterpret_cast<const guchar*>(strut), 12);
@@ -110,6 +121,50 @@ class TStrutWindow {
  private:
   GtkWidget* FWindow;
 };
+
+// A reader of the bus the main window writes, and the frames it takes.
+struct TBusFrame {
+  uint32_t Width = 0, Height = 0, Format = 0;
+  std::vector<uint8_t> Pixels;
+  // B, G, R, A of the pixel at X, Y as 0xAARRGGBB.
+  uint32_t Pixel(uint32_t X, uint32_t Y) const {
+    const uint8_t* p = &Pixels[(static_cast<size_t>(Y) * Width + X) * 4];
+    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+  }
+};
+
+class TBusReader {
+ public:
+  TBusReader(const std::string& AId, uint32_t AMaxFrameSize)
+      : FBus(Query<IQ3XVideoBusReader>(CreateVideoBus())) {
+    Opened = FBus && FBus->Init(AId, false, AMaxFrameSize);
+  }
+  // The newest frame, copied; false when nothing new was published.
+  bool Take(TBusFrame& AFrame) {
+    const void* data = nullptr;
+    if (!FBus->Read(data, AFrame.Width, AFrame.Height, AFrame.Format)) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    AFrame.Pixels.assign(bytes, bytes + size_t(AFrame.Width) * AFrame.Height * AFrame.Format);
+    ++Taken;
+    return true;
+  }
+  bool Opened = false;
+  int Taken = 0;
+
+ private:
+  Ptr<IQ3XVideoBusReader> FBus;
+};
+
+std::string BusId(const char* AName) {
+  return "q3x-test-" + std::string(AName) + "-" + std::to_string(getpid());
+}
+
+int WarningsOf(test::TLogCapture& ALog, const std::string& AText) {
+  int n = 0;
+  for (const test::TLoggedLine& l : ALog->Lines())
+    n += l.Level == lvWarning && l.Text.find(AText) != std::string::npos;
+  return n;
+}
 
 TRect WorkArea() { return TGDIComponentManager::Resolve<IQ3XOSUITools>()->GetTaskbarParameters(); }
 
@@ -143,10 +198,11 @@ class MainWindowTest : public testing::Test {
 
   // The main window through the client factory.
   TQ3XClientWindowedFmxStageViewer* MakeMainWindow(int AWidth, int AHeight, bool ACentered,
-                                                   const Ptr<IQ3XWindowPositionPersistence>& AStore = nullptr) {
+                                                   const Ptr<IQ3XWindowPositionPersistence>& AStore = nullptr,
+                                                   const std::string& ABusId = "", bool AShow = true) {
     Factory = Make<TQ3XClientWindowedStageFactory>(Registry, Context);
-    Stage = Factory->CreateStage("Vexlo", 30, 40, AWidth, AHeight, ACentered, false, true, nullptr, "", AStore,
-                                 ui::WindowState::Normal);
+    Stage = Factory->CreateStage("Vexlo", 30, 40, AWidth, AHeight, ACentered, false, AShow, nullptr, ABusId,
+                                 AStore, ui::WindowState::Normal);
     auto* w = dynamic_cast<TQ3XClientWindowedFmxStageViewer*>(Factory->LastWindow());
     if (w) ui::App::setMainForm(w);
     return w;
@@ -175,10 +231,8 @@ TEST_F(MainWindowTest, PlacedInTheWorkArea) {
     TRect Expected;
   };
   const TCase cases[] = {
-      {0, 0, 800, 600, true, {560, 240, 1360, 840}},
-      {0, 0, 800, 600, false, {30, 40, 830, 640}},
-      {1024, 768, 1280, 800, false, {0, 0, 1024, 768}},
-      {1024, 768, 1280, 800, true, {0, 0, 1024, 768}},
+      {0, 0, 800, 600, true, {560, 240, 1360, 840}},    {0, 0, 800, 600, false, {30, 40, 830, 640}},
+      {1024, 768, 1280, 800, false, {0, 0, 1024, 768}}, {1024, 768, 1280, 800, true, {0, 0, 1024, 768}},
       {1024, 768, 1000, 800, false, {0, 0, 1024, 768}},  // too tall only
   };
   for (const TCase& c : cases) {
@@ -187,8 +241,10 @@ TEST_F(MainWindowTest, PlacedInTheWorkArea) {
     std::unique_ptr<TStrutWindow> strut;
     if (c.ScreenWidth) {
       strut = std::make_unique<TStrutWindow>(c.ScreenWidth, c.ScreenHeight);
-      ASSERT_TRUE(drv::PumpUntil([&] { return WorkArea() == (TRect{0, 0, c.ScreenWidth, c.ScreenHeight}); }))
-          << WorkArea().Right << "x" << WorkArea().Bottom;
+      ASSERT_TRUE(drv::PumpUntil([&] {
+        return WorkArea() == (TRect{0, 0, c.ScreenWidth, c.ScreenHeight});
+      })) << WorkArea().Right
+          << "x" << WorkArea().Bottom;
     }
     TQ3XClientWindowedFmxStageViewer* w = MakeMainWindow(c.Width, c.Height, c.Centered);
     ASSERT_NE(w, nullptr);
@@ -273,8 +329,9 @@ TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheI
   auto* panel = new ui::Layout(w);
   panel->setParent(w->FMXSceneContainer);
   panel->setAlign(ui::Align::Client);
-  SubStage = Make<TQ3XStageController>(Ptr<IQ3XStageView>(Make<TQ3XFMXSubStageView>(panel)),
-                                       Make<TQ3XSceneStack>(), Registry, Make<TRecordingTransitioner>(Log), false);
+  SubStage =
+      Make<TQ3XStageController>(Ptr<IQ3XStageView>(Make<TQ3XFMXSubStageView>(panel)), Make<TQ3XSceneStack>(),
+                                Registry, Make<TRecordingTransitioner>(Log), false);
   w->SetSubStageController(SubStage);
   Stage->PushScene("mainScene", nullptr, false);
   auto openScenes = [&] {
@@ -321,7 +378,8 @@ TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheI
   controller->SetTrayIcon(icon);
   EXPECT_EQ(controller->GetTrayIcon(), icon);
   auto shown = As<IQ3XTrayIconHostQuery>(icon);
-  EXPECT_FALSE(drv::PumpUntil([&] { return shown->IconShownByHost(); }, 1500)) << "a watcher alone shows nothing";
+  EXPECT_FALSE(drv::PumpUntil([&] { return shown->IconShownByHost(); }, 1500))
+      << "a watcher alone shows nothing";
   openScenes();
   closeByWindowManager();
   checkScenes();
@@ -381,7 +439,7 @@ TEST_F(MainWindowTest, DebugSwitchShowsTheFrameRateThenTheTitleAgain) {
   ASSERT_TRUE(drv::ShowAndFocus(*w));
   // Another window's title is never touched.
   Ptr<TQ3XClientWindowedFmxStageViewer> other(
-      TInterfacedForm::Create<TQ3XClientWindowedFmxStageViewer>(false, nullptr, 1.f, 1.f));
+      TInterfacedForm::Create<TQ3XClientWindowedFmxStageViewer>(nullptr, false, nullptr, 1.f, 1.f));
   other->setCaption("other");
   SetVideoDebugMode(true);
   const std::regex rate("[0-9]+(\\.[0-9]+)? FPS");
@@ -399,6 +457,126 @@ TEST_F(MainWindowTest, DebugSwitchShowsTheFrameRateThenTheTitleAgain) {
   SetVideoDebugMode(false);
   EXPECT_TRUE(drv::PumpUntil([&] { return w->caption() == "Vexlo"; })) << w->caption();
   other->Finalize();
+}
+
+TEST_F(MainWindowTest, BusGetsTheWholeControlTreeOnlyWhileShown) {
+  const std::string id = BusId("tree");
+  const uint32_t m = 4096u * 2160u * 4u;
+  test::TLogCapture log;
+  TQ3XClientWindowedFmxStageViewer* w = MakeMainWindow(480, 320, false, nullptr, id, false);
+  ASSERT_NE(w, nullptr);
+  bool logged = false;
+  for (const test::TLoggedLine& l : log->Lines())
+    logged = logged || (l.Level == lvInfo && l.Text == "VideoBusWriter initialized with ID:" + id);
+  EXPECT_TRUE(logged);
+  EXPECT_TRUE(w->HasVideoBusCadencer());
+  EXPECT_EQ(std::filesystem::status("/dev/shm/" + id).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  TBusReader reader(id, m);
+  ASSERT_TRUE(reader.Opened);
+
+  // A coloured panel and a web view (no hardware acceleration) side by side.
+  auto* panel = new ui::Rectangle(w);
+  panel->setParent(w->FMXSceneContainer);
+  panel->setBounds({20, 20, 200, 120});
+  panel->setFillColor(0xFFD02040);
+  auto* html = new ui::HtmlView(w);
+  html->setParent(w->FMXSceneContainer);
+  html->setBounds({240, 20, 200, 120});
+  html->loadHtml("<html><body style=\"margin:0;background:#10C060\"></body></html>");
+
+  // Hidden: nothing is published.
+  TBusFrame frame;
+  drv::Pump(400);
+  EXPECT_FALSE(reader.Take(frame)) << "a hidden window sends nothing";
+
+  ASSERT_TRUE(drv::ShowAndFocus(*w));
+  ASSERT_TRUE(drv::PumpUntil([&] { return html->engineLoaded(); }, 20000));
+  // The web view paints a little later than it reports its document.
+  bool all = false;
+  drv::PumpUntil(
+      [&] {
+        if (!reader.Take(frame)) return false;
+        all = frame.Width == 480 && frame.Height == 320 && frame.Pixel(120, 80) == 0xFFD02040 &&
+              frame.Pixel(340, 80) == 0xFF10C060;
+        return all;
+      },
+      20000);
+  EXPECT_TRUE(all) << frame.Width << "x" << frame.Height << std::hex << " panel " << frame.Pixel(120, 80)
+                   << " web " << frame.Pixel(340, 80);
+  EXPECT_EQ(frame.Format, 4u);
+  uint32_t minAlpha = 255;
+  for (size_t i = 3; i < frame.Pixels.size(); i += 4)
+    minAlpha = std::min<uint32_t>(minAlpha, frame.Pixels[i]);
+  EXPECT_EQ(minAlpha, 255u) << "the picture is opaque";
+
+  // The picture follows the window's size; hidden again, the bus rests.
+  w->setBounds(w->left(), w->top(), 400, 300);
+  EXPECT_TRUE(
+      drv::PumpUntil([&] { return reader.Take(frame) && frame.Width == 400 && frame.Height == 300; }));
+  w->Hide();
+  drv::Pump(100);
+  reader.Take(frame);
+  drv::Pump(300);
+  EXPECT_FALSE(reader.Take(frame));
+  html->setParent(nullptr);
+}
+
+TEST_F(MainWindowTest, FrameTooLargeForTheBusIsRefusedWithOneWarningPerSize) {
+  const std::string id = BusId("small");
+  // Room for a 300 x 200 frame and its header, not one pixel more.
+  const uint32_t m = 12 + 300 * 200 * 4;
+  Ptr<IQ3XVideoBusWriter> writer = CreateVideoBus();
+  ASSERT_TRUE(writer->Init(id, true, m));
+  Ptr<TQ3XClientWindowedFmxStageViewer> w(
+      TInterfacedForm::Create<TQ3XClientWindowedFmxStageViewer>(writer, false, nullptr, 1.f, 1.f));
+  TBusReader reader(id, m);
+  ASSERT_TRUE(reader.Opened);
+  test::TLogCapture log;
+  TBusFrame frame;
+  struct TStep {
+    int Width, Height;
+    bool Sent;
+    int Warnings;  // in all, after the step
+  };
+  const TStep steps[] = {{300, 200, true, 0},
+                         {301, 200, false, 1},
+                         {300, 201, false, 2},
+                         {300, 200, true, 2},
+                         {301, 200, false, 3}};
+  w->setBounds(50, 50, 300, 200);
+  ASSERT_TRUE(drv::ShowAndFocus(*w));
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.Width << "x" << s.Height);
+    w->setBounds(50, 50, s.Width, s.Height);
+    ASSERT_TRUE(drv::PumpUntil([&] {
+      GtkWidget* window = static_cast<GtkWidget*>(w->gtkWindow());
+      return gtk_widget_get_allocated_width(window) == s.Width &&
+             gtk_widget_get_allocated_height(window) == s.Height;
+    }));
+    reader.Take(frame);  // what an earlier size left
+    drv::Pump(400);      // about ten ticks
+    const bool sent = reader.Take(frame);
+    EXPECT_EQ(sent, s.Sent);
+    if (sent) {
+      EXPECT_EQ(frame.Width, uint32_t(s.Width));
+    }
+    EXPECT_EQ(WarningsOf(log, "Bitmap > MaxFrameSize"), s.Warnings);
+  }
+  w->Finalize();
+
+  // Without a bus id, or when the bus cannot be opened: no writer, no ticks.
+  test::TLogCapture errors;
+  TQ3XClientWindowedFmxStageViewer* plain = MakeMainWindow(300, 200, false);
+  EXPECT_FALSE(plain->HasVideoBusCadencer());
+  TearDown();
+  TQ3XClientWindowedFmxStageViewer* failed = MakeMainWindow(300, 200, false, nullptr, "no/such/bus");
+  EXPECT_FALSE(failed->HasVideoBusCadencer());
+  bool logged = false;
+  for (const test::TLoggedLine& l : errors->Lines())
+    logged =
+        logged || (l.Level == lvError && l.Text == "Initialization of VideoBusWriter failed, ID:no/such/bus");
+  EXPECT_TRUE(logged);
 }
 
 }  // namespace q3x::main_window_test

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Packages/Utils/Q3XChronometer.h"
-#include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 

@@ -4,12 +4,19 @@
 // position store and never really closes: closing brings the home page back
 // and hides the window while a desktop tray shows the icon; without one (no
 // indicator host, or the menu bar of the hidden window standing in for it)
-// it is minimised instead, so the user can still reach it. Main thread only.
+// it is minimised instead, so the user can still reach it.
+//
+// With a video-bus writer the window's picture goes into the bus every
+// 40 ms while it is shown: the whole control tree drawn into an image of
+// the window's size, B, G, R, A bytes with alpha 255. A window whose frame
+// the bus cannot take (12 + width * height * 4 above its maximum frame
+// size) sends nothing and logs one warning per size. Main thread only.
 #pragma once
 
 #include <string>
 
 #include "Client/Src/Q3XTrayIcon.h"
+#include "Gateway/Q3XVideoBus.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XCadencer.h"
@@ -23,16 +30,23 @@ class TQ3XClientWindowedFmxStageViewer : public TQ3XWindowedFmxStageViewer,
                                          public virtual IQ3XCadencerEvent {
  public:
   Q3X_IMPLEMENTS(TQ3XWindowedFmxStageViewer, IQ3XTrayIconController, IQ3XCadencerEvent)
-  TQ3XClientWindowedFmxStageViewer(bool ANoReceiveVideo,
-                                   const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence, float AScaleX,
-                                   float AScaleY);
+  // AVideoBusWriter may be nil; with ANoReceiveVideo the bus gets nothing.
+  TQ3XClientWindowedFmxStageViewer(const Ptr<IQ3XVideoBusWriter>& AVideoBusWriter, bool ANoReceiveVideo,
+                                   const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence,
+                                   float AScaleX, float AScaleY);
   ~TQ3XClientWindowedFmxStageViewer() override;
 
   Ptr<IQ3XTrayIcon> GetTrayIcon() override { return FTrayIcon; }
   void SetTrayIcon(const Ptr<IQ3XTrayIcon>& ATrayIcon) override { FTrayIcon = ATrayIcon; }
 
-  // The video-bus tick.
+  // The video-bus tick: nothing without a writer or while hidden; the
+  // picture is written after the window's next layout.
   void CadencerEvent() override;
+  // Draws the window into the picture and writes it (after a tick asked).
+  void WriteBusFrame();
+  bool HasVideoBusCadencer() const { return FVideoBusCadencer != nullptr; }
+  // Frames the bus took.
+  uint64_t BusFramesWritten() const { return FBusFramesWritten; }
 
   // Toggles through the tray icon while a desktop tray shows it, then closes
   // as the form does (and so runs the close rules).
@@ -42,7 +56,7 @@ class TQ3XClientWindowedFmxStageViewer : public TQ3XWindowedFmxStageViewer,
   // Writes the position store.
   void SavePosition() override;
   ui::Layout* GetNotificationContainer() override { return NotificationContainer; }
-  // Stops the timers and leaves the bus.
+  // Stops the timers and the video-bus ticks, and leaves the bus.
   void Finalize() override;
   void keyUp(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) override;
 
@@ -68,7 +82,25 @@ class TQ3XClientWindowedFmxStageViewer : public TQ3XWindowedFmxStageViewer,
   // True while a desktop tray shows the icon: hiding then leaves a way back.
   bool TrayIconShownByHost();
 
+  // Logs "Bitmap > MaxFrameSize" once for a size.
+  void FrameRefused(int AWidth, int AHeight);
+  void ReleaseBitmap();
+  void DisconnectFrameClock();
+
   Ptr<IQ3XTrayIcon> FTrayIcon;
+  Ptr<IQ3XCadencer> FVideoBusCadencer;
+  Ptr<IQ3XVideoBusWriter> FVideoBusWriter;
+  // The picture for the bus (a cairo image surface), and the size last
+  // refused.
+  void* FBitmap = nullptr;
+  int FRefusedWidth = -1, FRefusedHeight = -1;
+  bool FDrawingToBitmap = false;
+  bool FBusFrameWanted = false;
+  uint64_t FBusFramesWritten = 0;
+  // The window's frame clock (a GdkFrameClock, cleared when it goes) and
+  // the after-paint handler on it.
+  void* FFrameClock = nullptr;
+  unsigned long FAfterPaintHandler = 0;
   ui::Timer* FTimerFPS = nullptr;
   Ptr<IQ3XBus> FBus;
   Ptr<IQ3XWindowPositionPersistence> FPositionPersistence;

@@ -14,6 +14,11 @@
 
 namespace q3x {
 
+namespace windowed_stage_factory_detail {
+// The largest frame of the main window: 4096 x 2160 pixels of 4 bytes.
+constexpr uint32_t kMainWindowMaxFrameSize = 4096u * 2160u * 4u;
+}  // namespace windowed_stage_factory_detail
+
 TQ3XWindowedStageFactory::TQ3XWindowedStageFactory(const Ptr<IQ3XGenericSceneFactory>& AGenericSceneFactory)
     : FGenericSceneFactory(AGenericSceneFactory ? WeakRef(AGenericSceneFactory) : nullptr) {
   Q3X_ASSERT(FGenericSceneFactory != nullptr, "gfna");
@@ -25,8 +30,8 @@ Ptr<TQ3XWindowedFmxStageViewer> TQ3XWindowedStageFactory::CreateViewer(
 }
 
 Ptr<IQ3XStageController> TQ3XWindowedStageFactory::CreateStage(
-    const std::string& ACaption, int32_t APosX, int32_t APosY, int32_t AWidth, int32_t AHeight, bool ACentered,
-    bool AClosable, bool AShow, TNotifyEvent OnCloseEvent, const std::string& AVideoBusID,
+    const std::string& ACaption, int32_t APosX, int32_t APosY, int32_t AWidth, int32_t AHeight,
+    bool ACentered, bool AClosable, bool AShow, TNotifyEvent OnCloseEvent, const std::string& AVideoBusID,
     const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence, ui::WindowState AWindowState) {
   auto sceneToShowFactory = MakeAs<IQ3XSceneToShowFactory, TQ3XSceneToShowFactory>();
   Ptr<IQ3XOSUITools> osUITools = TGDIComponentManager::Resolve<IQ3XOSUITools>();
@@ -44,8 +49,8 @@ Ptr<IQ3XStageController> TQ3XWindowedStageFactory::CreateStage(
       Query<IQ3XFmxStageView>(IInterfacePtr(view)));
   auto transitioner = MakeAs<IQ3XSceneTransitioner, TQ3XSimpleSceneTransitioner>(
       animator, MakeAs<IQ3XSceneToShowQueue, TQ3XSceneToShowQueue>(sceneToShowFactory));
-  auto stage = MakeAs<IQ3XStageController, TQ3XStageController>(view, MakeAs<IQ3XSceneStack, TQ3XSceneStack>(),
-                                                                sceneFactory, transitioner, true);
+  auto stage = MakeAs<IQ3XStageController, TQ3XStageController>(
+      view, MakeAs<IQ3XSceneStack, TQ3XSceneStack>(), sceneFactory, transitioner, true);
   stage->SetStackDebugName("Main");
   window.SetStageController(stage);
 
@@ -91,27 +96,37 @@ TQ3XClientWindowedStageFactory::TQ3XClientWindowedStageFactory(
     : TQ3XWindowedStageFactory(AGenericSceneFactory), FAppContext(AAppContext) {}
 
 Ptr<IQ3XStageController> TQ3XClientWindowedStageFactory::CreateStage(
-    const std::string& ACaption, int32_t APosX, int32_t APosY, int32_t AWidth, int32_t AHeight, bool ACentered,
-    bool AClosable, bool AShow, TNotifyEvent OnCloseEvent, const std::string& AVideoBusID,
+    const std::string& ACaption, int32_t APosX, int32_t APosY, int32_t AWidth, int32_t AHeight,
+    bool ACentered, bool AClosable, bool AShow, TNotifyEvent OnCloseEvent, const std::string& AVideoBusID,
     const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence, ui::WindowState AWindowState) {
-  Ptr<IQ3XStageController> stage =
-      TQ3XWindowedStageFactory::CreateStage(ACaption, APosX, APosY, AWidth, AHeight, ACentered, AClosable, AShow,
-                                            std::move(OnCloseEvent), AVideoBusID, APositionPersistence,
-                                            AWindowState);
-  auto* params = FAppContext ? dynamic_cast<TQ3XClientLaunchParameters*>(
-                                   FAppContext->GetContextObject(cCtxLaunchParameters))
-                             : nullptr;
+  Ptr<IQ3XStageController> stage = TQ3XWindowedStageFactory::CreateStage(
+      ACaption, APosX, APosY, AWidth, AHeight, ACentered, AClosable, AShow, std::move(OnCloseEvent),
+      AVideoBusID, APositionPersistence, AWindowState);
+  auto* params =
+      FAppContext
+          ? dynamic_cast<TQ3XClientLaunchParameters*>(FAppContext->GetContextObject(cCtxLaunchParameters))
+          : nullptr;
   if (params && params->NoUIRendering() && LastWindow()) LastWindow()->setVisible(false);
   return stage;
 }
 
 Ptr<TQ3XWindowedFmxStageViewer> TQ3XClientWindowedStageFactory::CreateViewer(
-    const std::string&, const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence) {
+    const std::string& AVideoBusID, const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence) {
+  Ptr<IQ3XVideoBusWriter> writer;
+  if (!AVideoBusID.empty()) {
+    writer = CreateVideoBus();
+    if (writer->Init(AVideoBusID, true, windowed_stage_factory_detail::kMainWindowMaxFrameSize)) {
+      LogHook()->LogInfo(this, "VideoBusWriter initialized with ID:" + AVideoBusID);
+    } else {
+      LogHook()->LogError(this, "Initialization of VideoBusWriter failed, ID:" + AVideoBusID);
+      writer = nullptr;
+    }
+  }
   // The process-wide audio/video meeting settings do not exist in this
   // program yet: the window receives video.
   const bool noReceiveVideo = false;
   return Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XClientWindowedFmxStageViewer>(
-      noReceiveVideo, APositionPersistence, 1.f, 1.f));
+      writer, noReceiveVideo, APositionPersistence, 1.f, 1.f));
 }
 
 }  // namespace q3x

@@ -67,7 +67,8 @@ class TQ3XClientWindowedStageFactory : public TQ3XWindowedStageFactory {
  protected:
   // The main window; with a bus id it opens the video bus as writer first.
   Ptr<TQ3XWindowedFmxStageViewer> CreateViewer(
-      const std::string& AVideoBusID, const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence) override;
+      const std::string& AVideoBusID,
+      const Ptr<IQ3XWindowPositionPersistence>& APositionPersistence) override;
 
  private:
   Ptr<IQ3XApplicationContext> FAppContext;
