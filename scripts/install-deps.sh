@@ -21,6 +21,8 @@ PACKAGES=(
   libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core
   fonts-noto-cjk fonts-noto-color-emoji xclip xdg-utils libwebkit2gtk-4.1-dev
   libpcre2-dev librsvg2-dev librsvg2-bin
+  # video tiles: frame scaling and conversion
+  libyuv-dev
   # the status-notifier watcher and a standalone tray host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
 )

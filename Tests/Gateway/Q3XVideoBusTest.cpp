@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Gateway/Q3XVideoBus.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Support/Q3XRunCommand.h"
 
 namespace q3x {
@@ -134,6 +135,16 @@ TEST(Q3XVideoBusTest, WriterCreatesTheObjectOfTheLayoutAndFillsSlotsMBytesApart)
   // Closing removes the name.
   writer = nullptr;
   EXPECT_FALSE(std::filesystem::exists(ShmPath(name)));
+}
+
+TEST(Q3XVideoBusTest, BothRolesAreRegisteredAtStartUp) {
+  for (const TGUID& iid : {IQ3XVideoBusWriter::IID, IQ3XVideoBusReader::IID}) {
+    TInterfaceTypeInfo info;
+    ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(iid, info));
+    EXPECT_EQ(info.UnitName, "Q3XVideoBus");
+  }
+  // One object answers as both.
+  EXPECT_TRUE(Query<IQ3XVideoBusReader>(CreateVideoBus()));
 }
 
 TEST(Q3XVideoBusTest, TakeFollowsThePublishAndReadsTheSlotWithoutCopy) {
