@@ -10,23 +10,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Client/Src/impl/Q3XClientWindowedFmxStageViewer.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 #include "Client/Src/impl/Q3XWindowedStageFactoryImpl.h"
+#include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIVideoSurface.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
@@ -159,6 +163,13 @@ std::string BusId(const char* AName) {
   return "q3x-test-" + std::string(AName) + "-" + std::to_string(getpid());
 }
 
+// Channel by channel within 4 (the video tile is scaled and filtered).
+bool Near(uint32_t A, uint32_t B) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)) > 4) return false;
+  return true;
+}
+
 int WarningsOf(test::TLogCapture& ALog, const std::string& AText) {
   int n = 0;
   for (const test::TLoggedLine& l : ALog->Lines())
@@ -272,6 +283,14 @@ TEST_F(MainWindowTest, PlacedInTheWorkArea) {
     TearDown();
   }
   ASSERT_TRUE(drv::PumpUntil([&] { return WorkArea() == (TRect{0, 0, 1920, 1080}); }));
+  // Launched without UI rendering, the window stays hidden however it is
+  // asked to show.
+  const TQ3XParameterList args{"/NoUIRendering"};
+  RegisterClientLaunchParameters(Context)->ParseParameters(&args);
+  TQ3XClientWindowedFmxStageViewer* hidden = MakeMainWindow(400, 300, false);
+  drv::Pump(200);
+  EXPECT_FALSE(hidden->visible());
+  TearDown();
   auto lonely = Make<TQ3XWindowedStageFactory>(Ptr<IQ3XGenericSceneFactory>(Make<TQ3XGenericSceneFactory>()));
   EXPECT_EQ(lonely->CreateStage("none", 0, 0, 300, 200, false, false, false, nullptr, "", nullptr,
                                 ui::WindowState::Normal),
@@ -475,7 +494,8 @@ TEST_F(MainWindowTest, BusGetsTheWholeControlTreeOnlyWhileShown) {
   TBusReader reader(id, m);
   ASSERT_TRUE(reader.Opened);
 
-  // A coloured panel and a web view (no hardware acceleration) side by side.
+  // A coloured panel and a web view (no hardware acceleration) side by
+  // side, a video tile below them.
   auto* panel = new ui::Rectangle(w);
   panel->setParent(w->FMXSceneContainer);
   panel->setBounds({20, 20, 200, 120});
@@ -484,6 +504,16 @@ TEST_F(MainWindowTest, BusGetsTheWholeControlTreeOnlyWhileShown) {
   html->setParent(w->FMXSceneContainer);
   html->setBounds({240, 20, 200, 120});
   html->loadHtml("<html><body style=\"margin:0;background:#10C060\"></body></html>");
+  auto* video = new ui::VideoSurface(w);
+  video->setParent(w->FMXSceneContainer);
+  video->setBounds({20, 160, 200, 120});
+  // The test pattern: the left half yellow, the right half blue (B, G, R, A).
+  std::vector<uint8_t> pattern(64 * 36 * 4);
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t c = x < 32 ? 0xFFF0E010 : 0xFF2040F0;
+      std::memcpy(&pattern[(y * 64 + x) * 4], &c, 4);
+    }
 
   // Hidden: nothing is published.
   TBusFrame frame;
@@ -492,19 +522,30 @@ TEST_F(MainWindowTest, BusGetsTheWholeControlTreeOnlyWhileShown) {
 
   ASSERT_TRUE(drv::ShowAndFocus(*w));
   ASSERT_TRUE(drv::PumpUntil([&] { return html->engineLoaded(); }, 20000));
+  bool presented = false;
+  std::thread([&] { presented = video->presentBGRA(pattern.data(), 64 * 4, 64, 36); }).join();
+  ASSERT_TRUE(presented);
   // The web view paints a little later than it reports its document.
   bool all = false;
   drv::PumpUntil(
       [&] {
         if (!reader.Take(frame)) return false;
         all = frame.Width == 480 && frame.Height == 320 && frame.Pixel(120, 80) == 0xFFD02040 &&
-              frame.Pixel(340, 80) == 0xFF10C060;
+              frame.Pixel(340, 80) == 0xFF10C060 && Near(frame.Pixel(70, 220), 0xFFF0E010) &&
+              Near(frame.Pixel(170, 220), 0xFF2040F0);
         return all;
       },
-      20000);
+      10000);
   EXPECT_TRUE(all) << frame.Width << "x" << frame.Height << std::hex << " panel " << frame.Pixel(120, 80)
-                   << " web " << frame.Pixel(340, 80);
+                   << " web " << frame.Pixel(340, 80) << " video " << frame.Pixel(70, 220) << " "
+                   << frame.Pixel(170, 220);
   EXPECT_EQ(frame.Format, 4u);
+  ui::Bitmap shot;
+  shot.width = static_cast<int>(frame.Width);
+  shot.height = static_cast<int>(frame.Height);
+  for (uint32_t y = 0; y < frame.Height; ++y)
+    for (uint32_t x = 0; x < frame.Width; ++x) shot.pixels.push_back(frame.Pixel(x, y));
+  shot.savePng(drv::ShotsDir() + "/main-window-bus-frame.png");
   uint32_t minAlpha = 255;
   for (size_t i = 3; i < frame.Pixels.size(); i += 4)
     minAlpha = std::min<uint32_t>(minAlpha, frame.Pixels[i]);
