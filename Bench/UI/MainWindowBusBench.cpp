@@ -23,6 +23,7 @@
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XLeakSuppressions.h"
 
 namespace q3x::main_window_bench {
 
@@ -109,10 +110,11 @@ void TickBench(int AWidth, int AHeight) {
     paints.push_back(Ms(t0, TClock::now()));
   }
   cairo_surface_destroy(image);
-  std::printf("%d x %d: tick p50 %.2f ms, p95 %.2f ms (%llu frames written); bare cairo_paint p50 %.2f ms, "
-              "p95 %.2f ms\n",
-              AWidth, AHeight, Percentile(ticks, 0.5), Percentile(ticks, 0.95),
-              static_cast<unsigned long long>(written), Percentile(paints, 0.5), Percentile(paints, 0.95));
+  std::printf(
+      "%d x %d: tick p50 %.2f ms, p95 %.2f ms (%llu frames written); bare cairo_paint p50 %.2f ms, "
+      "p95 %.2f ms\n",
+      AWidth, AHeight, Percentile(ticks, 0.5), Percentile(ticks, 0.95),
+      static_cast<unsigned long long>(written), Percentile(paints, 0.5), Percentile(paints, 0.95));
   window->Finalize();
   window.reset();
   drv::Pump(50);
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
   setenv("DISPLAY", (":" + display).c_str(), 1);
   q3x::FoundationInitialize(argc, argv);
   if (!q3x::ui::test::StartApp()) return 1;
+  // Two full control trees outgrow GLib's first quark table as a web view
+  // does; the leak check leaves the dropped table aside.
+  q3x::test::ExpectWebEngineQuarkBlock();
   q3x::main_window_bench::TickBench(1500, 795);
   q3x::main_window_bench::TickBench(1920, 1080);
   q3x::ui::App::shutdown();
