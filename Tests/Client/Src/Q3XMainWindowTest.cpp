@@ -47,6 +47,7 @@
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XClientTrayIcon.h"
+#include "UI/Q3XExclusiveKeyboardAccess.h"
 #include "UI/Q3XFMXSubStageView.h"
 #include "UI/Q3XFmxSceneView.h"
 #include "UI/Q3XFormDisplayer.h"
@@ -60,6 +61,15 @@ namespace q3x::main_window_test {
 
 using namespace scene_test;
 namespace drv = ui::test;
+
+// A focusable view that takes the keys while it says so (a text chat).
+class TKeyTakingView : public TInterfacedFrame, public IQ3XExclusiveKeyboardAccess {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedFrame, IQ3XExclusiveKeyboardAccess)
+  TKeyTakingView() { setCanFocus(true); }
+  bool HasExclusiveKeyboardAccess() override { return Exclusive; }
+  bool Exclusive = true;
+};
 
 // A scene view: a rectangle whose first child is the content.
 class TPlainView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
@@ -449,6 +459,26 @@ TEST_F(MainWindowTest, EscapeGoesToTheBusWithoutModifiers) {
   drv::Key(GDK_KEY_Escape);
   EXPECT_TRUE(drv::PumpUntil([&] { return !recorder->Received.empty(); }));
   drv::Pump(100);
+  EXPECT_EQ(recorder->Received, (std::vector<std::string>{"Key.Escape:true"}));
+  // A focused view with exclusive keyboard access keeps Escape to itself
+  // until it lets go.
+  recorder->Received.clear();
+  Ptr<TKeyTakingView> view(TInterfacedFrame::Create<TKeyTakingView>());
+  view->setParent(w->FMXSceneContainer);
+  view->setBounds({10, 10, 200, 100});
+  int viewEscapes = 0;
+  view->onKeyUp = [&](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) {
+    if (AKey == ui::vk::Escape) ++viewEscapes;
+  };
+  view->setFocus();
+  ASSERT_TRUE(drv::PumpUntil([&] { return view->isFocused(); }));
+  drv::Key(GDK_KEY_Escape);
+  ASSERT_TRUE(drv::PumpUntil([&] { return viewEscapes == 1; }));
+  drv::Pump(100);
+  EXPECT_TRUE(recorder->Received.empty());
+  view->Exclusive = false;
+  drv::Key(GDK_KEY_Escape);
+  EXPECT_TRUE(drv::PumpUntil([&] { return !recorder->Received.empty(); }));
   EXPECT_EQ(recorder->Received, (std::vector<std::string>{"Key.Escape:true"}));
   GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(recorder));
 }
