@@ -1,6 +1,7 @@
 #include "Common/Q3XFoundation.h"
 
 #include "Client/Src/Q3XMainFormManager.h"
+#include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
@@ -68,6 +69,8 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XMainFormManager>("Q3XMainFormManager"));
   RegisterVideoBusInterfaces();
+  // The main window's frame-rate counter (its interface registered too).
+  InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.
   RegisterSoapPortTypes();
   // The program paths (and the replacement of the user config.ini).
@@ -115,6 +118,7 @@ void FoundationFinalize() {
   SetConnectInfos(nullptr);
   SetSoapPasswordStore(nullptr);
   FinalizeAsyncCallManagers();
+  FinalizeFrameRateCounterUnit();
   UnregisterDigestAuthentication();
   ClearRememberedServerCredentials();
   SetIniConfigPasswordStore(nullptr);

@@ -35,6 +35,13 @@ struct IQ3XTrayIconHostQuery : virtual IInterface {
   virtual bool IconShownByHost() = 0;
 };
 
+// Kept by the main window: the icon it toggles through when asked to close.
+struct IQ3XTrayIconController : virtual IInterface {
+  Q3X_INTERFACE(IQ3XTrayIconController, IInterface, "{47F0D85C-06D4-43E1-BB77-9C35173981D3}")
+  virtual Ptr<IQ3XTrayIcon> GetTrayIcon() = 0;
+  virtual void SetTrayIcon(const Ptr<IQ3XTrayIcon>& ATrayIcon) = 0;
+};
+
 class TQ3XTrayIcon : public TQ3XWeakInterfacedObject,
                      public IQ3XAsyncCallReceiver,
                      public IQ3XObserver,

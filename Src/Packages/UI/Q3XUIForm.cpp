@@ -66,6 +66,7 @@ struct FormImpl {
   Control* root = nullptr;
   int left = 0, top = 0, width = 640, height = 480;
   WindowState state = WindowState::Normal;
+  bool fullScreen = false;
   FormBorderStyle border = FormBorderStyle::Sizeable;
   FormStyle style = FormStyle::Normal;
   bool transparent = false;
@@ -130,6 +131,8 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
         FImpl->state = (s & GDK_WINDOW_STATE_ICONIFIED)   ? WindowState::Minimized
                        : (s & GDK_WINDOW_STATE_MAXIMIZED) ? WindowState::Maximized
                                                           : WindowState::Normal;
+        if (e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
+          FImpl->fullScreen = (s & GDK_WINDOW_STATE_FULLSCREEN) != 0;
         return false;
       },
       false);
@@ -194,6 +197,16 @@ void Form::setWindowState(WindowState AState) {
       break;
   }
   FImpl->state = AState;
+}
+
+bool Form::fullScreen() const { return FImpl->fullScreen; }
+
+void Form::setFullScreen(bool AFullScreen) {
+  if (AFullScreen)
+    FImpl->window.fullscreen();
+  else
+    FImpl->window.unfullscreen();
+  FImpl->fullScreen = AFullScreen;
 }
 
 FormBorderStyle Form::borderStyle() const { return FImpl->border; }

@@ -55,6 +55,9 @@ class Form : public Object {
 
   WindowState windowState() const;
   void setWindowState(WindowState AState);
+  // Full screen as requested last, until the window manager reports otherwise.
+  bool fullScreen() const;
+  void setFullScreen(bool AFullScreen);
   FormBorderStyle borderStyle() const;
   void setBorderStyle(FormBorderStyle AStyle);
   FormStyle formStyle() const;

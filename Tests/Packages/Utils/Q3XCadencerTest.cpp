@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XCadencerUI.h"
 #include "Packages/Utils/Q3XChronometer.h"
 #include "Packages/Utils/Q3XClock.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Support/Q3XSimulatedClock.h"
@@ -75,6 +77,25 @@ TEST_F(CadencerTest, TicksEveryIntervalOffTheMainThreadUntilAskedToStop) {
   EXPECT_FALSE(cadencer->IsActive());
   sim->Advance(1000);
   EXPECT_EQ(log.Get().size(), 3u);
+}
+
+TEST_F(CadencerTest, TimerCadencerTicksOnTheMainThreadAlsoWhenStartedFromAWorker) {
+  TTickLog log;
+  Ptr<IQ3XCadencer> cadencer = Make<TQ3XTimerCadencer>();
+  std::thread([&] { cadencer->Start(Ptr<IQ3XCadencerEvent>(Listener("ui", log)), 40); }).join();
+  cadencer->Start(Ptr<IQ3XCadencerEvent>(Listener("second", log)), 10);
+  sim->Advance(120);
+  ProcessMainThreadQueue();
+  EXPECT_EQ(log.Get(), (std::vector<std::string>{"ui", "ui", "ui"})) << "the first listener and period stay";
+  EXPECT_EQ(log.OnMain.load(), 3);
+  cadencer->AskToTerminate();
+  EXPECT_FALSE(cadencer->IsActive());
+  cadencer->Start(Ptr<IQ3XCadencerEvent>(Listener("again", log)), 20);
+  sim->Advance(40);
+  ProcessMainThreadQueue();
+  EXPECT_EQ(log.Get().size(), 5u);
+  EXPECT_EQ(log.Get().back(), "again");
+  cadencer->AskToTerminate();
 }
 
 TEST_F(CadencerTest, TenMinuteIntervalTakesNoRealTime) {

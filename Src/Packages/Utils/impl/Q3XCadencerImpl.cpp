@@ -13,10 +13,9 @@ void TQ3XCadencer::Start(const Ptr<IQ3XCadencerEvent>& ACadencerEvent, int32_t A
   std::lock_guard g(FChronoLock);
   if (FChrono.IsActive()) return;
   previous = std::move(FChrono);
-  FChrono =
-      TQ3XChronoTrigger::NewChrono([listener = ACadencerEvent] { listener->CadencerEvent(); },
-                                   static_cast<uint32_t>(AInterval), {TQ3XChronoTrigger::TOption::Repeating})
-          .Start();
+  FChrono = TQ3XChronoTrigger::NewChrono([listener = ACadencerEvent] { listener->CadencerEvent(); },
+                                         static_cast<uint32_t>(AInterval), FOptions)
+                .Start();
 }
 
 void TQ3XCadencer::AskToTerminate() {

@@ -13,6 +13,7 @@ namespace q3x {
 class TQ3XCadencer : public TInterfacedObject, public IQ3XCadencer {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencer)
+  TQ3XCadencer() = default;
   ~TQ3XCadencer() override;
   // Nothing when it is ticking already. The first tick comes one interval
   // after Start; the scheduled job holds the listener until AskToTerminate.
@@ -22,7 +23,12 @@ class TQ3XCadencer : public TInterfacedObject, public IQ3XCadencer {
   void AskToTerminate() override;
   bool IsActive() override;
 
+ protected:
+  // The job's options: where its ticks run.
+  explicit TQ3XCadencer(TQ3XChronoTrigger::TOptions AOptions) : FOptions(AOptions) {}
+
  private:
+  TQ3XChronoTrigger::TOptions FOptions{TQ3XChronoTrigger::TOption::Repeating};
   // Guards the handle: a tick may stop its own cadencer while another thread
   // starts it or asks it. The job goes outside the lock, as its end may
   // release the listener and whatever the listener holds.

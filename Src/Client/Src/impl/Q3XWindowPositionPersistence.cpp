@@ -1,0 +1,33 @@
+#include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
+
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/Utils/Q3XAssertions.h"
+
+namespace q3x {
+
+TQ3XWindowPositionPersistence::TQ3XWindowPositionPersistence(const Ptr<IQ3XIniConfig>& AIniConfig)
+    : FIniConfig(AIniConfig) {
+  Q3X_ASSERT(AIniConfig != nullptr, "AIniConfig");
+}
+
+bool TQ3XWindowPositionPersistence::Read(TRect& ARect, ui::WindowState& AWindowState) {
+  const TQ3XIniConfigWindow& w = *FIniConfig->Window();
+  if (w.Width < 0 || w.Height < 0) return false;
+  ARect = {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height};
+  AWindowState = (w.State & 0xFF) != 0 ? ui::WindowState::Maximized : ui::WindowState::Normal;
+  return true;
+}
+
+void TQ3XWindowPositionPersistence::Write() {
+  ui::Form* form = ui::App::mainForm();
+  if (!form) return;
+  TQ3XIniConfigWindow& w = *FIniConfig->Window();
+  w.Left = form->left();
+  w.Top = form->top();
+  w.Width = form->width();
+  w.Height = form->height();
+  w.State = form->fullScreen() ? 1 : 0;
+  FIniConfig->Save();
+}
+
+}  // namespace q3x
