@@ -21,6 +21,7 @@ std::string GetRestErrorCodeMessage(int32_t ACode);
 // socket-error text naming the server address of AConnectInfos for status
 // -1 (no answer), or else "HTTP Error <status> (<status text>)". The error
 // body wins over the status. AResponse must carry its response infos.
-std::string GetRestErrorMessage(const Ptr<IQ3XJX2Response>& AResponse, const Ptr<IQ3XConnectInfos>& AConnectInfos);
+std::string GetRestErrorMessage(const Ptr<IQ3XJX2Response>& AResponse,
+                                const Ptr<IQ3XConnectInfos>& AConnectInfos);
 
 }  // namespace q3x

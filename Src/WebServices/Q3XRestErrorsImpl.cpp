@@ -48,7 +48,8 @@ std::string GetRestErrorCodeMessage(int32_t ACode) {
   return {};
 }
 
-std::string GetRestErrorMessage(const Ptr<IQ3XJX2Response>& AResponse, const Ptr<IQ3XConnectInfos>& AConnectInfos) {
+std::string GetRestErrorMessage(const Ptr<IQ3XJX2Response>& AResponse,
+                                const Ptr<IQ3XConnectInfos>& AConnectInfos) {
   const Ptr<IQ3XJX2ResponseInfos> infos = AResponse->GetInfos();
   if (const Ptr<rest::IRestExceptionData> error = infos->GetRestExceptionData()) {
     const int32_t code = RestErrorInteger(error->Getcode());
@@ -59,7 +60,8 @@ std::string GetRestErrorMessage(const Ptr<IQ3XJX2Response>& AResponse, const Ptr
   }
   const int32_t status = RestErrorInteger(infos->GetStatusCode());
   if (status == -1)
-    return Format(GetRSText("RS_ERROR_SOCKET"), AConnectInfos ? AConnectInfos->GetQMDSAddress() : std::string());
+    return Format(GetRSText("RS_ERROR_SOCKET"),
+                  AConnectInfos ? AConnectInfos->GetQMDSAddress() : std::string());
   return Format("HTTP Error %d (%s)", status, infos->GetStatusText().ToString());
 }
 

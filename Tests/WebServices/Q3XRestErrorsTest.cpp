@@ -96,9 +96,8 @@ class RestErrorsThroughTheEngine : public RestErrors {
     return r;
   }
   static inline test::TLoopbackTlsCA* Tls = nullptr;
-  Ptr<rest::IQ3XLoginServiceREST> Login =
-      MakeAs<rest::IQ3XLoginServiceREST, rest::TQ3XLoginServiceREST>(
-          CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("", TQ3XSecureString()), KServer));
+  Ptr<rest::IQ3XLoginServiceREST> Login = MakeAs<rest::IQ3XLoginServiceREST, rest::TQ3XLoginServiceREST>(
+      CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("", TQ3XSecureString()), KServer));
 };
 
 TEST_F(RestErrorsThroughTheEngine, TheServersErrorBodyAndAClosedPort) {
@@ -110,8 +109,8 @@ TEST_F(RestErrorsThroughTheEngine, TheServersErrorBodyAndAClosedPort) {
     server.Route("POST", "/meet/services/json/login/password",
                  {test::THttpAnswer(401, "Unauthorized", {{"Content-Type", "application/json"}},
                                     R"({"exception":{"code":1014,"message":""}})")});
-    const Ptr<rest::IUserToken> answer =
-        Login->LoginWithPassword(infos, ServiceInfos(server.Url("/meet/services/json")), Unmanaged(), nullptr);
+    const Ptr<rest::IUserToken> answer = Login->LoginWithPassword(
+        infos, ServiceInfos(server.Url("/meet/services/json")), Unmanaged(), nullptr);
     EXPECT_EQ(GetRestErrorMessage(Query<IQ3XJX2Response>(answer), infos), "Invalid email or password.");
   }
   // A port nobody listens on any more.
@@ -121,7 +120,8 @@ TEST_F(RestErrorsThroughTheEngine, TheServersErrorBodyAndAClosedPort) {
     closed = gone.Url("/meet/services/json");
   }
   TRestEngine::SetTimeouts(2000, 2000);
-  const Ptr<rest::IUserToken> refused = Login->LoginWithPassword(infos, ServiceInfos(closed), Unmanaged(), nullptr);
+  const Ptr<rest::IUserToken> refused =
+      Login->LoginWithPassword(infos, ServiceInfos(closed), Unmanaged(), nullptr);
   EXPECT_EQ(Query<IQ3XJX2Response>(refused)->GetInfos()->GetStatusCode().AsInteger(), -1);
   EXPECT_EQ(GetRestErrorMessage(Query<IQ3XJX2Response>(refused), infos), KSocketText);
 }

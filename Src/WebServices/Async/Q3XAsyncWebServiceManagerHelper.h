@@ -13,7 +13,8 @@ struct IQ3XAsyncWebServiceManagerHelper : virtual IQ3XAsyncService {
   // Runs one call on the calling thread and hands a copy of its result (or
   // of its error object) to AResultCallback on the main thread; returns once
   // it is handed over. Both are required.
-  virtual void ExecuteWS(const Ptr<IQ3XAsyncWSCall>& AExecCallback, const Ptr<IQ3XObserver>& AResultCallback) = 0;
+  virtual void ExecuteWS(const Ptr<IQ3XAsyncWSCall>& AExecCallback,
+                         const Ptr<IQ3XObserver>& AResultCallback) = 0;
 };
 
 struct IQ3XAsyncWebServiceManagerHelperGetter : virtual IInterface {

@@ -51,8 +51,8 @@ class AsyncOperationListTest : public testing::Test {
  protected:
   void SetUp() override {
     Helper = MakeAs<IQ3XAsyncWebServiceManagerHelper, TQ3XAsyncWebServiceManagerHelperImpl>(
-        MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(), Ptr<IQ3XWebServiceFactory>(Factory),
-        CreateProxySettingsCache(), GetMainAsyncCallSender());
+        MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(),
+        Ptr<IQ3XWebServiceFactory>(Factory), CreateProxySettingsCache(), GetMainAsyncCallSender());
     Operations = MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(Helper, Pool);
   }
   void TearDown() override { TerminateThreadPool(Pool); }
@@ -75,7 +75,8 @@ class AsyncOperationListTest : public testing::Test {
   Ptr<IQ3XThreadPool> Pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(2, "AsyncListTest");
   Ptr<IQ3XAsyncWebServiceManagerHelper> Helper;
   Ptr<IQ3XAsyncServiceOperationFactory> Operations;
-  Ptr<IQ3XAsyncServiceOperationList> List = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
+  Ptr<IQ3XAsyncServiceOperationList> List =
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
 };
 
 TEST_F(AsyncOperationListTest, EveryAnswerIsLoggedWithItsTimes) {
@@ -91,8 +92,9 @@ TEST_F(AsyncOperationListTest, EveryAnswerIsLoggedWithItsTimes) {
        "Network:    120 ms\n"
        "Callback:    30 ms\n"
        "Total:      150 ms"},
-      {"error", Ptr<IQ3XWebServiceError>(Make<TQ3XWebServiceErrorImpl>("This meeting is over", "EQ3XMeetingError",
-                                                                        false, false, 1009)),
+      {"error",
+       Ptr<IQ3XWebServiceError>(
+           Make<TQ3XWebServiceErrorImpl>("This meeting is over", "EQ3XMeetingError", false, false, 1009)),
        lvError,
        "[ASYNC] SendMessage(): TQ3XWebServiceErrorImpl: \"This meeting is over\";\n"
        "Network:    120 ms\n"
@@ -107,9 +109,9 @@ TEST_F(AsyncOperationListTest, EveryAnswerIsLoggedWithItsTimes) {
     // The handler takes 30 ms of the clock.
     observer->OnUpdate = [&](const IInterfacePtr&) { AdvanceOffMain(time, 30); };
     List->Start(Operations->CreateOperation(Call([&, answer = c.Answer](auto&) {
-                  called.Open();
-                  return answer;
-                })),
+      called.Open();
+      return answer;
+    })),
                 observer);
     ASSERT_TRUE(called.Wait());
     // The answer waits on the main thread while the clock moves 120 ms.
@@ -125,7 +127,8 @@ TEST_F(AsyncOperationListTest, EveryAnswerIsLoggedWithItsTimes) {
 }
 
 TEST_F(AsyncOperationListTest, TheNamesAnswersAreLoggedUnder) {
-  List->Start(Operations->CreateOperation(Call([](auto&) { return Text("sent"); })), Make<TRecordingObserver>());
+  List->Start(Operations->CreateOperation(Call([](auto&) { return Text("sent"); })),
+              Make<TRecordingObserver>());
   List->Start(Operations->CreateOperation(MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_Get_Thing>()),
               Make<TRecordingObserver>());
   List->Start(Operations->CreateOperation(closure::IQ3XAsyncWSCall([](auto&, auto&) {})),
@@ -134,9 +137,9 @@ TEST_F(AsyncOperationListTest, TheNamesAnswersAreLoggedUnder) {
   ASSERT_TRUE(PumpUntil([&] { return AsyncLines().size() == 4; }));
   std::set<std::string> heads;
   for (const test::TLoggedLine& l : AsyncLines()) heads.insert(l.Text.substr(0, l.Text.find('\n')));
-  EXPECT_EQ(heads, (std::set<std::string>{"[ASYNC] SendMessage(): TQ3XString;", "[ASYNC] Get_Thing(): TQ3XString;",
-                                          "[ASYNC] TAsyncWSCallCallback(): TQ3XWebServiceSuccess;",
-                                          "[ASYNC] (): nil;"}));
+  EXPECT_EQ(heads, (std::set<std::string>{
+                       "[ASYNC] SendMessage(): TQ3XString;", "[ASYNC] Get_Thing(): TQ3XString;",
+                       "[ASYNC] TAsyncWSCallCallback(): TQ3XWebServiceSuccess;", "[ASYNC] (): nil;"}));
 }
 
 TEST_F(AsyncOperationListTest, AHandlerThatRaisesIsLoggedAndTheExceptionGoesOn) {
@@ -144,7 +147,8 @@ TEST_F(AsyncOperationListTest, AHandlerThatRaisesIsLoggedAndTheExceptionGoesOn) 
   observer->OnUpdate = [](const IInterfacePtr&) { throw EListError("handler failed"); };
   List->Start(Operations->CreateOperation(Call([](auto&) { return Text("x"); })), observer);
   ASSERT_TRUE(PumpUntil([&] { return !AsyncLines().empty(); }));
-  EXPECT_EQ(AsyncLines()[0].Text.substr(0, AsyncLines()[0].Text.find('\n')), "[ASYNC] SendMessage(): TQ3XString;");
+  EXPECT_EQ(AsyncLines()[0].Text.substr(0, AsyncLines()[0].Text.find('\n')),
+            "[ASYNC] SendMessage(): TQ3XString;");
   // The main thread's dispatch logs what went on.
   bool passedOn = false;
   for (const auto& l : Log->Lines()) passedOn |= l.Text.find("handler failed") != std::string::npos;
@@ -155,10 +159,10 @@ TEST_F(AsyncOperationListTest, AfterUnlinkNoObserverRunsEvenForRunningCalls) {
   TGate entered, release;
   auto running = Make<TRecordingObserver>(), queued = Make<TRecordingObserver>();
   List->Start(Operations->CreateOperation(Call([&](auto&) {
-                entered.Open();
-                release.Wait();
-                return Text("late");
-              })),
+    entered.Open();
+    release.Wait();
+    return Text("late");
+  })),
               running);
   List->Start(Operations->CreateOperation(Call([](auto&) { return Text("queued"); })), queued);
   ASSERT_TRUE(entered.Wait());
@@ -186,8 +190,9 @@ class AsyncPeriodicOperationTest : public AsyncOperationListTest {
                    Ptr<IQ3XMulticastCadencer>(Cadencer))
                    ->CreatePeriodicOperation(Operations->CreateOperation(Call([this](auto&) -> IInterfacePtr {
                      const int run = ++Runs;
-                     if (Fail) return Ptr<IQ3XWebServiceError>(Make<TQ3XWebServiceErrorImpl>(
-                         "down", "EDown", true, false, -1));
+                     if (Fail)
+                       return Ptr<IQ3XWebServiceError>(
+                           Make<TQ3XWebServiceErrorImpl>("down", "EDown", true, false, -1));
                      return Text("run " + std::to_string(run));
                    })));
   }

@@ -11,9 +11,9 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Async/Q3XAsyncService.h"
+#include "WebServices/Async/Q3XAsyncTestSupport.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncWebServiceManagerHelperImpl.h"
-#include "WebServices/Async/Q3XAsyncTestSupport.h"
 #include "WebServices/Q3XWebServiceErrorFactoryImpl.h"
 
 namespace q3x::async_test {
@@ -28,7 +28,8 @@ struct TFacade {
             MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(),
             Ptr<IQ3XWebServiceFactory>(Factory), ACache, GetMainAsyncCallSender())),
         Service(Make<TQ3XAsyncService>(
-            Helper, MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(Helper, APool))) {
+            Helper,
+            MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(Helper, APool))) {
     Service->SetUp("alice", TQ3XSecureString("s3cret"), "https://qmds.test/meet/");
   }
   Ptr<TRecordingFactory> Factory;
@@ -44,7 +45,9 @@ class AsyncServiceTest : public testing::Test {
     Cache->Add(KProxyURL, CreateProxySettings(nullptr, CreateSecurePasswordStore()));
   }
   void TearDown() override { TerminateThreadPool(Pool); }
-  bool CacheKept() { return Query<IQ3XProxySettingsRetriever>(Cache)->ProxySettingsForURL(KProxyURL) != nullptr; }
+  bool CacheKept() {
+    return Query<IQ3XProxySettingsRetriever>(Cache)->ProxySettingsForURL(KProxyURL) != nullptr;
+  }
   // Runs one more call on AFacade and waits for its answer: everything the
   // facade handed over before has been delivered by then.
   void Drain(TFacade& AFacade) {
@@ -156,8 +159,8 @@ TEST_F(AsyncServiceTest, FailuresBecomeErrorObjects) {
       {"a call that raises", TRecordingFactory::TMode::Create, true, "EListError", "bad index", true, false},
       {"a factory answering nil", TRecordingFactory::TMode::Nil, false, "EQ3XWebServiceCreationFailed",
        "https://qmds.test/meet/", false, true},
-      {"a factory that raises", TRecordingFactory::TMode::Raise, false, "EInvalidOperation", "no client today",
-       false, true},
+      {"a factory that raises", TRecordingFactory::TMode::Raise, false, "EInvalidOperation",
+       "no client today", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

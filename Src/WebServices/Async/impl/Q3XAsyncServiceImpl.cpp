@@ -39,7 +39,9 @@ Ptr<IQ3XAsyncServiceOperation> TQ3XAsyncServiceOperationFactory::CreateOperation
 TQ3XAsyncServiceOperation::TQ3XAsyncServiceOperation(Ptr<IQ3XAsyncWebServiceManagerHelper> AHelper,
                                                      Ptr<IQ3XThreadPool> AThreadPool,
                                                      Ptr<IQ3XAsyncWSCall> AExecCallback)
-    : FHelper(std::move(AHelper)), FThreadPool(std::move(AThreadPool)), FExecCallback(std::move(AExecCallback)) {
+    : FHelper(std::move(AHelper)),
+      FThreadPool(std::move(AThreadPool)),
+      FExecCallback(std::move(AExecCallback)) {
   Q3X_ASSERT(FHelper, "h");
   Q3X_ASSERT(FThreadPool, "t");
   Q3X_ASSERT(FExecCallback, "FExecCallback");

@@ -41,7 +41,8 @@ class TQ3XAsyncService : public TInterfacedObject, public virtual IQ3XAsyncServi
   Ptr<IQ3XAsyncServiceOperationFactory> FOperationFactory;
 };
 
-class TQ3XAsyncServiceOperationFactory final : public TInterfacedObject, public IQ3XAsyncServiceOperationFactory {
+class TQ3XAsyncServiceOperationFactory final : public TInterfacedObject,
+                                               public IQ3XAsyncServiceOperationFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceOperationFactory)
   Q3X_CLASS_NAME(TQ3XAsyncServiceOperationFactory)

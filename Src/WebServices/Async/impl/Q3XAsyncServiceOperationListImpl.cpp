@@ -40,7 +40,8 @@ std::string AsyncCallLogName(const Ptr<IQ3XAsyncServiceOperation>& AOperation) {
 
 std::string AsyncAnswerLogText(const std::string& ACallName, const IInterfacePtr& AAnswer, int64_t ANetworkMs,
                                int64_t ACallbackMs, int64_t ATotalMs) {
-  std::string answer = AAnswer ? ClassNameOf(dynamic_cast<const TObject*>(AAnswer.get())) : std::string("nil");
+  std::string answer =
+      AAnswer ? ClassNameOf(dynamic_cast<const TObject*>(AAnswer.get())) : std::string("nil");
   if (Ptr<IQ3XWebServiceError> error; Supports<IQ3XWebServiceError>(AAnswer, error))
     answer += ": \"" + error->GetExceptionMsg(wseNone) + "\"";
   const std::string head = Format("%s(): %s;", ACallName, answer);

@@ -35,7 +35,8 @@ class TQ3XAsyncServiceOperationList final : public TInterfacedObject, public IQ3
   // the network, callback and total times (at ERROR for an error object,
   // at DEBUG otherwise), also when the observer raised. A pending answer
   // keeps the list alive.
-  void Start(const Ptr<IQ3XAsyncServiceOperation>& AOperation, const Ptr<IQ3XObserver>& AResultCallback) override;
+  void Start(const Ptr<IQ3XAsyncServiceOperation>& AOperation,
+             const Ptr<IQ3XObserver>& AResultCallback) override;
   void Unlink() override;
 
  protected:

@@ -41,7 +41,8 @@ class TQ3XAsyncWebServiceManagerHelperImpl : public TInterfacedObject,
   // object and the call is not run; a call that raises gives the error
   // object and empties the proxy settings cache. A nil result is handed
   // over to nobody.
-  void ExecuteWS(const Ptr<IQ3XAsyncWSCall>& AExecCallback, const Ptr<IQ3XObserver>& AResultCallback) override;
+  void ExecuteWS(const Ptr<IQ3XAsyncWSCall>& AExecCallback,
+                 const Ptr<IQ3XObserver>& AResultCallback) override;
   // Main thread: the observer and the copy the helper sent.
   void ReceiveAsyncCall(const TVariantArray& AParams) override;
 
