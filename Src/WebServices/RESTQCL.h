@@ -220,6 +220,238 @@ namespace q3x::rest {
   X(BOX, name, )
 #define Q3X_JX2_KEYS_TUserQsvSetReachableDto(X) X(OLIST, pingableQSV, PingableServer)
 
+// Meetings and calls.
+#define Q3X_JX2_KEYS_TMeetingUserDto(X) \
+  X(BOX, userKey, )                     \
+  X(BOX, fullname, )                    \
+  X(BOX, organizer, )                   \
+  X(BOX, unauthenticated, )
+#define Q3X_JX2_KEYS_TMeetingWaitingUserDto(X) \
+  X(BOX, userKey, )                            \
+  X(BOX, fullname, )                           \
+  X(BOX, unauthenticated, )                    \
+  X(BOX, requestId, )
+#define Q3X_JX2_KEYS_TMeetingInformationDto(X) \
+  X(BOX, lastUpdateDate, )                     \
+  X(OLIST, attendees, MeetingUserDto)          \
+  X(BOX, duration, )                           \
+  X(BOX, startDate, )                          \
+  X(BOX, serverAddress, )                      \
+  X(BOX, mode, )                               \
+  X(BOX, audioOnly, )                          \
+  X(BOX, recurrence, )                         \
+  X(BOX, subject, )                            \
+  X(BOX, timeZone, )                           \
+  X(BOX, description, )                        \
+  X(BOX, strictDuration, )                     \
+  X(BOX, meetingId, )                          \
+  X(BOX, serverRelay, )                        \
+  X(BOX, id, )                                 \
+  X(BOX, shortId, )                            \
+  X(BOX, started, )                            \
+  X(OBJ, creator, UserEmailFullNameDto)        \
+  X(VLIST, options, )                          \
+  X(BOX, pinCode, )                            \
+  X(BOX, call, )                               \
+  X(BOX, state, )                              \
+  X(OLIST, waitingList, MeetingWaitingUserDto) \
+  X(BOX, url, )
+#define Q3X_JX2_KEYS_TMeetingDto(X)   \
+  X(BOX, uniqueId, )                  \
+  X(BOX, startDateTime, )             \
+  X(BOX, duration, )                  \
+  X(OLIST, attendees, MeetingUserDto) \
+  X(BOX, serverAddress, )             \
+  X(BOX, audioOnly, )                 \
+  X(BOX, subject, )                   \
+  X(BOX, id, )                        \
+  X(BOX, creatorEmail, )              \
+  X(BOX, serverRelayAddress, )        \
+  X(BOX, call, )                      \
+  X(BOX, state, )                     \
+  X(OLIST, waitingList, MeetingWaitingUserDto)
+#define Q3X_JX2_KEYS_TListResponseDtoMeetingDto(X) X(OLIST, items, MeetingDto)
+#define Q3X_JX2_KEYS_TMeetingNoAuthDto(X) \
+  X(BOX, duration, )                      \
+  X(BOX, startDateTime, )                 \
+  X(BOX, uid, )                           \
+  X(BOX, creatorEmail, )                  \
+  X(BOX, audioOnly, )                     \
+  X(BOX, subject, )                       \
+  X(BOX, state, )                         \
+  X(BOX, creatorFullName, )
+#define Q3X_JX2_KEYS_TMeetingJoinInfoDto(X)                       \
+  X(BOX, creatorFullName, )                                       \
+  X(BOX, duration, )                                              \
+  X(BOX, startDateTime, )                                         \
+  X(BOX, subject, )                                               \
+  X(BOX, webRtcTooEarly, )                                        \
+  X(BOX, webRtcEnabled, )                                         \
+  X(BOX, shortUniqueId, )                                         \
+  X(BOX, id, )                                                    \
+  X(BOX, creatorEmail, )                                          \
+  X(BOX, pinCode, )                                               \
+  X(BOX, pstnInEnabled, )                                         \
+  X(OLIST, pstnInSettingsPhoneNumbers, PstnInSettingsPhoneNumber) \
+  X(BOX, state, )
+#define Q3X_JX2_KEYS_TMeetingCreateUpdateDto(X) \
+  X(BOX, meetingMode, )                         \
+  X(VLIST, organizersEmails, )                  \
+  X(BOX, duration, )                            \
+  X(BOX, startDate, )                           \
+  X(BOX, sendEmail, )                           \
+  X(BOX, audioOnly, )                           \
+  X(BOX, recurrence, )                          \
+  X(BOX, description, )                         \
+  X(BOX, subject, )                             \
+  X(VLIST, options, )                           \
+  X(VLIST, attendeesEmails, )                   \
+  X(BOX, timeZone, )
+#define Q3X_JX2_KEYS_TMeetingCallCreateDto(X) \
+  X(BOX, audioOnly, )                         \
+  X(VLIST, attendeesEmails, )
+#define Q3X_JX2_KEYS_TMeetingCallReadDto(X) \
+  X(BOX, id, )                              \
+  X(BOX, uid, )
+#define Q3X_JX2_KEYS_TMeetingStatusDto(X) X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingRecordStatusDto(X) X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingUserStatusDto(X) X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingConnectionStatusDto(X) \
+  X(BOX, connectionStatus, )                        \
+  X(BOX, userKey, )                                 \
+  X(BOX, deviceType, )                              \
+  X(BOX, ip, )                                      \
+  X(BOX, networkLayer, )
+#define Q3X_JX2_KEYS_TMeetingConnectionStatusReadDto(X) X(BOX, status, )
+
+// Meeting attachments, workspace files and the content holder.
+#define Q3X_JX2_KEYS_TMeetingAttachmentDto(X) \
+  X(BOX, checksum, )                          \
+  X(BOX, fileSize, )                          \
+  X(BOX, fileName, )                          \
+  X(BOX, creationDate, )                      \
+  X(BOX, fileId, )                            \
+  X(BOX, fileType, )
+#define Q3X_JX2_KEYS_TMeetingAttachmentResponseDto(X) X(OLIST, attachments, MeetingAttachmentDto)
+#define Q3X_JX2_KEYS_TAttachmentFileDto(X) \
+  X(BOX, type, )                           \
+  X(BOX, id, )                             \
+  X(BOX, name, )                           \
+  X(BOX, size, )                           \
+  X(BOX, date, )                           \
+  X(BOX, parentFileId, )                   \
+  X(BOX, isShared, )                       \
+  X(BOX, checksum, )
+#define Q3X_JX2_KEYS_TAttachmentFileUpdateDto(X) X(BOX, isShared, )
+#define Q3X_JX2_KEYS_TAbstractAttachmentFileSearchResultDto(X)
+#define Q3X_JX2_KEYS_TAttachmentFileSearchResponseDto(X)           \
+  X(OLIST, attachmentFiles, AbstractAttachmentFileSearchResultDto) \
+  X(BOX, totalPages, )                                             \
+  X(BOX, totalElements, )
+#define Q3X_JX2_KEYS_TDataSource(X) \
+  X(BOX, contentType, )             \
+  X(BOX, outputStream, )            \
+  X(BOX, inputStream, )             \
+  X(BOX, name, )
+#define Q3X_JX2_KEYS_TCommandInfo(X) \
+  X(BOX, commandName, )              \
+  X(BOX, commandClass, )
+#define Q3X_JX2_KEYS_TCommandMap(X) X(VLIST, mimeTypes, )
+#define Q3X_JX2_KEYS_TActivationDataFlavor(X) \
+  X(BOX, mimeType, )                          \
+  X(BOX, humanPresentableName, )
+#define Q3X_JX2_KEYS_TDataHandler(X)                  \
+  X(BOX, outputStream, )                              \
+  X(BOX, content, )                                   \
+  X(BOX, inputStream, )                               \
+  X(OLIST, allCommands, CommandInfo)                  \
+  X(OBJ, commandMap, CommandMap)                      \
+  X(BOX, name, )                                      \
+  X(BOX, contentType, )                               \
+  X(OLIST, transferDataFlavors, ActivationDataFlavor) \
+  X(OLIST, preferredCommands, CommandInfo)            \
+  X(OBJ, dataSource, DataSource)
+
+// Meeting attendees, requests to enter a meeting and past meetings.
+#define Q3X_JX2_KEYS_TMeetingAttendeeDto(X) \
+  X(BOX, userKey, )                         \
+  X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingAttendeeUpdateDto(X) X(OLIST, attendees, MeetingAttendeeDto)
+#define Q3X_JX2_KEYS_TMeetingAttendeeRequestUnregisteredUserCreateDto(X) X(BOX, userFullName, )
+#define Q3X_JX2_KEYS_TMeetingAttendeeRequestUnauthenticatedUserCreateResponseDto(X) \
+  X(BOX, uniqueRequestId, )                                                         \
+  X(OBJ, userToken, UserToken)
+#define Q3X_JX2_KEYS_TMeetingAttendeeRequestStatusDto(X) \
+  X(BOX, uniqueRequestId, )                              \
+  X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingAttendeeRequestMultipleUpdateDto(X) \
+  X(VLIST, listRequestId, )                                      \
+  X(BOX, status, )
+#define Q3X_JX2_KEYS_TMeetingHistoryInfos(X) \
+  X(BOX, meetingId, )                        \
+  X(BOX, uniqueId, )                         \
+  X(BOX, startDateTime, )                    \
+  X(BOX, duration, )                         \
+  X(BOX, type, )                             \
+  X(BOX, creatorEmail, )                     \
+  X(BOX, countAttachments, )                 \
+  X(BOX, meetingUrl, )                       \
+  X(BOX, subject, )
+#define Q3X_JX2_KEYS_TMeetingsHistoryInfos(X) \
+  X(BOX, firstIndex, )                        \
+  X(OLIST, items, MeetingHistoryInfos)        \
+  X(BOX, count, )
+
+// Workspaces and their members.
+#define Q3X_JX2_KEYS_TWorkspaceCreateDto(X) \
+  X(BOX, topic, )                           \
+  X(BOX, name, )
+#define Q3X_JX2_KEYS_TWorkspaceUpdateDto(X) \
+  X(BOX, topic, )                           \
+  X(BOX, name, )
+#define Q3X_JX2_KEYS_TWorkspaceDto(X) \
+  X(BOX, connectedMembersCount, )     \
+  X(BOX, conversationId, )            \
+  X(BOX, membersCount, )              \
+  X(BOX, uid, )                       \
+  X(BOX, topic, )                     \
+  X(BOX, name, )                      \
+  X(BOX, countUnreadMessages, )       \
+  X(BOX, uniqueMeetingId, )
+#define Q3X_JX2_KEYS_TCursorResponseDtoWorkspaceDto(X) \
+  X(BOX, nextCursor, )                                 \
+  X(OLIST, items, WorkspaceDto)
+#define Q3X_JX2_KEYS_TWorkspacesInfoDto(X) X(BOX, totalUnreadMessages, )
+#define Q3X_JX2_KEYS_TWorkspaceMeetingDto(X) \
+  X(BOX, meetingId, )                        \
+  X(BOX, isCall, )                           \
+  X(BOX, serverAddress, )                    \
+  X(BOX, serverRelay, )                      \
+  X(BOX, audioOnly, )                        \
+  X(BOX, name, )                             \
+  X(BOX, creator, )                          \
+  X(BOX, isOrganizer, )                      \
+  X(BOX, uniqueMeetingId, )
+#define Q3X_JX2_KEYS_TWorkspaceMemberAddDto(X) \
+  X(BOX, isModerator, )                        \
+  X(BOX, email, )
+#define Q3X_JX2_KEYS_TWorkspaceMemberUpdateDto(X) X(BOX, isModerator, )
+#define Q3X_JX2_KEYS_TWorkspaceMemberDto(X) \
+  X(BOX, isModerator, )                     \
+  X(BOX, firstName, )                       \
+  X(BOX, isConnected, )                     \
+  X(BOX, timezone, )                        \
+  X(BOX, onlinestatus, )                    \
+  X(BOX, userid, )                          \
+  X(BOX, usertype, )                        \
+  X(BOX, contactInfosSource, )              \
+  X(BOX, language, )                        \
+  X(BOX, lastName, )                        \
+  X(BOX, email, )
+#define Q3X_JX2_KEYS_TCursorResponseDtoWorkspaceMemberDto(X) \
+  X(BOX, nextCursor, )                                       \
+  X(OLIST, items, WorkspaceMemberDto)
+
 // The error body of a failed call: {"exception":{"code":..,"message":..}}.
 Q3X_JX2_INTERFACE(RestExceptionData, "{14055F08-753D-48EB-8CF1-5743E5C59572}")
 Q3X_JX2_INTERFACE(RestException, "{9CCAC562-BD76-43BA-A548-EB7AE3A00DC1}")
@@ -273,5 +505,54 @@ Q3X_JX2_INTERFACE(StatisticsDto, "{81857740-C471-4A11-AB73-44E045FBE741}")
 Q3X_JX2_INTERFACE(UserQsvListDto, "{38678CC4-3413-4866-A7B8-C8B552797625}")
 Q3X_JX2_INTERFACE(PingableServer, "{84BDDC6C-7533-410B-AE5B-0521C9270CC7}")
 Q3X_JX2_INTERFACE(UserQsvSetReachableDto, "{C25935B1-3168-40CB-A3AA-2E39F14AA5AB}")
+
+Q3X_JX2_INTERFACE(MeetingUserDto, "{5D3A7B5B-7EAF-40BF-BB0E-71130B971C6F}")
+Q3X_JX2_INTERFACE(MeetingWaitingUserDto, "{AD17B918-252D-415F-B702-192D21F57C31}")
+Q3X_JX2_INTERFACE(MeetingInformationDto, "{6356F1F0-B781-4250-BB2A-3F50F8825A71}")
+Q3X_JX2_INTERFACE(MeetingDto, "{B9174773-0969-4466-8FF3-2B2D308F944D}")
+Q3X_JX2_INTERFACE(ListResponseDtoMeetingDto, "{7F516E21-7E2A-40A6-B370-B9567058227F}")
+Q3X_JX2_INTERFACE(MeetingNoAuthDto, "{52A38945-1B43-4B2B-9F82-6BC28E9BA886}")
+Q3X_JX2_INTERFACE(MeetingJoinInfoDto, "{60AB55E4-EB31-47D3-A9D0-CAF5B1FBE035}")
+Q3X_JX2_INTERFACE(MeetingCreateUpdateDto, "{5992BB65-A549-4DCE-B696-09BE8F1F4818}")
+Q3X_JX2_INTERFACE(MeetingCallCreateDto, "{2B90E941-AA2D-450F-88ED-D0752A2D7B1D}")
+Q3X_JX2_INTERFACE(MeetingCallReadDto, "{27471853-9277-41E6-8E42-3B48B0F08015}")
+Q3X_JX2_INTERFACE(MeetingStatusDto, "{4E2535F0-B9DF-4E2C-883D-ACE5077238DD}")
+Q3X_JX2_INTERFACE(MeetingRecordStatusDto, "{68330CA6-68FC-4AD3-A8E1-EC7E16BF253B}")
+Q3X_JX2_INTERFACE(MeetingUserStatusDto, "{74EE38CF-F6AA-4960-80AC-404668EE8C31}")
+Q3X_JX2_INTERFACE(MeetingConnectionStatusDto, "{622B75F9-7C9C-434E-8F8D-89DAF0C03C74}")
+Q3X_JX2_INTERFACE(MeetingConnectionStatusReadDto, "{1D547765-DA2A-4AB7-A837-590217EA542F}")
+
+Q3X_JX2_INTERFACE(MeetingAttachmentDto, "{0142FD4A-10FF-4845-9A07-A19C2D6113FB}")
+Q3X_JX2_INTERFACE(MeetingAttachmentResponseDto, "{37C1BBA1-5D9C-4B0E-8544-D096811A1EA3}")
+Q3X_JX2_INTERFACE(AttachmentFileDto, "{44DDF0CA-E48D-43B1-B3DD-5EDE5764E562}")
+Q3X_JX2_INTERFACE(AttachmentFileUpdateDto, "{6281C08D-3630-4ED2-A84B-4B2DD9F6D5B4}")
+Q3X_JX2_INTERFACE(AbstractAttachmentFileSearchResultDto, "{9B04B34F-E150-43B8-8F96-7998895CEC74}")
+Q3X_JX2_INTERFACE(AttachmentFileSearchResponseDto, "{79118DBF-3AD8-41AA-82FC-CAB7661E1486}")
+Q3X_JX2_INTERFACE(DataSource, "{E96C9A29-3C0A-4B54-B5D4-3A17B0241D3D}")
+Q3X_JX2_INTERFACE(CommandInfo, "{E014E69E-DD0D-4529-8D49-AE9CCDCD5AD5}")
+Q3X_JX2_INTERFACE(CommandMap, "{927B71DD-70FD-48DA-830F-824E66B79FA8}")
+Q3X_JX2_INTERFACE(ActivationDataFlavor, "{51346208-C976-4531-90BE-53F9EB51970A}")
+Q3X_JX2_INTERFACE(DataHandler, "{6ACA16A5-D97C-456A-9904-33F88F97D6C4}")
+
+Q3X_JX2_INTERFACE(MeetingAttendeeDto, "{330A3DB8-D0EB-4C81-A9D9-20E7B7C69F89}")
+Q3X_JX2_INTERFACE(MeetingAttendeeUpdateDto, "{4073F066-9C67-4C6A-85E7-E95CD82DA8C0}")
+Q3X_JX2_INTERFACE(MeetingAttendeeRequestUnregisteredUserCreateDto, "{4EE8D2DB-F428-4223-A1A5-03577247D98F}")
+Q3X_JX2_INTERFACE(MeetingAttendeeRequestUnauthenticatedUserCreateResponseDto,
+                  "{60878ACC-FDCF-426B-A8B5-4306567B385A}")
+Q3X_JX2_INTERFACE(MeetingAttendeeRequestStatusDto, "{93A78E69-D751-4E99-B28E-F08F7ED0C273}")
+Q3X_JX2_INTERFACE(MeetingAttendeeRequestMultipleUpdateDto, "{E763AD89-2F77-4530-BC58-DF10A3A1E441}")
+Q3X_JX2_INTERFACE(MeetingHistoryInfos, "{33398BD1-7D12-449D-A2D6-7B31C2BF87C6}")
+Q3X_JX2_INTERFACE(MeetingsHistoryInfos, "{89EC9D14-4EE4-4DF0-8B4A-6BCDAF7C2B2F}")
+
+Q3X_JX2_INTERFACE(WorkspaceCreateDto, "{7E06E2D1-F712-40A4-BB6D-055AE73406A4}")
+Q3X_JX2_INTERFACE(WorkspaceUpdateDto, "{2DEF5263-D297-4BEB-8179-E40D8C79CB7B}")
+Q3X_JX2_INTERFACE(WorkspaceDto, "{808E9087-EE6C-431E-B9F6-59A88CA6302A}")
+Q3X_JX2_INTERFACE(CursorResponseDtoWorkspaceDto, "{84796DCA-7E92-4D06-ABA8-E8B6179093F0}")
+Q3X_JX2_INTERFACE(WorkspacesInfoDto, "{35E4EBF9-EC61-4A94-9CAF-54EB8A3E207B}")
+Q3X_JX2_INTERFACE(WorkspaceMeetingDto, "{4E571009-011D-474A-B229-DF7075EDEFE0}")
+Q3X_JX2_INTERFACE(WorkspaceMemberAddDto, "{753350E9-6ECD-4A49-A752-EBB677F97A04}")
+Q3X_JX2_INTERFACE(WorkspaceMemberUpdateDto, "{E4567920-C579-4360-BF3D-D9A70C130DC4}")
+Q3X_JX2_INTERFACE(WorkspaceMemberDto, "{B3D1A65F-3773-4B6E-98FA-A3FA81E5F814}")
+Q3X_JX2_INTERFACE(CursorResponseDtoWorkspaceMemberDto, "{2DB3ECC8-F448-4B11-ADAC-F0F17842E621}")
 
 }  // namespace q3x::rest

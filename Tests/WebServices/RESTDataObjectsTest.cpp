@@ -92,6 +92,17 @@ TEST(RESTDataObjects, WriterFollowsTheBodyRules) {
          return Ptr<IJX2>(list);
        },
        R"([{"value":"v","key":"k"},{}])"},
+      {"value list beside a boxed value",
+       [] {
+         auto o =
+             MakeAs<IMeetingAttendeeRequestMultipleUpdateDto, TMeetingAttendeeRequestMultipleUpdateDto>();
+         o->SetlistRequestId(NewJX2ValueList());
+         o->GetlistRequestId()->Add("r1");
+         o->GetlistRequestId()->Add("r2");
+         o->Setstatus("ACCEPTED");
+         return Ptr<IJX2>(o);
+       },
+       R"({"listRequestId":["r1","r2"],"status":"ACCEPTED"})"},
       {"credential written as text",
        [] {
          auto o = MakeAs<IUserDeleteMyAccountDto, TUserDeleteMyAccountDto>();
@@ -333,6 +344,113 @@ TEST(RESTDataObjects, ErrorBody) {
   EXPECT_EQ(ex->Getexception()->Getcode().AsInteger(), 1031);
   EXPECT_EQ(ex->Getexception()->Getmessage().AsString(), "bad address");
   EXPECT_FALSE(JX2Decode<TRestException>(R"({"error":"x"})")->Getexception());
+}
+
+std::string ClassName(const Ptr<IJX2>& AObject) {
+  auto* object = dynamic_cast<TIJX2*>(AObject.get());
+  return object ? std::string(object->JX2Class().Name) : "(nil)";
+}
+
+// The element classes of a decoded list, in list order.
+std::string ElementClasses(const Ptr<IJX2ObjList>& AList) {
+  if (!AList) return "(nil)";
+  std::string out;
+  for (int32_t i = 0; i < AList->Count(); ++i) out += (i ? "," : "") + ClassName(AList->Items(i));
+  return out;
+}
+
+TEST(RESTDataObjects, DecodedAnswersOfMeetingsFilesAndWorkspaces) {
+  // Meetings of a list without attendees or waiting list keep both nil.
+  auto meetings = JX2Decode<TListResponseDtoMeetingDto>(
+      R"({"items":[{"uniqueId":"u1","subject":"Plan"},{"attendees":[{"userKey":"k1","organizer":true}],)"
+      R"("waitingList":[{"requestId":"q1"}]}]})");
+  ASSERT_EQ(ElementClasses(meetings->Getitems()), "TMeetingDto,TMeetingDto");
+  auto first = As<IMeetingDto>(meetings->Getitems()->Items(0));
+  EXPECT_FALSE(first->Getattendees());
+  EXPECT_FALSE(first->GetwaitingList());
+  EXPECT_EQ(first->Getsubject().ToString(), "Plan");
+  auto second = As<IMeetingDto>(meetings->Getitems()->Items(1));
+  EXPECT_EQ(ElementClasses(second->Getattendees()), "TMeetingUserDto");
+  EXPECT_TRUE(As<IMeetingUserDto>(second->Getattendees()->Items(0))->Getorganizer().AsBoolean());
+  EXPECT_EQ(ElementClasses(second->GetwaitingList()), "TMeetingWaitingUserDto");
+  EXPECT_EQ(As<IMeetingWaitingUserDto>(second->GetwaitingList()->Items(0))->GetrequestId().ToString(), "q1");
+
+  // The creator of a meeting is a nested object of its own class.
+  auto information = JX2Decode<TMeetingInformationDto>(
+      R"({"creator":{"fullName":"Ann Lee","email":"ann@x"},"options":["REC"],"pinCode":"0042"})");
+  ASSERT_TRUE(information->Getcreator());
+  EXPECT_EQ(ClassName(information->Getcreator()), "TUserEmailFullNameDto");
+  EXPECT_EQ(information->Getcreator()->GetfullName().ToString(), "Ann Lee");
+  EXPECT_EQ(information->Getoptions()->Items(0).ToString(), "REC");
+  EXPECT_EQ(information->GetpinCode().ToString(), "0042");
+  EXPECT_FALSE(JX2Decode<TMeetingInformationDto>(R"({"subject":"s"})")->Getcreator());
+
+  auto join = JX2Decode<TMeetingJoinInfoDto>(
+      R"({"pstnInSettingsPhoneNumbers":[{"phoneNumber":"+331"},{"language":"fr"}],"webRtcEnabled":true})");
+  EXPECT_EQ(ElementClasses(join->GetpstnInSettingsPhoneNumbers()),
+            "TPstnInSettingsPhoneNumber,TPstnInSettingsPhoneNumber");
+  EXPECT_EQ(As<IPstnInSettingsPhoneNumber>(join->GetpstnInSettingsPhoneNumbers()->Items(0))
+                ->GetphoneNumber()
+                .ToString(),
+            "+331");
+
+  // A search page of files tells the page counts and how many files, not
+  // what each file is.
+  auto files = JX2Decode<TAttachmentFileSearchResponseDto>(
+      R"({"attachmentFiles":[{"id":"f1","name":"a.pdf"},{"size":3},{}],"totalPages":4,"totalElements":31})");
+  EXPECT_EQ(ElementClasses(files->GetattachmentFiles()),
+            "TAbstractAttachmentFileSearchResultDto,TAbstractAttachmentFileSearchResultDto,"
+            "TAbstractAttachmentFileSearchResultDto");
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(JX2KeyLine(dynamic_cast<TIJX2&>(*files->GetattachmentFiles()->Items(i)).JX2Class()),
+              "TAbstractAttachmentFileSearchResultDto: ");
+    EXPECT_EQ(JX2ToJSON(files->GetattachmentFiles()->Items(i)), "");
+  }
+  EXPECT_EQ(files->GettotalPages().AsInteger(), 4);
+  EXPECT_EQ(files->GettotalElements().AsInteger(), 31);
+  EXPECT_TRUE(Supports<IAbstractAttachmentFileSearchResultDto>(files->GetattachmentFiles()->Items(0)));
+
+  // Past meetings without items.
+  auto past = JX2Decode<TMeetingsHistoryInfos>(R"({"firstIndex":20,"count":0})");
+  EXPECT_FALSE(past->Getitems());
+  EXPECT_EQ(past->GetfirstIndex().AsInteger(), 20);
+  EXPECT_EQ(past->Getcount().AsInteger(), 0);
+
+  // Workspaces of a page are answer objects held bare.
+  auto page = JX2Decode<TCursorResponseDtoWorkspaceDto>(
+      R"({"items":[{"uid":"w1","conversationId":9007199254740993,"membersCount":3},{"uid":"w2"}]})");
+  EXPECT_TRUE(page->GetnextCursor().IsEmpty());
+  EXPECT_TRUE(page->GetInfos());
+  ASSERT_EQ(ElementClasses(page->Getitems()), "TWorkspaceDto,TWorkspaceDto");
+  auto workspace = As<IWorkspaceDto>(page->Getitems()->Items(0));
+  EXPECT_FALSE(Query<IQ3XJX2Response>(workspace)->GetInfos());
+  EXPECT_EQ(workspace->GetconversationId().AsInt64(), 9007199254740993);
+  EXPECT_EQ(As<IWorkspaceDto>(page->Getitems()->Items(1))->Getuid().ToString(), "w2");
+  auto members = JX2Decode<TCursorResponseDtoWorkspaceMemberDto>(
+      R"({"nextCursor":"c2","items":[{"onlinestatus":"ONLINE","userid":4294967295,"usertype":"REGISTERED",)"
+      R"("onlineStatus":"x","userId":1}]})");
+  EXPECT_EQ(members->GetnextCursor().ToString(), "c2");
+  auto member = As<IWorkspaceMemberDto>(members->Getitems()->Items(0));
+  EXPECT_FALSE(Query<IQ3XJX2Response>(member)->GetInfos());
+  EXPECT_EQ(member->Getonlinestatus().ToString(), "ONLINE");
+  EXPECT_EQ(member->Getuserid().AsInt64(), 4294967295);
+  EXPECT_EQ(member->Getusertype().ToString(), "REGISTERED");
+
+  // The content holder's nested objects.
+  auto handlerObject = jx2detail::NewBare<TDataHandler>();
+  JX2FromJSON(R"({"commandMap":{"mimeTypes":["text/plain"]},"dataSource":{"name":"n"},)"
+              R"("allCommands":[{"commandName":"view"}],"transferDataFlavors":[{"mimeType":"text/html"}]})",
+              *handlerObject);
+  auto handler = As<IDataHandler>(handlerObject);
+  ASSERT_TRUE(handler->GetcommandMap());
+  EXPECT_EQ(ClassName(handler->GetcommandMap()), "TCommandMap");
+  EXPECT_EQ(handler->GetcommandMap()->GetmimeTypes()->Items(0).ToString(), "text/plain");
+  ASSERT_TRUE(handler->GetdataSource());
+  EXPECT_EQ(ClassName(handler->GetdataSource()), "TDataSource");
+  EXPECT_EQ(handler->GetdataSource()->Getname().ToString(), "n");
+  EXPECT_EQ(ElementClasses(handler->GetallCommands()), "TCommandInfo");
+  EXPECT_EQ(ElementClasses(handler->GettransferDataFlavors()), "TActivationDataFlavor");
+  EXPECT_FALSE(handler->GetpreferredCommands());
 }
 
 TEST(RESTDataObjects, KeyListAndIdentities) {

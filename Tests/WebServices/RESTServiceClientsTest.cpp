@@ -12,16 +12,25 @@
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTestCA.h"
+#include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/RESTQCLTexts.h"
+#include "WebServices/impl/Q3XActivityServiceRESTImpl.h"
 #include "WebServices/impl/Q3XCaptchaServiceRESTImpl.h"
+#include "WebServices/impl/Q3XContactServiceRESTImpl.h"
 #include "WebServices/impl/Q3XDeviceTokenServiceRESTImpl.h"
 #include "WebServices/impl/Q3XEventServiceRESTImpl.h"
 #include "WebServices/impl/Q3XLoginServiceRESTImpl.h"
+#include "WebServices/impl/Q3XMeetingAttendeeRequestServiceRESTImpl.h"
+#include "WebServices/impl/Q3XMeetingServiceRESTImpl.h"
+#include "WebServices/impl/Q3XSettingServiceRESTImpl.h"
 #include "WebServices/impl/Q3XSignUpServiceRESTImpl.h"
+#include "WebServices/impl/Q3XStatisticServiceRESTImpl.h"
 #include "WebServices/impl/Q3XUserServiceRESTImpl.h"
+#include "WebServices/impl/Q3XUserserverQSVServiceRESTImpl.h"
 #include "WebServices/impl/RESTQCLImpl.h"
 
 namespace q3x::rest::clients_test {
@@ -38,21 +47,24 @@ std::string TokenBody(const std::string& ASession) {
          ASession + R"(","refreshTokenExpiryDelay":86400})";
 }
 
-// The helper the clients are made with: it counts how often a client asks
-// it for the proxy settings retriever (none is set).
+// The helper the clients are made with: it keeps the retriever last set
+// (none at first) and counts how often a client asks for it.
 class TCountingHelper final : public TInterfacedObject, public virtual IQ3XRESTWebServiceHelper {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XRESTWebServiceHelper)
   void SetServicePort(const std::string&) override {}
-  void SetProxySettingsRetriever(const Ptr<IQ3XProxySettingsRetriever>&) override {}
+  void SetProxySettingsRetriever(const Ptr<IQ3XProxySettingsRetriever>& ARetriever) override {
+    Retriever = ARetriever;
+  }
   Ptr<IQ3XProxySettingsRetriever> GetProxySettingsRetriever() override {
     ++Asked;
-    return nullptr;
+    return Retriever;
   }
   Ptr<IInterface> PrepareCall(const TGUID&, Ptr<IInterface>&, bool) override { return nullptr; }
   std::unique_ptr<THTTPBaseURL> PrepareCall(bool) override { return nullptr; }
   std::unique_ptr<THTTPBaseURL> PrepareCall(const std::string&) override { return nullptr; }
   int Asked = 0;
+  Ptr<IQ3XProxySettingsRetriever> Retriever;
 };
 
 struct TClients {
@@ -62,13 +74,28 @@ struct TClients {
         DeviceToken(MakeAs<IQ3XDeviceTokenServiceREST, TQ3XDeviceTokenServiceREST>(AHelper)),
         Event(MakeAs<IQ3XEventServiceREST, TQ3XEventServiceREST>(AHelper)),
         User(MakeAs<IQ3XUserServiceREST, TQ3XUserServiceREST>(AHelper)),
-        SignUp(MakeAs<IQ3XSignUpServiceREST, TQ3XSignUpServiceREST>(AHelper)) {}
+        SignUp(MakeAs<IQ3XSignUpServiceREST, TQ3XSignUpServiceREST>(AHelper)),
+        Meeting(MakeAs<IQ3XMeetingServiceREST, TQ3XMeetingServiceREST>(AHelper)),
+        Activity(MakeAs<IQ3XActivityServiceREST, TQ3XActivityServiceREST>(AHelper)),
+        Contact(MakeAs<IQ3XContactServiceREST, TQ3XContactServiceREST>(AHelper)),
+        AttendeeRequest(
+            MakeAs<IQ3XMeetingAttendeeRequestServiceREST, TQ3XMeetingAttendeeRequestServiceREST>(AHelper)),
+        Setting(MakeAs<IQ3XSettingServiceREST, TQ3XSettingServiceREST>(AHelper)),
+        Statistic(MakeAs<IQ3XStatisticServiceREST, TQ3XStatisticServiceREST>(AHelper)),
+        UserserverQSV(MakeAs<IQ3XUserserverQSVServiceREST, TQ3XUserserverQSVServiceREST>(AHelper)) {}
   Ptr<IQ3XLoginServiceREST> Login;
   Ptr<IQ3XCaptchaServiceREST> Captcha;
   Ptr<IQ3XDeviceTokenServiceREST> DeviceToken;
   Ptr<IQ3XEventServiceREST> Event;
   Ptr<IQ3XUserServiceREST> User;
   Ptr<IQ3XSignUpServiceREST> SignUp;
+  Ptr<IQ3XMeetingServiceREST> Meeting;
+  Ptr<IQ3XActivityServiceREST> Activity;
+  Ptr<IQ3XContactServiceREST> Contact;
+  Ptr<IQ3XMeetingAttendeeRequestServiceREST> AttendeeRequest;
+  Ptr<IQ3XSettingServiceREST> Setting;
+  Ptr<IQ3XStatisticServiceREST> Statistic;
+  Ptr<IQ3XUserserverQSVServiceREST> UserserverQSV;
 };
 
 // One operation called through its client's interface.
@@ -83,7 +110,8 @@ struct TOperationCase {
   const char* Name;
   TOperationCall Call;
   const char* Verb;
-  // After the base URI, with the sample path value "email" = "a/b?c@x".
+  // After the base URI, with the sample path values of SamplePathValues();
+  // a query here is put into the request infos' query.
   const char* Target;
   bool SendsBody;
   const char* Answer;
@@ -125,8 +153,99 @@ const std::vector<TOperationCase>& OperationCases() {
        "TQ3XJX2Response"},
       {Q3X_TEST_OP(SignUp, SignUpUser), "POST", "/signup/user", true, "TQ3XJX2Response"},
       {Q3X_TEST_OP(SignUp, ValidateSignUp), "PATCH", "/signup/validate", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, CreateCall), "POST", "/calls", true, "TMeetingCallReadDto"},
+      {Q3X_TEST_OP(Meeting, CreateMeeting), "POST", "/meetings", true, "TMeetingInformationDto"},
+      {Q3X_TEST_OP(Meeting, DeleteMeeting), "DELETE", "/meetings/u1", false, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, DeleteMeetingDeprecatedSoap), "DELETE", "/deprecated/meetings/i1", false,
+       "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, GetActualUserMeetings), "GET", "/meetings/actual", false,
+       "TListResponseDtoMeetingDto"},
+      {Q3X_TEST_OP(Meeting, GetCurrentMeetingFromUniqueId), "GET", "/web/meetings/join", false,
+       "TMeetingJoinInfoDto"},
+      {Q3X_TEST_OP(Meeting, GetMeetingAttachments), "GET", "/meetings/u1/attachments", false,
+       "TMeetingAttachmentResponseDto"},
+      {Q3X_TEST_OP(Meeting, GetMeetingByShortUniqueIdAndPinCode), "GET", "/meetings?sumi=S&pinCode=P", false,
+       "TMeetingNoAuthDto"},
+      {Q3X_TEST_OP(Meeting, GetMeetingInformation), "GET", "/meetings/u1", false, "TMeetingInformationDto"},
+      {Q3X_TEST_OP(Meeting, GetMeetingMyStatus), "GET", "/meetings/u1/my-status", false,
+       "TMeetingUserStatusDto"},
+      {Q3X_TEST_OP(Meeting, GetPastUserMeetings), "GET", "/meetings/past", false, "TMeetingsHistoryInfos"},
+      {Q3X_TEST_OP(Meeting, RejectCall), "DELETE", "/calls/u1", false, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, StartRecordingMeeting), "PUT", "/meetings/u1/recorders", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, UpdateMeeting), "PATCH", "/meetings/u1", true, "TMeetingInformationDto"},
+      {Q3X_TEST_OP(Meeting, UpdateMeetingAttendees), "PATCH", "/meetings/u1/attendees", true,
+       "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, UpdateMeetingConnection), "PUT", "/meetings/u1/connections-status", true,
+       "TMeetingConnectionStatusReadDto"},
+      {Q3X_TEST_OP(Meeting, UpdateMeetingDeprecatedSoap), "PATCH", "/deprecated/meetings/i1", true,
+       "TMeetingInformationDto"},
+      {Q3X_TEST_OP(Meeting, UpdateMeetingStatus), "PUT", "/meetings/u1/status", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, ValidateExistingMeetingInformation), "POST", "/meetings/validate/u1", true,
+       "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Meeting, ValidateNewMeetingInformation), "POST", "/meetings/validate", true,
+       "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Activity, DeleteActivity), "DELETE", "/activities/entity/e1", false, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Activity, DeleteAllActivities), "DELETE", "/activities", false, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Activity, GetActivityInfo), "GET", "/activities/info", false, "TActivityInfoDto"},
+      {Q3X_TEST_OP(Activity, GetAllActivities), "GET", "/activities", false,
+       "TIndexedResponseDtoActivityDto"},
+      {Q3X_TEST_OP(Activity, PatchActivities), "PATCH", "/activities", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Contact, AcceptContact), "POST", "/contacts/accept/a@x", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Contact, AddContact), "POST", "/contacts", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Contact, DeleteContact), "DELETE", "/contacts/a@x", false, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Contact, GetAllContacts), "GET", "/contacts", false, "TListResponseDtoContactDto"},
+      {Q3X_TEST_OP(Contact, GetPendingContacts), "GET", "/contacts/pending", false,
+       "TListResponseDtoContactDto"},
+      {Q3X_TEST_OP(Contact, SearchDirectoryContact), "GET", "/contacts/search", false,
+       "TListResponseDtoSearchContactDto"},
+      {Q3X_TEST_OP(Contact, UpdateContactRequestStatus), "PATCH", "/contacts", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(AttendeeRequest, CreateMeetingAttendeeRequest), "POST",
+       "/meetings/u1/registered-attendees-requests", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(AttendeeRequest, CreateMeetingAttendeeRequestForUnauthenticatedUser), "POST",
+       "/meetings/u1/unauthenticated-attendees-requests", true,
+       "TMeetingAttendeeRequestUnauthenticatedUserCreateResponseDto"},
+      {Q3X_TEST_OP(AttendeeRequest, GetMeetingAttendeeRequest), "GET", "/meetings/attendees-requests/r1",
+       false, "TMeetingAttendeeRequestStatusDto"},
+      {Q3X_TEST_OP(AttendeeRequest, UpdateMeetingAttendeeRequest), "PATCH", "/meetings/u1/attendees-requests",
+       true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(Setting, GetOutlookSettings), "GET", "/settings/outlook", false, "TOutlookSettingsDto"},
+      {Q3X_TEST_OP(Setting, GetPrivateSettings), "GET", "/settings/Linux/private", false,
+       "TSettingsPrivateDto"},
+      {Q3X_TEST_OP(Setting, GetPublicSettings), "GET", "/settings/Linux/public", false,
+       "TSettingsResponseDto"},
+      {Q3X_TEST_OP(Setting, GetSettings), "GET", "/v1/settings/Linux", false, "TSettingsResponseDto"},
+      {Q3X_TEST_OP(Setting, GetSettingsDefault), "GET", "/v1/settings", false, "TSettingsResponseDto"},
+      {Q3X_TEST_OP(Statistic, PostQsvStatistics), "POST", "/statistics/qsv", true, "TQ3XJX2Response"},
+      {Q3X_TEST_OP(UserserverQSV, GetQsvServers), "GET", "/users-qsv", false, "TUserQsvListDto"},
+      {Q3X_TEST_OP(UserserverQSV, SetReachableQSV), "PATCH", "/users-qsv/set-reachable", true,
+       "TQ3XJX2Response"},
   };
   return cases;
+}
+
+// The path values every operation of the table is called with.
+void AddSamplePathValues(const Ptr<IQ3XJX2RequestInfos>& AInfos) {
+  const std::pair<const char*, const char*> values[] = {
+      {"email", "a/b?c@x"},    {"uid", "u1"},       {"id", "i1"},          {"entityUID", "e1"},
+      {"contactEmail", "a@x"}, {"requestId", "r1"}, {"platform", "Linux"},
+  };
+  for (const auto& [name, value] : values) AInfos->GetPath()->Add(name, value);
+}
+
+// The request infos of a case: the sample path values and the query of its
+// target ("k=v" pairs after "?", in order).
+Ptr<IQ3XJX2RequestInfos> CaseRequestInfos(const TOperationCase& ACase) {
+  auto req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+  AddSamplePathValues(req);
+  const std::string target = ACase.Target;
+  const size_t mark = target.find('?');
+  if (mark == std::string::npos) return req;
+  std::istringstream pairs(target.substr(mark + 1));
+  for (std::string pair; std::getline(pairs, pair, '&');) {
+    const size_t eq = pair.find('=');
+    req->GetQuery()->Add(pair.substr(0, eq), pair.substr(eq + 1));
+  }
+  return req;
 }
 
 std::string ClassOf(const Ptr<IJX2>& AObject) {
@@ -186,15 +305,13 @@ TEST_F(RESTServiceClients, EveryOperationOnTheEchoRouteAndWithThePortClosed) {
   }
   auto body = MakeAs<ISignUpEmailDto, TSignUpEmailDto>();
   body->Setemail("e@x");
-  auto req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
-  req->GetPath()->Add("email", "a/b?c@x");
   StoreToken("jwt:t1");
 
   for (const TOperationCase& c : OperationCases()) {
     SCOPED_TRACE(c.Name);
     const size_t before = Server->Requests().size();
     const int asked = Helper->Asked;
-    const Ptr<IJX2> result = c.Call(Clients, Infos, Svc, req, body);
+    const Ptr<IJX2> result = c.Call(Clients, Infos, Svc, CaseRequestInfos(c), body);
     EXPECT_EQ(ClassOf(result), c.Answer);
     // The retriever is asked anew on every call.
     EXPECT_EQ(Helper->Asked, asked + 1);
@@ -219,7 +336,7 @@ TEST_F(RESTServiceClients, EveryOperationOnTheEchoRouteAndWithThePortClosed) {
   for (const TOperationCase& c : OperationCases()) {
     SCOPED_TRACE(c.Name);
     Ptr<IJX2> result;
-    EXPECT_NO_THROW(result = c.Call(Clients, Infos, Svc, req, body));
+    EXPECT_NO_THROW(result = c.Call(Clients, Infos, Svc, CaseRequestInfos(c), body));
     EXPECT_EQ(ClassOf(result), c.Answer);
     const Ptr<IQ3XJX2Response> answer = Query<IQ3XJX2Response>(result);
     ASSERT_TRUE(answer && answer->GetInfos());
@@ -230,17 +347,22 @@ TEST_F(RESTServiceClients, EveryOperationOnTheEchoRouteAndWithThePortClosed) {
 }
 
 TEST_F(RESTServiceClients, ClientsKeepTheirHelperAndHaveTheirOwnIdentities) {
-  const std::vector<Ptr<IQ3XWebService>> services = {Clients.Login, Clients.Captcha, Clients.DeviceToken,
-                                                     Clients.Event, Clients.User,    Clients.SignUp};
+  const std::vector<Ptr<IQ3XWebService>> services = {
+      Clients.Login,   Clients.Captcha,   Clients.DeviceToken,  Clients.Event,   Clients.User,
+      Clients.SignUp,  Clients.Meeting,   Clients.Activity,     Clients.Contact, Clients.AttendeeRequest,
+      Clients.Setting, Clients.Statistic, Clients.UserserverQSV};
   for (const Ptr<IQ3XWebService>& s : services)
     EXPECT_EQ(s->GetWebServiceHelper().get(), static_cast<IQ3XWebServiceHelper*>(Helper.get()));
   std::set<std::string> guids;
   for (const TGUID& g :
        {IQ3XLoginServiceREST::IID, IQ3XCaptchaServiceREST::IID, IQ3XDeviceTokenServiceREST::IID,
-        IQ3XEventServiceREST::IID, IQ3XUserServiceREST::IID, IQ3XSignUpServiceREST::IID, IQ3XWebService::IID})
+        IQ3XEventServiceREST::IID, IQ3XUserServiceREST::IID, IQ3XSignUpServiceREST::IID, IQ3XWebService::IID,
+        IQ3XMeetingServiceREST::IID, IQ3XActivityServiceREST::IID, IQ3XContactServiceREST::IID,
+        IQ3XMeetingAttendeeRequestServiceREST::IID, IQ3XSettingServiceREST::IID,
+        IQ3XStatisticServiceREST::IID, IQ3XUserserverQSVServiceREST::IID})
     guids.insert(g.ToString());
   for (TJX2ClassRef c : RESTDataObjectClasses()) guids.insert(c().IID.ToString());
-  EXPECT_EQ(guids.size(), 7 + RESTDataObjectClasses().size());
+  EXPECT_EQ(guids.size(), 14 + RESTDataObjectClasses().size());
   // Asked for by identity, as the async services do.
   EXPECT_TRUE(Supports<IQ3XUserServiceREST>(Ptr<IQ3XWebService>(Clients.User)));
   EXPECT_FALSE(Supports<IQ3XLoginServiceREST>(Ptr<IQ3XWebService>(Clients.User)));
@@ -405,6 +527,9 @@ TEST_F(RESTServiceClients, DecodedAnswers) {
   const Ptr<IUserFeaturesDto> features = Clients.User->GetMyFeatures(Infos, Svc, nullptr, nullptr);
   EXPECT_FALSE(features->Getfeatures());
 
+  Answer("GET", "/users-qsv", THttpAnswer(200, "OK", {}, R"({"server":["q1"]})"));
+  EXPECT_FALSE(Clients.UserserverQSV->GetQsvServers(Infos, Svc, nullptr, nullptr)->Getservers());
+
   // An event list and an activity page decode into their element classes.
   auto list = JX2Decode<TListResponseDtoEventDto>(
       R"({"items":[{"uid":7,"event":"MEETING_STARTED","timestamp":"2026-06-01T08:00:00Z"}]})");
@@ -416,6 +541,122 @@ TEST_F(RESTServiceClients, DecodedAnswers) {
   auto page = JX2Decode<TIndexedResponseDtoActivityDto>(R"({"count":0,"items":[]})");
   ASSERT_TRUE(page->Getitems());
   EXPECT_EQ(page->Getitems()->Count(), 0);
+}
+
+TEST_F(RESTServiceClients, ARetrieverSetBetweenTwoCallsServesTheSecond) {
+  Answer("GET", "/users-qsv", THttpAnswer(200, "OK", {}, R"({"servers":["q1.example.org"]})"));
+  auto first = Make<test::TFixedProxyRetriever>();
+  auto second = Make<test::TFixedProxyRetriever>();
+  Helper->SetProxySettingsRetriever(Ptr<IQ3XProxySettingsRetriever>(first));
+  EXPECT_TRUE(Clients.UserserverQSV->GetQsvServers(Infos, Svc, nullptr, nullptr)->Getservers());
+  Helper->SetProxySettingsRetriever(Ptr<IQ3XProxySettingsRetriever>(second));
+  const Ptr<IUserQsvListDto> list = Clients.UserserverQSV->GetQsvServers(Infos, Svc, nullptr, nullptr);
+  ASSERT_TRUE(list->Getservers());
+  EXPECT_EQ(list->Getservers()->Items(0).ToString(), "q1.example.org");
+  EXPECT_EQ(first->Asked.size(), 1u);
+  ASSERT_EQ(second->Asked.size(), 1u);
+  EXPECT_EQ(second->Asked[0], Server->Url(KBase) + "/users-qsv");
+}
+
+TEST_F(RESTServiceClients, StatisticsGoAsOneArrayAndReachableServersAsAnObject) {
+  Answer("POST", "/statistics/qsv", THttpAnswer(204, "No Content"));
+  Answer("PATCH", "/users-qsv/set-reachable", THttpAnswer(204, "No Content"));
+
+  // Keys set out of field order come out in field order.
+  auto full = MakeAs<IStatisticsDto, TStatisticsDto>();
+  full->SetqsvFqdn("qsv1.example.org");
+  auto values = NewJX2StrValueDic();
+  values->Add("rtt", 12);
+  values->Add("loss", 0.5);
+  full->Setvalues(values);
+  full->SetuserEmail("a@x");
+  full->Settimestamp("2026-06-01T08:00:00Z");
+  full->SetmeetingId(int64_t{42});
+  full->SetsessionId("s1");
+  auto brief = MakeAs<IStatisticsDto, TStatisticsDto>();
+  brief->SetsessionId("s2");
+  auto records = NewJX2ObjList();
+  records->Add(Ptr<IJX2>(full));
+  records->Add(Ptr<IJX2>(brief));
+  const Ptr<IQ3XJX2Response> posted = Clients.Statistic->PostQsvStatistics(Infos, Svc, nullptr, records);
+  EXPECT_EQ(posted->GetInfos()->GetStatusCode().AsInteger(), 204);
+
+  auto unset = MakeAs<IUserQsvSetReachableDto, TUserQsvSetReachableDto>();
+  Clients.UserserverQSV->SetReachableQSV(Infos, Svc, nullptr, unset);
+  auto server = MakeAs<IPingableServer, TPingableServer>();
+  server->Setname("qsv1.example.org");
+  server->SetpingValue(31);
+  auto reachable = MakeAs<IUserQsvSetReachableDto, TUserQsvSetReachableDto>();
+  reachable->SetpingableQSV(NewJX2ObjList());
+  reachable->GetpingableQSV()->Add(Ptr<IJX2>(server));
+  Clients.UserserverQSV->SetReachableQSV(Infos, Svc, nullptr, reachable);
+
+  const std::vector<THttpRecordedRequest> sent = Server->Requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].Body,
+            R"([{"sessionId":"s1","meetingId":42,"timestamp":"2026-06-01T08:00:00Z","userEmail":"a@x",)"
+            R"("values":{"rtt":12,"loss":0.5},"qsvFqdn":"qsv1.example.org"},{"sessionId":"s2"}])");
+  EXPECT_EQ(sent[1].Method, "PATCH");
+  EXPECT_EQ(sent[1].Body, "");
+  EXPECT_EQ(sent[2].Body, R"({"pingableQSV":[{"pingValue":31,"name":"qsv1.example.org"}]})");
+}
+
+TEST_F(RESTServiceClients, AGuestsAnswerKeepsItsTokensToItself) {
+  Answer(
+      "POST", "/meetings/m1/unauthenticated-attendees-requests",
+      THttpAnswer(200, "OK", {}, R"({"uniqueRequestId":"q7","userToken":)" + TokenBody("jwt:guest") + "}"));
+  Answer("GET", "/meetings/attendees-requests/q7",
+         THttpAnswer(200, "OK", {}, R"({"uniqueRequestId":"q7","status":"WAITING"})"));
+  StoreToken("jwt:old");
+  auto guest = MakeAs<IMeetingAttendeeRequestUnregisteredUserCreateDto,
+                      TMeetingAttendeeRequestUnregisteredUserCreateDto>();
+  guest->SetuserFullName("Guest One");
+  auto req = Unmanaged();
+  req->GetPath()->Add("uid", "m1");
+  const Ptr<IMeetingAttendeeRequestUnauthenticatedUserCreateResponseDto> answer =
+      Clients.AttendeeRequest->CreateMeetingAttendeeRequestForUnauthenticatedUser(Infos, Svc, req, guest);
+  EXPECT_TRUE(answer->GetInfos()->GetSuccess().AsBoolean());
+  EXPECT_EQ(answer->GetuniqueRequestId().ToString(), "q7");
+  ASSERT_TRUE(answer->GetuserToken());
+  EXPECT_EQ(ClassOf(answer->GetuserToken()), "TUserToken");
+  EXPECT_EQ(answer->GetuserToken()->GetsessionToken().ToString(), "jwt:guest");
+  EXPECT_FALSE(Query<IQ3XJX2Response>(answer->GetuserToken())->GetInfos());
+  EXPECT_EQ(Infos->GetREST()->GetTokens()->GetsessionToken().ToString(), "jwt:old");
+  EXPECT_EQ(Infos->GetREST()->GetLastUpdate().Value, 1.0);
+
+  auto status = Unmanaged();
+  status->GetPath()->Add("requestId", answer->GetuniqueRequestId().ToString());
+  EXPECT_EQ(
+      Clients.AttendeeRequest->GetMeetingAttendeeRequest(Infos, Svc, status, nullptr)->Getstatus().ToString(),
+      "WAITING");
+  const std::vector<THttpRecordedRequest> sent = Server->Requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].Body, R"({"userFullName":"Guest One"})");
+  EXPECT_EQ(AuthorizationOf(sent[0]), "(none)");
+  EXPECT_EQ(sent[1].Target, std::string(KBase) + "/meetings/attendees-requests/q7");
+}
+
+TEST_F(RESTServiceClients, AFailedMeetingLookUpLogsNoPinCode) {
+  Server.reset();
+  TRestEngine::SetTimeouts(2000, 2000);
+  test::TLogCapture log;
+  auto req = Unmanaged();
+  req->GetQuery()->Add("sumi", "S7");
+  req->GetQuery()->Add("pinCode", "918273");
+  const Ptr<IMeetingNoAuthDto> answer =
+      Clients.Meeting->GetMeetingByShortUniqueIdAndPinCode(Infos, Svc, req, nullptr);
+  EXPECT_EQ(answer->GetInfos()->GetStatusCode().AsInteger(), -1);
+  EXPECT_TRUE(answer->Getuid().IsEmpty());
+  bool logged = false;
+  for (const std::string& line : log->Texts()) {
+    EXPECT_EQ(line.find("918273"), std::string::npos) << line;
+    if (line.find("[HTTP] GET") != std::string::npos) {
+      logged = true;
+      EXPECT_NE(line.find("/meetings?sumi=S7&pinCode=***"), std::string::npos) << line;
+    }
+  }
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(answer->GetInfos()->GetStatusText().ToString().find("918273"), std::string::npos);
 }
 
 TEST(RESTServiceClientsTexts, ActivityActionsAndOnlineStatus) {
