@@ -615,7 +615,7 @@ TEST_F(RESTServiceClients, AGuestsAnswerKeepsItsTokensToItself) {
   req->GetPath()->Add("uid", "m1");
   const Ptr<IMeetingAttendeeRequestUnauthenticatedUserCreateResponseDto> answer =
       Clients.AttendeeRequest->CreateMeetingAttendeeRequestForUnauthenticatedUser(Infos, Svc, req, guest);
-  EXPECT_TRUE(answer->GetInfos()->GetSuccess().AsBoolean());
+  EXPECT_TRUE(Query<IQ3XJX2Response>(answer)->GetInfos()->GetSuccess().AsBoolean());
   EXPECT_EQ(answer->GetuniqueRequestId().ToString(), "q7");
   ASSERT_TRUE(answer->GetuserToken());
   EXPECT_EQ(ClassOf(answer->GetuserToken()), "TUserToken");
@@ -645,7 +645,7 @@ TEST_F(RESTServiceClients, AFailedMeetingLookUpLogsNoPinCode) {
   req->GetQuery()->Add("pinCode", "918273");
   const Ptr<IMeetingNoAuthDto> answer =
       Clients.Meeting->GetMeetingByShortUniqueIdAndPinCode(Infos, Svc, req, nullptr);
-  EXPECT_EQ(answer->GetInfos()->GetStatusCode().AsInteger(), -1);
+  EXPECT_EQ(Query<IQ3XJX2Response>(answer)->GetInfos()->GetStatusCode().AsInteger(), -1);
   EXPECT_TRUE(answer->Getuid().IsEmpty());
   bool logged = false;
   for (const std::string& line : log->Texts()) {
@@ -656,7 +656,8 @@ TEST_F(RESTServiceClients, AFailedMeetingLookUpLogsNoPinCode) {
     }
   }
   EXPECT_TRUE(logged);
-  EXPECT_EQ(answer->GetInfos()->GetStatusText().ToString().find("918273"), std::string::npos);
+  EXPECT_EQ(Query<IQ3XJX2Response>(answer)->GetInfos()->GetStatusText().ToString().find("918273"),
+            std::string::npos);
 }
 
 TEST(RESTServiceClientsTexts, ActivityActionsAndOnlineStatus) {
