@@ -79,7 +79,8 @@ void BM_AsyncOperation_StartToObserver(benchmark::State& state) {
             MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(),
             MakeAs<IQ3XWebServiceFactory, TNoOpFactory>(), cache, GetMainAsyncCallSender());
     services.push_back(Make<TQ3XAsyncService>(
-        helper, MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(helper, BenchPool())));
+        helper,
+        MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(helper, BenchPool())));
   }
   std::vector<double> samples;
   size_t delivered = 0;
