@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Fixtures/Q3XHttpFixture.h"
+#include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XTestCA.h"
 #include "WebServices/Q3XConnectInfos.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XCloneable.h"
 #include "WebServices/Q3XWebServiceHelper.h"
 
@@ -59,11 +60,23 @@ using TAsyncWSCallProc = std::function<void(const Ptr<IQ3XWebService>& AService,
 class TAsyncWSCallCallback final : public TInterfacedObject, public IQ3XAsyncWSCall {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncWSCall)
+  Q3X_CLASS_NAME(TAsyncWSCallCallback)
   explicit TAsyncWSCallCallback(TAsyncWSCallProc ACallBack) : FCallBack(std::move(ACallBack)) {}
   IInterfacePtr CallWS(const Ptr<IQ3XWebService>& AService) override;
 
  private:
   TAsyncWSCallProc FCallBack;
 };
+
+namespace closure {
+
+// The call of an async method written as a closure: CallWS presets a new
+// success object, runs AProc with the service and the result, and turns
+// what AProc raises into the error object of that exception, so nothing
+// leaves it (and the proxy settings cache of the caller's manager stays as
+// it is). It is logged under the adapter's name, TAsyncWSCallCallback.
+Ptr<::q3x::IQ3XAsyncWSCall> IQ3XAsyncWSCall(TAsyncWSCallProc AProc);
+
+}  // namespace closure
 
 }  // namespace q3x

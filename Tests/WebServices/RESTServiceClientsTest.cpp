@@ -340,7 +340,7 @@ TEST_F(RESTServiceClients, EveryOperationOnTheEchoRouteAndWithThePortClosed) {
     EXPECT_EQ(ClassOf(result), c.Answer);
     const Ptr<IQ3XJX2Response> answer = Query<IQ3XJX2Response>(result);
     ASSERT_TRUE(answer && answer->GetInfos());
-    EXPECT_EQ(As<IQ3XJX2Response>(answer)->GetInfos()->GetStatusCode().AsInteger(), -1);
+    EXPECT_EQ(answer->GetInfos()->GetStatusCode().AsInteger(), -1);
     EXPECT_FALSE(answer->GetInfos()->GetSuccess().AsBoolean());
     EXPECT_FALSE(answer->GetInfos()->GetStatusText().ToString().empty());
   }

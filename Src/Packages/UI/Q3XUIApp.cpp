@@ -2,6 +2,8 @@
 
 #include <gtkmm/main.h>
 
+#include <atomic>
+
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -14,7 +16,8 @@ namespace app_detail {
 struct TAppState {
   int started = 0;  // 0 not tried, 1 running, -1 no display
   GMainLoop* loop = nullptr;
-  bool terminated = false;
+  // Read from other threads too (the periodic web-service operations).
+  std::atomic<bool> terminated{false};
   bool inProcessMessages = false;
   WeakRef<Form> mainForm;
 };

@@ -253,4 +253,33 @@ IInterfacePtr TAsyncWSCallCallback::CallWS(const Ptr<IQ3XWebService>& AService) 
   return result;
 }
 
+namespace {
+
+// The closure call that keeps its failures: around the adapter, which lets
+// them through, it answers the error object of what the closure raised.
+class TAsyncWSCallClosure final : public TInterfacedObject, public IQ3XAsyncWSCall {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncWSCall)
+  explicit TAsyncWSCallClosure(TAsyncWSCallProc AProc)
+      : FCall(Make<TAsyncWSCallCallback>(std::move(AProc))) {}
+  // The adapter's name: the closure is the call of the async method.
+  std::string ClassName() const override { return FCall->ClassName(); }
+  IInterfacePtr CallWS(const Ptr<IQ3XWebService>& AService) override {
+    try {
+      return FCall->CallWS(AService);
+    } catch (const std::exception& E) {
+      return Ptr<IQ3XWebServiceError>(Make<TQ3XWebServiceErrorImpl>(&E));
+    }
+  }
+
+ private:
+  Ptr<TAsyncWSCallCallback> FCall;
+};
+
+}  // namespace
+
+Ptr<IQ3XAsyncWSCall> closure::IQ3XAsyncWSCall(TAsyncWSCallProc AProc) {
+  return MakeAs<::q3x::IQ3XAsyncWSCall, TAsyncWSCallClosure>(std::move(AProc));
+}
+
 }  // namespace q3x

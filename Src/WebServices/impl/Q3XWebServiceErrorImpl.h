@@ -46,6 +46,7 @@ std::optional<WebServiceExceptionDetails> ReadWebServiceExceptionDetails(std::st
 
 class TQ3XWebServiceErrorImpl final : public TInterfacedObject, public IQ3XWebServiceError {
  public:
+  Q3X_CLASS_NAME(TQ3XWebServiceErrorImpl)
   // Maps AException (nil: every value stays empty, the code -1).
   explicit TQ3XWebServiceErrorImpl(const std::exception* AException);
   TQ3XWebServiceErrorImpl(std::string AMessage, std::string AClass, bool AIsNetworkException,
@@ -90,6 +91,7 @@ class TQ3XWebServiceSuccess final : public TInterfacedObject,
                                     public IQ3XCloneable {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebServiceSuccess, IQ3XCloneable)
+  Q3X_CLASS_NAME(TQ3XWebServiceSuccess)
   // Carries nothing: the object itself.
   IInterfacePtr Clone() override { return IInterfacePtr(static_cast<IQ3XCloneable*>(this)); }
 };
