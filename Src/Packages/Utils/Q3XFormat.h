@@ -6,6 +6,7 @@
 // from a TFormatSettings object, never from the C locale.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -21,6 +22,9 @@
 namespace q3x {
 
 struct TFormatSettings {
+  // The month names the date pattern "mmm" writes, January first.
+  std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char DecimalSeparator = '.';
   char ThousandSeparator = ',';
   std::string CurrencyString = "$";
