@@ -541,6 +541,9 @@ object Layout
         Width = 200
         Margins.Left = 12
         Margins.Bottom = 8
+        Fill.Color = xFFED7121
+        TextSettings.FontColor = xFFFFFFFF
+        CornerRadius = 4
       end
     end
     object Layout
@@ -644,6 +647,8 @@ object Layout
       Margins.Bottom = 15
       Margins.Right = 8
       Text = 'x'
+      Fill.Color = xFFE6E6E6
+      CornerRadius = 4
     end
     object CheckBox
       StyleName = 'ModeratorCheck'
