@@ -54,12 +54,8 @@ TQ3XFmxSceneAttendeeItemFactory::TQ3XFmxSceneAttendeeItemFactory(const IQ3XUserI
 void TQ3XFmxSceneAttendeeItemFactory::CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
                                                  const IQ3XFmxSceneItemClickListenerPtr& AListener,
                                                  bool AIsEnabled, int32_t /*AInsertIndex*/) {
-  FClickListener = AListener;
+  if (CreateDelimiterItem(AListBox, AItemInfos, AListener, AIsEnabled)) return;
   const IQ3XFmxSceneItemFactoryPtr self(this);
-  if (Supports<IQ3XString>(AItemInfos)) {
-    scene_item_factories::AddDelimiterItem(AListBox, self, AIsEnabled, AItemInfos);
-    return;
-  }
   Q3X_ASSERT(Supports<IQ3XSceneModelList>(AItemInfos), "iil");
   scene_item_factories::AddFactoryItem(
       AListBox, self, scene_item_factories::PersonItemHeight, FResource, AIsEnabled, AItemInfos,

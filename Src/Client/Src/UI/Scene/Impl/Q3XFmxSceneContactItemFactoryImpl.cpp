@@ -95,12 +95,8 @@ Ptr<IQ3XListboxShortcutItems> TQ3XFmxSceneContactItemFactory::ShortcutSetOf(cons
 void TQ3XFmxSceneContactItemFactory::CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
                                                 const IQ3XFmxSceneItemClickListenerPtr& AListener,
                                                 bool AIsEnabled, int32_t /*AInsertIndex*/) {
-  FClickListener = AListener;
+  if (CreateDelimiterItem(AListBox, AItemInfos, AListener, AIsEnabled)) return;
   const IQ3XFmxSceneItemFactoryPtr self(this);
-  if (Supports<IQ3XString>(AItemInfos)) {
-    scene_item_factories::AddDelimiterItem(AListBox, self, AIsEnabled, AItemInfos);
-    return;
-  }
   IInterfacePtr user = AItemInfos;
   if (auto model = Query<IQ3XSceneModelList>(AItemInfos)) user = model->GetSceneModel(AttendeeUserInfosKey);
   Q3X_ASSERT(Supports<IQ3XUserInfos>(user), "ui");

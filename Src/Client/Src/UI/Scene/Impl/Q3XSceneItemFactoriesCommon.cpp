@@ -28,6 +28,15 @@ std::string TQ3XSceneItemFactoryBase::CreateHtmlItem(const IInterfacePtr&, const
   return NotImplementedHtml;
 }
 
+bool TQ3XSceneItemFactoryBase::CreateDelimiterItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
+                                                   const IQ3XFmxSceneItemClickListenerPtr& AListener,
+                                                   bool AIsEnabled) {
+  FClickListener = AListener;
+  if (!Supports<IQ3XString>(AItemInfos)) return false;
+  AddDelimiterItem(AListBox, IQ3XFmxSceneItemFactoryPtr(this), AIsEnabled, AItemInfos);
+  return true;
+}
+
 void TQ3XSceneItemFactoryBase::RemoveAndFinalizeItem(ui::ListBoxItem* AItem) {
   RemoveAndFinalizeListItem(AItem);
 }

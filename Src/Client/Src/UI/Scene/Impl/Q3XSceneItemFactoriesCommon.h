@@ -33,6 +33,11 @@ class TQ3XSceneItemFactoryBase : public TFinalizableInterfacedObject, public vir
   void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override;
 
  protected:
+  // CreateItem's first steps for the person factories: AListener becomes
+  // the listener; a boxed string gives a delimiter item (true: done).
+  bool CreateDelimiterItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
+                           const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled);
+
   IQ3XFmxSceneItemClickListenerPtr FClickListener;
 };
 
