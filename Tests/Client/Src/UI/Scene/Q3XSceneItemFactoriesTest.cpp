@@ -141,6 +141,8 @@ class SceneItemFactoriesTest : public testing::Test {
   ui::ListBoxItem* Last() { return FList->item(FList->count() - 1); }
   // Clicks AControl and waits for the deferred dispatch; false when none came.
   bool ClickAndWait(const ui::Control& AControl, int AExpected = 1) {
+    // Rows built just now are clicked where they are drawn.
+    drv::WaitFrame(*FForm);
     drv::Click(AControl);
     if (AExpected == 0) {
       drv::Pump(300);
@@ -379,6 +381,9 @@ TEST_F(SceneItemFactoriesTest, ContactRows) {
     ASSERT_NE(panel, nullptr);
     drv::Hover(*panel);
     ASSERT_TRUE(drv::PumpUntil([&] { return panel->styleLookup() == c.overStyle; }));
+    // The shortcuts were just built: clicks go where they are drawn.
+    drv::WaitFrame(*FForm);
+    drv::Pump(50);
     EXPECT_TRUE(drv::SaveShot(*FForm, std::string("contact-row-") + c.name));
     auto* s1 = panel->findStyleResource<ui::Control>("shortcut1");
     ASSERT_NE(s1, nullptr);
