@@ -30,7 +30,6 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XStylesHelper.h"
@@ -104,9 +103,6 @@ class SceneItemFactoriesTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(drv::StartApp());
-    // The style book's many part classes are GLib quarks: the quark table
-    // outgrows its first block, which GLib drops on purpose.
-    test::ExpectWebEngineQuarkBlock();
     UIFrameworkInitialize();
     ui::StyleBook book;
     ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
