@@ -1,5 +1,6 @@
 // The scene kit's list machinery on a private Xvfb: a list-box rebuild of
-// 200 factory rows beside 200 labels appended to a bare GtkListBox; 200 HTML
+// 200 factory rows (plain labels, and the client's meeting and contact
+// rows in its style book) beside 200 labels appended to a bare GtkListBox; 200 HTML
 // table rows filled in one change batch beside one engine call per row; the
 // contact filter's match of 5000 contacts against three words; the attendee
 // order of 1000 names by comparison beside sorting on precomputed keys.
@@ -12,16 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/Impl/Q3XFmxSceneContactItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XContactInfosFilter.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListBoxItemFactoryAlive.h"
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Common/Q3XFoundation.h"
 #include "Packages/UI/Cross/Q3XCrossControl.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
@@ -120,6 +125,55 @@ void BM_UpdateList200Rows(benchmark::State& AState) {
   factory->Finalize();
 }
 BENCHMARK(BM_UpdateList200Rows)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+Ptr<IQ3XInterfaceList> BenchMeetings(int ACount) {
+  auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < ACount; ++i) {
+    auto m = Make<TQ3XMeetingListingInfosImpl>();
+    m->SetUniqueMeetingId("m" + std::to_string(i));
+    m->SetSubject(BenchName(i));
+    m->SetCreatorEmail("host" + std::to_string(i) + "@corp.example");
+    m->SetStartDate(EncodeDateTime(2026, 3, 9, 14, static_cast<uint16_t>(i % 60), 0, 0));
+    m->SetDuration(45);
+    m->SetState(i % 3 == 0 ? MeetingState::STARTED : MeetingState::SCHEDULED);
+    l->Add(Ptr<IQ3XMeetingListingInfos>(m));
+  }
+  return l;
+}
+
+// UpdateList of 200 rows of the client's own item factories in its style
+// book (0: meetings, 1: contacts with shortcuts), laid out.
+void BM_UpdateList200FactoryRows(benchmark::State& AState) {
+  static const bool styled = [] {
+    ui::StyleBook book;
+    book.loadFromText(ui::DefaultStyleText());
+    ui::StyleBook::switchTo(std::move(book));
+    return true;
+  }();
+  (void)styled;
+  auto* list = new ui::ListBox(&BenchForm());
+  list->setParent(&BenchForm());
+  list->setAlign(ui::Align::Client);
+  const bool contacts = AState.range(0) == 1;
+  IQ3XFmxSceneItemFactoryPtr factory =
+      contacts ? MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneContactItemFactory>(
+                     MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), "", true, nullptr)
+               : MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneMeetingItemFactory>();
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(), factory,
+      MakeAs<IQ3XSceneModelInfosFilter, TPassAllFilter>());
+  auto rows = contacts ? BenchUsers(200) : BenchMeetings(200);
+  auto listener = Method2ItemClickListener([](const IInterfacePtr&, int32_t) {});
+  for (auto _ : AState) {
+    helper->UpdateList(list, rows, nullptr, "", listener);
+    drv::Pump(0);
+  }
+  AState.SetLabel(contacts ? "contacts" : "meetings");
+  FinalizeAndNil(helper);
+  delete list;
+  FinalizeIntf(factory);
+}
+BENCHMARK(BM_UpdateList200FactoryRows)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
 void BM_GtkListBox200Labels(benchmark::State& AState) {

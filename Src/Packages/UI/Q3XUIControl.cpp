@@ -591,6 +591,12 @@ void Label::setWordWrap(bool AWrap) {
   label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
 }
 
+void Label::setTrimming(bool ATrimming) {
+  FTrimming = ATrimming;
+  static_cast<Gtk::Label*>(impl().widget)
+      ->set_ellipsize(ATrimming ? Pango::ELLIPSIZE_END : Pango::ELLIPSIZE_NONE);
+}
+
 void Label::setFontColor(AlphaColor AColor) {
   FFontColor = AColor;
   applyTextAttributes();

@@ -237,6 +237,10 @@ class Label : public Control {
   void setText(const std::string& AText);
   bool wordWrap() const { return FWordWrap; }
   void setWordWrap(bool AWrap);
+  // Whether a text too long for one line ends in an ellipsis after the
+  // last whole character that fits (otherwise it is clipped).
+  bool trimming() const { return FTrimming; }
+  void setTrimming(bool ATrimming);
   // 0: the style's colour.
   AlphaColor fontColor() const { return FFontColor; }
   void setFontColor(AlphaColor AColor);
@@ -251,7 +255,7 @@ class Label : public Control {
 
  private:
   void applyTextAttributes();
-  bool FWordWrap = false;
+  bool FWordWrap = false, FTrimming = false;
   AlphaColor FFontColor = 0;
   float FFontSize = 0;
   FontStyles FFontStyle = 0;

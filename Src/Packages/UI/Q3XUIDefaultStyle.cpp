@@ -329,6 +329,387 @@ object Layout
     TextSettings.FontColor = xFF2F374B
   end
 end
+// -- scene kit: meeting, past-meeting, contact and attendee items
+object Path
+  StyleName = 'user_plus_light_pathstyle'
+  Data.Data = 'M9,4 A4,4 0 1 1 8.9,4 Z M2,20 C2,15 16,15 16,20 Z M18,8 L20,8 L20,11 L23,11 L23,13 L20,13 L20,16 L18,16 L18,13 L15,13 L15,11 L18,11 Z'
+end
+object Path
+  StyleName = 'camera_light_pathstyle'
+  Data.Data = 'M2,7 L15,7 L15,17 L2,17 Z M16,10 L22,6 L22,18 L16,14 Z'
+end
+object Path
+  StyleName = 'speaker_pathstyle'
+  Data.Data = 'M3,9 L7,9 L12,4 L12,20 L7,15 L3,15 Z M15,8 C17,10 17,14 15,16 L16,17 C19,14 19,10 16,7 Z'
+end
+object Path
+  StyleName = 'user_pathstyle'
+  Data.Data = 'M12,3 A4.5,4.5 0 1 1 11.9,3 Z M3,21 C3,14 21,14 21,21 Z'
+end
+object Path
+  StyleName = 'question_pathstyle'
+  Data.Data = 'M8,8 C8,3 16,3 16,8 C16,11 13,11 13,14 L11,14 C11,10 14,10 14,8 C14,5 10,5 10,8 Z M11,16 L13,16 L13,18 L11,18 Z'
+end
+object Path
+  StyleName = 'roomip_light_pathstyle'
+  Data.Data = 'M2,4 L22,4 L22,16 L2,16 Z M4,6 L4,14 L20,14 L20,6 Z M9,18 L15,18 L16,21 L8,21 Z'
+end
+object Path
+  StyleName = 'fill_user_circle_plus_pathstyle'
+  Data.Data = 'M12,2 A10,10 0 1 1 11.9,2 Z M11,7 L11,11 L7,11 L7,13 L11,13 L11,17 L13,17 L13,13 L17,13 L17,11 L13,11 L13,7 Z'
+end
+object Panel
+  StyleName = 'meeting_normal_panelstyle'
+  Fill.Color = x00000000
+end
+object Panel
+  StyleName = 'meeting_over_panelstyle'
+  Fill.Color = xFFFCEBDD
+end
+object Panel
+  StyleName = 'listboxitem_background_noanim_panelstyle'
+  Fill.Color = x00000000
+end
+object Panel
+  StyleName = 'listboxitem_background_panelstyle'
+  Fill.Color = x00000000
+end
+object Panel
+  StyleName = 'contact_shortcut_panelstyle'
+  Fill.Color = xFFFCEBDD
+  object Panel
+    StyleName = 'shortcut3'
+    Align = Right
+    Width = 34
+    Margins.Top = 12
+    Margins.Bottom = 12
+    Margins.Right = 8
+    object Path
+      StyleName = 'glyph'
+      Align = Client
+      WrapMode = Fit
+      Fill.Color = xFFED7121
+    end
+  end
+  object Panel
+    StyleName = 'shortcut2'
+    Align = Right
+    Width = 34
+    Margins.Top = 12
+    Margins.Bottom = 12
+    Margins.Right = 4
+    object Path
+      StyleName = 'glyph'
+      Align = Client
+      WrapMode = Fit
+      Fill.Color = xFFED7121
+    end
+  end
+  object Panel
+    StyleName = 'shortcut1'
+    Align = Right
+    Width = 34
+    Margins.Top = 12
+    Margins.Bottom = 12
+    Margins.Right = 4
+    object Path
+      StyleName = 'glyph'
+      Align = Client
+      WrapMode = Fit
+      Fill.Color = xFFED7121
+    end
+  end
+end
+object Panel
+  StyleName = 'directory_contact_shortcut_panelstyle'
+  Fill.Color = xFFE8F0FA
+  object Panel
+    StyleName = 'shortcut1'
+    Align = Right
+    Width = 34
+    Margins.Top = 12
+    Margins.Bottom = 12
+    Margins.Right = 8
+    object Path
+      StyleName = 'glyph'
+      Align = Client
+      WrapMode = Fit
+      Fill.Color = xFF3B445B
+    end
+  end
+end
+object Layout
+  StyleName = 'meeting_listboxitemstyle'
+  Fill.Color = xFFFFFFFF
+  object StyledPanel
+    StyleName = 'background'
+    Align = Client
+    Margins.Left = 4
+    Margins.Top = 4
+    Margins.Right = 4
+    Margins.Bottom = 4
+    object Rectangle
+      StyleName = 'Started'
+      Align = Left
+      Width = 6
+      Fill.Color = xFFB0B0B0
+    end
+    object StyledButton
+      StyleName = 'shortcut1'
+      Align = Right
+      Width = 56
+      Margins.Top = 33
+      Margins.Bottom = 33
+      Margins.Right = 12
+      object Circle
+        StyleName = 'shortcutShape'
+        Align = Client
+        Fill.Color = xFFB0B0B0
+        Stroke.Color = x00000000
+      end
+      object Path
+        StyleName = 'glyph'
+        Align = Center
+        Width = 28
+        Height = 28
+        WrapMode = Fit
+        Fill.Color = xFFFFFFFF
+        Stroke.Color = x00000000
+      end
+    end
+    object Layout
+      StyleName = 'texts'
+      Align = Client
+      Margins.Left = 12
+      Margins.Top = 6
+      object Label
+        StyleName = 'MeetingName'
+        Align = Top
+        Height = 28
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'OrganizerName'
+        Align = Top
+        Height = 24
+        TextSettings.FontColor = xFF707070
+      end
+      object Label
+        StyleName = 'StartingDate'
+        Align = Top
+        Height = 24
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Layout
+        StyleName = 'timeRow'
+        Align = Top
+        Height = 24
+        object Circle
+          StyleName = 'StartingTimeGlyph'
+          Align = Left
+          Width = 10
+          Margins.Top = 7
+          Margins.Bottom = 7
+          Margins.Right = 6
+          Stroke.Color = x00000000
+        end
+        object Label
+          StyleName = 'StartingTime'
+          Align = Client
+        end
+      end
+    end
+  end
+end
+object Layout
+  StyleName = 'meetingHistory_listboxitemstyle'
+  Fill.Color = xFFFFFFFF
+  object Panel
+    StyleName = 'Background'
+    Align = Client
+    Margins.Left = 4
+    Margins.Top = 4
+    Margins.Right = 4
+    Margins.Bottom = 4
+    object Layout
+      StyleName = 'RecordingLayout'
+      Align = Bottom
+      Height = 40
+      object Button
+        StyleName = 'Recording'
+        Align = Left
+        Width = 200
+        Margins.Left = 12
+        Margins.Bottom = 8
+        Fill.Color = xFFED7121
+        TextSettings.FontColor = xFFFFFFFF
+        CornerRadius = 4
+      end
+    end
+    object Layout
+      StyleName = 'texts'
+      Align = Client
+      Margins.Left = 12
+      Margins.Top = 6
+      object Label
+        StyleName = 'MeetingName'
+        Align = Top
+        Height = 28
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'OrganizerName'
+        Align = Top
+        Height = 24
+        TextSettings.FontColor = xFF707070
+      end
+      object Label
+        StyleName = 'StartingDate'
+        Align = Top
+        Height = 24
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'StartingTime'
+        Align = Top
+        Height = 24
+        TextSettings.FontColor = xFF2F374B
+      end
+    end
+  end
+end
+object Layout
+  StyleName = 'delimiter_listboxitemstyle'
+  Fill.Color = xFFEFEFEF
+  object Label
+    StyleName = 'text'
+    Align = Client
+    Margins.Left = 12
+    TextSettings.FontColor = xFF707070
+  end
+end
+object Layout
+  StyleName = 'contact_listboxitemstyle_border'
+  Fill.Color = xFFFFFFFF
+  object StyledPanel
+    StyleName = 'Background'
+    Align = Client
+    Margins.Bottom = 1
+    object Layout
+      StyleName = 'Status'
+      Align = Left
+      Width = 48
+      object Layout
+        StyleName = 'onlinestatus'
+        Align = Client
+        Margins.Left = 10
+        Margins.Top = 14
+        Margins.Right = 8
+        Margins.Bottom = 14
+        object Path
+          StyleName = 'glyph'
+          Align = Client
+          WrapMode = Fit
+          Stroke.Color = x00000000
+        end
+      end
+    end
+    object Layout
+      StyleName = 'texts'
+      Align = Client
+      Margins.Top = 6
+      object Label
+        StyleName = 'ContactName'
+        Align = Top
+        Height = 26
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'Email'
+        Align = Client
+        TextSettings.FontColor = xFF707070
+      end
+    end
+  end
+end
+object Layout
+  StyleName = 'contact_selected_withmoderator_listboxitemstyle_border'
+  Fill.Color = xFFFFFFFF
+  object Panel
+    StyleName = 'Background'
+    Align = Client
+    Margins.Bottom = 1
+    object Button
+      StyleName = 'DeleteButton'
+      Align = Right
+      Width = 28
+      Margins.Top = 15
+      Margins.Bottom = 15
+      Margins.Right = 8
+      Text = 'x'
+      Fill.Color = xFFE6E6E6
+      CornerRadius = 4
+    end
+    object CheckBox
+      StyleName = 'ModeratorCheck'
+      Align = Right
+      Width = 24
+      Margins.Top = 17
+      Margins.Bottom = 17
+    end
+    object Layout
+      StyleName = 'texts'
+      Align = Client
+      Margins.Left = 12
+      Margins.Top = 6
+      object Label
+        StyleName = 'ContactName'
+        Align = Top
+        Height = 26
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'Email'
+        Align = Client
+        TextSettings.FontColor = xFF707070
+      end
+    end
+  end
+end
+object Layout
+  StyleName = 'attendee_withmoderator_listboxitemstyle'
+  Fill.Color = xFFFFFFFF
+  object Panel
+    StyleName = 'Background'
+    Align = Client
+    Margins.Bottom = 1
+    object CheckBox
+      StyleName = 'ModeratorCheck'
+      Align = Right
+      Width = 24
+      Margins.Top = 17
+      Margins.Bottom = 17
+      Margins.Right = 12
+    end
+    object Layout
+      StyleName = 'texts'
+      Align = Client
+      Margins.Left = 12
+      Margins.Top = 6
+      object Label
+        StyleName = 'ContactName'
+        Align = Top
+        Height = 26
+        TextSettings.FontColor = xFF2F374B
+      end
+      object Label
+        StyleName = 'Email'
+        Align = Client
+        TextSettings.FontColor = xFF707070
+      end
+    end
+  end
+end
 )STYLE";
 }
 

@@ -251,6 +251,10 @@ std::string StyleBook::css() const {
   css << root << ", " << root << " * { all: unset; min-width: 0; min-height: 0; }\n";
   css << root << " button, " << root << " entry, " << root << " textview { padding: 2px 6px; }\n";
   css << root << " *:focus { outline: 1px dashed rgba(0,0,0,0.6); outline-offset: -2px; }\n";
+  // The reset would leave a check box's mark undrawn: a plain box of our own.
+  css << root << " check { min-width: 14px; min-height: 14px; border: 1px solid #707070; border-radius: 2px; "
+      << "background-color: #FFFFFF; }\n";
+  css << root << " check:checked { background-color: #ED7121; border-color: #ED7121; }\n";
   for (const StylePart& t : FTemplates) style_book_detail::PartRules(t, t.name, css);
   return css.str();
 }

@@ -8,6 +8,8 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
+#include "Packages/UI/Q3XUIStyledButton.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -54,6 +56,15 @@ Control* MakePart(const std::string& AKind, Object* AOwner) {
   if (AKind == "Circle") return new Circle(AOwner);
   if (AKind == "RoundRect") return new RoundRect(AOwner);
   if (AKind == "Image") return new Image(AOwner);
+  if (AKind == "CheckBox") return new CheckBox(AOwner);
+  if (AKind == "StyledButton") return new StyledButton(AOwner);
+  // A panel with a look of its own: its style lookup can change (a hover
+  // look) while the parts built into it from the outer template stay.
+  if (AKind == "StyledPanel") {
+    auto* panel = new StyledControl(AOwner);
+    panel->setHitTest(true);
+    return panel;
+  }
   return nullptr;
 }
 

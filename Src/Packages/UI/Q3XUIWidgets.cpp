@@ -389,6 +389,7 @@ ListBoxItem* ListBox::insertItem(ListBoxItem* AItem, int AIndex) {
   row->row->set_activatable(false);
   row->row->set_can_focus(false);
   row->row->add(WidgetOf(*AItem));
+  applyItemWidth(*row);
   row->row->show();
   static_cast<Gtk::ListBox*>(FList)->insert(*row->row, AIndex);
   row->destroyedId = AItem->onDestroyed([this](Object* o) { forget(o); });
@@ -405,6 +406,19 @@ void ListBox::removeItem(ListBoxItem* AItem) {
   // destruction, when it is no longer a ListBoxItem.
   AItem->FListBox = nullptr;
   forget(AItem);
+}
+
+void ListBox::applyItemWidth(Row& ARow) {
+  Gtk::Widget& widget = WidgetOf(*ARow.item);
+  widget.set_halign(FItemWidth > 0 ? Gtk::ALIGN_START : Gtk::ALIGN_FILL);
+  if (FItemWidth > 0) ARow.item->setWidth(FItemWidth);
+}
+
+void ListBox::setItemWidth(float AWidth) {
+  const float width = std::max(0.f, AWidth);
+  if (width == FItemWidth) return;
+  FItemWidth = width;
+  for (Row* row : FItems) applyItemWidth(*row);
 }
 
 ListBoxItem* ListBox::addItem(const std::string& AStyleLookup) {

@@ -173,11 +173,21 @@ class ListBox : public Control {
   float barMaximum() const;
   // Shows the last row (now and again once the rows are laid out).
   void scrollToBottom();
+  // The number of columns the views ask for (1 or 2); the rows stay one
+  // under the other.
+  int columns() const { return FColumns; }
+  void setColumns(int AColumns) { FColumns = AColumns < 2 ? 1 : 2; }
+  // The width of every row, from the left; 0: rows as wide as the list.
+  float itemWidth() const { return FItemWidth; }
+  void setItemWidth(float AWidth);
 
  private:
   struct Row;
   void forget(Object* AItem);
+  void applyItemWidth(Row& ARow);
   void* FList;  // the GtkListBox
+  int FColumns = 1;
+  float FItemWidth = 0;
   std::vector<Row*> FItems;
   bool FFollowBottom = false, FOwnMove = false, FShowScrollBars = true;
 };

@@ -1,5 +1,6 @@
 #include "Packages/Utils/Q3XDateUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -96,6 +97,135 @@ std::optional<TDateTime> ISO8601ToDateTime(std::string_view AText, std::optional
   } catch (const TBad&) {
     return std::nullopt;
   }
+}
+
+}  // namespace q3x
+
+namespace q3x {
+
+namespace date_utils_detail {
+
+// The length of the run of AChar (any case) at APos.
+size_t RunLength(std::string_view AText, size_t APos, char AChar) {
+  size_t n = 0;
+  while (APos + n < AText.size() && AsciiLower(AText[APos + n]) == AChar) ++n;
+  return n;
+}
+
+bool StartsWithNoCase(std::string_view AText, size_t APos, std::string_view AWord) {
+  if (AText.size() - APos < AWord.size()) return false;
+  for (size_t i = 0; i < AWord.size(); ++i)
+    if (AsciiLower(AText[APos + i]) != AsciiLower(AWord[i])) return false;
+  return true;
+}
+
+// The AM/PM marker at APos: its length, 0 when there is none.
+size_t MarkerLength(std::string_view AText, size_t APos) {
+  if (StartsWithNoCase(AText, APos, "am/pm")) return 5;
+  if (StartsWithNoCase(AText, APos, "a/p")) return 3;
+  return 0;
+}
+
+bool HasMarker(std::string_view AText) {
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == '\'' || AText[i] == '"') {
+      const size_t end = AText.find(AText[i], i + 1);
+      if (end == std::string_view::npos) return false;
+      i = end;
+    } else if (MarkerLength(AText, i)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppendNumber(std::string& AOut, unsigned AValue, int AWidth) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*u", AWidth, AValue);
+  AOut += text;
+}
+
+}  // namespace date_utils_detail
+
+std::string FormatDateTime(std::string_view APattern, TDateTime AValue,
+                           const TFormatSettings& AFormatSettings) {
+  using namespace date_utils_detail;
+  uint16_t year, month, day, hour, minute, second, msec;
+  DecodeDateTime(AValue, year, month, day, hour, minute, second, msec);
+  const bool twelveHour = HasMarker(APattern);
+  std::string out;
+  char lastToken = 0;
+  for (size_t i = 0; i < APattern.size();) {
+    const char c = APattern[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = APattern.find(c, i + 1);
+      const size_t stop = end == std::string_view::npos ? APattern.size() : end;
+      out.append(APattern.substr(i + 1, stop - i - 1));
+      i = stop == APattern.size() ? stop : stop + 1;
+      continue;
+    }
+    const char token = AsciiLower(c);
+    if (token == 'a') {
+      if (const size_t len = MarkerLength(APattern, i)) {
+        // The half written in the letter case the pattern gives it.
+        const bool pm = hour >= 12;
+        if (len == 5)
+          out.append(APattern.substr(pm ? i + 3 : i, 2));
+        else
+          out += APattern[pm ? i + 2 : i];
+        i += len;
+        lastToken = 'a';
+        continue;
+      }
+    }
+    size_t n = 1;
+    switch (token) {
+      case 'd':
+        n = std::min<size_t>(RunLength(APattern, i, 'd'), 2);
+        AppendNumber(out, day, static_cast<int>(n));
+        break;
+      case 'm':
+        n = RunLength(APattern, i, 'm');
+        if (lastToken == 'h') {
+          n = std::min<size_t>(n, 2);
+          AppendNumber(out, minute, static_cast<int>(n));
+        } else if (n >= 3) {
+          n = 3;
+          out += AFormatSettings.ShortMonthNames[static_cast<size_t>(month - 1)];
+        } else {
+          AppendNumber(out, month, static_cast<int>(n));
+        }
+        break;
+      case 'y':
+        n = RunLength(APattern, i, 'y');
+        if (n <= 2)
+          AppendNumber(out, year % 100u, 2);
+        else
+          AppendNumber(out, year, 4);
+        break;
+      case 'h': {
+        n = std::min<size_t>(RunLength(APattern, i, 'h'), 2);
+        unsigned h = hour;
+        if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
+        AppendNumber(out, h, static_cast<int>(n));
+        break;
+      }
+      case 'n':
+        n = std::min<size_t>(RunLength(APattern, i, 'n'), 2);
+        AppendNumber(out, minute, static_cast<int>(n));
+        break;
+      case 's':
+        n = std::min<size_t>(RunLength(APattern, i, 's'), 2);
+        AppendNumber(out, second, static_cast<int>(n));
+        break;
+      default:
+        out += c;
+        break;
+    }
+    if (token >= 'a' && token <= 'z') lastToken = token;
+    i += n;
+  }
+  return out;
 }
 
 }  // namespace q3x

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Packages/Utils/Q3XDateTime.h"
+#include "Packages/Utils/Q3XFormat.h"
 
 namespace q3x {
 
@@ -30,5 +31,14 @@ std::string DateTimeToISO8601(TDateTime AValue);
 // in UTC; without a zone the result is the time as written. Nothing for a
 // text of another form or with fields out of range.
 std::optional<TDateTime> ISO8601ToDateTime(std::string_view AText, std::optional<int>& AOffsetMinutes);
+
+// The date-time written by a pattern of the run-time library's notation:
+// d, dd day; m, mm month (minutes right after an hour); mmm the short month
+// name of AFormatSettings; yy, yyyy year; h, hh hour (12-hour clock when the
+// pattern holds AM/PM, am/pm, A/P or a/p); n, nn minutes; s, ss seconds;
+// AM/PM and its short and lower-case forms as written in the pattern; text
+// in single or double quotes as it is; any other character as it is.
+std::string FormatDateTime(std::string_view APattern, TDateTime AValue,
+                           const TFormatSettings& AFormatSettings = FormatSettings());
 
 }  // namespace q3x

@@ -6,6 +6,7 @@
 // from a TFormatSettings object, never from the C locale.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -27,6 +28,9 @@ struct TFormatSettings {
   uint8_t CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
   uint8_t NegCurrFormat = 0;   // the 16 negative forms of the run-time library
   uint8_t CurrencyDecimals = 2;
+  // The month names the date pattern "mmm" writes, January first.
+  std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 };
 
 // The process-wide settings (replaced when the UI language changes).

@@ -87,8 +87,12 @@ int NumericItem(nl_item AItem, locale_t ALocale, int ADefault) {
 // LC_MONETARY, LANG); English when that locale is not installed.
 TFormatSettings SystemSettings() {
   TFormatSettings fs;
-  locale_t loc = newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, "", static_cast<locale_t>(nullptr));
+  locale_t loc =
+      newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK | LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
   if (!loc) return fs;
+  for (int m = 0; m < 12; ++m)
+    if (const char* name = nl_langinfo_l(static_cast<nl_item>(ABMON_1 + m), loc); name && *name)
+      fs.ShortMonthNames[static_cast<size_t>(m)] = name;
   fs.DecimalSeparator = SingleByte(nl_langinfo_l(RADIXCHAR, loc), '.');
   const char* thou = nl_langinfo_l(THOUSEP, loc);
   fs.ThousandSeparator = thou && *thou ? SingleByte(thou, ' ') : fs.ThousandSeparator;

@@ -159,7 +159,19 @@ TEST(UIStyleBookTest, FirstBookCarriesEveryCitedStyle) {
                            "main_backgroundstyle",
                            "empty_backgroundstyle",
                            "transparent_background_panelstyle",
-                           "HtPanelSVGStyle"})
+                           "HtPanelSVGStyle",
+                           "meeting_listboxitemstyle",
+                           "meetingHistory_listboxitemstyle",
+                           "meeting_over_panelstyle",
+                           "meeting_normal_panelstyle",
+                           "delimiter_listboxitemstyle",
+                           "contact_listboxitemstyle_border",
+                           "contact_selected_withmoderator_listboxitemstyle_border",
+                           "attendee_withmoderator_listboxitemstyle",
+                           "listboxitem_background_noanim_panelstyle",
+                           "listboxitem_background_panelstyle",
+                           "contact_shortcut_panelstyle",
+                           "directory_contact_shortcut_panelstyle"})
     EXPECT_NE(book.findTemplate(name), nullptr) << name;
   for (const char* name :
        {"link_textbrush", "link_linkbrush", "onlineStatus_unknown_brush", "onlineStatus_online_brush",
@@ -168,8 +180,11 @@ TEST(UIStyleBookTest, FirstBookCarriesEveryCitedStyle) {
         "meeting_stopped_brush", "meeting_unavailable_bgbrush", "meeting_available_bgbrush",
         "meeting_unavailable_fgbrush", "meeting_available_fgbrush"})
     EXPECT_TRUE(book.brush(name)) << name;
-  for (const char* name : {"meeting_light_pathstyle", "phone_light_pathstyle", "call_end_light_pathstyle",
-                           "clock_before_light_pathstyle", "icon_chat_light_pathstyle"})
+  for (const char* name :
+       {"meeting_light_pathstyle", "phone_light_pathstyle", "call_end_light_pathstyle",
+        "clock_before_light_pathstyle", "icon_chat_light_pathstyle", "user_plus_light_pathstyle",
+        "camera_light_pathstyle", "speaker_pathstyle", "user_pathstyle", "question_pathstyle",
+        "roomip_light_pathstyle", "fill_user_circle_plus_pathstyle"})
     EXPECT_TRUE(book.pathData(name)) << name;
 
   // The message box's parts, DialogButtons inside DialogContent.
