@@ -124,14 +124,12 @@ void TickBench(int AWidth, int AHeight) {
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
+  q3x::test::TXvfb server;
+  if (server.Display().empty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
+  setenv("DISPLAY", server.Display().c_str(), 1);
   q3x::FoundationInitialize(argc, argv);
   if (!q3x::ui::test::StartApp()) return 1;
   // Two full control trees outgrow GLib's first quark table as a web view
