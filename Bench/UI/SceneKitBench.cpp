@@ -226,6 +226,11 @@ void BM_HtmlTable200Rows(benchmark::State& AState) {
   auto items = doc->getElementById("items");
   TCrossProcParamList params;
   auto users = BenchUsers(200);
+  if (!batched) {
+    // The 200 row elements the single writes below replace.
+    helper->UpdateHtmlTable(doc, items, nullptr, params, users, false, nullptr, "", nullptr);
+    WaitApplied(panel);
+  }
   for (auto _ : AState) {
     if (batched) {
       helper->UpdateHtmlTable(doc, items, nullptr, params, users, false, nullptr, "", nullptr);
