@@ -351,18 +351,32 @@ ListBoxItem::ListBoxItem(Object* AOwner) : StyledControl(AOwner) { setHitTest(fa
 
 struct ListBox::Row {
   ListBoxItem* item;
-  Gtk::ListBoxRow* row;  // owned
+  Gtk::FlowBoxChild* row;  // owned
   uint64_t destroyedId;
 };
 
+namespace widgets_detail {
+
+Gtk::FlowBox& FlowOf(void* AList) { return *static_cast<Gtk::FlowBox*>(AList); }
+
+}  // namespace widgets_detail
+
+// The rows flow left to right in lines: one row a line, two with two
+// columns, and as many as fit when the rows have a width of their own.
 ListBox::ListBox(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(true)->gobj(), {200, 200}) {
-  auto* list = Gtk::make_managed<Gtk::ListBox>();
+  auto* list = Gtk::make_managed<Gtk::FlowBox>();
   list->set_selection_mode(Gtk::SELECTION_NONE);
+  list->set_activate_on_single_click(false);
+  list->set_homogeneous(false);
+  list->set_row_spacing(0);
+  list->set_column_spacing(0);
+  list->set_valign(Gtk::ALIGN_START);
   // Rows are drawn by their templates alone: the reset applies below the list.
   list->get_style_context()->add_class(StyledRootClass);
   widgets_detail::ScrolledOf(*this).add(*list);
   list->show();
   FList = list;
+  applyLayout();
   Glib::RefPtr<Gtk::Adjustment> v = widgets_detail::ScrolledOf(*this).get_vadjustment();
   v->signal_changed().connect([this] {
     if (!FFollowBottom) return;
@@ -385,13 +399,12 @@ ListBoxItem* ListBox::addItem(ListBoxItem* AItem) { return insertItem(AItem, cou
 
 ListBoxItem* ListBox::insertItem(ListBoxItem* AItem, int AIndex) {
   if (AIndex < 0 || AIndex > count()) AIndex = count();
-  auto* row = new Row{AItem, new Gtk::ListBoxRow(), 0};
-  row->row->set_activatable(false);
+  auto* row = new Row{AItem, new Gtk::FlowBoxChild(), 0};
   row->row->set_can_focus(false);
   row->row->add(WidgetOf(*AItem));
   applyItemWidth(*row);
   row->row->show();
-  static_cast<Gtk::ListBox*>(FList)->insert(*row->row, AIndex);
+  widgets_detail::FlowOf(FList).insert(*row->row, AIndex);
   row->destroyedId = AItem->onDestroyed([this](Object* o) { forget(o); });
   FItems.insert(FItems.begin() + AIndex, row);
   AItem->FListBox = this;
@@ -419,6 +432,31 @@ void ListBox::setItemWidth(float AWidth) {
   if (width == FItemWidth) return;
   FItemWidth = width;
   for (Row* row : FItems) applyItemWidth(*row);
+  applyLayout();
+}
+
+void ListBox::setColumns(int AColumns) {
+  FColumns = AColumns < 2 ? 1 : 2;
+  applyLayout();
+}
+
+int ListBox::rowsPerLine() const {
+  if (FColumns == 2) return 2;
+  // Rows narrower than the list: as many a line as fit.
+  if (FItemWidth > 0) return std::max(1, static_cast<int>(std::floor(std::max(width(), 1.f) / FItemWidth)));
+  return 1;
+}
+
+void ListBox::resized() {
+  if (FList) applyLayout();
+  Control::resized();
+}
+
+void ListBox::applyLayout() {
+  Gtk::FlowBox& flow = widgets_detail::FlowOf(FList);
+  const auto perLine = static_cast<guint>(rowsPerLine());
+  flow.set_min_children_per_line(perLine);
+  flow.set_max_children_per_line(perLine);
 }
 
 ListBoxItem* ListBox::addItem(const std::string& AStyleLookup) {
@@ -435,7 +473,7 @@ void ListBox::forget(Object* AItem) {
   FItems.erase(it);
   // The item's widget leaves the row when the item goes; the row goes now.
   row->row->remove();
-  static_cast<Gtk::ListBox*>(FList)->remove(*row->row);
+  widgets_detail::FlowOf(FList).remove(*row->row);
   delete row->row;
   delete row;
 }

@@ -173,19 +173,24 @@ class ListBox : public Control {
   float barMaximum() const;
   // Shows the last row (now and again once the rows are laid out).
   void scrollToBottom();
-  // The number of columns the views ask for (1 or 2); the rows stay one
-  // under the other.
+  // The number of columns (1 or 2): with 2 the rows go two a line, left
+  // to right.
   int columns() const { return FColumns; }
-  void setColumns(int AColumns) { FColumns = AColumns < 2 ? 1 : 2; }
+  void setColumns(int AColumns);
   // The width of every row, from the left; 0: rows as wide as the list.
+  // Rows with a width of their own go as many a line as the list's width
+  // holds.
   float itemWidth() const { return FItemWidth; }
   void setItemWidth(float AWidth);
+  void resized() override;
 
  private:
   struct Row;
   void forget(Object* AItem);
   void applyItemWidth(Row& ARow);
-  void* FList;  // the GtkListBox
+  int rowsPerLine() const;
+  void applyLayout();
+  void* FList = nullptr;  // the GtkFlowBox
   int FColumns = 1;
   float FItemWidth = 0;
   std::vector<Row*> FItems;

@@ -222,4 +222,49 @@ TEST_F(UIWidgetsTest, ListBoxOfStyledRowsScrollsToTheBottom) {
   g_list_free(rows);
 }
 
+// Where each row lands: one a line, two a line with two columns, and as
+// many as fit when the rows have a width of their own; rows keep their
+// order left to right, line by line.
+TEST_F(UIWidgetsTest, ListBoxLaysRowsOutInColumns) {
+  auto* list = Add<ListBox>({10, 10, 300, 200});
+  for (int i = 0; i < 5; ++i) list->addItem("listitem_contactstyle")->setHeight(40);
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  const struct {
+    const char* name;
+    int columns;
+    float itemWidth;
+    int perLine;
+  } cases[] = {{"one column", 1, 0, 1},
+               {"two columns", 2, 300.f / 2 - 8, 2},
+               {"rows 100 wide", 1, 100, 3},
+               {"back to one", 1, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->setColumns(c.columns);
+    list->setItemWidth(c.itemWidth);
+    // The top left corner of row i's cell, in the list's coordinates.
+    auto place = [&](int i) {
+      GtkWidget* row = gtk_widget_get_parent(GTK_WIDGET(list->item(i)->gtkWidget()));
+      int x = 0, y = 0;
+      gtk_widget_translate_coordinates(row, GTK_WIDGET(list->gtkWidget()), 0, 0, &x, &y);
+      return std::pair{x, y};
+    };
+    auto laidOut = [&] {
+      for (int i = 0; i < list->count(); ++i) {
+        const auto [x, y] = place(i);
+        const int line = i / c.perLine, col = i % c.perLine;
+        if (y != line * 40) return false;
+        if (col == 0 ? x != 0 : x <= place(i - 1).first) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(drv::PumpUntil(laidOut)) << place(1).first << "," << place(1).second;
+    if (c.itemWidth > 0) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(GTK_WIDGET(list->item(0)->gtkWidget()), &a);
+      EXPECT_EQ(a.width, static_cast<int>(c.itemWidth));
+    }
+  }
+}
+
 }  // namespace q3x::ui::widgets_test
