@@ -1,22 +1,15 @@
-// A small supervisor of one child program for the tests of the programs'
-// users: it starts the command line through the process-control binding,
-// looks every 20 ms whether the child still runs, and reports its end once,
-// with its real exit status, in the report format of the external
-// application controller. A factory records the starts and command lines
-// of the controllers it made, for the tests to read.
+// The external application controller for the tests of its users, with a
+// record of what it did: a factory makes real controllers, each wrapped so
+// that the starts, their command lines and the reported ends are counted
+// for the tests to read.
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Packages/PlatformTools/Q3XExternalAppController.h"
-#include "Packages/PlatformTools/impl/Q3XTaskWardenImpl.h"
-#include "Packages/Utils/Q3XFormat.h"
-#include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/PlatformTools/impl/Q3XExternalAppControllerFactoryImpl.h"
 
 namespace q3x::test {
 
@@ -40,109 +33,74 @@ struct TTestAppRecord {
   }
 };
 
-class TTestAppController final : public TInterfacedObject, public IQ3XExternalAppController {
+// Counts the ends it passes on to the callback of the controller's user.
+class TTestAppCountingCallback final : public TInterfacedObject, public IQ3XExternalAppControllerCallback {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XExternalAppController)
-  TTestAppController(std::string AProgram, std::string AParams, std::shared_ptr<TTestAppRecord> ARecord)
-      : FProgram(std::move(AProgram)), FParams(std::move(AParams)), FRecord(std::move(ARecord)) {}
-  ~TTestAppController() override { Stop(); }
-
-  // The command line of the last start.
-  std::string CommandLine() const { return FParams.empty() ? FProgram : FProgram + " " + FParams; }
-
-  bool Start(const Ptr<IQ3XExternalAppControllerCallback>& ACallback) override {
-    SetCallBack(ACallback);
-    Stop();
-    FStarted = true;
-    FWarden = MakeAs<IQ3XTaskWarden, TQ3XTaskWarden>();
-    FWarden->SetSeparateStdErrAndStdOut(true);
-    FWarden->SetCommandLine(CommandLine());
-    {
-      std::lock_guard g(FRecord->Lock);
-      FRecord->Started.push_back(CommandLine());
-    }
-    if (!FWarden->Execute()) {
-      if (Ptr<IQ3XExternalAppControllerCallback> cb = Callback())
-        cb->StateChanged(tsCreateProcessFailed, RawByteString("start create process failed"));
-      return false;
-    }
-    FQuit = false;
-    FReader = TQ3XJoinableThread([this, warden = FWarden] {
-      while (!FQuit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!warden->IsRunning()) {
-          // A child that Stop ended is reported by Stop, on its thread.
-          if (!FQuit) ReportEnd(warden->GetExitStatus());
-          return;
-        }
-      }
-    });
-    return true;
-  }
-
-  bool Stop() override {
-    bool stopped = false;
-    FQuit = true;
-    if (FStarted && FWarden && FWarden->IsRunning()) {
-      FWarden->Terminate();
-      ReportEnd(FWarden->GetExitStatus());
-      stopped = true;
-    }
-    FReader.Join();
-    FStarted = false;
-    FWarden = nullptr;
-    return stopped;
-  }
-
-  int32_t GetPID() override { return FStarted && FWarden ? FWarden->GetPID() : 0; }
-  void SendCommand(const RawByteString& ACommand) override {
-    if (FWarden && FWarden->IsRunning()) FWarden->WriteStdin(ACommand.str());
-  }
-  RawByteString WorkingDir() override { return RawByteString(); }
-  RawByteString ApplicationName() override { return RawByteString(FProgram); }
-  bool PostMessage(uint32_t, const RawByteString&, uintptr_t, intptr_t) override { return false; }
-  bool WaitForTerminate(int32_t) override { return !FWarden || !FWarden->IsRunning(); }
-  void SetCallBack(const Ptr<IQ3XExternalAppControllerCallback>& ACallback) override {
-    std::lock_guard g(FLock);
-    FCallback = ACallback;
-  }
-  RawByteString GetCommandLineParams() override { return RawByteString(FParams); }
-  void SetCommandLineParams(const RawByteString& AParams) override { FParams = AParams.str(); }
-  bool IsRunning() override { return FStarted; }
-
- private:
-  Ptr<IQ3XExternalAppControllerCallback> Callback() {
-    std::lock_guard g(FLock);
-    return FCallback;
-  }
-  void ReportEnd(int32_t AExitStatus) {
-    if (!FStarted.exchange(false)) return;
-    {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XExternalAppControllerCallback)
+  TTestAppCountingCallback(Ptr<IQ3XExternalAppControllerCallback> AInner,
+                           std::shared_ptr<TTestAppRecord> ARecord)
+      : FInner(std::move(AInner)), FRecord(std::move(ARecord)) {}
+  void StateChanged(TQ3XExternalAppControllerState AState, const RawByteString& AMessage) override {
+    if (AState == tsTerminated) {
       std::lock_guard g(FRecord->Lock);
       ++FRecord->Ended;
     }
-    if (Ptr<IQ3XExternalAppControllerCallback> cb = Callback())
-      cb->StateChanged(tsTerminated,
-                       RawByteString(Format("result of %s: %d (message: %s) - (exception: %s)", FProgram,
-                                            AExitStatus, std::string(), std::string())));
+    FInner->StateChanged(AState, AMessage);
   }
+  void OutputLineRead(const RawByteString& ALine) override { FInner->OutputLineRead(ALine); }
+  void ErrorLineRead(const RawByteString& ALine) override { FInner->ErrorLineRead(ALine); }
 
-  std::string FProgram;
-  std::string FParams;
+ private:
+  Ptr<IQ3XExternalAppControllerCallback> FInner;
   std::shared_ptr<TTestAppRecord> FRecord;
-  std::mutex FLock;
-  Ptr<IQ3XExternalAppControllerCallback> FCallback;
-  std::atomic<bool> FStarted{false};
-  std::atomic<bool> FQuit{false};
-  Ptr<IQ3XTaskWarden> FWarden;
-  TQ3XJoinableThread FReader;
 };
 
-// A factory of test controllers that share ARecord.
+class TTestAppController final : public TInterfacedObject, public IQ3XExternalAppController {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XExternalAppController)
+  TTestAppController(Ptr<IQ3XExternalAppController> AInner, std::shared_ptr<TTestAppRecord> ARecord)
+      : FInner(std::move(AInner)), FRecord(std::move(ARecord)) {}
+
+  bool Start(const Ptr<IQ3XExternalAppControllerCallback>& ACallback) override {
+    {
+      std::lock_guard g(FRecord->Lock);
+      const std::string params = FInner->GetCommandLineParams().str();
+      FRecord->Started.push_back(FInner->ApplicationName().str() + (params.empty() ? "" : " " + params));
+    }
+    return FInner->Start(Counting(ACallback));
+  }
+  bool Stop() override { return FInner->Stop(); }
+  int32_t GetPID() override { return FInner->GetPID(); }
+  void SendCommand(const RawByteString& ACommand) override { FInner->SendCommand(ACommand); }
+  RawByteString WorkingDir() override { return FInner->WorkingDir(); }
+  RawByteString ApplicationName() override { return FInner->ApplicationName(); }
+  bool PostMessage(uint32_t AMessage, const RawByteString& AClass, uintptr_t AW, intptr_t AL) override {
+    return FInner->PostMessage(AMessage, AClass, AW, AL);
+  }
+  bool WaitForTerminate(int32_t ATimeout) override { return FInner->WaitForTerminate(ATimeout); }
+  void SetCallBack(const Ptr<IQ3XExternalAppControllerCallback>& ACallback) override {
+    FInner->SetCallBack(Counting(ACallback));
+  }
+  RawByteString GetCommandLineParams() override { return FInner->GetCommandLineParams(); }
+  void SetCommandLineParams(const RawByteString& AParams) override { FInner->SetCommandLineParams(AParams); }
+  bool IsRunning() override { return FInner->IsRunning(); }
+
+ private:
+  Ptr<IQ3XExternalAppControllerCallback> Counting(const Ptr<IQ3XExternalAppControllerCallback>& ACallback) {
+    if (!ACallback) return nullptr;
+    return MakeAs<IQ3XExternalAppControllerCallback, TTestAppCountingCallback>(ACallback, FRecord);
+  }
+
+  Ptr<IQ3XExternalAppController> FInner;
+  std::shared_ptr<TTestAppRecord> FRecord;
+};
+
+// A factory of recorded controllers that share ARecord.
 inline TQ3XNewExternalAppController TestAppControllerFactory(const std::shared_ptr<TTestAppRecord>& ARecord) {
-  return [ARecord](const RawByteString&, const RawByteString& AProgram, const RawByteString& AParams, bool,
-                   const RawByteString&) {
-    return MakeAs<IQ3XExternalAppController, TTestAppController>(AProgram.str(), AParams.str(), ARecord);
+  return [ARecord](const RawByteString& AWorkingDir, const RawByteString& AProgram,
+                   const RawByteString& AParams, bool AShowWindow, const RawByteString& AEnvironment) {
+    return MakeAs<IQ3XExternalAppController, TTestAppController>(
+        NewExternalAppController(AWorkingDir, AProgram, AParams, AShowWindow, AEnvironment), ARecord);
   };
 }
 

@@ -21,6 +21,9 @@ void SetUpLogging(int argc, const char* const* argv) {
   Ptr<TQ3XLogDispatcher> dispatcher = Make<TQ3XLogDispatcher>();
   SetLogging(Ptr<IQ3XLogging>(dispatcher));
   SetLogHook(As<Q3XUtilsLogHook>(Ptr<IQ3XLogging>(dispatcher)));
+  // A headless run keeps its standard output for the controlling process
+  // from the first line on.
+  if (FindLogSwitch(argc, argv, "silent")) SetConsoleLogToStandardError(true);
   if (FindLogSwitch(argc, argv, "nolog")) return;
   dispatcher->AddLogger(IInterfacePtr(Make<TQ3XMemLog>()));
   if (!FindLogSwitch(argc, argv, "nolog-bugreport"))

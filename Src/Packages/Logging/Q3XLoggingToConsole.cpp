@@ -1,8 +1,18 @@
 #include "Packages/Logging/Q3XLoggingToConsole.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace q3x {
+
+namespace {
+
+std::atomic<bool> GConsoleLogToStandardError{false};
+
+}  // namespace
+
+void SetConsoleLogToStandardError(bool AValue) { GConsoleLogToStandardError.store(AValue); }
+bool ConsoleLogToStandardError() { return GConsoleLogToStandardError.load(); }
 
 void TQ3XLoggerToConsole::Log(const TLogItem& ALogItem) {
   if (!Passes(ALogItem)) return;
@@ -11,9 +21,10 @@ void TQ3XLoggerToConsole::Log(const TLogItem& ALogItem) {
   std::lock_guard g(FLock);
   // A closed or broken standard output loses the line: raising here would
   // make every log call of the program fail, destructors and callbacks too.
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-  std::clearerr(stdout);
+  std::FILE* out = GConsoleLogToStandardError.load() ? stderr : stdout;
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+  std::clearerr(out);
 }
 
 }  // namespace q3x

@@ -1,4 +1,6 @@
-// The console sink: coloured log lines on standard output.
+// The console sink: coloured log lines on standard output, or on standard
+// error once the headless mode has moved them there (its standard output
+// carries the lines its controlling process reads).
 #pragma once
 
 #include <mutex>
@@ -16,5 +18,10 @@ class TQ3XLoggerToConsole : public TQ3XFilterLog {
  private:
   std::mutex FLock;
 };
+
+// Moves the lines of every console sink to standard error (true) or back to
+// standard output; from any thread.
+void SetConsoleLogToStandardError(bool AValue);
+bool ConsoleLogToStandardError();
 
 }  // namespace q3x

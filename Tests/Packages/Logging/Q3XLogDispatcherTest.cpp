@@ -19,13 +19,15 @@
 namespace q3x::log_dispatcher_test {
 
 // Sends standard output to a temporary file while it lives.
+// Captures what is written to standard output (or to AFd).
 class TStdoutCapture {
  public:
-  TStdoutCapture() {
+  explicit TStdoutCapture(int AFd = 1) : FFd(AFd) {
     std::fflush(stdout);
+    std::fflush(stderr);
     FFile = std::tmpfile();
-    FSaved = dup(1);
-    dup2(fileno(FFile), 1);
+    FSaved = dup(FFd);
+    dup2(fileno(FFile), FFd);
   }
   ~TStdoutCapture() {
     Stop();
@@ -33,8 +35,9 @@ class TStdoutCapture {
   }
   std::string Stop() {
     std::fflush(stdout);
+    std::fflush(stderr);
     if (FSaved >= 0) {
-      dup2(FSaved, 1);
+      dup2(FSaved, FFd);
       close(FSaved);
       FSaved = -1;
     }
@@ -47,6 +50,7 @@ class TStdoutCapture {
   }
 
  private:
+  int FFd;
   std::FILE* FFile;
   int FSaved;
 };
@@ -105,6 +109,19 @@ TEST(LoggingSetUpTest, SwitchesTurnSinksOff) {
   FinalizeLogging();
   EXPECT_EQ(Logging(), nullptr);
   EXPECT_NO_THROW(LogHook()->LogError(nullptr, "dropped"));
+}
+
+TEST(LoggingSetUpTest, AHeadlessRunLogsToStandardErrorOnly) {
+  const char* args[] = {"prog", "/SILENT"};
+  SetUpLogging(2, args);
+  TStdoutCapture out;
+  TStdoutCapture err(2);
+  LogHook()->LogWarning(nullptr, "where?");
+  const std::string errText = err.Stop();
+  EXPECT_EQ(out.Stop().find("where?"), std::string::npos) << "standard output is the controller's";
+  EXPECT_NE(errText.find("where?"), std::string::npos);
+  SetConsoleLogToStandardError(false);
+  FinalizeLogging();
 }
 
 TEST(MemLogTest, KeepsTheLast512LinesOldestFirst) {

@@ -1,0 +1,96 @@
+// What the headless mode's commands call of a running meeting: the in-meeting
+// content manager (published as "InMeetingContentManagerName" while a meeting
+// runs), the local user's rights, the chat, and the sharing and recorder
+// values they pass (the rights and sharing types are in Q3XEnum.h). The
+// meeting's own services implement these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common/Q3XEnum.h"
+#include "Packages/Utils/Q3XBase.h"
+
+namespace q3x {
+
+struct IQ3XInMeetingRightsManager : virtual IInterface {
+  Q3X_INTERFACE(IQ3XInMeetingRightsManager, IInterface, "{5F2C8A41-7B3E-4D96-A1C5-E08B3D6F2947}")
+  virtual TQ3XInMeetingRights GetMyRights() = 0;
+  // Asks the moderators for one right.
+  virtual void AskRight(TQ3XInMeetingRight ARight) = 0;
+};
+
+struct IQ3XChatManager : virtual IInterface {
+  Q3X_INTERFACE(IQ3XChatManager, IInterface, "{B8E14D27-3C5A-4F09-9D62-71A4E0C3B58F}")
+  // Sends a chat text in the meeting under the given author name.
+  virtual void SendText(const std::string& AAuthor, const std::string& AText) = 0;
+};
+
+// One sharing source.
+struct IQ3XSharingInfos : virtual IInterface {
+  Q3X_INTERFACE(IQ3XSharingInfos, IInterface, "{0A6D3F92-E47B-4C18-B5D9-2C8E71F4A306}")
+  virtual TQ3XSharingType GetType() = 0;
+  virtual std::string GetName() = 0;
+  virtual std::string GetSourceId() = 0;
+  virtual std::string GetAudioSourceId() = 0;
+  virtual IInterfacePtr GetThumbnail() = 0;
+  virtual bool GetShared() = 0;
+};
+
+class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingInfos)
+  TQ3XSharingInfos(TQ3XSharingType AType, std::string AName, std::string ASourceId,
+                   std::string AAudioSourceId, IInterfacePtr AThumbnail, bool AShared)
+      : FType(AType),
+        FName(std::move(AName)),
+        FSourceId(std::move(ASourceId)),
+        FAudioSourceId(std::move(AAudioSourceId)),
+        FThumbnail(std::move(AThumbnail)),
+        FShared(AShared) {}
+  TQ3XSharingType GetType() override { return FType; }
+  std::string GetName() override { return FName; }
+  std::string GetSourceId() override { return FSourceId; }
+  std::string GetAudioSourceId() override { return FAudioSourceId; }
+  IInterfacePtr GetThumbnail() override { return FThumbnail; }
+  bool GetShared() override { return FShared; }
+
+ private:
+  TQ3XSharingType FType;
+  std::string FName;
+  std::string FSourceId;
+  std::string FAudioSourceId;
+  IInterfacePtr FThumbnail;
+  bool FShared;
+};
+
+// The states of the meeting recorder, named as the controlling process names
+// them.
+enum class TQ3XFFmpegControllerState : uint8_t {
+  csNone,
+  csReady,
+  csRecording,
+  csStopped,
+  csProcessing,
+  csInError
+};
+using enum TQ3XFFmpegControllerState;
+
+struct IQ3XInMeetingContentManager : virtual IInterface {
+  Q3X_INTERFACE(IQ3XInMeetingContentManager, IInterface, "{E7193B6C-2A4F-4E85-8C0D-5B3F9A1E6D72}")
+  virtual void Sendvideo() = 0;
+  virtual void Stopvideo() = 0;
+  virtual void SendAudio() = 0;
+  virtual void StopAudio() = 0;
+  virtual void Share(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
+  virtual void CloseAllSharing() = 0;
+  virtual void PresentationStarted() = 0;
+  virtual void HandleMessage(const std::string& AText) = 0;
+  virtual void HandleDTMF(const std::string& AText) = 0;
+  virtual void HandleFECC(const std::string& AText) = 0;
+  virtual void HandleRecorderState(TQ3XFFmpegControllerState AState) = 0;
+  virtual Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() = 0;
+  virtual Ptr<IQ3XChatManager> GetChatManager() = 0;
+};
+
+}  // namespace q3x
