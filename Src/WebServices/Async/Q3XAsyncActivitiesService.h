@@ -10,16 +10,16 @@
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h.
 #define Q3X_ASYNC_ACTIVITIES_METHODS(X)                                                                 \
-  X(GetActivities, (TDateTime AFirstDate, int32_t ACount, bool AOnlyNotRead, TDateTime AAfterDate),      \
+  X(GetActivities, (TDateTime AFirstDate, int32_t ACount, bool AOnlyNotRead, TDateTime AAfterDate),     \
     (AFirstDate, ACount, AOnlyNotRead, AAfterDate), rest_activities::IActivityFeed,                     \
     S->GetActivityFeed(AFirstDate, ACount, AOnlyNotRead, AAfterDate))                                   \
   X(GetActivitiesInfo, (), (), rest_activities::IActivitiesInfo, S->GetActivitiesInfo())                \
-  X(Delete, (const Ptr<rest_activities::IActivity>& AActivity), (AActivity), IQ3XWebServiceSuccess,      \
+  X(Delete, (const Ptr<rest_activities::IActivity>& AActivity), (AActivity), IQ3XWebServiceSuccess,     \
     S->Delete(AActivity))                                                                               \
   X(Delete, (), (), IQ3XWebServiceSuccess, S->Delete())                                                 \
   X(SetRead, (bool AValue), (AValue), IQ3XWebServiceSuccess, S->SetRead(AValue))                        \
-  X(SetRead, (const rest_activities::TActivities& AActivities, bool AValue), (LActivities = AActivities, AValue), \
-    IQ3XWebServiceSuccess, S->SetRead(LActivities, AValue))                                             \
+  X(SetRead, (const rest_activities::TActivities& AActivities, bool AValue),                            \
+    (LActivities = AActivities, AValue), IQ3XWebServiceSuccess, S->SetRead(LActivities, AValue))        \
   X(SetRead, (const std::string& AEntityUID, bool AValue), (AEntityUID, AValue), IQ3XWebServiceSuccess, \
     S->SetRead(AEntityUID, AValue))
 

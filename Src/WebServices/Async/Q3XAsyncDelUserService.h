@@ -8,7 +8,7 @@
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h. The password is held as a secure copy; the call
 // hands its plain text on under a guard that wipes it (see the unit).
-#define Q3X_ASYNC_DELUSER_METHODS(X)                                                         \
+#define Q3X_ASYNC_DELUSER_METHODS(X)                                                       \
   X(SendPassword, (const TQ3XSecureString& APassword), (APassword), IQ3XWebServiceSuccess, \
     ::q3x::async_facade::SendPlainPassword(S, APassword))
 

@@ -27,16 +27,19 @@
 #define Q3X_AF_OVERRIDE(Name, Params, Captures, Answer, Call) \
   ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Name(Q3X_AF_ARGS Params) override;
 
+// Its signature as text, for the invoke registry.
+#define Q3X_AF_SIGNATURE(Name, Params, Captures, Answer, Call) #Name #Params,
+
 // Its body; the implementing unit defines Q3X_AF_CLASS and Q3X_AF_CLIENT
 // (the client interface) around the expansion.
-#define Q3X_AF_DEFINE(Name, Params, Captures, Answer, Call)                                            \
-  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Q3X_AF_CLASS::Name(Q3X_AF_ARGS Params) {                \
-    return CreateOperation(::q3x::closure::IQ3XAsyncWSCall(                                            \
-        [Q3X_AF_ARGS Captures](const ::q3x::Ptr<::q3x::IQ3XWebService>& AService,                      \
-                               ::q3x::IInterfacePtr& AResult) {                                       \
-          const ::q3x::Ptr<Q3X_AF_CLIENT> S = ::q3x::As<Q3X_AF_CLIENT>(AService);                      \
-          ::q3x::async_facade::SetCallResult(AResult, [&] { return Call; });                                  \
-        }));                                                                                           \
+#define Q3X_AF_DEFINE(Name, Params, Captures, Answer, Call)                             \
+  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Q3X_AF_CLASS::Name(Q3X_AF_ARGS Params) { \
+    return CreateOperation(::q3x::closure::IQ3XAsyncWSCall(                             \
+        [Q3X_AF_ARGS Captures](const ::q3x::Ptr<::q3x::IQ3XWebService>& AService,       \
+                               ::q3x::IInterfacePtr& AResult) {                         \
+          const ::q3x::Ptr<Q3X_AF_CLIENT> S = ::q3x::As<Q3X_AF_CLIENT>(AService);       \
+          ::q3x::async_facade::SetCallResult(AResult, [&] { return Call; });            \
+        }));                                                                            \
   }
 
 namespace q3x::async_facade {

@@ -9,32 +9,32 @@
 
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h.
-#define Q3X_ASYNC_MEETINGATTENDEE_METHODS(X)                                                            \
-  X(GetInfos, (const std::string& AUID), (AUID), IQ3XMeetingAttendeeInfos, S->GetInfos(AUID))           \
-  X(GetMeetingUID, (const std::string& ASUMI, const std::string& APinCode), (ASUMI, APinCode),          \
-    IQ3XExtendedMeetingUIDResult, S->GetMeetingUID(ASUMI, APinCode))                                    \
-  X(PostJoinMeeting, (const std::string& AMeetingUID), (AMeetingUID), IQ3XWebServiceSuccess,            \
-    S->PostJoinMeeting(AMeetingUID))                                                                    \
-  X(PostAnonymousJoinMeeting, (const std::string& AMeetingUID, const std::string& AFullname),           \
-    (AMeetingUID, AFullname), IQ3XAnonymousJoinMeetingResult,                                           \
-    S->PostAnonymousJoinMeeting(AMeetingUID, AFullname))                                                \
-  X(PatchWaitingUserStatus,                                                                             \
-    (const std::string& AMeetingUID, WaitingUserStatus AStatus, const std::string& ARequestUID),        \
-    (AMeetingUID, AStatus, ARequestUID), IQ3XWebServiceSuccess,                                         \
-    S->PatchWaitingUserStatus(AMeetingUID, AStatus, ARequestUID))                                       \
-  X(DeleteAttendees, (const std::string& AMeetingUID, const std::vector<std::string>& AUserKeys),       \
+#define Q3X_ASYNC_MEETINGATTENDEE_METHODS(X)                                                                 \
+  X(GetInfos, (const std::string& AUID), (AUID), IQ3XMeetingAttendeeInfos, S->GetInfos(AUID))                \
+  X(GetMeetingUID, (const std::string& ASUMI, const std::string& APinCode), (ASUMI, APinCode),               \
+    IQ3XExtendedMeetingUIDResult, S->GetMeetingUID(ASUMI, APinCode))                                         \
+  X(PostJoinMeeting, (const std::string& AMeetingUID), (AMeetingUID), IQ3XWebServiceSuccess,                 \
+    S->PostJoinMeeting(AMeetingUID))                                                                         \
+  X(PostAnonymousJoinMeeting, (const std::string& AMeetingUID, const std::string& AFullname),                \
+    (AMeetingUID, AFullname), IQ3XAnonymousJoinMeetingResult,                                                \
+    S->PostAnonymousJoinMeeting(AMeetingUID, AFullname))                                                     \
+  X(PatchWaitingUserStatus,                                                                                  \
+    (const std::string& AMeetingUID, WaitingUserStatus AStatus, const std::string& ARequestUID),             \
+    (AMeetingUID, AStatus, ARequestUID), IQ3XWebServiceSuccess,                                              \
+    S->PatchWaitingUserStatus(AMeetingUID, AStatus, ARequestUID))                                            \
+  X(DeleteAttendees, (const std::string& AMeetingUID, const std::vector<std::string>& AUserKeys),            \
     (AMeetingUID, LUserKeys = AUserKeys), IQ3XWebServiceSuccess, S->DeleteAttendees(AMeetingUID, LUserKeys)) \
-  X(PatchAttendeesStatus,                                                                               \
-    (const std::string& AMeetingUID, UserMeetingStatus AStatus, const std::vector<std::string>& AUserKeys), \
-    (AMeetingUID, AStatus, LUserKeys = AUserKeys), IQ3XWebServiceSuccess,                               \
-    S->PatchAttendeesStatus(AMeetingUID, AStatus, LUserKeys))                                           \
-  X(GetWaitingList, (const std::string& AMeetingUID), (AMeetingUID), IQ3XWaitingListResult,            \
-    S->GetWaitingList(AMeetingUID))                                                                     \
-  X(GetMyStatus, (const std::string& AMeetingUID), (AMeetingUID), IQ3XMyStatusResult,                  \
-    S->GetMyStatus(AMeetingUID))                                                                        \
-  X(GetWaitingRequestStatus, (const std::string& ARequestUID), (ARequestUID),                          \
-    IQ3XWaitingRequestStatusResult, S->GetWaitingRequestStatus(ARequestUID))                            \
-  X(GetUserMe, (), (), IQ3XUserMeResult, S->GetUserMe())                                                \
+  X(PatchAttendeesStatus,                                                                                    \
+    (const std::string& AMeetingUID, UserMeetingStatus AStatus, const std::vector<std::string>& AUserKeys),  \
+    (AMeetingUID, AStatus, LUserKeys = AUserKeys), IQ3XWebServiceSuccess,                                    \
+    S->PatchAttendeesStatus(AMeetingUID, AStatus, LUserKeys))                                                \
+  X(GetWaitingList, (const std::string& AMeetingUID), (AMeetingUID), IQ3XWaitingListResult,                  \
+    S->GetWaitingList(AMeetingUID))                                                                          \
+  X(GetMyStatus, (const std::string& AMeetingUID), (AMeetingUID), IQ3XMyStatusResult,                        \
+    S->GetMyStatus(AMeetingUID))                                                                             \
+  X(GetWaitingRequestStatus, (const std::string& ARequestUID), (ARequestUID),                                \
+    IQ3XWaitingRequestStatusResult, S->GetWaitingRequestStatus(ARequestUID))                                 \
+  X(GetUserMe, (), (), IQ3XUserMeResult, S->GetUserMe())                                                     \
   X(GetUserMeFeatures, (), (), IQ3XUserMeFeaturesResult, S->GetUserMeFeatures())
 
 namespace q3x {

@@ -10,13 +10,13 @@
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h. LHeaders is the facade's service infos as they are
 // when the method is called.
-#define Q3X_ASYNC_NIMBREL_METHODS(X)                                                                    \
-  X(RootItems, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                       \
-    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBItems, S->RootItems(LHeaders, AReqInfo, AReq))      \
-  X(GetChildren, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                     \
-    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBItems, S->GetChildren(LHeaders, AReqInfo, AReq))    \
-  X(CreateShare, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                     \
-    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBCreateShareRes,                                     \
+#define Q3X_ASYNC_NIMBREL_METHODS(X)                                                                 \
+  X(RootItems, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                    \
+    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBItems, S->RootItems(LHeaders, AReqInfo, AReq))   \
+  X(GetChildren, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                  \
+    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBItems, S->GetChildren(LHeaders, AReqInfo, AReq)) \
+  X(CreateShare, (const Ptr<IQ3XJX2RequestInfos>& AReqInfo, const Ptr<IJX2>& AReq),                  \
+    (LHeaders = FHeaders, AReqInfo, AReq), rest::INBCreateShareRes,                                  \
     S->CreateShare(LHeaders, AReqInfo, AReq))
 
 namespace q3x {

@@ -8,8 +8,8 @@
 
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h.
-#define Q3X_ASYNC_STATISTICS_METHODS(X)                                                   \
-  X(SendStatistics, (const std::vector<Ptr<IStatistics>>& AStatisticsArray),               \
+#define Q3X_ASYNC_STATISTICS_METHODS(X)                                      \
+  X(SendStatistics, (const std::vector<Ptr<IStatistics>>& AStatisticsArray), \
     (LStatisticsArray = AStatisticsArray), IQ3XWebServiceSuccess, S->SendStatistics(LStatisticsArray))
 
 namespace q3x {

@@ -9,14 +9,14 @@
 
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h. The password travels as a secure copy.
-#define Q3X_ASYNC_USERREGISTRATION_METHODS(X)                                                            \
-  X(GetConstraints, (), (), IQ3XConstraints, S->GetConstraints())                                        \
-  X(Signup,                                                                                              \
-    (const std::string& AEmail, const std::string& AFirstname, const std::string& ALastname,             \
-     const TQ3XSecureString& APassword),                                                                 \
-    (AEmail, AFirstname, ALastname, APassword), IQ3XUserRegistration,                                    \
-    S->Signup(AEmail, AFirstname, ALastname, APassword))                                                 \
-  X(RegistrationEmail, (const std::string& AEmail), (AEmail), IQ3XWebServiceSuccess,                    \
+#define Q3X_ASYNC_USERREGISTRATION_METHODS(X)                                                \
+  X(GetConstraints, (), (), IQ3XConstraints, S->GetConstraints())                            \
+  X(Signup,                                                                                  \
+    (const std::string& AEmail, const std::string& AFirstname, const std::string& ALastname, \
+     const TQ3XSecureString& APassword),                                                     \
+    (AEmail, AFirstname, ALastname, APassword), IQ3XUserRegistration,                        \
+    S->Signup(AEmail, AFirstname, ALastname, APassword))                                     \
+  X(RegistrationEmail, (const std::string& AEmail), (AEmail), IQ3XWebServiceSuccess,         \
     S->RegistrationEmail(AEmail))
 
 namespace q3x {

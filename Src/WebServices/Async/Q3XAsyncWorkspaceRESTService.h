@@ -11,26 +11,26 @@
 // X(Name, (parameters), (captures), answer, service call): see
 // Q3XAsyncFacadeTable.h. GetWorkspaces reads every page of the listing;
 // GetWorkspaceMembers answers the members themselves, as a list.
-#define Q3X_ASYNC_WORKSPACEREST_METHODS(X)                                                             \
-  X(GetWorkspaces, (), (), IWorkspaceList, S->GetAllWorkspaces())                                      \
-  X(GetWorkspacesInformations, (), (), IWorkspacesInformations, S->GetWorkspacesInformations())        \
-  X(GetLoggedUser, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMember,               \
-    S->GetLoggedUser(AWorkspaceID))                                                                    \
-  X(GetWorkspaceMeeting, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMeeting,        \
-    S->GetWorkspaceMeeting(AWorkspaceID))                                                              \
-  X(GetWorkspaceMembers, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XInterfaceList,        \
-    ::q3x::async_facade::MembersOf(S->GetWorkspaceMembers(AWorkspaceID)))                              \
-  X(GetWorkspaceMessages, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMessages,      \
-    S->GetWorkspaceMessages(AWorkspaceID))                                                             \
-  X(CreateWorkspace, (const Ptr<IWorkspace>& AWorkspace), (AWorkspace), IWorkspace,                   \
-    S->CreateWorkspace(AWorkspace))                                                                    \
-  X(UpdateMembers, (const std::string& AWorkspaceID, const Ptr<IQ3XInterfaceList>& AAttendeesInfo),   \
+#define Q3X_ASYNC_WORKSPACEREST_METHODS(X)                                                                 \
+  X(GetWorkspaces, (), (), IWorkspaceList, S->GetAllWorkspaces())                                          \
+  X(GetWorkspacesInformations, (), (), IWorkspacesInformations, S->GetWorkspacesInformations())            \
+  X(GetLoggedUser, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMember,                    \
+    S->GetLoggedUser(AWorkspaceID))                                                                        \
+  X(GetWorkspaceMeeting, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMeeting,             \
+    S->GetWorkspaceMeeting(AWorkspaceID))                                                                  \
+  X(GetWorkspaceMembers, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XInterfaceList,             \
+    ::q3x::async_facade::MembersOf(S->GetWorkspaceMembers(AWorkspaceID)))                                  \
+  X(GetWorkspaceMessages, (const std::string& AWorkspaceID), (AWorkspaceID), IWorkspaceMessages,           \
+    S->GetWorkspaceMessages(AWorkspaceID))                                                                 \
+  X(CreateWorkspace, (const Ptr<IWorkspace>& AWorkspace), (AWorkspace), IWorkspace,                        \
+    S->CreateWorkspace(AWorkspace))                                                                        \
+  X(UpdateMembers, (const std::string& AWorkspaceID, const Ptr<IQ3XInterfaceList>& AAttendeesInfo),        \
     (AWorkspaceID, AAttendeesInfo), IQ3XWebServiceSuccess, S->UpdateMembers(AWorkspaceID, AAttendeesInfo)) \
-  X(DeleteWorkspace, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XWebServiceSuccess,        \
-    S->DeleteWorkspace(AWorkspaceID))                                                                  \
-  X(ArchiveWorkspace, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XWebServiceSuccess,       \
-    S->ArchiveWorkspace(AWorkspaceID))                                                                 \
-  X(UpdateWorkspace, (const Ptr<IWorkspace>& AWorkspaceInfos), (AWorkspaceInfos), IWorkspace,         \
+  X(DeleteWorkspace, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XWebServiceSuccess,             \
+    S->DeleteWorkspace(AWorkspaceID))                                                                      \
+  X(ArchiveWorkspace, (const std::string& AWorkspaceID), (AWorkspaceID), IQ3XWebServiceSuccess,            \
+    S->ArchiveWorkspace(AWorkspaceID))                                                                     \
+  X(UpdateWorkspace, (const Ptr<IWorkspace>& AWorkspaceInfos), (AWorkspaceInfos), IWorkspace,              \
     S->UpdateWorkspace(AWorkspaceInfos))
 
 namespace q3x {

@@ -12,7 +12,10 @@ Q3X_ASYNC_MEETINGATTENDEE_METHODS(Q3X_AF_DEFINE)
 #undef Q3X_AF_CLASS
 
 void RegisterAsyncMeetingAttendeeServiceInterface() {
-  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XAsyncMeetingAttendeeService>("Q3XAsyncMeetingAttendeeService"));
+  TInterfaceTypeInfo info =
+      InterfaceTypeInfo<IQ3XAsyncMeetingAttendeeService>("Q3XAsyncMeetingAttendeeService");
+  info.Methods = {Q3X_ASYNC_MEETINGATTENDEE_METHODS(Q3X_AF_SIGNATURE)};
+  InvokeRegistry().RegisterInterface(info);
 }
 
 }  // namespace q3x

@@ -7,7 +7,8 @@
 
 namespace q3x {
 
-class TQ3XAsyncMeetingAttendeeService final : public TQ3XAsyncService, public IQ3XAsyncMeetingAttendeeService {
+class TQ3XAsyncMeetingAttendeeService final : public TQ3XAsyncService,
+                                              public IQ3XAsyncMeetingAttendeeService {
  public:
   Q3X_IMPLEMENTS(TQ3XAsyncService, IQ3XAsyncMeetingAttendeeService)
   Q3X_CLASS_NAME(TQ3XAsyncMeetingAttendeeService)

@@ -7,7 +7,8 @@
 
 namespace q3x {
 
-class TQ3XAsyncUserRegistrationService final : public TQ3XAsyncService, public IQ3XAsyncUserRegistrationService {
+class TQ3XAsyncUserRegistrationService final : public TQ3XAsyncService,
+                                               public IQ3XAsyncUserRegistrationService {
  public:
   Q3X_IMPLEMENTS(TQ3XAsyncService, IQ3XAsyncUserRegistrationService)
   Q3X_CLASS_NAME(TQ3XAsyncUserRegistrationService)
