@@ -87,9 +87,9 @@ class TService final : public TInterfacedObject, public IQ3XMeetingConnectionSer
 };
 
 // A meeting-information call that answers when the test says so.
-class TCall final : public TInterfacedObject, public IQ3XAsyncServiceOperation {
+class TCall final : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceOperation)
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
   Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AResultCallback) override {
     Observer = AResultCallback;
     return Ptr<IQ3XAsyncServiceOperation>(this);

@@ -60,7 +60,8 @@ TEST(UserFeaturesManagerTest, SwitchesAreOnOnlyForTheExactTextTrueAndAbsentOnesT
   EXPECT_FALSE(m->IsFeatureOn("D", true));
   EXPECT_TRUE(m->IsFeatureOn("Missing", true));
   EXPECT_FALSE(m->IsFeatureOn("Missing", false));
-  EXPECT_FALSE(m->IsFeatureOn("a", true)) << "names are case-sensitive";
+  EXPECT_FALSE(m->IsFeatureOn("a", false)) << "names are case-sensitive";
+  EXPECT_EQ(m->GetFeatureOption("c"), "");
   EXPECT_EQ(m->GetFeatureOption("C"), "1");
   EXPECT_EQ(m->GetFeatureOption("Missing"), "");
 }

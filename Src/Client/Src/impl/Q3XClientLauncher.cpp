@@ -158,6 +158,8 @@ TQ3XCaptionObserver::TQ3XCaptionObserver(std::string AAppName, Ptr<IQ3XStageView
       FConnectInfos(std::move(AConnectInfos)),
       FGetMeetingFullInfos(std::move(AGetMeetingFullInfos)) {}
 
+// The answers reach this object through weak method observers: detaching
+// the calls first keeps a late answer from reaching it.
 TQ3XCaptionObserver::~TQ3XCaptionObserver() { FPendingOperations->Unlink(); }
 
 void TQ3XCaptionObserver::Update(const IInterfacePtr& ASubject) {
@@ -168,7 +170,7 @@ void TQ3XCaptionObserver::Update(const IInterfacePtr& ASubject) {
   if (service->GetConnected() && FConnectInfos && !FConnectInfos->GetIsAnonymous() && FGetMeetingFullInfos)
     if (Ptr<IQ3XAsyncServiceOperation> call = FGetMeetingFullInfos(service->GetMeetingId()))
       FPendingOperations->Start(call,
-                                Method2Observer(this, &TQ3XCaptionObserver::Update_GetMeetingFullInfos));
+                                Method2WeakObserver(this, &TQ3XCaptionObserver::Update_GetMeetingFullInfos));
   if (FStageView) FStageView->SetCaption(FAppName);
 }
 
