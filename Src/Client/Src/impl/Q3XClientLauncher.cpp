@@ -285,6 +285,7 @@ void TVexloClientLauncherForm::FormDestroy() {
   FWeakObserver = nullptr;
   Ptr<IQ3XApplicationContext> context = LauncherContextSlot();
   if (!context) return;
+  // The silent-mode context goes here first, before the user interface.
   DestroyUIFramework(context);
   if (auto* full = dynamic_cast<TQ3XApplicationContext*>(context.get())) full->Clear();
   LauncherParametersSlot() = nullptr;
