@@ -425,7 +425,13 @@ TEST(ConnectByPinCommandsTest, AMissingModalityManagerFailsTheCommandBeforeTheDi
 class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  bool GetConnected() override { return false; }
+  int64_t GetMeetingId() override { return 0; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { Writer = AWriter; }
+  void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
+  void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
   Ptr<IQ3XOutputWriter> Writer;
 };
 
