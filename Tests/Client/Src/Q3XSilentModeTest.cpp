@@ -16,6 +16,7 @@
 #include "Packages/Logging/Q3XLoggingToConsole.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XTestLogHook.h"
 #include "UI/Q3XStageController.h"

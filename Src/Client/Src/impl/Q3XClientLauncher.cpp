@@ -1,4 +1,5 @@
 #include "Client/Src/Q3XClientLauncher.h"
+#include "Client/Src/Q3XSilentModeContext.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -194,8 +195,9 @@ bool BuildApplicationContext() {
   Ptr<IQ3XClientConfig> config = ClientConfig();
   Q3X_ASSERT(config != nullptr, "cfg");
   SetLanguage(LanguageFromConfigIndex(config->GetLanguage()));
-  // The silent-mode context (the standard-input commands) comes here, after
-  // the language and before the user interface.
+  // The standard-input commands, after the language and before the user
+  // interface.
+  if (parameters->SilentMode()) CreateSilentModeContext(context, parameters);
   return true;
 }
 
@@ -285,7 +287,10 @@ void TVexloClientLauncherForm::FormDestroy() {
   FWeakObserver = nullptr;
   Ptr<IQ3XApplicationContext> context = LauncherContextSlot();
   if (!context) return;
-  // The silent-mode context goes here first, before the user interface.
+  // The silent-mode context goes first, before the user interface.
+  if (TQ3XClientLaunchParameters* parameters = LauncherParametersSlot();
+      parameters && parameters->SilentMode())
+    DestroySilentModeContext(context);
   DestroyUIFramework(context);
   if (auto* full = dynamic_cast<TQ3XApplicationContext*>(context.get())) full->Clear();
   LauncherParametersSlot() = nullptr;
