@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncActivityServiceREST, IQ3XAsyncActivityServiceREST, rest::IQ3XActivityServiceREST,
-                     Q3X_ASYNC_ACTIVITY_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncActivityServiceREST, IQ3XAsyncActivityServiceREST,
+                     rest::IQ3XActivityServiceREST, Q3X_ASYNC_ACTIVITY_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncDeviceTokenServiceREST, IQ3XAsyncDeviceTokenServiceREST, rest::IQ3XDeviceTokenServiceREST,
-                     Q3X_ASYNC_DEVICE_TOKEN_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncDeviceTokenServiceREST, IQ3XAsyncDeviceTokenServiceREST,
+                     rest::IQ3XDeviceTokenServiceREST, Q3X_ASYNC_DEVICE_TOKEN_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

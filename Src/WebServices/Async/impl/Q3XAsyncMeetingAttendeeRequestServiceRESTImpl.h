@@ -7,7 +7,8 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncMeetingAttendeeRequestServiceREST, IQ3XAsyncMeetingAttendeeRequestServiceREST, rest::IQ3XMeetingAttendeeRequestServiceREST,
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncMeetingAttendeeRequestServiceREST, IQ3XAsyncMeetingAttendeeRequestServiceREST,
+                     rest::IQ3XMeetingAttendeeRequestServiceREST,
                      Q3X_ASYNC_MEETING_ATTENDEE_REQUEST_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -36,13 +36,15 @@ std::string ExpandServerURI(const std::string& AServerURI, const std::string& AQ
   const std::string server = parts.Port.empty() ? parts.Host : parts.Host + ":" + parts.Port;
   std::string out;
   size_t from = 0;
-  for (size_t at; (at = AServerURI.find(placeholder, from)) != std::string::npos; from = at + placeholder.size())
+  for (size_t at; (at = AServerURI.find(placeholder, from)) != std::string::npos;
+       from = at + placeholder.size())
     out.append(AServerURI, from, at - from).append(server);
   return out.append(AServerURI, from, std::string::npos);
 }
 
 void TQ3XAsyncRESTServiceBase::DoSetup(const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                                       const Ptr<IQ3XJX2RequestInfos>& AHeaders, const std::string& AServerURI) {
+                                       const Ptr<IQ3XJX2RequestInfos>& AHeaders,
+                                       const std::string& AServerURI) {
   Q3X_ASSERT(AConnectInfos, "ci");
   // Prepared before it is published, so that no running call sees it half
   // done.

@@ -103,16 +103,16 @@ class TQ3XAsyncRESTService : public TQ3XAsyncRESTServiceBase, public virtual IWr
 // returns).
 #define Q3X_ASYNC_REST_ENDPOINT_OVERRIDE(NAME, VERB, PATH, RESULT) \
   ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) override;
-#define Q3X_ASYNC_REST_ENDPOINT_DEFINITION(CLASS, NAME, RESULT)                                     \
-  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> CLASS::NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) {         \
-    return Forward<::q3x::async_rest::RESULT>(&TClient::NAME, AReqInfo, AReq);                      \
+#define Q3X_ASYNC_REST_ENDPOINT_DEFINITION(CLASS, NAME, RESULT)                              \
+  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> CLASS::NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) { \
+    return Forward<::q3x::async_rest::RESULT>(&TClient::NAME, AReqInfo, AReq);               \
   }
 
 // A wrapper class over one table.
-#define Q3X_ASYNC_REST_CLASS(CLASS, INTF, CLIENT, TABLE)                                       \
-  class CLASS final : public ::q3x::TQ3XAsyncRESTService<INTF, CLIENT> {                       \
-   public:                                                                                     \
-    using ::q3x::TQ3XAsyncRESTService<INTF, CLIENT>::TQ3XAsyncRESTService;                     \
-    Q3X_CLASS_NAME(CLASS)                                                                      \
-    TABLE(Q3X_ASYNC_REST_ENDPOINT_OVERRIDE)                                                    \
+#define Q3X_ASYNC_REST_CLASS(CLASS, INTF, CLIENT, TABLE)                   \
+  class CLASS final : public ::q3x::TQ3XAsyncRESTService<INTF, CLIENT> {   \
+   public:                                                                 \
+    using ::q3x::TQ3XAsyncRESTService<INTF, CLIENT>::TQ3XAsyncRESTService; \
+    Q3X_CLASS_NAME(CLASS)                                                  \
+    TABLE(Q3X_ASYNC_REST_ENDPOINT_OVERRIDE)                                \
   };

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncStatisticServiceREST, IQ3XAsyncStatisticServiceREST, rest::IQ3XStatisticServiceREST,
-                     Q3X_ASYNC_STATISTIC_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncStatisticServiceREST, IQ3XAsyncStatisticServiceREST,
+                     rest::IQ3XStatisticServiceREST, Q3X_ASYNC_STATISTIC_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncUserserverQSVServiceREST, IQ3XAsyncUserserverQSVServiceREST, rest::IQ3XUserserverQSVServiceREST,
-                     Q3X_ASYNC_USERSERVER_QSV_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncUserserverQSVServiceREST, IQ3XAsyncUserserverQSVServiceREST,
+                     rest::IQ3XUserserverQSVServiceREST, Q3X_ASYNC_USERSERVER_QSV_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspaceFilesServiceREST, IQ3XAsyncWorkspaceFilesServiceREST, rest::IQ3XWorkspaceFilesServiceREST,
-                     Q3X_ASYNC_WORKSPACE_FILES_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspaceFilesServiceREST, IQ3XAsyncWorkspaceFilesServiceREST,
+                     rest::IQ3XWorkspaceFilesServiceREST, Q3X_ASYNC_WORKSPACE_FILES_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspaceServiceREST, IQ3XAsyncWorkspaceServiceREST, rest::IQ3XWorkspaceServiceREST,
-                     Q3X_ASYNC_WORKSPACE_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspaceServiceREST, IQ3XAsyncWorkspaceServiceREST,
+                     rest::IQ3XWorkspaceServiceREST, Q3X_ASYNC_WORKSPACE_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

@@ -7,7 +7,7 @@
 
 namespace q3x {
 
-Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspacemembersServiceREST, IQ3XAsyncWorkspacemembersServiceREST, rest::IQ3XWorkspacemembersServiceREST,
-                     Q3X_ASYNC_WORKSPACEMEMBERS_SERVICE_REST_ENDPOINTS)
+Q3X_ASYNC_REST_CLASS(TQ3XAsyncWorkspacemembersServiceREST, IQ3XAsyncWorkspacemembersServiceREST,
+                     rest::IQ3XWorkspacemembersServiceREST, Q3X_ASYNC_WORKSPACEMEMBERS_SERVICE_REST_ENDPOINTS)
 
 }  // namespace q3x

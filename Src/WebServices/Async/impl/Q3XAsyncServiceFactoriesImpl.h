@@ -1,0 +1,67 @@
+// The async service factories, one class per service, each made from one
+// row: the factory class, the facade class it creates, the facade's
+// interface, the web-service factory class of the service and the base
+// (TQ3XAbstractAsyncServiceFactoryNoCredentialsImpl for the version
+// service only). Each class only overrides CreateAsyncService with
+// CreateAsyncServiceOf over its two classes.
+#pragma once
+
+#include "WebServices/Async/impl/Q3XAsyncServiceFactoryImpl.h"
+
+#define Q3X_ASYNC_REST_SERVICE_FACTORIES(X)                                                             \
+  X(TQ3XAsyncActivityServiceRESTFactoryImpl, TQ3XAsyncActivityServiceREST, IQ3XAsyncActivityServiceREST, \
+    TQ3XActivityServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                            \
+  X(TQ3XAsyncCaptchaServiceRESTFactoryImpl, TQ3XAsyncCaptchaServiceREST, IQ3XAsyncCaptchaServiceREST,    \
+    TQ3XCaptchaServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                             \
+  X(TQ3XAsyncContactServiceRESTFactoryImpl, TQ3XAsyncContactServiceREST, IQ3XAsyncContactServiceREST,    \
+    TQ3XContactServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                             \
+  X(TQ3XAsyncDeviceTokenServiceRESTFactoryImpl, TQ3XAsyncDeviceTokenServiceREST,                         \
+    IQ3XAsyncDeviceTokenServiceREST, TQ3XDeviceTokenServiceRESTFactoryImpl,                              \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncEventServiceRESTFactoryImpl, TQ3XAsyncEventServiceREST, IQ3XAsyncEventServiceREST,          \
+    TQ3XEventServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                               \
+  X(TQ3XAsyncLoginServiceRESTFactoryImpl, TQ3XAsyncLoginServiceREST, IQ3XAsyncLoginServiceREST,          \
+    TQ3XLoginServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                               \
+  X(TQ3XAsyncMeetingServiceRESTFactoryImpl, TQ3XAsyncMeetingServiceREST, IQ3XAsyncMeetingServiceREST,    \
+    TQ3XMeetingServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                             \
+  X(TQ3XAsyncMeetingAttendeeRequestServiceRESTFactoryImpl, TQ3XAsyncMeetingAttendeeRequestServiceREST,   \
+    IQ3XAsyncMeetingAttendeeRequestServiceREST, TQ3XMeetingAttendeeRequestServiceRESTFactoryImpl,        \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncSettingServiceRESTFactoryImpl, TQ3XAsyncSettingServiceREST, IQ3XAsyncSettingServiceREST,    \
+    TQ3XSettingServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                             \
+  X(TQ3XAsyncSignUpServiceRESTFactoryImpl, TQ3XAsyncSignUpServiceREST, IQ3XAsyncSignUpServiceREST,       \
+    TQ3XSignUpServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                              \
+  X(TQ3XAsyncStatisticServiceRESTFactoryImpl, TQ3XAsyncStatisticServiceREST,                             \
+    IQ3XAsyncStatisticServiceREST, TQ3XStatisticServiceRESTFactoryImpl,                                  \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncUserServiceRESTFactoryImpl, TQ3XAsyncUserServiceREST, IQ3XAsyncUserServiceREST,             \
+    TQ3XUserServiceRESTFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                                \
+  X(TQ3XAsyncUserserverQSVServiceRESTFactoryImpl, TQ3XAsyncUserserverQSVServiceREST,                     \
+    IQ3XAsyncUserserverQSVServiceREST, TQ3XUserserverQSVServiceRESTFactoryImpl,                          \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncWorkspaceServiceRESTFactoryImpl, TQ3XAsyncWorkspaceServiceREST,                             \
+    IQ3XAsyncWorkspaceServiceREST, TQ3XWorkspaceServiceRESTFactoryImpl,                                  \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncWorkspacemembersServiceRESTFactoryImpl, TQ3XAsyncWorkspacemembersServiceREST,               \
+    IQ3XAsyncWorkspacemembersServiceREST, TQ3XWorkspacemembersServiceRESTFactoryImpl,                    \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                 \
+  X(TQ3XAsyncWorkspaceFilesServiceRESTFactoryImpl, TQ3XAsyncWorkspaceFilesServiceREST,                   \
+    IQ3XAsyncWorkspaceFilesServiceREST, TQ3XWorkspaceFilesServiceRESTFactoryImpl,                        \
+    TQ3XAbstractAsyncServiceFactoryImpl)
+
+// Every row.
+#define Q3X_ASYNC_SERVICE_FACTORIES(X) Q3X_ASYNC_REST_SERVICE_FACTORIES(X)
+
+#define Q3X_ASYNC_SERVICE_FACTORY_CLASS(FACTORY, FACADE, INTF, WSFACTORY, BASE) \
+  class FACTORY final : public BASE {                                          \
+   public:                                                                     \
+    using BASE::BASE;                                                          \
+    Q3X_CLASS_NAME(FACTORY)                                                    \
+    ::q3x::Ptr<::q3x::IQ3XAsyncService> CreateAsyncService() override;        \
+  };
+
+namespace q3x {
+
+Q3X_ASYNC_SERVICE_FACTORIES(Q3X_ASYNC_SERVICE_FACTORY_CLASS)
+
+}  // namespace q3x
