@@ -120,8 +120,9 @@ void BM_AsyncRestWrapper_OpensslSTimeNew(benchmark::State& state) {
     state.SkipWithError("nginx over TLS did not start");
     return;
   }
-  const std::string command = "openssl s_time -connect 127.0.0.1:" + std::to_string(Peer().Nginx.HttpsPort()) +
-                              " -new -time 2 2>/dev/null";
+  const std::string command =
+      "openssl s_time -connect 127.0.0.1:" + std::to_string(Peer().Nginx.HttpsPort()) +
+      " -new -time 2 2>/dev/null";
   const std::regex real(R"((\d+) connections in (\d+) real seconds)");
   double perSecond = 0;
   for (auto _ : state) {
@@ -150,7 +151,7 @@ void BM_AsyncRestWrapper_CurlKeepAlive(benchmark::State& state) {
     std::ofstream f(config);
     for (int i = 0; i < kCurlBatch; ++i) f << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
   }
-  const std::string command = "curl -sf --capath " + Peer().Tls.CA.TrustDir() + " -K " + config;
+  const std::string command = "curl -sf --cacert " + Peer().Tls.CA.Folder() + "/root.pem -K " + config;
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("curl failed");
