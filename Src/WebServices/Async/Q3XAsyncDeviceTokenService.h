@@ -10,8 +10,9 @@
 
 namespace q3x {
 
-#define Q3X_ASYNC_DEVICE_TOKEN_SERVICE(X) \
-  X(SendToken, SendToken, IQ3XDeviceTokenWebService, SendToken, True, "ws", (TDeviceType ADeviceType, const std::string& AToken), (ADeviceType, AToken))
+#define Q3X_ASYNC_DEVICE_TOKEN_SERVICE(X)                                   \
+  X(SendToken, SendToken, IQ3XDeviceTokenWebService, SendToken, True, "ws", \
+    (TDeviceType ADeviceType, const std::string& AToken), (ADeviceType, AToken))
 
 struct IQ3XAsyncDeviceTokenService : virtual IQ3XAsyncService {
   Q3X_INTERFACE(IQ3XAsyncDeviceTokenService, IQ3XAsyncService, "{1C04361E-E5D7-4EE2-B60C-861D8107BB74}")

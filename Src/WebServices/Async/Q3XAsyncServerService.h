@@ -11,10 +11,12 @@
 
 namespace q3x {
 
-#define Q3X_ASYNC_SERVER_SERVICE(X) \
-  X(GetServers, GetServers, IQ3XServerWebService, GetServers, StringArray, "ws", (), ()) \
-  X(SetPreferredQSV, SetPreferredQSV, IQ3XServerWebService, SetPreferredQSV, Success, "s", (const std::string& APreferredQSV), (APreferredQSV)) \
-  X(SetListPingableQSV, SetListPingableQSV, IQ3XServerWebService, setListPingableQSV, Success, "", (const Ptr<IQ3XInterfaceList>& APingableList), (APingableList))
+#define Q3X_ASYNC_SERVER_SERVICE(X)                                                                \
+  X(GetServers, GetServers, IQ3XServerWebService, GetServers, StringArray, "ws", (), ())           \
+  X(SetPreferredQSV, SetPreferredQSV, IQ3XServerWebService, SetPreferredQSV, Success, "s",         \
+    (const std::string& APreferredQSV), (APreferredQSV))                                           \
+  X(SetListPingableQSV, SetListPingableQSV, IQ3XServerWebService, setListPingableQSV, Success, "", \
+    (const Ptr<IQ3XInterfaceList>& APingableList), (APingableList))
 
 struct IQ3XAsyncServerService : virtual IQ3XAsyncService {
   Q3X_INTERFACE(IQ3XAsyncServerService, IQ3XAsyncService, "{4EF96490-4507-42AB-8E64-85F67E3DD450}")

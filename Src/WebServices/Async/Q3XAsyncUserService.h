@@ -12,12 +12,16 @@
 
 namespace q3x {
 
-#define Q3X_ASYNC_USER_SERVICE(X) \
-  X(GetMyUserInfos, GetMyUserInfos, IQ3XUserWebService, GetMyUserInfos, Result, "s", (), ()) \
-  X(AddUser, AddUser, IQ3XUserWebService, AddUser, Success, "s", (const IQ3XUserBaseInfosPtr& AUserInfos), (AUserInfos)) \
-  X(GetUserInfosIfExists, GetUserInfosIfExists, IQ3XUserWebService, GetUserInfosIfExists, ResultOrSuccess, "s", (const std::string& AEmail), (AEmail)) \
-  X(UpdateMyOnlineStatus, UpdateMyOnlineStatus, IQ3XUserWebService, UpdateMyOnlineStatus, Success, "s", (UserOnlineStatusType AOnlineStatus), (AOnlineStatus)) \
-  X(UpdateUser, UpdateUser, IQ3XUserWebService, UpdateUser, Success, "s", (const IQ3XUserEditingInfosPtr& AUserEditingInfos), (AUserEditingInfos))
+#define Q3X_ASYNC_USER_SERVICE(X)                                                                          \
+  X(GetMyUserInfos, GetMyUserInfos, IQ3XUserWebService, GetMyUserInfos, Result, "s", (), ())               \
+  X(AddUser, AddUser, IQ3XUserWebService, AddUser, Success, "s", (const IQ3XUserBaseInfosPtr& AUserInfos), \
+    (AUserInfos))                                                                                          \
+  X(GetUserInfosIfExists, GetUserInfosIfExists, IQ3XUserWebService, GetUserInfosIfExists, ResultOrSuccess, \
+    "s", (const std::string& AEmail), (AEmail))                                                            \
+  X(UpdateMyOnlineStatus, UpdateMyOnlineStatus, IQ3XUserWebService, UpdateMyOnlineStatus, Success, "s",    \
+    (UserOnlineStatusType AOnlineStatus), (AOnlineStatus))                                                 \
+  X(UpdateUser, UpdateUser, IQ3XUserWebService, UpdateUser, Success, "s",                                  \
+    (const IQ3XUserEditingInfosPtr& AUserEditingInfos), (AUserEditingInfos))
 
 struct IQ3XAsyncUserService : virtual IQ3XAsyncService {
   Q3X_INTERFACE(IQ3XAsyncUserService, IQ3XAsyncService, "{B5C90B59-1257-4812-B6C3-DC99F44D3E1E}")

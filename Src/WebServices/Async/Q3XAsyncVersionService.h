@@ -10,9 +10,10 @@
 
 namespace q3x {
 
-#define Q3X_ASYNC_VERSION_SERVICE(X) \
+#define Q3X_ASYNC_VERSION_SERVICE(X)                                                                \
   X(GetVersionInfos, GetVersionInfos, IQ3XVersionWebService, GetVersionInfos, Result, "ws", (), ()) \
-  X(GetVersionInfosForPlatform, GetVersionInfosForPlatform, IQ3XVersionWebService, GetVersionInfosForPlatform, Result, "ws", (const std::string& APlatform), (APlatform))
+  X(GetVersionInfosForPlatform, GetVersionInfosForPlatform, IQ3XVersionWebService,                  \
+    GetVersionInfosForPlatform, Result, "ws", (const std::string& APlatform), (APlatform))
 
 struct IQ3XAsyncVersionService : virtual IQ3XAsyncService {
   Q3X_INTERFACE(IQ3XAsyncVersionService, IQ3XAsyncService, "{960DEEBB-5DC0-4D92-B8DE-A342DDC43CF4}")

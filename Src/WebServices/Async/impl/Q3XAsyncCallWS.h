@@ -62,15 +62,16 @@ IInterfacePtr AnswerOf(R&& AResult) {
     return IInterfacePtr(Ptr<IQ3XInt64>(Make<TQ3XInt64>(static_cast<int64_t>(AResult))));
   } else {
     static_assert(Kind == TQ3XCallAnswer::StringArray, "this answer is for methods without a result");
-    return IInterfacePtr(Ptr<IQ3XStringDynArray>(
-        Make<TQ3XStringDynArray>(std::make_shared<const std::vector<std::string>>(std::forward<R>(AResult)))));
+    return IInterfacePtr(Ptr<IQ3XStringDynArray>(Make<TQ3XStringDynArray>(
+        std::make_shared<const std::vector<std::string>>(std::forward<R>(AResult)))));
   }
 }
 
 // Converts AService to the method's client, calls the method with AFields
 // and answers as Kind says.
 template <auto Method, TQ3XCallAnswer Kind>
-IInterfacePtr Invoke(const Ptr<IQ3XWebService>& AService, typename TClientMethod<decltype(Method)>::Fields& AFields) {
+IInterfacePtr Invoke(const Ptr<IQ3XWebService>& AService,
+                     typename TClientMethod<decltype(Method)>::Fields& AFields) {
   using TMethod = TClientMethod<decltype(Method)>;
   const Ptr<typename TMethod::Client> client = As<typename TMethod::Client>(AService);
   if constexpr (std::is_void_v<typename TMethod::Result>) {
@@ -82,7 +83,8 @@ IInterfacePtr Invoke(const Ptr<IQ3XWebService>& AService, typename TClientMethod
     else
       return IInterfacePtr(Ptr<IQ3XWebServiceSuccess>(Make<TQ3XWebServiceSuccess>()));
   } else {
-    return AnswerOf<Kind>(std::apply([&](auto&... AField) { return (client.get()->*Method)(AField...); }, AFields));
+    return AnswerOf<Kind>(
+        std::apply([&](auto&... AField) { return (client.get()->*Method)(AField...); }, AFields));
   }
 }
 
@@ -126,19 +128,19 @@ Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
 // The call class of a row: TQ3XCallWS_<CALL>, whose declared name is what
 // the operation-list log prints. An empty TAG asserts the service without
 // a tag of its own.
-#define Q3X_ASYNC_CALL_CLASS(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS)                 \
-  class TQ3XCallWS_##CALL final                                                                                \
-      : public ::q3x::async_call::TQ3XWSCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> {          \
-   public:                                                                                                     \
-    using TQ3XWSCall::TQ3XWSCall;                                                                              \
-    Q3X_CLASS_NAME(TQ3XCallWS_##CALL)                                                                          \
-    ::q3x::IInterfacePtr CallWS(const ::q3x::Ptr<::q3x::IQ3XWebService>& AService) override {                  \
-      if constexpr (sizeof(TAG) > 1)                                                                           \
-        Q3X_ASSERT(AService, TAG);                                                                             \
-      else                                                                                                     \
-        Q3X_ASSERT(AService);                                                                                  \
-      return Run(AService);                                                                                    \
-    }                                                                                                          \
+#define Q3X_ASYNC_CALL_CLASS(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS)          \
+  class TQ3XCallWS_##CALL final                                                                       \
+      : public ::q3x::async_call::TQ3XWSCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> { \
+   public:                                                                                            \
+    using TQ3XWSCall::TQ3XWSCall;                                                                     \
+    Q3X_CLASS_NAME(TQ3XCallWS_##CALL)                                                                 \
+    ::q3x::IInterfacePtr CallWS(const ::q3x::Ptr<::q3x::IQ3XWebService>& AService) override {         \
+      if constexpr (sizeof(TAG) > 1)                                                                  \
+        Q3X_ASSERT(AService, TAG);                                                                    \
+      else                                                                                            \
+        Q3X_ASSERT(AService);                                                                         \
+      return Run(AService);                                                                           \
+    }                                                                                                 \
   };
 
 // The facade method of a row over its call class: a new operation, not
@@ -149,10 +151,10 @@ Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
   }
 
 // The facade method of a row over a closure call.
-#define Q3X_ASYNC_DEFINE_CLOSURE(CLASS, METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS)    \
-  Ptr<IQ3XAsyncServiceOperation> CLASS::METHOD PARAMS {                                                    \
-    return CreateOperation(                                                                                \
-        ::q3x::async_call::ClosureCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> ARGS);       \
+#define Q3X_ASYNC_DEFINE_CLOSURE(CLASS, METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
+  Ptr<IQ3XAsyncServiceOperation> CLASS::METHOD PARAMS {                                                 \
+    return CreateOperation(                                                                             \
+        ::q3x::async_call::ClosureCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> ARGS);    \
   }
 
 }  // namespace q3x
