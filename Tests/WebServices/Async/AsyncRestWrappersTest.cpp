@@ -63,8 +63,8 @@ class TDirectRetrieverFactory final : public TInterfacedObject, public IQ3XProxy
   }
 };
 
-using TMakeFactory = std::function<Ptr<IQ3XAsyncServiceFactory>(const Ptr<IQ3XProxySettingsCache>&,
-                                                                const Ptr<IQ3XProxySettingsRetrieverFactory>&)>;
+using TMakeFactory = std::function<Ptr<IQ3XAsyncServiceFactory>(
+    const Ptr<IQ3XProxySettingsCache>&, const Ptr<IQ3XProxySettingsRetrieverFactory>&)>;
 using TEndpointCall = std::function<Ptr<IQ3XAsyncServiceOperation>(
     const Ptr<IQ3XAsyncService>&, const Ptr<IQ3XJX2RequestInfos>&, const Ptr<IJX2>&)>;
 using TSetupCall = std::function<void(const Ptr<IQ3XAsyncService>&, const Ptr<IQ3XConnectInfos>&,
@@ -86,22 +86,22 @@ struct TWrapperTable {
   std::vector<TEndpointRow> Rows;
 };
 
-#define Q3X_TEST_ENDPOINT_ROW(NAME, VERB, PATH, RESULT)                                        \
-  TEndpointRow{#NAME, #VERB, PATH, #RESULT,                                                    \
+#define Q3X_TEST_ENDPOINT_ROW(NAME, VERB, PATH, RESULT)                                            \
+  TEndpointRow{#NAME, #VERB, PATH, #RESULT,                                                        \
                [](const Ptr<IQ3XAsyncService>& AWrapper, const Ptr<IQ3XJX2RequestInfos>& AReqInfo, \
                   const Ptr<IJX2>& AReq) { return As<TIntf>(AWrapper)->NAME(AReqInfo, AReq); }},
-#define Q3X_TEST_WRAPPER_TABLE(FACTORY, INTF, TABLE)                                           \
-  [] {                                                                                         \
-    using TIntf = INTF;                                                                        \
-    return TWrapperTable{                                                                      \
-        #FACTORY,                                                                              \
-        [](const auto& ACache, const auto& ARetrieverFactory) -> Ptr<IQ3XAsyncServiceFactory> { \
-          return MakeAs<IQ3XAsyncServiceFactory, FACTORY>(ACache, ARetrieverFactory);          \
-        },                                                                                     \
+#define Q3X_TEST_WRAPPER_TABLE(FACTORY, INTF, TABLE)                                                  \
+  [] {                                                                                                \
+    using TIntf = INTF;                                                                               \
+    return TWrapperTable{                                                                             \
+        #FACTORY,                                                                                     \
+        [](const auto& ACache, const auto& ARetrieverFactory) -> Ptr<IQ3XAsyncServiceFactory> {       \
+          return MakeAs<IQ3XAsyncServiceFactory, FACTORY>(ACache, ARetrieverFactory);                 \
+        },                                                                                            \
         [](const auto& AWrapper, const auto& AConnectInfos, const auto& AHeaders, const auto& AURI) { \
-          As<TIntf>(AWrapper)->Setup(AConnectInfos, AHeaders, AURI);                           \
-        },                                                                                     \
-        {TABLE(Q3X_TEST_ENDPOINT_ROW)}};                                                       \
+          As<TIntf>(AWrapper)->Setup(AConnectInfos, AHeaders, AURI);                                  \
+        },                                                                                            \
+        {TABLE(Q3X_TEST_ENDPOINT_ROW)}};                                                              \
   }()
 
 // Every wrapper, from the tables the wrappers are written from.
@@ -139,7 +139,8 @@ const std::vector<TWrapperTable>& WrapperTables() {
       Q3X_TEST_WRAPPER_TABLE(TQ3XAsyncWorkspacemembersServiceRESTFactoryImpl,
                              IQ3XAsyncWorkspacemembersServiceREST,
                              Q3X_ASYNC_WORKSPACEMEMBERS_SERVICE_REST_ENDPOINTS),
-      Q3X_TEST_WRAPPER_TABLE(TQ3XAsyncWorkspaceFilesServiceRESTFactoryImpl, IQ3XAsyncWorkspaceFilesServiceREST,
+      Q3X_TEST_WRAPPER_TABLE(TQ3XAsyncWorkspaceFilesServiceRESTFactoryImpl,
+                             IQ3XAsyncWorkspaceFilesServiceREST,
                              Q3X_ASYNC_WORKSPACE_FILES_SERVICE_REST_ENDPOINTS),
   };
   return tables;
@@ -149,8 +150,9 @@ const std::vector<TWrapperTable>& WrapperTables() {
 // target: one path segment, "/" encoded.
 const std::vector<std::tuple<std::string, std::string, std::string>>& PathValues() {
   static const std::vector<std::tuple<std::string, std::string, std::string>> values = {
-      {"entityUID", "e1", "e1"}, {"contactEmail", "c@x", "c@x"}, {"uid", "U1", "U1"},
-      {"id", "i1", "i1"},        {"requestId", "r1", "r1"},      {"platform", "Linux", "Linux"},
+      {"entityUID", "e1", "e1"},     {"contactEmail", "c@x", "c@x"},
+      {"uid", "U1", "U1"},           {"id", "i1", "i1"},
+      {"requestId", "r1", "r1"},     {"platform", "Linux", "Linux"},
       {"email", "a/b@x", "a%2Fb@x"}, {"fileUid", "f1", "f1"},
   };
   return values;
@@ -301,9 +303,11 @@ TEST_F(AsyncRestWrappers, SetupFillsAnEmptyBaseURIFromTheServerAddressOnly) {
     const char* Base;
   } cases[] = {
       {"https://127.0.0.1:8443/meet/", "", KAsyncRESTServerURI, "https://127.0.0.1:8443/meet/services/json"},
-      {"https://qmds.example.org/meet/", "", KAsyncRESTServerURI, "https://qmds.example.org/meet/services/json"},
+      {"https://qmds.example.org/meet/", "", KAsyncRESTServerURI,
+       "https://qmds.example.org/meet/services/json"},
       {"https://user@[::1]:9443/meet/", "", KAsyncRESTServerURI, "https://[::1]:9443/meet/services/json"},
-      {"https://qmds.example.org", "", "https://{qmds-server}/a/{qmds-server}", "https://qmds.example.org/a/qmds.example.org"},
+      {"https://qmds.example.org", "", "https://{qmds-server}/a/{qmds-server}",
+       "https://qmds.example.org/a/qmds.example.org"},
       // Case-sensitive: another spelling stays as it is.
       {"https://qmds.example.org/", "", "https://{QMDS-server}/x", "https://{QMDS-server}/x"},
       // A base URI already set is kept, placeholder and all.
@@ -374,7 +378,8 @@ TEST_F(AsyncRestWrappers, RefusedAndFailedRequestsArriveInsideTheResponseObject)
   As<IQ3XAsyncActivityServiceREST>(activities)->Setup(Infos, nullptr, KAsyncRESTServerURI);
   auto path = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
   path->GetPath()->Add("entityUID", "e1");
-  const IInterfacePtr deleted = Run(As<IQ3XAsyncActivityServiceREST>(activities)->DeleteActivity(path, nullptr));
+  const IInterfacePtr deleted =
+      Run(As<IQ3XAsyncActivityServiceREST>(activities)->DeleteActivity(path, nullptr));
   EXPECT_EQ(ClassOf(deleted), "TQ3XJX2Response");
   ASSERT_TRUE(InfosOf(deleted));
   EXPECT_EQ(InfosOf(deleted)->GetStatusCode().AsInteger(), 204);
@@ -399,8 +404,8 @@ class TPairCheckingCaptchaClient final : public TInterfacedObject, public rest::
   Ptr<rest::ICaptchaDto> GetCaptcha(Q3X_REST_OPERATION_PARAMS) override {
     auto answer = MakeAs<rest::ICaptchaDto, rest::TCaptchaDto>();
     // Setup number n gives the address "n" and the base URI "https://n".
-    const bool paired =
-        AConnectInfos && ASvcInfo && ASvcInfo->GetBaseURI().ToString() == "https://" + AConnectInfos->GetQMDSAddress();
+    const bool paired = AConnectInfos && ASvcInfo &&
+                        ASvcInfo->GetBaseURI().ToString() == "https://" + AConnectInfos->GetQMDSAddress();
     answer->Setchallenge(paired ? "paired" : "torn");
     (void)AReqInfo;
     (void)AReq;
@@ -442,7 +447,8 @@ TEST_F(AsyncRestWrappers, CallsThatRaiseGiveTheObserverAnErrorObject) {
   EXPECT_TRUE(CacheKept());
 
   // A client of another service than the wrapper's.
-  const auto login = As<IQ3XAsyncLoginServiceREST>(WrapperOverCaptchaClients<TQ3XAsyncLoginServiceREST>(pool, Cache));
+  const auto login =
+      As<IQ3XAsyncLoginServiceREST>(WrapperOverCaptchaClients<TQ3XAsyncLoginServiceREST>(pool, Cache));
   login->Setup(Infos, nullptr, KAsyncRESTServerURI);
   error = Query<IQ3XWebServiceError>(Run(login->RefreshToken(nullptr, nullptr)));
   ASSERT_TRUE(error);

@@ -14,18 +14,31 @@
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "WebServices/Async/Q3XAsyncActivityServiceREST.h"
 #include "WebServices/Async/Q3XAsyncCaptchaServiceREST.h"
+#include "WebServices/Async/Q3XAsyncContactRESTService.h"
+#include "WebServices/Async/Q3XAsyncContactService.h"
 #include "WebServices/Async/Q3XAsyncContactServiceREST.h"
+#include "WebServices/Async/Q3XAsyncConversationService.h"
+#include "WebServices/Async/Q3XAsyncDeviceTokenService.h"
 #include "WebServices/Async/Q3XAsyncDeviceTokenServiceREST.h"
 #include "WebServices/Async/Q3XAsyncEventServiceREST.h"
+#include "WebServices/Async/Q3XAsyncFileService.h"
 #include "WebServices/Async/Q3XAsyncLoginServiceREST.h"
 #include "WebServices/Async/Q3XAsyncMeetingAttendeeRequestServiceREST.h"
+#include "WebServices/Async/Q3XAsyncMeetingService.h"
 #include "WebServices/Async/Q3XAsyncMeetingServiceREST.h"
+#include "WebServices/Async/Q3XAsyncMessageService.h"
+#include "WebServices/Async/Q3XAsyncPinCodeService.h"
+#include "WebServices/Async/Q3XAsyncServerService.h"
 #include "WebServices/Async/Q3XAsyncSettingServiceREST.h"
 #include "WebServices/Async/Q3XAsyncSignUpServiceREST.h"
 #include "WebServices/Async/Q3XAsyncStatisticServiceREST.h"
 #include "WebServices/Async/Q3XAsyncTestSupport.h"
+#include "WebServices/Async/Q3XAsyncTokenService.h"
+#include "WebServices/Async/Q3XAsyncUserService.h"
+#include "WebServices/Async/Q3XAsyncUserServiceEx.h"
 #include "WebServices/Async/Q3XAsyncUserServiceREST.h"
 #include "WebServices/Async/Q3XAsyncUserserverQSVServiceREST.h"
+#include "WebServices/Async/Q3XAsyncVersionService.h"
 #include "WebServices/Async/Q3XAsyncWorkspaceFilesServiceREST.h"
 #include "WebServices/Async/Q3XAsyncWorkspaceServiceREST.h"
 #include "WebServices/Async/Q3XAsyncWorkspacemembersServiceREST.h"
@@ -55,11 +68,11 @@ struct TFactoryRow {
   std::function<bool(const Ptr<IQ3XAsyncService>&)> Answers;
 };
 
-#define Q3X_TEST_FACTORY_ROW(FACTORY, FACADE, INTF, WSFACTORY, BASE)                          \
-  TFactoryRow{#FACTORY, #FACADE,                                                             \
+#define Q3X_TEST_FACTORY_ROW(FACTORY, FACADE, INTF, WSFACTORY, BASE)                                  \
+  TFactoryRow{#FACTORY, #FACADE,                                                                      \
               [](const auto& ACache, const auto& ARetrieverFactory) -> Ptr<IQ3XAsyncServiceFactory> { \
-                return MakeAs<IQ3XAsyncServiceFactory, FACTORY>(ACache, ARetrieverFactory);  \
-              },                                                                             \
+                return MakeAs<IQ3XAsyncServiceFactory, FACTORY>(ACache, ARetrieverFactory);           \
+              },                                                                                      \
               [](const Ptr<IQ3XAsyncService>& AFacade) { return Supports<INTF>(AFacade); }},
 
 const std::vector<TFactoryRow>& FactoryRows() {
@@ -87,6 +100,32 @@ TEST_F(AsyncServiceFactories, EachRowMakesANewFacadeOfItsClassAndInterface) {
   }
 }
 
+// The helper behind a facade, as its operations hold it.
+std::string HelperClassOf(const Ptr<IQ3XAsyncServiceOperation>& AOperation) {
+  const Ptr<IQ3XAsyncWebServiceManagerHelper> helper =
+      As<IQ3XAsyncWebServiceManagerHelperGetter>(AOperation)->GetHelper();
+  return ClassNameOf(dynamic_cast<const TObject*>(helper.get()));
+}
+
+TEST_F(AsyncServiceFactories, TheVersionFacadeGoesWithoutCredentialsAndTheUserFacadeIsBothUserFacades) {
+  const Ptr<IQ3XAsyncService> version =
+      MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncVersionServiceFactoryImpl>(Cache, RetrieverFactory)
+          ->CreateAsyncService();
+  EXPECT_EQ(HelperClassOf(As<IQ3XAsyncVersionService>(version)->GetVersionInfos()),
+            "TQ3XAsyncWebServiceManagerHelperImplEx");
+  const Ptr<IQ3XAsyncService> captcha =
+      MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncCaptchaServiceRESTFactoryImpl>(Cache, RetrieverFactory)
+          ->CreateAsyncService();
+  EXPECT_EQ(HelperClassOf(As<IQ3XAsyncCaptchaServiceREST>(captcha)->GetCaptcha(nullptr, nullptr)),
+            "TQ3XAsyncWebServiceManagerHelperImpl");
+
+  const Ptr<IQ3XAsyncService> user =
+      MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncUserServiceServiceFactoryImpl>(Cache, RetrieverFactory)
+          ->CreateAsyncService();
+  EXPECT_TRUE(Supports<IQ3XAsyncUserService>(user));
+  EXPECT_TRUE(Supports<IQ3XAsyncUserServiceEx>(user));
+}
+
 TEST_F(AsyncServiceFactories, TwoFacadesOfOneFactoryCallTheServerAtOnce) {
   test::TLoopbackTlsCA tls("Vexlo Async Factories Test", "asyncfactories");
   ASSERT_TRUE(tls.CA.Ok());
@@ -103,7 +142,8 @@ TEST_F(AsyncServiceFactories, TwoFacadesOfOneFactoryCallTheServerAtOnce) {
     if (changed.wait_for(l, std::chrono::seconds(20), [&] { return entered >= 2; })) ++sawBoth;
     l.unlock();
     AStream.Write(
-        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\n{}");
   });
   auto infos = CreateConnectInfos();
   infos->SetQMDSAddress(server.Url("/meet/"));
@@ -181,12 +221,13 @@ TEST_F(AsyncServiceFactories, OnlyTheFactoryWithoutCredentialsDropsThemAndKeepsT
       std::lock_guard g(GCreationsLock);
       GCreations.clear();
     }
-    const Ptr<TQ3XAsyncService> facade =
-        Ptr<TQ3XAsyncService>(dynamic_cast<TQ3XAsyncService*>(c.Make(Cache, RetrieverFactory)->CreateAsyncService().get()));
+    const Ptr<TQ3XAsyncService> facade = Ptr<TQ3XAsyncService>(
+        dynamic_cast<TQ3XAsyncService*>(c.Make(Cache, RetrieverFactory)->CreateAsyncService().get()));
     ASSERT_TRUE(facade);
     const auto run = [&] {
       auto observer = Make<TRecordingObserver>();
-      facade->CreateOperation(async_test::Call([](auto&) { return async_test::Text("done"); }))->Start(observer);
+      facade->CreateOperation(async_test::Call([](auto&) { return async_test::Text("done"); }))
+          ->Start(observer);
       ASSERT_TRUE(PumpUntil([&] { return !observer->Answers.empty(); }));
     };
     auto infos = CreateConnectInfos();

@@ -37,12 +37,13 @@ Ptr<IQ3XAsyncService> TQ3XAbstractAsyncServiceFactoryImpl::CreateAsyncServiceOf(
     TQ3XWebServiceFactoryClass AWebServiceFactoryClass, TQ3XAsyncServiceClass AAsyncServiceClass) {
   // Virtual: the factory without credentials makes its own kind of helper.
   const Ptr<IQ3XAsyncWebServiceManagerHelper> helper = CreateAsyncWSManagerHelper(AWebServiceFactoryClass);
-  return AAsyncServiceClass(
-      helper, MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(
-                  helper, GetWebserviceThreadPool()));
+  return AAsyncServiceClass(helper,
+                            MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(
+                                helper, GetWebserviceThreadPool()));
 }
 
-Ptr<IQ3XAsyncWebServiceManagerHelper> TQ3XAbstractAsyncServiceFactoryNoCredentialsImpl::CreateAsyncWSManagerHelper(
+Ptr<IQ3XAsyncWebServiceManagerHelper>
+TQ3XAbstractAsyncServiceFactoryNoCredentialsImpl::CreateAsyncWSManagerHelper(
     TQ3XWebServiceFactoryClass AWebServiceFactoryClass) {
   return CreateAsyncWSManagerHelperOf<TQ3XAsyncWebServiceManagerHelperImplEx>(AWebServiceFactoryClass);
 }

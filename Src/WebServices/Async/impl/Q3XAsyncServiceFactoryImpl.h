@@ -26,9 +26,9 @@ using TQ3XWebServiceFactoryClass = Ptr<IQ3XWebServiceFactory> (*)(
     const Ptr<IQ3XProxySettingsRetrieverFactory>& AProxySettingsRetrieverFactory);
 // The facade class of a service: a creator over a manager helper and an
 // operation factory.
-using TQ3XAsyncServiceClass = Ptr<IQ3XAsyncService> (*)(
-    const Ptr<IQ3XAsyncWebServiceManagerHelper>& AAsyncWSManagerHelper,
-    const Ptr<IQ3XAsyncServiceOperationFactory>& AOperationFactory);
+using TQ3XAsyncServiceClass =
+    Ptr<IQ3XAsyncService> (*)(const Ptr<IQ3XAsyncWebServiceManagerHelper>& AAsyncWSManagerHelper,
+                              const Ptr<IQ3XAsyncServiceOperationFactory>& AOperationFactory);
 
 template <class T>
 Ptr<IQ3XWebServiceFactory> WebServiceFactoryClassOf(
