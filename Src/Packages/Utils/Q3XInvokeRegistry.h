@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Packages/Utils/Q3XBase.h"
 
@@ -13,11 +14,15 @@ struct TInterfaceTypeInfo {
   std::string Name;
   TGUID Guid;
   std::string UnitName;
+  // The interface's methods, each as its name followed by its parameter
+  // list ("GetInfos(const std::string& AUID)"), in slot order; empty where
+  // the registering unit gives none.
+  std::vector<std::string> Methods;
 };
 
 template <Interface I>
 TInterfaceTypeInfo InterfaceTypeInfo(std::string_view AUnitName) {
-  return {std::string(I::InterfaceName), I::IID, std::string(AUnitName)};
+  return {std::string(I::InterfaceName), I::IID, std::string(AUnitName), {}};
 }
 
 class IQ3XInvokeRegistry {
