@@ -76,9 +76,33 @@
   X(TQ3XAsyncFileServiceFactoryImpl, TQ3XAsyncFileService, IQ3XAsyncFileService,                         \
     TQ3XFileWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)
 
+// The facades over the JSON services.
+#define Q3X_ASYNC_JSON_SERVICE_FACTORIES(X)                                                                 \
+  X(TQ3XAsyncActivitiesServiceFactoryImpl, TQ3XAsyncActivitiesService, IQ3XAsyncActivitiesService,          \
+    TQ3XActivitiesWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                               \
+  X(TQ3XAsyncStatisticsServiceFactoryImpl, TQ3XAsyncStatisticsService, IQ3XAsyncStatisticsService,          \
+    TQ3XStatisticsWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                               \
+  X(TQ3XAsyncUserRegistrationServiceFactoryImpl, TQ3XAsyncUserRegistrationService,                          \
+    IQ3XAsyncUserRegistrationService, TQ3XUserRegistrationWebServiceFactoryImpl,                            \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                    \
+  X(TQ3XAsyncMeetingAttendeeServiceFactoryImpl, TQ3XAsyncMeetingAttendeeService,                            \
+    IQ3XAsyncMeetingAttendeeService, TQ3XMeetingAttendeeWebServiceFactoryImpl,                              \
+    TQ3XAbstractAsyncServiceFactoryImpl)                                                                    \
+  X(TQ3XAsyncDelUserServiceFactoryImpl, TQ3XAsyncDelUserService, IQ3XAsyncDelUserService,                   \
+    TQ3XDelUserWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                                  \
+  X(TQ3XAsyncCaptchaServiceFactoryImpl, TQ3XAsyncCaptchaService, IQ3XAsyncCaptchaService,                   \
+    TQ3XCaptchaWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                                  \
+  X(TQ3XAsyncWorkspaceRESTServiceFactoryImpl, TQ3XAsyncWorkspaceRESTService, IQ3XAsyncWorkspaceRESTService, \
+    TQ3XWorkspaceRESTWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                            \
+  X(TQ3XAsyncEventRESTServiceFactoryImpl, TQ3XAsyncEventRESTService, IQ3XAsyncEventRESTService,             \
+    TQ3XEventRESTWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)                                \
+  X(TQ3XAsyncNimbrelServiceFactoryImpl, TQ3XAsyncNimbrelService, IQ3XAsyncNimbrelService,                   \
+    TQ3XNimbrelWebServiceFactoryImpl, TQ3XAbstractAsyncServiceFactoryImpl)
+
 // Every row.
 #define Q3X_ASYNC_SERVICE_FACTORIES(X) \
   Q3X_ASYNC_SOAP_SERVICE_FACTORIES(X)  \
+  Q3X_ASYNC_JSON_SERVICE_FACTORIES(X)  \
   Q3X_ASYNC_REST_SERVICE_FACTORIES(X)
 
 #define Q3X_ASYNC_SERVICE_FACTORY_CLASS(FACTORY, FACADE, INTF, WSFACTORY, BASE) \
