@@ -84,12 +84,13 @@ struct TRow {
   std::function<void(const IInterfacePtr&)> Check = {};
 };
 
-std::string RoutedPath(const std::string& ATarget) { return ATarget.substr(0, ATarget.find_first_of("?*")); }
+std::string RoutedPath(const std::string& ATarget) {
+  return ATarget.substr(0, ATarget.find_first_of("?*"));
+}
 
 Ptr<rest_activities::IActivity> Activity(const std::string& AEntityUID) {
-  return rest_activities::TActivity::Deserialize(
-      R"({"activityUID":"a","entityUID":")" + AEntityUID +
-      R"(","type":"POLL","creationDatetime":null,"readDatetime":null})");
+  return rest_activities::TActivity::Deserialize(R"({"activityUID":"a","entityUID":")" + AEntityUID +
+                                                 R"(","type":"POLL","creationDatetime":null,"readDatetime":null})");
 }
 
 Ptr<IStatistics> Record(const std::string& AMeetingId) {
@@ -101,11 +102,10 @@ Ptr<IStatistics> Record(const std::string& AMeetingId) {
 // A workspace member to add.
 Ptr<IQ3XInterfaceList> NewMember(const std::string& AEmail) {
   const IQ3XUserInfosPtr user = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
-      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, "First", "Last", "en",
-                                                   "UTC"),
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, "First", "Last", "en", "UTC"),
       1u, UserOnlineStatusType::ONLINE, nullptr, nullptr);
-  const IQ3XAttendeeInfosPtr a =
-      MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(user, false, false, TQ3XSetOfTQ3XRoleType{});
+  const IQ3XAttendeeInfosPtr a = MakeAs<IQ3XAttendeeInfos, TQ3XAttendeeInfos>(user, false, false,
+                                                                              TQ3XSetOfTQ3XRoleType{});
   a->UpdateOperations(TQ3XOperationStatus::ADDED);
   const Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   list->Add(a);
@@ -219,8 +219,8 @@ TEST_F(AsyncJsonFacades, Activities) {
            {"Delete", [&] { return f->Delete(Activity("e1")); }, "DELETE", KA + "/entity/e1", ""},
            {"Delete", [&] { return f->Delete(); }, "DELETE", KA, ""},
            {"SetRead", [&] { return f->SetRead(true); }, "PATCH", KA, ""},
-           {"SetRead", [&] { return f->SetRead(rest_activities::TActivities{Activity("e1")}, false); },
-            "PATCH", KA, ""},
+           {"SetRead", [&] { return f->SetRead(rest_activities::TActivities{Activity("e1")}, false); }, "PATCH",
+            KA, ""},
            {"SetRead", [&] { return f->SetRead(std::string("e1"), true); }, "PATCH", KA, ""},
        },
        4);
@@ -237,8 +237,8 @@ TEST_F(AsyncJsonFacades, Statistics) {
 TEST_F(AsyncJsonFacades, DelUserCaptchaAndUserRegistration) {
   const auto del = Facade<TQ3XAsyncDelUserService, TQ3XDelUserWebServiceFactoryImpl>();
   Walk({Q3X_ASYNC_DELUSER_METHODS(Q3X_TEST_SLOT)},
-       {{"SendPassword", [&] { return del->SendPassword(TQ3XSecureString("pw")); }, "POST",
-         KJ + "/users/me/delete", ""}},
+       {{"SendPassword", [&] { return del->SendPassword(TQ3XSecureString("pw")); }, "POST", KJ + "/users/me/delete",
+         ""}},
        0);
   const auto captcha = Facade<TQ3XAsyncCaptchaService, TQ3XCaptchaWebServiceFactoryImpl>();
   Walk({Q3X_ASYNC_CAPTCHA_METHODS(Q3X_TEST_SLOT)},
@@ -280,8 +280,7 @@ TEST_F(AsyncJsonFacades, MeetingAttendee) {
            {"PatchWaitingUserStatus",
             [&] { return f->PatchWaitingUserStatus("m1", WaitingUserStatus::APPROVED, "r1"); }, "PATCH",
             KM + "/attendees-requests", ""},
-           {"DeleteAttendees", [&] { return f->DeleteAttendees("m1", {"k1"}); }, "PATCH", KM + "/attendees",
-            ""},
+           {"DeleteAttendees", [&] { return f->DeleteAttendees("m1", {"k1"}); }, "PATCH", KM + "/attendees", ""},
            {"PatchAttendeesStatus",
             [&] { return f->PatchAttendeesStatus("m1", UserMeetingStatus::ATTENDEE, {"k1"}); }, "PATCH",
             KM + "/attendees", ""},
@@ -308,42 +307,37 @@ TEST_F(AsyncJsonFacades, WorkspaceREST) {
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_EQ(As<IQ3XAttendeeInfos>(list->Get(0))->GetUserInfos()->GetEmail(), "a@example.com");
   };
-  Walk(
-      {Q3X_ASYNC_WORKSPACEREST_METHODS(Q3X_TEST_SLOT)},
-      {
-          {"GetWorkspaces", [&] { return f->GetWorkspaces(); }, "GET", KW + "?limit=-1",
-           R"({"nextCursor":"","items":[{"uid":"a"}]})"},
-          {"GetWorkspacesInformations", [&] { return f->GetWorkspacesInformations(); }, "GET", KW + "/info",
-           R"({"totalUnreadMessages":12})"},
-          {"GetLoggedUser", [&] { return f->GetLoggedUser("w1"); }, "GET", KW + "/w1/logged-user",
-           R"({"isModerator":true,"isConnected":true,"firstName":"M","lastName":"E","email":"me@example.com",)"
-           R"("onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})"},
-          {"GetWorkspaceMeeting", [&] { return f->GetWorkspaceMeeting("w1"); }, "GET", KW + "/w1/meeting",
-           R"({"uniqueMeetingId":"u","meetingId":1,"creator":"c","isOrganizer":false,"isCall":false,)"
-           R"("audioOnly":true,"name":"n"})"},
-          {"GetWorkspaceMembers",
-           [&] { return f->GetWorkspaceMembers("w1"); },
-           "GET",
-           KW + "/w1/members?limit=-1",
-           R"({"nextCursor":"","items":[{"isModerator":false,"isConnected":false,"firstName":"F",)"
-           R"("lastName":"L","email":"a@example.com","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"}]})",
-           {},
-           members},
-          {"GetWorkspaceMessages", [&] { return f->GetWorkspaceMessages("w1"); }, "GET", KW + "/w1/messages",
-           R"({"anything":1})"},
-          {"CreateWorkspace", [&] { return f->CreateWorkspace(MakeAs<IWorkspace, TWorkspace>()); }, "POST",
-           KW, R"({"uid":"w9","name":"answer"})"},
-          {"UpdateMembers", [&] { return f->UpdateMembers("w1", NewMember("b@example.com")); }, "POST",
-           KW + "/w1/members", "{}"},
-          {"DeleteWorkspace", [&] { return f->DeleteWorkspace("w1"); }, "DELETE", KW + "/w1", ""},
-          // The client knows no archiving request: it refuses before
-          // sending anything.
-          {"ArchiveWorkspace", [&] { return f->ArchiveWorkspace("w1"); }, "", "", "",
-           "ENotSupportedException"},
-          {"UpdateWorkspace", [&] { return f->UpdateWorkspace(TWorkspace::Deserialize(R"({"uid":"w9"})")); },
-           "PATCH", KW + "/w9", R"({"uid":"w9"})"},
-      },
-      8);
+  Walk({Q3X_ASYNC_WORKSPACEREST_METHODS(Q3X_TEST_SLOT)},
+       {
+           {"GetWorkspaces", [&] { return f->GetWorkspaces(); }, "GET", KW + "?limit=-1",
+            R"({"nextCursor":"","items":[{"uid":"a"}]})"},
+           {"GetWorkspacesInformations", [&] { return f->GetWorkspacesInformations(); }, "GET", KW + "/info",
+            R"({"totalUnreadMessages":12})"},
+           {"GetLoggedUser", [&] { return f->GetLoggedUser("w1"); }, "GET", KW + "/w1/logged-user",
+            R"({"isModerator":true,"isConnected":true,"firstName":"M","lastName":"E","email":"me@example.com",)"
+            R"("onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})"},
+           {"GetWorkspaceMeeting", [&] { return f->GetWorkspaceMeeting("w1"); }, "GET", KW + "/w1/meeting",
+            R"({"uniqueMeetingId":"u","meetingId":1,"creator":"c","isOrganizer":false,"isCall":false,)"
+            R"("audioOnly":true,"name":"n"})"},
+           {"GetWorkspaceMembers", [&] { return f->GetWorkspaceMembers("w1"); }, "GET",
+            KW + "/w1/members?limit=-1",
+            R"({"nextCursor":"","items":[{"isModerator":false,"isConnected":false,"firstName":"F",)"
+            R"("lastName":"L","email":"a@example.com","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"}]})",
+            {}, members},
+           {"GetWorkspaceMessages", [&] { return f->GetWorkspaceMessages("w1"); }, "GET", KW + "/w1/messages",
+            R"({"anything":1})"},
+           {"CreateWorkspace", [&] { return f->CreateWorkspace(MakeAs<IWorkspace, TWorkspace>()); }, "POST", KW,
+            R"({"uid":"w9","name":"answer"})"},
+           {"UpdateMembers", [&] { return f->UpdateMembers("w1", NewMember("b@example.com")); }, "POST",
+            KW + "/w1/members", "{}"},
+           {"DeleteWorkspace", [&] { return f->DeleteWorkspace("w1"); }, "DELETE", KW + "/w1", ""},
+           // The client knows no archiving request: it refuses before
+           // sending anything.
+           {"ArchiveWorkspace", [&] { return f->ArchiveWorkspace("w1"); }, "", "", "", "ENotSupportedException"},
+           {"UpdateWorkspace", [&] { return f->UpdateWorkspace(TWorkspace::Deserialize(R"({"uid":"w9"})")); },
+            "PATCH", KW + "/w9", R"({"uid":"w9"})"},
+       },
+       8);
 }
 
 TEST_F(AsyncJsonFacades, EventREST) {
@@ -383,10 +377,10 @@ TEST_F(AsyncJsonFacadesCloud, Nimbrel) {
   const std::vector<TRow> rows = {
       {"RootItems", [&] { return f->RootItems(nullptr, nullptr); }, "GET", "/share/api/v1/items",
        R"({"$collection":[{"id":"f1","isDir":true}]})"},
-      {"GetChildren", [&] { return f->GetChildren(children, nullptr); }, "GET",
-       "/share/api/v1/items/f1/children", R"({"$collection":[]})"},
-      {"CreateShare", [&] { return f->CreateShare(nullptr, Ptr<IJX2>(share)); }, "POST",
-       "/share/api/v1/sharings", R"({"link":"https://share.example/s/1"})"},
+      {"GetChildren", [&] { return f->GetChildren(children, nullptr); }, "GET", "/share/api/v1/items/f1/children",
+       R"({"$collection":[]})"},
+      {"CreateShare", [&] { return f->CreateShare(nullptr, Ptr<IJX2>(share)); }, "POST", "/share/api/v1/sharings",
+       R"({"link":"https://share.example/s/1"})"},
   };
   const std::vector<TSlot> slots = {Q3X_ASYNC_NIMBREL_METHODS(Q3X_TEST_SLOT)};
   ASSERT_EQ(rows.size(), slots.size());
@@ -450,8 +444,7 @@ TEST_F(AsyncJsonFacades, CallsKeepWhatTheArgumentsHeldAtTheMethodCall) {
        [&] {
          std::vector<Ptr<IStatistics>> records = {Record("m-1")};
          const auto op =
-             Facade<TQ3XAsyncStatisticsService, TQ3XStatisticsWebServiceFactoryImpl>()->SendStatistics(
-                 records);
+             Facade<TQ3XAsyncStatisticsService, TQ3XStatisticsWebServiceFactoryImpl>()->SendStatistics(records);
          records.clear();
          return op;
        },
@@ -480,9 +473,8 @@ TEST_F(AsyncJsonFacades, CallsKeepWhatTheArgumentsHeldAtTheMethodCall) {
        [&] {
          const Ptr<IWorkspace> workspace = MakeAs<IWorkspace, TWorkspace>();
          workspace->SetName("early");
-         const auto op =
-             Facade<TQ3XAsyncWorkspaceRESTService, TQ3XWorkspaceRESTWebServiceFactoryImpl>()->CreateWorkspace(
-                 workspace);
+         const auto op = Facade<TQ3XAsyncWorkspaceRESTService, TQ3XWorkspaceRESTWebServiceFactoryImpl>()
+                             ->CreateWorkspace(workspace);
          workspace->SetName("late");
          return op;
        },
@@ -553,8 +545,8 @@ class TDelUserSpyFactory final : public TInterfacedObject, public IQ3XWebService
   Ptr<IQ3XWebService> CreateWebService(const std::string& ALogin, const TQ3XSecureString& APassword,
                                        const std::string& ACaptcha, const std::string& AChallenge,
                                        const std::string& AQMDSAddress) override {
-    Spy = Make<TDelUserSpy>(As<IQ3XDelUserWebService>(
-        FInner->CreateWebService(ALogin, APassword, ACaptcha, AChallenge, AQMDSAddress)));
+    Spy = Make<TDelUserSpy>(
+        As<IQ3XDelUserWebService>(FInner->CreateWebService(ALogin, APassword, ACaptcha, AChallenge, AQMDSAddress)));
     return Ptr<IQ3XWebService>(Spy);
   }
   Ptr<TDelUserSpy> Spy;
@@ -623,9 +615,8 @@ TEST_F(AsyncJsonFacades, TheMeetingAttendeeFacadeIsRegisteredWithItsMethods) {
   EXPECT_EQ(info.UnitName, "Q3XAsyncMeetingAttendeeService");
   ASSERT_EQ(info.Methods.size(), 12u);
   EXPECT_EQ(info.Methods[0], "GetInfos(const std::string& AUID)");
-  EXPECT_EQ(info.Methods[4],
-            "PatchWaitingUserStatus(const std::string& AMeetingUID, WaitingUserStatus AStatus, "
-            "const std::string& ARequestUID)");
+  EXPECT_EQ(info.Methods[4], "PatchWaitingUserStatus(const std::string& AMeetingUID, WaitingUserStatus AStatus, "
+                             "const std::string& ARequestUID)");
   EXPECT_EQ(info.Methods[11], "GetUserMeFeatures()");
 }
 
