@@ -443,6 +443,21 @@ TEST_F(TokenManagerTest, AtTheRefreshDeadline) {
   EXPECT_TRUE(Logged("Disconnect user RememberMeToken=True Backup=True"));
 }
 
+// A sign-in whose user infos carry no token set leaves the token set held:
+// the renewal after it still has a refresh token to send.
+TEST_F(TokenManagerTest, ASignInAnswerWithoutATokenSetKeepsTheHeldOne) {
+  TokenEndpoint.Answer(
+      {test::SoapFault("Token expired", "TokenExpiredException"), RefreshAnswer("sess-B2", 60)});
+  UserEndpoint.Answer({UserInfosAnswer("")});
+  Manager->StartManage(Token("sess-A1", 60, "refr-A1", 3600), true, false, nullptr);
+  Checks(3);  // the refused renewal, the sign-in without tokens, a renewal
+  ASSERT_EQ(UserEndpoint.Requests().size(), 1u);
+  const std::vector<THttpRecordedRequest> renewals = TokenEndpoint.Requests();
+  ASSERT_EQ(renewals.size(), 2u);
+  EXPECT_EQ(test::ParseSoapRequest(renewals.back().Body).Arg("arg0"), "refr-A1");
+  EXPECT_EQ(Password(), "jwt:sess-B2");
+}
+
 // The callback runs at the first load after each StartManage only; an
 // answer that comes after StopManage is still handled, but runs no
 // callback.
