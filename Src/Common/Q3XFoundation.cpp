@@ -32,6 +32,7 @@
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
+#include "WebServices/Async/Q3XAsyncMeetingAttendeeService.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XWebServiceHelper.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
@@ -73,6 +74,8 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.
   RegisterSoapPortTypes();
+  // The async facade of meeting attendees, looked up by GUID by remote calls.
+  RegisterAsyncMeetingAttendeeServiceInterface();
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
   // The language routines with their change notifier, then the language

@@ -11,7 +11,10 @@
 // call objects from the same rows, and the tests walk them.
 #pragma once
 
+#include <type_traits>
+
 #include "WebServices/Async/Q3XAsyncService.h"
+#include "WebServices/Q3XWebServiceResult.h"
 
 // A facade method of an interface: it returns a new operation, not started.
 #define Q3X_ASYNC_DECLARE(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
@@ -19,3 +22,52 @@
 
 // The name of a row's method, for walking a table.
 #define Q3X_ASYNC_METHOD_NAME(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) #METHOD,
+
+// The facades over the JSON services are written from tables of their own:
+// each lists its methods once, in slot order, as rows of an X-macro table
+//   X(Name, (parameters), (captures), answer interface, service call)
+// from which the interface's slots, the class's overrides and the bodies of
+// the calls are all made, so they cannot drift apart. The capture list is a
+// lambda capture by value: numbers, texts and enumeration values as they are
+// at the method call, interfaces as counted references (the call sees their
+// state when it runs), arrays as a copy made at the method call and secure
+// strings as secure copies. The service call is an expression over the
+// service object `S`, already converted to the facade's client interface;
+// its result, if any, becomes the operation's result, a call without result
+// leaves the success object the closure adapter presets.
+
+#define Q3X_AF_ARGS(...) __VA_ARGS__
+
+// One slot of the interface.
+#define Q3X_AF_DECLARE(Name, Params, Captures, Answer, Call) \
+  virtual ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Name(Q3X_AF_ARGS Params) = 0;
+
+// Its override in the class.
+#define Q3X_AF_OVERRIDE(Name, Params, Captures, Answer, Call) \
+  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Name(Q3X_AF_ARGS Params) override;
+
+// Its body; the implementing unit defines Q3X_AF_CLASS and Q3X_AF_CLIENT
+// (the client interface) around the expansion.
+#define Q3X_AF_DEFINE(Name, Params, Captures, Answer, Call)                                            \
+  ::q3x::Ptr<::q3x::IQ3XAsyncServiceOperation> Q3X_AF_CLASS::Name(Q3X_AF_ARGS Params) {                \
+    return CreateOperation(::q3x::closure::IQ3XAsyncWSCall(                                            \
+        [Q3X_AF_ARGS Captures](const ::q3x::Ptr<::q3x::IQ3XWebService>& AService,                      \
+                               ::q3x::IInterfacePtr& AResult) {                                       \
+          const ::q3x::Ptr<Q3X_AF_CLIENT> S = ::q3x::As<Q3X_AF_CLIENT>(AService);                      \
+          ::q3x::async_facade::SetCallResult(AResult, [&] { return Call; });                                  \
+        }));                                                                                           \
+  }
+
+namespace q3x::async_facade {
+
+// Runs ACall; a result replaces the preset success object.
+template <class F>
+void SetCallResult(IInterfacePtr& AResult, F&& ACall) {
+  if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+    ACall();
+  } else {
+    AResult = IInterfacePtr(ACall());
+  }
+}
+
+}  // namespace q3x::async_facade
