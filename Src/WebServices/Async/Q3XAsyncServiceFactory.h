@@ -1,9 +1,18 @@
-// The factory of periodic operations over one cadencer.
+// The factories of the asynchronous services: one per web service, each
+// building new, independent facades; and the factory of periodic operations
+// over one cadencer.
 #pragma once
 
 #include "WebServices/Async/Q3XAsyncService.h"
 
 namespace q3x {
+
+struct IQ3XAsyncServiceFactory : virtual IInterface {
+  Q3X_INTERFACE(IQ3XAsyncServiceFactory, IInterface, "{FAEAE84C-4022-419D-AAEE-E162F73F114C}")
+  // A new facade of the factory's service; the caller converts it to the
+  // service's facade interface.
+  virtual Ptr<IQ3XAsyncService> CreateAsyncService() = 0;
+};
 
 struct IQ3XAsyncServicePeriodicOperationFactory : virtual IInterface {
   Q3X_INTERFACE(IQ3XAsyncServicePeriodicOperationFactory, IInterface,
