@@ -768,6 +768,19 @@ TEST(SceneRoutingTest, ConnectByPinTakesTheReadyRequestOfTheLink) {
   EXPECT_EQ(GetApplicationParams()->Nickname(), "");
 }
 
+// The token a stored request carries: a copy without the remember-me token,
+// cleaned to empty tokens with zero delays; no storage without a provider.
+TEST(SceneRoutingTest, StoredRequestTokenCopiesTheSessionAndRefreshTokensOnly) {
+  Ptr<IQ3XUserToken> source = MakeAs<IQ3XUserToken, TQ3XUserToken>("refresh", 900, "session", 90, "remember");
+  Ptr<IQ3XUserToken> copy = MakeAs<IQ3XUserToken, TQ3XJsonUserToken>(source);
+  EXPECT_EQ(TokenText(copy), "session/90 refresh/900 ");
+  EXPECT_EQ(TokenText(MakeAs<IQ3XUserToken, TQ3XJsonUserToken>(IQ3XUserTokenPtr())), "/0 /0 ");
+  copy->SetRememberMeToken("kept");
+  copy->Clean();
+  EXPECT_EQ(TokenText(copy), "/0 /0 kept");
+  EXPECT_FALSE(GetAnonymousRequestStorage(MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>()));
+}
+
 // --- Route 7: the request was sent ------------------------------------------------
 
 TEST(SceneRoutingTest, SentRequestMovesToTheWaitingScene) {
