@@ -22,6 +22,7 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestKeyring.h"
