@@ -1,5 +1,5 @@
 // Stand-ins for the context objects whose real classes come with the
-// meeting stack, the token manager and the server communication manager.
+// meeting stack and the server communication manager.
 // Each is published under its real name in its place of the start-up order,
 // so that the order and the readers by name hold already; each does nothing
 // beyond what is said here. The real objects replace them one by one.
@@ -18,19 +18,6 @@ namespace q3x {
 
 // "GatewayRemoteProxies": the remote proxies of the gateway mode.
 class TQ3XGatewayRemoteProxiesPlaceholder : public TInterfacedObject {};
-
-// "TokenManager": the real token manager keeps the session token fresh;
-// this one only holds the connect infos and its own proxy retriever.
-class TQ3XTokenManagerPlaceholder : public TInterfacedObject {
- public:
-  TQ3XTokenManagerPlaceholder(IInterfacePtr AConnectInfos, IInterfacePtr AProxySettingsRetriever)
-      : FConnectInfos(std::move(AConnectInfos)),
-        FProxySettingsRetriever(std::move(AProxySettingsRetriever)) {}
-
- private:
-  IInterfacePtr FConnectInfos;
-  IInterfacePtr FProxySettingsRetriever;
-};
 
 // "QMDSComMgr": the server communication manager, finalized by the UI
 // teardown. It makes no service.

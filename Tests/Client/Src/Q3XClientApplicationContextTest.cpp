@@ -20,6 +20,7 @@
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Support/Q3XTestLogHook.h"
+#include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
@@ -162,6 +163,11 @@ TEST_F(ClientApplicationContextTest, PublishesTheTwentyObjectsInOrderWithTheSwit
     features->SetFeatures(sent);
     EXPECT_EQ(features->IsFeatureOn("AudioVideo", true), c.Gateway);
     EXPECT_EQ(features->GetFeatureOption("AudioVideo_MaxVideoSize"), c.Gateway ? "4K" : "Medium");
+
+    // The token manager is the real one, not managing anyone yet.
+    Ptr<IQ3XTokenManager> tokens = Query<IQ3XTokenManager>(FContext->GetContextObjectIntf(cCtxTokenManager));
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_FALSE(tokens->IsManaging());
 
     // The published connect infos are the process-wide ones.
     EXPECT_EQ(IInterfacePtr(GetConnectInfosSingleton()), FContext->GetContextObjectIntf(cCtxConnectInfos));

@@ -26,9 +26,11 @@
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XRandomDataGenerator.h"
+#include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XChronometer.h"
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
@@ -38,6 +40,13 @@
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XSceneDialogManager.h"
+#include "WebServices/Async/Q3XAsyncLoginServiceREST.h"
+#include "WebServices/Async/Q3XAsyncTokenService.h"
+#include "WebServices/Async/Q3XAsyncUserService.h"
+#include "WebServices/Async/Q3XTokenManager.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
+#include "WebServices/Async/impl/Q3XTokenManagerImpl.h"
 #include "WebServices/Q3XConnectInfosFactory.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
@@ -209,12 +218,19 @@ IInterfacePtr CreatePopsEvaluator(const Ptr<IQ3XProxySettingsCache>& AProxySetti
 
 IInterfacePtr CreateTokenManager(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,
                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                                 const Ptr<IQ3XApplicationContext>&) {
-  // The token manager proper replaces this one; it gets its services over
-  // a retriever factory of its own, as here.
+                                 const Ptr<IQ3XApplicationContext>& AContext) {
+  // Its three services over a retriever factory of its own.
   Ptr<IQ3XProxySettingsRetrieverFactory> factory = ConfiguredRetrieverFactory(AProxySettingsCache);
-  return IInterfacePtr(Make<TQ3XTokenManagerPlaceholder>(
-      IInterfacePtr(AConnectInfos), IInterfacePtr(factory->CreateProxySettingsRetriever())));
+  auto token = As<IQ3XAsyncTokenService>(
+      Make<TQ3XAsyncTokenServiceFactoryImpl>(AProxySettingsCache, factory)->CreateAsyncService());
+  auto user = As<IQ3XAsyncUserService>(
+      Make<TQ3XAsyncUserServiceServiceFactoryImpl>(AProxySettingsCache, factory)->CreateAsyncService());
+  auto login = As<IQ3XAsyncLoginServiceREST>(
+      Make<TQ3XAsyncLoginServiceRESTFactoryImpl>(AProxySettingsCache, factory)->CreateAsyncService());
+  return IInterfacePtr(MakeAs<IQ3XTokenManager, TQ3XTokenManager>(
+      AConnectInfos, token, user, login,
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), CreateSecurePasswordStore(),
+      MakeAs<IQ3XChronometer, TQ3XChronometer>(), AContext));
 }
 
 void InjectClientDependencies(const Ptr<IQ3XApplicationContext>& AContext) {
