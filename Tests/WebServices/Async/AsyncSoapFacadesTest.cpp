@@ -54,16 +54,22 @@ using test::THttpAnswer;
 const std::string KJ = "/meet/services/json";
 
 // Where a row's request goes: a SOAP operation of a service (sent as a
-// multipart upload when Mtom), or an HTTP verb and path.
+// multipart upload when Mtom), or an HTTP verb and path; and what it must
+// carry: the texts of the SOAP arguments in order ("*": not compared), or a
+// text the HTTP target or body holds.
 struct TRoute {
   enum TKind { Soap, Mtom, Http } Kind;
   std::string Where, What;  // service and operation, or verb and path
+  std::vector<std::string> Args = {};
+  std::string Sent = {};
   std::string Key() const { return std::to_string(Kind) + " " + Where + " " + What; }
 };
-TRoute Soap(const std::string& AService, const std::string& AOperation) {
-  return {TRoute::Soap, AService, AOperation};
+TRoute Soap(const std::string& AService, const std::string& AOperation, std::vector<std::string> AArgs = {}) {
+  return {TRoute::Soap, AService, AOperation, std::move(AArgs)};
 }
-TRoute Http(const std::string& AVerb, const std::string& APath) { return {TRoute::Http, AVerb, KJ + APath}; }
+TRoute Http(const std::string& AVerb, const std::string& APath, const std::string& ASent = {}) {
+  return {TRoute::Http, AVerb, KJ + APath, {}, ASent};
+}
 
 THttpAnswer Json(const std::string& ABody) {
   return {200, "OK", {{"Content-Type", "application/json"}}, ABody};
@@ -194,6 +200,7 @@ class AsyncSoapFacades : public testing::Test {
     if (ARoute.Kind == TRoute::Http) {
       EXPECT_EQ(r.Method, ARoute.Where);
       EXPECT_EQ(r.Target.substr(0, r.Target.find('?')), ARoute.What);
+      EXPECT_NE((r.Target + " " + r.Body).find(ARoute.Sent), std::string::npos) << r.Target << " " << r.Body;
       return;
     }
     EXPECT_EQ(r.Target, "/meet/services/" + ARoute.Where + "?wsdl");
@@ -202,6 +209,11 @@ class AsyncSoapFacades : public testing::Test {
                                      : r.Body;
     const test::TSoapRequestView soap = test::ParseSoapRequest(envelope);
     EXPECT_EQ(soap.Operation, ARoute.What);
+    if (!ARoute.Args.empty()) {
+      ASSERT_EQ(soap.Args.size(), ARoute.Args.size());
+      for (size_t i = 0; i < soap.Args.size(); ++i)
+        if (ARoute.Args[i] != "*") EXPECT_EQ(soap.Args[i].second, ARoute.Args[i]) << soap.Args[i].first;
+    }
     EXPECT_TRUE(soap.HasSecurity || ARoute.Where == "VersionService" || ARoute.Where == "TokenService" ||
                 ARoute.Where == "PinCodeService");
   }
@@ -268,7 +280,7 @@ TEST_F(AsyncSoapFacades, VersionFacade) {
       {"GetVersionInfos", [](F& S) { return S.GetVersionInfos(); }, Soap("VersionService", "getVersionInfos"),
        test::SoapAnswer("getVersionInfos", version), Is<IQ3XVersionInfos>()},
       {"GetVersionInfosForPlatform", [](F& S) { return S.GetVersionInfosForPlatform("Linux/x64"); },
-       Soap("VersionService", "getVersionInfosForPlatform"),
+       Soap("VersionService", "getVersionInfosForPlatform", {"Linux/x64"}),
        test::SoapAnswer("getVersionInfosForPlatform", version), Is<IQ3XVersionInfos>()},
       {"GetVersionInfos", [](F& S) { return S.GetVersionInfos(); }, Soap("VersionService", "getVersionInfos"),
        test::SoapFault("Service unavailable"), KError, true},
@@ -286,9 +298,10 @@ TEST_F(AsyncSoapFacades, UserFacade) {
        NoReturn("addUser"), KSuccess},
       // An unknown address: the client answers nil, the observer a success.
       {"GetUserInfosIfExists", [](F& S) { return S.GetUserInfosIfExists("nobody@x.org"); },
-       Soap("UserService", "getUserInfosIfExists"), NoReturn("getUserInfosIfExists"), KSuccess},
+       Soap("UserService", "getUserInfosIfExists", {"nobody@x.org"}), NoReturn("getUserInfosIfExists"),
+       KSuccess},
       {"UpdateMyOnlineStatus", [](F& S) { return S.UpdateMyOnlineStatus(UserOnlineStatusType::BUSY); },
-       Soap("UserService", "updateMyOnlineStatus"), NoReturn("updateMyOnlineStatus"), KSuccess},
+       Soap("UserService", "updateMyOnlineStatus", {"BUSY"}), NoReturn("updateMyOnlineStatus"), KSuccess},
       {"UpdateUser", [](F& S) { return S.UpdateUser(EditingUser("Ann")); }, Soap("UserService", "updateUser"),
        NoReturn("updateUser"), KSuccess},
       // A known address gives the infos.
@@ -317,9 +330,9 @@ TEST_F(AsyncSoapFacades, ExtendedUserFacadeRunsClosureCalls) {
       {"GetUser", [](F& S) { return S.GetUser("bob@x.org"); }, Http("GET", "/users/bob@x.org"),
        Json(R"({"email":"bob@x.org"})"), Is<rest_users::IUser>()},
       {"SetOnlineStatus", [](F& S) { return S.SetOnlineStatus(UserOnlineStatusType::AWAY); },
-       Http("PATCH", "/users/me/online-status"), Json(""), KSuccess},
+       Http("PATCH", "/users/me/online-status", R"({"status":"AWAY"})"), Json(""), KSuccess},
       {"GetFileSharingToken", [](F& S) { return S.GetFileSharingToken("remember"); },
-       Http("POST", "/users/file-sharing-token"),
+       Http("POST", "/users/file-sharing-token", R"({"rememberMeToken":"remember"})"),
        Json(R"({"baseUrl":"b","token":"t","clientId":"c","expiresInSeconds":60})"),
        Is<rest_users::IUserSharingToken>()},
       {"GetMe", [](F& S) { return S.GetMe(); }, Http("GET", "/users/me"),
@@ -339,7 +352,7 @@ TEST_F(AsyncSoapFacades, ServerFacade) {
          return names && *names->GetValue() == std::vector<std::string>{"a.example.org", "b.example.org"};
        }},
       {"SetPreferredQSV", [](F& S) { return S.SetPreferredQSV("b.example.org"); },
-       Soap("ServerService", "setPreferredQSV"), NoReturn("setPreferredQSV"), KSuccess},
+       Soap("ServerService", "setPreferredQSV", {"b.example.org"}), NoReturn("setPreferredQSV"), KSuccess},
       {"SetListPingableQSV",
        [](F& S) { return S.SetListPingableQSV(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>()); },
        Soap("ServerService", "setListPingableQSV"), NoReturn("setListPingableQSV"), KSuccess},
@@ -355,7 +368,7 @@ TEST_F(AsyncSoapFacades, TokenPinCodeAndDeviceTokenFacades) {
     using F = TQ3XAsyncTokenService;
     const std::vector<TRow<F>> rows = {
         {"refreshMyToken", [](F& S) { return S.refreshMyToken("old", "ann"); },
-         Soap("TokenService", "refreshMyToken"),
+         Soap("TokenService", "refreshMyToken", {"old", "ann"}),
          test::SoapAnswer("refreshMyToken", "<refreshToken>R2</refreshToken><sessionToken>S2</sessionToken>"),
          Is<IQ3XUserToken>()},
         {"refreshMyToken", [](F& S) { return S.refreshMyToken("old", "ann"); },
@@ -372,7 +385,7 @@ TEST_F(AsyncSoapFacades, TokenPinCodeAndDeviceTokenFacades) {
         "01T08:00:00Z</startDate><subject>Pin</subject><uniqueId>u7</uniqueId></meetingInfos>";
     const std::vector<TRow<F>> rows = {
         {"RequestAuth", [](F& S) { return S.RequestAuth("123 456", "0042"); },
-         Soap("PinCodeService", "authenticateOnMeetingWithPinCode"),
+         Soap("PinCodeService", "authenticateOnMeetingWithPinCode", {"123 456", "0042"}),
          test::SoapAnswer("authenticateOnMeetingWithPinCode",
                           listing + "<userInfos>" + KUserInfos + "</userInfos>"),
          Is<IQ3XPinCodeAuth>()},
@@ -415,41 +428,45 @@ TEST_F(AsyncSoapFacades, MeetingFacade) {
       "<MeetingListingInfos><call>false</call><creatorEmail>boss@x.org</creatorEmail><duration>30</duration>"
       "<meetingId>1</meetingId><startDate>2026-07-01T08:00:00Z</startDate><subject>S1</subject>"
       "<uniqueId>u1</uniqueId></MeetingListingInfos>";
-  const auto S = [](const char* AOperation) { return Soap("MeetingService", AOperation); };
+  const auto S = [](const char* AOperation, std::vector<std::string> AArgs = {}) {
+    return Soap("MeetingService", AOperation, std::move(AArgs));
+  };
   const std::vector<TRow<F>> rows = {
       {"GetMyMeetingsToAttend", [](F& M) { return M.GetMyMeetingsToAttend(); }, S("getMyMeetingsToAttend"),
        test::SoapAnswer("getMyMeetingsToAttend", listing), Is<IQ3XInterfaceList>()},
-      {"GetMyMeetingsHistory", [](F& M) { return M.GetMyMeetingsHistory(10, 0); }, S("getMyMeetingsHistory"),
+      {"GetMyMeetingsHistory", [](F& M) { return M.GetMyMeetingsHistory(10, 0); },
+       S("getMyMeetingsHistory", {"10", "0"}),
        test::SoapAnswer("getMyMeetingsHistory", "<count>0</count><firstIndex>10</firstIndex>"),
        Is<IQ3XPaginedList>()},
-      {"GetMeetingFullInfos", [](F& M) { return M.GetMeetingFullInfos(812); }, S("getMeetingFullInfos"),
-       test::SoapAnswer("getMeetingFullInfos", full), Is<IQ3XMeetingFullInfos>()},
-      {"StopMeeting", [](F& M) { return M.StopMeeting(4); }, S("stopMeeting"), NoReturn("stopMeeting"),
+      {"GetMeetingFullInfos", [](F& M) { return M.GetMeetingFullInfos(812); },
+       S("getMeetingFullInfos", {"812"}), test::SoapAnswer("getMeetingFullInfos", full),
+       Is<IQ3XMeetingFullInfos>()},
+      {"StopMeeting", [](F& M) { return M.StopMeeting(4); }, S("stopMeeting", {"4"}), NoReturn("stopMeeting"),
        KSuccess},
-      {"DeleteMeeting", [](F& M) { return M.DeleteMeeting(5); }, S("deleteMeeting"),
+      {"DeleteMeeting", [](F& M) { return M.DeleteMeeting(5); }, S("deleteMeeting", {"5"}),
        NoReturn("deleteMeeting"), KSuccess},
       {"ValidateMeetingInfos", [](F& M) { return M.ValidateMeetingInfos(EditingInfos("Plan")); },
        S("validateMeetingInfos"), test::SoapAnswer("validateMeetingInfos", "7"), Is<IQ3XInteger>()},
       {"GetMyDefaultMeetingInfos",
        [](F& M) { return M.GetMyDefaultMeetingInfos("ann@x.org", "Ann", "Lee", false); },
-       S("getMyDefaultMeetingInfos"), test::SoapAnswer("getMyDefaultMeetingInfos", defaults),
+       S("getMyDefaultMeetingInfos", {"false"}), test::SoapAnswer("getMyDefaultMeetingInfos", defaults),
        Is<IQ3XMeetingEditingInfos>()},
       {"UpdateMeeting", [](F& M) { return M.UpdateMeeting(EditingInfos("Plan")); }, S("updateMeeting"),
        NoReturn("updateMeeting"), KSuccess},
       {"CreateMeeting", [](F& M) { return M.CreateMeeting(EditingInfos("Plan")); }, S("createMeeting"),
        test::SoapAnswer("createMeeting", "42"), Is<IQ3XInteger>()},
-      {"ConnectToMeeting", [](F& M) { return M.ConnectToMeeting("u812"); }, S("connectToMeeting"),
+      {"ConnectToMeeting", [](F& M) { return M.ConnectToMeeting("u812"); }, S("connectToMeeting", {"u812"}),
        test::SoapAnswer("connectToMeeting", "ATTENDEE"), Is<IQ3XInteger>()},
       {"DisconnectFromMeeting", [](F& M) { return M.DisconnectFromMeeting("u812", "ann@x.org"); },
-       S("disconnectFromMeeting"), NoReturn("disconnectFromMeeting"), KSuccess},
+       S("disconnectFromMeeting", {"u812", "ann@x.org"}), NoReturn("disconnectFromMeeting"), KSuccess},
       {"MakeCall", [](F& M) { return M.MakeCall(EditingInfos("Call")); }, S("makeCall"),
        test::SoapAnswer("makeCall", "43"), Is<IQ3XInteger>()},
-      {"RejectCall", [](F& M) { return M.RejectCall(9, "ann@x.org"); }, S("rejectCall"),
+      {"RejectCall", [](F& M) { return M.RejectCall(9, "ann@x.org"); }, S("rejectCall", {"9", "ann@x.org"}),
        NoReturn("rejectCall"), KSuccess},
-      {"startRecordingMeeting", [](F& M) { return M.startRecordingMeeting(10); }, S("startRecordingMeeting"),
-       NoReturn("startRecordingMeeting"), KSuccess},
-      {"stopRecordingMeeting", [](F& M) { return M.stopRecordingMeeting(11); }, S("stopRecordingMeeting"),
-       NoReturn("stopRecordingMeeting"), KSuccess},
+      {"startRecordingMeeting", [](F& M) { return M.startRecordingMeeting(10); },
+       S("startRecordingMeeting", {"10"}), NoReturn("startRecordingMeeting"), KSuccess},
+      {"stopRecordingMeeting", [](F& M) { return M.stopRecordingMeeting(11); },
+       S("stopRecordingMeeting", {"11"}), NoReturn("stopRecordingMeeting"), KSuccess},
       {"StopMeeting", [](F& M) { return M.StopMeeting(4); }, S("stopMeeting"),
        test::SoapFault("Meeting not found", "MeetingNotFoundException"), KError, true},
   };
@@ -466,17 +483,19 @@ std::string MessageXml(const std::string& AConvId) {
 
 TEST_F(AsyncSoapFacades, MessageFacade) {
   using F = TQ3XAsyncMessageService;
-  const auto S = [](const char* AOperation) { return Soap("MessageService", AOperation); };
+  const auto S = [](const char* AOperation, std::vector<std::string> AArgs = {}) {
+    return Soap("MessageService", AOperation, std::move(AArgs));
+  };
   const std::vector<TRow<F>> rows = {
-      {"SendMessage", [](F& M) { return M.SendMessage(4294967297, "hello"); }, S("sendMessage"),
-       NoReturn("sendMessage"), KSuccess},
+      {"SendMessage", [](F& M) { return M.SendMessage(4294967297, "hello"); },
+       S("sendMessage", {"4294967297", "*"}), NoReturn("sendMessage"), KSuccess},
       {"GetLastMessagesByConversation", [](F& M) { return M.GetLastMessagesByConversation(5, 20); },
-       S("getLastMessagesByConversation"), test::SoapAnswer("getLastMessagesByConversation", MessageXml("5")),
-       Is<IQ3XInterfaceList>()},
+       S("getLastMessagesByConversation", {"5", "20"}),
+       test::SoapAnswer("getLastMessagesByConversation", MessageXml("5")), Is<IQ3XInterfaceList>()},
       {"GetLastMessageForAllConversations", [](F& M) { return M.GetLastMessageForAllConversations(); },
        S("getLastMessageForAllConversations"),
        test::SoapAnswer("getLastMessageForAllConversations", MessageXml("5")), Is<IQ3XInterfaceList>()},
-      {"DeleteMessage", [](F& M) { return M.DeleteMessage(2); }, S("deleteMessage"),
+      {"DeleteMessage", [](F& M) { return M.DeleteMessage(2); }, S("deleteMessage", {"2"}),
        NoReturn("deleteMessage"), KSuccess},
       {"SendMessage", [](F& M) { return M.SendMessage(5, "again"); }, S("sendMessage"),
        test::SoapFault("Conversation closed"), KError, true},
@@ -487,7 +506,9 @@ TEST_F(AsyncSoapFacades, MessageFacade) {
 
 TEST_F(AsyncSoapFacades, ConversationFacadeDeliversTheNewIdWhole) {
   using F = TQ3XAsyncConversationService;
-  const auto S = [](const char* AOperation) { return Soap("ConversationService", AOperation); };
+  const auto S = [](const char* AOperation, std::vector<std::string> AArgs = {}) {
+    return Soap("ConversationService", AOperation, std::move(AArgs));
+  };
   const auto infos = [] {
     auto i = MakeAs<IQ3XConversationInfos, TQ3XConversationInfos>();
     i->SetConversationName("Team");
@@ -513,13 +534,14 @@ TEST_F(AsyncSoapFacades, ConversationFacadeDeliversTheNewIdWhole) {
          const Ptr<IQ3XInt64> id = Query<IQ3XInt64>(A);
          return id && id->GetValue() == 8589934597;
        }},
-      {"GetConversationById", [](F& C) { return C.GetConversationById(12); }, S("getConversationById"),
+      {"GetConversationById", [](F& C) { return C.GetConversationById(12); },
+       S("getConversationById", {"12"}),
        test::SoapAnswer("getConversationById",
                         "<conversationId>12</conversationId><conversationName>Team</conversationName>"
                         "<creationDate>2026-07-01T08:00:00.000Z</creationDate><creatorEmail>ann@x.org</"
                         "creatorEmail><topic>T</topic>"),
        Is<IQ3XConversationFullInfos>()},
-      {"DeleteConversation", [](F& C) { return C.DeleteConversation(12); }, S("deleteConversation"),
+      {"DeleteConversation", [](F& C) { return C.DeleteConversation(12); }, S("deleteConversation", {"12"}),
        NoReturn("deleteConversation"), KSuccess},
       {"UpdateConversation", [fullInfos](F& C) { return C.UpdateConversation(fullInfos()); },
        S("updateConversation"), NoReturn("updateConversation"), KSuccess},
@@ -533,20 +555,23 @@ TEST_F(AsyncSoapFacades, ConversationFacadeDeliversTheNewIdWhole) {
 
 TEST_F(AsyncSoapFacades, ContactFacadeTakesFalseAsASuccess) {
   using F = TQ3XAsyncContactService;
-  const auto S = [](const char* AOperation) { return Soap("ContactService", AOperation); };
+  const auto S = [](const char* AOperation, std::vector<std::string> AArgs = {}) {
+    return Soap("ContactService", AOperation, std::move(AArgs));
+  };
   const std::vector<TRow<F>> rows = {
       {"GetMyContactList", [](F& C) { return C.GetMyContactList(); }, S("getMyContactList"),
        test::SoapAnswer("getMyContactList",
                         "<ContactInfos><userType>REGISTERED</userType><email>a@x.org</email></ContactInfos>"),
        Is<IQ3XInterfaceList>()},
-      {"RequestContact", [](F& C) { return C.RequestContact("b@x.org"); }, S("requestContact"),
+      {"RequestContact", [](F& C) { return C.RequestContact("b@x.org"); }, S("requestContact", {"b@x.org"}),
        test::SoapAnswer("requestContact", "false"), Boolean(false)},
       {"GetMyPendingReceivedContact", [](F& C) { return C.GetMyPendingReceivedContact(); },
        S("getMyPendingReceivedContact"), test::SoapAnswer("getMyPendingReceivedContact", ""),
        Is<IQ3XInterfaceList>()},
       {"RespondToContactRequest", [](F& C) { return C.RespondToContactRequest("c@x.org", true); },
-       S("respondToContactRequest"), test::SoapAnswer("respondToContactRequest", "true"), Boolean(true)},
-      {"DeleteContact", [](F& C) { return C.DeleteContact("a@x.org"); }, S("deleteContact"),
+       S("respondToContactRequest", {"c@x.org", "true"}), test::SoapAnswer("respondToContactRequest", "true"),
+       Boolean(true)},
+      {"DeleteContact", [](F& C) { return C.DeleteContact("a@x.org"); }, S("deleteContact", {"a@x.org"}),
        NoReturn("deleteContact"), KSuccess},
       {"RequestContact", [](F& C) { return C.RequestContact("b@x.org"); }, S("requestContact"),
        test::SoapFault("Unknown user"), KError, true},
@@ -558,10 +583,11 @@ TEST_F(AsyncSoapFacades, ContactFacadeTakesFalseAsASuccess) {
 TEST_F(AsyncSoapFacades, ContactSearchFacadeRunsClosureCalls) {
   using F = TQ3XAsyncContactRESTService;
   const std::vector<TRow<F>> rows = {
-      {"Search", [](F& C) { return C.Search("ann lee", 20); }, Http("GET", "/contacts/search"),
-       Json(R"({"items":[]})"), Is<rest_contacts::IContactList>()},
-      {"AddContact", [](F& C) { return C.AddContact("bob@x.org"); }, Http("POST", "/contacts"), Json("{}"),
-       Boolean(true)},
+      {"Search", [](F& C) { return C.Search("ann lee", 20); },
+       Http("GET", "/contacts/search", "search=ann%20lee&count=20"), Json(R"({"items":[]})"),
+       Is<rest_contacts::IContactList>()},
+      {"AddContact", [](F& C) { return C.AddContact("bob@x.org"); },
+       Http("POST", "/contacts", R"({"recipientEmail":"bob@x.org"})"), Json("{}"), Boolean(true)},
       {"AddContact", [](F& C) { return C.AddContact("bob@x.org"); }, Http("POST", "/contacts"),
        THttpAnswer(500, "Internal Server Error", {{"Content-Type", "application/json"}}, "{}"), KError, true},
   };
@@ -580,7 +606,7 @@ TEST_F(AsyncSoapFacades, FileFacade) {
   const std::vector<TRow<F>> rows = {
       {"uploadFileForMeeting",
        upload,
-       {TRoute::Mtom, "FileService", "uploadFileForMeeting"},
+       {TRoute::Mtom, "FileService", "uploadFileForMeeting", {"*", "logs.zip", "zip", "9", "c0ffee", "812"}},
        test::SoapAnswer("uploadFileForMeeting", "stored"),
        [](const IInterfacePtr& A) {
          const Ptr<IQ3XString> s = Query<IQ3XString>(A);
@@ -652,5 +678,34 @@ TEST_F(AsyncSoapFacades, AClientOfAnotherServiceGivesAnErrorObject) {
   }
   EXPECT_TRUE(Server.Requests().empty());
 }
+
+// A call given no service fails its assertion with the tag of its row; the
+// closure adapter turns the failure into an error object.
+TEST(AsyncSoapFacadeCalls, AMissingServiceFailsTheTagOfTheRow) {
+  const struct {
+    const char* Tag;
+    Ptr<IQ3XAsyncWSCall> Call;
+  } cases[] = {
+      {"ws", MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_GetVersionInfos>()},
+      {"s", MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_UpdateMyOnlineStatus>(UserOnlineStatusType::AWAY)},
+      {"s", MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_RefreshMyToken>("r", "ann")},
+      {"p", MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_RequestAuth>("1", "2")},
+      {"Assertion failure", MakeAs<IQ3XAsyncWSCall, TQ3XCallWS_SetListPingableQSV>(
+                                MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    test::TLogCapture log;
+    EXPECT_THROW(c.Call->CallWS(nullptr), EAbort);
+    EXPECT_TRUE(test::LoggedAssert(log, c.Tag));
+  }
+  test::TLogCapture log;
+  const Ptr<IQ3XAsyncWSCall> closure =
+      async_call::TClosureCall<&IQ3XUserWebServiceEx::GetUser, TQ3XCallAnswer::Result>{"ws"}("a@x");
+  EXPECT_TRUE(IsWebServiceError(closure->CallWS(nullptr)));
+  EXPECT_TRUE(test::LoggedAssert(log, "ws"));
+}
+
+#undef Q3X_TEST_CALL_NAME
 
 }  // namespace q3x::async_facades_test
