@@ -5,8 +5,13 @@
 //
 // Method is the facade method, Call the name of its call class after
 // "TQ3XCallWS_", Client and ClientMethod the blocking client method it runs,
-// Answer what the observer receives (a TQ3XCallAnswer), Tag the assertion
-// tag of a missing service ("" for none). The interface declares its
+// Answer what the observer receives on success (Result: the client's
+// result object, nil delivering nothing; Success: a TQ3XWebServiceSuccess;
+// ResultOrSuccess: the result, or a success object when it is nil; Boolean,
+// Int64, StringArray: the result boxed in a TQ3XBoolean, TQ3XInt64 or
+// TQ3XStringDynArray; True: a TQ3XBoolean holding True), Tag the assertion
+// tag of a missing service ("" for none). A failure reaches the observer as
+// an error object. The interface declares its
 // methods from the table, the facade's class defines them and makes its
 // call objects from the same rows, and the tests walk them.
 #pragma once

@@ -49,6 +49,15 @@ struct TClientMethod<R (C::*)(A...)> {
   using Fields = std::tuple<std::remove_cvref_t<A>...>;
 };
 
+// The service a call is given is required; an empty tag asserts it without
+// a tag of its own.
+inline void AssertService(const Ptr<IQ3XWebService>& AService, const char* ATag) {
+  if (*ATag)
+    Q3X_ASSERT(AService, ATag);
+  else
+    Q3X_ASSERT(AService);
+}
+
 template <TQ3XCallAnswer Kind, class R>
 IInterfacePtr AnswerOf(R&& AResult) {
   if constexpr (Kind == TQ3XCallAnswer::Result) {
@@ -107,17 +116,21 @@ class TQ3XWSCall : public TInterfacedObject, public IQ3XAsyncWSCall {
 // The closure call of a row: captures the values and runs the method in the
 // closure adapter, which has preset a success object and turns what the
 // method raises into its error object.
-template <auto Method, TQ3XCallAnswer Kind, class... A>
-Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
-  return closure::IQ3XAsyncWSCall(
-      [fields = typename TClientMethod<decltype(Method)>::Fields(std::forward<A>(AArgs)...)](
-          const Ptr<IQ3XWebService>& AService, IInterfacePtr& AResult) mutable {
-        Q3X_ASSERT(AService, "ws");
-        IInterfacePtr answer = Invoke<Method, Kind>(AService, fields);
-        // A method without a result keeps the preset success object.
-        if constexpr (Kind != TQ3XCallAnswer::Success) AResult = std::move(answer);
-      });
-}
+template <auto Method, TQ3XCallAnswer Kind>
+struct TClosureCall {
+  const char* Tag;
+  template <class... A>
+  Ptr<IQ3XAsyncWSCall> operator()(A&&... AArgs) const {
+    return closure::IQ3XAsyncWSCall(
+        [tag = Tag, fields = typename TClientMethod<decltype(Method)>::Fields(std::forward<A>(AArgs)...)](
+            const Ptr<IQ3XWebService>& AService, IInterfacePtr& AResult) mutable {
+          AssertService(AService, tag);
+          IInterfacePtr answer = Invoke<Method, Kind>(AService, fields);
+          // A method without a result keeps the preset success object.
+          if constexpr (Kind != TQ3XCallAnswer::Success) AResult = std::move(answer);
+        });
+  }
+};
 
 }  // namespace async_call
 
@@ -126,8 +139,7 @@ Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
   Ptr<IQ3XAsyncServiceOperation> METHOD PARAMS override;
 
 // The call class of a row: TQ3XCallWS_<CALL>, whose declared name is what
-// the operation-list log prints. An empty TAG asserts the service without
-// a tag of its own.
+// the operation-list log prints.
 #define Q3X_ASYNC_CALL_CLASS(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS)          \
   class TQ3XCallWS_##CALL final                                                                       \
       : public ::q3x::async_call::TQ3XWSCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> { \
@@ -135,10 +147,7 @@ Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
     using TQ3XWSCall::TQ3XWSCall;                                                                     \
     Q3X_CLASS_NAME(TQ3XCallWS_##CALL)                                                                 \
     ::q3x::IInterfacePtr CallWS(const ::q3x::Ptr<::q3x::IQ3XWebService>& AService) override {         \
-      if constexpr (sizeof(TAG) > 1)                                                                  \
-        Q3X_ASSERT(AService, TAG);                                                                    \
-      else                                                                                            \
-        Q3X_ASSERT(AService);                                                                         \
+      ::q3x::async_call::AssertService(AService, TAG);                                                \
       return Run(AService);                                                                           \
     }                                                                                                 \
   };
@@ -151,10 +160,10 @@ Ptr<IQ3XAsyncWSCall> ClosureCall(A&&... AArgs) {
   }
 
 // The facade method of a row over a closure call.
-#define Q3X_ASYNC_DEFINE_CLOSURE(CLASS, METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
-  Ptr<IQ3XAsyncServiceOperation> CLASS::METHOD PARAMS {                                                 \
-    return CreateOperation(                                                                             \
-        ::q3x::async_call::ClosureCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER> ARGS);    \
+#define Q3X_ASYNC_DEFINE_CLOSURE(CLASS, METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS)    \
+  Ptr<IQ3XAsyncServiceOperation> CLASS::METHOD PARAMS {                                                    \
+    return CreateOperation(                                                                                \
+        ::q3x::async_call::TClosureCall<&CLIENT::CLIENT_METHOD, ::q3x::TQ3XCallAnswer::ANSWER>{TAG} ARGS); \
   }
 
 }  // namespace q3x
