@@ -212,7 +212,9 @@ class AsyncSoapFacades : public testing::Test {
     if (!ARoute.Args.empty()) {
       ASSERT_EQ(soap.Args.size(), ARoute.Args.size());
       for (size_t i = 0; i < soap.Args.size(); ++i)
-        if (ARoute.Args[i] != "*") EXPECT_EQ(soap.Args[i].second, ARoute.Args[i]) << soap.Args[i].first;
+        if (ARoute.Args[i] != "*") {
+          EXPECT_EQ(soap.Args[i].second, ARoute.Args[i]) << soap.Args[i].first;
+        }
     }
     EXPECT_TRUE(soap.HasSecurity || ARoute.Where == "VersionService" || ARoute.Where == "TokenService" ||
                 ARoute.Where == "PinCodeService");
