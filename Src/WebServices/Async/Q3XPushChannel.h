@@ -88,8 +88,9 @@ struct IQ3XPushChannelHost : virtual IInterface {
 // may run on any thread.
 struct IQ3XPushChannel : virtual IQ3XObserver {
   Q3X_INTERFACE(IQ3XPushChannel, IQ3XObserver, "{9D3C1F7E-2A64-4B1E-8C55-7E0A4D2B9F30}")
-  // Sign-in: connects to AHostname:APort, path "/meet/qcl".
-  virtual void Start(const std::string& AHostname, int32_t APort) = 0;
+  // Sign-in: connects to the host and port of the server address
+  // (PushChannelEndpoint), path "/meet/qcl".
+  virtual void Start(const std::string& AServerUrl) = 0;
   // Sign-out: OFFLINE while authenticated, then "DISCONNECT" and the close.
   virtual void Stop() = 0;
   // Writes "ONLINE_STATUS <name>" and arms the acknowledgement timer.

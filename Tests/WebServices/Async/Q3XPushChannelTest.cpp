@@ -123,7 +123,7 @@ class PushChannel : public testing::Test {
     ASettings.RestartCheckPeriodMs = 600000;
     Channel = Make<TQ3XPushChannel>(Ptr<IQ3XPushChannelHost>(Host),
                                     Ptr<IQ3XProxySettingsRetrieverFactory>(Factory), ASettings);
-    Channel->Start("localhost", Server->Port());
+    Channel->Start("https://localhost:" + std::to_string(Server->Port()));
   }
   bool ServerGot(const std::string& AMsg, size_t ATimes = 1) {
     return WaitPumping(
@@ -159,6 +159,8 @@ class PushChannel : public testing::Test {
   }
 
   static inline TPushPeers* Peers = nullptr;
+  // Made by the tests that drive the timers; it outlives the channel.
+  std::unique_ptr<test::TSimulatedTime> Time;
   test::TLogCapture Log;
   Ptr<TRecordingHost> Host = Make<TRecordingHost>();
   Ptr<TRetrieverFactory> Factory = Make<TRetrieverFactory>();
@@ -215,32 +217,33 @@ TEST_F(PushChannel, AuthenticatesAndEntersPushMode) {
   EXPECT_TRUE(Query<IQ3XBoolean>(bus[0].second)->GetValue());
 }
 
-TEST_F(PushChannel, WritesTheAuthLineOnlyForAJwtToken) {
-  struct TCase {
-    std::string Login, Password, Line;
-  } cases[] = {
-      {"alice@example.org", "jwt_unauthenticated:U7", "AUTH alice@example.org jwt_unauthenticated:U7"},
-      {"", "jwt:S1", "AUTH  jwt:S1"},
-      {"alice@example.org", "JWT:S1", ""},
-      {"alice@example.org", "plain-password", ""},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Password);
-    TearDown();
-    SetUp();
-    Host->Infos->SetLogin(c.Login);
-    Host->Infos->SetPassword(TQ3XSecureString(c.Password));
-    Open();
-    // IsConnected true comes in either case.
-    ASSERT_TRUE(WaitPumping([&] { return !Bus->Snapshot().empty(); }, 15000));
-    if (c.Line.empty()) {
-      EXPECT_TRUE(Logged("TQ3XQMDSComMgrImpl.OnConnect error: we must connect with a jwt token"));
-      EXPECT_TRUE(Server->Received().empty());
-    } else {
-      EXPECT_TRUE(ServerGot(c.Line));
-    }
+struct TAuthCase {
+  std::string Login, Password, Line;  // Line empty: no AUTH is written
+};
+
+class PushChannelAuthLine : public PushChannel, public testing::WithParamInterface<TAuthCase> {};
+
+TEST_P(PushChannelAuthLine, IsWrittenOnlyForAJwtToken) {
+  const TAuthCase& c = GetParam();
+  Host->Infos->SetLogin(c.Login);
+  Host->Infos->SetPassword(TQ3XSecureString(c.Password));
+  Open();
+  // IsConnected true comes in either case.
+  ASSERT_TRUE(WaitPumping([&] { return !Bus->Snapshot().empty(); }, 15000));
+  if (c.Line.empty()) {
+    EXPECT_TRUE(Logged("TQ3XQMDSComMgrImpl.OnConnect error: we must connect with a jwt token"));
+    EXPECT_TRUE(Server->Received().empty());
+  } else {
+    EXPECT_TRUE(ServerGot(c.Line));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tokens, PushChannelAuthLine,
+                         testing::Values(TAuthCase{"alice@example.org", "jwt_unauthenticated:U7",
+                                                   "AUTH alice@example.org jwt_unauthenticated:U7"},
+                                         TAuthCase{"", "jwt:S1", "AUTH  jwt:S1"},
+                                         TAuthCase{"alice@example.org", "JWT:S1", ""},
+                                         TAuthCase{"alice@example.org", "plain-password", ""}));
 
 TEST_F(PushChannel, OnlyTheAuthAnswersActBeforeAuthentication) {
   Server->SetAuthAnswer("");
@@ -268,8 +271,11 @@ TEST_F(PushChannel, EventsRefreshTheirListsOrReachTheBus) {
                                                     "refresh:6", "refresh:7", "refresh:1"}));
   EXPECT_TRUE(Channel->IsAuthenticated());
 
-  const std::string activity = R"({"uid":"a-1","type":"MEETING_INVITATION"})";
-  PushAndSettle("UPDATE_ACTIVITY " + activity);
+  const std::string activity =
+      R"({"activityUID":"a-1","entityUID":"e-1","type":"POLL","creationDatetime":null,"readDatetime":null})";
+  const size_t before = Bus->Snapshot().size();
+  Server->Push("UPDATE_ACTIVITY " + activity);
+  ASSERT_TRUE(WaitPumping([&] { return Bus->Snapshot().size() >= before + 2; }, 15000));
   const auto bus = Bus->Snapshot();
   ASSERT_GE(bus.size(), 3u);
   EXPECT_EQ(bus[bus.size() - 2].first, "QMDSComMgr.Websocket.ANALYSE_ACTIVITY");
@@ -299,32 +305,36 @@ TEST_F(PushChannel, WorkspaceEventsNeedWorkspacesEnabled) {
   EXPECT_EQ(Host->Take(), (std::vector<std::string>{"refresh:1", "refresh:1", "refresh:1"}));
 }
 
-TEST_F(PushChannel, RefusedAuthenticationFallsBackAndRetriesWithTheRenewedToken) {
-  struct TCase {
-    std::string Answer, Logged;
-  } cases[] = {{"AUTH_KO expired", "QMDSComMgr: websocket authentication failed: expired"},
-               {"AUTH_KO", "QMDSComMgr: websocket authentication failed"}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Answer);
-    TearDown();
-    SetUp();
-    Server->SetAuthAnswer(c.Answer);
-    Open();
-    ASSERT_TRUE(Logged(c.Logged));
-    ASSERT_TRUE(HostGot("restart-user-events:22700"));
-    EXPECT_TRUE(Logged("QMDSComMgr: websocket disconnected"));
-    EXPECT_TRUE(Channel->RestartPending());
-    EXPECT_EQ(Host->Count("restart-workspace-members"), 1u);
-    EXPECT_EQ(Host->Count("enable-conversation"), 1u);
+struct TRefusalCase {
+  std::string Answer, Logged;
+};
 
-    Host->Infos->SetPassword(TQ3XSecureString("jwt:S2"));
-    Server->SetAuthAnswer("AUTH_OK");
-    Channel->WebSocketRestartCheck();
-    EXPECT_TRUE(ServerGot("AUTH alice@example.org jwt:S2"));
-    EXPECT_TRUE(Logged("QMDSComMgr: websocket started"));
-    EXPECT_EQ(Server->Connections(), 2);
-  }
+class PushChannelRefusal : public PushChannel, public testing::WithParamInterface<TRefusalCase> {};
+
+TEST_P(PushChannelRefusal, FallsBackAndRetriesWithTheRenewedToken) {
+  Server->SetAuthAnswer(GetParam().Answer);
+  Open();
+  ASSERT_TRUE(Logged(GetParam().Logged));
+  ASSERT_TRUE(HostGot("restart-user-events:22700"));
+  EXPECT_TRUE(Logged("QMDSComMgr: websocket disconnected"));
+  EXPECT_TRUE(Channel->RestartPending());
+  EXPECT_EQ(Host->Count("restart-workspace-members"), 1u);
+  EXPECT_EQ(Host->Count("enable-conversation"), 1u);
+
+  Host->Infos->SetPassword(TQ3XSecureString("jwt:S2"));
+  Server->SetAuthAnswer("AUTH_OK");
+  Channel->WebSocketRestartCheck();
+  EXPECT_TRUE(
+      Logged("QMDSComMgr: retry websocket mode with https://localhost:" + std::to_string(Server->Port())));
+  EXPECT_TRUE(ServerGot("AUTH alice@example.org jwt:S2"));
+  EXPECT_TRUE(Logged("QMDSComMgr: websocket started"));
+  EXPECT_EQ(Server->Connections(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PushChannelRefusal,
+    testing::Values(TRefusalCase{"AUTH_KO expired", "QMDSComMgr: websocket authentication failed: expired"},
+                    TRefusalCase{"AUTH_KO", "QMDSComMgr: websocket authentication failed"}));
 
 // Arms the acknowledgement timer from a thread that is not the main thread,
 // as the scheduler's ticks do.
@@ -333,7 +343,8 @@ void SendFromScheduler(TQ3XPushChannel& AChannel, UserOnlineStatusType AStatus) 
 }
 
 TEST_F(PushChannel, AWithheldAcknowledgementRestartsTheChannel) {
-  test::TSimulatedTime time;
+  Time = std::make_unique<test::TSimulatedTime>();
+  test::TSimulatedTime& time = *Time;
   Authenticate();
   Server->SetAcknowledgeOnlineStatus(false);
   SendFromScheduler(*Channel, UserOnlineStatusType::ONLINE);
@@ -356,7 +367,8 @@ TEST_F(PushChannel, AWithheldAcknowledgementRestartsTheChannel) {
 }
 
 TEST_F(PushChannel, AnAcknowledgementDisarmsTheTimer) {
-  test::TSimulatedTime time;
+  Time = std::make_unique<test::TSimulatedTime>();
+  test::TSimulatedTime& time = *Time;
   Authenticate();
   SendFromScheduler(*Channel, UserOnlineStatusType::ONLINE);
   ASSERT_TRUE(WaitPumping([&] { return !Channel->AckTimerArmed(); }, 15000));

@@ -91,7 +91,12 @@ bool WebSocketEventFromName(std::string_view AName, TWebSocketEvent& AEvent) {
 }
 
 void PushChannelEndpoint(const std::string& AServerAddress, std::string& AHostname, int32_t& APort) {
-  SplitServerAddress(AServerAddress, AHostname, APort);
+  // The authority of the address: without its scheme and path.
+  std::string authority = AServerAddress;
+  if (const size_t scheme = authority.find("://"); scheme != std::string::npos)
+    authority.erase(0, scheme + 3);
+  if (const size_t path = authority.find('/'); path != std::string::npos) authority.erase(path);
+  SplitServerAddress(authority, AHostname, APort);
   if (APort == 0) APort = 443;
 }
 
@@ -158,17 +163,21 @@ void TQ3XPushChannel::WriteText(const std::string& AMsg) {
   if (Ptr<IQ3XWebSocketManager> ws = WebSocket()) ws->WriteText(AMsg);
 }
 
-void TQ3XPushChannel::Start(const std::string& AHostname, int32_t APort) {
+void TQ3XPushChannel::Start(const std::string& AServerUrl) {
   Ptr<IQ3XWebSocketManager> ws;
+  std::string host;
+  int32_t port = 0;
+  PushChannelEndpoint(AServerUrl, host, port);
   {
     std::lock_guard g(FLockRestart);
-    FHostname = AHostname;
-    FPort = APort;
+    FQMDSURL = AServerUrl;
+    FHostname = host;
+    FPort = port;
     FWebSocketAuthenticated = false;
     FWebSocketStopping = false;
     ws = FWebSocket;
   }
-  if (ws) ws->Connect(AHostname, std::string(cPushPath), APort);
+  if (ws) ws->Connect(host, std::string(cPushPath), port);
 }
 
 void TQ3XPushChannel::Stop() {
@@ -389,8 +398,7 @@ void TQ3XPushChannel::WebSocketRestartCheck() {
   {
     std::lock_guard g(FLockRestart);
     if (FWebSocketStopping || !FWebSocketRestartIt) return;
-    LogHook()->LogInfo(this,
-                       "QMDSComMgr: retry websocket mode with " + FHostname + ":" + std::to_string(FPort));
+    LogHook()->LogInfo(this, "QMDSComMgr: retry websocket mode with " + FQMDSURL);
     FWebSocketRestartIt = false;
     old = std::move(FWebSocket);
     if (old) ClearPushCallbacks(*old);

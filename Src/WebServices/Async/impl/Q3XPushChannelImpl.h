@@ -20,7 +20,7 @@ class TQ3XPushChannel final : public TInterfacedObject, public IQ3XPushChannel {
                   const TQ3XPushChannelSettings& ASettings);
   ~TQ3XPushChannel() override;
 
-  void Start(const std::string& AHostname, int32_t APort) override;
+  void Start(const std::string& AServerUrl) override;
   void Stop() override;
   void SendOnlineStatus(UserOnlineStatusType AStatus) override;
   bool IsAuthenticated() override { return FWebSocketAuthenticated; }
@@ -70,6 +70,7 @@ class TQ3XPushChannel final : public TInterfacedObject, public IQ3XPushChannel {
   std::atomic<bool> FWebSocketRestartIt{false};
   std::recursive_mutex FLockRestart;
   Ptr<IQ3XWebSocketManager> FWebSocket;
+  std::string FQMDSURL;
   std::string FHostname;
   int32_t FPort = 443;
 
