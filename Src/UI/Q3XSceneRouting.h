@@ -18,9 +18,12 @@
 
 namespace q3x {
 
-// The router decides their arguments and when it calls them.
+// The caller's continuation, called once the way into the meeting is open;
+// may be nil.
 using TQ3XRoutProc = std::function<void()>;
-using TQ3XRoutExceptProc = std::function<void(const std::exception& E)>;
+// Called with the untranslated message of a failed web-service call; may be
+// nil.
+using TQ3XRoutExceptProc = std::function<void(const std::string& AMessage)>;
 
 struct IQ3XSceneRouting : virtual IInterface {
   Q3X_INTERFACE(IQ3XSceneRouting, IInterface, "{9B4D6F2A-C3E1-4A58-8D7B-1F5C9E3A6D42}")

@@ -1,20 +1,49 @@
-// Program entry of vexloclient. For now it starts the foundation and stops
-// it again; the application shell takes over from here later.
+// Program entry of vexloclient: the units start in one explicit order, the
+// launcher form is created, and the UI main loop runs. 1 ms after the loop
+// starts, the launcher builds the application context and the user
+// interface; once the loop has ended, destroying the launcher tears them
+// down again, before the units stop.
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Client/Src/Q3XClientLauncher.h"
 #include "Common/Q3XFoundation.h"
+#include "Common/Q3XRunAtStartup.h"
+#include "Packages/UI/Q3XUIApp.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XProgramVersion.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
-#include "UI/Q3XSceneRouting.h"
-#include "UI/Q3XStylesHelper.h"
 
 int main(int argc, char** argv) {
-  q3x::FoundationInitialize(argc, argv);
-  // The system's language and the translation table, before the first
-  // window.
-  q3x::SetLanguage(q3x::wlSystem);
-  q3x::CreateStringsModule();
-  q3x::UIFrameworkInitialize();
-  // The UI framework goes before the foundation it stands on.
-  q3x::UIFrameworkShutdown();
+  std::unique_ptr<q3x::TVexloClientLauncherForm> launcher;
+  try {
+    // 1.-2. The units (the heap trim among them) and the client's container
+    // bindings.
+    q3x::FoundationInitialize(argc, argv);
+    q3x::InitializeHeapTrim();
+    // 4. The program title with the short version.
+    q3x::SetProgramTitle(std::string(q3x::kProgramTitle) + " " + q3x::GetProgramVersion().ToString(false));
+    // 5.-6. The UI application and its title.
+    if (!q3x::ui::App::initialize()) q3x::EndFailedStartup(nullptr, "no display could be opened");
+    q3x::SetApplicationTitle(q3x::ProgramTitle());
+    // 7. The system's language until the configuration is read.
+    q3x::SetLanguage(q3x::wlSystem);
+    // 8. The autostart entry, before the command line is read.
+    q3x::InitRunAtStartup(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // 9. The translation table.
+    q3x::CreateStringsModule();
+    // 10. The launcher: the main form until the user interface exists.
+    launcher = std::make_unique<q3x::TVexloClientLauncherForm>();
+    q3x::ui::App::setMainForm(launcher.get());
+  } catch (const std::exception& e) {
+    q3x::EndFailedStartup(&e, "the program could not start");
+  }
+  // 11. The UI main loop; then the launcher's teardown and the units'.
+  q3x::ui::App::run();
+  launcher.reset();
+  q3x::FinalizeHeapTrim();
   q3x::FoundationFinalize();
   return 0;
 }

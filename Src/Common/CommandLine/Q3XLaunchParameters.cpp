@@ -108,6 +108,10 @@ void TQ3XClientLaunchParameters::ParseParameters(const TQ3XParameterList* AParam
 std::optional<TQ3XParameterList> GetCommandLineParameters(const std::vector<std::string>& AArgv) {
   if (AArgv.size() < 2) return std::nullopt;
   TQ3XParameterList params(AArgv.begin() + 1, AArgv.end());
+  // "/debug" acts at once: the lines of the arguments themselves are shown.
+  for (const std::string& arg : params)
+    if (!LaunchParamsIsLink(arg) && SameTextAscii(arg, "/debug"))
+      if (IQ3XLogging* logging = Logging()) logging->SetLogLevelToAllSpecificLogger(lvDebug);
   LogHook()->LogDebug(
       nullptr, "There is %d parameters on %s command line:", {static_cast<int32_t>(params.size()), AArgv[0]});
   for (size_t i = 0; i < params.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "Packages/Logging/Q3XLoggingToConsole.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XTestLogHook.h"
 #include "UI/Q3XStageController.h"
@@ -425,7 +426,13 @@ TEST(ConnectByPinCommandsTest, AMissingModalityManagerFailsTheCommandBeforeTheDi
 class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  bool GetConnected() override { return false; }
+  int64_t GetMeetingId() override { return 0; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { Writer = AWriter; }
+  void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
+  void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
   Ptr<IQ3XOutputWriter> Writer;
 };
 

@@ -154,6 +154,16 @@ TEST_F(LaunchParametersTest, DebugSwitchesEverySinkAtOnce) {
   EXPECT_TRUE(params.NoQVM());
 }
 
+TEST_F(LaunchParametersTest, DebugAmongTheArgumentsSwitchesTheSinksBeforeTheyAreLogged) {
+  Ptr<IQ3XLogging> saved(Logging());
+  auto recorder = Make<TLevelRecordingLogging>();
+  SetLogging(recorder);
+  GetCommandLineParameters({"/opt/vexlo/vexloclient", "q3x://h/?l=/debug", "/debugTheme"});
+  GetCommandLineParameters({"/opt/vexlo/vexloclient", "/Debug"});
+  SetLogging(saved);
+  EXPECT_EQ(recorder->Levels, std::vector<TQ3XLogLevel>{lvDebug});
+}
+
 TEST_F(LaunchParametersTest, CommandLineIsLoggedWithTheLinkSecretsMasked) {
   {
     TLogCapture log;

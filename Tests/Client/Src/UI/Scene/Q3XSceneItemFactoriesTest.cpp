@@ -55,6 +55,13 @@ class TFeatures : public TInterfacedObject, public virtual IQ3XUserFeaturesManag
   bool IsFeatureOn(const std::string& AFeature, bool ADefault) override {
     return AFeature == "Messages" ? FMessages : ADefault;
   }
+  void SetFeatures(const IQ3XStrStrMapPtr&) override {}
+  std::string GetFeatureOption(const std::string&) override { return {}; }
+  TQ3XStrList FeatureOptionsAsList(const std::string&) override { return {}; }
+  TQ3XStrList FeaturesOptionsUpTo(const TQ3XStrList&, const std::string&) override { return {}; }
+  std::string FeatureOptionDisplayName(const std::string& AOption) override { return AOption; }
+  TQ3XStrList AllowedVideoResolutionList() override { return {}; }
+  int32_t CheckVideoQualityAllowed(int32_t AQuality) override { return AQuality; }
 
  private:
   bool FMessages;
