@@ -12,6 +12,7 @@
 #include "Fixtures/Q3XPushFixture.h"
 #include "Packages/Network/HTTP1/Q3XWebSocketClient.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XFixedProxyRetriever.h"
