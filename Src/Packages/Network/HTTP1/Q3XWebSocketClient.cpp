@@ -161,10 +161,11 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
       FState = TState::Closing;
       FPingTimer.cancel();
       FPongTimer.cancel();
-      WithWs([&](auto& AWs) {
-        AWs.async_close(websocket::close_code::normal,
-                        [self = shared_from_this()](beast::error_code) { self->Finish(); });
-      });
+      // The messages written before the stop go out before the close frame.
+      if (FWriting)
+        FCloseWhenWritten = true;
+      else
+        Close();
     }
   }
 
@@ -402,7 +403,20 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
       return;
     }
     FQueue.pop_front();
-    if (FState == TState::Open && !FQueue.empty()) WriteNext();
+    const bool draining = FState == TState::Closing && FCloseWhenWritten;
+    if ((FState == TState::Open || draining) && !FQueue.empty()) {
+      WriteNext();
+    } else if (draining) {
+      FCloseWhenWritten = false;
+      Close();
+    }
+  }
+
+  void Close() {
+    WithWs([&](auto& AWs) {
+      AWs.async_close(websocket::close_code::normal,
+                      [self = shared_from_this()](beast::error_code) { self->Finish(); });
+    });
   }
 
   // A ping every interval; a ping still unanswered after the time-out drops
@@ -476,6 +490,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   std::deque<TWsOutMessage> FQueue;
   TState FState = TState::Connecting;
   bool FWriting = false, FAwaitingPong = false, FPingWriting = false;
+  bool FCloseWhenWritten = false;
 };
 
 }  // namespace websocket_client_detail
