@@ -35,7 +35,7 @@ namespace q3x {
 // made from the connect infos between "informationNotificationScene" and
 // "mainScene"; the generic scene factory is the registry itself.
 struct TQ3XSceneFactoryValues {
-  Ptr<IQ3XApplicationContext> Context;                          // context
+  Ptr<IQ3XApplicationContext> Context;                         // context
   Ptr<IQ3XMeetingConnectionService> MeetingConnectionService;  // mcs, "meetingConnectionService"
   Ptr<IQ3XConnectInfos> ConnectInfos;                          // ci, "connectInfos"
   Ptr<IQ3XBus> Bus;                                            // bus, "InternalAppBus"
@@ -78,7 +78,7 @@ struct TQ3XSceneFactoryValues {
   int32_t FullScreenNumber = 0;
   bool DisableFileTransfer = false;
   bool DisableSimplifiedUI = false;
-  std::string SoundsDir;                  // sounds dir, GetSoundsDir
+  std::string SoundsDir;               // sounds dir, GetSoundsDir
   Ptr<IQ3XStagePlaySound> StageSound;  // stage sound
 };
 

@@ -19,7 +19,8 @@ TQ3XSceneFactoryArgument TQ3XSceneFactoryArgument::Object(std::string AName, IIn
   return a;
 }
 
-TQ3XSceneFactoryArgument TQ3XSceneFactoryArgument::WeakObject(std::string AName, const IInterfacePtr& AObject) {
+TQ3XSceneFactoryArgument TQ3XSceneFactoryArgument::WeakObject(std::string AName,
+                                                              const IInterfacePtr& AObject) {
   TQ3XSceneFactoryArgument a;
   a.FName = std::move(AName);
   a.FIsObject = true;
@@ -81,6 +82,7 @@ class TQ3XPlaceholderSceneView : public TFinalizableInterfacedFrame, public IQ3X
     auto* label = new ui::Label(this);
     label->setParent(AParent);
     label->setAlign(ui::Align::Top);
+    label->setMargins({16, 8, 16, 0});
     label->setHeight(ASize * 2);
     label->setFontSize(ASize);
     label->setText(AText);
@@ -88,7 +90,8 @@ class TQ3XPlaceholderSceneView : public TFinalizableInterfacedFrame, public IQ3X
   ui::Rectangle* FScene;
 };
 
-class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObject, public IQ3XSceneController {
+class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObject,
+                                       public IQ3XSceneController {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController)
   TQ3XPlaceholderSceneController(std::string ASceneName, Ptr<IQ3XSceneView> AView)
@@ -111,11 +114,14 @@ class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObjec
 
 TQ3XPlaceholderSceneFactory::TQ3XPlaceholderSceneFactory(std::string ASceneName, std::string AFactoryClass,
                                                          std::vector<TQ3XSceneFactoryArgument> AArguments)
-    : FSceneName(std::move(ASceneName)), FFactoryClass(std::move(AFactoryClass)), FArguments(std::move(AArguments)) {}
+    : FSceneName(std::move(ASceneName)),
+      FFactoryClass(std::move(AFactoryClass)),
+      FArguments(std::move(AArguments)) {}
 
 Ptr<IQ3XSceneController> TQ3XPlaceholderSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
                                                                   const Ptr<IQ3XStageController>&) {
-  Ptr<IQ3XSceneView> view(TInterfacedFrame::Create<TQ3XPlaceholderSceneView>(FSceneName, InnerSceneNameOf(ASceneModel)));
+  Ptr<IQ3XSceneView> view(
+      TInterfacedFrame::Create<TQ3XPlaceholderSceneView>(FSceneName, InnerSceneNameOf(ASceneModel)));
   auto controller = MakeAs<IQ3XSceneController, TQ3XPlaceholderSceneController>(FSceneName, view);
   controller->Initialize();
   return controller;

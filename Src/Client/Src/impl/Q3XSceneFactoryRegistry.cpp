@@ -89,9 +89,9 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   using enum ESceneFactoryValue;
   // The message lists of a workspace (embedded) and of a conversation.
   auto messageList = [](ESceneFactoryValue AEmbedded) {
-    return std::vector<ESceneFactoryValue>{FMeeting,      FMessage,      Mcs,           PMeetings,
-                                           QMDS,          WarningNotifier, Notifications, FConversation,
-                                           FContact,      Help,          AEmbedded};
+    return std::vector<ESceneFactoryValue>{FMeeting,        FMessage,      Mcs,           PMeetings, QMDS,
+                                           WarningNotifier, Notifications, FConversation, FContact,  Help,
+                                           AEmbedded};
   };
   static const std::vector<TSceneFactoryRow> rows = {
       {"connectionHostScene", "TQ3XConnectionHostFactory", {Context}},
@@ -107,7 +107,9 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"waitingForUserActivationScene",
        "TQ3XWaitingForUserActivationSceneFactory",
        {Context, RestSignUp, RestLogin, RestCaptcha}},
-      {"waitingForUserActivationRetroScene", "TQ3XWaitingForUserActivationRetroSceneFactory", {FRegistration, Context}},
+      {"waitingForUserActivationRetroScene",
+       "TQ3XWaitingForUserActivationRetroSceneFactory",
+       {FRegistration, Context}},
       {"askForMeetingParticipationScene", "TQ3XAskForMeetingParticipationSceneFactory", {FAttendee, Context}},
       {"waitingForMeetingParticipationScene",
        "TQ3XWaitingForMeetingParticipationSceneFactory",
@@ -118,16 +120,16 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
        {SoundsDir, StageSound, MainStageView, Bus}},
       {"mainScene",
        "TQ3XMainSceneFactory",
-       {Mcs, Notifications, PMeetings, PPendingContacts, PMessages, PUnreadActivities, Displayer, MainStageViewer, Mmm,
-        Silent, AutoAnswer, QMDS, Context}},
+       {Mcs, Notifications, PMeetings, PPendingContacts, PMessages, PUnreadActivities, Displayer,
+        MainStageViewer, Mmm, Silent, AutoAnswer, QMDS, Context}},
       {"mainPINScene", "TQ3XMainPINSceneFactory", {Context, Mcs, PMeetings, MainStageViewer, QMDS, Ci}},
       {"meetingScene",
        "TQ3XMeetingSceneFactory",
        {Mcs, FMeeting, Wsf, WarningNotifier, Notifications, PMeetings, FAttendee, Bus, FUser}},
       {"contactListScene",
        "TQ3XContactListSceneFactory",
-       {PContacts, PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications, Mcs,
-        PMeetings, Displayer, Wsf, Mmm, Context}},
+       {PContacts, PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications,
+        Mcs, PMeetings, Displayer, Wsf, Mmm, Context}},
       {"onlineStatusScene", "TQ3XOnlineStatusSceneFactory", {Wsf, Mmm, Context}},
       {"conversationListScene",
        "TQ3XConversationListSceneFactory",
@@ -141,11 +143,12 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"workspaceInfosScene", "TQ3XWorkspaceInfosSceneFactory", {Mcs, Wsf, FMeeting, FUser, Context}},
       {"workspaceDetailsScene",
        "TQ3XWorkspaceInfosDetailSceneFactory",
-       {PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications, Mcs, PMeetings,
-        Displayer, Wsf, Mmm, Context}},
+       {PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications, Mcs,
+        PMeetings, Displayer, Wsf, Mmm, Context}},
       {"ActivityListScene",
        "TQ3XActivityListSceneFactory",
-       {FActivities, FContact, FAttendee, FMeeting, WarningNotifier, Notifications, Mcs, PMeetings, Context, Mfm}},
+       {FActivities, FContact, FAttendee, FMeeting, WarningNotifier, Notifications, Mcs, PMeetings, Context,
+        Mfm}},
       {"conversationGeneralEdition", "TQ3XConversationEditionGeneralSceneFactory", {}},
       {"conversationEditionInviteScene",
        "TQ3XConversationAttendeesSelectionFactoryImpl",
@@ -153,17 +156,19 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"addContactScene", "TQ3XAddContactFactory", {FUser, FContact, Notifications, WarningNotifier, Help}},
       {"shortCutScene",
        "TQ3XShortCutFactory",
-       {FMeeting, FActivities, FContact, FAttendee, PMeetings, Mcs, Context, DisableSimplifiedUI, WarningNotifier,
-        Notifications, Mfm}},
-      {"meetingDisconnectionScene", "TQ3XMeetingDisonnectionFactoryImpl", {FMeeting, PMeetings, Mcs, Context}},
+       {FMeeting, FActivities, FContact, FAttendee, PMeetings, Mcs, Context, DisableSimplifiedUI,
+        WarningNotifier, Notifications, Mfm}},
+      {"meetingDisconnectionScene",
+       "TQ3XMeetingDisonnectionFactoryImpl",
+       {FMeeting, PMeetings, Mcs, Context}},
       {"connectSwitchScene", "TQ3XConnectSwitchSceneFactory", {Context}},
       {"connectByPinScene",
        "TQ3XConnectByPinSceneFactory",
        {FUser, FPinCode, FAttendee, Help, Mcs, Context, Silent}},
       {"inMeetingScene",
        "TQ3XInMeetingFactory",
-       {Context, Gsf, Mfm, Mmm, FMeeting, Silent, DisableFileTransfer, ForceFullScreen, FullScreenNumber, FtRate,
-        NoGatewayRemoteControls}},
+       {Context, Gsf, Mfm, Mmm, FMeeting, Silent, DisableFileTransfer, ForceFullScreen, FullScreenNumber,
+        FtRate, NoGatewayRemoteControls}},
       {"attendeesScene", "TQ3XModerateFactory", {Context}},
       {"inmeetingInfosScene", "TQ3XInMeetingInfosFactory", {Context}},
       {"sharingSelectionScene", "TQ3XSharingSelectionSceneFactory", {Context, CaptureCard, AudioCaptureCard}},
@@ -220,10 +225,13 @@ IInterfacePtr NewServiceOf(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {
 // order: the service factories and periodic operations from QMDSComMgr.
 class TSceneFactoryArguments {
  public:
-  TSceneFactoryArguments(const TQ3XSceneFactoryValues& AValues, const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry)
+  TSceneFactoryArguments(const TQ3XSceneFactoryValues& AValues,
+                         const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry)
       : V(AValues), FRegistry(ARegistry) {}
 
-  void MakeDisplayer() { FDisplayer = MakeAs<IQ3XMessageListDisplayer, TQ3XMessageListDisplayer>(V.ConnectInfos); }
+  void MakeDisplayer() {
+    FDisplayer = MakeAs<IQ3XMessageListDisplayer, TQ3XMessageListDisplayer>(V.ConnectInfos);
+  }
 
   TQ3XSceneFactoryArgument Fetch(ESceneFactoryValue AValue) {
     using A = TQ3XSceneFactoryArgument;
@@ -312,9 +320,11 @@ class TSceneFactoryArguments {
       case EmbeddedViewFalse:
         return A::Boolean("embedded view", false);
       case NimbrelService:
-        return A::Object("nimbrel service", NewServiceOf<IQ3XAsyncNimbrelService>(q.GetAsyncNimbrelServiceFactory()));
+        return A::Object("nimbrel service",
+                         NewServiceOf<IQ3XAsyncNimbrelService>(q.GetAsyncNimbrelServiceFactory()));
       case UserServiceEx:
-        return A::Object("user service ex", NewServiceOf<IQ3XAsyncUserServiceEx>(q.GetAsyncUserServiceFactory()));
+        return A::Object("user service ex",
+                         NewServiceOf<IQ3XAsyncUserServiceEx>(q.GetAsyncUserServiceFactory()));
       case FMeeting:
         return A::Object("F-Meeting", q.GetAsyncMeetingServiceFactory());
       case FUser:
@@ -377,9 +387,8 @@ void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
     std::vector<TQ3XSceneFactoryArgument> values;
     values.reserve(row.Arguments.size());
     for (ESceneFactoryValue v : row.Arguments) values.push_back(arguments.Fetch(v));
-    ARegistry->RegisterFactory(row.SceneName,
-                               MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(row.SceneName, row.FactoryClass,
-                                                                                     std::move(values)));
+    ARegistry->RegisterFactory(row.SceneName, MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(
+                                                  row.SceneName, row.FactoryClass, std::move(values)));
   }
 }
 
