@@ -43,7 +43,8 @@ using TCallLog = std::shared_ptr<std::vector<std::string>>;
 class TFakeServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
-  TFakeServiceFactory(std::string AGetter, TCallLog ALog) : FGetter(std::move(AGetter)), FLog(std::move(ALog)) {}
+  TFakeServiceFactory(std::string AGetter, TCallLog ALog)
+      : FGetter(std::move(AGetter)), FLog(std::move(ALog)) {}
   // No service: a facade asked for is then nil.
   Ptr<IQ3XAsyncService> CreateAsyncService() override {
     FLog->push_back("CreateAsyncService of " + FGetter);
@@ -82,21 +83,21 @@ class TFakeQMDSComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
   }
   void StopWorkspaceMembersRefresh() override {}
   bool IsWebSocketEnable() override { return false; }
-#define Q3X_FAKE_FACTORY_GETTER(Getter)                                  \
-  Ptr<IQ3XAsyncServiceFactory> Getter() override {                       \
-    FLog->push_back(#Getter);                                            \
-    auto& f = FFactories[#Getter];                                       \
+#define Q3X_FAKE_FACTORY_GETTER(Getter)                                              \
+  Ptr<IQ3XAsyncServiceFactory> Getter() override {                                   \
+    FLog->push_back(#Getter);                                                        \
+    auto& f = FFactories[#Getter];                                                   \
     if (!f) f = MakeAs<IQ3XAsyncServiceFactory, TFakeServiceFactory>(#Getter, FLog); \
-    return f;                                                            \
+    return f;                                                                        \
   }
   Q3X_QMDS_FACTORY_GETTERS(Q3X_FAKE_FACTORY_GETTER)
 #undef Q3X_FAKE_FACTORY_GETTER
-#define Q3X_FAKE_PERIODIC_GETTER(Getter)                                            \
-  Ptr<IQ3XAsyncServicePeriodicOperation> Getter() override {                        \
-    FLog->push_back(#Getter);                                                       \
-    auto& p = FPeriodic[#Getter];                                                   \
+#define Q3X_FAKE_PERIODIC_GETTER(Getter)                                             \
+  Ptr<IQ3XAsyncServicePeriodicOperation> Getter() override {                         \
+    FLog->push_back(#Getter);                                                        \
+    auto& p = FPeriodic[#Getter];                                                    \
     if (!p) p = MakeAs<IQ3XAsyncServicePeriodicOperation, TFakePeriodicOperation>(); \
-    return p;                                                                       \
+    return p;                                                                        \
   }
   Q3X_QMDS_PERIODIC_GETTERS(Q3X_FAKE_PERIODIC_GETTER)
 #undef Q3X_FAKE_PERIODIC_GETTER
@@ -137,9 +138,9 @@ class TFakeStageView : public TInterfacedObject, public IQ3XWindowedFmxStageView
 class TFakeWindowedStageFactory : public TInterfacedObject, public IQ3XWindowedStageFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWindowedStageFactory)
-  Ptr<IQ3XStageController> CreateStage(const std::string&, int32_t, int32_t, int32_t, int32_t, bool, bool, bool,
-                                       TNotifyEvent, const std::string&, const Ptr<IQ3XWindowPositionPersistence>&,
-                                       ui::WindowState) override {
+  Ptr<IQ3XStageController> CreateStage(const std::string&, int32_t, int32_t, int32_t, int32_t, bool, bool,
+                                       bool, TNotifyEvent, const std::string&,
+                                       const Ptr<IQ3XWindowPositionPersistence>&, ui::WindowState) override {
     return nullptr;
   }
   Ptr<IQ3XWindowedStageFormAccessor> GetLastWindowedStageFormAccessor() override { return nullptr; }
@@ -148,14 +149,15 @@ class TFakeWindowedStageFactory : public TInterfacedObject, public IQ3XWindowedS
 // A REST facade that starts nothing, from the facade's own endpoint table.
 #define Q3X_FAKE_REST_ENDPOINT(NAME, VERB, PATH, RESULT) \
   Ptr<IQ3XAsyncServiceOperation> NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) override { return nullptr; }
-#define Q3X_FAKE_REST_SERVICE(CLASS, INTF, TABLE)                                                      \
-  class CLASS : public TInterfacedObject, public INTF {                                                \
-   public:                                                                                             \
-    Q3X_IMPLEMENTS(TInterfacedObject, INTF)                                                            \
-    void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}          \
-    void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}                                          \
-    void Setup(const Ptr<IQ3XConnectInfos>&, const Ptr<IQ3XJX2RequestInfos>&, const std::string&) override {} \
-    TABLE(Q3X_FAKE_REST_ENDPOINT)                                                                      \
+#define Q3X_FAKE_REST_SERVICE(CLASS, INTF, TABLE)                                                            \
+  class CLASS : public TInterfacedObject, public INTF {                                                      \
+   public:                                                                                                   \
+    Q3X_IMPLEMENTS(TInterfacedObject, INTF)                                                                  \
+    void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}                  \
+    void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}                                                 \
+    void Setup(const Ptr<IQ3XConnectInfos>&, const Ptr<IQ3XJX2RequestInfos>&, const std::string&) override { \
+    }                                                                                                        \
+    TABLE(Q3X_FAKE_REST_ENDPOINT)                                                                            \
   };
 Q3X_FAKE_REST_SERVICE(TFakeSignUpREST, IQ3XAsyncSignUpServiceREST, Q3X_ASYNC_SIGN_UP_SERVICE_REST_ENDPOINTS)
 Q3X_FAKE_REST_SERVICE(TFakeLoginREST, IQ3XAsyncLoginServiceREST, Q3X_ASYNC_LOGIN_SERVICE_REST_ENDPOINTS)
@@ -369,11 +371,12 @@ TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
       }
     const std::string s = silent ? "silent=true" : "silent=false";
     EXPECT_EQ(silentRows, (std::map<std::string, std::string>{{"serverSelectionScene", s},
-                                                               {"mainScene", s},
-                                                               {"connectByPinScene", s},
-                                                               {"inMeetingScene", s},
-                                                               {"gatewayRemoteScene", s}}));
-    EXPECT_EQ(startHiddenRows, (std::map<std::string, std::string>{{"serverSelectionScene", "start hidden=true"}}));
+                                                              {"mainScene", s},
+                                                              {"connectByPinScene", s},
+                                                              {"inMeetingScene", s},
+                                                              {"gatewayRemoteScene", s}}));
+    EXPECT_EQ(startHiddenRows,
+              (std::map<std::string, std::string>{{"serverSelectionScene", "start hidden=true"}}));
   }
 }
 
@@ -388,8 +391,8 @@ class TStatusRecorder : public TInterfacedObject, public IQ3XThemeChangerCallbac
 };
 
 TEST(SceneFactoryRegistryTest, NotificationStackAndThemeChangerStandIns) {
-  auto stack = Make<TQ3XUINotificationStackManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, "", nullptr, nullptr);
+  auto stack = Make<TQ3XUINotificationStackManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr, "", nullptr, nullptr);
   {
     auto delayed = MakeAs<IQ3XDelayedUINotificationManager, TQ3XDelayedUINotificationManager>(
         stack, MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
@@ -404,9 +407,8 @@ TEST(SceneFactoryRegistryTest, NotificationStackAndThemeChangerStandIns) {
   auto recorder = Make<TStatusRecorder>();
   changer->LoadRemoteTheme("host", "https://host/theme.zip", "sig", recorder);
   changer->LoadDebugTheme(recorder);
-  EXPECT_EQ(recorder->Statuses,
-            (std::vector<Q3XThemeChangeStatus>{Q3XThemeChangeStatus::tcsUnknownFailed,
-                                               Q3XThemeChangeStatus::tcsUnknownFailed}));
+  EXPECT_EQ(recorder->Statuses, (std::vector<Q3XThemeChangeStatus>{Q3XThemeChangeStatus::tcsUnknownFailed,
+                                                                   Q3XThemeChangeStatus::tcsUnknownFailed}));
   EXPECT_FALSE(changer->WatermarkPresent());
 }
 
@@ -433,11 +435,11 @@ class SceneFactoryRegistryStageTest : public testing::Test {
   // registrations.
   void MakeStage(ui::Control* APanel, const Ptr<IQ3XGenericSceneFactory>& ARegistry) {
     Ptr<IQ3XFmxStageView> view = Make<TQ3XFMXSubStageView>(APanel);
-    Stage = Make<TQ3XStageController>(view, Make<TQ3XSceneStack>(), ARegistry,
-                                      Make<TQ3XSimpleSceneTransitioner>(
-                                          Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
+    Stage = Make<TQ3XStageController>(
+        view, Make<TQ3XSceneStack>(), ARegistry,
+        Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
                                           Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
-                                      false);
+        false);
   }
   Ptr<TQ3XStageController> Stage;
   std::unique_ptr<ui::Form> Host;
