@@ -12,7 +12,9 @@ namespace q3x::test {
 class TTestStageController : public TQ3XWeakInterfacedObject, public IQ3XStageController {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XStageController)
-  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override { return nullptr; }
+  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override {
+    return nullptr;
+  }
   Ptr<IQ3XSceneController> PopScene() override { return nullptr; }
   Ptr<IQ3XSceneController> PopAllAndPush(const std::string&, const IInterfacePtr&, bool) override {
     return nullptr;

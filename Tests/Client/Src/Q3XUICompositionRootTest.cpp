@@ -21,7 +21,7 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
-#include "Support/Q3XXScreenshot.h"
+#include "Support/Q3XXSession.h"
 
 namespace q3x::ui_composition_root_test {
 
@@ -86,7 +86,8 @@ class ApplicationTerminatorTest : public testing::Test {
  protected:
   Ptr<TQ3XApplicationTerminator> Terminator(const Ptr<IQ3XInputReader>& AReader,
                                             const Ptr<IQ3XStageController>& ANotificationStage = nullptr) {
-    auto terminator = Make<TQ3XApplicationTerminator>(Ptr<IQ3XStageController>(FMain), ANotificationStage, AReader);
+    auto terminator =
+        Make<TQ3XApplicationTerminator>(Ptr<IQ3XStageController>(FMain), ANotificationStage, AReader);
     // The process-wide steps are recorded: this process keeps running.
     terminator->StopWorkers = [this] { FSteps.push_back("stop workers"); };
     terminator->EndMainLoop = [this] { FSteps.push_back("end main loop"); };
@@ -117,9 +118,9 @@ TEST_F(ApplicationTerminatorTest, TerminateFlushesStopsTheReaderAndTheWorkersThe
   EXPECT_EQ(notifications->Flushes, 1);
   EXPECT_EQ(reader->Stops, 1);
   EXPECT_EQ(FSteps, (std::vector<std::string>{"stop workers", "end main loop"}));
-  EXPECT_EQ(TerminatorLines(),
-            (std::vector<std::string>{"procedure TQ3XApplicationTerminator.Terminate", "Before Application.Terminate;",
-                                      "/procedure TQ3XApplicationTerminator.Terminate"}));
+  EXPECT_EQ(TerminatorLines(), (std::vector<std::string>{"procedure TQ3XApplicationTerminator.Terminate",
+                                                         "Before Application.Terminate;",
+                                                         "/procedure TQ3XApplicationTerminator.Terminate"}));
 
   // Again: the stages are no longer held, the rest runs once more.
   terminator->Terminate();
@@ -152,11 +153,12 @@ struct TWindowInfo {
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// The named top-level windows of ADisplay as xwininfo sees them (without a
-// window manager they are the root's children).
+// The named windows of ADisplay as xwininfo sees them, at any depth (a
+// window manager puts a frame around each top-level window).
 std::vector<TWindowInfo> ListWindows(const std::string& ADisplay) {
   std::vector<TWindowInfo> windows;
-  const std::string tree = test::RunCommand("xwininfo -display " + ADisplay + " -root -children -int 2>/dev/null");
+  const std::string tree =
+      test::RunCommand("xwininfo -display " + ADisplay + " -root -tree -int 2>/dev/null");
   std::istringstream lines(tree);
   const std::regex named("^\\s*(\\d+) \"(.*)\": \\(");
   std::smatch m;
@@ -169,7 +171,7 @@ std::vector<TWindowInfo> ListWindows(const std::string& ADisplay) {
     const auto field = [&](const char* AName) {
       std::smatch f;
       return std::regex_search(details, f, std::regex(std::string(AName) + ":\\s+(-?\\d+)")) ? std::stoi(f[1])
-                                                                                          : 0;
+                                                                                             : 0;
     };
     info.Mapped = details.find("Map State: IsViewable") != std::string::npos;
     info.X = field("Absolute upper-left X");
@@ -219,9 +221,9 @@ class UICompositionRootProgramTest : public testing::Test {
     FSuppressions = FDir.Write("lsan.supp", "leak:libfontconfig.so\nleak:g_malloc\n");
   }
   std::vector<std::string> Env() const {
-    return {"HOME=" + FDir.File("home"),    "DISPLAY=" + FXvfb.Display(),
-            "WAYLAND_DISPLAY=",              "VEXLO_CONFIG_FILE=",
-            "XDG_CONFIG_HOME=",              "LSAN_OPTIONS=suppressions=" + FSuppressions};
+    return {"HOME=" + FDir.File("home"), "DISPLAY=" + FXvfb.Display(),
+            "WAYLAND_DISPLAY=",          "VEXLO_CONFIG_FILE=",
+            "XDG_CONFIG_HOME=",          "LSAN_OPTIONS=suppressions=" + FSuppressions};
   }
   std::string ConfigIni() const { return FDir.File("home/.config/vexloclient/config.ini"); }
   std::string AutostartEntry() const { return FDir.File("home/.config/autostart/vexlo-vexloclient.desktop"); }
@@ -261,7 +263,8 @@ TEST_F(UICompositionRootProgramTest, TheMainWindowOpensCentredAndSigtermEndsInOr
     EXPECT_EQ(window.X, 210);
     EXPECT_EQ(window.Y, 142);
     // The picture of the first scene, kept as the run's artifact.
-    const std::filesystem::path shots = std::filesystem::path(VEXLO_CLIENT_PROGRAM).parent_path() / "test-shots";
+    const std::filesystem::path shots =
+        std::filesystem::path(VEXLO_CLIENT_PROGRAM).parent_path() / "test-shots";
     std::filesystem::create_directories(shots);
     program.WaitUntil([] { return false; }, 1500);
     EXPECT_TRUE(test::SaveDisplayPng(FXvfb.Display(), window.X, window.Y, window.Width, window.Height,
@@ -291,9 +294,10 @@ TEST_F(UICompositionRootProgramTest, TheMainWindowOpensCentredAndSigtermEndsInOr
   test::TPipedChild program;
   TWindowInfo window;
   ASSERT_TRUE(StartShown(program, {}, window)) << program.OutText << program.ErrText;
-  EXPECT_NE(program.OutText.find(
-                "CreateMainStage Screen=(0,0,1920,1080) Config=(210,142,1500,795) Display=(210,142,1500,795)"),
-            std::string::npos)
+  EXPECT_NE(
+      program.OutText.find(
+          "CreateMainStage Screen=(0,0,1920,1080) Config=(210,142,1500,795) Display=(210,142,1500,795)"),
+      std::string::npos)
       << program.OutText;
   EXPECT_EQ(Terminate(program), 0);
 }
@@ -308,6 +312,26 @@ TEST_F(UICompositionRootProgramTest, ASavedPlaceRightOfTheDesktopIsWrappedBack) 
   EXPECT_NE(program.OutText.find("Config=(2130,142,1500,795) Display=(210,142,1500,795)"), std::string::npos)
       << program.OutText;
   EXPECT_EQ(Terminate(program), 0);
+}
+
+TEST_F(UICompositionRootProgramTest, KioskModeShowsTheFirstSceneFullScreen) {
+  // Full screen needs a window manager that honours it.
+  ASSERT_TRUE(FXvfb.StartWindowManager());
+  std::ofstream(ConfigIni()) << "[Kiosk mode]\nFullScreen=true\n";
+  test::TPipedChild program;
+  TWindowInfo window;
+  ASSERT_TRUE(StartShown(program, {}, window)) << program.OutText << program.ErrText;
+  EXPECT_TRUE(program.WaitUntil(
+      [&] {
+        window = ShownMainWindow(FXvfb.Display());
+        return window.Width == 1920 && window.Height == 1080;
+      },
+      60000))
+      << window.Width << "x" << window.Height;
+  EXPECT_EQ(window.X, 0);
+  EXPECT_EQ(window.Y, 0);
+  EXPECT_EQ(Terminate(program), 0);
+  EXPECT_EQ(IniValue(ConfigIni(), "Window", "State"), "1");
 }
 
 TEST_F(UICompositionRootProgramTest, HiddenStartsShowNoWindow) {
@@ -375,7 +399,8 @@ TEST_F(UICompositionRootProgramTest, WithoutTheStyleFileTheStartFailsWithOneLine
   program.ReadToEnd(180000);
   EXPECT_EQ(program.Child.Wait(), 1);
   EXPECT_EQ(program.ErrText.find('\n'), program.ErrText.size() - 1) << program.ErrText;
-  EXPECT_NE(program.ErrText.find("Style file does not exist"), std::string::npos) << program.ErrText;
+  EXPECT_EQ(program.ErrText.rfind("vexloclient: start-up failed: ", 0), 0u) << program.ErrText;
+  EXPECT_NE(program.OutText.find("[ASSERT] Style file does not exist"), std::string::npos) << program.OutText;
   std::filesystem::remove_all(dir);
 }
 

@@ -32,7 +32,8 @@ void StopProcessWorkers() {
 // The main form's tray icon, when the form keeps one.
 Ptr<IQ3XTrayIcon> MainFormTrayIcon() {
   auto* form = dynamic_cast<IInterface*>(ui::App::mainForm());
-  Ptr<IQ3XTrayIconController> controller = form ? Query<IQ3XTrayIconController>(IInterfacePtr(form)) : nullptr;
+  Ptr<IQ3XTrayIconController> controller =
+      form ? Query<IQ3XTrayIconController>(IInterfacePtr(form)) : nullptr;
   return controller ? controller->GetTrayIcon() : nullptr;
 }
 
@@ -56,9 +57,9 @@ gboolean OnTerminationSignal(gpointer) {
 
 }  // namespace
 
-TQ3XApplicationTerminator::TQ3XApplicationTerminator(const Ptr<IQ3XStageController>& AMainStageController,
-                                                     const Ptr<IQ3XStageController>& ANotificationStageController,
-                                                     const Ptr<IQ3XInputReader>& AInputReader)
+TQ3XApplicationTerminator::TQ3XApplicationTerminator(
+    const Ptr<IQ3XStageController>& AMainStageController,
+    const Ptr<IQ3XStageController>& ANotificationStageController, const Ptr<IQ3XInputReader>& AInputReader)
     : StopWorkers(StopProcessWorkers), EndMainLoop([] { ui::App::terminate(); }) {
   FMainStageController = AMainStageController ? WeakRef(AMainStageController) : nullptr;
   Q3X_ASSERT(FMainStageController != nullptr, "msc");

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XSceneFactoryRegistry.h"
 #include "Client/Src/Q3XTrayIcon.h"
@@ -13,6 +13,7 @@
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"
+#include "Client/Src/impl/Q3XSceneRoutingImpl.h"
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 #include "Client/Src/impl/Q3XWindowedStageFactoryImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -39,6 +40,7 @@
 #include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
 #include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x {
@@ -101,7 +103,8 @@ void LoadApplicationStyle() {
   Q3X_ASSERT(!styleFile.empty() && FileExists(styleFile), "Style file does not exist");
   ui::StyleBook book;
   std::string error;
-  if (!book.loadFromFile(styleFile, &error)) throw EQ3XException("Cannot load the style file " + styleFile + ": " + error);
+  if (!book.loadFromFile(styleFile, &error))
+    throw EQ3XException("Cannot load the style file " + styleFile + ": " + error);
   ui::StyleBook::switchTo(std::move(book));
 }
 
@@ -112,10 +115,12 @@ bool WrapIntoDesktop(const TRect& ASaved, const TRect& ADesktop, int32_t& ALeft,
   if (width <= 0 || height <= 0) return false;
   // The remainders are taken in 64 bits: saved values are any 32-bit ones.
   const int64_t left = ASaved.Left, top = ASaved.Top;
-  ALeft = static_cast<int32_t>(ASaved.Right >= ADesktop.Left ? ADesktop.Left + (left - ADesktop.Left) % width
-                                                              : ADesktop.Right - (ADesktop.Left - left) % width);
-  ATop = static_cast<int32_t>(ASaved.Bottom >= ADesktop.Top ? ADesktop.Top + (top - ADesktop.Top) % height
-                                                             : ADesktop.Bottom - (ADesktop.Top - top) % height);
+  ALeft =
+      static_cast<int32_t>(ASaved.Right >= ADesktop.Left ? ADesktop.Left + (left - ADesktop.Left) % width
+                                                         : ADesktop.Right - (ADesktop.Left - left) % width);
+  ATop =
+      static_cast<int32_t>(ASaved.Bottom >= ADesktop.Top ? ADesktop.Top + (top - ADesktop.Top) % height
+                                                         : ADesktop.Bottom - (ADesktop.Top - top) % height);
   return true;
 }
 
@@ -160,7 +165,8 @@ Ptr<IQ3XWindowedStageFormAccessor> CreateMainStage(
                          {desktop.Left, desktop.Top, desktop.Width(), desktop.Height(), saved.Left, saved.Top,
                           saved.Width(), saved.Height(), left, top, width, height});
     } else {
-      LogHook()->LogWarning(nullptr, "CreateMainStage: the desktop has no size, the saved position is not used");
+      LogHook()->LogWarning(nullptr,
+                            "CreateMainStage: the desktop has no size, the saved position is not used");
     }
   }
   Ptr<IQ3XStageController> mainStageController =
@@ -182,8 +188,9 @@ Ptr<IQ3XDelayedUINotificationManager> CreateUINotificationStack(
   Ptr<IQ3XBus> bus = RequiredRootObject<IQ3XBus>(AContext, cCtxInternalAppBus, "bus");
   Ptr<IQ3XConnectInfos> connectInfos =
       RequiredRootObject<IQ3XConnectInfos>(AContext, cCtxConnectInfos, "connectInfos");
-  Ptr<IQ3XMeetingConnectionService> meetingConnectionService = RequiredRootObject<IQ3XMeetingConnectionService>(
-      AContext, cCtxMeetingConnectionService, "LMeetingConnectionService");
+  Ptr<IQ3XMeetingConnectionService> meetingConnectionService =
+      RequiredRootObject<IQ3XMeetingConnectionService>(AContext, cCtxMeetingConnectionService,
+                                                       "LMeetingConnectionService");
   auto* launchParameters =
       dynamic_cast<TQ3XClientLaunchParameters*>(AContext->GetContextObject(cCtxLaunchParameters));
   // The headless mode has no notification stack.
@@ -192,9 +199,9 @@ Ptr<IQ3XDelayedUINotificationManager> CreateUINotificationStack(
     stackManager = Make<TQ3XUINotificationStackManager>(
         AGenericSceneFactory, AStyledControlFactory,
         MakeAs<IQ3XActivityCommonControllerFactory, TQ3XActivityCommonControllerFactory>(AContext,
-                                                                                        AMainFormManager),
-        meetingConnectionService, MakeAs<IQ3XNotificationStore, TQ3XNotificationStore>(connectInfos), AOSUITools,
-        MakeAs<IQ3XUIInterfaceQueue, TQ3XUIInterfaceQueue>(),
+                                                                                         AMainFormManager),
+        meetingConnectionService, MakeAs<IQ3XNotificationStore, TQ3XNotificationStore>(connectInfos),
+        AOSUITools, MakeAs<IQ3XUIInterfaceQueue, TQ3XUIInterfaceQueue>(),
         MakeAs<IQ3XUINotificationFactory, TQ3XUINotificationFactory>(), bus,
         MakeAs<IQ3XSimpleWavePlayer, media_player::TQ3XSimpleWavePlayer>(), GetSoundsDir(), AStagePlaySound,
         AMainMenuManager);
@@ -221,6 +228,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Ptr<IQ3XIniConfig> iniConfig = RequiredRootObject<IQ3XIniConfig>(AContext, cCtxIniConfig, "LIniConfig");
   // 3. The server communication manager.
   Ptr<IQ3XQMDSComMgr> comMgr = OptionalRootObject<IQ3XQMDSComMgr>(AContext, cCtxQMDSComMgr);
+  Q3X_ASSERT(comMgr != nullptr);
   // 4. The configured values; kiosk mode forces full screen before any
   // window exists.
   const TRootConfigValues config = ReadRootConfigValues(iniConfig);
@@ -236,11 +244,12 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   fullScreenManager->AddListener(Ptr<IQ3XFullScreenListener>(mainFormManager));
   fullScreenManager->SetMainformManager(Ptr<IQ3XMainFormManager>(mainFormManager));
   // 8.-9. The theme changer, shared with the styled views.
-  RequiredRootObject<IQ3XProxySettingsCache>(AContext, cCtxProxySettingsCache, "psc");
+  Ptr<IQ3XProxySettingsCache> proxySettingsCache =
+      RequiredRootObject<IQ3XProxySettingsCache>(AContext, cCtxProxySettingsCache, "psc");
   Ptr<IQ3XProxySettingsRetrieverFactory> retrieverFactory =
       OptionalRootObject<IQ3XProxySettingsRetrieverFactory>(AContext, cCtxProxySettingsRetrieverFactory);
   auto themeChanger = MakeAs<IQ3XThemeChanger, TQ3XThemeChanger>(MakeAs<IQ3XDigestVerify, TQ3XDigestVerify>(),
-                                                                  retrieverFactory);
+                                                                 retrieverFactory);
   AContext->AddContextObject(cCtxThemeChanger, IInterfacePtr(themeChanger));
   if (TQ3XStylesHelper* styles = GlobalStylesHelper()) styles->SetThemeChanger(themeChanger);
   // 10. The style.
@@ -260,8 +269,8 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
       MakeAs<IQ3XVisualNotification, TQ3XVisualNotification>(notifications)));
   meetingConnectionService->SetUINotificationManager(notifications);
   // 15. The stage windows.
-  auto windowedStageFactory = MakeAs<IQ3XWindowedStageFactory, TQ3XClientWindowedStageFactory>(
-      genericSceneFactory, AContext);
+  auto windowedStageFactory =
+      MakeAs<IQ3XWindowedStageFactory, TQ3XClientWindowedStageFactory>(genericSceneFactory, AContext);
   AContext->AddContextObject(cCtxWindowedStageFactory, IInterfacePtr(windowedStageFactory));
   // 16.
   Ptr<IQ3XHelpService> helpService = OptionalRootObject<IQ3XHelpService>(AContext, cCtxHelpService);
@@ -279,14 +288,14 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Ptr<IQ3XStageController> mainStageController =
       OptionalRootObject<IQ3XStageController>(AContext, cCtxMainStageController);
   Ptr<IQ3XInputReader> inputReader = OptionalRootObject<IQ3XInputReader>(AContext, cCtxInputReader);
-  auto terminator = MakeAs<IQ3XApplicationTerminator, TQ3XApplicationTerminator>(mainStageController, nullptr,
-                                                                                 inputReader);
+  auto terminator =
+      MakeAs<IQ3XApplicationTerminator, TQ3XApplicationTerminator>(mainStageController, nullptr, inputReader);
   AContext->AddContextObject(cCtxApplicationTerminator, IInterfacePtr(terminator));
   InstallTerminationSignals(terminator);
   // 20.
   AContext->AddContextObject(cCtxModalityManager,
                              IInterfacePtr(MakeAs<IQ3XUIModalityManager, TQ3XUIModalityManager>()));
-  if (comMgr) {
+  {
     // 22.-23. The scene factories, over the REST services of the server
     // communication manager.
     TQ3XSceneFactoryValues values;
@@ -330,15 +339,21 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
     values.StageSound = stageSound;
     RegisterClientSceneFactories(values, sceneRegistry);
   }
+  // 24. The process's scene router (its constructor publishes it).
+  MakeAs<IQ3XSceneRouting, TQ3XSceneRouting>(
+      comMgr->GetAsyncMeetingAttendeeServiceFactory(),
+      As<IQ3XAsyncTokenService>(
+          Make<TQ3XAsyncTokenServiceFactoryImpl>(proxySettingsCache, retrieverFactory)->CreateAsyncService()),
+      AContext);
   // 25.
   AContext->AddContextObject(cCtxBubbleGroupColors,
                              IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TQ3XBubbleGroupColors>()));
-  if (comMgr) {
+  {
     // 26.-27. The first scene: the connection host holding the server
     // selection; then the server's version is kept fresh.
-    Ptr<IQ3XSceneModelList> model =
-        CreateConnectionHostSceneModel(connectInfos, true, true, EQ3XBackButtonSettings{EQ3XBackButtonSetting::visible},
-                                       "serverSelectionScene", IInterfacePtr(connectInfos));
+    Ptr<IQ3XSceneModelList> model = CreateConnectionHostSceneModel(
+        connectInfos, true, true, EQ3XBackButtonSettings{EQ3XBackButtonSetting::visible},
+        "serverSelectionScene", IInterfacePtr(connectInfos));
     mainStageController->PushScene("connectionHostScene", IInterfacePtr(model), true);
     comMgr->StartVersionRefresh();
   }
@@ -369,6 +384,7 @@ void DestroyUIFramework(const Ptr<IQ3XApplicationContext>& AContext) {
   if (Ptr<IQ3XWindowedStageFormAccessor> mainStage = MainStageAccessor())
     if (ui::App::mainForm() == mainStage->GetNativeWindow()) ui::App::setMainForm(nullptr);
   MainStageAccessor() = nullptr;
+  SetVisualNotification(nullptr);
   // The modal stage manager holds the main stage through its factory: it
   // goes with the user interface, not at the program's exit.
   ReleaseModalStageManagerInstance();
