@@ -1,0 +1,386 @@
+#include "Client/Src/Q3XSceneFactoryRegistry.h"
+
+#include <string>
+#include <vector>
+
+#include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "WebServices/Async/Q3XAsyncNimbrelService.h"
+#include "WebServices/Async/Q3XAsyncUserServiceEx.h"
+
+namespace q3x {
+
+namespace {
+
+// The values a factory can be built with, by the names of the table.
+enum class ESceneFactoryValue {
+  Context,
+  Mcs,
+  Ci,
+  Bus,
+  Help,
+  OSTools,
+  QMDS,
+  Notifications,
+  WarningNotifier,
+  Wsf,
+  Gsf,
+  Mfm,
+  Mmm,
+  MainStageView,
+  MainStageViewer,
+  Displayer,
+  Terminator,
+  ConnectionParameters,
+  RestSignUp,
+  RestLogin,
+  RestCaptcha,
+  RestUser,
+  Silent,
+  StartHidden,
+  NoGatewayRemoteControls,
+  Debug,
+  AutoAnswer,
+  FtRate,
+  KioskRefresh,
+  CaptureCard,
+  AudioCaptureCard,
+  ForceFullScreen,
+  FullScreenNumber,
+  DisableFileTransfer,
+  DisableSimplifiedUI,
+  SoundsDir,
+  StageSound,
+  NewPropertiesFactory,
+  EmbeddedViewTrue,
+  EmbeddedViewFalse,
+  NimbrelService,
+  UserServiceEx,
+  FMeeting,
+  FUser,
+  FUserREST,
+  FContact,
+  FContactREST,
+  FConversation,
+  FMessage,
+  FAttendee,
+  FActivities,
+  FWorkspace,
+  FVersion,
+  FRegistration,
+  FPinCode,
+  PMeetings,
+  PPendingContacts,
+  PMessages,
+  PUnreadActivities,
+  PContacts,
+  PWorkspaces,
+  PVersion,
+};
+
+struct TSceneFactoryRow {
+  const char* SceneName;
+  const char* FactoryClass;
+  std::vector<ESceneFactoryValue> Arguments;
+};
+
+// The registrations, in order; the arguments in constructor order.
+const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
+  using enum ESceneFactoryValue;
+  // The message lists of a workspace (embedded) and of a conversation.
+  auto messageList = [](ESceneFactoryValue AEmbedded) {
+    return std::vector<ESceneFactoryValue>{FMeeting,      FMessage,      Mcs,           PMeetings,
+                                           QMDS,          WarningNotifier, Notifications, FConversation,
+                                           FContact,      Help,          AEmbedded};
+  };
+  static const std::vector<TSceneFactoryRow> rows = {
+      {"connectionHostScene", "TQ3XConnectionHostFactory", {Context}},
+      {"serverSelectionScene",
+       "TQ3XServerSelectionSceneFactory",
+       {Context, FVersion, ConnectionParameters, Terminator, StartHidden, Silent, Notifications, Mfm}},
+      {"authSelectionScene", "TQ3XAuthSelectionSceneFactory", {Help, Context, RestLogin}},
+      {"authenticateScene",
+       "TQ3XAuthenticateSceneFactory",
+       {RestLogin, RestCaptcha, RestUser, PVersion, Help, Mcs, Context, Mmm}},
+      {"signupScene", "TQ3XSignupSceneFactory", {FUser, Context, RestSignUp}},
+      {"gdprPolicySCene", "TQ3XGdprPolicySceneFactory", {Ci, FUser}},
+      {"waitingForUserActivationScene",
+       "TQ3XWaitingForUserActivationSceneFactory",
+       {Context, RestSignUp, RestLogin, RestCaptcha}},
+      {"waitingForUserActivationRetroScene", "TQ3XWaitingForUserActivationRetroSceneFactory", {FRegistration, Context}},
+      {"askForMeetingParticipationScene", "TQ3XAskForMeetingParticipationSceneFactory", {FAttendee, Context}},
+      {"waitingForMeetingParticipationScene",
+       "TQ3XWaitingForMeetingParticipationSceneFactory",
+       {FAttendee, Context, Notifications, NewPropertiesFactory}},
+      {"meetingListScene", "TQ3XMeetingListFactory", {Mcs, PMeetings, Wsf, FMeeting, FUser}},
+      {"informationNotificationScene",
+       "TQ3XInformationNotificationFactory",
+       {SoundsDir, StageSound, MainStageView, Bus}},
+      {"mainScene",
+       "TQ3XMainSceneFactory",
+       {Mcs, Notifications, PMeetings, PPendingContacts, PMessages, PUnreadActivities, Displayer, MainStageViewer, Mmm,
+        Silent, AutoAnswer, QMDS, Context}},
+      {"mainPINScene", "TQ3XMainPINSceneFactory", {Context, Mcs, PMeetings, MainStageViewer, QMDS, Ci}},
+      {"meetingScene",
+       "TQ3XMeetingSceneFactory",
+       {Mcs, FMeeting, Wsf, WarningNotifier, Notifications, PMeetings, FAttendee, Bus, FUser}},
+      {"contactListScene",
+       "TQ3XContactListSceneFactory",
+       {PContacts, PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications, Mcs,
+        PMeetings, Displayer, Wsf, Mmm, Context}},
+      {"onlineStatusScene", "TQ3XOnlineStatusSceneFactory", {Wsf, Mmm, Context}},
+      {"conversationListScene",
+       "TQ3XConversationListSceneFactory",
+       {PMessages, Wsf, FMessage, FContact, FConversation}},
+      {"workspaceListScene", "TQ3XWorkspaceListSceneFactory", {PWorkspaces, Wsf, Mcs, FWorkspace, FUser}},
+      {"workspaceGeneralEdition", "TQ3XWorkspaceEditionGeneralSceneFactory", {}},
+      {"workspaceEditionInviteScene",
+       "TQ3XWorkspaceAttendeesSelectionFactoryImpl",
+       {Context, FContact, FUser, FWorkspace, FMessage, WarningNotifier, FContactREST}},
+      {"WorkspaceMessageListScene", "TQ3XMessageListSceneFactory", messageList(EmbeddedViewTrue)},
+      {"workspaceInfosScene", "TQ3XWorkspaceInfosSceneFactory", {Mcs, Wsf, FMeeting, FUser, Context}},
+      {"workspaceDetailsScene",
+       "TQ3XWorkspaceInfosDetailSceneFactory",
+       {PPendingContacts, FConversation, FContactREST, FMeeting, WarningNotifier, Notifications, Mcs, PMeetings,
+        Displayer, Wsf, Mmm, Context}},
+      {"ActivityListScene",
+       "TQ3XActivityListSceneFactory",
+       {FActivities, FContact, FAttendee, FMeeting, WarningNotifier, Notifications, Mcs, PMeetings, Context, Mfm}},
+      {"conversationGeneralEdition", "TQ3XConversationEditionGeneralSceneFactory", {}},
+      {"conversationEditionInviteScene",
+       "TQ3XConversationAttendeesSelectionFactoryImpl",
+       {Context, FContact, FUser, FConversation, FMessage, WarningNotifier, FContactREST}},
+      {"addContactScene", "TQ3XAddContactFactory", {FUser, FContact, Notifications, WarningNotifier, Help}},
+      {"shortCutScene",
+       "TQ3XShortCutFactory",
+       {FMeeting, FActivities, FContact, FAttendee, PMeetings, Mcs, Context, DisableSimplifiedUI, WarningNotifier,
+        Notifications, Mfm}},
+      {"meetingDisconnectionScene", "TQ3XMeetingDisonnectionFactoryImpl", {FMeeting, PMeetings, Mcs, Context}},
+      {"connectSwitchScene", "TQ3XConnectSwitchSceneFactory", {Context}},
+      {"connectByPinScene",
+       "TQ3XConnectByPinSceneFactory",
+       {FUser, FPinCode, FAttendee, Help, Mcs, Context, Silent}},
+      {"inMeetingScene",
+       "TQ3XInMeetingFactory",
+       {Context, Gsf, Mfm, Mmm, FMeeting, Silent, DisableFileTransfer, ForceFullScreen, FullScreenNumber, FtRate,
+        NoGatewayRemoteControls}},
+      {"attendeesScene", "TQ3XModerateFactory", {Context}},
+      {"inmeetingInfosScene", "TQ3XInMeetingInfosFactory", {Context}},
+      {"sharingSelectionScene", "TQ3XSharingSelectionSceneFactory", {Context, CaptureCard, AudioCaptureCard}},
+      {"applicationSharingSenderScene",
+       "TQ3XApplicationSharingSenderSceneFactory",
+       {Context, Mfm, OSTools, CaptureCard, AudioCaptureCard, Mmm, ForceFullScreen}},
+      {"sharingReceiverScene", "TQ3XSharingReceiverSceneFactory", {Context}},
+      {"contactRequestScene", "TQ3XContactRequestSceneFactory", {FContact, PPendingContacts}},
+      {"meetingEditionScene", "TQ3XMeetingEditionFactoryImpl", {Context, FMeeting}},
+      {"meetingEditionGeneralScene", "TQ3XMeetingEditionGeneralFactoryImpl", {Context, FMeeting}},
+      {"meetingEditionModeScene", "TQ3XMeetingEditionModeFactoryImpl", {Context, FMeeting}},
+      {"meetingEditionSecurityScene", "TQ3XMeetingEditionSecurityFactoryImpl", {Context, FMeeting}},
+      {"meetingRecurrenceScene", "TQ3XMeetingRecurrenceFactoryImpl", {}},
+      {"meetingEditionInviteScene",
+       "TQ3XMeetingEditionAttendeesFactoryImpl",
+       {Context, FMeeting, FContact, FContactREST, FUser, WarningNotifier}},
+      {"contactScene",
+       "TQ3XContactSceneFactory",
+       {Context, FContact, FMeeting, FMessage, Mcs, PMeetings, WarningNotifier, Notifications, Displayer,
+        FConversation}},
+      {"messageListScene", "TQ3XMessageListSceneFactory", messageList(EmbeddedViewFalse)},
+      {"audioVideoServerScene", "TQ3XAudioVideoServerControllerFactory", {}},
+      {"gatewayRemoteScene", "TQ3XGatewayRemoteControllerFactory", {Context, Silent}},
+      {"audioVideoClientScene", "TQ3XAudioVideoClientControllerFactory", {}},
+      {"settingsScene", "TQ3XSettingsFactory", {Context, FUserREST}},
+      {"meetingSetupScene", "TQ3XMeetingSetupFactory", {Context}},
+      {"settingsBackGroundScene", "TQ3XSettingsVideoBackgroundFactory", {Context}},
+      {"chatScene",
+       "TQ3XChatSceneFactory",
+       {Context, Notifications, Help, DisableFileTransfer, NimbrelService, UserServiceEx, RestUser}},
+      {"QoSScene", "TQ3XQosSceneFactory", {Notifications, Context}},
+      {"reactionsScene", "TQ3XReactionsSceneFactory", {}},
+      {"waitingCall", "TQ3XWaitingCallFactory", {SoundsDir}},
+      {"waitingForCalleesScene", "TQ3XWaitingForCalleesSceneFactory", {FMeeting, Mcs, PMeetings, SoundsDir}},
+      {"multiScreenControlScene", "TQ3XMultiScreenControlFactory", {KioskRefresh}},
+      {"customFileDialogScene", "TQ3XCustomFileDialogSceneFactory", {}},
+      {"webViewScene", "TQ3XWebSceneFactory", {Bus, Debug}},
+  };
+  return rows;
+}
+
+// The message-list displayer is made right before this row.
+constexpr const char* kDisplayerFirstNeededBy = "mainScene";
+
+// A new service of AFactory as I; nil without a factory or when the
+// service is not an I.
+template <Interface I>
+IInterfacePtr NewServiceOf(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {
+  if (!AFactory) return nullptr;
+  return Query<I>(AFactory->CreateAsyncService());
+}
+
+// Fetches each value when a factory needs it, in the factory's argument
+// order: the service factories and periodic operations from QMDSComMgr.
+class TSceneFactoryArguments {
+ public:
+  TSceneFactoryArguments(const TQ3XSceneFactoryValues& AValues, const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry)
+      : V(AValues), FRegistry(ARegistry) {}
+
+  void MakeDisplayer() { FDisplayer = MakeAs<IQ3XMessageListDisplayer, TQ3XMessageListDisplayer>(V.ConnectInfos); }
+
+  TQ3XSceneFactoryArgument Fetch(ESceneFactoryValue AValue) {
+    using A = TQ3XSceneFactoryArgument;
+    using enum ESceneFactoryValue;
+    IQ3XQMDSComMgr& q = *V.QMDSComMgr;
+    switch (AValue) {
+      case Context:
+        return A::Object("context", V.Context);
+      case Mcs:
+        return A::Object("mcs", V.MeetingConnectionService);
+      case Ci:
+        return A::Object("ci", V.ConnectInfos);
+      case Bus:
+        return A::Object("bus", V.Bus);
+      case Help:
+        return A::Object("help", V.HelpService);
+      case OSTools:
+        return A::Object("OS tools", V.OSTools);
+      case QMDS:
+        return A::Object("QMDS", V.QMDSComMgr);
+      case Notifications:
+        return A::Object("notifications", V.Notifications);
+      case WarningNotifier:
+        return A::Object("warning notifier", V.WarningNotifier);
+      case Wsf:
+        return A::Object("wsf", V.WindowedStageFactory);
+      case Gsf:
+        // The registry holds the factory that is handed it.
+        return A::WeakObject("gsf", Query<IQ3XGenericSceneFactory>(FRegistry));
+      case Mfm:
+        return A::Object("mfm", V.MainFormManager);
+      case Mmm:
+        return A::Object("mmm", V.MainMenuManager);
+      case MainStageView:
+        return A::Object("main stage view", V.MainStageView);
+      case MainStageViewer:
+        return A::Object("main stage viewer", V.MainStageViewer);
+      case Displayer:
+        return A::Object("displayer", FDisplayer);
+      case Terminator:
+        return A::Object("terminator", V.Terminator);
+      case ConnectionParameters:
+        return A::Object("connection parameters", V.ConnectParamManager);
+      case RestSignUp:
+        return A::Object("REST sign-up", V.SignUpServiceREST);
+      case RestLogin:
+        return A::Object("REST login", V.LoginServiceREST);
+      case RestCaptcha:
+        return A::Object("REST captcha", V.CaptchaServiceREST);
+      case RestUser:
+        return A::Object("REST user", V.UserServiceREST);
+      case Silent:
+        return A::Boolean("silent", V.SilentMode);
+      case StartHidden:
+        return A::Boolean("start hidden", V.StartHidden);
+      case NoGatewayRemoteControls:
+        return A::Boolean("no gateway remote controls", V.NoGatewayRemoteControls);
+      case Debug:
+        return A::Boolean("debug", V.Debug);
+      case AutoAnswer:
+        return A::Boolean("auto answer", V.AutoAnswer);
+      case FtRate:
+        return A::Integer("ft rate", V.FileTransferByteRateMax);
+      case KioskRefresh:
+        return A::Integer("kiosk refresh", V.KioskRefreshMS);
+      case CaptureCard:
+        return A::Text("capture card", V.CaptureCard);
+      case AudioCaptureCard:
+        return A::Text("audio capture card", V.AudioCaptureCard);
+      case ForceFullScreen:
+        return A::Boolean("force full screen", V.ForceFullScreen);
+      case FullScreenNumber:
+        return A::Integer("full screen number", V.FullScreenNumber);
+      case DisableFileTransfer:
+        return A::Boolean("disable file transfer", V.DisableFileTransfer);
+      case DisableSimplifiedUI:
+        return A::Boolean("disable simplified UI", V.DisableSimplifiedUI);
+      case SoundsDir:
+        return A::Text("sounds dir", V.SoundsDir);
+      case StageSound:
+        return A::Object("stage sound", V.StageSound);
+      case NewPropertiesFactory:
+        return A::Object("properties factory", MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
+      case EmbeddedViewTrue:
+        return A::Boolean("embedded view", true);
+      case EmbeddedViewFalse:
+        return A::Boolean("embedded view", false);
+      case NimbrelService:
+        return A::Object("nimbrel service", NewServiceOf<IQ3XAsyncNimbrelService>(q.GetAsyncNimbrelServiceFactory()));
+      case UserServiceEx:
+        return A::Object("user service ex", NewServiceOf<IQ3XAsyncUserServiceEx>(q.GetAsyncUserServiceFactory()));
+      case FMeeting:
+        return A::Object("F-Meeting", q.GetAsyncMeetingServiceFactory());
+      case FUser:
+        return A::Object("F-User", q.GetAsyncUserServiceFactory());
+      case FUserREST:
+        return A::Object("F-UserREST", q.GetAsyncUserServiceRESTFactory());
+      case FContact:
+        return A::Object("F-Contact", q.GetAsyncContactServiceFactory());
+      case FContactREST:
+        return A::Object("F-ContactREST", q.GetAsyncContactRESTServiceFactory());
+      case FConversation:
+        return A::Object("F-Conversation", q.GetAsyncConversationServiceFactory());
+      case FMessage:
+        return A::Object("F-Message", q.GetAsyncMessageServiceFactory());
+      case FAttendee:
+        return A::Object("F-Attendee", q.GetAsyncMeetingAttendeeServiceFactory());
+      case FActivities:
+        return A::Object("F-Activities", q.GetAsyncActivitiesServiceFactory());
+      case FWorkspace:
+        return A::Object("F-Workspace", q.GetAsyncWorkspaceServiceFactory());
+      case FVersion:
+        return A::Object("F-Version", q.GetAsyncVersionServiceFactory());
+      case FRegistration:
+        return A::Object("F-Registration", q.GetAsyncUserRegistrationServiceFactory());
+      case FPinCode:
+        return A::Object("F-PinCode", q.GetAsyncPinCodeServiceFactory());
+      case PMeetings:
+        return A::Object("P-Meetings", q.GetPeriodicOp_GetMyMeetingsToAttend());
+      case PPendingContacts:
+        return A::Object("P-PendingContacts", q.GetPeriodicOp_GetMyPendingReceivedContact());
+      case PMessages:
+        return A::Object("P-Messages", q.GetPeriodicOp_GetMyLastMessages());
+      case PUnreadActivities:
+        return A::Object("P-UnreadActivities", q.GetPeriodicOp_GetMyUnreadActivities());
+      case PContacts:
+        return A::Object("P-Contacts", q.GetPeriodicOp_GetMyContactList());
+      case PWorkspaces:
+        return A::Object("P-Workspaces", q.GetPeriodicOp_GetMyWorkspaces());
+      case PVersion:
+        return A::Object("P-Version", q.GetPeriodicOp_GetVersion());
+    }
+    return A::Object("?", nullptr);
+  }
+
+ private:
+  const TQ3XSceneFactoryValues& V;
+  Ptr<IQ3XPluggableGenericSceneFactory> FRegistry;
+  Ptr<IQ3XMessageListDisplayer> FDisplayer;
+};
+
+}  // namespace
+
+void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
+                                  const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry) {
+  Q3X_ASSERT(ARegistry != nullptr, "registry");
+  Q3X_ASSERT(AValues.QMDSComMgr != nullptr, "QMDS");
+  TSceneFactoryArguments arguments(AValues, ARegistry);
+  for (const TSceneFactoryRow& row : SceneFactoryRows()) {
+    if (std::string_view(row.SceneName) == kDisplayerFirstNeededBy) arguments.MakeDisplayer();
+    std::vector<TQ3XSceneFactoryArgument> values;
+    values.reserve(row.Arguments.size());
+    for (ESceneFactoryValue v : row.Arguments) values.push_back(arguments.Fetch(v));
+    ARegistry->RegisterFactory(row.SceneName,
+                               MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(row.SceneName, row.FactoryClass,
+                                                                                     std::move(values)));
+  }
+}
+
+}  // namespace q3x
