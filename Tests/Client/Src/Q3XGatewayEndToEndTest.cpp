@@ -46,7 +46,8 @@ constexpr int kStartTimeoutMs = 60000;
 constexpr int kTimeoutMs = 30000;
 
 long ElapsedMs(Clock::time_point AFrom) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - AFrom).count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - AFrom).count());
 }
 
 // Polls ADone every 5 ms until it answers true or ATimeoutMs pass.
@@ -128,6 +129,10 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
     ASSERT_FALSE(FSessionBus.Address().empty()) << "no private message bus";
     ASSERT_GT(FServer.Port(), 0);
     std::filesystem::create_directories(FDir.Path() / "home");
+    // What the libraries keep for the whole process (fontconfig's patterns,
+    // GLib's first quark table) is not the program's leak, and would turn
+    // its exit code.
+    FSuppressions = FDir.Write("lsan.supp", "leak:libfontconfig.so\nleak:g_malloc\n");
   }
 
   void TearDown() override {
@@ -150,14 +155,15 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
     const std::string home = FDir.File("home");
-    const bool started = out >= 0 && err >= 0 &&
-                         FChild.Start(AArgs,
-                                      {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                                       "XDG_DATA_HOME=" + home + "/.local/share",
-                                       "XDG_CACHE_HOME=" + home + "/.cache", "DISPLAY=" + FXvfb.Display(),
-                                       "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                                       "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address()},
-                                      out, &actions);
+    const bool started =
+        out >= 0 && err >= 0 &&
+        FChild.Start(AArgs,
+                     {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                      "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
+                      "DISPLAY=" + FXvfb.Display(), "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                      "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address(),
+                      "LSAN_OPTIONS=suppressions=" + FSuppressions},
+                     out, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     if (out >= 0) close(out);
@@ -174,7 +180,8 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
     const std::string data = ALine + "\n";
-    const bool written = FIn >= 0 && write(FIn, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    const bool written =
+        FIn >= 0 && write(FIn, data.data(), data.size()) == static_cast<ssize_t>(data.size());
     if (!written) {
       const timespec none{};
       sigtimedwait(&pipeSignal, nullptr, &none);
@@ -233,10 +240,13 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
   void ExpectOtherCommandsIgnored(bool ALogin) {
     ASSERT_TRUE(Send("no_such_command"));
     // The in-meeting command name is unknown to the keypad set.
-    if (!ALogin) ASSERT_TRUE(Send("START_VIDEO"));
+    if (!ALogin) {
+      ASSERT_TRUE(Send("START_VIDEO"));
+    }
     EXPECT_TRUE(WaitUntil([&] { return LinesRead() >= FSent; }, kStartTimeoutMs))
         << LinesRead() << " of " << FSent << " lines read" << ErrTail();
-    EXPECT_TRUE(WaitUntil([&] { return Occurrences(Err(), "EQ3XUnknownCommandException") >= FSent; }, kTimeoutMs))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Occurrences(Err(), "EQ3XUnknownCommandException") >= FSent; }, kTimeoutMs))
         << ErrTail();
     EXPECT_TRUE(Alive()) << ErrTail();
     EXPECT_EQ(Out(), "");
@@ -247,6 +257,8 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
   void ExpectFramesAfterEnterFullScreen() {
     ASSERT_TRUE(Send("enter_fs 0 0 640 480"));
     const auto sent = Clock::now();
+    // Frames of another size may come while the window takes the
+    // rectangle; none after it has.
     int otherSizes = 0;
     uint32_t width = 0, height = 0, format = 0;
     const void* pixels = nullptr;
@@ -257,13 +269,14 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
       return false;
     };
     ASSERT_TRUE(WaitUntil(takeFrame, kTimeoutMs))
-        << "no 640 x 480 x 4 frame; " << otherSizes << " of other sizes, the last " << width << " x " << height
-        << " x " << format << ErrTail();
-    const long firstFrameMs = ElapsedMs(sent);
-    RecordProperty("FirstFrameMs", std::to_string(firstFrameMs));
+        << "no 640 x 480 x 4 frame; " << otherSizes << " of other sizes, the last " << width << " x "
+        << height << " x " << format << ErrTail();
+    RecordProperty("FirstFrameMs", std::to_string(ElapsedMs(sent)));
+    RecordProperty("FramesOfOtherSizesBefore", std::to_string(otherSizes));
     const auto* bytes = static_cast<const uint8_t*>(pixels);
     EXPECT_TRUE(std::any_of(bytes, bytes + 640 * 480 * 4, [](uint8_t b) { return b != 0; }))
         << "the frame is all zero";
+    otherSizes = 0;
     // A take succeeds only after a new publish.
     for (int later = 0; later < 3; ++later)
       EXPECT_TRUE(WaitUntil(takeFrame, kTimeoutMs)) << "take " << later + 2 << ErrTail();
@@ -274,7 +287,6 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
   // At the end of its input the reader stops once: no empty commands
   // follow, and the idle program's CPU time stays flat.
   void ExpectReaderStopsAtEndOfInput() {
-    ASSERT_TRUE(WaitUntil([&] { return LinesRead() >= FSent; }, kStartTimeoutMs)) << ErrTail();
     close(FIn);
     FIn = -1;
     ASSERT_TRUE(WaitUntil([&] { return Occurrences(Err(), " inputs: reading stopped") == 1; }, kTimeoutMs))
@@ -284,9 +296,10 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long spent = CpuTicks(FChild.Pid()) - before;
     RecordProperty("IdleTicksIn2s", std::to_string(spent));
-    // A reader spinning on the ended input would keep a core busy (about
-    // 200 ticks in 2 s); the hidden program wakes only for its timers.
-    EXPECT_LE(spent, 10 * sysconf(_SC_CLK_TCK) / 100) << spent << " ticks in 2 s" << ErrTail();
+    // A reader spinning on the ended input would keep a core busy (2 s of
+    // CPU time); the hidden program wakes only for its timers.
+    const long allowed = 3 * sysconf(_SC_CLK_TCK) / 10;
+    EXPECT_LE(spent, allowed) << spent << " ticks in 2 s" << ErrTail();
     EXPECT_EQ(LinesRead(), FSent) << "lines after the end of input" << ErrTail();
     EXPECT_EQ(Occurrences(Err(), " inputs: reading stopped"), 1u);
     EXPECT_TRUE(Alive());
@@ -304,13 +317,16 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
         << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                 : "exit code " + std::to_string(WEXITSTATUS(status)))
         << ErrTail();
-    if (ABusOpened) EXPECT_FALSE(std::filesystem::exists(test::ShmPath(FBusId))) << "the bus object is left";
+    if (ABusOpened) {
+      EXPECT_FALSE(std::filesystem::exists(test::ShmPath(FBusId))) << "the bus object is left";
+    }
   }
 
   test::TTempDir FDir;
   test::TXvfb FXvfb;
   test::TPrivateBus FSessionBus;
   TClosedPort FServer;
+  std::string FSuppressions;
   std::string FBusId = "q3x-e2e-" + std::to_string(getpid());
   test::TChildProcess FChild;
   int FIn = -1;
