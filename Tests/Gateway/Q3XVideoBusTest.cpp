@@ -20,6 +20,7 @@
 #include "Gateway/Q3XVideoBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Support/Q3XRunCommand.h"
+#include "Support/Q3XVideoBusView.h"
 
 namespace q3x {
 namespace {
@@ -31,43 +32,8 @@ std::string BusName() {
   return "q3x-test-bus-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-std::string ShmPath(const std::string& AName) { return "/dev/shm/" + AName; }
-
-// An independent read-only view of the object, as the other process has it.
-class TRawView {
- public:
-  explicit TRawView(const std::string& AName) {
-    const int fd = ::open(ShmPath(AName).c_str(), O_RDONLY);
-    if (fd < 0) return;
-    struct stat st {};
-    fstat(fd, &st);
-    FSize = static_cast<size_t>(st.st_size);
-    FMode = st.st_mode & 07777;
-    FOwner = st.st_uid;
-    void* map = mmap(nullptr, FSize, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (map != MAP_FAILED) FMap = static_cast<const uint8_t*>(map);
-  }
-  ~TRawView() {
-    if (FMap) munmap(const_cast<uint8_t*>(FMap), FSize);
-  }
-  uint32_t U32(size_t AOffset) const {
-    uint32_t v;
-    std::memcpy(&v, FMap + AOffset, 4);
-    return v;
-  }
-  uint32_t State() const {
-    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(FMap))).load();
-  }
-  const uint8_t* At(size_t AOffset) const { return FMap + AOffset; }
-  bool Valid() const { return FMap != nullptr; }
-  size_t FSize = 0;
-  unsigned FMode = 0;
-  uid_t FOwner = 0;
-
- private:
-  const uint8_t* FMap = nullptr;
-};
+using test::ShmPath;
+using test::TRawView;
 
 std::vector<uint8_t> Pattern(size_t ASize, int ASeed) {
   std::vector<uint8_t> v(ASize);
@@ -98,11 +64,7 @@ nlohmann::json RunTool(const std::string& AArgs) {
   return seen;
 }
 
-Ptr<IQ3XVideoBusReader> OpenReader(const std::string& AName, uint32_t AMax) {
-  Ptr<IQ3XVideoBusReader> reader = Query<IQ3XVideoBusReader>(CreateVideoBus());
-  if (!reader || !reader->Init(AName, false, AMax)) return nullptr;
-  return reader;
-}
+using test::OpenReader;
 
 TEST(Q3XVideoBusTest, WriterCreatesTheObjectOfTheLayoutAndFillsSlotsMBytesApart) {
   const std::string name = BusName();

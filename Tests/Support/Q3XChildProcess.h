@@ -61,6 +61,22 @@ class TChildProcess {
     return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Waits up to ATimeoutMs for the child to end: true once it has, with
+  // AStatus its wait status (WIFEXITED, WEXITSTATUS, WTERMSIG); false while
+  // it still runs.
+  bool WaitFor(int ATimeoutMs, int& AStatus) {
+    if (FPid <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    for (;;) {
+      if (waitpid(FPid, &AStatus, WNOHANG) == FPid) {
+        FPid = -1;
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
   void Stop() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);

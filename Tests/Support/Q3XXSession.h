@@ -71,4 +71,11 @@ inline TGtkSession& GtkSession() {
   return session;
 }
 
+// A picture of part of another program's X display, written as a PNG (the
+// artifact of tests that run the client under Xvfb): AWidth × AHeight pixels
+// at AX, AY of the root window of ADisplay (":N"). False when the display or
+// the picture could not be had.
+bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int AHeight,
+                    const std::string& APath);
+
 }  // namespace q3x::test

@@ -256,6 +256,17 @@ TEST_F(SceneTransitionTest, DetachSkipsAContentRootAlreadyGone) {
   EXPECT_EQ(Lifecycle(), (std::vector<std::string>{"A.Activate", "B.Activate"}));
 }
 
+TEST_F(SceneTransitionTest, ASceneShownOnAHiddenMainFormLeavesItHidden) {
+  Build(1200, false);
+  ui::Form* previous = ui::App::mainForm();
+  ui::App::setMainForm(FormPtr.get());
+  FormPtr->hide();
+  Stage->PushScene("A", nullptr, true);
+  EXPECT_NE(ContainerOf("A"), nullptr);
+  EXPECT_FALSE(FormPtr->visible());
+  ui::App::setMainForm(previous);
+}
+
 TEST_F(SceneTransitionTest, CancelDuringASlideGivesTheViewsBack) {
   Build(1200);
   Stage->PushScene("A", nullptr, false);

@@ -33,10 +33,6 @@ namespace q3x {
 // "GatewayRemoteProxies": the remote proxies of the gateway mode.
 class TQ3XGatewayRemoteProxiesPlaceholder : public TInterfacedObject {};
 
-// "QMDSComMgr": the server communication manager, finalized by the UI
-// teardown. It makes no service.
-class TQ3XQMDSComMgrPlaceholder : public TFinalizableInterfacedObject {};
-
 // "PopsEvaluator": the point-of-presence evaluator; it evaluates nothing and
 // only holds the connect infos and its own proxy retriever.
 class TQ3XPopsEvaluatorPlaceholder : public TInterfacedObject {

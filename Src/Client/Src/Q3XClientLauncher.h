@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "Client/Src/Q3XUICompositionRoot.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -83,15 +84,6 @@ bool BuildApplicationContext();
 // outside the run.
 Ptr<IQ3XApplicationContext> LauncherApplicationContext();
 TQ3XClientLaunchParameters* LauncherLaunchParameters();
-
-// The user interface over the context. For now one plain window with the
-// title, which ends the main loop when it is closed; DestroyUIFramework
-// finalizes the server communication manager and the passive rooms.
-void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationContext>& AContext,
-                       TQ3XClientLaunchParameters* ALaunchParameters);
-void DestroyUIFramework(const Ptr<IQ3XApplicationContext>& AContext);
-// The main window as a stage view (nil without a user interface).
-Ptr<IQ3XStageView> MainStageView();
 
 // Ends a failed start-up: FATAL log line, one line on standard error, exit
 // code 1. AError may be nil (AWhat then says what failed).

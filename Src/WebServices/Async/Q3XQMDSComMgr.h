@@ -17,48 +17,48 @@
 namespace q3x {
 
 // The factory getters, in slot order: X(Getter).
-#define Q3X_QMDS_FACTORY_GETTERS(X)                \
-  X(GetAsyncVersionServiceFactory)                 \
-  X(GetAsyncMeetingServiceFactory)                 \
-  X(GetAsyncMessageServiceFactory)                 \
-  X(GetAsyncContactServiceFactory)                 \
-  X(GetAsyncContactRESTServiceFactory)             \
-  X(GetAsyncDeviceTokenServiceFactory)             \
-  X(GetAsyncUserServiceFactory)                    \
-  X(GetAsyncPinCodeServiceFactory)                 \
-  X(GetAsyncServerServiceFactory)                  \
-  X(GetAsyncConversationServiceFactory)            \
-  X(GetAsyncActivitiesServiceFactory)              \
-  X(GetAsyncUserRegistrationServiceFactory)        \
-  X(GetAsyncMeetingAttendeeServiceFactory)         \
-  X(GetAsyncWorkspaceServiceFactory)               \
-  X(GetAsyncNimbrelServiceFactory)                 \
-  X(GetAsyncActivityServiceRESTFactory)            \
-  X(GetAsyncCaptchaServiceRESTFactory)             \
-  X(GetAsyncContactServiceRESTFactory)             \
-  X(GetAsyncDeviceTokenServiceRESTFactory)         \
-  X(GetAsyncEventServiceRESTFactory)               \
-  X(GetAsyncLoginServiceRESTFactory)               \
-  X(GetAsyncMeetingServiceRESTFactory)             \
+#define Q3X_QMDS_FACTORY_GETTERS(X)                   \
+  X(GetAsyncVersionServiceFactory)                    \
+  X(GetAsyncMeetingServiceFactory)                    \
+  X(GetAsyncMessageServiceFactory)                    \
+  X(GetAsyncContactServiceFactory)                    \
+  X(GetAsyncContactRESTServiceFactory)                \
+  X(GetAsyncDeviceTokenServiceFactory)                \
+  X(GetAsyncUserServiceFactory)                       \
+  X(GetAsyncPinCodeServiceFactory)                    \
+  X(GetAsyncServerServiceFactory)                     \
+  X(GetAsyncConversationServiceFactory)               \
+  X(GetAsyncActivitiesServiceFactory)                 \
+  X(GetAsyncUserRegistrationServiceFactory)           \
+  X(GetAsyncMeetingAttendeeServiceFactory)            \
+  X(GetAsyncWorkspaceServiceFactory)                  \
+  X(GetAsyncNimbrelServiceFactory)                    \
+  X(GetAsyncActivityServiceRESTFactory)               \
+  X(GetAsyncCaptchaServiceRESTFactory)                \
+  X(GetAsyncContactServiceRESTFactory)                \
+  X(GetAsyncDeviceTokenServiceRESTFactory)            \
+  X(GetAsyncEventServiceRESTFactory)                  \
+  X(GetAsyncLoginServiceRESTFactory)                  \
+  X(GetAsyncMeetingServiceRESTFactory)                \
   X(GetAsyncMeetingAttendeeRequestServiceRESTFactory) \
-  X(GetAsyncSettingServiceRESTFactory)             \
-  X(GetAsyncSignUpServiceRESTFactory)              \
-  X(GetAsyncStatisticServiceRESTFactory)           \
-  X(GetAsyncUserServiceRESTFactory)                \
-  X(GetAsyncUserserverQSVServiceRESTFactory)       \
-  X(GetAsyncWorkspaceServiceRESTFactory)           \
-  X(GetAsyncWorkspacemembersServiceRESTFactory)    \
+  X(GetAsyncSettingServiceRESTFactory)                \
+  X(GetAsyncSignUpServiceRESTFactory)                 \
+  X(GetAsyncStatisticServiceRESTFactory)              \
+  X(GetAsyncUserServiceRESTFactory)                   \
+  X(GetAsyncUserserverQSVServiceRESTFactory)          \
+  X(GetAsyncWorkspaceServiceRESTFactory)              \
+  X(GetAsyncWorkspacemembersServiceRESTFactory)       \
   X(GetAsyncWorkspaceFilesServiceRESTFactory)
 
 // The periodic-operation getters, in slot order: X(Getter).
-#define Q3X_QMDS_PERIODIC_GETTERS(X)        \
-  X(GetPeriodicOp_GetVersion)               \
-  X(GetPeriodicOp_GetMyMeetingsToAttend)    \
-  X(GetPeriodicOp_GetMyLastMessages)        \
-  X(GetPeriodicOp_GetMyContactList)         \
+#define Q3X_QMDS_PERIODIC_GETTERS(X)           \
+  X(GetPeriodicOp_GetVersion)                  \
+  X(GetPeriodicOp_GetMyMeetingsToAttend)       \
+  X(GetPeriodicOp_GetMyLastMessages)           \
+  X(GetPeriodicOp_GetMyContactList)            \
   X(GetPeriodicOp_GetMyPendingReceivedContact) \
-  X(GetPeriodicOp_GetMyUnreadActivities)    \
-  X(GetPeriodicOp_GetMyWorkspaces)          \
+  X(GetPeriodicOp_GetMyUnreadActivities)       \
+  X(GetPeriodicOp_GetMyWorkspaces)             \
   X(GetPeriodicOp_GetMyWorkspacesInformations)
 
 struct IQ3XQMDSComMgr : virtual IInterface {
@@ -78,7 +78,8 @@ struct IQ3XQMDSComMgr : virtual IInterface {
   virtual Ptr<IQ3XAsyncServicePeriodicOperation> StartConversationRefresh(int64_t AConversationId) = 0;
   virtual void StopConversationRefresh() = 0;
   // The workspace being shown; nil before StartUserEventsRefresh.
-  virtual Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(const std::string& aWorkspaceID) = 0;
+  virtual Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(
+      const std::string& aWorkspaceID) = 0;
   virtual void StopWorkspaceMembersRefresh() = 0;
   // The push channel is up and authenticated.
   virtual bool IsWebSocketEnable() = 0;

@@ -18,6 +18,7 @@
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Packages/Utils/Q3XClock.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XPipedChild.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
@@ -183,76 +184,6 @@ TEST_F(CaptionObserverTest, AnAnswerAfterTheObserverIsGoneReachesNothing) {
 
 // -- the program ----------------------------------------------------------------
 
-// A child whose standard output and error come through pipes.
-struct TPipedChild {
-  test::TChildProcess Child;
-  int Out = -1;
-  int Err = -1;
-  std::string OutText;
-  std::string ErrText;
-
-  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv) {
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    const bool started = Child.Start(AArgs, AEnv, out[1], &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    Out = out[0];
-    Err = err[0];
-    return started;
-  }
-  ~TPipedChild() {
-    Child.Stop();
-    if (Out >= 0) close(Out);
-    if (Err >= 0) close(Err);
-  }
-  // Reads both pipes until the output holds AText or ATimeoutMs pass (or
-  // both pipes end); true when it was seen.
-  bool WaitForOutput(const std::string& AText, int ATimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
-    while (OutText.find(AText) == std::string::npos) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  // Reads until both pipes end (the child is gone) or ATimeoutMs pass.
-  void ReadToEnd(int ATimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
-    while (std::chrono::steady_clock::now() < deadline && ReadSome(100)) {
-    }
-  }
-
- private:
-  bool ReadSome(int ATimeoutMs) {
-    pollfd fds[2] = {{Out, POLLIN, 0}, {Err, POLLIN, 0}};
-    if (Out < 0 && Err < 0) return false;
-    if (poll(fds, 2, ATimeoutMs) < 0) return false;
-    bool open = false;
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? Out : Err;
-      if (fd < 0) continue;
-      if (fds[i].revents & (POLLIN | POLLHUP)) {
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) {
-          close(fd);
-          fd = -1;
-          continue;
-        }
-        (i == 0 ? OutText : ErrText).append(buf, static_cast<size_t>(n));
-      }
-      open = true;
-    }
-    return open;
-  }
-};
-
 class ClientProgramTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -271,7 +202,7 @@ class ClientProgramTest : public testing::Test {
 TEST_F(ClientProgramTest, TheStartLogsTheParametersWithoutSecretsThenTheConfigurationThenOpenSSL) {
   const std::string config = FDir.File("x y/config.ini");
   std::filesystem::create_directories(FDir.Path() / "x y");
-  TPipedChild program;
+  test::TPipedChild program;
   ASSERT_TRUE(program.Start({VEXLO_CLIENT_PROGRAM, "/debug", "config=" + config,
                              "Q3X://h:8443/meet/?l=L&p=secret&pinCode=123&umi=U"},
                             Env()));
@@ -329,7 +260,7 @@ TEST_F(ClientProgramTest, TheStartLogsTheParametersWithoutSecretsThenTheConfigur
 TEST_F(ClientProgramTest, AFailedStartEndsTheProcessWithOneLineOnStandardErrorAndCodeOne) {
   for (const char* mode : {"throw", "assert"}) {
     SCOPED_TRACE(mode);
-    TPipedChild program;
+    test::TPipedChild program;
     ASSERT_TRUE(program.Start({VEXLO_TEST_LAUNCHER_FAILURE, mode}, Env()));
     ASSERT_TRUE(program.WaitForOutput("Start-up failed", 120000)) << program.OutText << program.ErrText;
     const auto logged = std::chrono::steady_clock::now();

@@ -27,6 +27,7 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestKeyring.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageController.h"
 #include "UI/Q3XAnonymousRequestStorage.h"
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XMeetingSetupController.h"
@@ -80,10 +81,8 @@ struct TStageEvent {
 // Records every operation. A pushed connection host publishes a new inner
 // recording stage in its host infos, as the host scene does; every host the
 // router pushes is checked for its look.
-class TRecordingStage final : public TInterfacedObject, public IQ3XStageController {
+class TRecordingStage final : public test::TTestStageController {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageController)
-
   Ptr<IQ3XSceneController> PushScene(const std::string& AName, const IInterfacePtr& AModel, bool) override {
     TStageEvent e{"push", AName, AModel, "", nullptr, MakeAs<IQ3XSceneController, TFakeScene>(AName)};
     if (AName == "connectionHostScene") e.Inner = HostInner(AModel);
@@ -99,29 +98,7 @@ class TRecordingStage final : public TInterfacedObject, public IQ3XStageControll
     Events.push_back({"popUntilAndPush", AName, AModel, AUntil, nullptr, nullptr});
     return nullptr;
   }
-  Ptr<IQ3XSceneController> PopAllAndPush(const std::string&, const IInterfacePtr&, bool) override {
-    return nullptr;
-  }
-  Ptr<IQ3XSceneController> PopToFirstAndPush(const std::string&, const IInterfacePtr&, bool) override {
-    return nullptr;
-  }
-  Ptr<IQ3XSceneController> PopUntil(const std::string&, bool) override { return nullptr; }
-  Ptr<IQ3XSceneController> PopToFirst() override { return nullptr; }
-  void FlushAllScenes() override {}
-  Ptr<IQ3XSceneController> GetLastScene() override { return nullptr; }
-  std::string GetLastSceneName() override { return ""; }
-  std::string GetBehindSceneName() override { return ""; }
-  Ptr<IQ3XStageView> GetStageView() override { return nullptr; }
-  void Showing() override {}
-  void Hidden() override {}
-  void SetObserver(const Ptr<IQ3XObserver>&) override {}
-  void SendNotification(const IInterfacePtr&) override {}
-  Ptr<IQ3XPageSet> GetPageset() override { return nullptr; }
-  void SetPageset(const Ptr<IQ3XPageSet>&) override {}
-  void AskToLeaveTheStage() override {}
   int32_t GetStackCount() override { return static_cast<int32_t>(Events.size()); }
-  void SetStackDebugName(const std::string&) override {}
-  bool IsSceneExists(const std::string&) override { return false; }
 
   // "op scene" of every event, e.g. "push connectSwitchScene".
   std::vector<std::string> Trace() const {

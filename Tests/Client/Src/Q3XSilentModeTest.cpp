@@ -19,6 +19,7 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageController.h"
 #include "UI/Q3XStageController.h"
 
 namespace q3x::silent_mode_test {
@@ -330,12 +331,10 @@ class TFakePinScene final : public TFakeScene, public IQ3XConnectByPinController
 };
 
 // A stage that shows one scene.
-class TFakeStage final : public TInterfacedObject, public IQ3XStageController {
+class TFakeStage final : public test::TTestStageController {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageController)
   Ptr<IQ3XSceneController> Top;
   Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override { return Top; }
-  Ptr<IQ3XSceneController> PopScene() override { return nullptr; }
   Ptr<IQ3XSceneController> PopAllAndPush(const std::string&, const IInterfacePtr&, bool) override {
     return Top;
   }
@@ -348,20 +347,9 @@ class TFakeStage final : public TInterfacedObject, public IQ3XStageController {
     return Top;
   }
   Ptr<IQ3XSceneController> PopToFirst() override { return Top; }
-  void FlushAllScenes() override {}
   Ptr<IQ3XSceneController> GetLastScene() override { return Top; }
   std::string GetLastSceneName() override { return Top ? Top->GetSceneName() : ""; }
-  std::string GetBehindSceneName() override { return ""; }
-  Ptr<IQ3XStageView> GetStageView() override { return nullptr; }
-  void Showing() override {}
-  void Hidden() override {}
-  void SetObserver(const Ptr<IQ3XObserver>&) override {}
-  void SendNotification(const IInterfacePtr&) override {}
-  Ptr<IQ3XPageSet> GetPageset() override { return nullptr; }
-  void SetPageset(const Ptr<IQ3XPageSet>&) override {}
-  void AskToLeaveTheStage() override {}
   int32_t GetStackCount() override { return Top ? 1 : 0; }
-  void SetStackDebugName(const std::string&) override {}
   bool IsSceneExists(const std::string&) override { return false; }
 };
 

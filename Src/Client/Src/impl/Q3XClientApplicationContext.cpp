@@ -43,6 +43,7 @@
 #include "WebServices/Async/Q3XAsyncLoginServiceREST.h"
 #include "WebServices/Async/Q3XAsyncTokenService.h"
 #include "WebServices/Async/Q3XAsyncUserService.h"
+#include "WebServices/Async/Q3XQMDSComMgrFactory.h"
 #include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
@@ -181,8 +182,8 @@ void FillClientApplicationContext(const Ptr<IQ3XApplicationContext>& AContext,
 }
 
 void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& AContext) {
-  ContextIntf<IQ3XBus>(AContext, cCtxInternalAppBus);
-  ContextIntf<IQ3XOSTools>(AContext, cCtxOSTools);
+  Ptr<IQ3XBus> bus = ContextIntf<IQ3XBus>(AContext, cCtxInternalAppBus);
+  Ptr<IQ3XOSTools> osTools = ContextIntf<IQ3XOSTools>(AContext, cCtxOSTools);
   Ptr<IQ3XProxySettingsCache> cache = ContextIntf<IQ3XProxySettingsCache>(AContext, cCtxProxySettingsCache);
   Ptr<IQ3XConnectInfos> connectInfos = ContextIntf<IQ3XConnectInfos>(AContext, cCtxConnectInfos);
 
@@ -191,9 +192,10 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
   AContext->AddContextObject(
       cCtxClientConnectHelperFactory,
       IInterfacePtr(MakeAs<IQ3XClientConnectHelperFactory, TQ3XClientConnectHelperFactory>()));
-  // The server communication manager comes with the asynchronous services
-  // of the management server; its place in the order is kept.
-  AContext->AddContextObject(cCtxQMDSComMgr, IInterfacePtr(Make<TQ3XQMDSComMgrPlaceholder>()));
+  AContext->AddContextObject(
+      cCtxQMDSComMgr,
+      IInterfacePtr(CreateQMDSComMgr(
+          AContext, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), bus, osTools)));
   IInterfacePtr popsEvaluator = CreatePopsEvaluator(cache, connectInfos);
   AContext->AddContextObject(cCtxPopsEvaluator, popsEvaluator);
 

@@ -58,62 +58,6 @@ TQ3XClientLaunchParameters*& LauncherParametersSlot() {
   return parameters;
 }
 
-// The main window until the UI composition root builds the real one: a
-// plain window with the title; closing it ends the main loop.
-class TPlainMainWindow final : public ui::Form {
- public:
-  TPlainMainWindow() {
-    setBounds(0, 0, 800, 600);
-    onClose = [](ui::Form*, ui::CloseAction& AAction) {
-      AAction = ui::CloseAction::Hide;
-      ui::App::terminate();
-    };
-  }
-};
-
-// The plain window seen as the stage view whose caption the caption
-// observer sets.
-class TPlainWindowStageView final : public TInterfacedObject, public IQ3XStageView {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageView)
-  explicit TPlainWindowStageView(ui::Form* AForm) : FForm(AForm) {}
-  float GetWidth() override { return FForm ? static_cast<float>(FForm->width()) : 0; }
-  float GetHeight() override { return FForm ? static_cast<float>(FForm->height()) : 0; }
-  void Show() override {
-    if (FForm) FForm->show();
-  }
-  void Hide() override {
-    if (FForm) FForm->hide();
-  }
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override {
-    if (FForm) FForm->close();
-  }
-  void SetCaption(const std::string& ACaption) override {
-    if (FForm) FForm->setCaption(ACaption);
-  }
-  void SetPosition(float X, float Y) override {
-    if (FForm) FForm->setBounds(static_cast<int>(X), static_cast<int>(Y), FForm->width(), FForm->height());
-  }
-  void AnimatePosition(float X, float Y) override { SetPosition(X, Y); }
-  void SetOnClose(TNotifyEvent) override {}
-  void Detach() { FForm = nullptr; }
-
- private:
-  ui::Form* FForm;
-};
-
-struct TLauncherUI {
-  std::unique_ptr<TPlainMainWindow> Window;
-  Ptr<TPlainWindowStageView> StageView;
-};
-
-TLauncherUI& LauncherUI() {
-  static TLauncherUI ui;
-  return ui;
-}
-
 }  // namespace
 
 std::string ProgramTitle() {
@@ -204,35 +148,6 @@ bool BuildApplicationContext() {
 Ptr<IQ3XApplicationContext> LauncherApplicationContext() { return LauncherContextSlot(); }
 
 TQ3XClientLaunchParameters* LauncherLaunchParameters() { return LauncherParametersSlot(); }
-
-void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationContext>&,
-                       TQ3XClientLaunchParameters* ALaunchParameters) {
-  UIFrameworkInitialize();
-  TLauncherUI& ui = LauncherUI();
-  ui.Window = std::make_unique<TPlainMainWindow>();
-  ui.Window->setCaption(ATitle);
-  ui.StageView = Make<TPlainWindowStageView>(ui.Window.get());
-  ui::App::setMainForm(ui.Window.get());
-  // The headless mode and "/StartHidden" keep the window hidden.
-  const bool hidden =
-      ALaunchParameters && (ALaunchParameters->SilentMode() || ALaunchParameters->StartHidden());
-  if (!hidden) ui.Window->show();
-}
-
-void DestroyUIFramework(const Ptr<IQ3XApplicationContext>& AContext) {
-  TLauncherUI& ui = LauncherUI();
-  if (ui.StageView) ui.StageView->Detach();
-  ui.StageView = nullptr;
-  if (ui::App::mainForm() == ui.Window.get()) ui::App::setMainForm(nullptr);
-  ui.Window.reset();
-  if (AContext) {
-    FinalizeIntf(AContext->GetContextObjectIntf(cCtxQMDSComMgr));
-    FinalizeIntf(AContext->GetContextObjectIntf(cCtxPassiveRemoteRoom));
-  }
-  UIFrameworkShutdown();
-}
-
-Ptr<IQ3XStageView> MainStageView() { return Ptr<IQ3XStageView>(LauncherUI().StageView); }
 
 // -- start-up failure ---------------------------------------------------------
 

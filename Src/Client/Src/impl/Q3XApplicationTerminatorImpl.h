@@ -1,0 +1,50 @@
+// The orderly quit: empties the stages, stops the standard-input reader,
+// refreshes the autostart entry, stops the worker pools and the main-thread
+// call delivery, and ends the UI main loop; the launcher then tears the user
+// interface and the context down. SIGTERM and SIGINT reach Terminate too
+// (InstallTerminationSignals), so a controlling process that ends the client
+// gets the same teardown. Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "Packages/Task/Q3XStandardInputReader.h"
+#include "Packages/Utils/Q3XWeakRef.h"
+#include "UI/Q3XApplicationTerminator.h"
+#include "UI/Q3XStageController.h"
+
+namespace q3x {
+
+class TQ3XApplicationTerminator : public TInterfacedObject, public IQ3XApplicationTerminator {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XApplicationTerminator)
+  // The main stage controller is required (assertion "msc"); the
+  // notification stage controller (assertion "nsc" when it has no weak
+  // reference) and the input reader may be nil. Both stage controllers are
+  // held weakly, the input reader strongly.
+  TQ3XApplicationTerminator(const Ptr<IQ3XStageController>& AMainStageController,
+                            const Ptr<IQ3XStageController>& ANotificationStageController,
+                            const Ptr<IQ3XInputReader>& AInputReader);
+  ~TQ3XApplicationTerminator() override;
+
+  // Safe to call again: a second call finds no stage to flush, stops what
+  // is already stopped and asks the application again to end.
+  void Terminate() override;
+
+  // The process-wide steps, replaceable by tests: the three pools and both
+  // main-thread call senders stopped, then the UI main loop told to end.
+  std::function<void()> StopWorkers;
+  std::function<void()> EndMainLoop;
+
+ private:
+  Ptr<IQ3XWeakRef> FMainStageController;
+  Ptr<IQ3XWeakRef> FNotificationStageController;
+  Ptr<IQ3XInputReader> FInputReader;
+};
+
+// Routes SIGTERM and SIGINT, through the main loop, to ATerminator's
+// Terminate; a nil terminator removes the routing (the signals then end
+// the process as before).
+void InstallTerminationSignals(const Ptr<IQ3XApplicationTerminator>& ATerminator);
+
+}  // namespace q3x

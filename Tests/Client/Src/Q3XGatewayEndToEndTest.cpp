@@ -1,0 +1,362 @@
+// The headless gateway mode end to end: the real program, started the way a
+// gateway starts it ("/silent" and a video-bus id), under Xvfb without a
+// window manager and with a temporary HOME. The test plays the gateway: it
+// writes commands into a pipe on the program's standard input, reads the
+// main window's picture from the video bus by polling, as the gateway does,
+// and keeps the program's standard output and error in files. No server
+// runs, so no meeting starts and standard output must stay empty.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Support/Q3XChildProcess.h"
+#include "Support/Q3XTempDir.h"
+#include "Support/Q3XVideoBusView.h"
+
+namespace q3x::gateway_end_to_end_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The client opens the bus for frames of up to 4096 × 2160 × 4 bytes.
+constexpr uint32_t kMaxFrame = 4096u * 2160u * 4u;
+constexpr size_t kBusSize = 106168360;  // 3 × (kMaxFrame + 12) + 4
+// Read slot 2, ready slot 1, write slot 0, no new frame.
+constexpr uint32_t kIdleState = 6;
+
+// Generous: the program is sanitized and the machine loaded.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kTimeoutMs = 30000;
+
+long ElapsedMs(Clock::time_point AFrom) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - AFrom).count());
+}
+
+// Polls ADone every 5 ms until it answers true or ATimeoutMs pass.
+template <class F>
+bool WaitUntil(F ADone, int ATimeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  while (!ADone()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The user plus system CPU time of a process in clock ticks, -1 when it
+// cannot be read. The fields after the command name (which may hold
+// blanks and parentheses) start with the state, field 3; utime and stime
+// are fields 14 and 15.
+long CpuTicks(pid_t APid) {
+  std::ifstream in("/proc/" + std::to_string(APid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string skipped;
+  for (int field = 3; field <= 13; ++field) fields >> skipped;
+  long utime = -1, stime = -1;
+  fields >> utime >> stime;
+  return fields ? utime + stime : -1;
+}
+
+size_t Occurrences(const std::string& AText, const std::string& APart) {
+  size_t n = 0;
+  for (size_t at = AText.find(APart); at != std::string::npos; at = AText.find(APart, at + APart.size())) ++n;
+  return n;
+}
+
+// A loopback port that refuses connections for as long as the object
+// lives: bound, never listening.
+class TClosedPort {
+ public:
+  TClosedPort() {
+    FSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (FSocket >= 0 && bind(FSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      FPort = ntohs(address.sin_port);
+  }
+  ~TClosedPort() {
+    if (FSocket >= 0) close(FSocket);
+  }
+  TClosedPort(const TClosedPort&) = delete;
+  TClosedPort& operator=(const TClosedPort&) = delete;
+  int Port() const { return FPort; }
+
+ private:
+  int FSocket = -1;
+  int FPort = 0;
+};
+
+struct TGatewayCase {
+  const char* Name;
+  // The meeting link holds a login: the in-meeting commands are served;
+  // without one the keypad (PIN) commands.
+  bool Login;
+  // enter_fs and the frames on the bus; otherwise standard input is closed
+  // while the window is hidden, so that the CPU time shows the reader alone.
+  bool Feed;
+};
+
+void PrintTo(const TGatewayCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
+ protected:
+  void SetUp() override {
+    if (FXvfb.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    ASSERT_FALSE(FSessionBus.Address().empty()) << "no private message bus";
+    ASSERT_GT(FServer.Port(), 0);
+    std::filesystem::create_directories(FDir.Path() / "home");
+    // What the libraries keep for the whole process (fontconfig's patterns,
+    // GLib's first quark table) is not the program's leak, and would turn
+    // its exit code.
+    FSuppressions = FDir.Write("lsan.supp", "leak:libfontconfig.so\nleak:g_malloc\n");
+  }
+
+  void TearDown() override {
+    FChild.Stop();
+    if (FIn >= 0) close(FIn);
+    FReader = nullptr;
+    // A program that did not end cleanly leaves its object behind.
+    shm_unlink(FBusId.c_str());
+  }
+
+  // Starts the program with its standard input on a pipe and its standard
+  // output and error in files.
+  bool Start(const std::vector<std::string>& AArgs) {
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return false;
+    const int out = open(FDir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(FDir.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    const std::string home = FDir.File("home");
+    const bool started =
+        out >= 0 && err >= 0 &&
+        FChild.Start(AArgs,
+                     {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                      "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
+                      "DISPLAY=" + FXvfb.Display(), "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                      "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address(),
+                      "LSAN_OPTIONS=suppressions=" + FSuppressions},
+                     out, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    FIn = in[1];
+    return started;
+  }
+
+  // Writes one command line; a program that is gone makes this fail (not
+  // the test process: SIGPIPE is held back for the write).
+  bool Send(const std::string& ALine) {
+    sigset_t pipeSignal, old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    const std::string data = ALine + "\n";
+    const bool written =
+        FIn >= 0 && write(FIn, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    if (!written) {
+      const timespec none{};
+      sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (written) ++FSent;
+    return written;
+  }
+
+  std::string Out() const { return FDir.Read("out"); }
+  std::string Err() const { return FDir.Read("err"); }
+  std::string ErrTail() const {
+    const std::string err = Err();
+    return "\n--- standard error (end) ---\n" + err.substr(err.size() > 4000 ? err.size() - 4000 : 0);
+  }
+  bool Alive() {
+    int status = 0;
+    return FChild.Pid() > 0 && !FChild.WaitFor(0, status);
+  }
+  // The reader logs every line it hands on ("<program> input: <line>").
+  size_t LinesRead() const { return Occurrences(Err(), " input: "); }
+
+  // The object appears with its size, mode 0600 and the idle state word,
+  // which stays idle for 500 ms while the window is hidden. True when the
+  // bus is there and our reader opened it.
+  bool ExpectIdleBus() {
+    uint32_t state = 0;
+    size_t size = 0;
+    const bool appeared = WaitUntil(
+        [&] {
+          test::TRawView view(FBusId);
+          size = view.FSize;
+          state = view.Valid() ? view.State() : 0;
+          return view.Valid() && size == kBusSize && state == kIdleState;
+        },
+        kStartTimeoutMs);
+    EXPECT_TRUE(appeared) << test::ShmPath(FBusId) << ": " << size << " bytes, state " << state << ErrTail();
+    if (!appeared) return false;
+    test::TRawView view(FBusId);
+    EXPECT_EQ(view.FMode, 0600u);
+    EXPECT_EQ(view.FOwner, geteuid());
+    const auto stretch = Clock::now();
+    uint32_t changed = kIdleState;
+    while (ElapsedMs(stretch) < 500 && changed == kIdleState) {
+      changed = view.State();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(changed, kIdleState) << "a frame was published while the window is hidden";
+    FReader = test::OpenReader(FBusId, kMaxFrame);
+    EXPECT_NE(FReader, nullptr);
+    return FReader != nullptr;
+  }
+
+  // An unknown command, and a command of the other set, are only logged:
+  // nothing on standard output, and the program goes on.
+  void ExpectOtherCommandsIgnored(bool ALogin) {
+    ASSERT_TRUE(Send("no_such_command"));
+    // The in-meeting command name is unknown to the keypad set.
+    if (!ALogin) {
+      ASSERT_TRUE(Send("START_VIDEO"));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return LinesRead() >= FSent; }, kStartTimeoutMs))
+        << LinesRead() << " of " << FSent << " lines read" << ErrTail();
+    EXPECT_TRUE(
+        WaitUntil([&] { return Occurrences(Err(), "EQ3XUnknownCommandException") >= FSent; }, kTimeoutMs))
+        << ErrTail();
+    EXPECT_TRUE(Alive()) << ErrTail();
+    EXPECT_EQ(Out(), "");
+  }
+
+  // enter_fs shows the window on the rectangle: frames of 640 × 480 × 4
+  // bytes, not all zero, and later takes give newer ones.
+  void ExpectFramesAfterEnterFullScreen() {
+    ASSERT_TRUE(Send("enter_fs 0 0 640 480"));
+    const auto sent = Clock::now();
+    // Frames of another size may come while the window takes the
+    // rectangle; none after it has.
+    int otherSizes = 0;
+    uint32_t width = 0, height = 0, format = 0;
+    const void* pixels = nullptr;
+    const auto takeFrame = [&] {
+      if (!FReader->Read(pixels, width, height, format)) return false;
+      if (width == 640 && height == 480 && format == 4) return true;
+      ++otherSizes;
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil(takeFrame, kTimeoutMs))
+        << "no 640 x 480 x 4 frame; " << otherSizes << " of other sizes, the last " << width << " x "
+        << height << " x " << format << ErrTail();
+    RecordProperty("FirstFrameMs", std::to_string(ElapsedMs(sent)));
+    RecordProperty("FramesOfOtherSizesBefore", std::to_string(otherSizes));
+    const auto* bytes = static_cast<const uint8_t*>(pixels);
+    EXPECT_TRUE(std::any_of(bytes, bytes + 640 * 480 * 4, [](uint8_t b) { return b != 0; }))
+        << "the frame is all zero";
+    otherSizes = 0;
+    // A take succeeds only after a new publish.
+    for (int later = 0; later < 3; ++later)
+      EXPECT_TRUE(WaitUntil(takeFrame, kTimeoutMs)) << "take " << later + 2 << ErrTail();
+    EXPECT_EQ(otherSizes, 0) << "frames of other sizes after the first 640 x 480 one";
+    EXPECT_TRUE(Alive());
+  }
+
+  // At the end of its input the reader stops once: no empty commands
+  // follow, and the idle program's CPU time stays flat.
+  void ExpectReaderStopsAtEndOfInput() {
+    close(FIn);
+    FIn = -1;
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(Err(), " inputs: reading stopped") == 1; }, kTimeoutMs))
+        << ErrTail();
+    const long before = CpuTicks(FChild.Pid());
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long spent = CpuTicks(FChild.Pid()) - before;
+    RecordProperty("IdleTicksIn2s", std::to_string(spent));
+    // A reader spinning on the ended input would keep a core busy (2 s of
+    // CPU time); the hidden program wakes only for its timers.
+    const long allowed = 3 * sysconf(_SC_CLK_TCK) / 10;
+    EXPECT_LE(spent, allowed) << spent << " ticks in 2 s" << ErrTail();
+    EXPECT_EQ(LinesRead(), FSent) << "lines after the end of input" << ErrTail();
+    EXPECT_EQ(Occurrences(Err(), " inputs: reading stopped"), 1u);
+    EXPECT_TRUE(Alive());
+  }
+
+  // SIGTERM ends the program in order: exit code 0, and the writer has
+  // removed the bus object.
+  void ExpectOrderlyEndOnSigterm(bool ABusOpened) {
+    ASSERT_EQ(kill(FChild.Pid(), SIGTERM), 0);
+    const auto sent = Clock::now();
+    int status = 0;
+    ASSERT_TRUE(FChild.WaitFor(kTimeoutMs, status)) << "still running after SIGTERM" << ErrTail();
+    RecordProperty("SigtermExitMs", std::to_string(ElapsedMs(sent)));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "exit code " + std::to_string(WEXITSTATUS(status)))
+        << ErrTail();
+    if (ABusOpened) {
+      EXPECT_FALSE(std::filesystem::exists(test::ShmPath(FBusId))) << "the bus object is left";
+    }
+  }
+
+  test::TTempDir FDir;
+  test::TXvfb FXvfb;
+  test::TPrivateBus FSessionBus;
+  TClosedPort FServer;
+  std::string FSuppressions;
+  std::string FBusId = "q3x-e2e-" + std::to_string(getpid());
+  test::TChildProcess FChild;
+  int FIn = -1;
+  size_t FSent = 0;
+  Ptr<IQ3XVideoBusReader> FReader;
+};
+
+TEST_P(GatewayEndToEndTest, RunsFromStandardInputWithQuietOutputAndEndsOnSigterm) {
+  const TGatewayCase& c = GetParam();
+  const std::string server = "q3x://127.0.0.1:" + std::to_string(FServer.Port()) + "/meet/";
+  ASSERT_TRUE(Start({VEXLO_CLIENT_PROGRAM, "/silent", "VideoBusID=" + FBusId,
+                     c.Login ? server + "?l=gw%40test.local" : server}));
+
+  const bool busOpened = ExpectIdleBus();
+  ExpectOtherCommandsIgnored(c.Login);
+  if (c.Feed && busOpened)
+    ExpectFramesAfterEnterFullScreen();
+  else if (!c.Feed)
+    ExpectReaderStopsAtEndOfInput();
+  ExpectOrderlyEndOnSigterm(busOpened);
+  // Everything the program wrote, flushed at its end.
+  EXPECT_EQ(Out(), "") << ErrTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, GatewayEndToEndTest,
+                         testing::Values(TGatewayCase{"InMeetingSetFeedsTheBus", true, true},
+                                         TGatewayCase{"InMeetingSetStopsAtEndOfInput", true, false},
+                                         TGatewayCase{"PinSetFeedsTheBus", false, true},
+                                         TGatewayCase{"PinSetStopsAtEndOfInput", false, false}),
+                         [](const testing::TestParamInfo<TGatewayCase>& AInfo) { return AInfo.param.Name; });
+
+}  // namespace
+}  // namespace q3x::gateway_end_to_end_test
