@@ -57,8 +57,9 @@ TQ3XComMgrRandom SeededComMgrRandom(uint32_t ASeed) {
 }
 
 TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
-                                       Ptr<IQ3XAsyncServiceOperationList> APendingOperations, Ptr<IQ3XBus> ABus,
-                                       Ptr<IQ3XOSTools> AOsTools, TQ3XQMDSComMgrSettings ASettings)
+                                       Ptr<IQ3XAsyncServiceOperationList> APendingOperations,
+                                       Ptr<IQ3XBus> ABus, Ptr<IQ3XOSTools> AOsTools,
+                                       TQ3XQMDSComMgrSettings ASettings)
     : FAppContext(std::move(AAppContext)),
       FSettings(std::move(ASettings)),
       FOSTools(std::move(AOsTools)),
@@ -112,10 +113,9 @@ int32_t TQ3XQMDSComMgrImpl::Random(int32_t ABound) {
 }
 
 Ptr<IQ3XMulticastCadencerController> TQ3XQMDSComMgrImpl::CreateCadencer(std::string_view AName) {
-  Ptr<IQ3XMulticastCadencerController> cadencer = FSettings.CreateCadencer
-                                                      ? FSettings.CreateCadencer(AName)
-                                                      : MakeAs<IQ3XMulticastCadencerController,
-                                                               TQ3XMulticastRestartCadencer>();
+  Ptr<IQ3XMulticastCadencerController> cadencer =
+      FSettings.CreateCadencer ? FSettings.CreateCadencer(AName)
+                               : MakeAs<IQ3XMulticastCadencerController, TQ3XMulticastRestartCadencer>();
   Q3X_ASSERT(Supports<IQ3XMulticastCadencer>(cadencer), "c");
   return cadencer;
 }
@@ -132,7 +132,8 @@ void TQ3XQMDSComMgrImpl::CreateAsyncServices() {
   Q3X_ASSERT(cache, "psc");
   const Ptr<IQ3XProxySettingsRetrieverFactory> retrievers =
       ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory);
-#define Q3X_QMDS_CREATE_FACTORY(Name, Class) F##Name = MakeAs<IQ3XAsyncServiceFactory, Class>(cache, retrievers);
+#define Q3X_QMDS_CREATE_FACTORY(Name, Class) \
+  F##Name = MakeAs<IQ3XAsyncServiceFactory, Class>(cache, retrievers);
   Q3X_QMDS_FACTORY_CLASSES(Q3X_QMDS_CREATE_FACTORY)
 #undef Q3X_QMDS_CREATE_FACTORY
   FAsyncEventRESTServiceFactory =
@@ -204,8 +205,9 @@ void TQ3XQMDSComMgrImpl::StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>&
   FUserService->SetUp(ABaseConnectInfos);
   for (const Ptr<IQ3XAsyncServicePeriodicOperation>& op :
        {FPeriodicOp_GetVersion, FPeriodicOp_GetMyMeetingsToAttend, FPeriodicOp_GetMyLastMessages,
-        FPeriodicOp_GetMyContactList, FPeriodicOp_GetMyPendingReceivedContact, FPeriodicOp_GetMyUnreadActivities,
-        FPeriodicOp_GetMyWorkspaces, FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
+        FPeriodicOp_GetMyContactList, FPeriodicOp_GetMyPendingReceivedContact,
+        FPeriodicOp_GetMyUnreadActivities, FPeriodicOp_GetMyWorkspaces,
+        FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
     op->SetUp(ABaseConnectInfos);
   // 3.
   const Ptr<IQ3XUserFeaturesManager> features =
@@ -236,9 +238,13 @@ void TQ3XQMDSComMgrImpl::StopUserEventsRefresh() {
   FOSTools->UnRegisterSysEvents(Ptr<IQ3XObserver>(this));
   FQMDSURL.clear();
   FSignedIn = false;
-  // 2. and 3. Over the web service when the channel is not authenticated;
-  // otherwise the channel writes the status, then "DISCONNECT", and closes.
-  SetOnlineStatus(UserOnlineStatusType::OFFLINE);
+  // 2. and 3. An authenticated channel writes the status itself, then
+  // "DISCONNECT", and closes; otherwise the status goes over the web
+  // service.
+  if (FPushChannel && FPushChannel->IsAuthenticated())
+    FOnlineStatus = UserOnlineStatusType::OFFLINE;
+  else
+    SetOnlineStatus(UserOnlineStatusType::OFFLINE);
   if (FPushChannel) FPushChannel->Stop();
   // 4. to 6.
   LogHook()->LogDebug(this, "StopUserEventsRefresh: DisableUserEventsPeriodicWebservices");
@@ -271,15 +277,17 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartConversationRefr
   if (FFinalized) return nullptr;
   std::lock_guard g(FLockConversation);
   if (!HasCredentials()) {
-    LogHook()->LogWarning(this, "StartUserEventsRefresh should have been called before StartConversationRefresh");
+    LogHook()->LogWarning(this,
+                          "StartUserEventsRefresh should have been called before StartConversationRefresh");
     return nullptr;
   }
   if (FPeriodicOp_GetMyLastMessagesByConversation) StopConversationRefresh();
   FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(AConversationId));
   const auto message = As<IQ3XAsyncMessageService>(FAsyncMessageServiceFactory->CreateAsyncService());
   message->SetUp(ConnectInfos());
-  FPeriodicOp_GetMyLastMessagesByConversation = Periodic(
-      FConversationRefreshCadencer, message->GetLastMessagesByConversation(AConversationId, cConversationMessages));
+  FPeriodicOp_GetMyLastMessagesByConversation =
+      Periodic(FConversationRefreshCadencer,
+               message->GetLastMessagesByConversation(AConversationId, cConversationMessages));
   if (!(FPushChannel && FPushChannel->IsAuthenticated())) EnableConversationPeriodicWebservices();
   return FPeriodicOp_GetMyLastMessagesByConversation;
 }
@@ -294,7 +302,9 @@ void TQ3XQMDSComMgrImpl::StopConversationRefresh() {
   // The announcement goes out whatever happens before it.
   struct TAnnounceStop {
     TQ3XQMDSComMgrImpl* Self;
-    ~TAnnounceStop() { Self->FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1)); }
+    ~TAnnounceStop() {
+      Self->FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1));
+    }
   } announce{this};
   DropConversationOperation();
   DisableConversationPeriodicWebservices();
@@ -305,8 +315,8 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartWorkspaceMembers
   if (FFinalized) return nullptr;
   std::lock_guard g(FLockWorkspace);
   if (!HasCredentials()) {
-    LogHook()->LogWarning(this,
-                          "StartUserEventsRefresh should have been called before StartWorkspaceMembersRefresh");
+    LogHook()->LogWarning(
+        this, "StartUserEventsRefresh should have been called before StartWorkspaceMembersRefresh");
     return nullptr;
   }
   if (FPeriodicOp_GetMyWorkspaceMembers) StopWorkspaceMembersRefresh();
@@ -323,7 +333,9 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartWorkspaceMembers
   return FPeriodicOp_GetMyWorkspaceMembers;
 }
 
-void TQ3XQMDSComMgrImpl::DropWorkspaceMembersOperation() { FinalizeAndNil(FPeriodicOp_GetMyWorkspaceMembers); }
+void TQ3XQMDSComMgrImpl::DropWorkspaceMembersOperation() {
+  FinalizeAndNil(FPeriodicOp_GetMyWorkspaceMembers);
+}
 
 void TQ3XQMDSComMgrImpl::StopWorkspaceMembersRefresh() {
   if (FFinalized) return;
@@ -353,10 +365,12 @@ void TQ3XQMDSComMgrImpl::DisableUserEventsPeriodicWebservices() {
   if (FFinalized) return;
   if (FUserEventsRefreshCadencer->IsActive()) {
     LogHook()->LogInfo(this, "DisableUserEventsPeriodicWebservices: periodic webservices stopped");
-    LogHook()->LogDebug(this, "DisableUserEventsPeriodicWebservices: FUserEventsRefreshCadencer.AskToTerminate");
+    LogHook()->LogDebug(this,
+                        "DisableUserEventsPeriodicWebservices: FUserEventsRefreshCadencer.AskToTerminate");
     FUserEventsRefreshCadencer->AskToTerminate();
   }
-  if (FWorkspaceEnabled && FWorkspacesRefreshCadencer->IsActive()) FWorkspacesRefreshCadencer->AskToTerminate();
+  if (FWorkspaceEnabled && FWorkspacesRefreshCadencer->IsActive())
+    FWorkspacesRefreshCadencer->AskToTerminate();
 }
 
 void TQ3XQMDSComMgrImpl::RestartUserEventsPeriodicWebservices(int32_t AInterval) {
@@ -367,9 +381,9 @@ void TQ3XQMDSComMgrImpl::RestartUserEventsPeriodicWebservices(int32_t AInterval)
   EnableUserEventsPeriodicWebservices(AInterval);
 }
 
-void TQ3XQMDSComMgrImpl::EnablePeriodicWebservices(const Ptr<IQ3XMulticastCadencerController>& ACadencer,
-                                                   const Ptr<IQ3XAsyncServicePeriodicOperation>& APeriodicOperation,
-                                                   int32_t AInterval) {
+void TQ3XQMDSComMgrImpl::EnablePeriodicWebservices(
+    const Ptr<IQ3XMulticastCadencerController>& ACadencer,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& APeriodicOperation, int32_t AInterval) {
   if (FFinalized) return;
   if (!ACadencer->IsActive() && APeriodicOperation) {
     LogHook()->LogInfo(this, "EnablePeriodicWebservices: CadencerController.Start");
@@ -421,7 +435,8 @@ void TQ3XQMDSComMgrImpl::RefreshAllPeriodicOperations() {
   if (FFinalized) return;
   for (const Ptr<IQ3XAsyncServicePeriodicOperation>& op :
        {FPeriodicOp_GetVersion, FPeriodicOp_GetMyMeetingsToAttend, FPeriodicOp_GetMyContactList,
-        FPeriodicOp_GetMyLastMessages, FPeriodicOp_GetMyPendingReceivedContact, FPeriodicOp_GetMyUnreadActivities})
+        FPeriodicOp_GetMyLastMessages, FPeriodicOp_GetMyPendingReceivedContact,
+        FPeriodicOp_GetMyUnreadActivities})
     op->Refresh();
   if (FWorkspaceEnabled) {
     FPeriodicOp_GetMyWorkspaces->Refresh();
@@ -468,7 +483,9 @@ void TQ3XQMDSComMgrImpl::Refresh(TQ3XPushRefresh AOperation) {
   }
 }
 
-Ptr<IQ3XConnectInfos> TQ3XQMDSComMgrImpl::GetConnectInfos() { return Query<IQ3XConnectInfos>(ConnectInfos()); }
+Ptr<IQ3XConnectInfos> TQ3XQMDSComMgrImpl::GetConnectInfos() {
+  return Query<IQ3XConnectInfos>(ConnectInfos());
+}
 
 void TQ3XQMDSComMgrImpl::Update(const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XQMDSComMgrImpl.Update");
@@ -531,7 +548,8 @@ Ptr<IQ3XQMDSComMgr> CreateQMDSComMgr(const Ptr<IQ3XApplicationContext>& AAppCont
                                      const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
                                      const Ptr<IQ3XBus>& ABus, const Ptr<IQ3XOSTools>& AOsTools,
                                      const TQ3XQMDSComMgrSettings& ASettings) {
-  return MakeAs<IQ3XQMDSComMgr, TQ3XQMDSComMgrImpl>(AAppContext, APendingOperations, ABus, AOsTools, ASettings);
+  return MakeAs<IQ3XQMDSComMgr, TQ3XQMDSComMgrImpl>(AAppContext, APendingOperations, ABus, AOsTools,
+                                                    ASettings);
 }
 
 }  // namespace q3x
