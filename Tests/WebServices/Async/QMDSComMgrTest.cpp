@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -295,6 +295,10 @@ class QMDSComMgrTest : public testing::Test {
         test::RouteSoap(Server, c.Service, c.What, {test::SoapAnswer(c.What, "")});
       else
         Server.Route("GET", c.What, {KJsonEmpty});
+    // The manager's own events list (it only logs it).
+    Server.Route("GET", "/meet/services/json/events",
+                 {test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}},
+                                    R"({"items":[{"event":"meeting.created","timestamp":"t1"}]})")});
     // The online status: answered at once, or held while a test says so and
     // then refused.
     Server.RawRoute("POST", "/meet/services/UserService", [this](test::THttpRawStream& AStream, const auto&) {
@@ -361,6 +365,10 @@ class QMDSComMgrTest : public testing::Test {
           return std::find(t.begin(), t.end(), AText) != t.end();
         },
         20000);
+  }
+  size_t LoggedCount(const std::string& AText) {
+    const auto t = LogCapture->Texts();
+    return static_cast<size_t>(std::count(t.begin(), t.end(), AText));
   }
   bool PushGot(const std::string& AMsg) {
     return WaitPumping(
@@ -435,12 +443,12 @@ class QMDSComMgrTest : public testing::Test {
 TEST_F(QMDSComMgrTest, EveryGetterReturnsTheSameObjectAtEveryCall) {
   Create();
   std::vector<IInterfacePtr> factories;
-#define Q3X_TEST_SAME_FACTORY(Getter)                    \
-  {                                                      \
+#define Q3X_TEST_SAME_FACTORY(Getter)                     \
+  {                                                       \
     const Ptr<IQ3XAsyncServiceFactory> a = Mgr->Getter(); \
-    EXPECT_TRUE(a) << #Getter;                           \
+    EXPECT_TRUE(a) << #Getter;                            \
     EXPECT_TRUE(SameObject(a, Mgr->Getter())) << #Getter; \
-    factories.push_back(Identity(a));                    \
+    factories.push_back(Identity(a));                     \
   }
   Q3X_QMDS_FACTORY_GETTERS(Q3X_TEST_SAME_FACTORY)
 #undef Q3X_TEST_SAME_FACTORY
@@ -454,7 +462,31 @@ TEST_F(QMDSComMgrTest, EveryGetterReturnsTheSameObjectAtEveryCall) {
 #undef Q3X_TEST_SAME_PERIODIC
   std::sort(factories.begin(), factories.end(),
             [](const IInterfacePtr& A, const IInterfacePtr& B) { return A.get() < B.get(); });
-  EXPECT_EQ(std::adjacent_find(factories.begin(), factories.end()), factories.end()) << "one factory per service";
+  EXPECT_EQ(std::adjacent_find(factories.begin(), factories.end()), factories.end())
+      << "one factory per service";
+}
+
+TEST_F(QMDSComMgrTest, CreationNeedsItsContextObjectsAndArguments) {
+  const struct {
+    const char* Missing;  // context object left out, or "po" for no operation list
+    const char* Tag;
+  } cases[] = {{cCtxProxySettingsCache, "psc"},
+               {cCtxProxySettingsRetrieverFactory, "LProxySettingsRetriever"},
+               {"po", "po"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Missing);
+    test::TLogCapture log;
+    const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+    for (const char* name : {cCtxProxySettingsCache, cCtxProxySettingsRetrieverFactory})
+      if (std::string(name) != c.Missing)
+        context->AddContextObject(name, Context->GetContextObjectIntf(name));
+    const Ptr<IQ3XAsyncServiceOperationList> list =
+        std::string(c.Missing) == "po"
+            ? nullptr
+            : MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
+    EXPECT_ANY_THROW(CreateQMDSComMgr(context, list, GetBus(), Ptr<IQ3XOSTools>(OSTools)));
+    EXPECT_TRUE(test::LoggedAssert(log, c.Tag));
+  }
 }
 
 TEST_F(QMDSComMgrTest, PushModeSlowsPollingAndRefreshesEveryListOnce) {
@@ -597,8 +629,8 @@ TEST_F(QMDSComMgrTest, SignOutSaysGoodbyeAndLeavesNothingPolling) {
   SignInAuthenticated();
   Mgr->StopUserEventsRefresh();
   ASSERT_TRUE(PushGot("DISCONNECT"));
-  EXPECT_EQ(Push.Received(), (std::vector<std::string>{"AUTH alice@example.org jwt:S1", "ONLINE_STATUS OFFLINE",
-                                                       "DISCONNECT"}));
+  EXPECT_EQ(Push.Received(), (std::vector<std::string>{"AUTH alice@example.org jwt:S1",
+                                                       "ONLINE_STATUS OFFLINE", "DISCONNECT"}));
   // The loss of the channel, reported after the sign-out, starts no polling
   // for the user who left.
   ASSERT_TRUE(Logged("QMDSComMgr: websocket disconnected"));
@@ -634,13 +666,50 @@ TEST_F(QMDSComMgrTest, AnOnlineStatusAnswerThatComesAfterTheSignOutReachesNoObse
     EXPECT_FALSE(t.starts_with("QMDSComMgr got webservice error")) << t;
 }
 
+TEST_F(QMDSComMgrTest, TheEventsAndAFailedOnlineStatusAreLogged) {
+  test::TSimulatedTime time;
+  Push.SetAuthAnswer("");
+  Hold(true);
+  SignIn();
+  ASSERT_TRUE(WaitPumping(
+      [&] {
+        std::lock_guard g(HoldLock);
+        return Held == 1;
+      },
+      20000));
+  Hold(false);
+  EXPECT_TRUE(WaitPumping(
+      [&] {
+        for (const std::string& t : LogCapture->Texts())
+          if (t.starts_with("QMDSComMgr got webservice error when trying update online status: ") &&
+              t.ends_with(" - late"))
+            return true;
+        return false;
+      },
+      20000));
+  // Polling: the workspaces cadencer's tick runs the events list, which is
+  // logged and "dispatched".
+  time->Advance(24700);
+  ASSERT_TRUE(Logged("Dispatching event meeting.created"));
+  EXPECT_EQ(LoggedCount("QMDSComMgr got events"), 1u);
+  EXPECT_EQ(LoggedCount("Received event meeting.created"), 1u);
+  // Push mode: a workspaces event runs it at once, and it is only logged.
+  Push.Push("AUTH_OK");
+  ASSERT_TRUE(Logged("QMDSComMgr: websocket started"));
+  Push.Push("UPDATE_WORKSPACES");
+  ASSERT_TRUE(WaitPumping([&] { return LoggedCount("Received event meeting.created") == 2; }, 20000));
+  EXPECT_EQ(LoggedCount("Dispatching event meeting.created"), 1u);
+  FinalizeIntf(Mgr);
+  Mgr = nullptr;
+}
+
 TEST_F(QMDSComMgrTest, ASuspendSaysGoodbyeOnTheAuthenticatedChannelAndPollingComesBack) {
   SignInAuthenticated();
   ASSERT_EQ(OSTools->Observers.size(), 1u);
   OSTools->Fire(stSuspend);
   ASSERT_TRUE(PushGot("DISCONNECT"));
-  EXPECT_EQ(Push.Received(), (std::vector<std::string>{"AUTH alice@example.org jwt:S1", "ONLINE_STATUS OFFLINE",
-                                                       "DISCONNECT"}));
+  EXPECT_EQ(Push.Received(), (std::vector<std::string>{"AUTH alice@example.org jwt:S1",
+                                                       "ONLINE_STATUS OFFLINE", "DISCONNECT"}));
   ASSERT_TRUE(Logged("QMDSComMgr: websocket disconnected"));
   const std::vector<int32_t> starts = Log->Starts("user events");
   ASSERT_EQ(starts.size(), 3u);

@@ -76,29 +76,41 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
   FConversationRefreshCadencer = CreateCadencer("conversation");
   FWorkspaceMembersRefreshCadencer = CreateCadencer("workspace members");
   FOnlineStatusRefreshCadencer = CreateCadencer("online status");
-  // 3. and 4. The push channel with its restart check, period drawn once.
-  TQ3XPushChannelSettings push;
-  push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
-  LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
-  FPushChannel = CreatePushChannel(
-      Ptr<IQ3XPushChannelHost>(this),
-      ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory),
-      push);
-  // 5.
-  CreateAsyncServices();
-  // 6.
-  FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
-  Q3X_ASSERT(FUserService, "us");
-  FPendingOperations = std::move(APendingOperations);
-  Q3X_ASSERT(FPendingOperations, "po");
+  // A failed check below leaves no destructor to run: what was made so far
+  // and holds itself (periodic operations on their cadencers, the channel
+  // and its timers) is let go before the failure goes on.
+  try {
+    // 3. and 4. The push channel with its restart check, period drawn once.
+    TQ3XPushChannelSettings push;
+    push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
+    LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
+    FPushChannel = CreatePushChannel(Ptr<IQ3XPushChannelHost>(this),
+                                     ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(
+                                         FAppContext, cCtxProxySettingsRetrieverFactory),
+                                     push);
+    // 5.
+    CreateAsyncServices();
+    // 6.
+    FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
+    Q3X_ASSERT(FUserService, "us");
+    FPendingOperations = std::move(APendingOperations);
+    Q3X_ASSERT(FPendingOperations, "po");
+  } catch (...) {
+    ReleaseOperationsAndChannel();
+    throw;
+  }
 }
 
 TQ3XQMDSComMgrImpl::~TQ3XQMDSComMgrImpl() {
   // The push channel and its timers went with Finalize, which an owner
   // calls first; without it the channel holds the manager and this never
   // runs.
-  if (Ptr<IQ3XPushChannel> channel = std::exchange(FPushChannel, nullptr)) channel->Finalize();
   StopVersionRefresh();
+  ReleaseOperationsAndChannel();
+}
+
+void TQ3XQMDSComMgrImpl::ReleaseOperationsAndChannel() {
+  if (Ptr<IQ3XPushChannel> channel = std::exchange(FPushChannel, nullptr)) channel->Finalize();
   for (Ptr<IQ3XAsyncServicePeriodicOperation>* op :
        {&FPeriodicOp_GetMyMeetingsToAttend, &FPeriodicOp_GetMyLastMessages, &FPeriodicOp_GetMyContactList,
         &FPeriodicOp_GetMyPendingReceivedContact, &FPeriodicOp_GetVersion, &FPeriodicOp_GetMyUnreadActivities,

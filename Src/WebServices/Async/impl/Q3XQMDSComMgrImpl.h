@@ -143,6 +143,8 @@ class TQ3XQMDSComMgrImpl final : public TFinalizableInterfacedObject,
   // FLockConversation.
   void DropConversationOperation();
   void DropWorkspaceMembersOperation();
+  // Finalizes every periodic operation and the push channel.
+  void ReleaseOperationsAndChannel();
 
   const Ptr<IQ3XApplicationContext> FAppContext;
   const TQ3XQMDSComMgrSettings FSettings;
