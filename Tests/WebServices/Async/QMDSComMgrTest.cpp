@@ -413,6 +413,15 @@ class QMDSComMgrTest : public testing::Test {
     return raw + "Connection: close\r\nContent-Length: " + std::to_string(AAnswer.Body.size()) + "\r\n\r\n" +
            AAnswer.Body;
   }
+  // Waits until ACount status calls are held.
+  bool AwaitHeld(int ACount) {
+    return WaitPumping(
+        [&] {
+          std::lock_guard g(HoldLock);
+          return Held == ACount;
+        },
+        20000);
+  }
   void Hold(bool AValue) {
     {
       std::lock_guard g(HoldLock);
@@ -648,12 +657,7 @@ TEST_F(QMDSComMgrTest, AnOnlineStatusAnswerThatComesAfterTheSignOutReachesNoObse
   // until the user has left.
   Hold(true);
   SignIn();
-  ASSERT_TRUE(WaitPumping(
-      [&] {
-        std::lock_guard g(HoldLock);
-        return Held == 1;
-      },
-      20000));
+  ASSERT_TRUE(AwaitHeld(1));
   Mgr->StopUserEventsRefresh();
   Hold(false);
   // A call of our own to the same service, answered after the held ones.
@@ -671,12 +675,7 @@ TEST_F(QMDSComMgrTest, TheEventsAndAFailedOnlineStatusAreLogged) {
   Push.SetAuthAnswer("");
   Hold(true);
   SignIn();
-  ASSERT_TRUE(WaitPumping(
-      [&] {
-        std::lock_guard g(HoldLock);
-        return Held == 1;
-      },
-      20000));
+  ASSERT_TRUE(AwaitHeld(1));
   Hold(false);
   EXPECT_TRUE(WaitPumping(
       [&] {
