@@ -64,12 +64,11 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
       FSettings(std::move(ASettings)),
       FOSTools(std::move(AOsTools)),
       FBus(std::move(ABus)) {
-  // 1.
   Q3X_ASSERT(FAppContext, "ctx");
   Q3X_ASSERT(FBus);
   Q3X_ASSERT(FOSTools);
   FRandom = FSettings.Random ? FSettings.Random : SeededComMgrRandom(std::random_device{}());
-  // 2. The cadencers; the mutexes and flags are members.
+  // The six cadencers; the mutexes and flags are members.
   FVersionRefreshCadencer = CreateCadencer("version");
   FUserEventsRefreshCadencer = CreateCadencer("user events");
   FWorkspacesRefreshCadencer = CreateCadencer("workspaces");
@@ -80,7 +79,7 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
   // and holds itself (periodic operations on their cadencers, the channel
   // and its timers) is let go before the failure goes on.
   try {
-    // 3. and 4. The push channel with its restart check, period drawn once.
+    // The push channel with its restart check, whose period is drawn once.
     TQ3XPushChannelSettings push;
     push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
     LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
@@ -88,9 +87,7 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
                                      ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(
                                          FAppContext, cCtxProxySettingsRetrieverFactory),
                                      push);
-    // 5.
     CreateAsyncServices();
-    // 6.
     FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
     Q3X_ASSERT(FUserService, "us");
     FPendingOperations = std::move(APendingOperations);
@@ -187,11 +184,6 @@ bool TQ3XQMDSComMgrImpl::HasCredentials() {
          !infos->GetQMDSAddress().empty();
 }
 
-Ptr<IQ3XPushChannel> TQ3XQMDSComMgrImpl::PushChannel() {
-  std::lock_guard g(FLockRestart);
-  return FPushChannel;
-}
-
 void TQ3XQMDSComMgrImpl::StartVersionRefresh() {
   if (FFinalized) return;
   LogHook()->LogDebug(this, "StartVersionRefresh: FVersionRefreshCadencer.Start");
@@ -206,14 +198,13 @@ void TQ3XQMDSComMgrImpl::StopVersionRefresh() {
 void TQ3XQMDSComMgrImpl::StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>& ABaseConnectInfos) {
   if (FFinalized) return;
   std::lock_guard g(FLockRestart);
-  // 1.
   {
     std::lock_guard c(FLockConnectInfos);
     FBaseConnectInfos = ABaseConnectInfos;
   }
   FQMDSURL = ABaseConnectInfos ? ABaseConnectInfos->GetQMDSAddress() : std::string();
   FSignedIn = true;
-  // 2.
+  // Every call of the user reads these connect infos from now on.
   FUserService->SetUp(ABaseConnectInfos);
   for (const Ptr<IQ3XAsyncServicePeriodicOperation>& op :
        {FPeriodicOp_GetVersion, FPeriodicOp_GetMyMeetingsToAttend, FPeriodicOp_GetMyLastMessages,
@@ -221,22 +212,18 @@ void TQ3XQMDSComMgrImpl::StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>&
         FPeriodicOp_GetMyUnreadActivities, FPeriodicOp_GetMyWorkspaces,
         FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
     op->SetUp(ABaseConnectInfos);
-  // 3.
   const Ptr<IQ3XUserFeaturesManager> features =
       ComMgrContextObject<IQ3XUserFeaturesManager>(FAppContext, cCtxFeaturesManager);
   FWorkspaceEnabled = features && features->GetFeatureOption("WorkspacesEnabled") == "true";
-  // 4.
   SetOnlineStatus(UserOnlineStatusType::ONLINE);
-  // 5.
   if (!FOnlineStatusRefreshCadencer->IsActive()) {
     As<IQ3XMulticastCadencer>(FOnlineStatusRefreshCadencer)->AddListener(Ptr<IQ3XCadencerEvent>(this));
     LogHook()->LogDebug(this, "StartUserEventsRefresh: FOnlineStatusRefreshCadencer.Start");
     FOnlineStatusRefreshCadencer->Start(cOnlineStatusInterval);
   }
-  // 6. and 7.
   EnableUserEventsPeriodicWebservices(cPollingInterval);
   FOSTools->RegisterSysEvents(Ptr<IQ3XObserver>(this));
-  // 8. The channel clears its authenticated and stopping flags and connects
+  // The channel clears its authenticated and stopping flags and connects
   // to the address's host and port (443 when it names none).
   LogHook()->LogInfo(this, "QMDSComMgr: try connect websocket on " + FQMDSURL);
   if (FPushChannel) FPushChannel->Start(FQMDSURL);
@@ -246,11 +233,10 @@ void TQ3XQMDSComMgrImpl::StopUserEventsRefresh() {
   LogHook()->LogDebug(this, "QMDSComMgr: StopUserEventsRefresh");
   if (FFinalized) return;
   std::lock_guard g(FLockRestart);
-  // 1.
   FOSTools->UnRegisterSysEvents(Ptr<IQ3XObserver>(this));
   FQMDSURL.clear();
   FSignedIn = false;
-  // 2. and 3. An authenticated channel writes the status itself, then
+  // An authenticated channel writes the status itself, then
   // "DISCONNECT", and closes; otherwise the status goes over the web
   // service.
   if (FPushChannel && FPushChannel->IsAuthenticated())
@@ -258,7 +244,6 @@ void TQ3XQMDSComMgrImpl::StopUserEventsRefresh() {
   else
     SetOnlineStatus(UserOnlineStatusType::OFFLINE);
   if (FPushChannel) FPushChannel->Stop();
-  // 4. to 6.
   LogHook()->LogDebug(this, "StopUserEventsRefresh: DisableUserEventsPeriodicWebservices");
   DisableUserEventsPeriodicWebservices();
   if (FOnlineStatusRefreshCadencer->IsActive()) {

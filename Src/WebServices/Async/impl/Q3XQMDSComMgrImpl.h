@@ -138,7 +138,6 @@ class TQ3XQMDSComMgrImpl final : public TFinalizableInterfacedObject,
   Ptr<IQ3XBaseConnectInfos> ConnectInfos();
   // The connect infos have a login, a password and a server address.
   bool HasCredentials();
-  Ptr<IQ3XPushChannel> PushChannel();
   // Finalizes and drops the conversation periodic operation; under
   // FLockConversation.
   void DropConversationOperation();
