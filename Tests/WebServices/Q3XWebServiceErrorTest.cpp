@@ -12,6 +12,7 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XAuthErrorListener.h"
+#include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XMockedLogind.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "WebServices/Q3XRestExceptions.h"
@@ -200,30 +201,7 @@ TEST_F(WsErrorTest, BadCredentialsReachAMainThreadSubscriberWithTheRawText) {
   EXPECT_EQ(main.Listener->Texts(), std::vector<std::string>{"Ws.AuthError|Bad credentials"});
 }
 
-// OS tools whose system events the test fires by hand.
-class TFakeOSTools final : public TInterfacedObject, public IQ3XOSTools {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XOSTools)
-  std::string PlatformName() override { return "Linux"; }
-  std::string GetSystemId() override { return "host"; }
-  void RegisterSysEvents(const Ptr<IQ3XObserver>& AObserver) override { Observers.push_back(AObserver); }
-  void UnRegisterSysEvents(const Ptr<IQ3XObserver>& AObserver) override {
-    std::erase(Observers, AObserver);
-    ++Unregistered;
-  }
-  void EnableKeepScreenOn() override {}
-  void DisableKeepScreenOn() override {}
-  bool IsCapsLockOn() override { return false; }
-  bool TouchScreenEnabled() override { return false; }
-  void GetStandardOutputs(uint64_t&, uint64_t&) override {}
-  uint64_t GetStandardInput() override { return 0; }
-  void Fire(TQ3XSystemEventType AType) {
-    for (const auto& o : Observers)
-      o->Update(IInterfacePtr(MakeAs<IQ3XSystemEventParam, TQ3XSystemEventParam>(AType)));
-  }
-  std::vector<Ptr<IQ3XObserver>> Observers;
-  int Unregistered = 0;
-};
+using test::TFakeOSTools;
 
 class WsSuspendTest : public ::testing::Test {
  protected:

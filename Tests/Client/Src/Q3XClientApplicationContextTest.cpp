@@ -20,6 +20,7 @@
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Support/Q3XTestLogHook.h"
+#include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
@@ -168,6 +169,12 @@ TEST_F(ClientApplicationContextTest, PublishesTheTwentyObjectsInOrderWithTheSwit
     Ptr<IQ3XTokenManager> tokens = Query<IQ3XTokenManager>(FContext->GetContextObjectIntf(cCtxTokenManager));
     ASSERT_NE(tokens, nullptr);
     EXPECT_FALSE(tokens->IsManaging());
+
+    // The server communication manager is the real one, with its factories.
+    Ptr<IQ3XQMDSComMgr> comMgr = Query<IQ3XQMDSComMgr>(FContext->GetContextObjectIntf(cCtxQMDSComMgr));
+    ASSERT_NE(comMgr, nullptr);
+    EXPECT_NE(comMgr->GetAsyncLoginServiceRESTFactory(), nullptr);
+    EXPECT_FALSE(comMgr->IsWebSocketEnable());
 
     // The published connect infos are the process-wide ones.
     EXPECT_EQ(IInterfacePtr(GetConnectInfosSingleton()), FContext->GetContextObjectIntf(cCtxConnectInfos));

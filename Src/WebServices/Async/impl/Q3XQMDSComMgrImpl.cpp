@@ -57,47 +57,57 @@ TQ3XComMgrRandom SeededComMgrRandom(uint32_t ASeed) {
 }
 
 TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
-                                       Ptr<IQ3XAsyncServiceOperationList> APendingOperations, Ptr<IQ3XBus> ABus,
-                                       Ptr<IQ3XOSTools> AOsTools, TQ3XQMDSComMgrSettings ASettings)
+                                       Ptr<IQ3XAsyncServiceOperationList> APendingOperations,
+                                       Ptr<IQ3XBus> ABus, Ptr<IQ3XOSTools> AOsTools,
+                                       TQ3XQMDSComMgrSettings ASettings)
     : FAppContext(std::move(AAppContext)),
       FSettings(std::move(ASettings)),
       FOSTools(std::move(AOsTools)),
       FBus(std::move(ABus)) {
-  // 1.
   Q3X_ASSERT(FAppContext, "ctx");
   Q3X_ASSERT(FBus);
   Q3X_ASSERT(FOSTools);
   FRandom = FSettings.Random ? FSettings.Random : SeededComMgrRandom(std::random_device{}());
-  // 2. The cadencers; the mutexes and flags are members.
+  // The six cadencers; the mutexes and flags are members.
   FVersionRefreshCadencer = CreateCadencer("version");
   FUserEventsRefreshCadencer = CreateCadencer("user events");
   FWorkspacesRefreshCadencer = CreateCadencer("workspaces");
   FConversationRefreshCadencer = CreateCadencer("conversation");
   FWorkspaceMembersRefreshCadencer = CreateCadencer("workspace members");
   FOnlineStatusRefreshCadencer = CreateCadencer("online status");
-  // 3. and 4. The push channel with its restart check, period drawn once.
-  TQ3XPushChannelSettings push;
-  push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
-  LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
-  FPushChannel = CreatePushChannel(
-      Ptr<IQ3XPushChannelHost>(this),
-      ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory),
-      push);
-  // 5.
-  CreateAsyncServices();
-  // 6.
-  FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
-  Q3X_ASSERT(FUserService, "us");
-  FPendingOperations = std::move(APendingOperations);
-  Q3X_ASSERT(FPendingOperations, "po");
+  // A failed check below leaves no destructor to run: what was made so far
+  // and holds itself (periodic operations on their cadencers, the channel
+  // and its timers) is let go before the failure goes on.
+  try {
+    // The push channel with its restart check, whose period is drawn once.
+    TQ3XPushChannelSettings push;
+    push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
+    LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
+    FPushChannel = CreatePushChannel(Ptr<IQ3XPushChannelHost>(this),
+                                     ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(
+                                         FAppContext, cCtxProxySettingsRetrieverFactory),
+                                     push);
+    CreateAsyncServices();
+    FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
+    Q3X_ASSERT(FUserService, "us");
+    FPendingOperations = std::move(APendingOperations);
+    Q3X_ASSERT(FPendingOperations, "po");
+  } catch (...) {
+    ReleaseOperationsAndChannel();
+    throw;
+  }
 }
 
 TQ3XQMDSComMgrImpl::~TQ3XQMDSComMgrImpl() {
   // The push channel and its timers went with Finalize, which an owner
   // calls first; without it the channel holds the manager and this never
   // runs.
-  if (Ptr<IQ3XPushChannel> channel = std::exchange(FPushChannel, nullptr)) channel->Finalize();
   StopVersionRefresh();
+  ReleaseOperationsAndChannel();
+}
+
+void TQ3XQMDSComMgrImpl::ReleaseOperationsAndChannel() {
+  if (Ptr<IQ3XPushChannel> channel = std::exchange(FPushChannel, nullptr)) channel->Finalize();
   for (Ptr<IQ3XAsyncServicePeriodicOperation>* op :
        {&FPeriodicOp_GetMyMeetingsToAttend, &FPeriodicOp_GetMyLastMessages, &FPeriodicOp_GetMyContactList,
         &FPeriodicOp_GetMyPendingReceivedContact, &FPeriodicOp_GetVersion, &FPeriodicOp_GetMyUnreadActivities,
@@ -112,10 +122,9 @@ int32_t TQ3XQMDSComMgrImpl::Random(int32_t ABound) {
 }
 
 Ptr<IQ3XMulticastCadencerController> TQ3XQMDSComMgrImpl::CreateCadencer(std::string_view AName) {
-  Ptr<IQ3XMulticastCadencerController> cadencer = FSettings.CreateCadencer
-                                                      ? FSettings.CreateCadencer(AName)
-                                                      : MakeAs<IQ3XMulticastCadencerController,
-                                                               TQ3XMulticastRestartCadencer>();
+  Ptr<IQ3XMulticastCadencerController> cadencer =
+      FSettings.CreateCadencer ? FSettings.CreateCadencer(AName)
+                               : MakeAs<IQ3XMulticastCadencerController, TQ3XMulticastRestartCadencer>();
   Q3X_ASSERT(Supports<IQ3XMulticastCadencer>(cadencer), "c");
   return cadencer;
 }
@@ -132,7 +141,8 @@ void TQ3XQMDSComMgrImpl::CreateAsyncServices() {
   Q3X_ASSERT(cache, "psc");
   const Ptr<IQ3XProxySettingsRetrieverFactory> retrievers =
       ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory);
-#define Q3X_QMDS_CREATE_FACTORY(Name, Class) F##Name = MakeAs<IQ3XAsyncServiceFactory, Class>(cache, retrievers);
+#define Q3X_QMDS_CREATE_FACTORY(Name, Class) \
+  F##Name = MakeAs<IQ3XAsyncServiceFactory, Class>(cache, retrievers);
   Q3X_QMDS_FACTORY_CLASSES(Q3X_QMDS_CREATE_FACTORY)
 #undef Q3X_QMDS_CREATE_FACTORY
   FAsyncEventRESTServiceFactory =
@@ -174,11 +184,6 @@ bool TQ3XQMDSComMgrImpl::HasCredentials() {
          !infos->GetQMDSAddress().empty();
 }
 
-Ptr<IQ3XPushChannel> TQ3XQMDSComMgrImpl::PushChannel() {
-  std::lock_guard g(FLockRestart);
-  return FPushChannel;
-}
-
 void TQ3XQMDSComMgrImpl::StartVersionRefresh() {
   if (FFinalized) return;
   LogHook()->LogDebug(this, "StartVersionRefresh: FVersionRefreshCadencer.Start");
@@ -193,36 +198,32 @@ void TQ3XQMDSComMgrImpl::StopVersionRefresh() {
 void TQ3XQMDSComMgrImpl::StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>& ABaseConnectInfos) {
   if (FFinalized) return;
   std::lock_guard g(FLockRestart);
-  // 1.
   {
     std::lock_guard c(FLockConnectInfos);
     FBaseConnectInfos = ABaseConnectInfos;
   }
   FQMDSURL = ABaseConnectInfos ? ABaseConnectInfos->GetQMDSAddress() : std::string();
   FSignedIn = true;
-  // 2.
+  // Every call of the user reads these connect infos from now on.
   FUserService->SetUp(ABaseConnectInfos);
   for (const Ptr<IQ3XAsyncServicePeriodicOperation>& op :
        {FPeriodicOp_GetVersion, FPeriodicOp_GetMyMeetingsToAttend, FPeriodicOp_GetMyLastMessages,
-        FPeriodicOp_GetMyContactList, FPeriodicOp_GetMyPendingReceivedContact, FPeriodicOp_GetMyUnreadActivities,
-        FPeriodicOp_GetMyWorkspaces, FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
+        FPeriodicOp_GetMyContactList, FPeriodicOp_GetMyPendingReceivedContact,
+        FPeriodicOp_GetMyUnreadActivities, FPeriodicOp_GetMyWorkspaces,
+        FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
     op->SetUp(ABaseConnectInfos);
-  // 3.
   const Ptr<IQ3XUserFeaturesManager> features =
       ComMgrContextObject<IQ3XUserFeaturesManager>(FAppContext, cCtxFeaturesManager);
   FWorkspaceEnabled = features && features->GetFeatureOption("WorkspacesEnabled") == "true";
-  // 4.
   SetOnlineStatus(UserOnlineStatusType::ONLINE);
-  // 5.
   if (!FOnlineStatusRefreshCadencer->IsActive()) {
     As<IQ3XMulticastCadencer>(FOnlineStatusRefreshCadencer)->AddListener(Ptr<IQ3XCadencerEvent>(this));
     LogHook()->LogDebug(this, "StartUserEventsRefresh: FOnlineStatusRefreshCadencer.Start");
     FOnlineStatusRefreshCadencer->Start(cOnlineStatusInterval);
   }
-  // 6. and 7.
   EnableUserEventsPeriodicWebservices(cPollingInterval);
   FOSTools->RegisterSysEvents(Ptr<IQ3XObserver>(this));
-  // 8. The channel clears its authenticated and stopping flags and connects
+  // The channel clears its authenticated and stopping flags and connects
   // to the address's host and port (443 when it names none).
   LogHook()->LogInfo(this, "QMDSComMgr: try connect websocket on " + FQMDSURL);
   if (FPushChannel) FPushChannel->Start(FQMDSURL);
@@ -232,15 +233,17 @@ void TQ3XQMDSComMgrImpl::StopUserEventsRefresh() {
   LogHook()->LogDebug(this, "QMDSComMgr: StopUserEventsRefresh");
   if (FFinalized) return;
   std::lock_guard g(FLockRestart);
-  // 1.
   FOSTools->UnRegisterSysEvents(Ptr<IQ3XObserver>(this));
   FQMDSURL.clear();
   FSignedIn = false;
-  // 2. and 3. Over the web service when the channel is not authenticated;
-  // otherwise the channel writes the status, then "DISCONNECT", and closes.
-  SetOnlineStatus(UserOnlineStatusType::OFFLINE);
+  // An authenticated channel writes the status itself, then
+  // "DISCONNECT", and closes; otherwise the status goes over the web
+  // service.
+  if (FPushChannel && FPushChannel->IsAuthenticated())
+    FOnlineStatus = UserOnlineStatusType::OFFLINE;
+  else
+    SetOnlineStatus(UserOnlineStatusType::OFFLINE);
   if (FPushChannel) FPushChannel->Stop();
-  // 4. to 6.
   LogHook()->LogDebug(this, "StopUserEventsRefresh: DisableUserEventsPeriodicWebservices");
   DisableUserEventsPeriodicWebservices();
   if (FOnlineStatusRefreshCadencer->IsActive()) {
@@ -271,15 +274,17 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartConversationRefr
   if (FFinalized) return nullptr;
   std::lock_guard g(FLockConversation);
   if (!HasCredentials()) {
-    LogHook()->LogWarning(this, "StartUserEventsRefresh should have been called before StartConversationRefresh");
+    LogHook()->LogWarning(this,
+                          "StartUserEventsRefresh should have been called before StartConversationRefresh");
     return nullptr;
   }
   if (FPeriodicOp_GetMyLastMessagesByConversation) StopConversationRefresh();
   FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(AConversationId));
   const auto message = As<IQ3XAsyncMessageService>(FAsyncMessageServiceFactory->CreateAsyncService());
   message->SetUp(ConnectInfos());
-  FPeriodicOp_GetMyLastMessagesByConversation = Periodic(
-      FConversationRefreshCadencer, message->GetLastMessagesByConversation(AConversationId, cConversationMessages));
+  FPeriodicOp_GetMyLastMessagesByConversation =
+      Periodic(FConversationRefreshCadencer,
+               message->GetLastMessagesByConversation(AConversationId, cConversationMessages));
   if (!(FPushChannel && FPushChannel->IsAuthenticated())) EnableConversationPeriodicWebservices();
   return FPeriodicOp_GetMyLastMessagesByConversation;
 }
@@ -294,7 +299,9 @@ void TQ3XQMDSComMgrImpl::StopConversationRefresh() {
   // The announcement goes out whatever happens before it.
   struct TAnnounceStop {
     TQ3XQMDSComMgrImpl* Self;
-    ~TAnnounceStop() { Self->FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1)); }
+    ~TAnnounceStop() {
+      Self->FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1));
+    }
   } announce{this};
   DropConversationOperation();
   DisableConversationPeriodicWebservices();
@@ -305,8 +312,8 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartWorkspaceMembers
   if (FFinalized) return nullptr;
   std::lock_guard g(FLockWorkspace);
   if (!HasCredentials()) {
-    LogHook()->LogWarning(this,
-                          "StartUserEventsRefresh should have been called before StartWorkspaceMembersRefresh");
+    LogHook()->LogWarning(
+        this, "StartUserEventsRefresh should have been called before StartWorkspaceMembersRefresh");
     return nullptr;
   }
   if (FPeriodicOp_GetMyWorkspaceMembers) StopWorkspaceMembersRefresh();
@@ -323,7 +330,9 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartWorkspaceMembers
   return FPeriodicOp_GetMyWorkspaceMembers;
 }
 
-void TQ3XQMDSComMgrImpl::DropWorkspaceMembersOperation() { FinalizeAndNil(FPeriodicOp_GetMyWorkspaceMembers); }
+void TQ3XQMDSComMgrImpl::DropWorkspaceMembersOperation() {
+  FinalizeAndNil(FPeriodicOp_GetMyWorkspaceMembers);
+}
 
 void TQ3XQMDSComMgrImpl::StopWorkspaceMembersRefresh() {
   if (FFinalized) return;
@@ -353,10 +362,12 @@ void TQ3XQMDSComMgrImpl::DisableUserEventsPeriodicWebservices() {
   if (FFinalized) return;
   if (FUserEventsRefreshCadencer->IsActive()) {
     LogHook()->LogInfo(this, "DisableUserEventsPeriodicWebservices: periodic webservices stopped");
-    LogHook()->LogDebug(this, "DisableUserEventsPeriodicWebservices: FUserEventsRefreshCadencer.AskToTerminate");
+    LogHook()->LogDebug(this,
+                        "DisableUserEventsPeriodicWebservices: FUserEventsRefreshCadencer.AskToTerminate");
     FUserEventsRefreshCadencer->AskToTerminate();
   }
-  if (FWorkspaceEnabled && FWorkspacesRefreshCadencer->IsActive()) FWorkspacesRefreshCadencer->AskToTerminate();
+  if (FWorkspaceEnabled && FWorkspacesRefreshCadencer->IsActive())
+    FWorkspacesRefreshCadencer->AskToTerminate();
 }
 
 void TQ3XQMDSComMgrImpl::RestartUserEventsPeriodicWebservices(int32_t AInterval) {
@@ -367,9 +378,9 @@ void TQ3XQMDSComMgrImpl::RestartUserEventsPeriodicWebservices(int32_t AInterval)
   EnableUserEventsPeriodicWebservices(AInterval);
 }
 
-void TQ3XQMDSComMgrImpl::EnablePeriodicWebservices(const Ptr<IQ3XMulticastCadencerController>& ACadencer,
-                                                   const Ptr<IQ3XAsyncServicePeriodicOperation>& APeriodicOperation,
-                                                   int32_t AInterval) {
+void TQ3XQMDSComMgrImpl::EnablePeriodicWebservices(
+    const Ptr<IQ3XMulticastCadencerController>& ACadencer,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& APeriodicOperation, int32_t AInterval) {
   if (FFinalized) return;
   if (!ACadencer->IsActive() && APeriodicOperation) {
     LogHook()->LogInfo(this, "EnablePeriodicWebservices: CadencerController.Start");
@@ -421,7 +432,8 @@ void TQ3XQMDSComMgrImpl::RefreshAllPeriodicOperations() {
   if (FFinalized) return;
   for (const Ptr<IQ3XAsyncServicePeriodicOperation>& op :
        {FPeriodicOp_GetVersion, FPeriodicOp_GetMyMeetingsToAttend, FPeriodicOp_GetMyContactList,
-        FPeriodicOp_GetMyLastMessages, FPeriodicOp_GetMyPendingReceivedContact, FPeriodicOp_GetMyUnreadActivities})
+        FPeriodicOp_GetMyLastMessages, FPeriodicOp_GetMyPendingReceivedContact,
+        FPeriodicOp_GetMyUnreadActivities})
     op->Refresh();
   if (FWorkspaceEnabled) {
     FPeriodicOp_GetMyWorkspaces->Refresh();
@@ -468,7 +480,9 @@ void TQ3XQMDSComMgrImpl::Refresh(TQ3XPushRefresh AOperation) {
   }
 }
 
-Ptr<IQ3XConnectInfos> TQ3XQMDSComMgrImpl::GetConnectInfos() { return Query<IQ3XConnectInfos>(ConnectInfos()); }
+Ptr<IQ3XConnectInfos> TQ3XQMDSComMgrImpl::GetConnectInfos() {
+  return Query<IQ3XConnectInfos>(ConnectInfos());
+}
 
 void TQ3XQMDSComMgrImpl::Update(const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XQMDSComMgrImpl.Update");
@@ -531,7 +545,8 @@ Ptr<IQ3XQMDSComMgr> CreateQMDSComMgr(const Ptr<IQ3XApplicationContext>& AAppCont
                                      const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
                                      const Ptr<IQ3XBus>& ABus, const Ptr<IQ3XOSTools>& AOsTools,
                                      const TQ3XQMDSComMgrSettings& ASettings) {
-  return MakeAs<IQ3XQMDSComMgr, TQ3XQMDSComMgrImpl>(AAppContext, APendingOperations, ABus, AOsTools, ASettings);
+  return MakeAs<IQ3XQMDSComMgr, TQ3XQMDSComMgrImpl>(AAppContext, APendingOperations, ABus, AOsTools,
+                                                    ASettings);
 }
 
 }  // namespace q3x

@@ -55,14 +55,14 @@
 
 // The periodic operations the getters hand out: X(Name); the getter is
 // Get##Name, the field F##Name.
-#define Q3X_QMDS_PERIODIC_OPERATIONS(X) \
-  X(PeriodicOp_GetVersion)              \
-  X(PeriodicOp_GetMyMeetingsToAttend)   \
-  X(PeriodicOp_GetMyLastMessages)       \
-  X(PeriodicOp_GetMyContactList)        \
+#define Q3X_QMDS_PERIODIC_OPERATIONS(X)     \
+  X(PeriodicOp_GetVersion)                  \
+  X(PeriodicOp_GetMyMeetingsToAttend)       \
+  X(PeriodicOp_GetMyLastMessages)           \
+  X(PeriodicOp_GetMyContactList)            \
   X(PeriodicOp_GetMyPendingReceivedContact) \
-  X(PeriodicOp_GetMyUnreadActivities)   \
-  X(PeriodicOp_GetMyWorkspaces)         \
+  X(PeriodicOp_GetMyUnreadActivities)       \
+  X(PeriodicOp_GetMyWorkspaces)             \
   X(PeriodicOp_GetMyWorkspacesInformations)
 
 namespace q3x {
@@ -75,8 +75,9 @@ class TQ3XQMDSComMgrImpl final : public TFinalizableInterfacedObject,
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XQMDSComMgr, IQ3XObserver, IQ3XCadencerEvent,
                  IQ3XPushChannelHost)
-  TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext, Ptr<IQ3XAsyncServiceOperationList> APendingOperations,
-                     Ptr<IQ3XBus> ABus, Ptr<IQ3XOSTools> AOsTools, TQ3XQMDSComMgrSettings ASettings);
+  TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
+                     Ptr<IQ3XAsyncServiceOperationList> APendingOperations, Ptr<IQ3XBus> ABus,
+                     Ptr<IQ3XOSTools> AOsTools, TQ3XQMDSComMgrSettings ASettings);
   ~TQ3XQMDSComMgrImpl() override;
 
   // IQ3XQMDSComMgr
@@ -87,7 +88,8 @@ class TQ3XQMDSComMgrImpl final : public TFinalizableInterfacedObject,
   void SetOnlineStatus(UserOnlineStatusType AStatus) override;
   Ptr<IQ3XAsyncServicePeriodicOperation> StartConversationRefresh(int64_t AConversationId) override;
   void StopConversationRefresh() override;
-  Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(const std::string& aWorkspaceID) override;
+  Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(
+      const std::string& aWorkspaceID) override;
   void StopWorkspaceMembersRefresh() override;
   bool IsWebSocketEnable() override;
 #define Q3X_QMDS_FACTORY_GETTER_OVERRIDE(Name, Class) \
@@ -136,11 +138,12 @@ class TQ3XQMDSComMgrImpl final : public TFinalizableInterfacedObject,
   Ptr<IQ3XBaseConnectInfos> ConnectInfos();
   // The connect infos have a login, a password and a server address.
   bool HasCredentials();
-  Ptr<IQ3XPushChannel> PushChannel();
   // Finalizes and drops the conversation periodic operation; under
   // FLockConversation.
   void DropConversationOperation();
   void DropWorkspaceMembersOperation();
+  // Finalizes every periodic operation and the push channel.
+  void ReleaseOperationsAndChannel();
 
   const Ptr<IQ3XApplicationContext> FAppContext;
   const TQ3XQMDSComMgrSettings FSettings;
