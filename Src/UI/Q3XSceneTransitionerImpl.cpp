@@ -72,7 +72,10 @@ void TQ3XSceneToShow::AttachSceneView() {
   FRoot = root;
   // The view's controls move onto the stage as they are, never rebuilt.
   FRoot->reparent(FSceneContainer);
-  if (ui::Form* main = ui::App::mainForm(); main && !Supports<IQ3XSceneControllerCanPushToBackground>(FScene))
+  // The main form comes to the front; a hidden one (a start in the tray or
+  // the headless mode) stays hidden.
+  if (ui::Form* main = ui::App::mainForm();
+      main && main->visible() && !Supports<IQ3XSceneControllerCanPushToBackground>(FScene))
     main->activate();
 }
 
