@@ -18,7 +18,7 @@ PACKAGES=(
   squid tinyproxy nginx-light apache2-utils curl zlib1g-dev libssl-dev python3-websockets
   libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
   libxslt1-dev xsltproc nlohmann-json3-dev libhowardhinnant-date-dev tzdata
-  libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core
+  libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core fonts-open-sans
   fonts-noto-cjk fonts-noto-color-emoji xclip xdg-utils libwebkit2gtk-4.1-dev
   libpcre2-dev librsvg2-dev librsvg2-bin
   # video tiles: frame scaling and conversion

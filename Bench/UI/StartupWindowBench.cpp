@@ -5,8 +5,10 @@
 // window; the program is then ended with SIGTERM.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,7 +35,11 @@ double TimeToFirstWindow(const std::vector<std::string>& AArgs, const std::vecto
   q3x::test::TChildProcess child;
   const auto start = std::chrono::steady_clock::now();
   double seconds = -1;
-  if (child.Start(AArgs, AEnv)) {
+  // The program's console log stays out of the benchmark's report.
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool started = child.Start(AArgs, AEnv, quiet);
+  if (quiet >= 0) close(quiet);
+  if (started) {
     const auto deadline = start + std::chrono::minutes(2);
     while (seconds < 0 && std::chrono::steady_clock::now() < deadline) {
       while (XPending(display) > 0) {

@@ -21,6 +21,7 @@
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XXSession.h"
+#include "Support/Q3XXclip.h"
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XClipboardHelper.h"
 #include "UI/Q3XStylesHelper.h"
@@ -29,27 +30,7 @@ namespace q3x::ui_services_test {
 
 namespace drv = ui::test;
 
-// xclip owning the clipboard with AData as AType, until it is stopped.
-class TXclip {
- public:
-  TXclip(const test::TTempDir& ADir, const std::string& AData, const std::string& AType = "UTF8_STRING")
-      : FFile(ADir.File("clip")) {
-    std::ofstream(FFile, std::ios::binary) << AData;
-    // In the foreground (so that it can be stopped), without its messages.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    FOk = FProcess.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", AType, "-i", FFile}, {}, -1,
-                         &actions);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  bool Ok() const { return FOk; }
-
- private:
-  std::string FFile;
-  bool FOk = false;
-  test::TChildProcess FProcess;
-};
+using test::TXclip;
 
 bool TargetOffered(const char* AType) {
   return gtk_clipboard_wait_is_target_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),

@@ -123,7 +123,7 @@ std::optional<TQ3XParameterList> GetCommandLineParameters(const std::vector<std:
   return params;
 }
 
-std::optional<TQ3XParameterList> GetCommandLineParameters() {
+TQ3XParameterList GetProcessCommandLine() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> argv;
@@ -134,7 +134,11 @@ std::optional<TQ3XParameterList> GetCommandLineParameters() {
     argv.emplace_back(raw, start, end - start);
     start = end + 1;
   }
-  return GetCommandLineParameters(argv);
+  return argv;
+}
+
+std::optional<TQ3XParameterList> GetCommandLineParameters() {
+  return GetCommandLineParameters(GetProcessCommandLine());
 }
 
 TQ3XClientLaunchParameters* RegisterClientLaunchParameters(const Ptr<IQ3XApplicationContext>& AContext) {

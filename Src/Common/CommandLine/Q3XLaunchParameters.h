@@ -98,6 +98,9 @@ class TQ3XClientLaunchParameters : public TQ3XLaunchParameters {
 std::optional<TQ3XParameterList> GetCommandLineParameters(const std::vector<std::string>& AArgv);
 // The same for this process (its arguments as the kernel holds them).
 std::optional<TQ3XParameterList> GetCommandLineParameters();
+// This process's command line as the kernel holds it (the program path,
+// then the arguments), read without logging.
+TQ3XParameterList GetProcessCommandLine();
 
 // A new, empty parameters object, added to AContext as "LaunchParameters"
 // (the context owns it).

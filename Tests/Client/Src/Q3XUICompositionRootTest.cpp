@@ -149,6 +149,7 @@ const char* const kMainTitle = "Vexlo Communication Client 17.1.11";
 
 struct TWindowInfo {
   std::string Title;
+  std::string Class;  // the instance name of WM_CLASS
   bool Mapped = false;
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
@@ -160,12 +161,13 @@ std::vector<TWindowInfo> ListWindows(const std::string& ADisplay) {
   const std::string tree =
       test::RunCommand("xwininfo -display " + ADisplay + " -root -tree -int 2>/dev/null");
   std::istringstream lines(tree);
-  const std::regex named("^\\s*(\\d+) \"(.*)\": \\(");
+  const std::regex named("^\\s*(\\d+) \"(.*)\": \\(\"([^\"]*)\"");
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
     if (!std::regex_search(line, m, named)) continue;
     TWindowInfo info;
     info.Title = m[2];
+    info.Class = m[3];
     const std::string details =
         test::RunCommand("xwininfo -display " + ADisplay + " -int -id " + std::string(m[1]) + " 2>/dev/null");
     const auto field = [&](const char* AName) {
@@ -339,21 +341,27 @@ TEST_F(UICompositionRootProgramTest, HiddenStartsShowNoWindow) {
     SCOPED_TRACE(mode);
     test::TPipedChild program;
     ASSERT_TRUE(program.Start({VEXLO_CLIENT_PROGRAM, "/debug", mode}, Env()));
-    // The main window is made (hidden) in the same main-loop pass that
-    // installs the terminator's signal handling.
-    ASSERT_TRUE(program.WaitUntil(
-        [&] {
-          for (const TWindowInfo& w : ListWindows(FXvfb.Display()))
-            if (w.Title == kMainTitle) return true;
-          return false;
-        },
-        180000))
+    // The version refresh starts at the end of the composition, after the
+    // terminator took SIGTERM over. In the headless mode the log goes to
+    // standard error.
+    const bool silent = std::string(mode) == "/silent";
+    const std::string& log = silent ? program.ErrText : program.OutText;
+    ASSERT_TRUE(
+        program.WaitUntil([&] { return log.find("StartVersionRefresh") != std::string::npos; }, 180000))
         << program.OutText << program.ErrText;
     program.WaitUntil([] { return false; }, 2000);
-    for (const TWindowInfo& w : ListWindows(FXvfb.Display())) EXPECT_FALSE(w.Mapped) << w.Title;
+    // The main window is not shown; the tray icon (its indicator's own
+    // window where no status-notifier host runs) only outside the headless
+    // mode.
+    bool tray = false;
+    for (const TWindowInfo& w : ListWindows(FXvfb.Display())) {
+      if (w.Title == kMainTitle) {
+        EXPECT_FALSE(w.Mapped);
+      }
+      tray = tray || w.Class == "tray-id";
+    }
+    EXPECT_EQ(tray, !silent);
     EXPECT_EQ(Terminate(program), 0) << program.OutText << program.ErrText;
-    // In the headless mode the log goes to standard error.
-    const std::string& log = std::string(mode) == "/silent" ? program.ErrText : program.OutText;
     EXPECT_NE(log.find("/procedure TQ3XApplicationTerminator.Terminate"), std::string::npos) << log;
   }
 }
@@ -373,10 +381,11 @@ TEST_F(UICompositionRootProgramTest, ASubProcessLeavesTheAutostartEntryAloneAtEx
     EXPECT_EQ(Terminate(program), 0);
     std::ifstream in(AutostartEntry());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (subProcess)
+    if (subProcess) {
       EXPECT_EQ(text, "changed");
-    else
+    } else {
       EXPECT_NE(text.find("[Desktop Entry]"), std::string::npos) << "the exit writes the entry again";
+    }
   }
 }
 

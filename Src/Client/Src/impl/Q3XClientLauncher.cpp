@@ -24,6 +24,8 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XStylesHelper.h"
+#include "WebServices/Async/Q3XAsyncMeetingService.h"
+#include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XMeetingInfos.h"
 
@@ -222,11 +224,17 @@ void TVexloClientLauncherForm::UITimerTimer() {
       CreateUIFramework(title, context, LauncherParametersSlot());
       Ptr<IQ3XConnectInfos> connectInfos =
           context ? Query<IQ3XConnectInfos>(context->GetContextObjectIntf(cCtxConnectInfos)) : nullptr;
-      // The meeting information comes from the server communication
-      // manager's meeting service once it exists; until then no call is
-      // made and the caption stays plain.
-      FWeakObserver = MakeAs<IQ3XObserver, TQ3XCaptionObserver>(title, MainStageView(), connectInfos,
-                                                                TQ3XMeetingFullInfosCall());
+      // The meeting information comes from a meeting service of the server
+      // communication manager, signed in as the connect infos say.
+      Ptr<IQ3XQMDSComMgr> comMgr =
+          context ? Query<IQ3XQMDSComMgr>(context->GetContextObjectIntf(cCtxQMDSComMgr)) : nullptr;
+      Q3X_ASSERT(comMgr != nullptr, cCtxQMDSComMgr);
+      Ptr<IQ3XAsyncMeetingService> meetingService = As<IQ3XAsyncMeetingService>(
+          IInterfacePtr(comMgr->GetAsyncMeetingServiceFactory()->CreateAsyncService()));
+      meetingService->SetUp(Ptr<IQ3XBaseConnectInfos>(connectInfos));
+      FWeakObserver = MakeAs<IQ3XObserver, TQ3XCaptionObserver>(
+          title, MainStageView(), connectInfos,
+          [meetingService](int64_t AMeetingId) { return meetingService->GetMeetingFullInfos(AMeetingId); });
       Ptr<IQ3XMeetingConnectionService> service =
           context ? Query<IQ3XMeetingConnectionService>(
                         context->GetContextObjectIntf(cCtxMeetingConnectionService))

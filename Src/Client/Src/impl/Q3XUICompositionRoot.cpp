@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/Q3XConnectParamManager.h"
+#include "Client/Src/Q3XFirebase.h"
+#include "Client/Src/Q3XFontUtils.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
@@ -59,6 +62,9 @@ template <Interface I>
 Ptr<I> OptionalRootObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
   return Query<I>(AContext->GetContextObjectIntf(AName));
 }
+
+// The inert push-notification object's name in the context.
+constexpr char kFirebaseContextName[] = "Firebase";
 
 // The main window of the running user interface.
 Ptr<IQ3XWindowedStageFormAccessor>& MainStageAccessor() {
@@ -226,6 +232,9 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Ptr<IQ3XMeetingConnectionService> meetingConnectionService =
       RequiredRootObject<IQ3XMeetingConnectionService>(AContext, cCtxMeetingConnectionService, "mcs");
   Ptr<IQ3XIniConfig> iniConfig = RequiredRootObject<IQ3XIniConfig>(AContext, cCtxIniConfig, "LIniConfig");
+  // 2. The shipped fonts, and the configured family as the default one.
+  LoadFonts();
+  SetDefaultFont(iniConfig->Window()->DefaultFont);
   // 3. The server communication manager.
   Ptr<IQ3XQMDSComMgr> comMgr = OptionalRootObject<IQ3XQMDSComMgr>(AContext, cCtxQMDSComMgr);
   Q3X_ASSERT(comMgr != nullptr);
@@ -237,6 +246,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   auto mainMenuManager = MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(
       MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(), ui::Align::Left);
   const bool startHidden = ALaunchParameters->SilentMode() || ALaunchParameters->StartHidden();
+  AContext->AddContextObject(kFirebaseContextName, IInterfacePtr(MakeAs<IQ3XFirebase, TQ3XFirebase>()));
   // 7. The main form manager follows the full-screen manager.
   auto mainFormManager = Make<TQ3XMainFormManager>();
   Ptr<IQ3XFullScreenManager> fullScreenManager =
@@ -295,6 +305,9 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   // 20.
   AContext->AddContextObject(cCtxModalityManager,
                              IInterfacePtr(MakeAs<IQ3XUIModalityManager, TQ3XUIModalityManager>()));
+  // 21. The meeting link of the command line or the clipboard, for the
+  // server selection.
+  Ptr<IQ3XConnectParamManager> connectParamManager = TQ3XConnectParamManager::Create();
   {
     // 22.-23. The scene factories, over the REST services of the server
     // communication manager.
@@ -314,6 +327,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
     values.MainStageView = Query<IQ3XStageView>(IInterfacePtr(mainStage));
     values.MainStageViewer = Query<IQ3XWindowedFmxStageView>(IInterfacePtr(mainStage));
     values.Terminator = terminator;
+    values.ConnectParamManager = IInterfacePtr(connectParamManager);
     values.SignUpServiceREST = Query<IQ3XAsyncSignUpServiceREST>(
         IInterfacePtr(comMgr->GetAsyncSignUpServiceRESTFactory()->CreateAsyncService()));
     values.LoginServiceREST = Query<IQ3XAsyncLoginServiceREST>(
