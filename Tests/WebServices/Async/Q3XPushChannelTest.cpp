@@ -14,6 +14,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XSceneModel.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XProxyPeers.h"
