@@ -108,8 +108,10 @@ TEST_F(ConnectParamManagerTest, OnlyTheFirstArgumentOrAClipboardLinkIsTaken) {
     std::vector<std::string> Arguments;
     const char* Login;  // null: nothing filled
   } cases[] = {
-      {"a link as the first argument wins over the clipboard", kClipboardLink,
-       {kArgumentLink, "/silent"}, "bob@example.org"},
+      {"a link as the first argument wins over the clipboard",
+       kClipboardLink,
+       {kArgumentLink, "/silent"},
+       "bob@example.org"},
       {"a switch first, the link second", kClipboardLink, {"/silent", kArgumentLink}, nullptr},
       {"a clipboard text that is no link", "see you at ten", {}, nullptr},
       {"a clipboard link without a server", "q3x:?l=carol@example.org", {}, nullptr},

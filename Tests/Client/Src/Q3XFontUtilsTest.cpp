@@ -104,14 +104,16 @@ TEST_F(FontUtilsTest, OnlyFontFilesInFamilyFoldersAreRegistered) {
        1},
       {"a file that is no font",
        [](FontUtilsTest& t) { t.FDir.Write("Res/Fonts/bad/broken.ttf", "not a font"); },
-       {"Found font folder: @bad", "Found font file: @bad/broken.ttf", "Fmux failed to load font: @bad/broken.ttf"},
+       {"Found font folder: @bad", "Found font file: @bad/broken.ttf",
+        "Fmux failed to load font: @bad/broken.ttf"},
        0},
       {"a link to a removed font",
        [](FontUtilsTest& t) {
          fs::create_directories(t.FFonts + "gone");
          fs::create_symlink(t.FDir.File("removed.ttf"), t.FFonts + "gone/gone.ttf");
        },
-       {"Found font folder: @gone", "Found font file: @gone/gone.ttf", "Font path is incorrect: @gone/gone.ttf"},
+       {"Found font folder: @gone", "Found font file: @gone/gone.ttf",
+        "Font path is incorrect: @gone/gone.ttf"},
        0},
   };
   for (TCase& c : cases) {
