@@ -46,13 +46,16 @@ class TIdleCadencer final : public TInterfacedObject, public IQ3XMulticastCadenc
 
 // What the main thread gets: the helper's copy of the call's result. The
 // copy of a list whose items are cloned is a plain list of those clones.
-IInterfacePtr AsDelivered(const Ptr<IQ3XInterfaceList>& AResult) { return As<IQ3XCloneable>(AResult)->Clone(); }
+IInterfacePtr AsDelivered(const Ptr<IQ3XInterfaceList>& AResult) {
+  return As<IQ3XCloneable>(AResult)->Clone();
+}
 
 IInterfacePtr LastMessages() {
   Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XCloneItemsList>();
   for (int i = 0; i < 200; ++i)
     list->Add(Ptr<IQ3XCloneable>(Make<TQ3XConversationMessageInfosImpl>(
-        42, 1000 + i, "Message " + std::to_string(i) + ": see you at the weekly review, the agenda is attached.",
+        42, 1000 + i,
+        "Message " + std::to_string(i) + ": see you at the weekly review, the agenda is attached.",
         TDateTime(46000.5 + i / 1440.0), i % 3 == 0, "member" + std::to_string(i % 7) + "@example.org",
         "Member " + std::to_string(i % 7), "Alice, Bob, Carol", "Weekly review")));
   return AsDelivered(list);
@@ -62,10 +65,12 @@ IInterfacePtr Contacts() {
   Ptr<IQ3XInterfaceList> list = MakeAs<IQ3XInterfaceList, TQ3XCloneItemsList>();
   for (uint32_t i = 0; i < 1000; ++i) {
     const std::string n = std::to_string(i);
-    const IQ3XUserBaseInfosPtr base(Make<TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, "contact" + n + "@example.org",
-                                                            "First" + n, "Last" + n, "en", "Europe/Paris"));
-    list->Add(Ptr<IQ3XContactInfos>(Make<TQ3XContactInfos>(base, i + 1, UserOnlineStatusType::ONLINE, nullptr,
-                                                           ContactInfosSource::SUBSCRIPTION, true, false, false)));
+    const IQ3XUserBaseInfosPtr base(Make<TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED,
+                                                            "contact" + n + "@example.org", "First" + n,
+                                                            "Last" + n, "en", "Europe/Paris"));
+    list->Add(
+        Ptr<IQ3XContactInfos>(Make<TQ3XContactInfos>(base, i + 1, UserOnlineStatusType::ONLINE, nullptr,
+                                                     ContactInfosSource::SUBSCRIPTION, true, false, false)));
   }
   return AsDelivered(list);
 }
@@ -76,8 +81,8 @@ void PeriodicAnswer(benchmark::State& AState, const IInterfacePtr& AAnswer) {
   const int observers = static_cast<int>(AState.range(0));
   const bool cloned = AState.range(1) != 0;
   const Ptr<TQ3XAsyncServicePeriodicOperation> periodic = Make<TQ3XAsyncServicePeriodicOperation>(
-      MakeAs<IQ3XAsyncServiceOperation, TIdleOperation>(), MakeAs<IQ3XAsyncWebServiceManagerHelper, TIdleHelper>(),
-      MakeAs<IQ3XMulticastCadencer, TIdleCadencer>(),
+      MakeAs<IQ3XAsyncServiceOperation, TIdleOperation>(),
+      MakeAs<IQ3XAsyncWebServiceManagerHelper, TIdleHelper>(), MakeAs<IQ3XMulticastCadencer, TIdleCadencer>(),
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
       MakeAs<IQ3XObserverList, TQ3XObserverList>(cloned));
   int64_t delivered = 0;

@@ -22,6 +22,7 @@
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageView.h"
 #include "WebServices/Q3XWebServiceErrorFactoryImpl.h"
 
 namespace q3x::client_launcher_test {
@@ -56,20 +57,9 @@ TEST(ClientLauncherTest, TheHeapTrimLogsEveryTenMinutes) {
 
 // -- caption observer -------------------------------------------------------------
 
-class TCaptions final : public TInterfacedObject, public IQ3XStageView {
+class TCaptions final : public test::TTestStageView {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageView)
-  float GetWidth() override { return 0; }
-  float GetHeight() override { return 0; }
-  void Show() override {}
-  void Hide() override {}
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override {}
   void SetCaption(const std::string& ACaption) override { Captions.push_back(ACaption); }
-  void SetPosition(float, float) override {}
-  void AnimatePosition(float, float) override {}
-  void SetOnClose(TNotifyEvent) override {}
   std::vector<std::string> Captions;
 };
 

@@ -24,6 +24,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XLeakSuppressions.h"
+#include "Support/Q3XTestStageView.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XConnectionHostController.h"
 #include "UI/Q3XFMXSubStageView.h"
@@ -115,25 +116,7 @@ class TFakeQMDSComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
   std::map<std::string, Ptr<IQ3XAsyncServicePeriodicOperation>> FPeriodic;
 };
 
-class TFakeStageView : public TInterfacedObject, public IQ3XWindowedFmxStageView {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWindowedFmxStageView)
-  float GetWidth() override { return 0; }
-  float GetHeight() override { return 0; }
-  void Show() override {}
-  void Hide() override {}
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override {}
-  void SetCaption(const std::string&) override {}
-  void SetPosition(float, float) override {}
-  void AnimatePosition(float, float) override {}
-  void SetOnClose(TNotifyEvent) override {}
-  ui::Control* GetFmxRoot() override { return nullptr; }
-  void SetStageController(const Ptr<IQ3XStageController>&) override {}
-  void AskAsyncClose() override {}
-  void StayOnTop(bool) override {}
-};
+using TFakeStageView = test::TTestWindowedStageView;
 
 class TFakeWindowedStageFactory : public TInterfacedObject, public IQ3XWindowedStageFactory {
  public:

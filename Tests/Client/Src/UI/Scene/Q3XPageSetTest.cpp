@@ -11,6 +11,7 @@
 #include "Client/Src/UI/Scene/Impl/Q3XPageSetImpl.h"
 #include "Packages/Utils/Q3XLeakTracker.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Support/Q3XTestStageView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XSceneTestFakes.h"
@@ -248,21 +249,7 @@ TEST(PageSetTest, PushReachesOnlyTheThirdOfThreeListeners) {
 }
 
 // A stage view the stage controller only stores.
-class TStoredStageView : public TInterfacedObject, public IQ3XStageView {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageView)
-  float GetWidth() override { return 0; }
-  float GetHeight() override { return 0; }
-  void Show() override {}
-  void Hide() override {}
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override {}
-  void SetCaption(const std::string&) override {}
-  void SetPosition(float, float) override {}
-  void AnimatePosition(float, float) override {}
-  void SetOnClose(TNotifyEvent) override {}
-};
+using TStoredStageView = test::TTestStageView;
 
 TEST(PageSetTest, SetDroppedByOwnerAndStageGoesWithItsPages) {
   // Live instances of each class, the probes included.
