@@ -2,6 +2,7 @@
 
 #include <glib-unix.h>
 #include <signal.h>
+#include <algorithm>
 
 #include "Client/Src/Q3XTrayIcon.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
@@ -9,6 +10,7 @@
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -87,11 +89,13 @@ void TQ3XApplicationTerminator::Terminate() {
   }
   if (FInputReader) FInputReader->Stop();
   // The autostart entry is written again while it is registered, except by
-  // a headless gateway run or a version-manager sub-process, which never
-  // touch it (as at start-up).
+  // a client the version manager started as a sub-process.
   {
     const std::optional<TQ3XParameterList> arguments = GetCommandLineParameters();
-    if (!arguments || !IsSilentOrSubProcessRun(*arguments)) {
+    const bool subProcess =
+        arguments && std::any_of(arguments->begin(), arguments->end(),
+                                 [](const std::string& AArg) { return SameTextAscii(AArg, "/SubProcess"); });
+    if (!subProcess) {
       auto registrar = Make<TQ3XRunAtStartupRegistrar>();
       if (registrar->IsRegistered()) registrar->RegisterCurrentProgram();
     }
