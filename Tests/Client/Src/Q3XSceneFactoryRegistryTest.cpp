@@ -130,8 +130,12 @@ class TFakeWindowedStageFactory : public TInterfacedObject, public IQ3XWindowedS
 };
 
 // A REST facade that starts nothing, from the facade's own endpoint table.
-#define Q3X_FAKE_REST_ENDPOINT(NAME, VERB, PATH, RESULT) \
-  Ptr<IQ3XAsyncServiceOperation> NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) override { return nullptr; }
+#define Q3X_FAKE_REST_ENDPOINT(NAME, VERB, PATH, RESULT)                         \
+  Ptr<IQ3XAsyncServiceOperation> NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) override { \
+    (void)AReqInfo;                                                              \
+    (void)AReq;                                                                  \
+    return nullptr;                                                              \
+  }
 #define Q3X_FAKE_REST_SERVICE(CLASS, INTF, TABLE)                                                            \
   class CLASS : public TInterfacedObject, public INTF {                                                      \
    public:                                                                                                   \

@@ -188,7 +188,9 @@ TEST(PushChannelNames, EventNamesMatchWithoutRegardToCaseAndUpTo255Characters) {
   for (const TCase& c : cases) {
     TWebSocketEvent e = TWebSocketEvent::AUTH_KO;
     EXPECT_EQ(WebSocketEventFromName(c.Name, e), c.Found) << c.Name;
-    if (c.Found) EXPECT_EQ(e, c.Event) << c.Name;
+    if (c.Found) {
+      EXPECT_EQ(e, c.Event) << c.Name;
+    }
   }
 }
 
