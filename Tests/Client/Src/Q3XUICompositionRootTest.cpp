@@ -95,8 +95,10 @@ class ApplicationTerminatorTest : public testing::Test {
   }
   std::vector<std::string> TerminatorLines() {
     std::vector<std::string> lines;
+    // The lines the terminator logs as their sender (the argument list it
+    // reads logs lines of its own, which name the test that runs).
     for (const test::TLoggedLine& l : FLog->Lines())
-      if (l.Text.find("Terminate") != std::string::npos) {
+      if (l.Category == "TQ3XApplicationTerminator") {
         EXPECT_EQ(l.Level, lvDebug) << l.Text;
         lines.push_back(l.Text);
       }
