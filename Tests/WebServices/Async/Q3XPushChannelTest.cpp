@@ -429,6 +429,7 @@ TEST_F(PushChannel, SignOutWritesOfflineThenDisconnect) {
   ASSERT_TRUE(ServerGot("DISCONNECT"));
   EXPECT_EQ(Server->Received(), (std::vector<std::string>{"AUTH alice@example.org jwt:S1",
                                                           "ONLINE_STATUS OFFLINE", "DISCONNECT"}));
+  EXPECT_TRUE(Logged("QMDSComMgr: disconnect websocket"));
   ASSERT_TRUE(Logged("QMDSComMgr: websocket disconnected"));
   EXPECT_FALSE(Channel->RestartPending());
   Channel->WebSocketRestartCheck();

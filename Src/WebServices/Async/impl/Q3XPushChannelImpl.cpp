@@ -187,7 +187,10 @@ void TQ3XPushChannel::Stop() {
   if (FWebSocketAuthenticated) SendOnlineStatus(UserOnlineStatusType::OFFLINE);
   if (FWebSocket) {
     FWebSocket->WriteText("DISCONNECT");
+    if (FWebSocket->Connected()) LogHook()->LogDebug(this, "QMDSComMgr: disconnect websocket");
+    // Also ends a connection still being made, so no AUTH follows a stop.
     FWebSocket->Disconnect();
+    FWebSocketAuthenticated = false;
   }
 }
 
