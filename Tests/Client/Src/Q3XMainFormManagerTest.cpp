@@ -135,6 +135,8 @@ TEST_F(MainFormManagerTest, FullScreenRestoresTheWindowedRectangle) {
 
   Manager->Fullscreen(true);
   EXPECT_TRUE(Manager->FullScreenEnabled());
+  // Before the window manager answers: a program ended now saves it so.
+  EXPECT_TRUE(Form->fullScreen());
   ASSERT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", true)) << XpropState(*Form);
   ASSERT_TRUE(WaitGeometry(*Form, {0, 0, 1920, 1080})) << XGeometry(*Form);
   // Asked again while in full screen (as the full-screen manager's listener
@@ -142,6 +144,7 @@ TEST_F(MainFormManagerTest, FullScreenRestoresTheWindowedRectangle) {
   Manager->EnterFullScreenMode();
   Manager->Fullscreen(false);
   EXPECT_FALSE(Manager->FullScreenEnabled());
+  EXPECT_FALSE(Form->fullScreen());
   EXPECT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", false)) << XpropState(*Form);
   EXPECT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
 

@@ -61,11 +61,9 @@ void TQ3XMainFormManager::Minimize(bool AEnable) {
 void TQ3XMainFormManager::Fullscreen(bool AEnable) {
   LogHook()->LogDebug(this, "TQ3XMainFormManager.Fullscreen: Aenable:%s", {MainFormBoolText(AEnable)});
   ui::Form& form = MainForm();
-  auto* window = static_cast<GtkWindow*>(form.gtkWindow());
-  if (AEnable)
-    gtk_window_fullscreen(window);
-  else
-    gtk_window_unfullscreen(window);
+  // The form records the request at once: the window manager's answer comes
+  // later, and a program ended in between must still save the full screen.
+  form.setFullScreen(AEnable);
   if (AEnable) {
     // Only the windowed rectangle is worth restoring: a second call while in
     // full screen would save the full-screen one.
