@@ -15,6 +15,7 @@
 #include "Communicator/Q3XWebSocketManager.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XUserInfos.h"
@@ -107,6 +108,9 @@ struct TQ3XPushChannelSettings {
   // 60000 + random(120000), drawn by the creator.
   int32_t RestartCheckPeriodMs = 60000;
   TQ3XWebSocketTimings Timings;
+  // The bus the channel publishes on (the manager's); the application bus
+  // when none is given.
+  Ptr<IQ3XBus> Bus;
 };
 
 // A channel whose connections go through new retrievers of

@@ -30,10 +30,12 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Support/Q3XDeviceInfosSetup.h"
 #include "Support/Q3XFakeOSTools.h"
@@ -241,14 +243,28 @@ class TRecordingCadencer final : public TQ3XMulticastRestartCadencer {
   std::shared_ptr<TEventLog> FLog;
 };
 
-// The conversation ids announced on the bus.
-class TConversationIds final : public TInterfacedObject, public IQ3XBusReceiver {
+// The values announced on a bus channel: conversation ids (IQ3XInt64),
+// connection states (IQ3XBoolean).
+template <typename TPayload, typename TValue>
+class TBusValues final : public TInterfacedObject, public IQ3XBusReceiver {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string&) override {
-    Ids.push_back(As<IQ3XInt64>(APayLoad)->GetValue());
+    Values.push_back(As<TPayload>(APayLoad)->GetValue());
   }
-  std::vector<int64_t> Ids;
+  std::vector<TValue> Values;
+};
+using TConversationIds = TBusValues<IQ3XInt64, int64_t>;
+using TConnectedStates = TBusValues<IQ3XBoolean, bool>;
+
+// The channels of the messages a bus delivered.
+class TBusChannels final : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
+  void BusMessageReceived(const IInterfacePtr&, const std::string& AChannel) override {
+    Names.push_back(AChannel);
+  }
+  std::vector<std::string> Names;
 };
 
 // Tells whether an answer came.
@@ -319,12 +335,17 @@ class QMDSComMgrTest : public testing::Test {
     Infos->SetQMDSAddress(Server.Url("/meet/"));
     Infos->SetLogin("alice@example.org");
     Infos->SetPassword(TQ3XSecureString("jwt:S1"));
-    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(ConversationIds), "QMDSComMgr.SET_CONVERSATION_REFRESH", true);
+    // The manager's own bus: what it and its channel announce goes there,
+    // not to the application's.
+    Bus->Subscribe(Ptr<IQ3XBusReceiver>(ConversationIds), "QMDSComMgr.SET_CONVERSATION_REFRESH", true);
+    Bus->Subscribe(Ptr<IQ3XBusReceiver>(Connected), "QMDSComMgr.Websocket.IsConnected", true);
+    for (const char* channel : {"QMDSComMgr.SET_CONVERSATION_REFRESH", "QMDSComMgr.Websocket.IsConnected"})
+      GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(OnAppBus), channel, true);
   }
   void TearDown() override {
     if (Mgr) FinalizeIntf(Mgr);
     Mgr = nullptr;
-    GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(ConversationIds));
+    GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(OnAppBus));
   }
 
   void SetFeatures(const std::map<std::string, std::string>& APairs) {
@@ -344,7 +365,7 @@ class QMDSComMgrTest : public testing::Test {
       return MakeAs<IQ3XMulticastCadencerController, TRecordingCadencer>(std::string(AName), log);
     };
     Mgr = CreateQMDSComMgr(Context, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-                           GetBus(), Ptr<IQ3XOSTools>(OSTools), settings);
+                           Bus, Ptr<IQ3XOSTools>(OSTools), settings);
     ASSERT_TRUE(Mgr);
   }
   void SignIn() {
@@ -444,13 +465,17 @@ class QMDSComMgrTest : public testing::Test {
   Ptr<IQ3XApplicationContext> Context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
   Ptr<IQ3XConnectInfos> Infos = CreateConnectInfos();
   Ptr<test::TFakeOSTools> OSTools = Make<test::TFakeOSTools>();
+  Ptr<IQ3XBus> Bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
   Ptr<TConversationIds> ConversationIds = Make<TConversationIds>();
+  Ptr<TConnectedStates> Connected = Make<TConnectedStates>();
+  Ptr<TBusChannels> OnAppBus = Make<TBusChannels>();
   std::shared_ptr<TEventLog> Log = std::make_shared<TEventLog>();
   Ptr<IQ3XQMDSComMgr> Mgr;
 };
 
 TEST_F(QMDSComMgrTest, EveryGetterReturnsTheSameObjectAtEveryCall) {
   Create();
+  EXPECT_EQ(LoggedCount("QMDSComMgr.CreateWebsocket"), 1u) << "one connection object at creation";
   std::vector<IInterfacePtr> factories;
 #define Q3X_TEST_SAME_FACTORY(Getter)                     \
   {                                                       \
@@ -526,6 +551,9 @@ TEST_F(QMDSComMgrTest, PushModeSlowsPollingAndRefreshesEveryListOnce) {
   Mgr->SetOnlineStatus(UserOnlineStatusType::BUSY);
   EXPECT_TRUE(PushGot("ONLINE_STATUS BUSY"));
   EXPECT_EQ(OnlineStatusCalls("BUSY"), 0u);
+  EXPECT_TRUE(WaitPumping([&] { return !Connected->Values.empty(); }, 20000));
+  EXPECT_EQ(Connected->Values, std::vector<bool>{true});
+  EXPECT_EQ(OnAppBus->Names, std::vector<std::string>{}) << "nothing on the application's bus";
 }
 
 TEST_F(QMDSComMgrTest, TheOnlineStatusTickRepeatsTheLastStatusOverTheChannel) {
@@ -594,8 +622,8 @@ TEST_F(QMDSComMgrTest, ConversationAndMembersRefreshesPollOnlyWithoutThePushChan
   Mgr->StopConversationRefresh();
   EXPECT_TRUE(IsIntfFinalized(second));
   EXPECT_FALSE(Active("conversation"));
-  EXPECT_TRUE(WaitPumping([&] { return ConversationIds->Ids.size() == 4; }, 20000));
-  EXPECT_EQ(ConversationIds->Ids, (std::vector<int64_t>{5, -1, 6, -1}));
+  EXPECT_TRUE(WaitPumping([&] { return ConversationIds->Values.size() == 4; }, 20000));
+  EXPECT_EQ(ConversationIds->Values, (std::vector<int64_t>{5, -1, 6, -1}));
 
   ASSERT_TRUE(Mgr->StartWorkspaceMembersRefresh("w-1"));
   ASSERT_EQ(Log->Starts("workspace members").size(), 1u);
@@ -610,8 +638,8 @@ TEST_F(QMDSComMgrTest, ConversationAndMembersRefreshesPollOnlyWithoutThePushChan
   EXPECT_TRUE(Mgr->StartWorkspaceMembersRefresh("w-2"));
   EXPECT_EQ(Log->Starts("conversation").size(), 2u);
   EXPECT_EQ(Log->Starts("workspace members").size(), 1u);
-  EXPECT_TRUE(WaitPumping([&] { return ConversationIds->Ids.size() == 5; }, 20000));
-  EXPECT_EQ(ConversationIds->Ids.back(), 7);
+  EXPECT_TRUE(WaitPumping([&] { return ConversationIds->Values.size() == 5; }, 20000));
+  EXPECT_EQ(ConversationIds->Values.back(), 7);
 }
 
 TEST_F(QMDSComMgrTest, TheWorkspacesCadencerRunsOnlyWhenTheFeatureIsExactlyTrue) {
@@ -649,6 +677,28 @@ TEST_F(QMDSComMgrTest, SignOutSaysGoodbyeAndLeavesNothingPolling) {
   EXPECT_FALSE(Mgr->IsWebSocketEnable());
   EXPECT_TRUE(OSTools->Observers.empty());
   EXPECT_EQ(OnlineStatusCalls("OFFLINE"), 0u);
+  EXPECT_EQ(LoggedCount("[WEBSOCKET] Set online status to OFFLINE"), 1u);
+}
+
+// A receiver of the announcement that raises: the stop still ends its
+// refresh and the failure reaches the caller.
+class TRaisingReceiver final : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
+  void BusMessageReceived(const IInterfacePtr&, const std::string&) override {
+    throw EQ3XException("receiver failed");
+  }
+};
+
+TEST_F(QMDSComMgrTest, AnAnnouncementReceiverThatRaisesReachesTheCallerOfTheStop) {
+  Push.SetAuthAnswer("");
+  SignIn();
+  ASSERT_TRUE(Mgr->StartConversationRefresh(5));
+  const auto raising = Make<TRaisingReceiver>();
+  Bus->Subscribe(Ptr<IQ3XBusReceiver>(raising), "QMDSComMgr.SET_CONVERSATION_REFRESH", false);
+  EXPECT_THROW(Mgr->StopConversationRefresh(), EQ3XException);
+  Bus->UnSubscribe(Ptr<IQ3XBusReceiver>(raising));
+  EXPECT_FALSE(Active("conversation"));
 }
 
 TEST_F(QMDSComMgrTest, AnOnlineStatusAnswerThatComesAfterTheSignOutReachesNoObserver) {

@@ -103,7 +103,10 @@ void PushChannelEndpoint(const std::string& AServerAddress, std::string& AHostna
 TQ3XPushChannel::TQ3XPushChannel(Ptr<IQ3XPushChannelHost> AHost,
                                  Ptr<IQ3XProxySettingsRetrieverFactory> AFactory,
                                  const TQ3XPushChannelSettings& ASettings)
-    : FHost(std::move(AHost)), FProxySettingsRetrieverFactory(std::move(AFactory)), FSettings(ASettings) {
+    : FHost(std::move(AHost)),
+      FProxySettingsRetrieverFactory(std::move(AFactory)),
+      FSettings(ASettings),
+      FBus(ASettings.Bus ? ASettings.Bus : GetBus()) {
   Q3X_ASSERT(FHost, "AHost");
   FLink = std::make_shared<TPushChannelLink>();
   FLink->Channel = this;
@@ -212,7 +215,7 @@ void TQ3XPushChannel::OnConnect() {
   } else {
     LogHook()->LogWarning(this, "TQ3XQMDSComMgrImpl.OnConnect error: we must connect with a jwt token");
   }
-  GetBus()->Send(cBusIsConnected, Make<TQ3XBoolean>(true));
+  FBus->Send(cBusIsConnected, Make<TQ3XBoolean>(true));
 }
 
 void TQ3XPushChannel::OnWebSocketData(const std::string& AMsg) {
@@ -269,8 +272,8 @@ void TQ3XPushChannel::OnWebSocketData(const std::string& AMsg) {
                               "QMDSComMgr: unreadable payload of " + std::string(eventName) + " dropped");
         break;
       }
-      GetBus()->Send("QMDSComMgr.Websocket.ANALYSE_ACTIVITY", activity);
-      GetBus()->Send("QMDSComMgr.Websocket.UPDATE_ACTIVITY", activity);
+      FBus->Send("QMDSComMgr.Websocket.ANALYSE_ACTIVITY", activity);
+      FBus->Send("QMDSComMgr.Websocket.UPDATE_ACTIVITY", activity);
       break;
     }
     case TWebSocketEvent::READ_ACTIVITY:
@@ -313,7 +316,7 @@ void TQ3XPushChannel::Publish(std::string_view AEventName, const std::string& AP
     LogHook()->LogWarning(this, "QMDSComMgr: unreadable payload of " + std::string(AEventName) + " dropped");
     return;
   }
-  GetBus()->Send(AChannel, value);
+  FBus->Send(AChannel, value);
 }
 
 void TQ3XPushChannel::RefreshMessages() {
@@ -373,7 +376,7 @@ void TQ3XPushChannel::OnWebSocketDisconnect() {
   LogHook()->LogInfo(this, "QMDSComMgr: websocket disconnected");
   if (Finalized()) return;
   FallBackToPolling();
-  GetBus()->Send(cBusIsConnected, Make<TQ3XBoolean>(false));
+  FBus->Send(cBusIsConnected, Make<TQ3XBoolean>(false));
 }
 
 void TQ3XPushChannel::OnWebSocketError(const std::string& AMsg) {

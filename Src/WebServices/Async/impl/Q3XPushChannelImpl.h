@@ -58,6 +58,7 @@ class TQ3XPushChannel final : public TInterfacedObject, public IQ3XPushChannel {
   const Ptr<IQ3XPushChannelHost> FHost;
   const Ptr<IQ3XProxySettingsRetrieverFactory> FProxySettingsRetrieverFactory;
   const TQ3XPushChannelSettings FSettings;
+  const Ptr<IQ3XBus> FBus;
   // Shared with the callbacks and the timer listeners.
   std::shared_ptr<TPushChannelLink> FLink;
   std::atomic<bool> FFinalized{false};

@@ -82,7 +82,7 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
     // The push channel with its restart check, whose period is drawn once.
     TQ3XPushChannelSettings push;
     push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
-    LogHook()->LogDebug(this, "QMDSComMgr.CreateWebsocket");
+    push.Bus = FBus;
     FPushChannel = CreatePushChannel(Ptr<IQ3XPushChannelHost>(this),
                                      ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(
                                          FAppContext, cCtxProxySettingsRetrieverFactory),
@@ -239,10 +239,12 @@ void TQ3XQMDSComMgrImpl::StopUserEventsRefresh() {
   // An authenticated channel writes the status itself, then
   // "DISCONNECT", and closes; otherwise the status goes over the web
   // service.
-  if (FPushChannel && FPushChannel->IsAuthenticated())
+  if (FPushChannel && FPushChannel->IsAuthenticated()) {
     FOnlineStatus = UserOnlineStatusType::OFFLINE;
-  else
+    LogHook()->LogDebug(this, "[WEBSOCKET] Set online status to OFFLINE");
+  } else {
     SetOnlineStatus(UserOnlineStatusType::OFFLINE);
+  }
   if (FPushChannel) FPushChannel->Stop();
   LogHook()->LogDebug(this, "StopUserEventsRefresh: DisableUserEventsPeriodicWebservices");
   DisableUserEventsPeriodicWebservices();
@@ -296,15 +298,19 @@ void TQ3XQMDSComMgrImpl::DropConversationOperation() {
 void TQ3XQMDSComMgrImpl::StopConversationRefresh() {
   if (FFinalized) return;
   std::lock_guard g(FLockConversation);
-  // The announcement goes out whatever happens before it.
-  struct TAnnounceStop {
-    TQ3XQMDSComMgrImpl* Self;
-    ~TAnnounceStop() {
-      Self->FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1));
-    }
-  } announce{this};
-  DropConversationOperation();
-  DisableConversationPeriodicWebservices();
+  // The announcement goes out whatever happens before it; it is sent
+  // outside any destructor, since a receiver may raise.
+  const auto announce = [this] {
+    FBus->Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, Make<TQ3XInt64>(-1));
+  };
+  try {
+    DropConversationOperation();
+    DisableConversationPeriodicWebservices();
+  } catch (...) {
+    announce();
+    throw;
+  }
+  announce();
 }
 
 Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::StartWorkspaceMembersRefresh(
