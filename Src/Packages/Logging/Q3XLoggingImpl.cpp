@@ -1,5 +1,7 @@
 #include "Packages/Logging/Q3XLoggingImpl.h"
 
+#include <glib.h>
+
 #include "Packages/Logging/Q3XInMemLogging.h"
 #include "Packages/Logging/Q3XLogDispatcher.h"
 #include "Packages/Logging/Q3XLogToBugReport.h"
@@ -23,7 +25,12 @@ void SetUpLogging(int argc, const char* const* argv) {
   SetLogHook(As<Q3XUtilsLogHook>(Ptr<IQ3XLogging>(dispatcher)));
   // A headless run keeps its standard output for the controlling process
   // from the first line on.
-  if (FindLogSwitch(argc, argv, "silent")) SetConsoleLogToStandardError(true);
+  // The libraries' own messages (GLib's writer puts its informational and
+  // debug ones on standard output) go to standard error as well.
+  if (FindLogSwitch(argc, argv, "silent")) {
+    SetConsoleLogToStandardError(true);
+    g_log_writer_default_set_use_stderr(TRUE);
+  }
   if (FindLogSwitch(argc, argv, "nolog")) return;
   dispatcher->AddLogger(IInterfacePtr(Make<TQ3XMemLog>()));
   if (!FindLogSwitch(argc, argv, "nolog-bugreport"))

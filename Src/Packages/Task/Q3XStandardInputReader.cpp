@@ -166,6 +166,7 @@ TQ3XStandardInputReader::~TQ3XStandardInputReader() { Stop(); }
 
 void TQ3XStandardInputReader::Start() {
   Stop();
+  FStopped = false;
   const uint64_t handle = FOSTools->GetStandardInput();
   FReadThreadControl = FInputReaderThreadFactory->CreateInputThreadControl(handle, this);
   Q3X_ASSERT(FReadThreadControl != nullptr, "nn");
@@ -174,6 +175,7 @@ void TQ3XStandardInputReader::Start() {
 
 void TQ3XStandardInputReader::Stop() {
   if (!FReadThreadControl) return;
+  FStopped = true;
   // Cleared first: the wait runs queued main-thread entries, which may
   // deliver a read error that stops the reader again.
   Ptr<IQ3XThreadControl> control = std::move(FReadThreadControl);
@@ -188,6 +190,7 @@ void TQ3XStandardInputReader::ReceiveAsyncCall(const TVariantArray& Values) {
     LogHook()->LogError(this, "Error during %s inputs reading - %s", {StdinReaderProgramPath(), text});
     return;
   }
+  if (FStopped) return;
   // The line may carry keypad digits, chat texts or WebRTC commands.
   LogHook()->LogInfo(this, "%s input: %s", {StdinReaderProgramPath(), CommandLineLogText(text)});
   FCmdLineInterpreter->Interpret(text);

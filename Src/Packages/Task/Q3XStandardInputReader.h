@@ -127,6 +127,9 @@ class TQ3XStandardInputReader : public TInterfacedObject,
   Ptr<IQ3XOSTools> FOSTools;
   Ptr<IQ3XInputReaderThreadFactory> FInputReaderThreadFactory;
   Ptr<IQ3XThreadControl> FReadThreadControl;
+  // Set by Stop: lines read before it and delivered after it are dropped,
+  // so nothing is interpreted once the program tears down.
+  bool FStopped = false;
   Ptr<IQ3XCommandLineInterpreter> FCmdLineInterpreter;
 };
 

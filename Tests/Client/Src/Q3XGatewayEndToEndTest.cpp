@@ -162,7 +162,10 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
                       "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
                       "DISPLAY=" + FXvfb.Display(), "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
                       "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address(),
-                      "LSAN_OPTIONS=suppressions=" + FSuppressions},
+                      "LSAN_OPTIONS=suppressions=" + FSuppressions,
+                      // The libraries' debug messages too must keep off
+                      // standard output.
+                      "G_MESSAGES_DEBUG=all"},
                      out, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);

@@ -1,6 +1,7 @@
 #include "Packages/Task/Q3XStandardInputReader.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -104,6 +105,20 @@ TEST(StandardInputReaderTest, StopEndsAPendingReadAndNothingIsReadAfterwards) {
     usleep(5000);
     RunMainContextUntilIdle();
   }
+  EXPECT_TRUE(setup.Interpreter->Lines.empty());
+}
+
+TEST(StandardInputReaderTest, LinesReadBeforeTheStopAndDeliveredAfterItAreDropped) {
+  TInputPipe input;
+  TReaderSetup setup(input.Read);
+  setup.Reader->Start();
+  input.Send("enter_fs\nexit_fs\n");
+  // The thread has read them and queued their delivery, which the stop's
+  // wait would run.
+  for (int i = 0; i < 4000 && !g_main_context_pending(nullptr); ++i) usleep(5000);
+  ASSERT_TRUE(g_main_context_pending(nullptr));
+  setup.Reader->Stop();
+  RunMainContextUntilIdle();
   EXPECT_TRUE(setup.Interpreter->Lines.empty());
 }
 
