@@ -11,7 +11,7 @@ namespace q3x {
 TQ3XWindowedFmxStageViewTrayIconImpl::TQ3XWindowedFmxStageViewTrayIconImpl(
     const Ptr<IQ3XApplicationContext>& AAppCtx, const std::string& AIconFileName,
     const Ptr<IQ3XFormDisplayer>& AForm, const Ptr<IQ3XApplicationTerminator>& AApplicationTerminator,
-    const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden)
+    const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden, const Ptr<IQ3XOSWinTools>&)
     : TQ3XTrayIcon(AAppCtx, AIconFileName, AForm, AMainFormManager, AStartHidden),
       FApplicationTerminator(AApplicationTerminator),
       FAppCtx(AAppCtx) {
@@ -34,11 +34,12 @@ void TQ3XWindowedFmxStageViewTrayIconImpl::ExitClick(TObject*) {
 
 Ptr<IQ3XTrayIcon> CreateClientTrayIcon(const Ptr<IQ3XApplicationContext>& AAppCtx,
                                        const Ptr<IQ3XFormDisplayer>& AForm,
-                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden) {
+                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden,
+                                       const Ptr<IQ3XOSWinTools>& AOSTools) {
   Ptr<IQ3XApplicationTerminator> terminator;
   Q3X_ASSERT(TryGetContextObject(AAppCtx, "applicationTerminator", terminator), "at");
   return Make<TQ3XWindowedFmxStageViewTrayIconImpl>(AAppCtx, GetResourceDir() + "vexloclient.png", AForm,
-                                                    terminator, AMainFormManager, AStartHidden);
+                                                    terminator, AMainFormManager, AStartHidden, AOSTools);
 }
 
 }  // namespace q3x

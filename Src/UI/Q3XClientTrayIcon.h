@@ -6,16 +6,19 @@
 
 #include "Client/Src/Q3XTrayIcon.h"
 #include "UI/Q3XApplicationTerminator.h"
+#include "UI/Q3XOSWinTools.h"
 
 namespace q3x {
 
 class TQ3XWindowedFmxStageViewTrayIconImpl : public TQ3XTrayIcon {
  public:
-  // AApplicationTerminator must not be nil (assertion "at").
+  // AApplicationTerminator must not be nil (assertion "at"). The OS window
+  // tools are not used on this platform.
   TQ3XWindowedFmxStageViewTrayIconImpl(const Ptr<IQ3XApplicationContext>& AAppCtx,
                                        const std::string& AIconFileName, const Ptr<IQ3XFormDisplayer>& AForm,
                                        const Ptr<IQ3XApplicationTerminator>& AApplicationTerminator,
-                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden);
+                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden,
+                                       const Ptr<IQ3XOSWinTools>& AOSTools = nullptr);
   ~TQ3XWindowedFmxStageViewTrayIconImpl() override;
 
   // Removes the passive remote rooms of a running meeting (the context's
@@ -32,6 +35,7 @@ class TQ3XWindowedFmxStageViewTrayIconImpl : public TQ3XTrayIcon {
 // (assertion "at"), with the icon Res/vexloclient.png of the resource folder.
 Ptr<IQ3XTrayIcon> CreateClientTrayIcon(const Ptr<IQ3XApplicationContext>& AAppCtx,
                                        const Ptr<IQ3XFormDisplayer>& AForm,
-                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden);
+                                       const Ptr<IQ3XMainFormManager>& AMainFormManager, bool AStartHidden,
+                                       const Ptr<IQ3XOSWinTools>& AOSTools = nullptr);
 
 }  // namespace q3x

@@ -487,6 +487,15 @@ TQ3XStylesHelper* GlobalStylesHelper() {
   return dynamic_cast<TQ3XStylesHelper*>(fmx_helper_detail::StylesHelperVar().get());
 }
 
+void SetGlobalThemeChanger(const Ptr<IQ3XThemeChanger>& AThemeChanger) {
+  if (TQ3XStylesHelper* styles = GlobalStylesHelper()) styles->SetThemeChanger(AThemeChanger);
+}
+
+Ptr<IQ3XThemeChanger> GetGlobalThemeChanger() {
+  TQ3XStylesHelper* styles = GlobalStylesHelper();
+  return styles ? styles->GetThemeChanger() : nullptr;
+}
+
 void UIFrameworkInitialize() {
   if (fmx_helper_detail::StylesHelperVar()) return;
   fmx_helper_detail::StylesHelperVar() = MakeAs<IQ3XFMXHelper, TQ3XStylesHelper>();

@@ -86,6 +86,11 @@ class TQ3XStylesHelper : public TQ3XFMXHelper, public virtual IQ3XOnlineStatusFM
 // Nil before UIFrameworkInitialize and after UIFrameworkShutdown.
 TQ3XStylesHelper* GlobalStylesHelper();
 
+// The program-wide theme changer shared with styled views, kept by the
+// global styles helper (nil while there is none).
+void SetGlobalThemeChanger(const Ptr<IQ3XThemeChanger>& AThemeChanger);
+Ptr<IQ3XThemeChanger> GetGlobalThemeChanger();
+
 // Starts the UI framework's process-wide parts (main thread, once, before
 // the first view). A second call does nothing.
 void UIFrameworkInitialize();

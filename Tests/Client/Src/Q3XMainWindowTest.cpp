@@ -17,6 +17,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Client/Src/impl/Q3XClientWindowedFmxStageViewer.h"
@@ -344,6 +345,14 @@ TEST_F(MainWindowTest, FinalizeOfTheFactoryWritesTheWindowSection) {
   reread->Window()->State = 0x101;  // only the low byte counts
   ASSERT_TRUE(again->Read(r, state));
   EXPECT_EQ(state, ui::WindowState::Maximized);
+  // Edges past the integer range: nothing to restore.
+  for (const auto& [left, top] : {std::pair{2147483600, 0}, std::pair{0, 2147483600}}) {
+    reread->Window()->Left = left;
+    reread->Window()->Top = top;
+    r = {1, 2, 3, 4};
+    EXPECT_FALSE(again->Read(r, state)) << left << "," << top;
+    EXPECT_EQ(r, (TRect{1, 2, 3, 4}));
+  }
 
   // A factory that made no window has nothing to save.
   Make<TQ3XWindowedStageFactory>(Ptr<IQ3XGenericSceneFactory>(Registry))->Finalize();

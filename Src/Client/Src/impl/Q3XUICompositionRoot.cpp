@@ -40,6 +40,7 @@
 #include "UI/Q3XConnectionHostController.h"
 #include "UI/Q3XFormDisplayer.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
+#include "UI/Q3XOSWinTools.h"
 #include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
@@ -261,7 +262,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   auto themeChanger = MakeAs<IQ3XThemeChanger, TQ3XThemeChanger>(MakeAs<IQ3XDigestVerify, TQ3XDigestVerify>(),
                                                                  retrieverFactory);
   AContext->AddContextObject(cCtxThemeChanger, IInterfacePtr(themeChanger));
-  if (TQ3XStylesHelper* styles = GlobalStylesHelper()) styles->SetThemeChanger(themeChanger);
+  SetGlobalThemeChanger(themeChanger);
   // 10. The style.
   LoadApplicationStyle();
   // 11. The scene registry.
@@ -376,7 +377,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
     if (Ptr<IQ3XTrayIconController> tray = Query<IQ3XTrayIconController>(IInterfacePtr(mainStage)))
       tray->SetTrayIcon(CreateClientTrayIcon(
           AContext, MakeAs<IQ3XFormDisplayer, TQ3XFormDisplayer>(mainStage->GetNativeWindow()),
-          Ptr<IQ3XMainFormManager>(mainFormManager), startHidden));
+          Ptr<IQ3XMainFormManager>(mainFormManager), startHidden, OSWinTools()));
   // 29. Kiosk mode.
   if (config.ForceFullScreen) fullScreenManager->SetFullScreen(true);
 }

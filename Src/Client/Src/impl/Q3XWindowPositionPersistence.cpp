@@ -1,5 +1,8 @@
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/Utils/Q3XAssertions.h"
 
@@ -13,7 +16,13 @@ TQ3XWindowPositionPersistence::TQ3XWindowPositionPersistence(const Ptr<IQ3XIniCo
 bool TQ3XWindowPositionPersistence::Read(TRect& ARect, ui::WindowState& AWindowState) {
   const TQ3XIniConfigWindow& w = *FIniConfig->Window();
   if (w.Width < 0 || w.Height < 0) return false;
-  ARect = {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height};
+  // A right or bottom edge past the integer range (an edited file) is no
+  // place to restore either.
+  const int64_t right = int64_t(w.Left) + w.Width;
+  const int64_t bottom = int64_t(w.Top) + w.Height;
+  if (right > std::numeric_limits<int32_t>::max() || bottom > std::numeric_limits<int32_t>::max())
+    return false;
+  ARect = {w.Left, w.Top, int32_t(right), int32_t(bottom)};
   AWindowState = (w.State & 0xFF) != 0 ? ui::WindowState::Maximized : ui::WindowState::Normal;
   return true;
 }

@@ -16,7 +16,8 @@ class TQ3XWindowPositionPersistence : public TInterfacedObject, public IQ3XWindo
   // AIniConfig is required (assertion "AIniConfig").
   explicit TQ3XWindowPositionPersistence(const Ptr<IQ3XIniConfig>& AIniConfig);
 
-  // False, leaving both arguments alone, when Width or Height is below 0;
+  // False, leaving both arguments alone, when Width or Height is below 0 or
+  // the right or bottom edge would pass the 32-bit range;
   // otherwise the saved rectangle, and Maximized when the low byte of State
   // is not 0.
   bool Read(TRect& ARect, ui::WindowState& AWindowState) override;
