@@ -13,6 +13,7 @@
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XGeometry.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XGenericSceneFactory.h"
@@ -37,6 +38,23 @@ bool WrapIntoDesktop(const TRect& ASaved, const TRect& ADesktop, int32_t& ALeft,
 
 // The rectangle over all displays, in whole pixels; empty without one.
 TRect DesktopRect();
+
+// The values of config.ini the user interface is built with: a kiosk
+// refresh period of 0 or below is 50 ms, a file-transfer byte rate below 1
+// is 819200.
+struct TQ3XUIRootConfig {
+  bool ForceFullScreen = false;
+  int32_t KioskRefreshMS = 50;
+  int32_t FileTransferByteRateMax = 819200;
+  std::string CaptureCard;
+  std::string AudioCaptureCard;
+  bool AutoAnswer = false;
+  std::string DefaultFont;
+  int32_t FullScreenNumber = 0;
+  bool DisableFileTransfer = false;
+  bool DisableSimplifiedUI = false;
+};
+TQ3XUIRootConfig ReadUIRootConfig(const Ptr<IQ3XIniConfig>& AIniConfig);
 
 // Builds the whole user interface over AContext (see the file comment).
 // A missing required context object or style file is an assertion: the

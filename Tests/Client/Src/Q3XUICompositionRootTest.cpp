@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Common/impl/Q3XIniConfigImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XPipedChild.h"
 #include "Support/Q3XRunCommand.h"
@@ -22,6 +26,7 @@
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
+#include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x::ui_composition_root_test {
 
@@ -62,6 +67,60 @@ TEST(MainStageWrapTest, ADesktopWithoutWidthOrHeightWrapsNothing) {
     EXPECT_FALSE(WrapIntoDesktop({2130, 142, 3630, 937}, desktop, left, top));
     EXPECT_EQ(left, 7);
     EXPECT_EQ(top, 9);
+  }
+}
+
+// -- the configured values --------------------------------------------------------
+
+TEST(UIRootConfigTest, ARefreshPeriodOfZeroOrBelowIs50AndAByteRateBelowOneIs819200) {
+  struct TCase {
+    const char* RefreshMS;
+    const char* ByteRateMax;
+    int32_t Refresh;
+    int32_t ByteRate;
+  };
+  for (const TCase& c : {TCase{"0", "0", 50, 819200}, TCase{"-5", "-1", 50, 819200}, TCase{"1", "1", 1, 1},
+                         TCase{"120", "4096", 120, 4096}}) {
+    SCOPED_TRACE(std::string(c.RefreshMS) + " / " + c.ByteRateMax);
+    test::TTempDir dir;
+    // The global values sit above the first section.
+    dir.Write("config.ini", std::string("FileTransferByteRateMax=") + c.ByteRateMax +
+                                "\n[Kiosk mode]\nRefreshMS=" + c.RefreshMS + "\n");
+    auto ini = Make<TQ3XIniConfig>(dir.File("config.ini"), dir.File("master.ini"));
+    ini->Load();
+    const TQ3XUIRootConfig config = ReadUIRootConfig(Ptr<IQ3XIniConfig>(ini));
+    EXPECT_EQ(config.KioskRefreshMS, c.Refresh);
+    EXPECT_EQ(config.FileTransferByteRateMax, c.ByteRate);
+  }
+}
+
+// -- the notification stack ---------------------------------------------------------
+
+TEST(UINotificationStackTest, TheHeadlessModeHasNoStackAndTheDelayedManagerIsPublished) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "with a window");
+    auto context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+    context->AddContextObject(cCtxInternalAppBus, IInterfacePtr(MakeAs<IQ3XBus, TQ3XBusSimpleImpl>()));
+    context->AddContextObject(cCtxConnectInfos, IInterfacePtr(CreateConnectInfos()));
+    context->AddContextObject(
+        cCtxMeetingConnectionService,
+        IInterfacePtr(MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>()));
+    const TQ3XParameterList args = silent ? TQ3XParameterList{"/silent"} : TQ3XParameterList{};
+    RegisterClientLaunchParameters(context)->ParseParameters(&args);
+
+    const Ptr<IQ3XDelayedUINotificationManager> result =
+        CreateUINotificationStack(context, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto* delayed = dynamic_cast<TQ3XDelayedUINotificationManager*>(result.get());
+    ASSERT_NE(delayed, nullptr);
+    EXPECT_TRUE(SameObject(context->GetContextObjectIntf(cCtxUINotificationManager), result));
+    if (silent) {
+      EXPECT_EQ(delayed->UINotificationManager(), nullptr);
+    } else {
+      auto* stack = dynamic_cast<TQ3XUINotificationStackManager*>(delayed->UINotificationManager().get());
+      ASSERT_NE(stack, nullptr);
+      EXPECT_TRUE(SameObject(stack->GetDelayedUINotificationManager(), result)) << "linked back";
+    }
+    context->RemoveContextObject(cCtxUINotificationManager);
   }
 }
 
@@ -389,6 +448,14 @@ TEST_F(UICompositionRootProgramTest, ASubProcessLeavesTheAutostartEntryAloneAtEx
       EXPECT_NE(text.find("[Desktop Entry]"), std::string::npos) << "the exit writes the entry again";
     }
   }
+  // An entry the user removed while the program ran (autostart turned off)
+  // is not made again at exit.
+  test::TPipedChild program;
+  TWindowInfo window;
+  ASSERT_TRUE(StartShown(program, {}, window)) << program.OutText << program.ErrText;
+  ASSERT_TRUE(std::filesystem::remove(AutostartEntry()));
+  EXPECT_EQ(Terminate(program), 0);
+  EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 }
 
 TEST_F(UICompositionRootProgramTest, WithoutTheStyleFileTheStartFailsWithOneLine) {

@@ -754,6 +754,11 @@ TEST_F(QMDSComMgrTest, TheEventsAndAFailedOnlineStatusAreLogged) {
 
 TEST_F(QMDSComMgrTest, ASuspendSaysGoodbyeOnTheAuthenticatedChannelAndPollingComesBack) {
   SignInAuthenticated();
+  // Refreshed by the push events while authenticated.
+  ASSERT_TRUE(Mgr->StartConversationRefresh(9));
+  ASSERT_TRUE(Mgr->StartWorkspaceMembersRefresh("w-9"));
+  EXPECT_FALSE(Active("conversation"));
+  EXPECT_FALSE(Active("workspace members"));
   ASSERT_EQ(OSTools->Observers.size(), 1u);
   OSTools->Fire(stSuspend);
   ASSERT_TRUE(PushGot("DISCONNECT"));
@@ -764,6 +769,12 @@ TEST_F(QMDSComMgrTest, ASuspendSaysGoodbyeOnTheAuthenticatedChannelAndPollingCom
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_TRUE(starts[2] >= 22700 && starts[2] < 24700) << starts[2];
   EXPECT_FALSE(Mgr->IsWebSocketEnable());
+  // The conversation and the workspace members poll again.
+  EXPECT_EQ(Log->Starts("conversation"), std::vector<int32_t>{5000});
+  EXPECT_TRUE(Active("conversation"));
+  ASSERT_EQ(Log->Starts("workspace members").size(), 1u);
+  EXPECT_TRUE(Log->StartIsBasePlusItsDraw("workspace members", 0, 5000, 1000));
+  EXPECT_TRUE(Active("workspace members"));
 }
 
 }  // namespace q3x::qmds_com_mgr_test

@@ -73,37 +73,6 @@ Ptr<IQ3XWindowedStageFormAccessor>& MainStageAccessor() {
   return accessor;
 }
 
-// The configured values the scene factories are given.
-struct TRootConfigValues {
-  bool ForceFullScreen = false;
-  int32_t KioskRefreshMS = 50;
-  int32_t FileTransferByteRateMax = 819200;
-  std::string CaptureCard;
-  std::string AudioCaptureCard;
-  bool AutoAnswer = false;
-  std::string DefaultFont;
-  int32_t FullScreenNumber = 0;
-  bool DisableFileTransfer = false;
-  bool DisableSimplifiedUI = false;
-};
-
-TRootConfigValues ReadRootConfigValues(const Ptr<IQ3XIniConfig>& AIniConfig) {
-  TRootConfigValues values;
-  values.ForceFullScreen = AIniConfig->KioskMode()->FullScreen;
-  values.KioskRefreshMS = AIniConfig->KioskMode()->RefreshMS;
-  if (values.KioskRefreshMS <= 0) values.KioskRefreshMS = 50;
-  values.FileTransferByteRateMax = AIniConfig->Global()->FileTransferByteRateMax;
-  if (values.FileTransferByteRateMax < 1) values.FileTransferByteRateMax = 819200;
-  values.CaptureCard = AIniConfig->AudioVideo()->CaptureCard;
-  values.AudioCaptureCard = AIniConfig->AudioVideo()->AudioCaptureCard;
-  values.AutoAnswer = AIniConfig->Global()->AutoAnswer;
-  values.DefaultFont = AIniConfig->Window()->DefaultFont;
-  values.FullScreenNumber = AIniConfig->KioskMode()->FullScreenNumber;
-  values.DisableFileTransfer = AIniConfig->KioskMode()->DisableFileTransfer;
-  values.DisableSimplifiedUI = AIniConfig->KioskMode()->DisableSimplifiedUI;
-  return values;
-}
-
 // The application style from the style file, which must exist.
 void LoadApplicationStyle() {
   const std::string& styleFile = TQ3XPathManager::StyleFile;
@@ -144,6 +113,23 @@ TRect DesktopRect() {
   }
   return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
           static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom))};
+}
+
+TQ3XUIRootConfig ReadUIRootConfig(const Ptr<IQ3XIniConfig>& AIniConfig) {
+  TQ3XUIRootConfig values;
+  values.ForceFullScreen = AIniConfig->KioskMode()->FullScreen;
+  values.KioskRefreshMS = AIniConfig->KioskMode()->RefreshMS;
+  if (values.KioskRefreshMS <= 0) values.KioskRefreshMS = 50;
+  values.FileTransferByteRateMax = AIniConfig->Global()->FileTransferByteRateMax;
+  if (values.FileTransferByteRateMax < 1) values.FileTransferByteRateMax = 819200;
+  values.CaptureCard = AIniConfig->AudioVideo()->CaptureCard;
+  values.AudioCaptureCard = AIniConfig->AudioVideo()->AudioCaptureCard;
+  values.AutoAnswer = AIniConfig->Global()->AutoAnswer;
+  values.DefaultFont = AIniConfig->Window()->DefaultFont;
+  values.FullScreenNumber = AIniConfig->KioskMode()->FullScreenNumber;
+  values.DisableFileTransfer = AIniConfig->KioskMode()->DisableFileTransfer;
+  values.DisableSimplifiedUI = AIniConfig->KioskMode()->DisableSimplifiedUI;
+  return values;
 }
 
 Ptr<IQ3XWindowedStageFormAccessor> CreateMainStage(
@@ -241,7 +227,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Q3X_ASSERT(comMgr != nullptr);
   // 4. The configured values; kiosk mode forces full screen before any
   // window exists.
-  const TRootConfigValues config = ReadRootConfigValues(iniConfig);
+  const TQ3XUIRootConfig config = ReadUIRootConfig(iniConfig);
   osUITools->SetForceFullScreen(config.ForceFullScreen);
   // 5.-6.
   auto mainMenuManager = MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(
