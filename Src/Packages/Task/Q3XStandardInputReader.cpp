@@ -84,19 +84,20 @@ void TQ3XInputReaderThread::Terminate() {
 
 bool TQ3XInputReaderThread::NextLine(std::string& ALine) {
   if (FSkipToLineFeed) {
-    const size_t lf = FPending.find('\n');
+    const size_t lf = FPending.find('\n', FStart);
     if (lf == std::string::npos) {
       FPending.clear();
+      FStart = 0;
       return false;
     }
-    FPending.erase(0, lf + 1);
+    FStart = lf + 1;
     FSkipToLineFeed = false;
   }
-  const size_t end = FPending.find_first_of("\r\n");
+  const size_t end = FPending.find_first_of("\r\n", FStart);
   if (end == std::string::npos) return false;
-  ALine.assign(FPending, 0, end);
+  ALine.assign(FPending, FStart, end - FStart);
   FSkipToLineFeed = FPending[end] == '\r';
-  FPending.erase(0, end + 1);
+  FStart = end + 1;
   return true;
 }
 
@@ -126,13 +127,16 @@ void TQ3XInputReaderThread::Run() {
     throw Exception(StdinReaderErrorText("read", errno));
   }
   if (n > 0) {
+    FPending.erase(0, FStart);
+    FStart = 0;
     FPending.append(buffer, static_cast<size_t>(n));
     return;
   }
   // End of input: every further read would return at once and empty. The
   // last line may lack its end; the thread then ends quietly.
-  if (!FSkipToLineFeed && !FPending.empty()) Post(true, FPending);
+  if (!FSkipToLineFeed && FStart < FPending.size()) Post(true, FPending.substr(FStart));
   FPending.clear();
+  FStart = 0;
   LogHook()->LogInfo(this, "End of %s inputs: reading stopped", {StdinReaderProgramPath()});
   TQ3XThreadBase::Terminate();
 }

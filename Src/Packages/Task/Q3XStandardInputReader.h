@@ -102,6 +102,9 @@ class TQ3XInputReaderThread : public TQ3XThreadBase {
   Ptr<IQ3XAsyncCallReceiver> FAsyncCallReciever;
   // Read but not yet split.
   std::string FPending;
+  // Where the unread part of FPending starts: lines are taken from there,
+  // and the buffer is cut once per read, not once per line.
+  size_t FStart = 0;
   // A lone carriage return ended the last line: drop up to the line feed.
   bool FSkipToLineFeed = false;
 };

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -91,6 +92,25 @@ TEST(StandardInputReaderTest, LinesReachTheInterpreterInOrderUntilTheEndOfInput)
   for (const test::TLoggedLine& l : log->Lines())
     ends += l.Text.find("inputs: reading stopped") != std::string::npos;
   EXPECT_EQ(ends, 1);
+  setup.Reader->Stop();
+}
+
+TEST(StandardInputReaderTest, ManyLinesAcrossReadsArriveWholeAndInOrder) {
+  TInputPipe input;
+  TReaderSetup setup(input.Read);
+  setup.Reader->Start();
+  // More than one read's worth, so lines are cut at the reads' edges; CR LF
+  // and lone CR endings mixed in.
+  std::string data;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected.push_back("line " + std::to_string(i));
+    data += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  std::thread writer([&] { input.Send(data); });
+  ASSERT_TRUE(WaitPumping([&] { return setup.Interpreter->Lines.size() >= expected.size(); }, 60000));
+  writer.join();
+  EXPECT_EQ(setup.Interpreter->Lines, expected);
   setup.Reader->Stop();
 }
 
