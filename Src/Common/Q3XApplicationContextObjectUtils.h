@@ -25,4 +25,11 @@ bool TryGetContextObject(const Ptr<IQ3XApplicationContext>& AContext, const std:
   return ok;
 }
 
+// The entry registered under AName as I; nil when the name is unknown or
+// its entry is no I.
+template <Interface I>
+Ptr<I> ContextObjectAs(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
+  return Query<I>(AContext->GetContextObjectIntf(AName));
+}
+
 }  // namespace q3x

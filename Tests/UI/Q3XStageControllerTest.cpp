@@ -8,6 +8,7 @@
 
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XSceneTestFakes.h"
@@ -17,21 +18,11 @@ namespace q3x::stage_controller_test {
 
 using namespace scene_test;
 
-// A stage view that records nothing: the stage only stores it.
-class TNullStageView : public TInterfacedObject, public IQ3XStageView, public IQ3XFinalizable {
+// A stage view that records nothing but its finalizations: the stage only
+// stores it.
+class TNullStageView : public test::TTestStageView, public IQ3XFinalizable {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStageView, IQ3XFinalizable)
-  float GetWidth() override { return 0; }
-  float GetHeight() override { return 0; }
-  void Show() override {}
-  void Hide() override {}
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override {}
-  void SetCaption(const std::string&) override {}
-  void SetPosition(float, float) override {}
-  void AnimatePosition(float, float) override {}
-  void SetOnClose(TNotifyEvent) override {}
+  Q3X_IMPLEMENTS(test::TTestStageView, IQ3XFinalizable)
   void Finalize() override { ++Finalized; }
   int Finalized = 0;
 };

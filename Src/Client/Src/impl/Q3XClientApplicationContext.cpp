@@ -14,6 +14,7 @@
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
 #include "Common/Q3XApplicationContextAware.h"
+#include "Common/Q3XApplicationContextObjectUtils.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFileSystem.h"
 #include "Common/Q3XFoundation.h"
@@ -59,7 +60,7 @@ namespace {
 // ends the build.
 template <class I>
 Ptr<I> ContextIntf(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
-  Ptr<I> result = Query<I>(AContext->GetContextObjectIntf(AName));
+  Ptr<I> result = ContextObjectAs<I>(AContext, AName);
   Q3X_ASSERT(result != nullptr, AName);
   return result;
 }

@@ -19,6 +19,7 @@
 #include "Client/Src/impl/Q3XSceneRoutingImpl.h"
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 #include "Client/Src/impl/Q3XWindowedStageFactoryImpl.h"
+#include "Common/Q3XApplicationContextObjectUtils.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
@@ -54,14 +55,9 @@ namespace {
 // The context object AName as I; assertion ATag when it is missing.
 template <Interface I>
 Ptr<I> RequiredRootObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName, const char* ATag) {
-  Ptr<I> result = Query<I>(AContext->GetContextObjectIntf(AName));
+  Ptr<I> result = ContextObjectAs<I>(AContext, AName);
   Q3X_ASSERT(result != nullptr, ATag);
   return result;
-}
-
-template <Interface I>
-Ptr<I> OptionalRootObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
-  return Query<I>(AContext->GetContextObjectIntf(AName));
 }
 
 // The inert push-notification object's name in the context.
@@ -214,7 +210,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   // 1. The services the user interface is built on.
   Ptr<IQ3XOSTools> osTools = RequiredRootObject<IQ3XOSTools>(AContext, cCtxOSTools, "LOSTools");
   Ptr<IQ3XOSUITools> osUITools = RequiredRootObject<IQ3XOSUITools>(AContext, cCtxOSUITools, "LOSUITools");
-  Ptr<IQ3XBus> bus = OptionalRootObject<IQ3XBus>(AContext, cCtxInternalAppBus);
+  Ptr<IQ3XBus> bus = ContextObjectAs<IQ3XBus>(AContext, cCtxInternalAppBus);
   Ptr<IQ3XConnectInfos> connectInfos = RequiredRootObject<IQ3XConnectInfos>(AContext, cCtxConnectInfos, "ci");
   Ptr<IQ3XMeetingConnectionService> meetingConnectionService =
       RequiredRootObject<IQ3XMeetingConnectionService>(AContext, cCtxMeetingConnectionService, "mcs");
@@ -223,7 +219,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   LoadFonts();
   SetDefaultFont(iniConfig->Window()->DefaultFont);
   // 3. The server communication manager.
-  Ptr<IQ3XQMDSComMgr> comMgr = OptionalRootObject<IQ3XQMDSComMgr>(AContext, cCtxQMDSComMgr);
+  Ptr<IQ3XQMDSComMgr> comMgr = ContextObjectAs<IQ3XQMDSComMgr>(AContext, cCtxQMDSComMgr);
   Q3X_ASSERT(comMgr != nullptr);
   // 4. The configured values; kiosk mode forces full screen before any
   // window exists.
@@ -244,7 +240,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Ptr<IQ3XProxySettingsCache> proxySettingsCache =
       RequiredRootObject<IQ3XProxySettingsCache>(AContext, cCtxProxySettingsCache, "psc");
   Ptr<IQ3XProxySettingsRetrieverFactory> retrieverFactory =
-      OptionalRootObject<IQ3XProxySettingsRetrieverFactory>(AContext, cCtxProxySettingsRetrieverFactory);
+      ContextObjectAs<IQ3XProxySettingsRetrieverFactory>(AContext, cCtxProxySettingsRetrieverFactory);
   auto themeChanger = MakeAs<IQ3XThemeChanger, TQ3XThemeChanger>(MakeAs<IQ3XDigestVerify, TQ3XDigestVerify>(),
                                                                  retrieverFactory);
   AContext->AddContextObject(cCtxThemeChanger, IInterfacePtr(themeChanger));
@@ -270,7 +266,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
       MakeAs<IQ3XWindowedStageFactory, TQ3XClientWindowedStageFactory>(genericSceneFactory, AContext);
   AContext->AddContextObject(cCtxWindowedStageFactory, IInterfacePtr(windowedStageFactory));
   // 16.
-  Ptr<IQ3XHelpService> helpService = OptionalRootObject<IQ3XHelpService>(AContext, cCtxHelpService);
+  Ptr<IQ3XHelpService> helpService = ContextObjectAs<IQ3XHelpService>(AContext, cCtxHelpService);
   auto warningNotifier = MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(notifications);
   auto positionStore = MakeAs<IQ3XWindowPositionPersistence, TQ3XWindowPositionPersistence>(iniConfig);
   // 17.-18. The main window becomes the application's main form.
@@ -283,8 +279,8 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   mainStage->SetupVirtualKeyboard();
   // 19. The terminator, also reached by SIGTERM and SIGINT.
   Ptr<IQ3XStageController> mainStageController =
-      OptionalRootObject<IQ3XStageController>(AContext, cCtxMainStageController);
-  Ptr<IQ3XInputReader> inputReader = OptionalRootObject<IQ3XInputReader>(AContext, cCtxInputReader);
+      ContextObjectAs<IQ3XStageController>(AContext, cCtxMainStageController);
+  Ptr<IQ3XInputReader> inputReader = ContextObjectAs<IQ3XInputReader>(AContext, cCtxInputReader);
   auto terminator =
       MakeAs<IQ3XApplicationTerminator, TQ3XApplicationTerminator>(mainStageController, nullptr, inputReader);
   AContext->AddContextObject(cCtxApplicationTerminator, IInterfacePtr(terminator));

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
+#include "Common/Q3XApplicationContextObjectUtils.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
@@ -41,11 +42,6 @@ constexpr int32_t cRestartCheckBase = 60000;
 constexpr int32_t cRestartCheckRandomPart = 120000;
 constexpr int32_t cConversationMessages = 200;
 
-template <class I>
-Ptr<I> ComMgrContextObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
-  return Query<I>(AContext->GetContextObjectIntf(AName));
-}
-
 }  // namespace
 
 TQ3XComMgrRandom SeededComMgrRandom(uint32_t ASeed) {
@@ -83,10 +79,10 @@ TQ3XQMDSComMgrImpl::TQ3XQMDSComMgrImpl(Ptr<IQ3XApplicationContext> AAppContext,
     TQ3XPushChannelSettings push;
     push.RestartCheckPeriodMs = cRestartCheckBase + Random(cRestartCheckRandomPart);
     push.Bus = FBus;
-    FPushChannel = CreatePushChannel(Ptr<IQ3XPushChannelHost>(this),
-                                     ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(
-                                         FAppContext, cCtxProxySettingsRetrieverFactory),
-                                     push);
+    FPushChannel = CreatePushChannel(
+        Ptr<IQ3XPushChannelHost>(this),
+        ContextObjectAs<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory),
+        push);
     CreateAsyncServices();
     FUserService = Query<IQ3XAsyncUserServiceEx>(FAsyncUserServiceFactory->CreateAsyncService());
     Q3X_ASSERT(FUserService, "us");
@@ -137,10 +133,10 @@ Ptr<IQ3XAsyncServicePeriodicOperation> TQ3XQMDSComMgrImpl::Periodic(
 
 void TQ3XQMDSComMgrImpl::CreateAsyncServices() {
   const Ptr<IQ3XProxySettingsCache> cache =
-      ComMgrContextObject<IQ3XProxySettingsCache>(FAppContext, cCtxProxySettingsCache);
+      ContextObjectAs<IQ3XProxySettingsCache>(FAppContext, cCtxProxySettingsCache);
   Q3X_ASSERT(cache, "psc");
   const Ptr<IQ3XProxySettingsRetrieverFactory> retrievers =
-      ComMgrContextObject<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory);
+      ContextObjectAs<IQ3XProxySettingsRetrieverFactory>(FAppContext, cCtxProxySettingsRetrieverFactory);
 #define Q3X_QMDS_CREATE_FACTORY(Name, Class) \
   F##Name = MakeAs<IQ3XAsyncServiceFactory, Class>(cache, retrievers);
   Q3X_QMDS_FACTORY_CLASSES(Q3X_QMDS_CREATE_FACTORY)
@@ -213,7 +209,7 @@ void TQ3XQMDSComMgrImpl::StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>&
         FPeriodicOp_GetMyWorkspacesInformations, FPeriodicOp_GetMyEvents})
     op->SetUp(ABaseConnectInfos);
   const Ptr<IQ3XUserFeaturesManager> features =
-      ComMgrContextObject<IQ3XUserFeaturesManager>(FAppContext, cCtxFeaturesManager);
+      ContextObjectAs<IQ3XUserFeaturesManager>(FAppContext, cCtxFeaturesManager);
   FWorkspaceEnabled = features && features->GetFeatureOption("WorkspacesEnabled") == "true";
   SetOnlineStatus(UserOnlineStatusType::ONLINE);
   if (!FOnlineStatusRefreshCadencer->IsActive()) {
