@@ -156,7 +156,7 @@ std::string IniFoldSectionName(std::string_view AName) {
   while (pos < AName.size()) {
     const auto c = static_cast<unsigned char>(AName[pos]);
     if (c < 0x80) {
-      out += c == '\\' ? '.' : static_cast<char>(g_ascii_tolower(static_cast<gchar>(c)));
+      out += c == '\\' ? '.' : AsciiLower(static_cast<char>(c));
       ++pos;
       continue;
     }

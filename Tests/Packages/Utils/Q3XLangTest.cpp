@@ -362,6 +362,14 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
       {"a plain thread",
        std::regex(R"(std::thread\b(?!::))"),
        {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp"}},
+      {"the demangler", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
+      // Letter case of names and keys folds A..Z in every locale.
+      {"locale-dependent lower-casing", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},
+      // Header comments quote the text; code that raises it is in sources.
+      {"the index error text",
+       std::regex(R"("List index out of bounds)"),
+       {"Packages/Utils/Q3XSysErrors.cpp"},
+       true},
   };
   const std::filesystem::path root = VEXLO_SOURCE_DIR "/Src";
   int scanned = 0;
