@@ -100,7 +100,11 @@ void BM_IniLoadUnclosedQuote(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_IniLoadUnclosedQuote)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_IniLoadUnclosedQuote)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_PlainReadUnclosedQuote(benchmark::State& state) {
   TBenchFolder dir;
@@ -114,7 +118,7 @@ BENCHMARK(BM_PlainReadUnclosedQuote)
     ->Arg(256 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Complexity(benchmark::oN);
 
 // An engine holding state.range(0) servers, saved once into its file.
 Ptr<TQ3XIniConfig> ConfigWithServers(const TBenchFolder& ADir, int64_t ACount) {
@@ -141,7 +145,7 @@ void BM_IniSaveServers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_IniSaveServers)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_IniSaveServers)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_PlainWriteServers(benchmark::State& state) {
   TBenchFolder dir;
@@ -152,6 +156,10 @@ void BM_PlainWriteServers(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PlainWriteServers)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PlainWriteServers)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace q3x::ini_config_bench
