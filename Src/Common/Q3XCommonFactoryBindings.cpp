@@ -29,9 +29,11 @@ IInterfacePtr CreateIniConfig(const std::string&, TDIOwner) {
 void InitializeCommonFactoryBindings() {
   using namespace common_factory_bindings_detail;
   TGDIComponentManager::Bind<IQ3XBus, TQ3XBusSimpleImpl>(TDIBindingScope::Singleton);
-  // The named pools, each with twice the online processors.
-  const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-  BindNamedThreadPools(2 * static_cast<int>(cpus > 0 ? cpus : 1));
+  // The named pools, each with twice the processors online when it is made.
+  BindNamedThreadPools([] {
+    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return 2 * static_cast<int>(cpus > 0 ? cpus : 1);
+  });
   TGDIComponentManager::Bind<IQ3XOSTools, TQ3XOSTools>(TDIBindingScope::Transient);
   TGDIComponentManager::Bind<IQ3XOSUITools, TQ3XOSUITools>(TDIBindingScope::Transient);
   TGDIComponentManager::Bind<IQ3XIniConfig, TQ3XIniConfig>(TDIBindingScope::Singleton);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFiles.h"
@@ -70,12 +71,12 @@ char QuoteCharOf(std::string_view ALine) {
   return 0;
 }
 
-// Whether the line holds a second quote character (the closing one).
-bool HasClosingQuote(std::string_view ALine, char AQuote) {
-  int count = 0;
-  for (char c : ALine)
-    if (c == AQuote && ++count == 2) return true;
-  return false;
+// How many quote characters the text holds, counting up to two (the second
+// one closes the value).
+int CountQuotes(std::string_view AText, char AQuote, int ACount) {
+  for (char c : AText)
+    if (ACount < 2 && c == AQuote) ++ACount;
+  return ACount;
 }
 
 // Position of the first ";" outside quoted regions, or npos.
@@ -138,6 +139,16 @@ void AppendLine(std::string& AOut, std::string_view ALine) {
 
 namespace inipd = ini_parser_detail;
 
+bool IniHeaderCarries(std::string_view AName) {
+  if (AName.find_first_of("\r\n") != std::string_view::npos || TrimBlanks(AName).size() != AName.size())
+    return false;
+  // The header line as it is read: no comment, and no quoted value that
+  // would run on over the following lines.
+  std::string header = "[" + std::string(AName) + "]";
+  std::replace(header.begin(), header.end(), '\\', '.');
+  return inipd::QuoteCharOf(header) == 0 && inipd::FindComment(header, 0) == std::string_view::npos;
+}
+
 std::string IniFoldSectionName(std::string_view AName) {
   std::string out;
   out.reserve(AName.size());
@@ -145,7 +156,7 @@ std::string IniFoldSectionName(std::string_view AName) {
   while (pos < AName.size()) {
     const auto c = static_cast<unsigned char>(AName[pos]);
     if (c < 0x80) {
-      out += c == '\\' ? '.' : static_cast<char>(g_ascii_tolower(static_cast<gchar>(c)));
+      out += c == '\\' ? '.' : AsciiLower(static_cast<char>(c));
       ++pos;
       continue;
     }
@@ -272,10 +283,13 @@ void TQ3XIniParser::LoadFromText(std::string_view ABytes) {
   for (size_t n = 0; n < lines.size(); ++n) {
     std::string line(lines[n]);
     const char quote = inipd::QuoteCharOf(line);
-    // A quoted value runs on over the following lines up to its closing quote.
-    while (quote != 0 && !inipd::HasClosingQuote(line, quote) && n + 1 < lines.size()) {
+    // A quoted value runs on over the following lines up to its closing
+    // quote; the count carries over, so each line is looked at once.
+    int quotes = quote != 0 ? inipd::CountQuotes(line, quote, 0) : 2;
+    while (quotes < 2 && n + 1 < lines.size()) {
       line += '\n';
       line += lines[++n];
+      quotes = inipd::CountQuotes(lines[n], quote, quotes);
     }
     std::string_view body = TrimBlanks(line);
     std::string comment;
@@ -310,6 +324,10 @@ std::string TQ3XIniParser::SaveToText() const {
     for (const auto& item : s->Items) worth = worth || !item->IsEmpty();
     if (!worth) continue;
     if (!s->Header->FSection.empty()) {
+      // A header that would read back as another section, or as keys, is
+      // never written.
+      if (!IniHeaderCarries(s->Header->FSection))
+        throw EArgumentException("A section name holds a character that a header cannot carry");
       std::string name = s->Header->FSection;
       std::replace(name.begin(), name.end(), '\\', '.');
       out += '\n';
@@ -373,6 +391,14 @@ void TQ3XIniParser::EraseSection(const std::string& Section) {
   TSectionEntry* found = FindSection(TrimBlanks(Section));
   if (!found) return;
   std::erase_if(FSections, [found](const auto& s) { return s.get() == found; });
+  RebuildIndex();
+}
+
+void TQ3XIniParser::EraseSubSections(const std::string& Prefix) {
+  const std::vector<TItemSection*> found = GetSubSections(Prefix);
+  if (found.empty()) return;
+  const std::unordered_set<const TItemSection*> erased(found.begin(), found.end());
+  std::erase_if(FSections, [&erased](const auto& s) { return erased.count(s->Header.get()) != 0; });
   RebuildIndex();
 }
 

@@ -113,6 +113,8 @@ struct IQ3XIniParser : virtual IInterface {
   virtual std::vector<TItemSection*> GetSubSections(const std::string& Prefix) = 0;
   virtual bool SectionExists(const std::string& Section) = 0;
   virtual void EraseSection(const std::string& Section) = 0;
+  // Removes every section that GetSubSections(Prefix) gives, in one pass.
+  virtual void EraseSubSections(const std::string& Prefix) = 0;
   // Removes every key of that name from the section.
   virtual void DeleteKey(const std::string& Section, const std::string& Key) = 0;
   // The section holds a key of that name, whatever its value.
@@ -138,6 +140,7 @@ class TQ3XIniParser : public TInterfacedObject, public IQ3XIniParser {
   std::vector<TItemSection*> GetSubSections(const std::string& Prefix) override;
   bool SectionExists(const std::string& Section) override;
   void EraseSection(const std::string& Section) override;
+  void EraseSubSections(const std::string& Prefix) override;
   void DeleteKey(const std::string& Section, const std::string& Key) override;
   bool KeyExists(const std::string& Section, const std::string& Key) override;
   TItemBlank* AddBlank(const std::string& Section, const std::string& Comment) override;
@@ -162,6 +165,11 @@ class TQ3XIniParser : public TInterfacedObject, public IQ3XIniParser {
   std::vector<std::unique_ptr<TSectionEntry>> FSections;
   std::unordered_map<std::string, TSectionEntry*> FIndex;
 };
+
+// Whether a section of that name, written as a header, reads back as the
+// same section: no line break, no ";", no "=" before a quote, no blank at
+// either end. Saving a section that fails it raises EArgumentException.
+bool IniHeaderCarries(std::string_view AName);
 
 // Section-name comparison key: "\" replaced by ".", then case-folded.
 std::string IniFoldSectionName(std::string_view AName);

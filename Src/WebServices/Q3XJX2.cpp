@@ -17,9 +17,7 @@ namespace {
 using TJX2Json = nlohmann::ordered_json;
 
 [[noreturn]] void JX2RaiseInvalidCast() { throw EInvalidCast("Invalid class typecast"); }
-[[noreturn]] void JX2RaiseIndex(int32_t AIndex) {
-  throw EListError(Format("List index out of bounds (%d)", AIndex));
-}
+[[noreturn]] void JX2RaiseIndex(int32_t AIndex) { throw EListError(ListIndexOutOfBoundsText(AIndex)); }
 
 // The shortest form that reads back the same, kept a number with a fraction
 // (".0" added to a whole number without exponent) so that it reads back as one.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Common/Q3XIniConfig.h"
+#include "Packages/DI/DIComponentFactory.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBus.h"
@@ -54,6 +55,25 @@ TEST(FactoryBindingsTest, PoolsAreNamedAfterTheirBindingWithTwiceTheProcessors) 
   const auto workers = std::count_if(names.begin(), names.end(),
                                      [](const std::string& n) { return n.starts_with("AsyncFilter"); });
   EXPECT_EQ(workers, 2 * ::sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// The worker count is asked for when a pool is made, not when it is bound.
+TEST(FactoryBindingsTest, PoolFactoriesReadTheWorkerCountWhenTheyRun) {
+  Ptr<IDIComponentFactory> container = Make<TDIComponentFactory>();
+  int asked = 0;
+  BindNamedThreadPools(
+      [&asked] {
+        ++asked;
+        return 1;
+      },
+      container);
+  EXPECT_EQ(asked, 0);
+  Ptr<IQ3XThreadPool> pool = TGDIComponentFactory::Resolve<IQ3XThreadPool>(container, "Webservice");
+  ASSERT_TRUE(pool);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(TGDIComponentFactory::Resolve<IQ3XThreadPool>(container, "Webservice"), pool);
+  EXPECT_EQ(asked, 1);
+  TerminateThreadPool(IInterfacePtr(pool));
 }
 
 }  // namespace q3x::factory_bindings_test

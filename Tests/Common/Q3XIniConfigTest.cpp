@@ -411,6 +411,54 @@ TEST_F(IniConfigTest, PassiveRoomsOfBothFilesAreDedupedAndRetitled) {
   EXPECT_TRUE(one->PassiveRemoteRooms()->empty());
 }
 
+// A list element whose name a header cannot carry is written under its
+// number: the file reads back to the same elements, and no name adds a
+// section or a key.
+TEST_F(IniConfigTest, ListNamesThatAHeaderCannotCarryAreNumbered) {
+  Ptr<TQ3XIniConfig> a = Loaded("[Proxy]\nHost = proxy.example\n");
+  const std::string names[] = {"Plain",
+                               "semi;colon",
+                               "cr\r[Proxy]\rHost = attacker.example",
+                               "lf\n[Proxy]\nHost = attacker.example",
+                               "crlf\r\nAddress = attacker.example",
+                               "trailing ",
+                               "quote=\"open",
+                               ""};
+  a->Servers()->clear();
+  for (size_t i = 0; i < std::size(names); ++i) {
+    TQ3XIniConfigServerItem item{};
+    item.Name = names[i];
+    item.Address = "s" + std::to_string(i + 1) + ".example";
+    item.Login = "user" + std::to_string(i + 1);
+    a->Servers()->push_back(item);
+  }
+  a->Save();
+  EXPECT_EQ(Read("config.ini").find("attacker"), std::string::npos);
+
+  Ptr<TQ3XIniConfig> b = Loaded(Read("config.ini"));
+  EXPECT_EQ(b->Proxy()->Host, "proxy.example");
+  ASSERT_EQ(b->Servers()->size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const TQ3XIniConfigServerItem& item = (*b->Servers())[i];
+    EXPECT_EQ(item.Name, i == 0 ? names[0] : std::to_string(i + 1)) << i;
+    EXPECT_EQ(item.Address, "s" + std::to_string(i + 1) + ".example") << i;
+    EXPECT_EQ(item.Login, "user" + std::to_string(i + 1)) << i;
+  }
+
+  // A room of the old "Config" keys whose title holds a ";" survives the
+  // first save.
+  Ptr<TQ3XIniConfig> old = Make<TQ3XIniConfig>(File("config.ini"), File("master.ini"));
+  Write("config.ini", "[Config]\nPassiveRemoteRoom = hall@x\nPassiveRemoteRoomTitle = \"Hall; east\"\n");
+  old->Load(File("config.ini"), File("master.ini"), TQ3XProtocolVersion("17.0.0"));
+  ASSERT_EQ(old->PassiveRemoteRooms()->size(), 1u);
+  EXPECT_EQ((*old->PassiveRemoteRooms())[0].Title, "Hall; east");
+  old->Save();
+  Ptr<TQ3XIniConfig> next = Make<TQ3XIniConfig>(File("config.ini"), File("master.ini"));
+  next->Load();
+  ASSERT_EQ(next->PassiveRemoteRooms()->size(), 1u);
+  EXPECT_EQ((*next->PassiveRemoteRooms())[0].Login, "hall@x");
+}
+
 TEST_F(IniConfigTest, ProxyPasswordIsNeverWrittenInClear) {
   // Refused by the default store: the key leaves the file; memory keeps it.
   Ptr<TQ3XIniConfig> c = Loaded("[Proxy]\nHost=p\nPassword=clear-text\n");

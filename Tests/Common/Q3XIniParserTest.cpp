@@ -213,6 +213,57 @@ TEST(IniParserTest, UnclosedQuoteEndsAtTheEndOfTheFile) {
   EXPECT_FALSE(p->KeyExists("", "B"));
 }
 
+// A quoted value that runs on over many lines, and one left open over a
+// file of a megabyte: each line is read once.
+TEST(IniParserTest, QuotedValuesRunOnOverLines) {
+  Ptr<TQ3XIniParser> p = Parse("A = \"one\nB = 2\nC\"\n[S]\nA = 'x\ny' ; c\nZ = '1\n2\n3'\nE = 4\n");
+  EXPECT_EQ(p->GetKey("", "A")->Value(), "one\nB = 2\nC");
+  EXPECT_FALSE(p->KeyExists("", "B"));
+  EXPECT_EQ(p->GetKey("S", "A")->Value(), "x\ny");
+  EXPECT_EQ(p->GetKey("S", "Z")->Value(), "1\n2\n3");
+  EXPECT_EQ(p->GetKey("S", "E")->Value(), "4");
+
+  std::string big = "[S]\nOpen = \"start\n";
+  const std::string line = "Filler = 0123456789012345678901234567890123456789\n";
+  while (big.size() < 1024 * 1024) big += line;
+  Ptr<TQ3XIniParser> r = Parse(big);
+  // All but "[S]\n", "Open = " and the last line end.
+  EXPECT_EQ(r->GetKey("S", "Open")->Value().size(), big.size() - 4 - 7 - 1);
+  EXPECT_FALSE(r->KeyExists("S", "Filler"));
+}
+
+TEST(IniParserTest, SubSectionsAreErasedTogether) {
+  Ptr<TQ3XIniParser> p =
+      Parse("[Server.1]\nA=1\n[Other]\nB=2\n[server\\two]\nC=3\n[Server]\nD=4\n[ServerX.1]\nE=5\n");
+  p->EraseSubSections("Server");
+  std::vector<std::string> left;
+  for (TItemSection* s : p->GetSections()) left.push_back(s->Section());
+  EXPECT_EQ(left, (std::vector<std::string>{"", "Other", "Server", "ServerX.1"}));
+  EXPECT_EQ(p->GetKey("Other", "B")->Value(), "2");
+  EXPECT_FALSE(p->SectionExists("Server.1"));
+  EXPECT_TRUE(p->GetSubSections("Server").empty());
+  p->EraseSubSections("None");
+  EXPECT_EQ(p->GetSections().size(), 4u);
+}
+
+// A section name that a header cannot carry would read back as another
+// section or as keys: such a section is never written.
+TEST(IniParserTest, HeadersThatDoNotReadBackAreRefused) {
+  for (const char* name : {" S", "S ", "S\t"}) EXPECT_FALSE(IniHeaderCarries(name)) << name;
+  for (const char* name : {"S;x", "S\nHost = a", "S\rT", "S=\"x", "S='x"}) {
+    EXPECT_FALSE(IniHeaderCarries(name)) << name;
+    Ptr<TQ3XIniParser> p = Parse("[A]\nK=1\n");
+    p->GetKey(name, "K")->Value() = "v";
+    EXPECT_THROW(p->SaveToText(), EArgumentException) << name;
+  }
+  for (const char* name : {"S", "Server.Hall east", "S=x", "S]x", "a\\b", "Ren\u00e9"}) {
+    EXPECT_TRUE(IniHeaderCarries(name)) << name;
+    Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
+    p->GetKey(name, "K")->Value() = "v";
+    EXPECT_EQ(Parse(p->SaveToText())->GetKey(name, "K")->Value(), "v") << name;
+  }
+}
+
 TEST(IniParserTest, MissingFileRaisesAndLeavesTheUnnamedSection) {
   TempDir dir;
   Ptr<TQ3XIniParser> p = Parse("[S]\nA=1\n");

@@ -373,9 +373,7 @@ void TQ3XIniConfig::WriteSectionList(IQ3XIniParser* AParser, const std::vector<T
   const std::string* section = SectionOf(desc);
   if (!section) return;
   const std::string prefix = icid::ListPrefix(*section);
-  std::vector<std::string> old;
-  for (const TItemSection* s : AParser->GetSubSections(prefix)) old.push_back(s->Section());
-  for (const std::string& name : old) AParser->EraseSection(name);
+  AParser->EraseSubSections(prefix);
 
   const TIniFieldDesc* naming = nullptr;
   for (const TIniFieldDesc& f : desc.Fields)
@@ -391,7 +389,10 @@ void TQ3XIniConfig::WriteSectionList(IQ3XIniParser* AParser, const std::vector<T
       const TIniValue v = naming->Get(&element);
       if (const auto* s = std::get_if<std::string>(&v)) sub = *s;
     }
-    const std::string name = prefix + "." + (sub.empty() ? std::to_string(count) : sub);
+    // A name that a header cannot carry is written under its number, as an
+    // unnamed element is.
+    std::string name = prefix + "." + sub;
+    if (sub.empty() || !IniHeaderCarries(name)) name = prefix + "." + std::to_string(count);
     WriteSection(AParser, desc, &element, AVersion, AOptions, name);
   }
 }

@@ -8,6 +8,7 @@
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
+#include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
@@ -49,10 +50,8 @@ bool TQ3XBugReportCommon::AbortBugReport(const std::string& report) {
       StartsNoise(report, "MediaPlayer requires VCL. Install it first", 42) ||
       StartsNoise(report, "Socket Error # 111", 18))
     return true;
-  // The first 120 characters (UTF-8 bytes cut at a character boundary).
-  size_t cut = std::min<size_t>(report.size(), 120);
-  while (cut < report.size() && cut > 0 && (static_cast<unsigned char>(report[cut]) & 0xC0) == 0x80) --cut;
-  const std::string head = report.substr(0, cut);
+  // The first 120 characters, counted as every text of the program is.
+  const std::string head(Utf8Truncate(report, 120));
   bool abort = false;
   if (!FPreviousExceptMsg.empty() && FPreviousExceptMsg == head) {
     ++FNbReportSkipped;

@@ -1,6 +1,5 @@
 #include "Packages/Logging/Q3XLinuxExcept.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XPosixUtils.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -179,9 +179,8 @@ TBacktraceLine ParseBacktraceLine(std::string_view ALine) {
 
 std::string DemangleSymbol(const std::string& AName) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(AName.c_str(), nullptr, nullptr, &status),
-                                           &std::free);
-  if (status == 0 && d) return d.get();
+  std::string name = DemangledName(AName.c_str(), &status);
+  if (!name.empty()) return name;
   return AName + Format(" status: %d", status);
 }
 

@@ -5,7 +5,6 @@
 #include <boost/asio.hpp>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "Packages/Logging/Q3XLinuxExcept.h"
 #include "Packages/Logging/Q3XLogDispatcher.h"
@@ -15,6 +14,7 @@
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLogging.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
 
@@ -215,8 +215,9 @@ TQ3XLogToSysLog::~TQ3XLogToSysLog() {
   Ptr<IQ3XAsyncLog> async = std::move(FAsyncLogger);
   if (syslog_detail::tOnSyslogWorker) {
     // The last reference went on a worker: its pool cannot be stopped from
-    // its own thread, so another thread stops it.
-    std::thread([async]() mutable { FinalizeIntf(async); }).detach();
+    // its own thread, so another thread stops it. That thread runs detached:
+    // the worker cannot wait for the thread that waits for the worker.
+    TQ3XJoinableThread([async]() mutable { FinalizeIntf(async); }).Detach();
   } else {
     FinalizeIntf(async);
   }

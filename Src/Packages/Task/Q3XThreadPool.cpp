@@ -37,12 +37,13 @@ namespace {
 constexpr const char* KPoolNames[] = {"Default", "Webservice", "AsyncFilter"};
 }
 
-void BindNamedThreadPools(int AThreadCount) {
+void BindNamedThreadPools(std::function<int()> AThreadCount, const Ptr<IDIComponentFactory>& AFactory) {
+  const Ptr<IDIComponentFactory> factory = AFactory ? AFactory : TGDIComponentManager::GetFactory();
   for (const char* name : KPoolNames) {
-    TGDIComponentManager::Bind<IQ3XThreadPool, TQ3XThreadPool>(name, TDIBindingScope::Singleton);
-    TGDIComponentManager::DeclareFactoryFunction<TQ3XThreadPool>(
-        name, [AThreadCount](const std::string& AName, TDIOwner) -> IInterfacePtr {
-          return IInterfacePtr(MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount, AName));
+    TGDIComponentFactory::Bind<IQ3XThreadPool, TQ3XThreadPool>(factory, name, TDIBindingScope::Singleton);
+    TGDIComponentFactory::DeclareFactoryFunction<TQ3XThreadPool>(
+        factory, name, [AThreadCount](const std::string& AName, TDIOwner) -> IInterfacePtr {
+          return IInterfacePtr(MakeAs<IQ3XThreadPool, TQ3XThreadPool>(AThreadCount(), AName));
         });
   }
 }

@@ -44,10 +44,14 @@ using TThreadPoolResolver = std::function<Ptr<IQ3XThreadPool>(const std::string&
 // Installs the resolver (nil: none, every accessor fails its assertion).
 void SetThreadPoolResolver(TThreadPoolResolver AResolver);
 
+struct IDIComponentFactory;
+
 // Binds the three shared pools "Default", "Webservice" and "AsyncFilter" in
-// the root container as singletons, each made with AThreadCount workers by a
-// factory function under its binding name.
-void BindNamedThreadPools(int AThreadCount);
+// AFactory (the root container when nil) as singletons, each made by a
+// factory function under its binding name with as many workers as
+// AThreadCount answers when that function runs.
+void BindNamedThreadPools(std::function<int()> AThreadCount,
+                          const Ptr<IDIComponentFactory>& AFactory = nullptr);
 // A resolver that fetches a pool from the root container by binding name.
 TThreadPoolResolver ContainerThreadPoolResolver();
 

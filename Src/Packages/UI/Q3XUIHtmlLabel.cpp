@@ -11,6 +11,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 
 namespace q3x::ui {
 
@@ -173,10 +174,7 @@ const NamedColor ColorTable[] = {
     {"Yellowgreen", 0xFF9ACD32},
 };
 
-std::string Lower(std::string AText) {
-  for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return AText;
-}
+std::string Lower(std::string AText) { return AsciiLowerCopy(AText); }
 
 std::string TrimmedText(const std::string& AText) {
   const size_t first = AText.find_first_not_of(" \t\r\n");

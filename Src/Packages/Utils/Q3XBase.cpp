@@ -45,10 +45,18 @@ TGUID TGUID::FromBytes(const uint8_t in[16]) {
 
 void RaiseIntfCastError() { throw EIntfCastError("Interface not supported"); }
 
-std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo) {
+std::string DemangledName(const char* AMangled, int* AStatus) {
   int status = 0;
-  char* dem = abi::__cxa_demangle(ATypeInfo.name(), nullptr, nullptr, &status);
-  const std::string_view full = (status == 0 && dem) ? dem : ATypeInfo.name();
+  char* dem = abi::__cxa_demangle(AMangled, nullptr, nullptr, &status);
+  std::string out = (status == 0 && dem) ? dem : "";
+  std::free(dem);
+  if (AStatus) *AStatus = status;
+  return out;
+}
+
+std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo) {
+  const std::string demangled = DemangledName(ATypeInfo.name());
+  const std::string_view full = demangled.empty() ? std::string_view(ATypeInfo.name()) : demangled;
   constexpr std::string_view kAnonymous = "(anonymous namespace)";
   std::string out;
   out.reserve(full.size());
@@ -75,7 +83,6 @@ std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo) {
     }
     ++i;
   }
-  std::free(dem);
   return out;
 }
 

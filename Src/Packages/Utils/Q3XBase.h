@@ -335,6 +335,10 @@ class TObject {
 // Class name of any polymorphic object without namespaces; "-" for none.
 std::string ClassNameOf(const TObject* obj);
 
+// The platform demangler's reading of a mangled name; empty, with the
+// demangler's status in AStatus, when it cannot read it.
+std::string DemangledName(const char* AMangled, int* AStatus = nullptr);
+
 // The demangled name of a type with every namespace left out, inside
 // template arguments too: "q3x::TFoo<q3x::TBar>" gives "TFoo<TBar>".
 std::string TypeNameWithoutNamespaces(const std::type_info& ATypeInfo);

@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <thread>
 
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -63,6 +64,24 @@ std::vector<char*> ArgVector(const std::string& ACommand, const std::vector<std:
   return argv;
 }
 
+// Waits until the child changes state. On the main thread it runs queued
+// entries meanwhile: a line callback that synchronizes with the main thread
+// goes on, and the child does not stop on a full pipe.
+pid_t WaitChild(pid_t APid, int& AStatus) {
+  pid_t r = 0;
+  if (!IsMainThread()) {
+    while ((r = waitpid(APid, &AStatus, 0)) < 0 && errno == EINTR) {
+    }
+    return r;
+  }
+  WaitPumping([&] {
+    while ((r = waitpid(APid, &AStatus, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return r != 0;
+  });
+  return r;
+}
+
 constexpr long kBreakpointOpcode = 0xCC;
 
 long WithLowByte(long AWord, uint8_t AByte) { return (AWord & ~0xFFL) | AByte; }
@@ -97,7 +116,7 @@ bool HandleBreakpoint(pid_t APid, const std::map<void*, uint8_t>& ATable, const 
   ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, it->second)));
   ptrace(PTRACE_SINGLESTEP, APid, nullptr, nullptr);
   int status = 0;
-  waitpid(APid, &status, 0);
+  WaitChild(APid, status);
   if (WIFSTOPPED(status))
     ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, kBreakpointOpcode)));
   ptrace(PTRACE_CONT, APid, nullptr, nullptr);
@@ -168,18 +187,16 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
   // (tracing refused) may fill a pipe before it ends.
   out.CloseEnd(1);
   err.CloseEnd(1);
-  std::thread outReader, errReader;
-  if (AStdOut) outReader = std::thread(ReadLines, out.Release(0), AStdOut);
-  if (AStdErr) errReader = std::thread(ReadLines, err.Release(0), AStdErr);
+  TQ3XJoinableThread outReader, errReader;
+  if (AStdOut) outReader = TQ3XJoinableThread([fd = out.Release(0), &AStdOut] { ReadLines(fd, AStdOut); });
+  if (AStdErr) errReader = TQ3XJoinableThread([fd = err.Release(0), &AStdErr] { ReadLines(fd, AStdErr); });
 
   bool ended = false;
   if (tracing) {
     // The child stops at its exec; one that ended instead (exec failed,
     // tracing refused and the program done) gives its exit status here.
     int status = 0;
-    pid_t r;
-    while ((r = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    const pid_t r = WaitChild(pid, status);
     if (r == pid && WIFSTOPPED(status)) {
       PlaceBreakpoints(pid, ABreakpoints, breakpoints);
       ptrace(PTRACE_CONT, pid, nullptr, nullptr);
@@ -191,9 +208,7 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
 
   while (!ended) {
     int status = 0;
-    const pid_t r = waitpid(pid, &status, 0);
-    if (r < 0 && errno == EINTR) continue;
-    if (r != pid) break;
+    if (WaitChild(pid, status) != pid) break;
     if (WIFSTOPPED(status)) {
       const int sig = WSTOPSIG(status);
       if (sig == SIGTRAP && HandleBreakpoint(pid, breakpoints, ACallback)) continue;
@@ -203,8 +218,8 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
     }
   }
 
-  if (outReader.joinable()) outReader.join();
-  if (errReader.joinable()) errReader.join();
+  outReader.Join();
+  errReader.Join();
   return result;
 }
 

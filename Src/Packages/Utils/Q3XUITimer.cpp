@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,7 +67,7 @@ struct TRunner {
   TQ3XClockLoop Loop;
   TEvent Wake;
   std::atomic<bool> Stop{false};
-  std::thread Thread;
+  TQ3XJoinableThread Thread;
 };
 
 void TTimerService::UpdateLocked(const std::shared_ptr<TState>& AState, bool ARestart,
@@ -88,7 +87,7 @@ void TTimerService::UpdateLocked(const std::shared_ptr<TState>& AState, bool ARe
   }
   if (!FArmed.empty() && !FRunner) {
     FRunner = std::make_unique<TRunner>();
-    FRunner->Thread = std::thread([this, r = FRunner.get()] { Loop(*r); });
+    FRunner->Thread = TQ3XJoinableThread([this, r = FRunner.get()] { Loop(*r); });
   } else if (FArmed.empty() && FRunner) {
     FRunner->Stop.store(true);
     AStopped = std::move(FRunner);
@@ -98,7 +97,7 @@ void TTimerService::UpdateLocked(const std::shared_ptr<TState>& AState, bool ARe
 }
 
 void TTimerService::Finish(std::unique_ptr<TRunner> AStopped) {
-  if (AStopped && AStopped->Thread.joinable()) AStopped->Thread.join();
+  if (AStopped) AStopped->Thread.Join();
 }
 
 void TTimerService::QueueTick(const std::shared_ptr<TState>& AState, uint64_t AGeneration,

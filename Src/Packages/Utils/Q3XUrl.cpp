@@ -11,46 +11,66 @@ namespace q3x {
 
 namespace url_detail {
 
-// "%" and two hexadecimal digits become that byte; everything else, "+"
-// included, stays.
-std::string DecodeQuery(const std::string& AText) {
+// The query as ParseMeetingUrl reads it: "%" and two hexadecimal digits
+// become that byte, everything else ("+" included) stays, and every "?" is
+// dropped. AOrigin, when given, receives for each byte of the result the
+// offset of the raw text it came from.
+std::string DecodeQuery(std::string_view AText, std::vector<size_t>* AOrigin = nullptr) {
   std::string out;
+  if (AOrigin) AOrigin->clear();
   for (size_t i = 0; i < AText.size(); ++i) {
+    const size_t from = i;
     const int value = AText[i] == '%' ? HexAt(AText, i + 1, 2) : -1;
-    if (value >= 0) {
-      out += static_cast<char>(value);
-      i += 2;
-    } else {
-      out += AText[i];
-    }
+    const char c = value >= 0 ? static_cast<char>(value) : AText[i];
+    if (value >= 0) i += 2;
+    if (c == '?') continue;
+    out += c;
+    if (AOrigin) AOrigin->push_back(from);
   }
   return out;
 }
 
 // The query's items: split at "&"; blanks and control characters end an
 // item too and are skipped between items; an item that starts with a double
-// quote runs to its closing quote (a doubled quote stands for one).
-std::vector<std::string> QueryItems(const std::string& AText) {
+// quote runs to its closing quote (a doubled quote stands for one). ASpans,
+// when given, receives where each item was written in AText (its quotes
+// included).
+std::vector<std::string> QueryItems(const std::string& AText,
+                                    std::vector<std::pair<size_t, size_t>>* ASpans = nullptr) {
   std::vector<std::string> items;
   auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
+  auto add = [&](std::string AItem, size_t ABegin, size_t AEnd) {
+    items.push_back(std::move(AItem));
+    if (ASpans) ASpans->emplace_back(ABegin, AEnd);
+  };
   size_t i = 0;
   while (i < AText.size() && blank(AText[i])) ++i;
   while (i < AText.size()) {
+    const size_t begin = i;
     std::string item;
     if (AText[i] == '"') {
       item = ReadQuotedText(AText, i);
     } else {
       while (i < AText.size() && !blank(AText[i]) && AText[i] != '&') item += AText[i++];
     }
-    items.push_back(std::move(item));
+    add(std::move(item), begin, i);
     while (i < AText.size() && blank(AText[i])) ++i;
     if (i < AText.size() && AText[i] == '&') {
       ++i;
-      if (i == AText.size()) items.emplace_back();
+      if (i == AText.size()) add(std::string(), i, i);
       while (i < AText.size() && blank(AText[i])) ++i;
     }
   }
   return items;
+}
+
+// Where the value starts in an item that is "p" or "pinCode" (the key's
+// letter case ignored); npos for any other item.
+size_t SecretValueStart(std::string_view AItem) {
+  const size_t eq = AItem.find('=');
+  if (eq == std::string_view::npos) return eq;
+  const std::string_view key = AItem.substr(0, eq);
+  return SameTextAscii(key, "p") || SameTextAscii(key, "pinCode") ? eq + 1 : std::string_view::npos;
 }
 
 // The value of the first item whose key is AKey (ignoring letter case).
@@ -68,15 +88,74 @@ bool FindValue(const std::vector<std::string>& AItems, std::string_view AKey, st
 // True when the raw query item AItem, decoded and split as ParseMeetingUrl
 // reads a query, gives a "p" or "pinCode" value.
 bool UrlItemHoldsSecret(std::string_view AItem) {
-  std::string decoded = DecodeQuery(std::string(AItem));
-  std::erase(decoded, '?');
+  std::string decoded = DecodeQuery(AItem);
   std::vector<std::string> items = QueryItems(decoded);
-  std::string value;
-  const bool secret = FindValue(items, "p", value) || FindValue(items, "pinCode", value);
+  bool secret = false;
+  for (const std::string& item : items) secret = secret || SecretValueStart(item) != std::string::npos;
   NukeString(decoded);
-  NukeString(value);
   for (std::string& item : items) NukeString(item);
   return secret;
+}
+
+// Marks in AHidden the raw bytes of AQuery that the values of "p" and
+// "pinCode" items come from, split and decoded as ParseMeetingUrl reads
+// them: a value ends where the parser ends it.
+void HideParsedSecrets(std::string_view AQuery, std::vector<bool>& AHidden) {
+  std::vector<size_t> origin;
+  std::string decoded = DecodeQuery(AQuery, &origin);
+  std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<std::string> items = QueryItems(decoded, &spans);
+  for (size_t n = 0; n < items.size(); ++n) {
+    auto [begin, end] = spans[n];
+    const bool quoted = begin < end && decoded[begin] == '"';
+    // The key of a secret item holds no quote, so its value starts at the
+    // same place in the written item as in the read one.
+    const size_t value = SecretValueStart(items[n]);
+    if (value == std::string::npos) continue;
+    if (quoted) {
+      size_t closing = 0;
+      while (end - closing > begin + 1 && decoded[end - closing - 1] == '"') ++closing;
+      if (closing % 2 == 1) --end;  // the closing quote stays
+      ++begin;
+    }
+    for (size_t k = begin + value; k < end; ++k) {
+      const size_t last = k + 1 < origin.size() ? origin[k + 1] : AQuery.size();
+      for (size_t r = origin[k]; r < last; ++r) AHidden[r] = true;
+    }
+  }
+  NukeString(decoded);
+  for (std::string& item : items) NukeString(item);
+}
+
+// Marks in AHidden, for each raw item of AQuery cut at "&" (a quoted item
+// running to its closing quote) that reads as a secret, its value; the
+// whole item when its written key is not the secret's. An "&" or blank
+// written escaped inside a secret stays hidden with it.
+void HideRawSecretItems(std::string_view AQuery, std::vector<bool>& AHidden) {
+  size_t i = 0;
+  while (i < AQuery.size()) {
+    const size_t start = i;
+    if (AQuery[i] == '"') {
+      std::string inner = ReadQuotedText(AQuery, i);
+      NukeString(inner);
+    } else {
+      while (i < AQuery.size() && AQuery[i] != '&') ++i;
+    }
+    const std::string_view raw = AQuery.substr(start, i - start);
+    if (UrlItemHoldsSecret(raw)) {
+      const bool quoted = raw[0] == '"';
+      const size_t eq = raw.find('=');
+      std::string key =
+          eq == std::string::npos ? std::string() : DecodeQuery(raw.substr(quoted, eq - quoted));
+      size_t from = 0, to = raw.size();
+      if (SameTextAscii(key, "p") || SameTextAscii(key, "pinCode")) {
+        from = eq + 1;
+        if (quoted && raw.size() > 1 && raw.back() == '"') --to;
+      }
+      for (size_t r = from; r < to; ++r) AHidden[start + r] = true;
+    }
+    if (i < AQuery.size() && AQuery[i] == '&') ++i;
+  }
 }
 
 }  // namespace url_detail
@@ -110,7 +189,6 @@ bool ParseMeetingUrl(const std::string& ALink, TQ3XMeetingUrl& AOut) {
   TIdURI uri(ALink);
   if (!SameTextAscii(uri.Protocol(), "q3x")) return false;
   std::string query = url_detail::DecodeQuery(uri.Params());
-  std::erase(query, '?');
   std::vector<std::string> items = url_detail::QueryItems(query);
   url_detail::FindValue(items, "l", AOut.Login);
   url_detail::FindValue(items, "nickname", AOut.NickName);
@@ -135,35 +213,19 @@ std::string MaskMeetingLinkSecrets(const std::string& ALink) {
   const size_t hash = ALink.find('#', question + 1);
   const std::string_view query = std::string_view(ALink).substr(
       question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1);
+  // Hidden: what the parser reads as a secret value, and the rest of a raw
+  // item that holds one; every other byte is copied unchanged, and each run
+  // of hidden bytes becomes "*****".
+  std::vector<bool> hidden(query.size(), false);
+  url_detail::HideParsedSecrets(query, hidden);
+  url_detail::HideRawSecretItems(query, hidden);
   std::string masked = ALink.substr(0, question + 1);
-  // The raw query is cut at "&" (a quoted item runs to its closing quote);
-  // every byte but a secret item's value is copied unchanged.
-  size_t i = 0;
-  while (i < query.size()) {
-    const size_t start = i;
-    if (query[i] == '"') {
-      std::string inner = ReadQuotedText(query, i);
-      NukeString(inner);
-    } else {
-      while (i < query.size() && query[i] != '&') ++i;
+  for (size_t i = 0; i < query.size(); ++i) {
+    if (!hidden[i]) {
+      masked += query[i];
+    } else if (i == 0 || !hidden[i - 1]) {
+      masked += "*****";
     }
-    const std::string_view raw = query.substr(start, i - start);
-    if (url_detail::UrlItemHoldsSecret(raw)) {
-      const bool quoted = raw[0] == '"';
-      const size_t eq = raw.find('=');
-      std::string key = eq == std::string::npos
-                            ? std::string()
-                            : url_detail::DecodeQuery(std::string(raw.substr(quoted, eq - quoted)));
-      std::erase(key, '?');
-      if (SameTextAscii(key, "p") || SameTextAscii(key, "pinCode"))
-        masked += std::string(raw.substr(0, eq + 1)) + "*****" +
-                  (quoted && raw.size() > 1 && raw.back() == '"' ? "\"" : "");
-      else
-        masked += "*****";
-    } else {
-      masked += raw;
-    }
-    if (i < query.size() && query[i] == '&') masked += query[i++];
   }
   if (hash != std::string::npos) masked += ALink.substr(hash);
   return masked;

@@ -284,7 +284,7 @@ class TXMLRSServersType final : public TXMLViewBase, public IXMLRSServersType {
     if (AIndex >= 0)
       for (xmlNode* c = FNode->children; c; c = c->next)
         if (IsItem(c) && n++ == AIndex) return c;
-    throw EXMLBindingError("List index out of bounds (" + std::to_string(AIndex) + ")");
+    throw EXMLBindingError(ListIndexOutOfBoundsText(AIndex));
   }
   Ptr<IXMLRSServerType> View(xmlNode* AItem) {
     return MakeAs<IXMLRSServerType, TXMLRSServerType>(FDoc, AItem);

@@ -261,6 +261,27 @@ TEST(JoinedClientConfigTest, ConfigXmlExportElsewhereIsCompleteAndSurvivesTheNex
   EXPECT_TRUE(s.Dir.Exists("other/client/Config.xml"));
 }
 
+// Clear passwords read from an old file live in memory only: an export
+// writes none of them.
+TEST(JoinedClientConfigTest, ConfigXmlExportHoldsNoClearPassword) {
+  TStartup s;
+  std::string xml = s.Fixture("Config-2.0.xml");
+  xml.replace(xml.find("version=\"2.0\""), 13, "version=\"2.1\"");
+  xml.replace(xml.find("@PASSWORD1@"), 11, "Zq9-clear-one");
+  xml.replace(xml.find("@PASSWORD2@"), 11, "Xw7-clear-two");
+  s.Dir.Write("Config.xml", xml);
+  Ptr<IQ3XClientConfig> c = s.Start();
+  ASSERT_EQ(c->GetRSServers()->Count(), 2);
+  EXPECT_EQ(static_cast<std::string>(c->GetRSServers()->GetItems(0)->Password()), "Zq9-clear-one");
+  const std::string target = s.Dir.File("export/Config.xml");
+  As<IQ3XClientConfigEx>(c)->SaveConfigXmlAs(target);
+  EXPECT_EQ(test::XmlXPath(target, "count(/Config/RSServers/RSServer)"), "2");
+  const std::string text = ReadWholeFile(target);
+  for (const char* secret : {"Zq9-clear-one", "Xw7-clear-two"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
+  EXPECT_EQ(test::XmlXPath(target, "string(/Config/RSServers/RSServer[1]/Password)"), "");
+}
+
 TEST(JoinedClientConfigTest, ExportsAndImportForOtherClientVersions) {
   TStartup s;
   Ptr<IQ3XClientConfig> c = s.Start();

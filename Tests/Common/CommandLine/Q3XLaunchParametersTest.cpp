@@ -9,6 +9,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Utils/Q3XLogging.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XUrl.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::launch_parameters_test {
@@ -187,6 +188,38 @@ TEST_F(LaunchParametersTest, CommandLineIsLoggedWithTheLinkSecretsMasked) {
   for (const auto& line : log->Lines()) {
     EXPECT_EQ(line.Level, lvDebug);
     EXPECT_EQ(line.Category, "-");
+  }
+}
+
+// Whatever the link reads as its password or PIN, as the meeting link
+// parser reads it, no five characters of it reach the log.
+TEST_F(LaunchParametersTest, NoPieceOfAParsedLinkSecretIsLogged) {
+  const char* links[] = {
+      "q3x://h.example/?%22p=Zq9&Xw7Kp%22&l=bob",
+      "q3x://h.example/?\"p=Zq9&Xw7Kp\"&l=bob",
+      "q3x://h.example/?\"p=Zq9\"\"&Xw7Kp\"&l=bob",
+      "q3x://h.example/?%22p=Zq9Xw%22%22&Xw7Kp%22",
+      "q3x://h.example/?%22p=Zq9Xw7Kp",
+      "q3x://h.example/?l=bob%26p=Zq9Xw7Kp",
+      "q3x://h.example/?l=bob&%3Fp=Zq9%3FXw7Kp",
+      "q3x://h.example/?l=bob&P%3dZq9Xw7Kp&pincode=%3982%3754",
+      "q3x://h.example/?p=Zq9%20Xw7Kp&l=bob",
+      "q3x://h.example/?p=Zq9Xw7Kp#p=frag",
+      "q3x://h.example/?l=bob&p=Zq9Xw7Kp&p=Second1",
+  };
+  for (const char* link : links) {
+    TQ3XMeetingUrl parsed;
+    ParseMeetingUrl(link, parsed);
+    const std::string secrets[] = {static_cast<std::string>(parsed.Password), parsed.PinCode};
+    ASSERT_FALSE(secrets[0].empty() && secrets[1].empty()) << link;
+    TLogCapture log;
+    GetCommandLineParameters({"/opt/vexlo/vexloclient", link});
+    ASSERT_EQ(log->Texts().size(), 2u) << link;
+    for (const std::string& line : log->Texts())
+      for (const std::string& secret : secrets)
+        for (size_t i = 0; i + 5 <= secret.size(); ++i)
+          EXPECT_EQ(line.find(secret.substr(i, 5)), std::string::npos)
+              << "\"" << secret.substr(i, 5) << "\" of " << link << " in " << line;
   }
 }
 

@@ -72,6 +72,24 @@ TEST(BugReportTest, RepeatsAndKnownNoiseAreSuppressed) {
   EXPECT_TRUE(log->Texts().empty());
 }
 
+// Characters, not bytes: reports of non-ASCII text that differ past their
+// 120th byte but within their first 120 characters are two reports.
+TEST(BugReportTest, RepeatsCompareTheFirst120Characters) {
+  std::string e100;
+  for (int i = 0; i < 100; ++i) e100 += "\u00e9";
+  auto r = Make<TQ3XBugReportCommon>();
+  EXPECT_FALSE(r->AbortBugReport(e100 + "a tail"));
+  EXPECT_FALSE(r->AbortBugReport(e100 + "b tail")) << "differs at character 101";
+  // The same 120 characters with different ends: one report.
+  std::string e120 = e100;
+  for (int i = 0; i < 20; ++i) e120 += "\u00e9";
+  test::TLogCapture log;
+  EXPECT_FALSE(r->AbortBugReport(e120 + "1"));
+  EXPECT_TRUE(r->AbortBugReport(e120 + "2"));
+  ASSERT_EQ(log->Texts().size(), 1u);
+  EXPECT_EQ(log->Texts()[0], "skip same bugreport: " + e120);
+}
+
 TEST(BugReportTest, SubjectAndLogReports) {
   const std::regex subject(R"(\[vexlo Linux\] 17\.1\.11(\.\S+)? - \S* pid=(\d+) - )");
   std::smatch m;

@@ -170,6 +170,18 @@ TEST(HtmlLabelTest, ColoursAsText) {
   for (const auto& [text, color] : parsed) EXPECT_EQ(ParseHtmlColor(text), color) << text;
 }
 
+// A Turkish C locale keeps "I" upper case in tolower; colour and tag names
+// fold A..Z in every locale.
+TEST(HtmlLabelTest, NamesFoldTheSameInATurkishLocale) {
+  const std::string old = setlocale(LC_ALL, nullptr);
+  if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  const std::optional<AlphaColor> white = ParseHtmlColor("WHITE");
+  const std::string markup = HtmlToPangoMarkup("<I>x</I>");
+  setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(white, 0xFFFFFFFFu);
+  EXPECT_EQ(markup, HtmlToPangoMarkup("<i>x</i>"));
+}
+
 TEST_F(DrawnControlTest, HtmlLabelAppliesItsRulesAndReportsLinks) {
   auto* label = new HtmlLabel(FForm.get());
   label->setParent(FForm.get());

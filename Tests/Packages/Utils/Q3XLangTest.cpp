@@ -346,4 +346,49 @@ TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
   EXPECT_GT(found, 0);
 }
 
+// Mechanisms that exist once in the program: every other source calls the
+// shared helper instead of writing it again.
+struct TSourceRule {
+  const char* What;
+  std::regex Pattern;
+  std::set<std::string> Allowed;  // paths below Src
+  bool SourcesOnly = false;       // .cpp files only
+};
+
+TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
+  const TSourceRule rules[] = {
+      // Every thread that is waited for is a joinable thread, which pumps
+      // the main thread's queue while the main thread waits.
+      {"a plain thread",
+       std::regex(R"(std::thread\b(?!::))"),
+       {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp"}},
+      {"the demangler", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
+      // Letter case of names and keys folds A..Z in every locale.
+      {"locale-dependent lower-casing", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},
+      // Header comments quote the text; code that raises it is in sources.
+      {"the index error text",
+       std::regex(R"("List index out of bounds)"),
+       {"Packages/Utils/Q3XSysErrors.cpp"},
+       true},
+  };
+  const std::filesystem::path root = VEXLO_SOURCE_DIR "/Src";
+  int scanned = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    ++scanned;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    const std::string relative = entry.path().lexically_relative(root).generic_string();
+    for (const TSourceRule& rule : rules) {
+      if (rule.Allowed.count(relative) || (rule.SourcesOnly && ext != ".cpp")) continue;
+      std::smatch m;
+      EXPECT_FALSE(std::regex_search(source, m, rule.Pattern)) << rule.What << " in " << relative;
+    }
+  }
+  EXPECT_GT(scanned, 100);
+}
+
 }  // namespace q3x::lang_test

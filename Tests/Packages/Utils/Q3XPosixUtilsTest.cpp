@@ -13,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
+
 namespace q3x::posix_utils_test {
 
 const std::string kChild = VEXLO_TEST_CHILD;
@@ -105,6 +108,32 @@ TEST(ProcessRunnerTest, TheChildThatIsNotWaitedForIsReaped) {
   // No child of ours is left behind as a zombie.
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
   std::filesystem::remove(mark);
+}
+
+// A line callback that synchronizes with the main thread, called from a
+// run on the main thread: one line, and more output than a pipe holds on both
+// streams.
+TEST(ProcessRunnerTest, LineCallbacksMaySynchronizeWithTheWaitingMainThread) {
+  ASSERT_TRUE(IsMainThread());
+  struct TCase {
+    std::string Command;
+    std::vector<std::string> Args;
+    int OutLines, ErrLines;
+  };
+  for (const TCase& c :
+       {TCase{"/bin/echo", {"line"}, 1, 0},
+        TCase{"/bin/sh",
+              {"-c", "i=0; while [ $i -lt 20000 ]; do echo out$i; echo err$i >&2; i=$((i+1)); done"},
+              20000,
+              20000}}) {
+    int outCount = 0, errCount = 0;
+    const int rc = TPosixUtils::Run(
+        c.Command, c.Args, [&](const std::string&) { Synchronize([&] { ++outCount; }); },
+        [&](const std::string&) { Synchronize([&] { ++errCount; }); });
+    EXPECT_EQ(rc, 0) << c.Command;
+    EXPECT_EQ(outCount, c.OutLines) << c.Command;
+    EXPECT_EQ(errCount, c.ErrLines) << c.Command;
+  }
 }
 
 // Whether this machine lets a child ask to be traced by its parent.

@@ -354,7 +354,9 @@ void TQ3XClientConfig::WriteConfigXml(const std::string& APath) {
     item->SetIsPublic(entry->IsPublic());
     item->SetAddress(entry->Address());
     item->SetLogin(entry->Login());
-    item->SetPassword(static_cast<std::string>(entry->Password()));
+    // Only a keyring reference goes to a file: a clear password read from an
+    // old file or refused by the keyring stays in memory.
+    item->SetPassword(static_cast<std::string>(KeyringReferenceOrEmpty(entry->Password())));
   }
   servers->SetUsePublicServer(FRSServers->GetUsePublicServer());
   servers->SetRememberMe(FRememberMe);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XLogging.h"
 
 namespace q3x::ui {
@@ -118,9 +119,8 @@ template <size_t N>
 std::string_view SvgSpelling(std::string_view AName, const std::string_view (&ATable)[N]) {
   for (std::string_view name : ATable)
     if (name.size() == AName.size() &&
-        std::equal(name.begin(), name.end(), AName.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
+        std::equal(name.begin(), name.end(), AName.begin(),
+                   [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
       return name;
   return AName;
 }
@@ -187,8 +187,7 @@ std::string StyleDeclaration(const std::string& AStyle, const std::string& AName
       };
       trim(name);
       trim(value);
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      name = AsciiLowerCopy(name);
       if (name == AName) return value;
     }
     start = end + 1;
@@ -201,8 +200,7 @@ std::string StyleDeclaration(const std::string& AStyle, const std::string& AName
 std::optional<AlphaColor> ParseCssColor(const std::string& AText) {
   std::string t;
   for (char c : AText)
-    if (!std::isspace(static_cast<unsigned char>(c)))
-      t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c))) t += AsciiLower(c);
   if (t == "transparent") return AlphaColor{0};
   if (!t.empty() && t[0] == '#') {
     const std::string hex = t.substr(1);

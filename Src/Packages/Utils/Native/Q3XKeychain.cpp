@@ -39,7 +39,7 @@ extern "C" int32_t QztKeychainWrite(const char* ALogin, const char* APassword) {
   secret_password_store_sync(q3x::keychain_detail::PasswordSchema(), SECRET_COLLECTION_DEFAULT, ALogin,
                              APassword, nullptr, &error, "login", ALogin, nullptr);
   if (!error) return 0;
-  std::fprintf(stderr, "QztKeychainWrite: can not store password for login %s: error: %s", ALogin,
+  std::fprintf(stderr, "QztKeychainWrite: can not store password for login %s: error: %s\n", ALogin,
                error->message);
   g_error_free(error);
   return -1;

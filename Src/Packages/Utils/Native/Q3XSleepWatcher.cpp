@@ -9,10 +9,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x::sleep_watcher_detail {
 
@@ -29,7 +29,7 @@ struct TSleepWatcher {
   std::atomic<TSleepWatcherCallback> Callback{nullptr};
   TSleepWatcherLink Link;
   std::shared_ptr<std::atomic<bool>> Stopping;  // the current thread's stop flag
-  std::thread Thread;                           // joinable while the watcher runs
+  TQ3XJoinableThread Thread;                    // joinable while the watcher runs
 };
 
 TSleepWatcher& Watcher() {
@@ -74,7 +74,7 @@ extern "C" int32_t SleepWatcherStart(TSleepWatcherCallback ACallback) {
   using namespace q3x::sleep_watcher_detail;
   TSleepWatcher& w = Watcher();
   std::lock_guard g(w.Lock);
-  if (w.Thread.joinable()) return 3;
+  if (w.Thread.Joinable()) return 3;
   w.Callback.store(ACallback);
   TSleepWatcherLink& l = w.Link;
 
@@ -120,7 +120,7 @@ extern "C" int32_t SleepWatcherStart(TSleepWatcherCallback ACallback) {
   // (a flag rather than a main loop's quit, which a loop that has not started
   // running yet would miss).
   w.Stopping = std::make_shared<std::atomic<bool>>(false);
-  w.Thread = std::thread([stopping = w.Stopping, context = l.Context] {
+  w.Thread = q3x::TQ3XJoinableThread([stopping = w.Stopping, context = l.Context] {
     g_main_context_push_thread_default(context);
     while (!stopping->load()) g_main_context_iteration(context, TRUE);
     g_main_context_pop_thread_default(context);
@@ -131,18 +131,18 @@ extern "C" int32_t SleepWatcherStart(TSleepWatcherCallback ACallback) {
 extern "C" void SleepWatcherStop(void) {
   using namespace q3x::sleep_watcher_detail;
   TSleepWatcher& w = Watcher();
-  std::thread thread;
+  q3x::TQ3XJoinableThread thread;
   TSleepWatcherLink link;
   {
     std::lock_guard g(w.Lock);
-    if (!w.Thread.joinable()) return;
+    if (!w.Thread.Joinable()) return;
     w.Callback.store(nullptr);
     w.Stopping->store(true);
     g_main_context_wakeup(w.Link.Context);
-    if (w.Thread.get_id() == std::this_thread::get_id()) {
+    if (w.Thread.IsCurrent()) {
       // Stopped from its own callback: the thread ends after this dispatch;
       // what it still uses is left to it (not reused by a later start).
-      w.Thread.detach();
+      w.Thread.Detach();
       w.Link = {};
       return;
     }
@@ -152,6 +152,6 @@ extern "C" void SleepWatcherStop(void) {
     thread = std::move(w.Thread);
     link = std::exchange(w.Link, {});
   }
-  thread.join();
+  thread.Join();
   ReleaseLink(link);
 }

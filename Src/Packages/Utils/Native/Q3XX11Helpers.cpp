@@ -322,7 +322,10 @@ extern "C" int32_t qzt_get_monitor_screenshot(void* ABuffer, int32_t AMonitor, i
   xh::THelperScope trap(false);  // its last request (the pointer image) has a reply
   if (!trap) return -1;
   int32_t ox = 0, oy = 0, mw = 0, mh = 0;
-  if (AMonitor != 0 && xh::MonitorRectLocked(-(AMonitor + 1), &ox, &oy, &mw, &mh) != 0) return -1;
+  // Monitor n is |AMonitor| - 1, whichever its sign (written so that the
+  // most negative number cannot overflow).
+  const int32_t index = AMonitor < 0 ? -(AMonitor + 1) : AMonitor - 1;
+  if (AMonitor != 0 && xh::MonitorRectLocked(index, &ox, &oy, &mw, &mh) != 0) return -1;
   if (AWidth == 0 || AHeight == 0) return 0;
   // The part of the asked area that lies on the screen; the rest stays
   // transparent black.

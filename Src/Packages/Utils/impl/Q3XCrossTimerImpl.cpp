@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "Packages/Utils/Q3XClock.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -25,7 +24,9 @@ class TQ3XCrossTimerThread {
 
   static std::shared_ptr<TQ3XCrossTimerThread> Create(TQ3XCrossTimer* ATimer, uint32_t AInterval) {
     auto state = std::make_shared<TQ3XCrossTimerThread>(ATimer, AInterval);
-    std::thread([state] { state->Execute(); }).detach();
+    // Nobody waits for a period: Abort only lets it go, and the thread ends
+    // by itself after its current wait or tick, so it runs detached.
+    TQ3XJoinableThread([state] { state->Execute(); }).Detach();
     return state;
   }
 

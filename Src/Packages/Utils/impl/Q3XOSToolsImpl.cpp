@@ -16,8 +16,10 @@ namespace os_tools_detail {
 
 // Guards the observer list together with the watcher's start and stop, so
 // that counting the observers and starting or stopping the watcher is one
-// step, and the cached tools.
-std::mutex GOSToolsLock;
+// step, and the cached tools. Stopping the watcher on the main thread runs
+// queued entries while it waits for the watcher's thread; an entry that tells
+// the observers or registers one takes the lock again on the same thread.
+std::recursive_mutex GOSToolsLock;
 Ptr<IQ3XObserverList> GSysObservers;
 Ptr<IQ3XOSTools> GOSTools;
 

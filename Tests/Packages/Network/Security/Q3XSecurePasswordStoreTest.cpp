@@ -203,4 +203,22 @@ TEST(KeyringRefusalTest, RefusedPasswordIsKeptInMemoryOnly) {
   EXPECT_EQ(text.find("Password"), std::string::npos) << text;
 }
 
+// Without a secret service on the bus the write is refused, and its message
+// on the standard error stream is a whole line.
+TEST(KeychainTest, ARefusedWriteReportsOneWholeLine) {
+  test::TServiceFreeBus bus;
+  ASSERT_FALSE(bus.Address().empty());
+  const std::optional<std::string> answer = test::RunOnSessionBus(bus.Address(), [] {
+    testing::internal::CaptureStderr();
+    const int32_t rc = QztKeychainWrite("bob", "pw");
+    const std::string err = testing::internal::GetCapturedStderr();
+    return std::to_string(rc) + "|" + err;
+  });
+  ASSERT_TRUE(answer);
+  const std::string head = "-1|QztKeychainWrite: can not store password for login bob: error: ";
+  EXPECT_EQ(answer->substr(0, head.size()), head) << *answer;
+  EXPECT_TRUE(answer->ends_with("\n")) << *answer;
+  EXPECT_EQ(answer->find('\n'), answer->size() - 1) << *answer;
+}
+
 }  // namespace q3x::secure_password_store_test

@@ -46,6 +46,16 @@ TEST(SvgViewTextTest, SvgNamesGetTheirSpellingBack) {
             "class=\"viewbox\"><use xlink:href=\"#a\"></use></svg>");
 }
 
+// A Turkish C locale keeps "I" upper case in tolower; names fold A..Z in
+// every locale.
+TEST(SvgViewTextTest, NamesFoldTheSameInATurkishLocale) {
+  const std::string old = setlocale(LC_ALL, nullptr);
+  if (!setlocale(LC_ALL, "tr_TR.UTF-8")) GTEST_SKIP() << "tr_TR.UTF-8 is not installed";
+  const std::string source = ui::SvgSourceFromHtml("<svg VIEWBOX=\"0 0 2 2\"></svg>");
+  setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(source, ui::SvgSourceFromHtml("<svg viewbox=\"0 0 2 2\"></svg>"));
+}
+
 TEST(SvgViewTextTest, WhichDocumentsAreSvgOnly) {
   const struct {
     const char* html;

@@ -129,9 +129,15 @@ TEST_F(X11HelpersTest, MonitorGeometryAndUnknownMonitors) {
   std::vector<uint8_t> picture(64 * 64 * 4, 0xAB);
   EXPECT_EQ(qzt_get_monitor_screenshot(picture.data(), -1, 64, 64), 0);
   EXPECT_EQ(picture[3], 0xFF);
-  std::vector<uint8_t> untouched(64 * 64 * 4, 0xAB);
-  EXPECT_EQ(qzt_get_monitor_screenshot(untouched.data(), -2, 64, 64), -1);
-  EXPECT_EQ(untouched, std::vector<uint8_t>(64 * 64 * 4, 0xAB));
+  // A positive number names the same monitor as its negative.
+  std::vector<uint8_t> positive(64 * 64 * 4, 0xCD);
+  EXPECT_EQ(qzt_get_monitor_screenshot(positive.data(), 1, 64, 64), 0);
+  EXPECT_EQ(positive, picture);
+  for (int32_t unknown : {-2, 2}) {
+    std::vector<uint8_t> untouched(64 * 64 * 4, 0xAB);
+    EXPECT_EQ(qzt_get_monitor_screenshot(untouched.data(), unknown, 64, 64), -1) << unknown;
+    EXPECT_EQ(untouched, std::vector<uint8_t>(64 * 64 * 4, 0xAB)) << unknown;
+  }
   // An area reaching past the screen's edge: the part off the screen is empty.
   std::vector<uint8_t> wide(1930u * 4u * 4u, 0xAB);
   EXPECT_EQ(qzt_get_monitor_screenshot(wide.data(), 0, 1930, 4), 0);
