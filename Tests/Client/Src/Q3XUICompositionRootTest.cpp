@@ -506,6 +506,37 @@ TEST_F(UICompositionRootProgramTest, TheAutostartEntryStartsTheRunningProgram) {
   std::filesystem::remove_all(copy.parent_path());
 }
 
+// Under a window manager without a task bar and with no status-notifier
+// watcher on the session bus, nothing could bring a hidden or minimised
+// window back: the window manager's close request quits in order.
+TEST_F(UICompositionRootProgramTest, WithoutATrayHostClosingTheWindowQuitsInOrder) {
+  ASSERT_TRUE(FXvfb.StartWindowManager());
+  test::TPrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty());
+  std::vector<std::string> env = Env();
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
+  env.push_back("NO_AT_BRIDGE=1");
+  test::TPipedChild program;
+  ASSERT_TRUE(program.Start({VEXLO_CLIENT_PROGRAM, "/debug"}, env));
+  // Shown, and the tray icon made (the last step of the start-up).
+  ASSERT_TRUE(program.WaitUntil(
+      [&] {
+        return ShownMainWindow(FXvfb.Display()).Mapped &&
+               program.OutText.find("StartVersionRefresh") != std::string::npos;
+      },
+      180000))
+      << program.OutText << program.ErrText;
+  ASSERT_TRUE(
+      program.WaitUntil([&] { return test::RequestWindowClose(FXvfb.Display(), kMainTitle); }, 60000));
+  int status = 0;
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Child.WaitFor(0, status); }, 120000))
+      << "still running after the close" << program.OutText;
+  program.ReadToEnd(10000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrText;
+  EXPECT_NE(program.OutText.find("/procedure TQ3XApplicationTerminator.Terminate"), std::string::npos)
+      << program.OutText;
+}
+
 TEST_F(UICompositionRootProgramTest, WithoutTheStyleFileTheStartFailsWithOneLine) {
   // The program's own folder with a resource folder without the style file.
   const std::filesystem::path copy = ProgramCopy("no-style-" + std::to_string(getpid()), "FMXStyle");
