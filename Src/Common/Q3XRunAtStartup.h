@@ -1,6 +1,8 @@
 // Starting the client at login: a desktop entry in the user's autostart
-// folder (~/.config/autostart/vexlo-vexloclient.desktop), a byte copy of the
-// template shipped in Res. The first interactive start registers it once and
+// folder (~/.config/autostart/vexlo-vexloclient.desktop), the template
+// shipped in Res with the program of its Exec key made the running program
+// (wherever it was built or installed). The first interactive start
+// registers it once and
 // leaves the marker "run-at-startup-defined" in the configuration folder;
 // later starts only refresh an entry that the user kept.
 #pragma once
@@ -18,8 +20,9 @@ inline constexpr char kRunAtStartupDefinedName[] = "run-at-startup-defined";
 
 struct IQ3XRunAtStartupRegistrar : virtual IInterface {
   Q3X_INTERFACE(IQ3XRunAtStartupRegistrar, IInterface, "{91C4E7B2-0D5A-4F38-B6E1-2A7F3C9D8E05}")
-  // Copies the template over the entry (the autostart folder created, one
-  // level); errors are logged, never raised.
+  // Writes the template over the entry, its Exec naming the running
+  // program (the autostart folder created, one level); errors are logged,
+  // never raised.
   virtual void RegisterCurrentProgram() = 0;
   // Deletes the entry; a missing entry is no error.
   virtual void UnregisterCurrentProgram() = 0;
@@ -42,6 +45,16 @@ class TQ3XRunAtStartupRegistrar : public TInterfacedObject, public IQ3XRunAtStar
   std::string FLaunchAtLoginDirPath;
   Ptr<TQ3XFileSystem> FFileSystem;
 };
+
+// AArgument as one argument of a desktop entry's Exec value: quoted when it
+// holds a reserved character ('"' '`' '$' '\\' escaped inside the quotes),
+// '%' doubled, then escaped as a string value (backslash, newline, tab,
+// carriage return).
+std::string DesktopExecArgument(const std::string& AArgument);
+// ATemplate (a desktop entry file) with the program of the Exec key of its
+// "[Desktop Entry]" group replaced by AProgram; the arguments after it and
+// every other byte are kept. Without such a key ATemplate is returned.
+std::string DesktopEntryWithProgram(const std::string& ATemplate, const std::string& AProgram);
 
 // "/silent" or "/SubProcess" among AArguments (the arguments after the
 // program path), compared as the launch parameters compare switches: a

@@ -7,7 +7,9 @@
 // at 0 until its first reference is taken (an object never referenced stays
 // alive). The top bit (0x80000000) marks an object under destruction, so a
 // release during its destruction does not destroy it again. The count is
-// the only owner: an owner given to the constructor does not destroy it.
+// the only owner: an owner given to the constructor does not destroy it, and
+// a parent going first while the object is still referenced only takes it
+// out of the tree.
 #pragma once
 
 #include <atomic>
@@ -100,6 +102,7 @@ class TQ3XInterfacedUIObject : public Base, public virtual IInterface {
   }
 
  protected:
+  bool heldByReferences() const override { return RefCount() != 0; }
   // What Create does once the constructors are done.
   virtual void AfterConstruction() { FRefCount.fetch_sub(1); }
   // Runs before the destructors, with the whole object.

@@ -13,6 +13,7 @@
 #include "Packages/Utils/Q3XClock.h"
 #include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Support/Q3XDesktopEntryReader.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -148,8 +149,18 @@ class RunAtStartupTest : public testing::Test {
 };
 
 TEST_F(RunAtStartupTest, FirstStartRegistersOnceAndLaterStartsOnlyRefresh) {
-  const std::string shipped = ReadFile(Template());
+  // The template with the running program (here the test program, whose
+  // path needs no quoting) in place of its Exec's program.
+  const std::string template_ = ReadFile(Template());
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  const size_t exec = template_.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos);
+  const size_t from = exec + 6;
+  const std::string shipped =
+      template_.substr(0, from) + program + template_.substr(template_.find(' ', from));
   ASSERT_NE(shipped.find("[Desktop Entry]"), std::string::npos);
+  EXPECT_EQ(test::ExecArguments(test::ExecValue(shipped)),
+            (std::vector<std::string>{program, "/StartHidden"}));
   TLogCapture log;
 
   InitRunAtStartup({});
@@ -172,6 +183,45 @@ TEST_F(RunAtStartupTest, FirstStartRegistersOnceAndLaterStartsOnlyRefresh) {
   InitRunAtStartup({});
   EXPECT_FALSE(fs::exists(Entry()));
   EXPECT_TRUE(log->Lines().empty());
+}
+
+// The Exec value names the program as the desktop-entry format reads it
+// back: quoted where a reserved character needs it, '"' '`' '$' '\\' escaped
+// in the quotes, '%' doubled, and the string escapes on top (a literal
+// backslash is four). Only the program changes.
+TEST(DesktopEntryProgramTest, ExecNamesTheProgramQuotedAsTheFormatSays) {
+  const std::string template_ =
+      "[Desktop Entry]\nType=Application\nExec=/usr/local/lib/vexloclient/vexloclient /StartHidden\n"
+      "Terminal=false\n[Desktop Action Other]\nExec=other\n";
+  struct TCase {
+    std::string program;
+    std::string line;  // the Exec line written, when it is checked
+  } cases[] = {
+      {"/opt/vexlo/vexloclient", "Exec=/opt/vexlo/vexloclient /StartHidden"},
+      {"/home/a b/vexloclient", "Exec=\"/home/a b/vexloclient\" /StartHidden"},
+      {"/t/a\\b", "Exec=\"/t/a\\\\\\\\b\" /StartHidden"},
+      {"/t/100%/v", "Exec=/t/100%%/v /StartHidden"},
+      {"/t/$HOME `id` \"q\" 'x' ~ | & ; * ? # ( ) < >/v", ""},
+      {"/t/new\nline\ttab\rcr/v", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    const std::string entry = DesktopEntryWithProgram(template_, c.program);
+    EXPECT_EQ(test::ExecArguments(test::ExecValue(entry)),
+              (std::vector<std::string>{c.program, "/StartHidden"}));
+    const std::string line = "Exec=" + test::ExecValue(entry);
+    if (!c.line.empty()) {
+      EXPECT_EQ(line, c.line);
+    }
+    // One line, and everything around it kept.
+    EXPECT_EQ(entry.find('\n', entry.find("Exec=")) - entry.find("Exec="), line.size());
+    EXPECT_EQ(entry.substr(0, entry.find("Exec=")), "[Desktop Entry]\nType=Application\n");
+    EXPECT_TRUE(entry.ends_with("\nTerminal=false\n[Desktop Action Other]\nExec=other\n"));
+  }
+  // A quoted program in the template is replaced whole; no Exec, no change.
+  EXPECT_EQ(DesktopEntryWithProgram("[Desktop Entry]\nExec=\"/old \\\\\"path\" /StartHidden\n", "/new"),
+            "[Desktop Entry]\nExec=/new /StartHidden\n");
+  EXPECT_EQ(DesktopEntryWithProgram("[Desktop Entry]\nName=x\n", "/new"), "[Desktop Entry]\nName=x\n");
 }
 
 TEST_F(RunAtStartupTest, HeadlessAndSubProcessRunsWriteNothing) {

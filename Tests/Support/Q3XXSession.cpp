@@ -110,6 +110,40 @@ bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int
   return saved;
 }
 
+bool RequestWindowClose(const std::string& ADisplay, const std::string& ATitle) {
+  Display* display = XOpenDisplay(ADisplay.c_str());
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                     XA_WINDOW, &type, &format, &items, &after, &data);
+  bool sent = false;
+  const auto* clients = reinterpret_cast<const Window*>(data);
+  for (unsigned long i = 0; data && i < items && !sent; ++i) {
+    char* name = nullptr;
+    if (!XFetchName(display, clients[i], &name) || !name) continue;
+    const bool match = ATitle == name;
+    XFree(name);
+    if (!match) continue;
+    // What a pager or task bar sends (source indication 2).
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = clients[i];
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;
+    sent = XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+  }
+  if (data) XFree(data);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
+}
+
 }  // namespace q3x::test
 
 #include "Packages/Utils/Native/Q3XXlibMacrosEnd.h"

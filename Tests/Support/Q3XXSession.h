@@ -78,4 +78,9 @@ inline TGtkSession& GtkSession() {
 bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int AHeight,
                     const std::string& APath);
 
+// Asks the window manager of ADisplay, as a task bar does, to close the
+// managed window titled ATitle (it sends the window its delete request).
+// False when no such window is managed.
+bool RequestWindowClose(const std::string& ADisplay, const std::string& ATitle);
+
 }  // namespace q3x::test

@@ -167,24 +167,28 @@ TEST_F(InterfacedFrameTest, EndOffTheMainThreadDestroysOnTheMainThread) {
 
 // The count alone owns a frame made with an owner: the owner going first
 // neither destroys a referenced frame nor leaves a queued destruction to run
-// on freed memory; a parent destroying it as a child makes the queued
-// destruction a no-op.
+// on freed memory. A parent (a control or a window) going first takes a
+// referenced frame out of the tree, and its last release destroys it; an
+// unreferenced one goes with the parent and its queued destruction is a no-op.
 TEST_F(InterfacedFrameTest, OwnerAndParentGoingFirst) {
   struct TCase {
     const char* name;
     bool placeUnderOwner;
+    bool ownerIsForm;
     bool releaseOnPool;
     int destroyedWithOwner;
   } cases[] = {
-      {"held, owner deleted", false, false, 0},
-      {"released on a pool thread, owner deleted", false, true, 0},
-      {"placed under the owner, released on a pool thread", true, true, 1},
+      {"held, owner deleted", false, false, false, 0},
+      {"released on a pool thread, owner deleted", false, false, true, 0},
+      {"placed under the owner, released on a pool thread", true, false, true, 1},
+      {"placed under the owner, held", true, false, false, 0},
+      {"placed on a window, held", true, true, false, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     test::TLogCapture capture;
     TProbe probe;
-    auto* owner = new ui::Control();
+    ui::Object* owner = c.ownerIsForm ? static_cast<ui::Object*>(new ui::Form()) : new ui::Control();
     TProbeFrame* frame = TInterfacedFrame::Create<TProbeFrame>(probe, owner);
     EXPECT_TRUE(owner->components().empty());
     if (c.placeUnderOwner) frame->setParent(owner);
@@ -197,11 +201,14 @@ TEST_F(InterfacedFrameTest, OwnerAndParentGoingFirst) {
     EXPECT_EQ(probe.destroyed, c.destroyedWithOwner);
     if (!c.releaseOnPool) {
       EXPECT_EQ(frame->RefCount(), 1);
+      EXPECT_EQ(frame->parent(), nullptr);
       ref.reset();
     }
     ProcessMainThreadQueue();
     EXPECT_EQ(probe.destroyed, 1);
     EXPECT_TRUE(probe.onMainThread);
+    for (const test::TLoggedLine& l : capture->Lines())
+      EXPECT_EQ(l.Text.find("freed while referenced"), std::string::npos) << l.Text;
   }
 }
 

@@ -2,13 +2,15 @@
 // launcher form is created, and the UI main loop runs. 1 ms after the loop
 // starts, the launcher builds the application context and the user
 // interface; once the loop has ended, destroying the launcher tears them
-// down again, before the units stop.
+// down again, before the units stop. SIGTERM and SIGINT are caught until
+// that teardown is done.
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Client/Src/Q3XClientLauncher.h"
+#include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XRunAtStartup.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -18,6 +20,9 @@
 
 int main(int argc, char** argv) {
   std::unique_ptr<q3x::TVexloClientLauncherForm> launcher;
+  // SIGTERM and SIGINT from the first instant on: a request during the
+  // start-up waits for the terminator, so the teardown still runs.
+  q3x::CatchTerminationSignals();
   try {
     // 1.-2. The units (the heap trim among them) and the client's container
     // bindings.
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
   // 11. The UI main loop; then the launcher's teardown and the units'.
   q3x::ui::App::run();
   launcher.reset();
+  q3x::ReleaseTerminationSignals();
   q3x::FinalizeHeapTrim();
   q3x::FoundationFinalize();
   return 0;

@@ -19,7 +19,15 @@ void Object::destroyContents() {
   auto handlers = std::move(FDestroyedHandlers);
   FDestroyedHandlers.clear();
   for (auto& h : handlers) RunAsMainThreadEntry([&] { h.second(this); });
-  while (!FChildren.empty()) delete FChildren.back();
+  // A child whose life follows its reference count and that is still
+  // referenced leaves the tree instead: its last release destroys it.
+  while (!FChildren.empty()) {
+    Object* child = FChildren.back();
+    if (child->heldByReferences())
+      child->setParent(nullptr);
+    else
+      delete child;
+  }
   while (!FComponents.empty()) delete FComponents.back();
 }
 
@@ -108,6 +116,7 @@ Object* Object::findByName(const std::string& AName) const {
   return nullptr;
 }
 
+bool Object::heldByReferences() const { return false; }
 void Object::childAdded(Object*) {}
 void Object::childRemoved(Object*) {}
 void Object::parentChanging(Object*) {}

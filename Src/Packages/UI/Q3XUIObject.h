@@ -2,7 +2,9 @@
 // with their parent, an owner with the components it owns, a signal when the
 // object is destroyed, weak references and an interface tag.
 //
-// Destroying an object destroys its children and its owned components first.
+// Destroying an object destroys its children and its owned components first;
+// a child whose life follows its references and that is still referenced
+// only leaves the tree.
 // Objects are created and destroyed on the main thread; Object::Release
 // destroys one from any thread (off the main thread it is queued there).
 #pragma once
@@ -92,6 +94,9 @@ class Object : public TObject {
   std::shared_ptr<object_detail::Life> life() const { return FLife; }
 
  protected:
+  // True when the object's life follows its reference count and something
+  // still refers to it: its parent then unparents it instead of destroying it.
+  virtual bool heldByReferences() const;
   // A child joined or left (AChild's parent is already set / cleared).
   virtual void childAdded(Object* AChild);
   virtual void childRemoved(Object* AChild);

@@ -122,7 +122,7 @@ struct TGatewayCase {
 
 void PrintTo(const TGatewayCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
-class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
+class GatewayProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     if (FXvfb.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -337,6 +337,8 @@ class GatewayEndToEndTest : public testing::TestWithParam<TGatewayCase> {
   Ptr<IQ3XVideoBusReader> FReader;
 };
 
+class GatewayEndToEndTest : public GatewayProgramTest, public testing::WithParamInterface<TGatewayCase> {};
+
 TEST_P(GatewayEndToEndTest, RunsFromStandardInputWithQuietOutputAndEndsOnSigterm) {
   const TGatewayCase& c = GetParam();
   const std::string server = "q3x://127.0.0.1:" + std::to_string(FServer.Port()) + "/meet/";
@@ -352,6 +354,28 @@ TEST_P(GatewayEndToEndTest, RunsFromStandardInputWithQuietOutputAndEndsOnSigterm
   ExpectOrderlyEndOnSigterm(busOpened);
   // Everything the program wrote, flushed at its end.
   EXPECT_EQ(Out(), "") << ErrTail();
+}
+
+// SIGTERM the moment the bus object appears, while the program is still
+// building its window: the start-up completes, the teardown runs in order
+// (exit code 0) and the object is gone. Three runs in a row, as the moment
+// varies from run to run.
+TEST_F(GatewayProgramTest, SigtermDuringStartUpEndsInOrderAndRemovesTheBus) {
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    ASSERT_TRUE(Start({VEXLO_CLIENT_PROGRAM, "/silent", "VideoBusID=" + FBusId}));
+    const std::string path = test::ShmPath(FBusId);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    bool appeared = false;
+    while (!(appeared = std::filesystem::exists(path)) && Clock::now() < deadline && Alive())
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_TRUE(appeared) << "no bus object" << ErrTail();
+    ExpectOrderlyEndOnSigterm(true);
+    EXPECT_EQ(Out(), "") << ErrTail();
+    close(FIn);
+    FIn = -1;
+    shm_unlink(FBusId.c_str());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayEndToEndTest,

@@ -89,10 +89,12 @@ class TPlainView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
   ui::Rectangle* FRect;
 };
 
+// Counts the quits asked for; ends nothing.
 class TNoTerminator : public TInterfacedObject, public IQ3XApplicationTerminator {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XApplicationTerminator)
-  void Terminate() override {}
+  void Terminate() override { ++Terminations; }
+  int Terminations = 0;
 };
 
 // What the bus carried on one channel.
@@ -358,7 +360,7 @@ TEST_F(MainWindowTest, FinalizeOfTheFactoryWritesTheWindowSection) {
   Make<TQ3XWindowedStageFactory>(Ptr<IQ3XGenericSceneFactory>(Registry))->Finalize();
 }
 
-TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheIcon) {
+TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesWhileATrayShowsTheIconElseQuits) {
   TQ3XClientWindowedFmxStageViewer* w = MakeMainWindow(800, 600, true);
   auto manager = Make<TQ3XMainFormManager>();
   w->SetMainFormManager(manager);
@@ -410,7 +412,8 @@ TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheI
   test::TChildProcess watcher, host;
   ASSERT_TRUE(watcher.Start({"status-notifier-watcher"}));
   drv::Pump(500);
-  Context->AddContextObject("applicationTerminator", IInterfacePtr(Make<TNoTerminator>()));
+  auto terminator = Make<TNoTerminator>();
+  Context->AddContextObject("applicationTerminator", IInterfacePtr(terminator));
   Ptr<IQ3XTrayIcon> icon = CreateClientTrayIcon(Context, Make<TQ3XFormDisplayer>(w), manager, false);
   Ptr<IQ3XTrayIconController> controller = As<IQ3XTrayIconController>(IInterfacePtr(Ptr<IQ3XStageView>(w)));
   controller->SetTrayIcon(icon);
@@ -421,7 +424,11 @@ TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheI
   openScenes();
   closeByWindowManager();
   checkScenes();
-  EXPECT_TRUE(drv::PumpUntil(minimized)) << "no host: minimised";
+  // No host: nothing could bring the window back, so the close quits in
+  // order through the icon's exit entry.
+  EXPECT_TRUE(drv::PumpUntil([&] { return terminator->Terminations == 1; })) << "no host: quit";
+  EXPECT_FALSE(minimized());
+  EXPECT_TRUE(w->visible());
   ASSERT_TRUE(restore());
 
   ASSERT_TRUE(host.Start({"gtk-sni-tray-standalone"}, {"GDK_BACKEND=x11", "NO_AT_BRIDGE=1"}));
@@ -438,7 +445,7 @@ TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesOnlyWhileATrayShowsTheI
   ASSERT_TRUE(drv::PumpUntil([&] { return !shown->IconShownByHost(); }, 20000));
   ASSERT_TRUE(restore());
   w->Close();
-  EXPECT_TRUE(drv::PumpUntil(minimized)) << "the host went: minimised again";
+  EXPECT_TRUE(drv::PumpUntil([&] { return terminator->Terminations == 2; })) << "the host went: quit again";
   EXPECT_TRUE(w->visible());
   controller->SetTrayIcon(nullptr);
   shown.reset();

@@ -20,6 +20,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XDesktopEntryReader.h"
 #include "Support/Q3XPipedChild.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
@@ -304,6 +305,22 @@ class UICompositionRootProgramTest : public testing::Test {
         },
         180000);
   }
+  // A program folder of its own in the build folder: the program
+  // hard-linked beside the build's one and the resource folder's entries
+  // linked (without AMissing when it is given).
+  static std::filesystem::path ProgramCopy(const std::string& AFolder, const std::string& AMissing = {}) {
+    const std::filesystem::path build = std::filesystem::path(VEXLO_CLIENT_PROGRAM).parent_path();
+    const std::filesystem::path dir = build / AFolder;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Res");
+    std::error_code ec;
+    std::filesystem::create_hard_link(VEXLO_CLIENT_PROGRAM, dir / "vexloclient", ec);
+    if (ec) return {};
+    for (const auto& entry : std::filesystem::directory_iterator(build / "Res"))
+      if (entry.path().filename() != AMissing)
+        std::filesystem::create_symlink(entry.path(), dir / "Res" / entry.path().filename());
+    return dir / "vexloclient";
+  }
   // SIGTERM, then the exit code once the process has ended.
   static int Terminate(test::TPipedChild& AProgram) {
     kill(AProgram.Child.Pid(), SIGTERM);
@@ -458,22 +475,76 @@ TEST_F(UICompositionRootProgramTest, ASubProcessLeavesTheAutostartEntryAloneAtEx
   EXPECT_FALSE(std::filesystem::exists(AutostartEntry()));
 }
 
+// The autostart entry starts the program that wrote it, wherever that is:
+// a folder whose name needs the desktop-entry quoting (a blank, '$', '%',
+// '"', a backslash).
+TEST_F(UICompositionRootProgramTest, TheAutostartEntryStartsTheRunningProgram) {
+  const std::filesystem::path copy = ProgramCopy("autostart $HOME \"100%\" \\ " + std::to_string(getpid()));
+  ASSERT_FALSE(copy.empty());
+  const auto expectEntryNamesTheProgram = [&] {
+    const std::vector<std::string> exec =
+        test::ExecArguments(test::ExecValue(test::ReadDesktopEntry(AutostartEntry())));
+    ASSERT_EQ(exec.size(), 2u) << test::ReadDesktopEntry(AutostartEntry());
+    EXPECT_EQ(access(exec[0].c_str(), X_OK), 0) << exec[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(exec[0])) << exec[0];
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(exec[0], copy, ec)) << exec[0];
+    EXPECT_EQ(exec[0], copy.string());
+    EXPECT_EQ(exec[1], "/StartHidden");
+  };
+  test::TPipedChild program;
+  TWindowInfo window;
+  ASSERT_TRUE(StartShown(program, {}, window, copy.string())) << program.OutText << program.ErrText;
+  ASSERT_TRUE(std::filesystem::exists(AutostartEntry()));
+  expectEntryNamesTheProgram();
+  // The exit writes it again, the same way.
+  std::filesystem::remove(AutostartEntry());
+  std::ofstream(AutostartEntry())
+      << "[Desktop Entry]\nExec=/usr/local/lib/vexloclient/vexloclient /StartHidden\n";
+  EXPECT_EQ(Terminate(program), 0) << program.ErrText;
+  expectEntryNamesTheProgram();
+  std::filesystem::remove_all(copy.parent_path());
+}
+
+// Under a window manager without a task bar and with no status-notifier
+// watcher on the session bus, nothing could bring a hidden or minimised
+// window back: the window manager's close request quits in order.
+TEST_F(UICompositionRootProgramTest, WithoutATrayHostClosingTheWindowQuitsInOrder) {
+  ASSERT_TRUE(FXvfb.StartWindowManager());
+  test::TPrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty());
+  std::vector<std::string> env = Env();
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.Address());
+  env.push_back("NO_AT_BRIDGE=1");
+  test::TPipedChild program;
+  ASSERT_TRUE(program.Start({VEXLO_CLIENT_PROGRAM, "/debug"}, env));
+  // Shown, and the tray icon made (the last step of the start-up).
+  ASSERT_TRUE(program.WaitUntil(
+      [&] {
+        return ShownMainWindow(FXvfb.Display()).Mapped &&
+               program.OutText.find("StartVersionRefresh") != std::string::npos;
+      },
+      180000))
+      << program.OutText << program.ErrText;
+  ASSERT_TRUE(
+      program.WaitUntil([&] { return test::RequestWindowClose(FXvfb.Display(), kMainTitle); }, 60000));
+  int status = 0;
+  ASSERT_TRUE(program.WaitUntil([&] { return program.Child.WaitFor(0, status); }, 120000))
+      << "still running after the close" << program.OutText;
+  program.ReadToEnd(10000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program.ErrText;
+  EXPECT_NE(program.OutText.find("/procedure TQ3XApplicationTerminator.Terminate"), std::string::npos)
+      << program.OutText;
+}
+
 TEST_F(UICompositionRootProgramTest, WithoutTheStyleFileTheStartFailsWithOneLine) {
-  // A program folder of its own: the program (hard-linked beside the build's
-  // one) and a resource folder without the style file.
-  const std::filesystem::path build = std::filesystem::path(VEXLO_CLIENT_PROGRAM).parent_path();
-  const std::filesystem::path dir = build / ("no-style-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "Res");
-  std::error_code ec;
-  std::filesystem::create_hard_link(VEXLO_CLIENT_PROGRAM, dir / "vexloclient", ec);
-  ASSERT_FALSE(ec) << ec.message();
-  for (const auto& entry : std::filesystem::directory_iterator(build / "Res"))
-    if (entry.path().filename() != "FMXStyle")
-      std::filesystem::create_symlink(entry.path(), dir / "Res" / entry.path().filename());
+  // The program's own folder with a resource folder without the style file.
+  const std::filesystem::path copy = ProgramCopy("no-style-" + std::to_string(getpid()), "FMXStyle");
+  ASSERT_FALSE(copy.empty());
+  const std::filesystem::path dir = copy.parent_path();
 
   test::TPipedChild program;
-  ASSERT_TRUE(program.Start({(dir / "vexloclient").string()}, Env()));
+  ASSERT_TRUE(program.Start({copy.string()}, Env()));
   program.ReadToEnd(180000);
   EXPECT_EQ(program.Child.Wait(), 1);
   EXPECT_EQ(program.ErrText.find('\n'), program.ErrText.size() - 1) << program.ErrText;

@@ -39,9 +39,20 @@ Ptr<IQ3XTrayIcon> MainFormTrayIcon() {
   return controller ? controller->GetTrayIcon() : nullptr;
 }
 
+// Set by the program-start handler: a plain one, as GLib's own would start
+// GLib's worker thread before the program has set up its logging.
+volatile sig_atomic_t GEarlyTerminationSignal = 0;
+
+void OnEarlyTerminationSignal(int) { GEarlyTerminationSignal = 1; }
+
 struct TTerminationSignals {
   Ptr<IQ3XApplicationTerminator> Terminator;
+  bool EarlyHandlers = false;
   guint Sources[2] = {0, 0};
+  // A signal came while no terminator was there: the next one installed
+  // runs at once.
+  bool Pending = false;
+  guint PendingSource = 0;
 };
 
 TTerminationSignals& TerminationSignals() {
@@ -49,15 +60,59 @@ TTerminationSignals& TerminationSignals() {
   return signals;
 }
 
-gboolean OnTerminationSignal(gpointer) {
-  // Runs on the main loop; the source stays so a second signal asks again.
+void RunTerminator() {
   ui::App::guarded([] {
     if (Ptr<IQ3XApplicationTerminator> terminator = TerminationSignals().Terminator) terminator->Terminate();
   });
+}
+
+gboolean OnTerminationSignal(gpointer) {
+  // Runs on the main loop; the source stays so a second signal asks again.
+  TTerminationSignals& signals = TerminationSignals();
+  if (signals.Terminator)
+    RunTerminator();
+  else
+    signals.Pending = true;
   return G_SOURCE_CONTINUE;
 }
 
+gboolean OnPendingTermination(gpointer) {
+  TerminationSignals().PendingSource = 0;
+  RunTerminator();
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+void CatchTerminationSignals() {
+  TTerminationSignals& signals = TerminationSignals();
+  if (signals.EarlyHandlers || signals.Sources[0] != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnEarlyTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signals.EarlyHandlers = true;
+}
+
+void ReleaseTerminationSignals() {
+  TTerminationSignals& signals = TerminationSignals();
+  signals.Terminator = nullptr;
+  signals.Pending = false;
+  // GLib gives a signal back to its default action with its last source.
+  const bool glibHandlers = signals.Sources[0] != 0;
+  for (guint* source : {&signals.Sources[0], &signals.Sources[1], &signals.PendingSource}) {
+    if (*source != 0) g_source_remove(*source);
+    *source = 0;
+  }
+  if (signals.EarlyHandlers && !glibHandlers) {
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+  }
+  signals.EarlyHandlers = false;
+  GEarlyTerminationSignal = 0;
+}
 
 TQ3XApplicationTerminator::TQ3XApplicationTerminator(
     const Ptr<IQ3XStageController>& AMainStageController,
@@ -111,14 +166,25 @@ void TQ3XApplicationTerminator::Terminate() {
 void InstallTerminationSignals(const Ptr<IQ3XApplicationTerminator>& ATerminator) {
   TTerminationSignals& signals = TerminationSignals();
   signals.Terminator = ATerminator;
-  if (ATerminator && signals.Sources[0] == 0) {
+  if (!ATerminator) {
+    if (signals.PendingSource != 0) g_source_remove(signals.PendingSource);
+    signals.PendingSource = 0;
+    return;
+  }
+  // The main loop's own sources take over from the program-start handlers.
+  if (signals.Sources[0] == 0) {
     signals.Sources[0] = g_unix_signal_add(SIGTERM, OnTerminationSignal, nullptr);
     signals.Sources[1] = g_unix_signal_add(SIGINT, OnTerminationSignal, nullptr);
-  } else if (!ATerminator) {
-    for (guint& source : signals.Sources) {
-      if (source != 0) g_source_remove(source);
-      source = 0;
-    }
+  }
+  if (GEarlyTerminationSignal) {
+    GEarlyTerminationSignal = 0;
+    signals.Pending = true;
+  }
+  // An earlier request ends the program as soon as the current main-loop
+  // callback (the start-up) has returned.
+  if (signals.Pending && signals.PendingSource == 0) {
+    signals.Pending = false;
+    signals.PendingSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnPendingTermination, nullptr, nullptr);
   }
 }
 

@@ -3,7 +3,8 @@
 // call delivery, and ends the UI main loop; the launcher then tears the user
 // interface and the context down. SIGTERM and SIGINT reach Terminate too
 // (InstallTerminationSignals), so a controlling process that ends the client
-// gets the same teardown. Main thread only.
+// gets the same teardown, also while the program is still starting. Main
+// thread only.
 #pragma once
 
 #include <functional>
@@ -42,9 +43,19 @@ class TQ3XApplicationTerminator : public TInterfacedObject, public IQ3XApplicati
   Ptr<IQ3XInputReader> FInputReader;
 };
 
+// SIGTERM and SIGINT, caught from the program's start on (by a plain
+// handler: no thread is started): until a terminator is installed a request
+// is only remembered, so that the start-up never leaves its resources (the
+// video bus object) behind. Idempotent; ReleaseTerminationSignals gives
+// both back to their default action once the program has torn its
+// resources down.
+void CatchTerminationSignals();
+void ReleaseTerminationSignals();
+
 // Routes SIGTERM and SIGINT, through the main loop, to ATerminator's
-// Terminate; a nil terminator removes the routing (the signals then end
-// the process as before).
+// Terminate; a request that came before (since the program's start) runs
+// Terminate on the next turn of the main loop. A nil terminator detaches
+// it: later signals are remembered again.
 void InstallTerminationSignals(const Ptr<IQ3XApplicationTerminator>& ATerminator);
 
 }  // namespace q3x

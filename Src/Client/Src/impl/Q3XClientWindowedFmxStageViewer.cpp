@@ -7,6 +7,7 @@
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XCadencerUI.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -190,10 +191,20 @@ void TQ3XClientWindowedFmxStageViewer::FormCloseQuery(ui::CloseAction& AAction) 
       stage && stage->GetLastSceneName() == kSettingsScene)
     stage->PopScene();
   AAction = ui::CloseAction::None;
-  if (TrayIconShownByHost())
+  if (TrayIconShownByHost()) {
     manager->Hide(true);
-  else
-    manager->Minimize(true);
+    return;
+  }
+  // No host shows the icon: nothing (no tray, maybe no task bar either) can
+  // bring a hidden or minimised window back, so closing quits in order, as
+  // the icon's exit entry does, once this close request is done.
+  if (FTrayIcon && dynamic_cast<TQ3XTrayIcon*>(FTrayIcon.get())) {
+    ForceQueue([icon = FTrayIcon] {
+      ui::App::guarded([&icon] { dynamic_cast<TQ3XTrayIcon*>(icon.get())->ExitClick(nullptr); });
+    });
+    return;
+  }
+  manager->Minimize(true);
 }
 
 void TQ3XClientWindowedFmxStageViewer::keyUp(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) {

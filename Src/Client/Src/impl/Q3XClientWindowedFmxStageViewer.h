@@ -2,9 +2,10 @@
 // its frame rate in its title while the video debug switch is on, sends
 // "Key.Escape" on the bus for a plain Escape, saves its place through the
 // position store and never really closes: closing brings the home page back
-// and hides the window while a desktop tray shows the icon; without one (no
-// indicator host, or the menu bar of the hidden window standing in for it)
-// it is minimised instead, so the user can still reach it.
+// and hides the window while a desktop tray shows the icon. With a tray icon
+// that no host shows (no indicator host, or the menu bar standing in for
+// it) nothing could bring the window back, so closing quits in order
+// through the icon's exit entry; without any tray icon it is minimised.
 //
 // With a video-bus writer the window's picture goes into the bus every
 // 40 ms while it is shown: the whole control tree drawn into an image of
@@ -70,8 +71,8 @@ class TQ3XClientWindowedFmxStageViewer : public TQ3XWindowedFmxStageViewer,
  protected:
   // Closing the main form (with its main form manager): the main scene's
   // sub-stage back to "shortCutScene", "settingsScene" popped, the close
-  // refused and the window hidden or minimised. Other windows close as
-  // forms do.
+  // refused and the window hidden, the program ended through the tray
+  // icon's exit, or the window minimised. Other windows close as forms do.
   virtual void FormCloseQuery(ui::CloseAction& AAction);
   // Escape without Shift, Alt or Ctrl sends "Key.Escape" with a boxed true.
   virtual void FormKeyUp(uint16_t AKey, ui::ShiftState AShift);

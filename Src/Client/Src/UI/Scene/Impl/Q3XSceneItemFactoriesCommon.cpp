@@ -4,6 +4,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -48,9 +49,13 @@ TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSce
   item->setSize({std::max(1.f, AListBox ? AListBox->width() : 1.f), AHeight});
   item->setEnabled(AEnabled);
   if (AData) TFmxObjectHelper::SetIntf(item, AData);
-  item->onApplyStyleLookup = std::move(AOnApply);
-  if (AListBox) AListBox->addItem(item);
+  // The style's parts are built before the item joins the list: widgets
+  // added one by one under a shown list would each be realised, mapped and
+  // restyled there. The handler then runs on the item in its list.
   item->setStyleLookup(AStyleLookup);
+  if (AListBox) AListBox->addItem(item);
+  item->onApplyStyleLookup = std::move(AOnApply);
+  if (item->onApplyStyleLookup) ui::App::guarded([item] { item->onApplyStyleLookup(item); });
   return item;
 }
 
