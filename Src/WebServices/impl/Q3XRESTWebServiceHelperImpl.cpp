@@ -167,7 +167,7 @@ void THTTPBaseURL::BuildRequestHeaders(const std::function<void()>& ABuild) {
     resolved = TQ3XSecureString();
   };
   try {
-    const std::string login = GetWalletLogin(rq.Username, "https://" + FHost + "/meet/");
+    const std::string login = GetWalletLogin(rq.Username, "https://" + HttpUriHost(FHost) + "/meet/");
     resolved = RESTPasswordStore()->DecodePassword(login, kept);
     rq.Password = resolved;
     ABuild();
