@@ -57,6 +57,8 @@ TEST(RESTConverters, DatesUnderCentralEuropeanRules) {
   // Errors of the data: the decoding fails.
   EXPECT_THROW(ReadThrough<TTimestampConv>("1.5"), EConvertError);
   EXPECT_THROW(ReadThrough<TTimestampConv>("1e3"), EConvertError);
+  EXPECT_THROW(ReadThrough<TTimestampConv>("9223372036854775807"), EConvertError);
+  EXPECT_THROW(ReadThrough<TTimestampConv>("-9223372036854775808"), EConvertError);
   EXPECT_THROW(TDateTimeConv::FromJSON(Parsed("\"2024-13-01T00:00:00Z\"")), EConvertError);
   EXPECT_THROW(TDateTimeConv::FromJSON(Parsed("\"yesterday\"")), EConvertError);
   // A local time the clock skips (last Sunday of March, 02:30).
