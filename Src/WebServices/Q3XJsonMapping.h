@@ -44,11 +44,46 @@ using TJson = nlohmann::ordered_json;
 // required key, a value of the wrong kind.
 Q3X_DECLARE_ERROR(EQ3XJsonDecodeError, EQ3XException)
 
+// The deepest nesting of objects and arrays that a reader of outside JSON
+// accepts; a deeper text is refused before anything walks it. Real answers
+// nest a few levels.
+inline constexpr size_t KJsonMaxNesting = 64;
+inline constexpr const char* KJsonTooDeepText = "JSON text nested too deeply";
+
+// nlohmann's tree builder for sax_parse that refuses (returns false) an
+// object or array nested deeper than KJsonMaxNesting.
+template <class J>
+class TJsonNestingLimitedDom : public nlohmann::detail::json_sax_dom_parser<J> {
+  using TBase = nlohmann::detail::json_sax_dom_parser<J>;
+
+ public:
+  TJsonNestingLimitedDom(J& ARoot, bool AAllowExceptions) : TBase(ARoot, AAllowExceptions) {}
+  bool TooDeep = false;
+  bool start_object(std::size_t ASize) { return Open() && TBase::start_object(ASize); }
+  bool start_array(std::size_t ASize) { return Open() && TBase::start_array(ASize); }
+  bool end_object() {
+    --FDepth;
+    return TBase::end_object();
+  }
+  bool end_array() {
+    --FDepth;
+    return TBase::end_array();
+  }
+
+ private:
+  bool Open() {
+    TooDeep = ++FDepth > KJsonMaxNesting;
+    return !TooDeep;
+  }
+  size_t FDepth = 0;
+};
+
 // A parsed JSON text. While it lives, the numbers in it keep their text as
 // received for JsonText on this thread ("1e3" stays "1e3").
 class TQ3XJsonDocument {
  public:
-  // Raises EQ3XJsonDecodeError when AText is not one JSON value.
+  // Raises EQ3XJsonDecodeError when AText is not one JSON value or nests
+  // deeper than KJsonMaxNesting.
   explicit TQ3XJsonDocument(std::string_view AText);
   ~TQ3XJsonDocument();
   TQ3XJsonDocument(const TQ3XJsonDocument&) = delete;

@@ -277,6 +277,24 @@ TEST(JsonMapping, DecodingErrors) {
   EXPECT_THROW(JsonDeserialize<TModel>(R"({"uid":"u","count":1,"utc":"noon"})"), EConvertError);
 }
 
+// Nesting is refused past a fixed depth before anything walks the tree, so
+// a deep text (2 MB of brackets here) fails instead of overflowing the stack.
+TEST(JsonMapping, DeepNestingIsADecodingError) {
+  const auto nested = [](size_t ADepth, char AOpen, char AClose, const std::string& AInner) {
+    return std::string(ADepth, AOpen) + AInner + std::string(ADepth, AClose);
+  };
+  EXPECT_NO_THROW(TQ3XJsonDocument{nested(KJsonMaxNesting, '[', ']', "1.5")});
+  const std::string tooDeep[] = {
+      nested(KJsonMaxNesting + 1, '[', ']', "1.5"),
+      nested(size_t{1} << 20, '[', ']', "1.5"),
+      "{\"uid\":\"u\",\"count\":1,\"x\":" + nested(size_t{1} << 20, '[', ']', "{}") + "}",
+  };
+  for (const std::string& text : tooDeep) {
+    EXPECT_THROW(TQ3XJsonDocument{text}, EQ3XJsonDecodeError) << text.size();
+    EXPECT_THROW(JsonDeserialize<TModel>(text), EQ3XJsonDecodeError) << text.size();
+  }
+}
+
 struct IThing : virtual IInterface {
   Q3X_INTERFACE(IThing, IInterface, "{0F2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D}")
   virtual std::string Name() = 0;
