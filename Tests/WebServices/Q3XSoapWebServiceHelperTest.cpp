@@ -293,6 +293,10 @@ TEST_F(SoapCall, FailuresRaiseByKind) {
   THttpAnswer stall = test::SoapAnswer("op", "");
   stall.DelayMs = 600;
   THttpAnswer away(307, "Temporary Redirect", {{"Location", other.Url("/x")}});
+  // Past the answer bound, as sent or once decompressed.
+  THttpAnswer huge = test::SoapAnswer("op", std::string(soap::KMaxSoapAnswerSize, 'a'));
+  THttpAnswer hugeGzip = huge;
+  hugeGzip.Encoding = "gzip";
   struct TCase {
     const char* Name;
     THttpAnswer Answer;
@@ -305,6 +309,8 @@ TEST_F(SoapCall, FailuresRaiseByKind) {
       {"cut", cut, -2},
       {"stall", stall, -2},
       {"cross-origin 307", away, 307},
+      {"oversized", huge, -2},
+      {"oversized gzip", hugeGzip, -2},
   };
   for (const TCase& k : cases) {
     Server.Route("POST", KMeetingPath, {k.Answer});

@@ -73,6 +73,7 @@ THTTPBaseURL::THTTPBaseURL(const std::string& ABaseURL) {
       colon != std::string::npos && hostHeader.find(']', colon) == std::string::npos)
     FPort = hostHeader.substr(colon + 1);
   HTTPOptions |= hoNoProtocolErrorException;
+  MaxDecodedSize = KMaxAnswerSize;
   // Redirects are followed here, within the request's origin only.
   HandleRedirects = false;
 }
