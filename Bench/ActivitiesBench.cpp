@@ -1,11 +1,13 @@
 // A full page of the activity feed as the activity list reads it: 1000
 // activities of the five kinds with their payloads, decoded into the model,
-// beside parsing the same text alone.
+// beside parsing the same text alone; each with the peak heap of one
+// decode per answer byte (the text itself counted once).
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "PeakHeap.h"
 #include "WebServices/impl/RESTActivitiesImpl.h"
 
 namespace {
@@ -41,6 +43,10 @@ void BM_ActivitiesDecodeFeedPage(benchmark::State& state) {
   const std::string body = ActivitiesBenchFeedPage();
   for (auto _ : state)
     benchmark::DoNotOptimize(q3x::rest_activities::TActivityFeed::Deserialize(body)->GetItems().size());
+  const size_t peak = q3x::bench::PeakHeapBytes([&] {
+    benchmark::DoNotOptimize(q3x::rest_activities::TActivityFeed::Deserialize(body)->GetItems().size());
+  });
+  state.counters["peak_heap_per_byte"] = static_cast<double>(peak + body.size()) / body.size();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_ActivitiesDecodeFeedPage);
@@ -48,6 +54,9 @@ BENCHMARK(BM_ActivitiesDecodeFeedPage);
 void BM_ActivitiesParseFeedPageOnly(benchmark::State& state) {
   const std::string body = ActivitiesBenchFeedPage();
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(body).size());
+  const size_t peak = q3x::bench::PeakHeapBytes(
+      [&] { benchmark::DoNotOptimize(nlohmann::ordered_json::parse(body).size()); });
+  state.counters["peak_heap_per_byte"] = static_cast<double>(peak + body.size()) / body.size();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 BENCHMARK(BM_ActivitiesParseFeedPageOnly);

@@ -1,11 +1,13 @@
 // Decoding a getMyMeetingsToAttend answer of 500 meetings into listing
-// infos (parse, record reading, conversion and validation), beside a bare
-// libxml2 parse of the same bytes.
+// infos as a call reads it (parse, record reading, conversion and
+// validation), beside a bare libxml2 parse of the same bytes; each with the
+// peak heap of one decode per answer byte.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
 #include <string>
 
+#include "PeakHeap.h"
 #include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/impl/Q3XMeetingWebServiceImpl.h"
 
@@ -39,15 +41,22 @@ const std::string& AnswerBody() {
   return body;
 }
 
+// The answer text goes to the reader as the transport hands it over (the
+// copy is made outside the measured peak).
+int MeetingsToAttendDecodeOnce(std::string& AText) {
+  const q3x::soap::TSoapNode answer = q3x::soap::ReadSoapAnswer(AText);
+  return q3x::MeetingsToAttendFromAnswer(answer, nullptr)->GetCount();
+}
+
 void BM_MeetingsToAttendDecode(benchmark::State& state) {
   const std::string& body = AnswerBody();
   for (auto _ : state) {
-    const q3x::soap::TSoapNode root = q3x::soap::ParseXml(body);
-    const q3x::soap::TSoapNode& answer = root.Children.at(0).Children.at(0);
-    const q3x::Ptr<q3x::IQ3XInterfaceList> list = q3x::MeetingsToAttendFromAnswer(answer, nullptr);
-    if (list->GetCount() != kItems) state.SkipWithError("not every meeting decoded");
-    benchmark::DoNotOptimize(list);
+    std::string text = body;
+    if (MeetingsToAttendDecodeOnce(text) != kItems) state.SkipWithError("not every meeting decoded");
   }
+  std::string text = body;
+  const size_t peak = q3x::bench::PeakHeapBytes([&] { MeetingsToAttendDecodeOnce(text); });
+  state.counters["peak_heap_per_byte"] = static_cast<double>(peak + body.size()) / body.size();
   state.SetItemsProcessed(state.iterations() * kItems);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
@@ -62,6 +71,10 @@ void BM_MeetingsToAttendLibxml2Parse(benchmark::State& state) {
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
   }
+  const size_t peak = q3x::bench::PeakHeapBytes([&] {
+    xmlFreeDoc(xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8", XML_PARSE_NONET));
+  });
+  state.counters["peak_heap_per_byte"] = static_cast<double>(peak + body.size()) / body.size();
   state.SetItemsProcessed(state.iterations() * kItems);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }

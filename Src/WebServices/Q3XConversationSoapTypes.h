@@ -81,12 +81,7 @@ struct ConversationMessages {
 inline std::vector<const soap::TSoapNode*> ReturnItemNodes(const soap::TSoapNode& AAnswer,
                                                            std::string_view AItem) {
   const std::vector<const soap::TSoapNode*> all = AAnswer.ChildrenNamed("return");
-  const auto blank = [](const std::string& AText) {
-    return AText.find_first_not_of(" \t\r\n") == std::string::npos;
-  };
-  const bool wrapped = all.size() == 1 && (all[0]->Nil || (all[0]->Children.empty() && blank(all[0]->Text)) ||
-                                           (!all[0]->Children.empty() && all[0]->Children[0].Name == AItem));
-  if (!wrapped) return all;
+  if (!soap::IsArrayWrapper(all, AItem)) return all;
   if (all[0]->Nil) return {};
   return all[0]->ChildrenNamed(AItem);
 }

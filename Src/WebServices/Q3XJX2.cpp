@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "Packages/Utils/Q3XFormat.h"
+#include "WebServices/Q3XJsonMapping.h"
 
 namespace q3x {
 
@@ -628,7 +629,9 @@ void JX2FromJSON(std::string_view AText, TIJX2& AObject) {
   if (AText.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
   TJX2Json j;
   try {
-    j = TJX2Json::parse(AText.begin(), AText.end());
+    TJsonNestingLimitedDom<TJX2Json> dom(j, true);
+    if (!TJX2Json::sax_parse(AText.begin(), AText.end(), &dom) && dom.TooDeep)
+      throw EJX2Error(KJsonTooDeepText);
   } catch (const nlohmann::json::exception& e) {
     throw EJX2Error(e.what());
   }

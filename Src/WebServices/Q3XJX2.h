@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -234,18 +235,35 @@ Ptr<TIJX2> NewBare() {
   return obj;
 }
 
+// The slot of a nested object held through its interface I, or through its
+// class I (a class derived from TIJX2).
 template <class I>
 class TPtrSlot final : public TJX2ObjectSlot {
  public:
   explicit TPtrSlot(Ptr<I>& AField) : FField(AField) {}
   TIJX2* Get() const override { return FField ? dynamic_cast<TIJX2*>(FField.get()) : nullptr; }
-  void Set(const Ptr<TIJX2>& AObject) override { FField = As<I>(AObject); }
+  void Set(const Ptr<TIJX2>& AObject) override {
+    if constexpr (std::is_base_of_v<TIJX2, I>) {
+      I* obj = dynamic_cast<I*>(AObject.get());
+      if (AObject && !obj) RaiseIntfCastError();
+      FField = Ptr<I>(obj);
+    } else {
+      FField = As<I>(AObject);
+    }
+  }
 
  private:
   Ptr<I>& FField;
 };
 
 inline void VisitField(TJX2Visitor& V, std::string_view K, TValue& F, TQ3XNoFieldAttr) { V.Box(K, F); }
+// A plain flag seen as a boxed Boolean: always written; a decoded value
+// that is not a Boolean leaves the flag as it was.
+inline void VisitField(TJX2Visitor& V, std::string_view K, bool& F, TQ3XNoFieldAttr) {
+  TValue value(F);
+  V.Box(K, value);
+  if (const bool* b = JX2ValueIf<bool>(value)) F = *b;
+}
 inline void VisitField(TJX2Visitor& V, std::string_view K, Ptr<IJX2ValueList>& F, TQ3XNoFieldAttr) {
   V.ValueList(K, F);
 }
@@ -262,9 +280,13 @@ void VisitField(TJX2Visitor& V, std::string_view K, Ptr<I>& F, TJX2ClassRef C) {
 }
 
 inline void CopyField(const TValue& S, TValue& D) { D = S; }
+inline void CopyField(bool S, bool& D) { D = S; }
 template <class I>
 void CopyField(const Ptr<I>& S, Ptr<I>& D) {
-  D = S ? As<I>(S->CloneSelf()) : nullptr;
+  if constexpr (std::is_base_of_v<TIJX2, I>)
+    D = S ? Ptr<I>(dynamic_cast<I*>(S->CloneSelf().get())) : nullptr;
+  else
+    D = S ? As<I>(S->CloneSelf()) : nullptr;
 }
 }  // namespace jx2detail
 
@@ -423,36 +445,42 @@ std::string JX2KeyLine(const TJX2ClassInfo& AClass);
 #define Q3X_JX2_CLASS_ENTRY(K, k, C) std::make_tuple(::q3x::Q3XField(#k, &Self::F##k Q3X_JX2_ATTR_##K(C))),
 
 // The class T<NAME> on BASE (TIJX2, TQ3XJX2Request or TQ3XJX2Response),
-// answering I<NAME>: the fields F<key>, their Set/Get pairs and the field
-// table Fields, from Q3X_JX2_KEYS_T<NAME>. The classes of nested objects and
-// list elements must be declared before it.
-#define Q3X_JX2_CLASS(NAME, BASE)                                                                        \
-  class T##NAME : public BASE, public virtual I##NAME {                                                  \
-    using Self = T##NAME;                                                                                \
-                                                                                                         \
-   public:                                                                                               \
-    Q3X_IMPLEMENTS(BASE, I##NAME)                                                                        \
-    static const ::q3x::TJX2ClassInfo& JX2ClassInfo() {                                                  \
-      static const ::q3x::TJX2ClassInfo info{"T" #NAME, &::q3x::jx2detail::NewBare<Self>, I##NAME::IID}; \
-      return info;                                                                                       \
-    }                                                                                                    \
-    const ::q3x::TJX2ClassInfo& JX2Class() const override { return JX2ClassInfo(); }                     \
-    void JX2Visit(::q3x::TJX2Visitor& V) override {                                                      \
-      BASE::JX2Visit(V);                                                                                 \
-      ::q3x::JX2VisitFields(*this, V, Fields);                                                           \
-    }                                                                                                    \
-    Q3X_JX2_KEYS_T##NAME(Q3X_JX2_CLASS_OP)                                                               \
-                                                                                                         \
-        protected : void JX2CopyTo(::q3x::TIJX2& ADest) override {                                       \
-      BASE::JX2CopyTo(ADest);                                                                            \
-      ::q3x::JX2CopyFields(*this, static_cast<Self&>(ADest), Fields);                                    \
-    }                                                                                                    \
-                                                                                                         \
-   private:                                                                                              \
-    Q3X_JX2_KEYS_T##NAME(Q3X_JX2_CLASS_FIELD)                                                            \
-                                                                                                         \
-        public : static constexpr auto Fields = std::tuple_cat(Q3X_JX2_KEYS_T##NAME(Q3X_JX2_CLASS_ENTRY) \
-                                                                   std::tuple<>{});                      \
+// answering I<NAME>, from the key list KEYS<NAME> (a macro applying its
+// argument to (kind, key, class) of every key): OP gives the Set/Get pair
+// of a key, FIELD its field (in the ACCESS section), ENTRY its entry of the
+// field table Fields, which visiting and copying walk. The classes of
+// nested objects and list elements must be declared before it.
+#define Q3X_JX2_CLASS_OF(NAME, BASE, KEYS, OP, FIELD, ENTRY, ACCESS)                                       \
+  class T##NAME : public BASE, public virtual I##NAME {                                                    \
+    using Self = T##NAME;                                                                                  \
+                                                                                                           \
+   public:                                                                                                 \
+    Q3X_IMPLEMENTS(BASE, I##NAME)                                                                          \
+    static const ::q3x::TJX2ClassInfo& JX2ClassInfo() {                                                    \
+      static const ::q3x::TJX2ClassInfo info{"T" #NAME, &::q3x::jx2detail::NewBare<Self>, I##NAME::IID};   \
+      return info;                                                                                         \
+    }                                                                                                      \
+    const ::q3x::TJX2ClassInfo& JX2Class() const override { return JX2ClassInfo(); }                       \
+    void JX2Visit(::q3x::TJX2Visitor& V) override {                                                        \
+      BASE::JX2Visit(V);                                                                                   \
+      ::q3x::JX2VisitFields(*this, V, Fields);                                                             \
+    }                                                                                                      \
+    KEYS##NAME(OP)                                                                                         \
+                                                                                                           \
+        protected : void JX2CopyTo(::q3x::TIJX2& ADest) override {                                         \
+      BASE::JX2CopyTo(ADest);                                                                              \
+      ::q3x::JX2CopyFields(*this, static_cast<Self&>(ADest), Fields);                                      \
+    }                                                                                                      \
+                                                                                                           \
+    ACCESS : KEYS##NAME(FIELD)                                                                             \
+                                                                                                           \
+                 public : static constexpr auto Fields = std::tuple_cat(KEYS##NAME(ENTRY) std::tuple<>{}); \
   };
+
+// The class T<NAME> of the key list Q3X_JX2_KEYS_T<NAME>: the fields
+// F<key> (private) and their Set/Get pairs.
+#define Q3X_JX2_CLASS(NAME, BASE)                                                                          \
+  Q3X_JX2_CLASS_OF(NAME, BASE, Q3X_JX2_KEYS_T, Q3X_JX2_CLASS_OP, Q3X_JX2_CLASS_FIELD, Q3X_JX2_CLASS_ENTRY, \
+                   private)
 
 }  // namespace q3x

@@ -30,6 +30,7 @@ thread_local std::vector<const std::unordered_set<const TJson*>*> gJsonMappingLi
 class TJsonMappingSax {
  public:
   explicit TJsonMappingSax(TJson& ARoot) : FDom(ARoot, false) {}
+  bool TooDeep() const { return FDom.TooDeep; }
   std::vector<std::string> FloatTexts;
   bool RepeatedKey = false;
   std::string Error;
@@ -132,11 +133,12 @@ class TJsonMappingSax {
     return path;
   }
 
-  nlohmann::detail::json_sax_dom_parser<TJson> FDom;
+  TJsonNestingLimitedDom<TJson> FDom;
   std::vector<std::unordered_set<std::string>> FKeys;
   std::vector<TFrame> FFrames;
 };
 
+// Recursive: the parse refused texts nested deeper than KJsonMaxNesting.
 void JsonMappingPairFloats(const TJson& ANode, const std::vector<std::string>& ATexts, size_t& AIndex,
                            std::unordered_map<const TJson*, std::string>& AOut) {
   if (ANode.is_number_float()) {
@@ -153,6 +155,7 @@ TQ3XJsonDocument::TQ3XJsonDocument(std::string_view AText) : FTexts(std::make_un
   TJsonMappingSax sax(FRoot);
   const bool ok =
       TJson::sax_parse(AText.begin(), AText.end(), &sax, nlohmann::detail::input_format_t::json, true, false);
+  if (sax.TooDeep()) throw EQ3XJsonDecodeError(KJsonTooDeepText);
   if (!ok) throw EQ3XJsonDecodeError(sax.Error.empty() ? std::string("Invalid JSON text") : sax.Error);
   if (!sax.RepeatedKey && !sax.FloatTexts.empty()) {
     size_t index = 0;

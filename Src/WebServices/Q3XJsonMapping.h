@@ -35,6 +35,7 @@
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XException.h"
+#include "Packages/Utils/Q3XFieldTable.h"
 
 namespace q3x {
 
@@ -44,11 +45,46 @@ using TJson = nlohmann::ordered_json;
 // required key, a value of the wrong kind.
 Q3X_DECLARE_ERROR(EQ3XJsonDecodeError, EQ3XException)
 
+// The deepest nesting of objects and arrays that a reader of outside JSON
+// accepts; a deeper text is refused before anything walks it. Real answers
+// nest a few levels.
+inline constexpr size_t KJsonMaxNesting = 64;
+inline constexpr const char* KJsonTooDeepText = "JSON text nested too deeply";
+
+// nlohmann's tree builder for sax_parse that refuses (returns false) an
+// object or array nested deeper than KJsonMaxNesting.
+template <class J>
+class TJsonNestingLimitedDom : public nlohmann::detail::json_sax_dom_parser<J> {
+  using TBase = nlohmann::detail::json_sax_dom_parser<J>;
+
+ public:
+  TJsonNestingLimitedDom(J& ARoot, bool AAllowExceptions) : TBase(ARoot, AAllowExceptions) {}
+  bool TooDeep = false;
+  bool start_object(std::size_t ASize) { return Open() && TBase::start_object(ASize); }
+  bool start_array(std::size_t ASize) { return Open() && TBase::start_array(ASize); }
+  bool end_object() {
+    --FDepth;
+    return TBase::end_object();
+  }
+  bool end_array() {
+    --FDepth;
+    return TBase::end_array();
+  }
+
+ private:
+  bool Open() {
+    TooDeep = ++FDepth > KJsonMaxNesting;
+    return !TooDeep;
+  }
+  size_t FDepth = 0;
+};
+
 // A parsed JSON text. While it lives, the numbers in it keep their text as
 // received for JsonText on this thread ("1e3" stays "1e3").
 class TQ3XJsonDocument {
  public:
-  // Raises EQ3XJsonDecodeError when AText is not one JSON value.
+  // Raises EQ3XJsonDecodeError when AText is not one JSON value or nests
+  // deeper than KJsonMaxNesting.
   explicit TQ3XJsonDocument(std::string_view AText);
   ~TQ3XJsonDocument();
   TQ3XJsonDocument(const TQ3XJsonDocument&) = delete;
@@ -77,25 +113,29 @@ enum class TJsonNeed { Required, Optional };
 inline constexpr TJsonNeed jnRequired = TJsonNeed::Required;
 inline constexpr TJsonNeed jnOptional = TJsonNeed::Optional;
 
-// One mapped key. Conv is the converter class, void for the default
-// mapping of the member's type.
-template <class C, class M, class Conv>
-struct TJsonKey {
-  std::string_view Key;
-  M C::*Member;
+// What the JSON mapping needs of a key besides its text and member: the
+// converter class (void for the default mapping of the member's type),
+// whether the key is required, and the value an absent optional key gives.
+template <class M, class Conv>
+struct TJsonKeyAttr {
   bool Required = true;
   std::optional<M> Default;
 };
 
+// One mapped key: an entry of the field table (Q3XFieldTable.h) that the
+// REST data objects use too.
+template <class C, class M, class Conv>
+using TJsonKey = TQ3XFieldDef<C, M, TJsonKeyAttr<M, Conv>>;
+
 // A key of the list; the key text loses its leading and trailing blanks.
 template <class Conv = void, class C, class M>
 TJsonKey<C, M, Conv> JsonKey(std::string_view AKey, M C::*AMember, TJsonNeed ANeed = jnRequired) {
-  return {TrimBlanks(AKey), AMember, ANeed == jnRequired, std::nullopt};
+  return {TrimBlanks(AKey), AMember, {ANeed == jnRequired, std::nullopt}};
 }
 // An optional key with the value a member takes when the key is absent.
 template <class Conv = void, class C, class M, class D>
 TJsonKey<C, M, Conv> JsonKey(std::string_view AKey, M C::*AMember, TJsonNeed ANeed, D&& ADefault) {
-  return {TrimBlanks(AKey), AMember, ANeed == jnRequired, M(std::forward<D>(ADefault))};
+  return {TrimBlanks(AKey), AMember, {ANeed == jnRequired, M(std::forward<D>(ADefault))}};
 }
 
 template <class T>
@@ -191,7 +231,7 @@ M ReadValue(const TJson& AJson, std::string_view AKey) {
 
 template <class T, class C, class M, class Conv>
 void WriteField(TJson& AOut, const T& AObject, const TJsonKey<C, M, Conv>& AKey) {
-  const M& v = AObject.*(AKey.Member);
+  const M& v = AObject.*(AKey.Ptr);
   if constexpr (std::is_void_v<Conv>)
     AOut[std::string(AKey.Key)] = WriteValue(v);
   else
@@ -202,14 +242,14 @@ template <class T, class C, class M, class Conv>
 void ReadField(const TJson& AIn, T& AObject, const TJsonKey<C, M, Conv>& AKey) {
   const auto it = AIn.find(AKey.Key);
   if (it == AIn.end()) {
-    if (AKey.Required) RaiseMissingKey(AKey.Key);
-    if (AKey.Default) AObject.*(AKey.Member) = *AKey.Default;
+    if (AKey.Attr.Required) RaiseMissingKey(AKey.Key);
+    if (AKey.Attr.Default) AObject.*(AKey.Ptr) = *AKey.Attr.Default;
     return;
   }
   if constexpr (std::is_void_v<Conv>)
-    AObject.*(AKey.Member) = ReadValue<M>(*it, AKey.Key);
+    AObject.*(AKey.Ptr) = ReadValue<M>(*it, AKey.Key);
   else
-    AObject.*(AKey.Member) = Conv::FromJSON(*it);
+    AObject.*(AKey.Ptr) = Conv::FromJSON(*it);
 }
 }  // namespace json_detail
 
@@ -217,8 +257,7 @@ void ReadField(const TJson& AIn, T& AObject, const TJsonKey<C, M, Conv>& AKey) {
 template <JsonMapped T>
 TJson JsonWrite(const T& AObject) {
   TJson out = TJson::object();
-  std::apply([&](const auto&... AKeys) { (json_detail::WriteField(out, AObject, AKeys), ...); },
-             T::JsonFields());
+  Q3XForEachField(T::JsonFields(), [&](const auto& AKey) { json_detail::WriteField(out, AObject, AKey); });
   return out;
 }
 
@@ -226,8 +265,7 @@ TJson JsonWrite(const T& AObject) {
 template <JsonMapped T>
 void JsonRead(const TJson& AJson, T& AObject) {
   if (!AJson.is_object()) json_detail::RaiseNotObject();
-  std::apply([&](const auto&... AKeys) { (json_detail::ReadField(AJson, AObject, AKeys), ...); },
-             T::JsonFields());
+  Q3XForEachField(T::JsonFields(), [&](const auto& AKey) { json_detail::ReadField(AJson, AObject, AKey); });
 }
 
 // The JSON text of an object (non-ASCII characters as \u escapes).

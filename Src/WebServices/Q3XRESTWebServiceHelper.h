@@ -28,6 +28,10 @@ struct IQ3XSecurePasswordStore;
 // it is handed back like any other status.
 class THTTPBaseURL : public TQ3XProxyManager {
  public:
+  // The largest answer read, in bytes, decoded (real answers are a few
+  // hundred KB at most); a larger one fails the request.
+  static constexpr size_t KMaxAnswerSize = size_t{4} << 20;
+
   explicit THTTPBaseURL(const std::string& ABaseURL);
 
   std::string Patch(const std::string& AURL, const std::string& ABody);

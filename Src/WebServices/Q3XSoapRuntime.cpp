@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XDateUtils.h"
-#include "WebServices/Q3XSoapAttachments.h"
+#include "Packages/Utils/Q3XUnicode.h"
 #include "WebServices/Q3XSoapNamespaces.h"
 
 namespace q3x::soap {
@@ -36,7 +35,11 @@ TDoc Parse(std::string_view AText) {
 
 std::string Str(const xmlChar* A) { return A ? reinterpret_cast<const char*>(A) : std::string(); }
 
-TSoapNode Convert(xmlNode* AElement) {
+// The element as a node tree. Recursive: libxml2 refuses documents nested
+// deeper than 256 elements (no XML_PARSE_HUGE). AConsume frees each child
+// of the libxml2 tree once it is converted, so that the document and the
+// nodes are not both held whole.
+TSoapNode Convert(xmlNode* AElement, bool AConsume = false) {
   TSoapNode n;
   n.Name = Str(AElement->name);
   n.Ns = AElement->ns ? Str(AElement->ns->href) : std::string();
@@ -48,57 +51,19 @@ TSoapNode Convert(xmlNode* AElement) {
       n.Nil = value == "true" || value == "1";
     n.Attributes.emplace_back(Str(a->name), value);
   }
-  for (xmlNode* c = AElement->children; c; c = c->next) {
+  for (xmlNode *c = AElement->children, *next = nullptr; c; c = next) {
+    next = c->next;
     if (c->type == XML_ELEMENT_NODE)
-      n.Children.push_back(Convert(c));
+      n.Children.push_back(Convert(c, AConsume));
     else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
       n.Text += Str(c->content);
+    if (AConsume) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
+    }
   }
   return n;
 }
-
-// The proxy for the transport's settings: none when the target host is in
-// the bypass list.
-class TTransportProxyRetriever final : public TInterfacedObject, public IQ3XProxySettingsRetriever {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetriever)
-  explicit TTransportProxyRetriever(const TSoapTransport& ATransport) : FTransport(ATransport) {}
-  Ptr<IQ3XProxySettings> ProxySettingsForURL(const std::string& AURL) override {
-    Ptr<IQ3XProxySettings> s = CreateProxySettings(nullptr, CreateSecurePasswordStore());
-    const std::string& proxy = FTransport.Proxy;
-    const size_t colon = proxy.rfind(':');
-    if (proxy.empty() || colon == std::string::npos ||
-        HostBypassed(ParseHttpUrl(AURL).Host, FTransport.ProxyByPass))
-      return s;
-    s->SetActive(true);
-    s->SetProxy(proxy.substr(0, colon));
-    s->SetPort(std::atoi(proxy.c_str() + colon + 1));
-    s->SetLogin(FTransport.UserName);
-    s->SetPassword(FTransport.Password);
-    return s;
-  }
-
- private:
-  const TSoapTransport& FTransport;
-};
-
-// The parsed URL's host is already lower-case.
-std::string Origin(const std::string& AURL) {
-  const TQ3XHttpUrl u = ParseHttpUrl(AURL);
-  return u.Protocol + "://" + u.Host + ":" + std::to_string(u.Port);
-}
-
-// The HTTP client of SOAP calls: follows no redirect that leaves the origin,
-// since the request carries the user's credentials.
-class TSoapHttpClient final : public TQ3XProxyManager {
- protected:
-  void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) override {
-    if (Origin(ADestination) != Origin(Request().URL))
-      throw ESOAPHTTPException(AResponse.ResponseCode,
-                               "Redirect to another origin refused: " + AResponse.ResponseText);
-    TQ3XProxyManager::DoOnRedirect(ADestination, AResponse);
-  }
-};
 
 // An element of that local name, in namespace ANs (empty: in any).
 bool IsElement(const xmlNode* ANode, std::string_view AName, std::string_view ANs) {
@@ -136,11 +101,10 @@ std::string DetailXml(xmlNode* AFault) {
   return r;
 }
 
-[[noreturn]] void RaiseFault(const TSoapNode& AFault, xmlNode* AFaultElement) {
+[[noreturn]] void RaiseFault(const TSoapNode& AFault, std::string ADetailXml) {
   const TSoapNode* s = AFault.Child("faultstring");
   const TSoapNode* c = AFault.Child("faultcode");
-  throw ERemotableException(s ? s->Text : std::string(), c ? c->Text : std::string(),
-                            DetailXml(AFaultElement));
+  throw ERemotableException(s ? s->Text : std::string(), c ? c->Text : std::string(), std::move(ADetailXml));
 }
 
 }  // namespace soap_runtime_detail
@@ -164,6 +128,30 @@ std::string TSoapNode::Attribute(std::string_view ALocalName) const {
   return {};
 }
 
+TSoapNode ReadSoapAnswer(std::string& AAnswer) {
+  using namespace soap_runtime_detail;
+  TDoc doc = Parse(AAnswer);
+  // From here on the answer is held in one form at a time: the text goes
+  // once it is parsed, the libxml2 tree while the nodes are built.
+  std::string().swap(AAnswer);
+  xmlNode* fault = FaultOf(doc.get());
+  std::string detail = fault ? DetailXml(fault) : std::string();
+  TSoapNode root = Convert(xmlDocGetRootElement(doc.get()), true);
+  doc.reset();
+  TSoapNode* body = nullptr;
+  if (root.Name == "Envelope" && root.Ns == soap_ns::KEnvelope)
+    for (TSoapNode& c : root.Children)
+      if (c.Name == "Body") {
+        body = &c;
+        break;
+      }
+  if (!body) throw Exception("The answer is not a SOAP envelope");
+  for (const TSoapNode& c : body->Children)
+    if (c.Name == "Fault" && c.Ns == soap_ns::KEnvelope) RaiseFault(c, std::move(detail));
+  if (body->Children.empty()) return {};
+  return std::move(body->Children.front());
+}
+
 TSoapNode ParseXml(std::string_view AText) {
   soap_runtime_detail::TDoc doc = soap_runtime_detail::Parse(AText);
   return soap_runtime_detail::Convert(xmlDocGetRootElement(doc.get()));
@@ -174,10 +162,26 @@ std::string ParseDetailXml(std::string_view ADocument) {
   return soap_runtime_detail::DetailXml(soap_runtime_detail::FaultOf(doc.get()));
 }
 
+// Characters XML 1.0 cannot carry (C0 controls other than tab, LF and CR,
+// U+FFFE, U+FFFF) and bytes that are not UTF-8 become U+FFFD, so that the
+// envelope stays well-formed whatever the text holds.
 std::string XmlEscape(std::string_view AText) {
+  constexpr std::string_view KReplacement = "\xEF\xBF\xBD";
   std::string r;
   r.reserve(AText.size());
-  for (const char ch : AText) {
+  size_t pos = 0;
+  while (pos < AText.size()) {
+    const char ch = AText[pos];
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      const size_t start = pos;
+      char32_t cp = 0;
+      if (!Utf8DecodeChecked(AText, pos, cp) || cp == 0xFFFE || cp == 0xFFFF)
+        r += KReplacement;
+      else
+        r.append(AText.substr(start, pos - start));
+      continue;
+    }
+    ++pos;
     switch (ch) {
       case '&':
         r += "&amp;";
@@ -194,8 +198,15 @@ std::string XmlEscape(std::string_view AText) {
       case '\r':
         r += "&#13;";
         break;
-      default:
+      case '\t':
+      case '\n':
         r += ch;
+        break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20)
+          r += KReplacement;
+        else
+          r += ch;
     }
   }
   return r;
@@ -332,117 +343,6 @@ bool HostBypassed(std::string_view AHost, std::string_view AByPass) {
     start = end + 1;
   }
   return false;
-}
-
-void TQ3XHTTPRIO::SendHeader(const Ptr<ISoapHeader>& AHeader) {
-  for (const Ptr<ISoapHeader>& h : FHeaders)
-    if (h.get() == AHeader.get()) return;
-  FHeaders.push_back(AHeader);
-}
-
-std::string TQ3XHTTPRIO::BuildRequest(std::string_view ANamespace, std::string_view AOperation,
-                                      const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
-  return BuildEnvelope(FHeaders, ANamespace, AOperation, AWriteArgs);
-}
-
-// The arguments are written first, apart (they hold no secret), so that the
-// envelope can be reserved whole before a header writes a password into it.
-std::string TQ3XHTTPRIO::BuildEnvelope(const std::vector<Ptr<ISoapHeader>>& AHeaders,
-                                       std::string_view ANamespace, std::string_view AOperation,
-                                       const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
-  std::string args;
-  if (AWriteArgs) {
-    TQ3XSoapWriter aw(args);
-    AWriteArgs(aw);
-  }
-  constexpr size_t KHeaderAllowance = 2048;  // the envelope's frame and the headers
-  std::string out;
-  out.reserve(args.size() + 2 * ANamespace.size() + 2 * AOperation.size() + KHeaderAllowance);
-  TQ3XSoapWriter w(out);
-  w.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  w.Open("soapenv:Envelope", "xmlns:soapenv=\"" + std::string(soap_ns::KEnvelope) + "\"");
-  if (!AHeaders.empty()) {
-    w.Open("soapenv:Header");
-    for (const Ptr<ISoapHeader>& h : AHeaders) h->WriteHeader(w, URL);
-    w.Close("soapenv:Header");
-  }
-  w.Open("soapenv:Body");
-  const std::string op = "ns1:" + std::string(AOperation);
-  w.Open(op, "xmlns:ns1=\"" + XmlEscape(ANamespace) + "\"");
-  w.Raw(args);
-  w.Close(op);
-  w.Close("soapenv:Body");
-  w.Close("soapenv:Envelope");
-  return out;
-}
-
-TSoapNode TQ3XHTTPRIO::Invoke(std::string_view ANamespace, std::string_view AOperation,
-                              const std::function<void(TQ3XSoapWriter&)>& AWriteArgs) {
-  // Headers go with the one call they were handed for, also when writing
-  // them fails.
-  const std::vector<Ptr<ISoapHeader>> headers = std::exchange(FHeaders, {});
-  std::string envelope = BuildEnvelope(headers, ANamespace, AOperation, AWriteArgs);
-  return Post(envelope, {});
-}
-
-TSoapNode TQ3XHTTPRIO::InvokeWithAttachments(
-    std::string_view ANamespace, std::string_view AOperation,
-    const std::function<void(TQ3XSoapWriter&, TSoapAttachmentList&)>& AWriteArgs) {
-  const std::vector<Ptr<ISoapHeader>> headers = std::exchange(FHeaders, {});
-  TSoapAttachmentList attachments;
-  std::string envelope = BuildEnvelope(headers, ANamespace, AOperation, [&](TQ3XSoapWriter& W) {
-    if (AWriteArgs) AWriteArgs(W, attachments);
-  });
-  return Post(envelope, attachments);
-}
-
-TSoapNode TQ3XHTTPRIO::Post(std::string& AEnvelope, const TSoapAttachmentList& AAttachments) {
-  using namespace soap_runtime_detail;
-  // Takes the text over and wipes it on every way out.
-  const Ptr<TQ3XNukeString> request = NukeStringOnRelease(AEnvelope);
-  std::unique_ptr<TQ3XMultipartFileBody> multipart;
-  if (!AAttachments.empty())
-    multipart = std::make_unique<TQ3XMultipartFileBody>(request->Text(), AAttachments);
-  TSoapHttpClient http;
-  http.ConnectTimeout = HTTPWebNode.ConnectTimeout;
-  http.ReadTimeout = HTTPWebNode.ReceiveTimeout;
-  http.WriteTimeout = HTTPWebNode.SendTimeout;
-  http.HTTPOptions |= hoNoProtocolErrorException;
-  http.Request().ContentType = multipart ? multipart->ContentType() : "text/xml; charset=utf-8";
-  http.Request().BodySource = multipart.get();
-  http.Request().Accept = "text/xml";
-  http.Request().CustomHeaders.Set("SOAPAction", "\"\"");
-  http.SetProxySettings(MakeAs<IQ3XProxySettingsRetriever, TTransportProxyRetriever>(HTTPWebNode));
-  std::string answer;
-  try {
-    http.DoRequest("POST", URL, multipart ? nullptr : &request->Text(), &answer);
-  } catch (const EIdSocketError& e) {
-    // Closed before any status line came.
-    if (http.Response().ResponseCode == 0 && e.LastError() == 0) throw ESOAPHTTPException(0, e.what());
-    throw;
-  }
-  const int code = http.Response().ResponseCode;
-  const bool success = code / 100 == 2;
-  if (!success && code != 500) throw ESOAPHTTPException(code, http.Response().ResponseText);
-  TDoc doc;
-  try {
-    doc = Parse(answer);
-  } catch (const Exception&) {
-    if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
-    throw;
-  }
-  const TSoapNode root = Convert(xmlDocGetRootElement(doc.get()));
-  const TSoapNode* body =
-      root.Name == "Envelope" && root.Ns == soap_ns::KEnvelope ? root.Child("Body") : nullptr;
-  if (!body) {
-    if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
-    throw Exception("The answer is not a SOAP envelope");
-  }
-  for (const TSoapNode& c : body->Children)
-    if (c.Name == "Fault" && c.Ns == soap_ns::KEnvelope) RaiseFault(c, FaultOf(doc.get()));
-  if (!success) throw ESOAPHTTPException(code, http.Response().ResponseText);
-  if (body->Children.empty()) return {};
-  return body->Children.front();
 }
 
 }  // namespace q3x::soap

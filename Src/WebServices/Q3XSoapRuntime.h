@@ -70,6 +70,12 @@ struct TSoapNode {
 // Parses a whole document and returns its root element; malformed XML
 // raises Exception.
 TSoapNode ParseXml(std::string_view AText);
+// The answer to a call: the first child of the envelope's Body (an empty
+// node when the Body is empty). A Fault raises ERemotableException; text
+// that is not XML or not a SOAP envelope raises Exception. AAnswer is
+// released once it is parsed, and the parsed document while the nodes are
+// built, so that the answer is never held twice.
+TSoapNode ReadSoapAnswer(std::string& AAnswer);
 // The detail element of a SOAP answer's Fault as a standalone XML document
 // (namespaces declared on its ancestors kept); empty when there is none.
 std::string ParseDetailXml(std::string_view ADocument);
@@ -211,6 +217,19 @@ void WriteRecordContent(TQ3XSoapWriter& W, const R& ARecord) {
       R::Fields);
 }
 
+// The elements AAll, all of one name, hold an array in one of two shapes:
+// one wrapper element whose children named AItem are the items, or the
+// items themselves, repeated. A single element is the wrapper when it is
+// nil, empty (no child, blank text) or when its first child is named AItem;
+// one holding text is the one item of the repeated shape.
+inline bool IsArrayWrapper(const std::vector<const TSoapNode*>& AAll, std::string_view AItem) {
+  if (AItem.empty() || AAll.size() != 1) return false;
+  const TSoapNode& n = *AAll[0];
+  if (n.Nil) return true;
+  if (n.Children.empty()) return n.Text.find_first_not_of(" \t\r\n") == std::string::npos;
+  return n.Children[0].Name == AItem;
+}
+
 template <SoapRecord R>
 void ReadRecordContent(const TSoapNode& N, R& ARecord) {
   std::apply(
@@ -227,9 +246,7 @@ void ReadRecordContent(const TSoapNode& N, R& ARecord) {
                 const std::vector<const TSoapNode*> all = N.ChildrenNamed(f.Name);
                 if (all.empty()) return;
                 TValue items;
-                const bool wrapped =
-                    !f.Item.empty() && all.size() == 1 &&
-                    (all[0]->Nil || all[0]->Children.empty() || all[0]->Children[0].Name == f.Item);
+                const bool wrapped = IsArrayWrapper(all, f.Item);
                 if (wrapped && all[0]->Nil) {
                   opt.SetNil();
                   return;
@@ -337,6 +354,10 @@ struct TSoapAttachmentPart {
   std::string FilePath;
 };
 using TSoapAttachmentList = std::vector<TSoapAttachmentPart>;
+
+// The largest SOAP answer read, in bytes, decoded (the largest real answers
+// are a few hundred KB); a larger one fails the call.
+inline constexpr size_t KMaxSoapAnswerSize = size_t{4} << 20;
 
 // The remote-interface object: one endpoint, its transport and the headers
 // sent with every call.

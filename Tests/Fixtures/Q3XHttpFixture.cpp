@@ -107,6 +107,7 @@ struct THttpFixture::TImpl {
   std::vector<std::thread> Threads;
   bool Stopping = false;
   uint16_t Port = 0;
+  std::string Address;  // the loopback address listened on
   std::unique_ptr<boost::asio::ssl::context> Tls;
   struct TPredicateRoute {
     std::string Method, Path;
@@ -220,6 +221,19 @@ struct THttpFixture::TImpl {
     }
   }
 
+  // Listens on a port of its own at AAddress and starts accepting.
+  void Listen(const std::string& AAddress) {
+    using boost::asio::ip::tcp;
+    Address = AAddress;
+    const tcp::endpoint ep(boost::asio::ip::make_address(AAddress), 0);
+    Acceptor.open(ep.protocol());
+    Acceptor.set_option(tcp::acceptor::reuse_address(true));
+    Acceptor.bind(ep);
+    Acceptor.listen();
+    Port = Acceptor.local_endpoint().port();
+    AcceptThread = std::thread([this] { AcceptLoop(); });
+  }
+
   void AcceptLoop() {
     int number = 0;
     for (;;) {
@@ -248,16 +262,9 @@ THttpFixture::THttpFixture(const std::string& AChainFile, const std::string& AKe
   FImpl->Tls = std::move(ctx);
 }
 
-THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) {
-  using boost::asio::ip::tcp;
-  const tcp::endpoint ep(boost::asio::ip::make_address("127.0.0.1"), 0);
-  FImpl->Acceptor.open(ep.protocol());
-  FImpl->Acceptor.set_option(tcp::acceptor::reuse_address(true));
-  FImpl->Acceptor.bind(ep);
-  FImpl->Acceptor.listen();
-  FImpl->Port = FImpl->Acceptor.local_endpoint().port();
-  FImpl->AcceptThread = std::thread([this] { FImpl->AcceptLoop(); });
-}
+THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) { FImpl->Listen("127.0.0.1"); }
+
+THttpFixture::THttpFixture(TIpv6Loopback) : FImpl(std::make_unique<TImpl>()) { FImpl->Listen("::1"); }
 
 THttpFixture::~THttpFixture() {
   {
@@ -270,7 +277,7 @@ THttpFixture::~THttpFixture() {
   {
     boost::asio::ip::tcp::socket poke(FImpl->Ioc);
     boost::system::error_code ec;
-    poke.connect({boost::asio::ip::make_address("127.0.0.1"), FImpl->Port}, ec);
+    poke.connect({boost::asio::ip::make_address(FImpl->Address), FImpl->Port}, ec);
   }
   FImpl->AcceptThread.join();
   for (auto& t : FImpl->Threads) t.join();
@@ -280,7 +287,8 @@ uint16_t THttpFixture::Port() const { return FImpl->Port; }
 
 std::string THttpFixture::Url(const std::string& APath) const {
   if (FImpl->Tls) return "https://localhost:" + std::to_string(FImpl->Port) + APath;
-  return "http://127.0.0.1:" + std::to_string(FImpl->Port) + APath;
+  const std::string host = FImpl->Address == "::1" ? "[::1]" : FImpl->Address;
+  return "http://" + host + ":" + std::to_string(FImpl->Port) + APath;
 }
 
 void THttpFixture::Route(const std::string& AMethod, const std::string& APath,

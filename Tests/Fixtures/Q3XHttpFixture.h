@@ -70,6 +70,9 @@ class THttpFixture {
   // Over TLS with the certificate chain (PEM, the server's certificate
   // first) and its key; Url() then names https://localhost.
   THttpFixture(const std::string& AChainFile, const std::string& AKeyFile);
+  // On the IPv6 loopback address; Url() then names http://[::1].
+  struct TIpv6Loopback {};
+  explicit THttpFixture(TIpv6Loopback);
   ~THttpFixture();
   THttpFixture(const THttpFixture&) = delete;
   THttpFixture& operator=(const THttpFixture&) = delete;

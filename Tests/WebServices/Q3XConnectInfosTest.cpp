@@ -91,6 +91,29 @@ TEST(ConnectInfos, SoapPasswordForms) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "GetConnectInfosSingleton returns nil"), texts.end());
 }
 
+// IPv6 literals are whole hosts: a call to another literal's server gets
+// no password, whatever prefix the two addresses share.
+TEST(ConnectInfos, SoapPasswordOnlyForTheSignedInIpv6Server) {
+  Ptr<IQ3XConnectInfos> c = CreateConnectInfos();
+  c->SetLogin("ann@example.org");
+  c->SetQMDSAddress("https://[::2]:8443/meet/");
+  c->SetPassword(TQ3XSecureString("secret"));
+  SetConnectInfos(c);
+  EXPECT_EQ(std::string(GetSoapPasswordForEndpoint("https://[::2]:8443/meet/services/X?wsdl")),
+            "enc:c2VjcmV0");
+  for (const char* other :
+       {"http://[::1]:8080/meet/services/X?wsdl", "https://[::20]:8443/meet/services/X?wsdl"}) {
+    test::TLogCapture log;
+    EXPECT_EQ(std::string(GetSoapPasswordForEndpoint(other)), "enc:") << other;
+    const std::vector<std::string> texts = log->Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "SOAP password withheld: the endpoint is not on the signed-in server"),
+              texts.end())
+        << other;
+  }
+  SetConnectInfos(nullptr);
+}
+
 // Run under ThreadSanitizer: every accessor takes the lock.
 TEST(ConnectInfos, AccessorsFromSeveralThreads) {
   Ptr<IQ3XConnectInfos> c = CreateConnectInfos();

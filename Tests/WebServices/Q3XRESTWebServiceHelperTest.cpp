@@ -114,6 +114,31 @@ TEST_F(RESTHelperTest, StatusesAndErrorBodies) {
   }
 }
 
+// A hostile server cannot exhaust the stack or the memory: an error body
+// nested too deeply is an undecodable body, and an answer past the bound,
+// as sent or once decompressed, fails the request.
+TEST_F(RESTHelperTest, DeepAndOversizedAnswersFail) {
+  const size_t half = size_t{1} << 20;
+  const std::string deep = std::string(half, '[') + "1.5" + std::string(half, ']');
+  const std::string big(THTTPBaseURL::KMaxAnswerSize + 1, ' ');
+  THttpAnswer gzip(200, "OK", {}, big);
+  gzip.Encoding = "gzip";
+  FServer.Route("GET", "/deep", {{500, "Internal Server Error", {}, deep}});
+  FServer.Route("GET", "/big", {{200, "OK", {}, big}});
+  FServer.Route("GET", "/gzip", {gzip});
+  FServer.Route("GET", "/fits", {{200, "OK", {}, std::string(THTTPBaseURL::KMaxAnswerSize, ' ')}});
+  const auto helper = Helper("ann", TQ3XSecureString("jwt:T"));
+  try {
+    helper->PrepareCall(true)->Get("/deep");
+    ADD_FAILURE() << "no error";
+  } catch (const EQ3XRestException& e) {
+    EXPECT_EQ(e.Message().size(), deep.size());
+  }
+  for (const char* path : {"/big", "/gzip"})
+    EXPECT_THROW(helper->PrepareCall(true)->Get(path), Exception) << path;
+  EXPECT_EQ(helper->PrepareCall(true)->Get("/fits").size(), THTTPBaseURL::KMaxAnswerSize);
+}
+
 TEST_F(RESTHelperTest, PathsGoToTheBaseServerAndFullURLsAsTheyAre) {
   FServer.Route("GET", "/meet/services/json/users/me", {{200, "OK", {}, "{}"}});
   THttpFixture other;

@@ -51,6 +51,34 @@ TEST(SoapRecords, OnlySpecifiedMembersAreWrittenAndNilIsMarked) {
       "<items><item><id>4294967297</id></item><item></item></items><tags>x</tags><tags>y</tags></arg0>");
 }
 
+// What XML 1.0 cannot carry goes out as U+FFFD: the server can read the
+// envelope whatever an edit typed in.
+TEST(SoapRecords, TextsOutsideXmlCharactersAreReplaced) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string In;
+    std::string Written;
+  } cases[] = {
+      {std::string("a\0b", 3), "a" + fffd + "b"},
+      {"a\x01\x08\x0B\x0C\x0E\x1F"
+       "b",
+       "a" + fffd + fffd + fffd + fffd + fffd + fffd + "b"},
+      {"tab\tline\ncr\r", "tab\tline\ncr&#13;"},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"bad\xC3(\xFF\xED\xA0\x80", "bad" + fffd + "(" + fffd + fffd + fffd + fffd},
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", fffd + fffd},
+  };
+  for (const auto& c : cases) {
+    TRecord r;
+    r.subject.Set(c.In);
+    const std::string xml = Write(r);
+    EXPECT_EQ(xml, "<arg0><subject>" + c.Written + "</subject></arg0>") << c.In;
+    std::string expected = c.Written;
+    if (const size_t cr = expected.find("&#13;"); cr != std::string::npos) expected.replace(cr, 5, "\r");
+    EXPECT_EQ(soap::ReadRecord<TRecord>(soap::ParseXml(xml)).subject.Get(), expected) << c.In;
+  }
+}
+
 TEST(SoapRecords, ReadBackKeepsSpecifiedNilAndAbsent) {
   TRecord r;
   r.subject.Set("s");
@@ -80,6 +108,29 @@ TEST(SoapRecords, ArraysReadInBothShapes) {
     EXPECT_EQ(r.items.Get()[1].id.Get(), 2);
   }
   EXPECT_TRUE(soap::ReadRecord<TRecord>(soap::ParseXml("<r><items/></r>")).items.Get().empty());
+}
+
+struct TEmails {
+  TOpt<std::vector<std::string>> emails;
+  static constexpr auto Fields = std::make_tuple(soap::Field("emails", &TEmails::emails, false, "string"));
+};
+
+// One item in the repeated shape is an element holding text, not an empty
+// wrapper; an element with blank text still is one.
+TEST(SoapRecords, OneTextItemInTheRepeatedShapeIsKept) {
+  const struct {
+    const char* Xml;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"<r><emails>a@example.org</emails></r>", {"a@example.org"}},
+      {"<r><emails>a@example.org</emails><emails>b@example.org</emails></r>",
+       {"a@example.org", "b@example.org"}},
+      {"<r><emails><string>a@example.org</string></emails></r>", {"a@example.org"}},
+      {"<r><emails> \n </emails></r>", {}},
+      {"<r><emails/></r>", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(soap::ReadRecord<TEmails>(soap::ParseXml(c.Xml)).emails.Get(), c.Expected) << c.Xml;
 }
 
 TEST(SoapRecords, BadNumbersRaise) {

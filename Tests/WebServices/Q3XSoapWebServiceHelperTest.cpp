@@ -17,6 +17,7 @@
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "Support/Q3XTestKeyring.h"
+#include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XSoapNamespaces.h"
 #include "WebServices/Q3XSoapRuntime.h"
@@ -233,6 +234,36 @@ TEST_F(SoapCall, PasswordIsWithheldFromAnotherServer) {
   EXPECT_EQ(test::ParseSoapRequest(Server.Requests().back().Body).TokenText("Password"), "enc:");
 }
 
+// Two IPv6 servers are two hosts: signed in on [::2], a call to [::1]
+// carries no password; signed in on [::1], it does.
+TEST(SoapCallIpv6, PasswordOnlyForTheSignedInIpv6Server) {
+  std::unique_ptr<THttpFixture> server;
+  try {
+    server = std::make_unique<THttpFixture>(THttpFixture::TIpv6Loopback{});
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no IPv6 loopback: " << e.what();
+  }
+  server->Route("POST", KMeetingPath, {test::SoapAnswer("op", "")});
+  const struct {
+    std::string SignedIn;
+    const char* Password;
+  } cases[] = {{"https://[::2]:8443/meet/", "enc:"}, {server->Url("/meet/"), "enc:c2VjcmV0"}};
+  for (const auto& k : cases) {
+    test::SignInSoapTestUser(k.SignedIn);
+    test::TLogCapture log;
+    TClient c(server->Url("/meet/"), "secret");
+    c.Call("op", "1");
+    EXPECT_EQ(test::ParseSoapRequest(server->Requests().back().Body).TokenText("Password"), k.Password)
+        << k.SignedIn;
+    bool warned = false;
+    for (const auto& l : log->Lines())
+      warned |= l.Level == lvWarning &&
+                l.Text == "SOAP password withheld: the endpoint is not on the signed-in server";
+    EXPECT_EQ(warned, std::string(k.Password) == "enc:") << k.SignedIn;
+  }
+  SetConnectInfos(nullptr);
+}
+
 TEST_F(SoapCall, PostsToTheServicePathWithSoapHeadersAndNeverFetchesADescription) {
   Server.Route("POST", "/meet/services/VersionService", {test::SoapAnswer("getVersion", "v")});
   TClient c(Server.Url("/meet/"), "secret", NewVersionServicePortTypeGetter());
@@ -293,6 +324,10 @@ TEST_F(SoapCall, FailuresRaiseByKind) {
   THttpAnswer stall = test::SoapAnswer("op", "");
   stall.DelayMs = 600;
   THttpAnswer away(307, "Temporary Redirect", {{"Location", other.Url("/x")}});
+  // Past the answer bound, as sent or once decompressed.
+  THttpAnswer huge = test::SoapAnswer("op", std::string(soap::KMaxSoapAnswerSize, 'a'));
+  THttpAnswer hugeGzip = huge;
+  hugeGzip.Encoding = "gzip";
   struct TCase {
     const char* Name;
     THttpAnswer Answer;
@@ -305,6 +340,8 @@ TEST_F(SoapCall, FailuresRaiseByKind) {
       {"cut", cut, -2},
       {"stall", stall, -2},
       {"cross-origin 307", away, 307},
+      {"oversized", huge, -2},
+      {"oversized gzip", hugeGzip, -2},
   };
   for (const TCase& k : cases) {
     Server.Route("POST", KMeetingPath, {k.Answer});

@@ -108,6 +108,16 @@ TEST_F(WorkspaceWebServiceTest, FullListingChainsPagesAndStartsOver) {
   EXPECT_EQ(Targets(), both);
 }
 
+// A server that names the same next cursor again would page for ever.
+TEST_F(WorkspaceWebServiceTest, FullListingsEndOnARepeatedCursor) {
+  FServer.Route("GET", KW, {Ok(R"({"nextCursor":"abc","items":[]})")});
+  FServer.Route("GET", KW + "/w1/members", {Ok(R"({"nextCursor":"abc","items":[]})")});
+  EXPECT_THROW(FService->GetAllWorkspaces(), EQ3XJsonDecodeError);
+  EXPECT_EQ(Requests().size(), 2u);
+  EXPECT_THROW(FService->GetWorkspaceMembers("w1"), EQ3XJsonDecodeError);
+  EXPECT_EQ(Requests().size(), 4u);
+}
+
 TEST_F(WorkspaceWebServiceTest, MemberCursorsPerWorkspaceAndAFailedPageIsAskedAgain) {
   FServer.Route("GET", KW + "/w1/members",
                 {Ok(MembersPage("m1", "a@example.com")), Ok(MembersPage("", "b@x"))});

@@ -57,6 +57,8 @@ TEST(RESTConverters, DatesUnderCentralEuropeanRules) {
   // Errors of the data: the decoding fails.
   EXPECT_THROW(ReadThrough<TTimestampConv>("1.5"), EConvertError);
   EXPECT_THROW(ReadThrough<TTimestampConv>("1e3"), EConvertError);
+  EXPECT_THROW(ReadThrough<TTimestampConv>("9223372036854775807"), EConvertError);
+  EXPECT_THROW(ReadThrough<TTimestampConv>("-9223372036854775808"), EConvertError);
   EXPECT_THROW(TDateTimeConv::FromJSON(Parsed("\"2024-13-01T00:00:00Z\"")), EConvertError);
   EXPECT_THROW(TDateTimeConv::FromJSON(Parsed("\"yesterday\"")), EConvertError);
   // A local time the clock skips (last Sunday of March, 02:30).
@@ -273,6 +275,24 @@ TEST(JsonMapping, DecodingErrors) {
     }
   }
   EXPECT_THROW(JsonDeserialize<TModel>(R"({"uid":"u","count":1,"utc":"noon"})"), EConvertError);
+}
+
+// Nesting is refused past a fixed depth before anything walks the tree, so
+// a deep text (2 MB of brackets here) fails instead of overflowing the stack.
+TEST(JsonMapping, DeepNestingIsADecodingError) {
+  const auto nested = [](size_t ADepth, char AOpen, char AClose, const std::string& AInner) {
+    return std::string(ADepth, AOpen) + AInner + std::string(ADepth, AClose);
+  };
+  EXPECT_NO_THROW(TQ3XJsonDocument{nested(KJsonMaxNesting, '[', ']', "1.5")});
+  const std::string tooDeep[] = {
+      nested(KJsonMaxNesting + 1, '[', ']', "1.5"),
+      nested(size_t{1} << 20, '[', ']', "1.5"),
+      "{\"uid\":\"u\",\"count\":1,\"x\":" + nested(size_t{1} << 20, '[', ']', "{}") + "}",
+  };
+  for (const std::string& text : tooDeep) {
+    EXPECT_THROW(TQ3XJsonDocument{text}, EQ3XJsonDecodeError) << text.size();
+    EXPECT_THROW(JsonDeserialize<TModel>(text), EQ3XJsonDecodeError) << text.size();
+  }
 }
 
 struct IThing : virtual IInterface {

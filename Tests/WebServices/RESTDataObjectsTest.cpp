@@ -204,6 +204,10 @@ TEST(RESTDataObjects, ReaderRejectsWhatAFieldCannotHold) {
   for (const char* body : features) EXPECT_THROW(JX2Decode<TUserFeaturesDto>(body), EJX2Error) << body;
   EXPECT_THROW(JX2Decode<TUserMeDto>(R"({"features":{"x":{"y":1}}})"), EJX2Error);
   EXPECT_THROW(JX2Decode<TUserMeDto>(R"({"customersManager":[[1]]})"), EJX2Error);
+  // Nesting past the fixed depth fails before the tree is read.
+  const size_t deep = size_t{1} << 20;
+  EXPECT_THROW(JX2Decode<TUserMeDto>("{\"a\":" + std::string(deep, '[') + std::string(deep, ']') + "}"),
+               EJX2Error);
 }
 
 TEST(RESTDataObjects, TextFormAndConversionsOfABoxedValue) {

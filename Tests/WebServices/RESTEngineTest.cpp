@@ -330,10 +330,11 @@ TEST_F(RESTEngine, PathValuesQueryAndHeaderLines) {
 
   // What cannot be sent as it is fails before anything is sent.
   const size_t before = Server->Requests().size();
-  for (const char* value : {".", ".."}) {
+  for (const char* value : {".", "..", ""}) {
     Req = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
     Req->GetPath()->Add("uid", value);
     EXPECT_THROW(Call("GET", "/meetings/{uid}/files"), ERestEngineError) << value;
+    EXPECT_THROW(Call("DELETE", "/workspaces/{uid}"), ERestEngineError) << value;
   }
   const std::pair<std::string, std::string> badHeaders[] = {
       {"X-Evil", "v\r\nInjected: yes"},

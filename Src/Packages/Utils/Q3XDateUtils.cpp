@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
 
@@ -17,6 +18,13 @@ int64_t DateTimeToUnixMs(TDateTime AValue, bool AInputIsUTC) {
 }
 
 TDateTime UnixMsToDateTime(int64_t AValue, bool AReturnUTC) {
+  // 0001-01-01T00:00:00.000 to 9999-12-31T23:59:59.999, the dates a
+  // date-time holds; checked before any arithmetic, which could overflow.
+  constexpr int64_t KFirstMs = -62135596800000;
+  constexpr int64_t KLastMs = 253402300799999;
+  if (AValue < KFirstMs || AValue > KLastMs)
+    throw EConvertError(std::to_string(AValue) +
+                        " milliseconds since 1970 lie outside the dates of a date-time");
   const TDateTime utc = MSecsToDateTime(AValue + kUnixEpochMs);
   return AReturnUTC ? utc : UTCToLocal(utc);
 }

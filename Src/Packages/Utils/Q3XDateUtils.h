@@ -19,6 +19,7 @@ namespace q3x {
 int64_t DateTimeToUnixMs(TDateTime AValue, bool AInputIsUTC);
 
 // 1970-01-01 00:00 plus AValue milliseconds, in local time unless AReturnUTC.
+// A moment outside the years 1 to 9999 raises EConvertError.
 TDateTime UnixMsToDateTime(int64_t AValue, bool AReturnUTC);
 
 // "yyyy-mm-ddThh:mm:ss.zzzZ" of a date-time taken as it is (no zone

@@ -73,6 +73,7 @@ THTTPBaseURL::THTTPBaseURL(const std::string& ABaseURL) {
       colon != std::string::npos && hostHeader.find(']', colon) == std::string::npos)
     FPort = hostHeader.substr(colon + 1);
   HTTPOptions |= hoNoProtocolErrorException;
+  MaxDecodedSize = KMaxAnswerSize;
   // Redirects are followed here, within the request's origin only.
   HandleRedirects = false;
 }
@@ -167,7 +168,7 @@ void THTTPBaseURL::BuildRequestHeaders(const std::function<void()>& ABuild) {
     resolved = TQ3XSecureString();
   };
   try {
-    const std::string login = GetWalletLogin(rq.Username, "https://" + FHost + "/meet/");
+    const std::string login = GetWalletLogin(rq.Username, "https://" + HttpUriHost(FHost) + "/meet/");
     resolved = RESTPasswordStore()->DecodePassword(login, kept);
     rq.Password = resolved;
     ABuild();

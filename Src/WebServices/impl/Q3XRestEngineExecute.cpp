@@ -43,9 +43,10 @@ void RestEngineEnsureToken(IQ3XRESTConnectInfos& AInfos) {
 }
 
 // A value as one path segment (RESTEncodePathSegment). "." and ".." would
-// name another resource.
+// name another resource, and an empty value the collection above it
+// ("/workspaces/{uid}" would become "/workspaces/").
 std::string RestEnginePathValue(const std::string& AName, const std::string& AValue) {
-  if (AValue == "." || AValue == "..")
+  if (AValue.empty() || AValue == "." || AValue == "..")
     throw ERestEngineError(Format("REST: Path value of %s is not a path segment", AName));
   return RESTEncodePathSegment(AValue);
 }

@@ -1,5 +1,7 @@
 #include "WebServices/impl/Q3XWorkspaceWebServiceImpl.h"
 
+#include <unordered_set>
+
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUnicode.h"
@@ -13,6 +15,27 @@ namespace q3x {
 namespace workspace_ws_detail {
 constexpr std::string_view KWorkspacesPath = "/meet/services/json/workspaces";
 constexpr size_t KMaxNameLength = 100;
+
+// A whole listing: the first page, then the next ones while the page last
+// read names a next cursor. ANext reads the next page (none when the
+// listing is complete), ACursor gives the cursor the next request sends. A
+// cursor the listing already sent would only start the same pages over: the
+// listing fails instead, and what was read is dropped.
+template <class TPage, class TNext, class TCursor>
+Ptr<TPage> ReadWholeListing(TNext ANext, TCursor ACursor) {
+  const Ptr<TPage> result = ANext();
+  std::unordered_set<std::string> sent;
+  Ptr<TPage> last = result;
+  while (last && last->HasNextCursor()) {
+    if (!sent.insert(ACursor()).second)
+      throw EQ3XJsonDecodeError("The server sent the cursor of a page already read: the listing stops");
+    const Ptr<TPage> next = ANext();
+    if (!next) break;
+    result->Append(next);
+    last = next;
+  }
+  return result;
+}
 }  // namespace workspace_ws_detail
 
 TQ3XWorkspaceWebService::TQ3XWorkspaceWebService(Ptr<IQ3XRESTWebServiceHelper> AWebServiceHelper)
@@ -67,15 +90,8 @@ Ptr<IWorkspaceList> TQ3XWorkspaceWebService::GetNextWorkspaces(int32_t ALimit) {
 
 Ptr<IWorkspaceList> TQ3XWorkspaceWebService::GetAllWorkspaces() {
   ResetWorkspacesCursor();
-  const Ptr<IWorkspaceList> result = GetNextWorkspaces(-1);
-  Ptr<IWorkspaceList> last = result;
-  while (last && last->HasNextCursor()) {
-    const Ptr<IWorkspaceList> next = GetNextWorkspaces(-1);
-    if (!next) break;
-    result->Append(next);
-    last = next;
-  }
-  return result;
+  return workspace_ws_detail::ReadWholeListing<IWorkspaceList>([this] { return GetNextWorkspaces(-1); },
+                                                               [this] { return FNextWorkspacesCursor; });
 }
 
 Ptr<IWorkspaceMember> TQ3XWorkspaceWebService::GetLoggedUser(const std::string& AWorkspaceID) {
@@ -98,15 +114,9 @@ Ptr<IWorkspaceMembers> TQ3XWorkspaceWebService::GetNextWorkspaceMembers(const st
 
 Ptr<IWorkspaceMembers> TQ3XWorkspaceWebService::GetWorkspaceMembers(const std::string& AWorkspaceID) {
   ResetMembersCursor(AWorkspaceID);
-  const Ptr<IWorkspaceMembers> result = GetNextWorkspaceMembers(AWorkspaceID, -1);
-  Ptr<IWorkspaceMembers> last = result;
-  while (last && last->HasNextCursor()) {
-    const Ptr<IWorkspaceMembers> next = GetNextWorkspaceMembers(AWorkspaceID, -1);
-    if (!next) break;
-    result->Append(next);
-    last = next;
-  }
-  return result;
+  return workspace_ws_detail::ReadWholeListing<IWorkspaceMembers>(
+      [&] { return GetNextWorkspaceMembers(AWorkspaceID, -1); },
+      [&] { return FNextMembersCursors[AWorkspaceID]; });
 }
 
 Ptr<IWorkspaceMessages> TQ3XWorkspaceWebService::GetWorkspaceMessages(const std::string& AWorkspaceID) {

@@ -8,39 +8,6 @@
 
 namespace q3x::rest {
 
-namespace nbdetail {
-// The slot of an object of class T held by its owner.
-template <class T>
-class TClassSlot final : public TJX2ObjectSlot {
- public:
-  explicit TClassSlot(Ptr<T>& AField) : FField(AField) {}
-  TIJX2* Get() const override { return FField.get(); }
-  void Set(const Ptr<TIJX2>& AObject) override {
-    T* obj = dynamic_cast<T*>(AObject.get());
-    if (AObject && !obj) RaiseIntfCastError();
-    FField = obj;
-  }
-
- private:
-  Ptr<T>& FField;
-};
-
-template <class T>
-Ptr<T> CloneClass(const Ptr<T>& ASource) {
-  if (!ASource) return nullptr;
-  const Ptr<IJX2> copy = ASource->CloneSelf();
-  return Ptr<T>(dynamic_cast<T*>(copy.get()));
-}
-
-// A plain flag seen as a boxed Boolean: always written; a decoded value
-// that is not a Boolean leaves the flag as it was.
-inline void VisitFlag(TJX2Visitor& V, std::string_view AKey, bool& AFlag) {
-  TValue value(AFlag);
-  V.Box(AKey, value);
-  if (const bool* b = JX2ValueIf<bool>(value)) AFlag = *b;
-}
-}  // namespace nbdetail
-
 // Class operations by kind; those not on the interface carry no override.
 #define Q3X_NB_OVR_BOX override
 #define Q3X_NB_OVR_FLAG override
@@ -90,67 +57,35 @@ inline void VisitFlag(TJX2Visitor& V, std::string_view AKey, bool& AFlag) {
 #define Q3X_NB_CLASS_FIELD_CLS(k, C) Q3X_NB_CLASS_FIELD_ANY(CLS, k, C)
 #define Q3X_NB_CLASS_FIELD(K, k, C) Q3X_NB_CLASS_FIELD_##K(k, C)
 
-// Visiting a field by kind.
-#define Q3X_NB_VISIT_BOX(k, C) V.Box(#k, k);
-#define Q3X_NB_VISIT_BOXC(k, C) V.Box(#k, k);
-#define Q3X_NB_VISIT_BOXS(k, C) V.Box(#k, k);
-#define Q3X_NB_VISIT_SIZE(k, C) V.Box(#k, k);
-#define Q3X_NB_VISIT_FLAG(k, C) ::q3x::rest::nbdetail::VisitFlag(V, #k, k);
-#define Q3X_NB_VISIT_VLIST(k, C) V.ValueList(#k, k);
-#define Q3X_NB_VISIT_VLISTC(k, C) V.ValueList(#k, k);
-#define Q3X_NB_VISIT_OLISTD(k, C) V.ObjList("$" #k, k, T##C::JX2ClassInfo());
-#define Q3X_NB_VISIT_OBJ(k, C)                \
-  {                                           \
-    ::q3x::jx2detail::TPtrSlot<I##C> slot(k); \
-    V.Object(#k, slot, T##C::JX2ClassInfo()); \
-  }
-#define Q3X_NB_VISIT_CLS(k, C)                       \
-  {                                                  \
-    ::q3x::rest::nbdetail::TClassSlot<T##C> slot(k); \
-    V.Object(#k, slot, T##C::JX2ClassInfo());        \
-  }
-#define Q3X_NB_VISIT(K, k, C) Q3X_NB_VISIT_##K(k, C)
-
-// Copying a field by kind, deeply.
-#define Q3X_NB_COPY_VALUE(k) D.k = k;
-#define Q3X_NB_COPY_PTR(k) ::q3x::jx2detail::CopyField(k, D.k);
-#define Q3X_NB_COPY_BOX(k) Q3X_NB_COPY_VALUE(k)
-#define Q3X_NB_COPY_BOXC(k) Q3X_NB_COPY_VALUE(k)
-#define Q3X_NB_COPY_BOXS(k) Q3X_NB_COPY_VALUE(k)
-#define Q3X_NB_COPY_SIZE(k) Q3X_NB_COPY_VALUE(k)
-#define Q3X_NB_COPY_FLAG(k) Q3X_NB_COPY_VALUE(k)
-#define Q3X_NB_COPY_VLIST(k) Q3X_NB_COPY_PTR(k)
-#define Q3X_NB_COPY_VLISTC(k) Q3X_NB_COPY_PTR(k)
-#define Q3X_NB_COPY_OLISTD(k) Q3X_NB_COPY_PTR(k)
-#define Q3X_NB_COPY_OBJ(k) Q3X_NB_COPY_PTR(k)
-#define Q3X_NB_COPY_CLS(k) D.k = ::q3x::rest::nbdetail::CloneClass(k);
-#define Q3X_NB_COPY(K, k, C) Q3X_NB_COPY_##K(k)
+// The field-table entry of a key by kind: lists of objects under "$" and
+// the field's name, objects with the class of their table.
+#define Q3X_NB_KEY_BOX(k) #k
+#define Q3X_NB_KEY_BOXC(k) #k
+#define Q3X_NB_KEY_BOXS(k) #k
+#define Q3X_NB_KEY_SIZE(k) #k
+#define Q3X_NB_KEY_FLAG(k) #k
+#define Q3X_NB_KEY_VLIST(k) #k
+#define Q3X_NB_KEY_VLISTC(k) #k
+#define Q3X_NB_KEY_OLISTD(k) "$" #k
+#define Q3X_NB_KEY_OBJ(k) #k
+#define Q3X_NB_KEY_CLS(k) #k
+#define Q3X_NB_ATTR_BOX(C)
+#define Q3X_NB_ATTR_BOXC(C)
+#define Q3X_NB_ATTR_BOXS(C)
+#define Q3X_NB_ATTR_SIZE(C)
+#define Q3X_NB_ATTR_FLAG(C)
+#define Q3X_NB_ATTR_VLIST(C)
+#define Q3X_NB_ATTR_VLISTC(C)
+#define Q3X_NB_ATTR_OLISTD(C) , &T##C::JX2ClassInfo
+#define Q3X_NB_ATTR_OBJ(C) , &T##C::JX2ClassInfo
+#define Q3X_NB_ATTR_CLS(C) , &T##C::JX2ClassInfo
+#define Q3X_NB_CLASS_ENTRY(K, k, C) \
+  std::make_tuple(::q3x::Q3XField(Q3X_NB_KEY_##K(k), &Self::k Q3X_NB_ATTR_##K(C))),
 
 // The class T<NAME> on BASE (TIJX2 or TQ3XJX2Response), answering I<NAME>,
 // with public fields named as its keys.
-#define Q3X_NB_CLASS(NAME, BASE)                                                                         \
-  class T##NAME : public BASE, public virtual I##NAME {                                                  \
-    using Self = T##NAME;                                                                                \
-                                                                                                         \
-   public:                                                                                               \
-    Q3X_IMPLEMENTS(BASE, I##NAME)                                                                        \
-    static const ::q3x::TJX2ClassInfo& JX2ClassInfo() {                                                  \
-      static const ::q3x::TJX2ClassInfo info{"T" #NAME, &::q3x::jx2detail::NewBare<Self>, I##NAME::IID}; \
-      return info;                                                                                       \
-    }                                                                                                    \
-    const ::q3x::TJX2ClassInfo& JX2Class() const override { return JX2ClassInfo(); }                     \
-    void JX2Visit(::q3x::TJX2Visitor& V) override {                                                      \
-      BASE::JX2Visit(V);                                                                                 \
-      Q3X_NB_KEYS_T##NAME(Q3X_NB_VISIT)                                                                  \
-    }                                                                                                    \
-    Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_OP) Q3X_NB_KEYS_T##NAME(Q3X_NB_CLASS_FIELD)                         \
-                                                                                                         \
-        protected : void JX2CopyTo(::q3x::TIJX2& ADest) override {                                       \
-      BASE::JX2CopyTo(ADest);                                                                            \
-      Self& D = static_cast<Self&>(ADest);                                                               \
-      Q3X_NB_KEYS_T##NAME(Q3X_NB_COPY)                                                                   \
-    }                                                                                                    \
-  };
+#define Q3X_NB_CLASS(NAME, BASE) \
+  Q3X_JX2_CLASS_OF(NAME, BASE, Q3X_NB_KEYS_T, Q3X_NB_CLASS_OP, Q3X_NB_CLASS_FIELD, Q3X_NB_CLASS_ENTRY, public)
 
 Q3X_NB_CLASS(NBItemCreator, TIJX2)
 Q3X_NB_CLASS(NBItem, TIJX2)

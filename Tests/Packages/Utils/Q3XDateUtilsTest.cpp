@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XTimeZoneGuard.h"
 
 namespace q3x {
@@ -27,6 +28,14 @@ TEST(DateUtilsTest, UtcDateTimesAndUnixMilliseconds) {
   }
   for (int64_t ms : {int64_t(1), int64_t(-1), int64_t(999), int64_t(1751364000001), int64_t(-86400001)})
     EXPECT_EQ(DateTimeToUnixMs(UnixMsToDateTime(ms, true), true), ms) << ms;
+}
+
+TEST(DateUtilsTest, UnixMillisecondsOutsideTheDateRangeAreRefused) {
+  EXPECT_EQ(UnixMsToDateTime(253402300799999, true), EncodeDateTime(9999, 12, 31, 23, 59, 59, 999).Value);
+  for (const int64_t ms : {INT64_MAX, INT64_MIN, int64_t(253402300800000), int64_t(-62135596800001)}) {
+    EXPECT_THROW(UnixMsToDateTime(ms, true), EConvertError) << ms;
+    EXPECT_THROW(UnixMsToDateTime(ms, false), EConvertError) << ms;
+  }
 }
 
 TEST(DateUtilsTest, LocalDateTimesGoThroughTheLocalZone) {

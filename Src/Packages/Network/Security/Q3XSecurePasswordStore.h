@@ -43,7 +43,8 @@ extern const char* const KPublicCloudHost;
 // the public cloud service or an unknown server, else
 // "private-server_" + host + "_" + login.
 std::string GetWalletLogin(const std::string& ALogin, const std::string& AQMDSUrl);
-// The host part of a server URL (scheme, user part, port and path removed).
+// The host part of a server URL (scheme, user part, port and path removed);
+// an IPv6 literal keeps its brackets ("[::1]").
 std::string GetUrlHost(const std::string& AUrl);
 
 // Whether the value starts with a credential prefix ("wc:", "sha1:", "tok:",

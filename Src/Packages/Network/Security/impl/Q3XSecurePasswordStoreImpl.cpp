@@ -8,6 +8,7 @@
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XUnicode.h"
+#include "Packages/Utils/Q3XUrlBase.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 #ifndef VEXLO_PUBLIC_CLOUD_HOST
@@ -66,13 +67,11 @@ std::string LowerAccountName(const std::string& AAccountName) {
 }
 
 std::string GetUrlHost(const std::string& AUrl) {
-  std::string host = AUrl;
-  if (StartsWithTextAscii(host, "http://")) host.erase(0, 7);
-  if (StartsWithTextAscii(host, "https://")) host.erase(0, 8);
-  if (const size_t slash = host.find('/'); slash != std::string::npos) host.resize(slash);
-  if (const size_t at = host.find('@'); at != std::string::npos) host.erase(0, at + 1);
-  if (const size_t colon = host.find(':'); colon != std::string::npos) host.resize(colon);
-  return host;
+  // Read by the URI parser, so that a bracketed IPv6 literal is one host
+  // (its colons are no port separator); a URL without a scheme is read as
+  // an http one. The literal keeps its brackets, as URLs write it.
+  const TIdURI uri(AUrl.find("://") == std::string::npos ? "http://" + AUrl : AUrl);
+  return uri.IPVersion() == Id_IPv6 ? "[" + uri.Host() + "]" : uri.Host();
 }
 
 std::string GetWalletLogin(const std::string& ALogin, const std::string& AQMDSUrl) {
