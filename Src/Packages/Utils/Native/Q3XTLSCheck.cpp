@@ -100,11 +100,13 @@ class Basic_Credentials_Manager : public Botan::Credentials_Manager {
 };
 
 // A responder that signs on request stamps its answer with the whole second
-// it signed in, which can lie after the time the check started ("OCSP is
-// not yet valid"): the revocation answers are judged at a time this much
-// later, which also covers a little clock skew. The chain itself is judged
-// at the current time.
+// it signed in, which lies after the time the check started ("OCSP is not
+// yet valid") and can lie as late as the end of the fetch: the revocation
+// answers are judged at the time the fetch starts plus its time-out plus this
+// allowance, which also covers a little clock skew. The chain itself is
+// judged at the current time.
 constexpr std::chrono::seconds kOcspSkew{2};
+constexpr std::chrono::milliseconds kOcspTimeout{1000};
 
 // Botan's path validation (x509_path_validate) in its steps, so that the
 // revocation answers get their allowance and the chain none.
@@ -125,9 +127,9 @@ Botan::Path_Validation_Result ValidatePath(const std::vector<Botan::X509_Certifi
       PKIX::check_chain(path, ANow, AName, Usage_Type::TLS_SERVER_AUTH, ARestrictions.minimum_key_strength(),
                         ARestrictions.trusted_hashes());
   const CertificatePathStatusCodes crl = PKIX::check_crl(path, ATrusted, ANow);
-  const CertificatePathStatusCodes ocsp =
-      PKIX::check_ocsp_online(path, ATrusted, ANow + kOcspSkew, std::chrono::milliseconds(1000),
-                              ARestrictions.ocsp_all_intermediates(), ARestrictions.max_ocsp_age());
+  const CertificatePathStatusCodes ocsp = PKIX::check_ocsp_online(
+      path, ATrusted, std::chrono::system_clock::now() + kOcspTimeout + kOcspSkew, kOcspTimeout,
+      ARestrictions.ocsp_all_intermediates(), ARestrictions.max_ocsp_age());
   PKIX::merge_revocation_status(status, crl, ocsp, ARestrictions.require_revocation_information(),
                                 ARestrictions.ocsp_all_intermediates());
   return Path_Validation_Result(status, std::move(path));
@@ -144,7 +146,13 @@ bool LeafHasAddress(const qzt_cert& ALeaf, const std::string& AAddress) {
   return match;
 }
 
+// Botan makes its pool of locked memory when it is first used; it is made
+// here once, so that checks starting on several threads at once all find
+// it made.
+std::once_flag GBotanPoolMade;
+
 char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
+  std::call_once(GBotanPoolMade, [] { Botan::secure_vector<uint8_t> first(1); });
   if (!*hostname) return Message("hostname empty");
   if (!certs || count <= 0) return Message("certs is empty");
   // The end entity is exactly the server's own certificate: a missing or

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -268,6 +269,8 @@ TEST_F(SecureSocket, ConcurrentChecksShareTheTrustStore) {
       {Good.Der.data(), static_cast<int32_t>(Good.Der.size()), 0},
       {CA->Intermediate().Der.data(), static_cast<int32_t>(CA->Intermediate().Der.size()), 1}};
   std::atomic<int> accepted{0}, refused{0}, other{0};
+  std::mutex otherLock;
+  std::string otherText;
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t)
     threads.emplace_back([&] {
@@ -277,8 +280,11 @@ TEST_F(SecureSocket, ConcurrentChecksShareTheTrustStore) {
           ++accepted;
         else if (std::string(error) == "certificate validation failure: Certificate issuer not found")
           ++refused;
-        else
+        else {
           ++other;
+          std::lock_guard<std::mutex> hold(otherLock);
+          otherText = error;
+        }
         free(error);
       }
     });
@@ -287,7 +293,7 @@ TEST_F(SecureSocket, ConcurrentChecksShareTheTrustStore) {
     std::this_thread::yield();
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(other.load(), 0) << otherText;
   EXPECT_EQ(accepted.load() + refused.load(), 24);
   EXPECT_GT(accepted.load(), 0);
 }
