@@ -1,15 +1,21 @@
 // A typed REST GET through the engine, each on a new TLS connection to the
-// loopback fixture, beside a bare Boost.Beast and OpenSSL GET on a new
-// TLS 1.3 connection to the same server (the floor: connect, handshake,
-// one request, one answer).
+// loopback fixture, beside curl getting the same path (one curl run per
+// batch, each request on a new connection with a full handshake) and a bare
+// Boost.Beast and OpenSSL GET on a new TLS 1.3 connection to the same
+// server (the floor: connect, handshake, one request, one answer).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -66,8 +72,38 @@ void BM_RestEngineGetNewTlsConnection(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(r);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RestEngineGetNewTlsConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kCurlBatch = 50;
+
+void BM_CurlGetNewTlsConnection(benchmark::State& state) {
+  if (!Peer().Ok) {
+    state.SkipWithError("test CA did not start");
+    return;
+  }
+  const std::string config = "/tmp/vexlo-bench-rest-" + std::to_string(getpid()) + ".cfg";
+  {
+    std::ofstream f(config);
+    for (int i = 0; i < kCurlBatch; ++i)
+      f << "url = \"" << Peer().Server->Url(kPath) << "\"\nheader = \"Accept: application/json\"\n"
+        << "header = \"Connection: close\"\nno-sessionid\noutput = \"/dev/null\"\n"
+        << "cacert = \"" << Peer().CA->Root().CertFile << "\"\n"
+        << (i + 1 < kCurlBatch ? "next\n" : "");
+  }
+  const std::string command = "curl -sS -K " + config;
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+  }
+  std::remove(config.c_str());
+  // One iteration is a batch: the time per GET is the time shown / 50.
+  state.SetItemsProcessed(state.iterations() * kCurlBatch);
+}
+BENCHMARK(BM_CurlGetNewTlsConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareBeastGetNewTlsConnection(benchmark::State& state) {
   namespace asio = boost::asio;

@@ -1,6 +1,6 @@
 // An authenticated SOAP call on a new TLS connection to the loopback
 // management-server fixture, beside curl posting the same envelope (one curl
-// run per batch, each request on a new connection).
+// run per batch, each request on a new connection with a full handshake).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -99,7 +99,8 @@ void BM_CurlSoapPostNewTlsConnection(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i)
       f << "url = \"" << Peer().Server->Url("/meet/services/MeetingService?wsdl") << "\"\n"
         << "data-binary = \"@" << base << ".xml\"\nheader = \"Content-Type: text/xml; charset=utf-8\"\n"
-        << "header = \"SOAPAction: \\\"\\\"\"\nheader = \"Connection: close\"\noutput = \"/dev/null\"\n"
+        << "header = \"SOAPAction: \\\"\\\"\"\nheader = \"Connection: close\"\nno-sessionid\n"
+        << "output = \"/dev/null\"\n"
         << "cacert = \"" << Peer().CA->Root().CertFile << "\"\n"
         << (i + 1 < kBatch ? "next\n" : "");
   }

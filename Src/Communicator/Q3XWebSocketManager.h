@@ -42,6 +42,9 @@ struct IQ3XWebSocketManager : virtual IInterface {
   virtual void SetOnData(TQ3XWebSocketEventMsg ACallback) = 0;
   virtual void SetOnBinaryData(TQ3XWebSocketEventBinaryMsg ACallback) = 0;
   virtual void SetOnError(TQ3XWebSocketEventMsg ACallback) = 0;
+  // WriteText for a message holding a secret: the copies made to send it
+  // are overwritten once it is written.
+  virtual void WriteSecretText(const std::string& AMsg) = 0;
 };
 
 // The heartbeat and the time-outs of the connections.
@@ -50,6 +53,9 @@ struct TQ3XWebSocketTimings {
   uint32_t PongTimeoutMs = 10000;
   int32_t ConnectTimeoutMs = 5000;
   int32_t ReadTimeoutMs = 5000;
+  // The largest message received, in bytes (the push channel's 1 MiB by
+  // default); a larger one ends the connection with an error.
+  uint64_t MaxMessageSize = uint64_t{1} << 20;
 };
 
 // A new manager; the retriever (may be nil) gives the proxy of each

@@ -408,6 +408,47 @@ TEST_F(WebSocketManager, DefaultTimings) {
   EXPECT_EQ(impl->Timings().ReadTimeoutMs, 400);
 }
 
+// Received messages are bounded (1 MiB for the push channel): one of that
+// size arrives, a larger one gives one error and one disconnection.
+TEST_F(WebSocketManager, AMessageOverTheLimitEndsTheConnection) {
+  auto m = NewManager();
+  EXPECT_EQ(m->Timings().MaxMessageSize, uint64_t{1} << 20);
+  TRecorder r;
+  r.Hook(*m);
+  m->DisableTLS();
+  m->Connect("127.0.0.1", "/", Plain().Port());
+  ASSERT_TRUE(r.WaitFor("connect"));
+  EXPECT_EQ(m->Client().Settings().MaxMessageSize, uint64_t{1} << 20);
+  const std::string fits(size_t{1} << 20, 'a');
+  m->WriteText(fits);
+  ASSERT_TRUE(r.WaitFor("data:" + fits));
+  m->WriteText(fits + "b");
+  ASSERT_TRUE(r.WaitFor("disconnect"));
+  PumpFor(300ms);
+  EXPECT_EQ(r.CountPrefix("error:"), 1u) << testing::PrintToString(r.Snapshot().size());
+  EXPECT_EQ(r.Count("disconnect"), 1u);
+  EXPECT_EQ(r.CountPrefix("data:"), 1u);
+}
+
+// A secret goes out like any text, in its place among the others.
+TEST_F(WebSocketManager, SecretTextIsSentInOrder) {
+  auto m = NewManager();
+  TRecorder r;
+  r.Hook(*m);
+  m->Connect("127.0.0.1", "/", Tls().Port());
+  ASSERT_TRUE(r.WaitFor("connect"));
+  m->WriteText("one");
+  m->WriteSecretText("AUTH ann@example.org jwt:0123456789abcdef0123456789abcdef");
+  m->WriteText("three");
+  ASSERT_TRUE(r.WaitFor("data:three"));
+  EXPECT_EQ(r.Snapshot(),
+            (std::vector<std::string>{"connect", "data:one",
+                                      "data:AUTH ann@example.org jwt:0123456789abcdef0123456789abcdef",
+                                      "data:three"}));
+  m->Disconnect();
+  ASSERT_TRUE(r.WaitFor("disconnect"));
+}
+
 TEST_F(WebSocketManager, AnAbruptCloseIsOneDisconnection) {
   for (const bool tls : {true, false}) {
     SCOPED_TRACE(tls ? "wss" : "ws");

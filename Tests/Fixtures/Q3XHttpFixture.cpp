@@ -242,6 +242,10 @@ struct THttpFixture::TImpl {
       Acceptor.accept(*socket, ec);
       std::lock_guard g(Lock);
       if (ec || Stopping) return;
+      // As servers do: an answer written in pieces (after the TLS 1.3
+      // session tickets, say) is not held back for the client's delayed
+      // acknowledgement.
+      socket->set_option(boost::asio::ip::tcp::no_delay(true), ec);
       Sockets.push_back(socket);
       Threads.emplace_back([this, socket, n = ++number] { Serve(socket, n); });
     }

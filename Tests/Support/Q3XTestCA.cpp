@@ -154,15 +154,28 @@ TTestCert TTestCA::Load(const std::string& ABase) {
 
 TTestCert TTestCA::IssueLeaf(const std::string& AFileName, const std::string& ACommonName,
                              const std::string& ASans, bool AExpired, bool ARevoked) {
+  TLeafSpec spec;
+  spec.Expired = AExpired;
+  spec.Revoked = ARevoked;
+  return IssueLeaf(AFileName, ACommonName, ASans, spec);
+}
+
+TTestCert TTestCA::IssueLeaf(const std::string& AFileName, const std::string& ACommonName,
+                             const std::string& ASans, const TLeafSpec& ASpec) {
   using namespace test_ca_detail;
+  const bool AExpired = ASpec.Expired, ARevoked = ASpec.Revoked;
   WriteText(FFolder + "/" + AFileName + ".ext",
             "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
             "extendedKeyUsage=serverAuth\nsubjectAltName=" +
                 ASans + "\nauthorityInfoAccess=OCSP;URI:http://127.0.0.1:" + std::to_string(FOcspPort) +
                 "/\n");
-  const std::string dates = AExpired ? " -startdate 20200101000000Z -enddate 20201231000000Z" : "";
+  std::string dates = AExpired ? " -startdate 20200101000000Z -enddate 20201231000000Z" : "";
+  if (!ASpec.StartDate.empty()) dates = " -startdate " + ASpec.StartDate;
+  const std::string keyCommand =
+      ASpec.RsaBits > 0 ? "openssl genrsa -out " + AFileName + ".key " + std::to_string(ASpec.RsaBits)
+                        : "openssl ecparam -name prime256v1 -genkey -noout -out " + AFileName + ".key";
   const bool ok =
-      Run("openssl ecparam -name prime256v1 -genkey -noout -out " + AFileName + ".key") &&
+      Run(keyCommand) &&
       Run("openssl req -new -key " + AFileName + ".key -subj '/CN=" + ACommonName + "' -out " + AFileName +
           ".csr") &&
       Run("openssl ca -batch -notext -config ca.cnf -cert inter.pem -keyfile inter.key -extfile " +
@@ -186,7 +199,7 @@ bool TTestCA::StartOcsp() {
 }
 
 TTlsServer::TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const std::string& AChainFile,
-                       TVersion AVersion, bool ATrace) {
+                       TVersion AVersion, bool ATrace, const std::vector<std::string>& AExtraArgs) {
   using namespace test_ca_detail;
   static std::atomic<int> serial{0};
   FOutputFile = AFolder + "/s_server-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".log";
@@ -195,6 +208,7 @@ TTlsServer::TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const
   if (!AChainFile.empty()) args.insert(args.end(), {"-cert_chain", AChainFile});
   args.push_back(AVersion == TVersion::Tls13 ? "-tls1_3" : "-tls1_2");
   if (ATrace) args.push_back("-trace");
+  args.insert(args.end(), AExtraArgs.begin(), AExtraArgs.end());
   FOutFd = StartWithOutput(FServer, args, FOutputFile);
   const std::string accept = WaitForLine(FOutputFile, "ACCEPT ");
   if (const size_t colon = accept.rfind(':'); colon != std::string::npos)

@@ -24,6 +24,14 @@ struct TTestCert {
 // file for a server); returns AFile.
 std::string WriteChainFile(const std::string& AFile, const TTestCert& ALeaf, const TTestCert& AIssuer);
 
+// What a leaf is made with beyond its names.
+struct TLeafSpec {
+  bool Expired = false;   // valid in 2020 only
+  bool Revoked = false;   // marked revoked for the OCSP responder
+  int RsaBits = 0;        // an RSA key of that size; 0: a P-256 key
+  std::string StartDate;  // notBefore as "YYYYMMDDHHMMSSZ"; empty: now
+};
+
 // A free TCP port on 127.0.0.1 (bound once, then released).
 uint16_t FreeLoopbackPort();
 
@@ -49,6 +57,8 @@ class TTestCA {
   // responder (issue before starting it).
   TTestCert IssueLeaf(const std::string& AFileName, const std::string& ACommonName, const std::string& ASans,
                       bool AExpired = false, bool ARevoked = false);
+  TTestCert IssueLeaf(const std::string& AFileName, const std::string& ACommonName, const std::string& ASans,
+                      const TLeafSpec& ASpec);
   // Starts the OCSP responder for the leaves issued so far.
   bool StartOcsp();
 
@@ -78,20 +88,24 @@ struct TTwoLeafCA {
 
 // The leaves the certificate checks are tried with, made once for a test
 // suite: good (localhost, 127.0.0.1 and ::1), another host, expired, revoked
-// (the OCSP responder runs), and a leaf of an authority that is not trusted.
+// (the OCSP responder runs), one with an RSA-1024 key, and a leaf of an
+// authority that is not trusted.
 struct TCheckLeaves {
   std::unique_ptr<TTestCA> CA, Untrusted;
-  TTestCert Good, OtherHost, Expired, Revoked, UntrustedLeaf;
+  TTestCert Good, OtherHost, Expired, Revoked, WeakKey, UntrustedLeaf;
   bool Make() {
     CA = std::make_unique<TTestCA>();
     Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1,IP:::1");
+    TLeafSpec weak;
+    weak.RsaBits = 1024;
+    WeakKey = CA->IssueLeaf("weakkey", "localhost", "DNS:localhost", weak);
     OtherHost = CA->IssueLeaf("otherhost", "other.example", "DNS:other.example");
     Expired = CA->IssueLeaf("expired", "localhost", "DNS:localhost", true);
     Revoked = CA->IssueLeaf("revoked", "localhost", "DNS:localhost", false, true);
     Untrusted = std::make_unique<TTestCA>("Untrusted");
     UntrustedLeaf = Untrusted->IssueLeaf("leaf", "localhost", "DNS:localhost");
-    return CA->Ok() && Untrusted->Ok() && !Revoked.Der.empty() && !UntrustedLeaf.Der.empty() &&
-           CA->StartOcsp();
+    return CA->Ok() && Untrusted->Ok() && !Revoked.Der.empty() && !WeakKey.Der.empty() &&
+           !UntrustedLeaf.Der.empty() && CA->StartOcsp();
   }
   void Reset() {
     CA.reset();
@@ -103,9 +117,11 @@ struct TCheckLeaves {
 class TTlsServer {
  public:
   enum class TVersion { Tls13, Tls12Only };
-  // ATrace: -trace, the output kept for Output().
+  // ATrace: -trace, the output kept for Output(). AExtraArgs go to
+  // s_server as they are ("-cipher", "DEFAULT:@SECLEVEL=0").
   TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const std::string& AChainFile,
-             TVersion AVersion = TVersion::Tls13, bool ATrace = false);
+             TVersion AVersion = TVersion::Tls13, bool ATrace = false,
+             const std::vector<std::string>& AExtraArgs = {});
   ~TTlsServer();
   TTlsServer(const TTlsServer&) = delete;
   TTlsServer& operator=(const TTlsServer&) = delete;

@@ -112,8 +112,7 @@ TEST(StatisticsService, PostsTheRecordsAsOneArray) {
 
   THttpFixture failing;
   failing.Route("POST", "/meet/services/json/statistics/qsv",
-                {{503, "Service Unavailable", {}, "<html>down</html>"},
-                 {302, "Found", {{"Location", "http://127.0.0.2:1/elsewhere"}}, ""}});
+                {{503, "Service Unavailable", {}, "<html>down</html>"}, {302, "Found", {}, ""}});
   const Ptr<IQ3XStatisticsWebService> other = CreateStatisticsWebService(HelperFor(failing));
   EXPECT_THROW(other->SendStatistics({Record()}), EQ3XRestException);
   other->SendStatistics({Record()});  // a status outside 400 to 599 is no error

@@ -81,7 +81,8 @@ TEST_F(RESTHelperTest, StatusesAndErrorBodies) {
        0},
       {{500, "Internal Server Error", {}, R"(["exception"])"}, rRest, R"(["exception"])", 0},
       {{502, "Bad Gateway", {{"Content-Type", "text/html"}}, html}, rRest, html, 0},
-      {{302, "Found", {{"Location", "http://127.0.0.2:1/elsewhere"}}, "moved"}, rNone, "moved", 0},
+      // A redirect without a place to go comes back as it is.
+      {{302, "Found", {}, "moved"}, rNone, "moved", 0},
       {{599, "Odd", {}, ""}, rRest, "", 0},
       {{600, "Beyond", {}, "x"}, rNone, "x", 0},
   };
@@ -239,8 +240,8 @@ TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
 }
 
 // Two nginx servers: a redirect within the server keeps the credentials, one
-// to the other server is handed back and never reaches it.
-TEST(RESTHelperRedirects, OnlyRedirectsWithinTheOriginAreFollowed) {
+// to the other server reaches it without them.
+TEST(RESTHelperRedirects, CredentialsStayWithinTheOrigin) {
   const std::string echo =
       "  location = /echo { default_type text/plain; return 200 \"auth=$http_authorization\"; }\n";
   test::TNginxPeer other("", "", echo);
@@ -257,14 +258,11 @@ TEST(RESTHelperRedirects, OnlyRedirectsWithinTheOriginAreFollowed) {
   EXPECT_EQ(client->Get("/same"), "auth=" + BasicOf("ann:jwt:T"));
   EXPECT_EQ(client->Response().ResponseCode, 200);
 
-  test::TLogCapture log;
-  client->Get("/away");
-  EXPECT_EQ(client->Response().ResponseCode, 302);
-  EXPECT_EQ(client->Response().Location(), away);
-  bool logged = false;
-  for (const auto& l : log->Lines()) logged |= l.Text == "[HTTP STATUS] 302: Moved Temporarily";
-  EXPECT_TRUE(logged);
-  EXPECT_EQ(other.AccessLog(), "");
+  EXPECT_EQ(client->Get("/away"), "auth=");
+  EXPECT_EQ(client->Response().ResponseCode, 200);
+  EXPECT_NE(other.AccessLog(), "");
+  // Set aside for the hop only: the next call goes home with them.
+  EXPECT_EQ(client->Get("/same"), "auth=" + BasicOf("ann:jwt:T"));
 }
 
 }  // namespace q3x::rest_helper_test

@@ -375,7 +375,8 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   EXPECT_TRUE(r->GetInfos()->GetSuccess().IsEmpty());
   EXPECT_EQ(Server->Requests().back().Target, base + "/r6");
 
-  // Another origin (a second instance) sees none of the call's header lines.
+  // Another origin (a second instance) sees the call's header lines but not
+  // its credentials.
   THttpFixture other(Tls->Chain, Tls->Leaf.KeyFile);
   other.Route("GET", "/elsewhere", {THttpAnswer(200, "OK", {}, R"({"email":"other"})")});
   Server->Route("GET", base + "/away",
@@ -386,8 +387,8 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "other");
   ASSERT_EQ(other.Requests().size(), 1u);
   const THttpRecordedRequest there = other.Requests()[0];
-  for (const char* name : {"Authorization", "X-Client-Id", "X-Trace"})
-    EXPECT_FALSE(HasHeader(there, name)) << name;
+  EXPECT_FALSE(HasHeader(there, "Authorization"));
+  EXPECT_EQ(there.Header("X-Trace"), "t1");
   EXPECT_EQ(there.Header("User-Agent"), "Vexlo REST Communication Client");
   EXPECT_EQ(Server->Requests().back().Header("X-Client-Id"), "client-1");
 

@@ -59,6 +59,7 @@ void TQ3XWebSocketManagerImpl::Connect(const std::string& AHostname, const std::
   settings.ReadTimeout = FTimings.ReadTimeoutMs;
   settings.WatchDogEnabled = false;
   settings.QueueBinaryLevel = FQueueToSend ? 1 : 0;
+  settings.MaxMessageSize = FTimings.MaxMessageSize;
   TQ3XWebSocketClientEvents events;
   events.OnConnect = [this] { OnClientConnect(); };
   events.OnDisconnect = [this] { OnClientDisconnect(); };
@@ -102,11 +103,17 @@ void TQ3XWebSocketManagerImpl::Disconnect() {
   FWebSocketClient->Stop();
 }
 
-void TQ3XWebSocketManagerImpl::WriteText(const std::string& AMsg) {
+void TQ3XWebSocketManagerImpl::WriteText(const std::string& AMsg) { SendText(AMsg, false); }
+
+void TQ3XWebSocketManagerImpl::WriteSecretText(const std::string& AMsg) { SendText(AMsg, true); }
+
+void TQ3XWebSocketManagerImpl::SendText(const std::string& AMsg, bool ASecret) {
   if (!Connected()) {
     LogHook()->LogDebug(this, "TQ3XWebSocketManagerImpl.WriteText: can not send msg if not connected");
   } else if (!FWebSocketClient) {
     LogHook()->LogDebug(this, "TQ3XWebSocketManagerImpl.WriteText: FWebSocketClient is empty");
+  } else if (ASecret) {
+    FWebSocketClient->WriteSecret(AMsg);
   } else {
     FWebSocketClient->WriteData(AMsg);
   }

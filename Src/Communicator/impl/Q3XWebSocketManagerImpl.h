@@ -37,12 +37,14 @@ class TQ3XWebSocketManagerImpl : public TInterfacedObject, public IQ3XWebSocketM
   void SetOnData(TQ3XWebSocketEventMsg ACallback) override;
   void SetOnBinaryData(TQ3XWebSocketEventBinaryMsg ACallback) override;
   void SetOnError(TQ3XWebSocketEventMsg ACallback) override;
+  void WriteSecretText(const std::string& AMsg) override;
 
   const TQ3XWebSocketTimings& Timings() const { return FTimings; }
   // The client component, for diagnostics.
   TQ3XWebSocketClient& Client() { return *FWebSocketClient; }
 
  private:
+  void SendText(const std::string& AMsg, bool ASecret);
   void OnClientConnect();
   void OnClientDisconnect();
   void OnClientMessage(const std::string& AText);

@@ -57,6 +57,9 @@ static_assert(sizeof(qzt_cert) == 16 && offsetof(qzt_cert, buf) == 0 && offsetof
 
 namespace q3x {
 
+// Whether AHost is an IPv4 or IPv6 address rather than a name.
+bool IsAddressLiteral(const std::string& AHost);
+
 // QztTLSCheck for AHost over ASize entries at AData: true when accepted,
 // else false with the check's message in AError.
 bool CheckTLSCertificates(const std::string& AHost, const void* AData, int32_t ASize, std::string& AError);

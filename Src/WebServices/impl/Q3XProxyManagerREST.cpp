@@ -40,13 +40,13 @@ void TQ3XProxyManagerREST::DoOnRedirect(const std::string& ADestination, const T
                        " refused");
   if (from.Protocol != to.Protocol || AsciiLowerCopy(from.Host) != AsciiLowerCopy(to.Host) ||
       from.Port != to.Port) {
-    // The body (a login's credentials) stays at its origin too: a redirect
-    // that would send it on elsewhere fails the request.
+    // The body (a login's credentials) stays at its origin, like the
+    // credentials the client sets aside: a redirect that would send it on
+    // elsewhere fails the request.
     const int code = AResponse.ResponseCode;
     const bool keepsMethod = code != 303 && !((code == 301 || code == 302) && Request().Method == "POST");
     const bool body = FSendsBody && Request().Method != "GET" && Request().Method != "HEAD";
     if (body && keepsMethod) throw EIdException("Redirect of a request body to another origin refused");
-    Request().CustomHeaders.Clear();
   }
 }
 

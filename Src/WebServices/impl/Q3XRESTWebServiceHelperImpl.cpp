@@ -13,13 +13,6 @@ namespace {
 std::mutex gRESTPasswordStoreLock;
 Ptr<IQ3XSecurePasswordStore> gRESTPasswordStore;
 
-// "scheme://host:port" of a URL, the port always given.
-std::string RESTOrigin(const std::string& AURL) {
-  const TQ3XHttpUrl u = ParseHttpUrl(AURL);
-  if (!u.Valid) return {};
-  return u.Protocol + "://" + AsciiLowerCopy(u.Host) + ":" + std::to_string(u.Port);
-}
-
 // Whether the URL names a scheme and a host of its own.
 bool RESTHasSchemeAndHost(const std::string& AURL) {
   const size_t sep = AURL.find("://");
@@ -74,8 +67,6 @@ THTTPBaseURL::THTTPBaseURL(const std::string& ABaseURL) {
     FPort = hostHeader.substr(colon + 1);
   HTTPOptions |= hoNoProtocolErrorException;
   MaxDecodedSize = KMaxAnswerSize;
-  // Redirects are followed here, within the request's origin only.
-  HandleRedirects = false;
 }
 
 std::string THTTPBaseURL::Patch(const std::string& AURL, const std::string& ABody) {
@@ -99,26 +90,7 @@ void THTTPBaseURL::DoRequest(const std::string& AMethod, const std::string& AURL
     url =
         FProtocol + "://" + (bracket ? "[" + FHost + "]" : FHost) + (FPort.empty() ? "" : ":" + FPort) + path;
   }
-  // A redirect is followed only within the origin the request went to: the
-  // Basic credentials (password or token) belong to it alone.
-  const std::string origin = RESTOrigin(url);
-  const size_t contentStart = AResponseContent ? AResponseContent->size() : 0;
-  std::string method = AMethod;
-  const std::string* body = ABody;
-  for (int redirects = 0;; ++redirects) {
-    TQ3XProxyManager::DoRequest(method, url, body, AResponseContent);
-    const TQ3XHttpResponse& r = Response();
-    if (!r.IsRedirect() || r.Location().empty() || redirects >= RedirectMaximum) break;
-    const std::string dest = ResolveHttpUrl(url, r.Location());
-    if (RESTOrigin(dest) != origin) break;
-    const int code = r.ResponseCode;
-    if (code == 303 || ((code == 301 || code == 302) && method == "POST")) {
-      method = "GET";
-      body = nullptr;
-    }
-    url = dest;
-    if (AResponseContent) AResponseContent->resize(contentStart);
-  }
+  TQ3XProxyManager::DoRequest(AMethod, url, ABody, AResponseContent);
 
   const int code = Response().ResponseCode;
   if (code >= 200 && code <= 299) return;

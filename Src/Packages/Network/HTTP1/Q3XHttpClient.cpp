@@ -18,6 +18,7 @@
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XUrlBase.h"
 
 namespace q3x::http_client_detail {
@@ -47,19 +48,148 @@ std::string TlsFailureText(const boost::system::error_code& AError, bool APinRef
   return "Error connecting with SSL.\n" + line;
 }
 
+// A control character (CR and LF among them) or DEL; a tab too unless
+// ATabAllowed (header values may hold tabs).
+bool HasControlChar(std::string_view AText, bool ATabAllowed) {
+  for (const char ch : AText) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && !(ATabAllowed && b == '\t')) || b == 0x7F) return true;
+  }
+  return false;
+}
+
+bool IsHttpToken(std::string_view AText) {
+  if (AText.empty()) return false;
+  for (const char ch : AText)
+    if (!IsHttpTokenChar(ch)) return false;
+  return true;
+}
+
+// A header line goes out as one line or not at all: its name a token, its
+// value without control characters.
+void CheckHeaderLine(std::string_view AName, std::string_view AValue) {
+  if (!IsHttpToken(AName)) throw EIdException("Invalid header name in the request");
+  if (HasControlChar(AValue, true))
+    throw EIdException("Invalid character in the request's " + std::string(AName) + " header");
+}
+
 // Percent-encodes what may not stand in a request target.
 std::string EncodeTarget(const std::string& s) { return PercentEncode(s, "\"<>\\^`{|}"); }
+
+using TCookieTime = std::chrono::sys_seconds;
 
 struct TCookie {
   std::string Name, Value, Domain, Path;
   bool HostOnly = true;
   bool Secure = false;
+  // Set for a persistent cookie: the last second it may be sent.
+  std::optional<TCookieTime> Expiry;
+  bool ExpiredAt(TCookieTime ANow) const { return Expiry && *Expiry < ANow; }
 };
 
+TCookieTime CookieNow() { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); }
+
+// Domain matching (RFC 6265 5.1.3): the same text, or a name ending in
+// "." and the domain; an address matches only itself.
+bool CookieDomainMatch(const std::string& AHost, const std::string& ADomain) {
+  if (AHost == ADomain) return true;
+  return AHost.size() > ADomain.size() && AHost.ends_with(ADomain) &&
+         AHost[AHost.size() - ADomain.size() - 1] == '.' && !IsAddressLiteral(AHost);
+}
+
 bool DomainMatch(const std::string& AHost, const TCookie& C) {
-  if (C.HostOnly) return AHost == C.Domain;
-  return AHost == C.Domain || (AHost.size() > C.Domain.size() && AHost.ends_with(C.Domain) &&
-                               AHost[AHost.size() - C.Domain.size() - 1] == '.');
+  return C.HostOnly ? AHost == C.Domain : CookieDomainMatch(AHost, C.Domain);
+}
+
+// ACount digits (AMin to AMax of them) at APos of AToken, followed by its end
+// or a non-digit.
+bool CookieDigits(std::string_view AToken, size_t& APos, size_t AMin, size_t AMax, int& AValue) {
+  size_t n = 0;
+  AValue = 0;
+  while (APos + n < AToken.size() && n <= AMax && AToken[APos + n] >= '0' && AToken[APos + n] <= '9')
+    AValue = AValue * 10 + (AToken[APos + n++] - '0');
+  if (n < AMin || n > AMax) return false;
+  APos += n;
+  return true;
+}
+
+bool CookieDigitsToken(std::string_view AToken, size_t AMin, size_t AMax, int& AValue) {
+  size_t pos = 0;
+  return CookieDigits(AToken, pos, AMin, AMax, AValue);
+}
+
+// The date of an Expires attribute, read by the algorithm of RFC 6265
+// 5.1.1; none when it does not make a date.
+std::optional<TCookieTime> ParseCookieDate(std::string_view AText) {
+  const auto delimiter = [](unsigned char c) {
+    return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+           (c >= 0x7B && c <= 0x7E);
+  };
+  static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+  bool haveTime = false, haveDay = false, haveMonth = false, haveYear = false;
+  int hour = 0, minute = 0, second = 0, day = 0, month = 0, year = 0;
+  size_t i = 0;
+  while (i < AText.size()) {
+    while (i < AText.size() && delimiter(static_cast<unsigned char>(AText[i]))) ++i;
+    const size_t start = i;
+    while (i < AText.size() && !delimiter(static_cast<unsigned char>(AText[i]))) ++i;
+    const std::string_view token = AText.substr(start, i - start);
+    if (token.empty()) continue;
+    if (!haveTime) {
+      size_t pos = 0;
+      int h = 0, m = 0, sec = 0;
+      if (CookieDigits(token, pos, 1, 2, h) && pos < token.size() && token[pos++] == ':' &&
+          CookieDigits(token, pos, 1, 2, m) && pos < token.size() && token[pos++] == ':' &&
+          CookieDigits(token, pos, 1, 2, sec)) {
+        haveTime = true;
+        hour = h;
+        minute = m;
+        second = sec;
+        continue;
+      }
+    }
+    if (!haveDay && CookieDigitsToken(token, 1, 2, day)) {
+      haveDay = true;
+      continue;
+    }
+    if (!haveMonth && token.size() >= 3) {
+      const std::string prefix = AsciiLowerCopy(token.substr(0, 3));
+      for (size_t m = 0; m < 12 && !haveMonth; ++m)
+        if (prefix == kMonths[m]) {
+          haveMonth = true;
+          month = static_cast<int>(m) + 1;
+        }
+      if (haveMonth) continue;
+    }
+    if (!haveYear && CookieDigitsToken(token, 2, 4, year)) haveYear = true;
+  }
+  if (haveYear && year >= 70 && year <= 99) year += 1900;
+  if (haveYear && year >= 0 && year <= 69) year += 2000;
+  if (!haveTime || !haveDay || !haveMonth || !haveYear || day < 1 || day > 31 || year < 1601 || hour > 23 ||
+      minute > 59 || second > 59)
+    return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (!date.ok()) return std::nullopt;
+  return std::chrono::sys_days(date) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+         std::chrono::seconds(second);
+}
+
+// The expiry a Max-Age value gives (RFC 6265 5.2.2); none when it is not a
+// number.
+std::optional<TCookieTime> CookieMaxAge(std::string_view AValue, TCookieTime ANow) {
+  const bool negative = !AValue.empty() && AValue.front() == '-';
+  const std::string_view digits = negative ? AValue.substr(1) : AValue;
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  if (negative) return TCookieTime::min();
+  // Longer than a century counts as a century.
+  constexpr int64_t kLongest = int64_t{100} * 366 * 24 * 3600;
+  int64_t seconds = 0;
+  for (const char c : digits) seconds = std::min<int64_t>(kLongest, seconds * 10 + (c - '0'));
+  if (seconds == 0) return TCookieTime::min();
+  return ANow + std::chrono::seconds(seconds);
 }
 
 bool PathMatch(const std::string& APath, const std::string& ACookiePath) {
@@ -289,10 +419,14 @@ struct TConnection {
     Body = std::move(Parser->get().body());
   }
 
+  // The cookies of an answer, kept as RFC 6265 5.3 says: a later Max-Age
+  // before an Expires, a cookie for a domain the host does not match
+  // refused, one already expired removing the cookie it replaces.
   void StoreCookies(const TQ3XHttpHeaders& AHeaders) {
+    const TCookieTime now = CookieNow();
     for (const std::string& line : AHeaders.Values("Set-Cookie")) {
       TCookie c;
-      bool remove = false;
+      std::optional<TCookieTime> maxAge, expires;
       size_t pos = 0;
       bool first = true;
       while (pos <= line.size()) {
@@ -314,23 +448,30 @@ struct TConnection {
         } else if (SameTextAscii(name, "secure")) {
           c.Secure = true;
         } else if (SameTextAscii(name, "max-age")) {
-          remove = !value.empty() && (value.front() == '-' || value == "0");
+          if (const auto t = CookieMaxAge(value, now)) maxAge = t;
+        } else if (SameTextAscii(name, "expires")) {
+          if (const auto t = ParseCookieDate(value)) expires = t;
         }
         pos = semi + 1;
       }
       if (c.Name.empty()) continue;
+      c.Expiry = maxAge ? maxAge : expires;
       // A cookie for another domain than the answering host's is refused.
-      if (!c.HostOnly && !DomainMatch(Url.Host, TCookie{"", "", c.Domain, "", false, false})) continue;
+      if (!c.HostOnly && !CookieDomainMatch(Url.Host, c.Domain)) continue;
       if (c.HostOnly) c.Domain = Url.Host;
       if (c.Path.empty()) c.Path = DefaultCookiePath(Url.Document);
       std::erase_if(Cookies, [&](const TCookie& o) {
         return o.Name == c.Name && o.Domain == c.Domain && o.Path == c.Path;
       });
-      if (!remove) Cookies.push_back(std::move(c));
+      if (!c.ExpiredAt(now)) Cookies.push_back(std::move(c));
     }
   }
 
-  std::string CookieHeader() const {
+  // The Cookie line for the request in progress; expired cookies are
+  // dropped first.
+  std::string CookieHeader() {
+    const TCookieTime now = CookieNow();
+    std::erase_if(Cookies, [&](const TCookie& c) { return c.ExpiredAt(now); });
     std::string out;
     for (const TCookie& c : Cookies) {
       if (!DomainMatch(Url.Host, c) || !PathMatch(Url.Document, c.Path)) continue;
@@ -446,6 +587,8 @@ std::string TQ3XHttpUrl::Target() const { return Params.empty() ? Document : Doc
 
 std::string TQ3XHttpUrl::WithoutUserInfo() const { return Protocol + "://" + HostHeader() + Target(); }
 
+std::string OriginText(const TQ3XHttpUrl& AURL) { return AURL.Protocol + "://" + AURL.HostHeader(); }
+
 std::string HttpUriHost(const std::string& AHost) {
   return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
 }
@@ -492,11 +635,13 @@ std::string InflateHttpBody(std::string_view AData, size_t AMaxSize) {
       z.avail_out = sizeof buf;
       rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END) break;
-      AOut.append(buf, sizeof buf - z.avail_out);
-      if (AMaxSize != 0 && AOut.size() > AMaxSize) {
+      const size_t produced = sizeof buf - z.avail_out;
+      // Refused before it is kept: the body never grows past the bound.
+      if (AMaxSize != 0 && produced > AMaxSize - AOut.size()) {
         tooLarge = true;
         break;
       }
+      AOut.append(buf, produced);
       if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) break;  // truncated
     }
     inflateEnd(&z);
@@ -525,7 +670,9 @@ const std::string& TQ3XHttpClient::LastBody() const { return FImpl->Body; }
 
 std::vector<std::string> TQ3XHttpClient::CookieTexts() const {
   std::vector<std::string> r;
-  for (const http_client_detail::TCookie& c : FImpl->Cookies) r.push_back(c.Name + "=" + c.Value);
+  const auto now = http_client_detail::CookieNow();
+  for (const http_client_detail::TCookie& c : FImpl->Cookies)
+    if (!c.ExpiredAt(now)) r.push_back(c.Name + "=" + c.Value);
   return r;
 }
 
@@ -550,7 +697,7 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
   // first request belong to the origin of that request.
-  const std::string origin = FImpl->Url.Protocol + "://" + FImpl->Url.HostHeader();
+  const std::string origin = OriginText(FImpl->Url);
   if (origin != FImpl->AuthOrigin) {
     if (!FImpl->AuthOrigin.empty()) FRequest.ClearAuthentication();
     if (FImpl->UrlCredentials) {
@@ -568,9 +715,26 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   }
 }
 
+void TQ3XHttpClient::CheckRequestHead() const {
+  using http_client_detail::CheckHeaderLine;
+  if (!http_client_detail::IsHttpToken(FRequest.Method)) throw EIdException("Invalid request method");
+  const TQ3XHttpUrl& u = FImpl->Url;
+  if (!(HTTPOptions & hoForceEncodeParams) && http_client_detail::HasControlChar(u.Target(), false))
+    throw EIdException("Invalid character in the request target");
+  const std::pair<const char*, const std::string*> fixed[] = {
+      {"Connection", &FRequest.Connection},   {"Proxy-Connection", &FRequest.ProxyConnection},
+      {"Accept", &FRequest.Accept},           {"User-Agent", &FRequest.UserAgent},
+      {"Pragma", &FRequest.Pragma},           {"Cache-Control", &FRequest.CacheControl},
+      {"Content-Type", &FRequest.ContentType}};
+  for (const auto& [name, value] : fixed) CheckHeaderLine(name, *value);
+  for (const auto& [name, value] : FRequest.CustomHeaders.Items) CheckHeaderLine(name, value);
+}
+
 void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   TImpl& d = *FImpl;
   const TQ3XHttpUrl& u = d.Url;
+  // Refused before anything is sent, the tunnel's CONNECT included.
+  CheckRequestHead();
   const bool viaProxy = FConnectionKind == ctProxy || FConnectionKind == ctSSLProxy;
   const std::string peerHost = viaProxy ? FProxyParams.ProxyServer : u.Host;
   const uint16_t peerPort = viaProxy ? FProxyParams.ProxyPort : u.Port;
@@ -589,7 +753,12 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
         if (FProxyParams.Authentication && !FProxyParams.Authentication->Username().empty()) {
           FProxyParams.Authentication->SetRequest("CONNECT", tunnel);
           FProxyParams.Authentication->SetRequestBody({});
-          req += "Proxy-Authorization: " + FProxyParams.Authentication->Authentication() + "\r\n";
+          std::string value = FProxyParams.Authentication->Authentication();
+          const Ptr<TQ3XNukeString> wiped = NukeStringOnRelease(value);
+          if (wiped) {
+            http_client_detail::CheckHeaderLine("Proxy-Authorization", wiped->Text());
+            req += "Proxy-Authorization: " + wiped->Text() + "\r\n";
+          }
         }
         req += "\r\n";
         d.WriteRaw(req, WriteTimeoutMs());
@@ -682,6 +851,9 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
     // The client's own lines are left out when empty; the caller's custom
     // lines go out as they are, an empty value too.
     const auto anyLine = [&](std::string_view AName, std::string_view AValue) {
+      // Lines made from credentials too (a Digest user name) are checked
+      // while the head is measured, before any of it goes out.
+      if (!write) http_client_detail::CheckHeaderLine(AName, AValue);
       put(AName);
       put(": ");
       put(AValue);
@@ -878,7 +1050,65 @@ void TQ3XHttpClient::DoRequest(const std::string& AMethod, const std::string& AU
   std::string url = AURL;
   std::string method = AMethod;
   const size_t contentStart = AResponseContent ? AResponseContent->size() : 0;
+  // The caller's server credentials belong to the origin of AURL: while a
+  // redirect has taken the request elsewhere they are set aside, and they
+  // are back in place when it returns there and when the request ends.
+  struct TSetAside {
+    TSetAside(TQ3XHttpClient& AClient, std::string AHome) : Client(AClient), Home(std::move(AHome)) {}
+    TQ3XHttpClient& Client;
+    const std::string Home;
+    bool Away = false;
+    std::string Username;
+    TQ3XSecureString Password;
+    bool Basic = false;
+    std::vector<std::pair<std::string, std::string>> Lines;
+    std::string AuthOrigin;
+    bool UrlCredentials = false;
+
+    void EnterOrigin(const std::string& AOrigin) {
+      TQ3XHttpRequest& rq = Client.FRequest;
+      TImpl& d = *Client.FImpl;
+      if (!Away && AOrigin != Home) {
+        Away = true;
+        Username = std::move(rq.Username);
+        rq.Username.clear();
+        Password = rq.Password;
+        rq.Password = TQ3XSecureString();
+        Basic = rq.BasicAuthentication;
+        rq.BasicAuthentication = false;
+        Lines.clear();
+        std::erase_if(rq.CustomHeaders.Items, [&](const auto& AItem) {
+          const bool credential =
+              SameTextAscii(AItem.first, "Authorization") || SameTextAscii(AItem.first, "Cookie");
+          if (credential) Lines.push_back(AItem);
+          return credential;
+        });
+        AuthOrigin = d.AuthOrigin;
+        UrlCredentials = d.UrlCredentials;
+        d.UrlCredentials = false;
+      } else if (Away && AOrigin == Home) {
+        Restore();
+      }
+    }
+    void Restore() {
+      if (!Away) return;
+      Away = false;
+      TQ3XHttpRequest& rq = Client.FRequest;
+      TImpl& d = *Client.FImpl;
+      rq.Authentication.reset();
+      rq.Username = std::move(Username);
+      rq.Password = Password;
+      Password = TQ3XSecureString();
+      rq.BasicAuthentication = Basic;
+      for (auto& line : Lines) rq.CustomHeaders.Items.push_back(std::move(line));
+      Lines.clear();
+      d.AuthOrigin = AuthOrigin;
+      d.UrlCredentials = UrlCredentials;
+    }
+    ~TSetAside() { Restore(); }
+  } away(*this, OriginText(ParseHttpUrl(AURL)));
   for (;;) {
+    away.EnterOrigin(OriginText(ParseHttpUrl(url)));
     PrepareRequest(method, url);
     const std::string* body = method == "GET" || method == "HEAD" ? nullptr : ABody;
     bool answered = false;
@@ -897,7 +1127,9 @@ void TQ3XHttpClient::DoRequest(const std::string& AMethod, const std::string& AU
     const TIdHTTPWhatsNext wn = ProcessResponseStep(AResponseContent, body);
     if (wn == wnGoToURL) {
       if (AResponseContent) AResponseContent->resize(contentStart);
-      FRequest.ClearAuthentication();
+      // The scheme object starts over at the new address; a Basic flag
+      // stays with the credentials it belongs to.
+      FRequest.Authentication.reset();
       url = FRequest.URL;
       method = FRequest.Method;
       continue;

@@ -119,6 +119,9 @@ struct TQ3XHttpUrl {
   std::string HostHeader() const;
 };
 TQ3XHttpUrl ParseHttpUrl(std::string_view AUrl);
+// "scheme://host[:port]" of a URL: two URLs of one origin (scheme, host
+// and port) give the same text.
+std::string OriginText(const TQ3XHttpUrl& AURL);
 // ARelative resolved against ABase (a redirect's Location).
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative);
 
@@ -239,9 +242,13 @@ class TQ3XHttpClient : public TObject {
   int MaxHeaderLines = 255;
   bool AllowCookies = true;
   bool DecodeContent = false;  // ask for and decode gzip and deflate answers
-  // The size a decoded body may reach, in bytes (0: no limit); past it the
-  // request fails. Set, it also bounds a body as read (else 1 GiB).
-  size_t MaxDecodedSize = 0;
+  // The size a body may reach, in bytes, as read and once decoded; past it
+  // the request fails ("Decompressed body exceeds … bytes" for a decoded
+  // one). Every client starts with KDefaultMaxDecodedSize; one that fetches
+  // larger bodies (a download) sets its own. 0: 1 GiB as read, decoded
+  // without limit.
+  static constexpr size_t KDefaultMaxDecodedSize = size_t{16} << 20;
+  size_t MaxDecodedSize = KDefaultMaxDecodedSize;
   unsigned HTTPOptions = hoForceEncodeParams;
   TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
   // Rounds answered for the server and for the proxy in the current request.
@@ -297,7 +304,10 @@ class TQ3XHttpClient : public TObject {
   // Fills the headers of the request to be sent for AURL.
   void PrepareRequest(const std::string& AMethod, const std::string& AURL);
   // Connects (or keeps the open connection) and writes the request; the
-  // body is sent as it is, with the Content-Length in force.
+  // body is sent as it is, with the Content-Length in force. A method that
+  // is not a token, a target (when not encoded) or header value holding a
+  // control character, or a header name that is not a token is refused
+  // before anything is sent.
   void ConnectAndSend(const std::string* ABody);
   // Reads a status line and the header lines within ATimeoutMs (0 or below:
   // no limit), skipping interim 1xx answers; false when nothing came in
@@ -321,6 +331,7 @@ class TQ3XHttpClient : public TObject {
   TIdConnectionKind FConnectionKind = ctNormal;
 
   TIdHTTPWhatsNext HandleAuthentication(bool AProxy, const std::string* ABody);
+  void CheckRequestHead() const;
 };
 
 // gzip, zlib or raw deflate data inflated; raises on corrupt data and, when

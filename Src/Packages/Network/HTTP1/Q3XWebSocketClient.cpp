@@ -64,9 +64,14 @@ void WsClientWipeProxyAuthorization(http::request<http::empty_body>& ARequest) {
   ARequest.erase(it);
 }
 
+// One queued message; a secret one is held by a guard that overwrites it
+// when the message leaves the queue (written, or dropped with the
+// connection).
 struct TWsOutMessage {
   bool Binary = false;
   std::string Data;
+  Ptr<TQ3XNukeString> Secret;
+  const std::string& Text() const { return Secret ? Secret->Text() : Data; }
 };
 
 class TWsConnection;
@@ -323,6 +328,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     timeouts.idle_timeout = websocket::stream_base::none();
     timeouts.keep_alive_pings = false;
     AWs.set_option(timeouts);
+    // A larger message fails the connection: one error, one disconnection.
+    AWs.read_message_max(S.MaxMessageSize);
     AWs.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& ARequest) { ARequest.set(http::field::user_agent, "vexloclient"); }));
     AWs.control_callback([this](websocket::frame_type AKind, beast::string_view) {
@@ -391,7 +398,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     WithWs([&](auto& AWs) {
       AWs.binary(message.Binary);
       AWs.async_write(
-          asio::buffer(message.Data),
+          asio::buffer(message.Text()),
           [self = shared_from_this()](beast::error_code AError, size_t) { self->OnWritten(AError); });
     });
   }
@@ -591,14 +598,23 @@ void TQ3XWebSocketClient::Stop() {
 
 void TQ3XWebSocketClient::WriteData(const std::string& AText) {
   websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl, text = AText]() mutable {
-    if (impl->Current) impl->Current->Send({false, std::move(text)});
+    if (impl->Current) impl->Current->Send({false, std::move(text), {}});
+  });
+}
+
+void TQ3XWebSocketClient::WriteSecret(const std::string& AText) {
+  std::string copy = AText;
+  Ptr<TQ3XNukeString> secret = NukeStringOnRelease(copy);
+  if (!secret) return;
+  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl, secret]() mutable {
+    if (impl->Current) impl->Current->Send({false, {}, std::move(secret)});
   });
 }
 
 void TQ3XWebSocketClient::WriteData(const std::vector<uint8_t>& ABytes) {
   websocket_client_detail::asio::post(
       FImpl->Strand, [impl = FImpl, data = std::string(ABytes.begin(), ABytes.end())]() mutable {
-        if (impl->Current) impl->Current->Send({true, std::move(data)});
+        if (impl->Current) impl->Current->Send({true, std::move(data), {}});
       });
 }
 

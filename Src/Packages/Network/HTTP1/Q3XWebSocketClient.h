@@ -63,6 +63,10 @@ struct TQ3XWebSocketClientSettings {
   // The send-queue level of binary messages (0: written in call order like
   // text; 1: the first queue level, also in call order).
   int32_t QueueBinaryLevel = 0;
+  // The largest message received, in bytes: a larger one fails the
+  // connection (an error, then the disconnection).
+  static constexpr uint64_t KDefaultMaxMessageSize = uint64_t{1} << 20;
+  uint64_t MaxMessageSize = KDefaultMaxMessageSize;
 };
 
 struct TQ3XWebSocketClientEvents {
@@ -104,6 +108,9 @@ class TQ3XWebSocketClient : public TObject {
   // reaches the socket thread. Messages leave in call order.
   void WriteData(const std::string& AText);
   void WriteData(const std::vector<uint8_t>& ABytes);
+  // A text message holding a secret (a token): the client's own copies are
+  // overwritten once it is written, or dropped.
+  void WriteSecret(const std::string& AText);
 
   // The settings of the last Start.
   TQ3XWebSocketClientSettings Settings() const;

@@ -22,7 +22,4 @@ struct IQ3XPlatformSecureSocket : virtual IInterface {
   virtual void ClearIntermediateCerts() = 0;
 };
 
-// Whether AHost is an IPv4 or IPv6 address rather than a name.
-bool IsAddressLiteral(const std::string& AHost);
-
 }  // namespace q3x

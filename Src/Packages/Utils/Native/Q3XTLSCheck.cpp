@@ -1,6 +1,8 @@
 // The server certificate check: Botan 2 path validation of the chain against
 // the certificate authorities of the trust folder, for TLS server use, with
-// the revocation and signature-strength rules of Botan's default TLS policy.
+// the revocation, signature-strength and peer-key rules of Botan's default
+// TLS policy. The trust folder is read once per process and again when it
+// changes.
 #include <arpa/inet.h>
 #include <botan/certstor.h>
 #include <botan/credentials_manager.h>
@@ -10,6 +12,7 @@
 #include <botan/x509path.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -34,36 +37,105 @@ std::string TrustFolder() {
   return GTrustFolder;
 }
 
-// The trusted authorities, one in-memory store per folder, read anew for
-// every check. Asked for "tls-server" it has none.
+// The authorities of the trust folder, read once and read again when the
+// folder (or its modification time, which changes when certificates are
+// added, removed or relinked) changes; shared by every check, on any
+// thread. A load runs alone; checks that find the current store take it
+// without waiting.
+struct TTrustStore {
+  std::string Folder;
+  timespec MTime{};
+  std::shared_ptr<const Botan::Certificate_Store_In_Memory> Store;
+};
+
+std::mutex GTrustStoreLock;  // guards GTrustStore
+TTrustStore GTrustStore;
+std::mutex GTrustLoadLock;  // one load at a time
+
+std::shared_ptr<const Botan::Certificate_Store_In_Memory> TrustedAuthorities() {
+  const std::string folder = TrustFolder();
+  struct stat st {};
+  const bool exists = stat(folder.c_str(), &st) == 0;
+  const auto current = [&]() -> std::shared_ptr<const Botan::Certificate_Store_In_Memory> {
+    std::lock_guard g(GTrustStoreLock);
+    const TTrustStore& t = GTrustStore;
+    if (exists && t.Store && t.Folder == folder && t.MTime.tv_sec == st.st_mtim.tv_sec &&
+        t.MTime.tv_nsec == st.st_mtim.tv_nsec)
+      return t.Store;
+    return nullptr;
+  };
+  if (auto store = current()) return store;
+  std::lock_guard load(GTrustLoadLock);
+  if (auto store = current()) return store;
+  std::shared_ptr<const Botan::Certificate_Store_In_Memory> store;
+  try {
+    store = std::make_shared<const Botan::Certificate_Store_In_Memory>(folder);
+  } catch (const std::exception&) {
+    // A folder that cannot be read trusts nobody.
+    store = std::make_shared<const Botan::Certificate_Store_In_Memory>();
+  }
+  if (exists) {
+    std::lock_guard g(GTrustStoreLock);
+    GTrustStore = {folder, st.st_mtim, store};
+  }
+  return store;
+}
+
+// The trusted authorities for the chain check: the trust folder's store.
+// Asked for "tls-server" it has none.
 class Basic_Credentials_Manager : public Botan::Credentials_Manager {
  public:
-  explicit Basic_Credentials_Manager(const std::vector<std::string>& AFolders) {
-    try {
-      for (const std::string& folder : AFolders)
-        FStores.push_back(std::make_shared<Botan::Certificate_Store_In_Memory>(folder));
-    } catch (const std::exception&) {
-      // The stores loaded before the failure are kept.
-    }
-  }
+  Basic_Credentials_Manager() : FStores{TrustedAuthorities()} {}
   std::vector<Botan::Certificate_Store*> trusted_certificate_authorities(const std::string& type,
                                                                          const std::string&) override {
     std::vector<Botan::Certificate_Store*> r;
     if (type == "tls-server") return r;
-    for (const auto& s : FStores) r.push_back(s.get());
+    // Botan's lookups are const; the store is never changed once loaded.
+    for (const auto& s : FStores) r.push_back(const_cast<Botan::Certificate_Store_In_Memory*>(s.get()));
     return r;
   }
 
  private:
-  std::vector<std::shared_ptr<Botan::Certificate_Store>> FStores;
+  std::vector<std::shared_ptr<const Botan::Certificate_Store_In_Memory>> FStores;
 };
 
-char* Message(const std::string& AText) { return strdup(AText.c_str()); }
+// A responder that signs on request stamps its answer with the whole second
+// it signed in, which lies after the time the check started ("OCSP is not
+// yet valid") and can lie as late as the end of the fetch: the revocation
+// answers are judged at the time the fetch starts plus its time-out plus this
+// allowance, which also covers a little clock skew. The chain itself is
+// judged at the current time.
+constexpr std::chrono::seconds kOcspSkew{2};
+constexpr std::chrono::milliseconds kOcspTimeout{1000};
 
-bool IsAddressLiteral(const std::string& AHost) {
-  unsigned char addr[16];
-  return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
+// Botan's path validation (x509_path_validate) in its steps, so that the
+// revocation answers get their allowance and the chain none.
+Botan::Path_Validation_Result ValidatePath(const std::vector<Botan::X509_Certificate>& AChain,
+                                           const Botan::Path_Validation_Restrictions& ARestrictions,
+                                           const std::vector<Botan::Certificate_Store*>& ATrusted,
+                                           const std::string& AName,
+                                           std::chrono::system_clock::time_point ANow) {
+  using namespace Botan;
+  const auto endEntity = std::make_shared<const X509_Certificate>(AChain.front());
+  std::vector<std::shared_ptr<const X509_Certificate>> extra;
+  for (size_t i = 1; i < AChain.size(); ++i)
+    extra.push_back(std::make_shared<const X509_Certificate>(AChain[i]));
+  std::vector<std::shared_ptr<const X509_Certificate>> path;
+  const Certificate_Status_Code built = PKIX::build_certificate_path(path, ATrusted, endEntity, extra);
+  if (built != Certificate_Status_Code::OK) return Path_Validation_Result(built);
+  CertificatePathStatusCodes status =
+      PKIX::check_chain(path, ANow, AName, Usage_Type::TLS_SERVER_AUTH, ARestrictions.minimum_key_strength(),
+                        ARestrictions.trusted_hashes());
+  const CertificatePathStatusCodes crl = PKIX::check_crl(path, ATrusted, ANow);
+  const CertificatePathStatusCodes ocsp = PKIX::check_ocsp_online(
+      path, ATrusted, std::chrono::system_clock::now() + kOcspTimeout + kOcspSkew, kOcspTimeout,
+      ARestrictions.ocsp_all_intermediates(), ARestrictions.max_ocsp_age());
+  PKIX::merge_revocation_status(status, crl, ocsp, ARestrictions.require_revocation_information(),
+                                ARestrictions.ocsp_all_intermediates());
+  return Path_Validation_Result(status, std::move(path));
 }
+
+char* Message(const std::string& AText) { return strdup(AText.c_str()); }
 
 // Whether the DER certificate names AAddress among its IP addresses.
 bool LeafHasAddress(const qzt_cert& ALeaf, const std::string& AAddress) {
@@ -74,7 +146,13 @@ bool LeafHasAddress(const qzt_cert& ALeaf, const std::string& AAddress) {
   return match;
 }
 
+// Botan makes its pool of locked memory when it is first used; it is made
+// here once, so that checks starting on several threads at once all find
+// it made.
+std::once_flag GBotanPoolMade;
+
 char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
+  std::call_once(GBotanPoolMade, [] { Botan::secure_vector<uint8_t> first(1); });
   if (!*hostname) return Message("hostname empty");
   if (!certs || count <= 0) return Message("certs is empty");
   // The end entity is exactly the server's own certificate: a missing or
@@ -96,10 +174,13 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
       if (i == 0) throw;
     }
   }
-  Basic_Credentials_Manager credentials({TrustFolder()});
+  const Botan::TLS::Policy policy;
+  // The server's own key as the TLS policy wants it (an RSA key of 2048 bits
+  // at least, say): the path validation weighs only the keys that sign.
+  policy.check_peer_key_acceptable(*chain.front().load_subject_public_key());
+  Basic_Credentials_Manager credentials;
   const std::vector<Botan::Certificate_Store*> trusted =
       credentials.trusted_certificate_authorities("tls-client", "");
-  const Botan::TLS::Policy policy;
   const Botan::Path_Validation_Restrictions restrictions(policy.require_cert_revocation_info(),
                                                          policy.minimum_signature_strength(), false,
                                                          std::chrono::seconds(0));
@@ -114,19 +195,22 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
           Botan::Path_Validation_Result::status_string(Botan::Certificate_Status_Code::CERT_NAME_NOMATCH));
     name.clear();
   }
-  // The time the chain is checked at is taken before the revocation answers
-  // are fetched; a responder that signs on request stamps its answer with the
-  // whole second it signed in, which can lie after that time ("OCSP is not
-  // yet valid"). A small allowance covers that and a little clock skew.
-  const auto checkTime = std::chrono::system_clock::now() + std::chrono::seconds(2);
   const Botan::Path_Validation_Result result =
-      Botan::x509_path_validate(chain, restrictions, trusted, name, Botan::Usage_Type::TLS_SERVER_AUTH,
-                                checkTime, std::chrono::milliseconds(1000), {});
+      ValidatePath(chain, restrictions, trusted, name, std::chrono::system_clock::now());
   if (result.successful_validation()) return nullptr;
   return Message("certificate validation failure: " + result.result_string());
 }
 
 }  // namespace q3x::tls_check_detail
+
+namespace q3x {
+
+bool IsAddressLiteral(const std::string& AHost) {
+  unsigned char addr[16];
+  return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
+}
+
+}  // namespace q3x
 
 extern "C" char* QztTLSCheck(const char* AHost, const void* AData, int32_t ASize) {
   using namespace q3x::tls_check_detail;

@@ -211,7 +211,7 @@ void TQ3XPushChannel::OnConnect() {
     const Ptr<TQ3XNukeString> token = NukeStringOnRelease(plain);
     std::string line = "AUTH " + infos->GetLogin() + " " + token->Text();
     const Ptr<TQ3XNukeString> message = NukeStringOnRelease(line);
-    WriteText(message->Text());
+    if (Ptr<IQ3XWebSocketManager> ws = WebSocket()) ws->WriteSecretText(message->Text());
   } else {
     LogHook()->LogWarning(this, "TQ3XQMDSComMgrImpl.OnConnect error: we must connect with a jwt token");
   }

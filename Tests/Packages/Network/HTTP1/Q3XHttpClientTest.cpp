@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -184,6 +186,172 @@ TEST(HttpClient, CookiesAndMethodAfterRedirect) {
   EXPECT_EQ(reqs[1].Header("Cookie"), "sid=abc");
   EXPECT_EQ(reqs[2].Header("Cookie"), "sid=abc; theme=dark");
   EXPECT_EQ(reqs[3].Header("Cookie"), "theme=dark");
+}
+
+// The caller's credentials in each of their forms: the first origin asks
+// for them and then sends the request on to a second origin, which asks
+// too and never gets them; the caller's request still holds them after.
+TEST(HttpClient, CredentialsStayAtTheirOrigin) {
+  struct TCase {
+    const char* Name;
+    bool Basic;
+    bool CustomLine;
+  } cases[] = {
+      {"user and password", false, false}, {"preemptive Basic", true, false}, {"custom lines", false, true}};
+  for (const TCase& k : cases) {
+    THttpFixture second;
+    const THttpAnswer challenge{401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"r\""}}};
+    second.Route("GET", "/there", {challenge});
+    THttpFixture first;
+    std::vector<THttpAnswer> home{challenge, Redirect(second.Url("/there"))};
+    if (k.CustomLine) home.erase(home.begin());
+    first.Route("GET", "/start", home);
+    TClient c;
+    if (k.CustomLine) {
+      c.Request().CustomHeaders.Add("Authorization", "Bearer secret-token");
+      c.Request().CustomHeaders.Add("Cookie", "sid=secret");
+      c.Request().CustomHeaders.Add("X-Trace", "t1");
+    } else {
+      c.Request().Username = "bob";
+      c.Request().Password = "s3cret";
+      c.Request().BasicAuthentication = k.Basic;
+    }
+    try {
+      c.Get(first.Url("/start"));
+      ADD_FAILURE() << k.Name << ": the second origin's 401 was answered";
+    } catch (const EIdHTTPProtocolException& e) {
+      EXPECT_EQ(e.ErrorCode(), 401) << k.Name;
+    }
+    const auto there = second.Requests();
+    ASSERT_EQ(there.size(), 1u) << k.Name;
+    EXPECT_EQ(there[0].Header("Authorization"), "") << k.Name;
+    EXPECT_EQ(there[0].Header("Cookie"), "") << k.Name;
+    if (k.CustomLine) {
+      EXPECT_EQ(there[0].Header("X-Trace"), "t1");
+      EXPECT_EQ(first.Requests()[0].Header("Authorization"), "Bearer secret-token");
+      EXPECT_EQ(c.Request().CustomHeaders.Value("Authorization"), "Bearer secret-token");
+    } else {
+      EXPECT_NE(first.Requests().back().Header("Authorization"), "") << k.Name;
+      EXPECT_EQ(c.Request().Username, "bob") << k.Name;
+      EXPECT_EQ(c.Request().BasicAuthentication, k.Basic) << k.Name;
+    }
+  }
+}
+
+// Every way a caller's text reaches the request head, each with a line
+// break or another control character: refused before anything is sent, so
+// the peer never sees an injected line. A tab in a value goes out.
+TEST(HttpClient, HeaderInjectionIsRefusedBeforeSending) {
+  const std::string evil = "x\r\nX-Injected: 1";
+  struct TCase {
+    const char* Name;
+    std::function<void(TClient&, std::string&)> Set;  // may change the path
+  } cases[] = {
+      {"custom value", [&](TClient& c, std::string&) { c.Request().CustomHeaders.Add("X-A", evil); }},
+      {"custom value with NUL",
+       [&](TClient& c, std::string&) { c.Request().CustomHeaders.Add("X-A", std::string("a\0b", 3)); }},
+      {"custom name",
+       [&](TClient& c, std::string&) { c.Request().CustomHeaders.Add("X-A: b\r\nX-Injected", "1"); }},
+      {"custom name with a blank",
+       [&](TClient& c, std::string&) { c.Request().CustomHeaders.Add("X A", "1"); }},
+      {"user agent", [&](TClient& c, std::string&) { c.Request().UserAgent = evil; }},
+      {"accept", [&](TClient& c, std::string&) { c.Request().Accept = evil; }},
+      {"content type", [&](TClient& c, std::string&) { c.Request().ContentType = evil; }},
+      {"pragma", [&](TClient& c, std::string&) { c.Request().Pragma = "no-cache\n" + evil; }},
+      {"cache control", [&](TClient& c, std::string&) { c.Request().CacheControl = "\x01"; }},
+      {"connection", [&](TClient& c, std::string&) { c.Request().Connection = evil; }},
+      {"target, not encoded",
+       [&](TClient& c, std::string& APath) {
+         c.HTTPOptions &= ~hoForceEncodeParams;
+         APath = "/a HTTP/1.1\r\nX-Injected: 1\r\nX-B: /a";
+       }},
+      {"target with a tab, not encoded",
+       [&](TClient& c, std::string& APath) {
+         c.HTTPOptions &= ~hoForceEncodeParams;
+         APath = "/a\tb";
+       }},
+      {"Digest user name",
+       [&](TClient& c, std::string& APath) {
+         c.Request().Username = "bob\r\nX-Injected: 1";
+         c.Request().Password = "pw";
+         APath = "/digest";
+       }},
+  };
+  THttpFixture server;
+  server.Route("GET", "/a", {{200, "OK", {}, "plain"}});
+  server.Route(
+      "GET", "/digest",
+      {{401, "Unauthorized", {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\", qop=\"auth\""}}}});
+  for (const TCase& k : cases) {
+    TClient c;
+    std::string path = "/a";
+    k.Set(c, path);
+    const size_t before = server.Requests().size();
+    EXPECT_THROW(c.Get(server.Url(path)), EIdException) << k.Name;
+    const auto seen = server.Requests();
+    // The Digest answer quotes the user name without its control
+    // characters: its rounds go out, refused by the server.
+    if (std::string(k.Name) != "Digest user name") EXPECT_EQ(seen.size(), before) << k.Name;
+    for (const auto& r : seen) EXPECT_EQ(r.Header("X-Injected"), "") << k.Name;
+  }
+  // Custom "POST" and token names go out; a tab stands in a value.
+  server.Route("POST", "/a", {{200, "OK", {}, "posted"}});
+  TClient c;
+  c.Request().CustomHeaders.Add("X-Tab", "a\tb");
+  EXPECT_EQ(c.Post(server.Url("/a"), "x"), "posted");
+  EXPECT_EQ(server.Requests().back().Header("X-Tab"), "a\tb");
+  c.Request().Method = "BAD METHOD";
+  EXPECT_THROW(c.DoRequest("GET /a HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", server.Url("/a"), nullptr, nullptr),
+               EIdException);
+  EXPECT_EQ(server.Requests().back().Header("X-Injected"), "");
+}
+
+std::vector<std::string> SortedCookies(const std::string& ALine) {
+  std::vector<std::string> r;
+  for (size_t pos = 0; pos < ALine.size();) {
+    size_t end = ALine.find("; ", pos);
+    if (end == std::string::npos) end = ALine.size();
+    r.push_back(ALine.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// Lifetimes and domains of cookies: Max-Age before Expires, a date in the
+// past deleting, a lifetime that runs out, and an address that matches
+// only itself.
+TEST(HttpClient, CookieLifetimesAndAddressDomains) {
+  THttpFixture server;
+  server.Route("GET", "/set",
+               {{200,
+                 "OK",
+                 {{"Set-Cookie", "sid=abc; Path=/"},
+                  {"Set-Cookie", "keep=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=3600"},
+                  {"Set-Cookie", "gone=1; Path=/; expires=Wed, 21-Oct-15 07:28:00 GMT"},
+                  {"Set-Cookie", "future=1; Expires=Fri, 01 Jan 2100 00:00:00 GMT"},
+                  {"Set-Cookie", "short=1; Max-Age=1"},
+                  {"Set-Cookie", "odd=1; Max-Age=soon; Expires=not a date"},
+                  {"Set-Cookie", "suffix=1; Domain=0.0.1"},
+                  {"Set-Cookie", "same=1; Domain=127.0.0.1"}}}});
+  server.Route("GET", "/logout",
+               {{200, "OK", {{"Set-Cookie", "sid=deleted; Path=/; Expires=Thu, 01-Jan-1970 00:00:01 GMT"}}}});
+  server.Route("GET", "/check", {{200, "OK", {}, "ok"}});
+  TClient c;
+  c.Get(server.Url("/set"));
+  const auto setAt = std::chrono::system_clock::now();
+  c.Get(server.Url("/check"));
+  EXPECT_EQ(SortedCookies(server.Requests().back().Header("Cookie")),
+            (std::vector<std::string>{"future=1", "keep=1", "odd=1", "same=1", "short=1", "sid=abc"}));
+  c.Get(server.Url("/logout"));
+  // "short" lives one second from its answer: past it (with the second it
+  // was set in), it is no longer sent.
+  std::this_thread::sleep_until(setAt + std::chrono::milliseconds(2100));
+  c.Get(server.Url("/check"));
+  EXPECT_EQ(SortedCookies(server.Requests().back().Header("Cookie")),
+            (std::vector<std::string>{"future=1", "keep=1", "odd=1", "same=1"}));
+  const auto kept = c.CookieTexts();
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), "suffix=1"), 0);
 }
 
 TEST(HttpClient, ServerAuthenticationPrefersDigest) {

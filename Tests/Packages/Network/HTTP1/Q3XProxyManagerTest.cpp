@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -112,6 +115,56 @@ TEST(ProxyManager, Defaults) {
 }
 
 const THttpAnswer kOk(200, "OK", {}, "through");
+
+// AZeros zero bytes as one gzip member, compressed piece by piece.
+std::string GzipOfZeros(size_t AZeros) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(1 << 20, '\0');
+  std::string out;
+  char buf[65536];
+  size_t left = AZeros;
+  int flush = Z_NO_FLUSH;
+  do {
+    const size_t n = std::min(left, zeros.size());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = static_cast<uInt>(n);
+    left -= n;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, flush);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&z);
+  return out;
+}
+
+// A compressed answer of 100 MiB (about 100 KB on the wire) fails within
+// the default bound of every client; one within it arrives whole.
+TEST(ProxyManager, CompressedAnswersInflateWithinTheDefaultBound) {
+  THttpFixture server;
+  const std::string bomb = GzipOfZeros(size_t{100} << 20);
+  ASSERT_LT(bomb.size(), 200u * 1024);
+  server.Route("GET", "/bomb", {{200, "OK", {{"Content-Encoding", "gzip"}}, bomb}});
+  server.Route("GET", "/fits", {{200, "OK", {{"Content-Encoding", "gzip"}}, GzipOfZeros(1 << 20)}});
+  TQ3XHttpClient plain;
+  plain.DecodeContent = true;
+  TQ3XProxyManager manager;
+  for (TQ3XHttpClient* c : {static_cast<TQ3XHttpClient*>(&plain), static_cast<TQ3XHttpClient*>(&manager)}) {
+    EXPECT_EQ(c->MaxDecodedSize, TQ3XHttpClient::KDefaultMaxDecodedSize);
+    try {
+      c->Get(server.Url("/bomb"));
+      ADD_FAILURE() << "inflated without a bound";
+    } catch (const EIdException& e) {
+      EXPECT_STREQ(e.what(),
+                   ("Decompressed body exceeds " + std::to_string(c->MaxDecodedSize) + " bytes").c_str());
+    }
+    EXPECT_EQ(c->Get(server.Url("/fits")).size(), size_t{1} << 20);
+  }
+}
 
 TEST(ProxyManager, ProxySchemeFromTheChallengeTokens) {
   struct TCase {

@@ -6,12 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "Packages/Network/Security/Q3XSecureSocketAsio.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XTestCA.h"
@@ -174,6 +182,120 @@ TEST_F(SecureSocket, BadCertificatesAreRefusedWithTheRejectionReport) {
     EXPECT_EQ(first[4].size(), std::string("VerifyPeer: Subject hash: ").size() + 8);
     EXPECT_EQ(first[5].size(), std::string("VerifyPeer: certificate: ").size() + 47) << "MD5 in pairs";
   }
+}
+
+// The server's own key is held against the TLS policy too, whatever
+// security level OpenSSL runs at (the system's, or 1 as a local
+// configuration may set it).
+TEST_F(SecureSocket, ALeafWithAnRsa1024KeyIsRefused) {
+  TTlsServer server(CA->Folder(), Leaves.WeakKey, CA->Intermediate().CertFile, TTlsServer::TVersion::Tls13,
+                    false, {"-cipher", "DEFAULT:@SECLEVEL=0"});
+  ASSERT_NE(server.Port(), 0);
+  for (const int level : {-1, 1, 0}) {
+    Ptr<TQ3XClientSecureLayer> layer = MakeDefaultSecureLayer();
+    if (level >= 0) SSL_CTX_set_security_level(SecureLayerContext(*layer).native_handle(), level);
+    test::TLogCapture log;
+    EXPECT_NE(Connect(server.Port(), "localhost", layer), "") << level;
+    EXPECT_TRUE(HasPrefix(log->Texts(), "QztTLSCheck failed: Peer sent 1024 bit RSA key")) << level;
+  }
+}
+
+// The chain is judged at the current time: a leaf valid from a second or
+// two on is not valid yet.
+TEST_F(SecureSocket, ALeafValidFromTheNextSecondIsRefused) {
+  std::string answer;
+  for (int attempt = 0; attempt < 3 && answer.empty(); ++attempt) {
+    TTestCA ca("Vexlo Soon");
+    ASSERT_TRUE(ca.Ok());
+    const auto issued = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const auto notBefore = issued + 3s;
+    test::TLeafSpec spec;
+    const time_t start = std::chrono::system_clock::to_time_t(notBefore);
+    tm utc{};
+    gmtime_r(&start, &utc);
+    char text[32];
+    strftime(text, sizeof text, "%Y%m%d%H%M%SZ", &utc);
+    spec.StartDate = text;
+    const TTestCert leaf = ca.IssueLeaf("soon", "localhost", "DNS:localhost", spec);
+    ASSERT_FALSE(leaf.Der.empty());
+    ASSERT_TRUE(ca.StartOcsp());
+    QztTLSSetTrustFolder(ca.TrustDir().c_str());
+    // Within two seconds of its start, where a check at "now + 2 s" took it.
+    std::this_thread::sleep_until(issued + 1200ms);
+    const qzt_cert chain[2] = {
+        {leaf.Der.data(), static_cast<int32_t>(leaf.Der.size()), 0},
+        {ca.Intermediate().Der.data(), static_cast<int32_t>(ca.Intermediate().Der.size()), 1}};
+    char* error = QztTLSCheck("localhost", chain, 2);
+    const bool inTime = std::chrono::system_clock::now() < notBefore;
+    if (inTime) answer = error ? error : "accepted";
+    free(error);
+  }
+  EXPECT_EQ(answer, "certificate validation failure: Certificate is not yet valid");
+}
+
+// The trust folder is read once and again when it changes: a root added
+// later is trusted from then on, one removed no longer.
+TEST_F(SecureSocket, TheTrustFolderIsReadAgainWhenItChanges) {
+  const std::string folder = CA->Folder() + "/changing-trust";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  QztTLSSetTrustFolder(folder.c_str());
+  const qzt_cert chain[2] = {
+      {Good.Der.data(), static_cast<int32_t>(Good.Der.size()), 0},
+      {CA->Intermediate().Der.data(), static_cast<int32_t>(CA->Intermediate().Der.size()), 1}};
+  const auto check = [&] {
+    char* error = QztTLSCheck("localhost", chain, 2);
+    const std::string r = error ? error : "accepted";
+    free(error);
+    return r;
+  };
+  EXPECT_EQ(check(), "certificate validation failure: Certificate issuer not found");
+  fs::copy_file(CA->Root().CertFile, folder + "/root.pem");
+  EXPECT_EQ(check(), "accepted");
+  EXPECT_EQ(check(), "accepted");
+  fs::remove(folder + "/root.pem");
+  EXPECT_EQ(check(), "certificate validation failure: Certificate issuer not found");
+}
+
+// Checks on many threads at once, while the folder changes under them,
+// share one store; each answer is one of the two the folder can give.
+TEST_F(SecureSocket, ConcurrentChecksShareTheTrustStore) {
+  const std::string folder = CA->Folder() + "/shared-trust";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(CA->Root().CertFile, folder + "/root.pem");
+  QztTLSSetTrustFolder(folder.c_str());
+  const qzt_cert chain[2] = {
+      {Good.Der.data(), static_cast<int32_t>(Good.Der.size()), 0},
+      {CA->Intermediate().Der.data(), static_cast<int32_t>(CA->Intermediate().Der.size()), 1}};
+  std::atomic<int> accepted{0}, refused{0}, other{0};
+  std::mutex otherLock;
+  std::string otherText;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 4; ++i) {
+        char* error = QztTLSCheck("localhost", chain, 2);
+        if (!error)
+          ++accepted;
+        else if (std::string(error) == "certificate validation failure: Certificate issuer not found")
+          ++refused;
+        else {
+          ++other;
+          std::lock_guard<std::mutex> hold(otherLock);
+          otherText = error;
+        }
+        free(error);
+      }
+    });
+  for (int i = 0; i < 3; ++i) {
+    fs::copy_file(CA->Intermediate().CertFile, folder + "/extra-" + std::to_string(i) + ".pem");
+    std::this_thread::yield();
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(other.load(), 0) << otherText;
+  EXPECT_EQ(accepted.load() + refused.load(), 24);
+  EXPECT_GT(accepted.load(), 0);
 }
 
 TEST_F(SecureSocket, APinNamingAnotherCertificateRefusesAndTheSameOneAccepts) {

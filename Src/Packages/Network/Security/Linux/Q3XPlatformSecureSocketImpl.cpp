@@ -1,6 +1,5 @@
 #include "Packages/Network/Security/Linux/Q3XPlatformSecureSocketImpl.h"
 
-#include <arpa/inet.h>
 #include <openssl/x509v3.h>
 
 #include <exception>
@@ -8,11 +7,6 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
-
-bool IsAddressLiteral(const std::string& AHost) {
-  unsigned char addr[16];
-  return inet_pton(AF_INET, AHost.c_str(), addr) == 1 || inet_pton(AF_INET6, AHost.c_str(), addr) == 1;
-}
 
 bool TQ3XLinuxSecureSocket::VerifyPeerCert(x509_st* AIdX509, const std::string& AHostname,
                                            const void* ACertBuf, int32_t ACertSize, int32_t ADepth) {
