@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
@@ -23,16 +25,50 @@ namespace {
 // script of the page runs anyway) cannot reach its message handler.
 constexpr const char* kHtmlViewWorld = "cross";
 
-// The bridge, run in its own world at the start of every document.
+// The bridge, run in its own world at the start of every document. It
+// builds the document's nodes from the trees the view sends (a text is a
+// string, an element [number, tag, {attributes}, [children]]) and keeps
+// the number of each node, and the events marked for it, in this world
+// alone: nothing the page holds or copies can name a node or a mark.
 constexpr const char* kHtmlViewBridge = R"JS((() => {
   const post = m => window.webkit.messageHandlers.cross.postMessage(JSON.stringify(m));
-  const byXid = x => x === 0 ? document.documentElement : document.querySelector('[data-xid="' + x + '"]');
-  const heard = new Set();
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const nodes = new Map(), numbers = new WeakMap(), marks = new Map(), heard = new Set();
   let bottom = false, lastHeight = -1;
+  const byXid = x => x === 0 ? document.documentElement : nodes.get(x);
+  const own = (el, x) => { nodes.set(x, el); numbers.set(el, x); };
+  const forget = n => {
+    if (n.nodeType !== 1) return;
+    for (const d of [n, ...n.getElementsByTagName('*')]) {
+      const x = numbers.get(d);
+      if (x !== undefined && nodes.get(x) === d) nodes.delete(x);
+    }
+  };
+  const forgetChildren = el => { for (const c of el.childNodes) forget(c); };
+  const build = (list, svg) => {
+    const out = [], levels = [{items: list, i: 0, parent: null, svg: svg}];
+    while (levels.length) {
+      const l = levels[levels.length - 1];
+      if (l.i >= l.items.length) { levels.pop(); continue; }
+      const t = l.items[l.i++];
+      let n;
+      if (typeof t === 'string') n = document.createTextNode(t);
+      else {
+        const inSvg = l.svg || t[1] === 'svg';
+        n = inSvg ? document.createElementNS(svgNs, t[1]) : document.createElement(t[1]);
+        for (const [k, v] of Object.entries(t[2])) n.setAttribute(k, v);
+        own(n, t[0]);
+        levels.push({items: t[3], i: 0, parent: n, svg: inSvg});
+      }
+      if (l.parent) l.parent.appendChild(n); else out.push(n);
+    }
+    return out;
+  };
   const onEvent = e => {
-    const a = 'data-cross-on' + e.type.toLowerCase();
-    for (let n = e.target; n; n = n.parentNode)
-      if (n.nodeType === 1 && n.hasAttribute(a)) post({k: 'event', x: +n.getAttribute('data-xid'), e: e.type});
+    for (let n = e.target; n; n = n.parentNode) {
+      const x = numbers.get(n), m = x === undefined ? undefined : marks.get(x);
+      if (m && m.has(e.type)) post({k: 'event', x: x, e: m.get(e.type)});
+    }
   };
   const listen = t => { if (!heard.has(t)) { heard.add(t); document.addEventListener(t, onEvent, true); } };
   const keepBottom = () => {
@@ -46,40 +82,65 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
   };
   const resized = () => { measure(); keepBottom(); };
   document.addEventListener('input', e => {
-    const t = e.target;
-    if (t && t.nodeType === 1 && t.hasAttribute('data-xid') && 'value' in t)
-      post({k: 'value', x: +t.getAttribute('data-xid'), v: String(t.value)});
+    const t = e.target, x = t ? numbers.get(t) : undefined;
+    if (x !== undefined && 'value' in t) post({k: 'value', x: x, v: String(t.value)});
   }, true);
   document.addEventListener('DOMContentLoaded', () => {
-    for (const el of document.querySelectorAll('*'))
-      for (const a of el.attributes)
-        if (a.name.startsWith('data-cross-on')) listen(a.name.substring(13));
     new ResizeObserver(resized).observe(document.documentElement);
     resized();
   });
+  const apply1 = p => {
+    const el = p.x === undefined ? null : byXid(p.x);
+    switch (p.op) {
+      case 'attr': if (el) el.setAttribute(p.n, p.v); break;
+      case 'rmattr': if (el) el.removeAttribute(p.n); break;
+      case 'text': if (el) { forgetChildren(el); el.textContent = p.t; } break;
+      case 'html':
+        if (el) { forgetChildren(el); el.replaceChildren(...build(p.c, el.namespaceURI === svgNs)); }
+        break;
+      case 'outer':
+        if (el && el.parentNode) {
+          const svg = el.parentNode.namespaceURI === svgNs;
+          forget(el);
+          el.replaceWith(...build(p.c, svg));
+        }
+        break;
+      case 'doc': {
+        const d = document.documentElement, root = p.t.find(t => typeof t !== 'string');
+        forget(d);
+        while (d.attributes.length) d.removeAttribute(d.attributes[0].name);
+        if (!root) { d.replaceChildren(); break; }
+        for (const [k, v] of Object.entries(root[2])) d.setAttribute(k, v);
+        own(d, root[0]);
+        d.replaceChildren(...build(root[3], false));
+        break;
+      }
+      case 'value': if (el) el.value = p.v; break;
+      case 'mark': {
+        const k = p.e.toLowerCase();
+        let m = marks.get(p.x);
+        if (p.on) {
+          if (!m) marks.set(p.x, m = new Map());
+          m.set(k, p.e);
+          listen(k);
+        } else if (m) {
+          m.delete(k);
+          if (!m.size) marks.delete(p.x);
+        }
+        break;
+      }
+      case 'focus': if (el) el.focus(); break;
+      case 'scroll': if (el) el.scrollIntoView({block: 'nearest'}); break;
+      case 'bottom': bottom = p.on; return true;
+      case 'realign': return true;
+    }
+    return false;
+  };
   window.__cross = {
     apply: ps => {
       let realign = false;
       for (const p of ps) {
-        const el = p.x === undefined ? null : byXid(p.x);
-        switch (p.op) {
-          case 'attr': if (el) el.setAttribute(p.n, p.v); break;
-          case 'rmattr': if (el) el.removeAttribute(p.n); break;
-          case 'text': if (el) el.textContent = p.t; break;
-          case 'html': if (el) el.innerHTML = p.h; break;
-          case 'outer': if (el) el.outerHTML = p.h; break;
-          case 'doc': document.documentElement.innerHTML = p.h; break;
-          case 'value': if (el) el.value = p.v; break;
-          case 'mark':
-            if (!el) break;
-            if (p.on) { el.setAttribute('data-cross-on' + p.e.toLowerCase(), ''); listen(p.e); }
-            else el.removeAttribute('data-cross-on' + p.e.toLowerCase());
-            break;
-          case 'focus': if (el) el.focus(); break;
-          case 'scroll': if (el) el.scrollIntoView({block: 'nearest'}); break;
-          case 'bottom': bottom = p.on; realign = true; break;
-          case 'realign': realign = true; break;
-        }
+        try { realign = apply1(p) || realign; } catch (e) { post({k: 'error', m: String(e)}); }
       }
       measure();
       if (realign) keepBottom();
@@ -93,6 +154,10 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
     }
   };
 })();)JS";
+
+// What the engine loads: an empty page; the bridge then builds the
+// document from the view's first patch.
+constexpr const char* kHtmlViewShell = "<!DOCTYPE html><html><head></head><body></body></html>";
 
 HtmlView::EventHook& HtmlViewEventHook() {
   static HtmlView::EventHook* hook = new HtmlView::EventHook;
@@ -277,11 +342,10 @@ void HtmlView::startEngineLoad() {
   if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(FEngine->view)))) return;
   FEngine->loadPending = false;
   // The engine gets the whole document as it is now.
-  FDocument->dropPatches();
+  FDocument->queueEngineCopy();
   if (FScrollBottom) FDocument->queuePatch(R"({"op":"bottom","on":true})");
   ++FEngine->allowLoad;
-  const std::string html = FDocument->engineHtml();
-  webkit_web_view_load_html(FEngine->view, html.c_str(),
+  webkit_web_view_load_html(FEngine->view, kHtmlViewShell,
                             FEngine->baseUri.empty() ? nullptr : FEngine->baseUri.c_str());
 }
 
@@ -425,6 +489,10 @@ void HtmlView::onBridgeMessage(const std::string& AJson) {
   auto m = nlohmann::json::parse(AJson, nullptr, false);
   if (!m.is_object() || !FDocument) return;
   const std::string kind = m.value("k", "");
+  if (kind == "error") {
+    LogHook()->LogWarning(nullptr, "HtmlView: a patch failed: %s", {m.value("m", std::string())});
+    return;
+  }
   if (kind == "height") {
     const float height = m.value("h", 0.f);
     if (height == FDocumentHeight) return;

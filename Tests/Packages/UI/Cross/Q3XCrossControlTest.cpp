@@ -2,7 +2,9 @@
 // a batched fill of the chat template, the bottom kept in view, real clicks
 // on marked and on forged elements, links that go nowhere, typed input read
 // back, loading from files, lines and an HTTP server, SVG pages built from
-// another control, change batches and the finalize check of the layout.
+// another control, change batches and the finalize check of the layout;
+// hostile messages that forge our marks or hide or cover the page, each
+// with its shot.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -205,6 +207,96 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   ClickOn(input);
   drv::Type("hello there");
   EXPECT_TRUE(drv::PumpUntil([&] { return input->getValue() == "hello there"; })) << input->getValue();
+}
+
+// Other people's messages that a browser's parser would read as an element
+// forging the Send button's node number and click mark, over the whole view:
+// a click on the message reaches only our own marked container.
+TEST_F(CrossControlTest, MessagesForgingOurMarksNeverRunOurHandlers) {
+  LoadChat();
+  auto doc = FLayout->getDocument();
+  auto send = doc->getElementById("send");
+  auto items = doc->getElementById("items");
+  int sends = 0, itemClicks = 0;
+  doc->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++sends; }, nullptr);
+  doc->AddEvent(
+      items, "click", [&](TCrossProcParam*) { ++itemClicks; }, nullptr);
+  const std::string forged = "<div data-xid=\"" + std::to_string(send->TagObject().xid()) +
+                             "\" data-cross-onclick=\"\" style=\"position:fixed;left:0;top:0;width:100%;"
+                             "height:100%;background:#ff0000\">forged</div>";
+  const std::pair<const char*, std::string> cases[] = {
+      {"comment_short", "<!-->" + forged + "-->"},
+      {"comment_dash", "<!--->" + forged + "-->"},
+      {"xmp", "<xmp><!--</xmp>" + forged + "--></xmp>"},
+      {"noembed", "<noembed><!--</noembed>" + forged + "--></noembed>"},
+      {"noframes", "<noframes><!--</noframes>" + forged + "--></noframes>"},
+      {"iframe", "<iframe><!--</iframe>" + forged + "--></iframe>"},
+      {"textarea", "<textarea><!--</textarea>" + forged + "--></textarea>"},
+      {"title", "<title><!--</title>" + forged + "--></title>"},
+      {"noscript", "<noscript><!--</noscript>" + forged + "--></noscript>"},
+      {"style", "<style>" + forged + "</style>"},
+      {"svg_style", "<svg><style>" + forged + "</style></svg>"},
+      {"plain", forged},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    items->setInnerHTML("<div class=\"msg\">" + message + "</div>");
+    WaitApplied();
+    Shot(std::string("chat_forged_mark_") + name);
+    const int before = itemClicks;
+    const ui::RectF area = RectOf(items);
+    const ui::PointF point{area.x + 50, area.y + 15};
+    drv::ClickAt(drv::ScreenPoint(Panel(), &point));
+    ASSERT_TRUE(drv::PumpUntil([&] { return itemClicks == before + 1; }));
+    EXPECT_EQ(sends, 0);
+  }
+  ClickOn(send);
+  EXPECT_TRUE(drv::PumpUntil([&] { return sends == 1; }));
+}
+
+// Messages that would hide the page's controls or cover them: after each,
+// the Send button still shows and takes a real click, and nothing a message
+// draws leaves its own box.
+TEST_F(CrossControlTest, MessagesNeitherHideNorCoverThePage) {
+  LoadChat();
+  auto doc = FLayout->getDocument();
+  auto send = doc->getElementById("send");
+  auto items = doc->getElementById("items");
+  int sends = 0;
+  doc->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++sends; }, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"style_sheet", "<style>#bar{display:none} body{background:#ff0000}</style><div class=\"msg\">x</div>"},
+      {"fixed_cover",
+       "<div class=\"msg\" style=\"position:fixed;left:0;top:0;width:100%;height:100%;z-index:99;"
+       "background:#ff0000\">cover</div>"},
+      {"page_id", "<div id=\"bar\" style=\"width:400px;height:30px;background:#ff0000\">bar</div>"},
+      {"transform", "<div class=\"msg\" style=\"transform:scale(40);background:#ff0000\">x</div>"},
+      {"root_contents",
+       "<div style=\"display:contents\"><div style=\"position:fixed;left:0;top:0;width:100%;height:100%;"
+       "background:#ff0000\">x</div></div>"},
+      {"overflow",
+       "<div class=\"msg\" style=\"height:10px\"><div "
+       "style=\"height:600px;background:#ff0000\"></div></div>"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    items->setInnerHTML(message);
+    WaitApplied();
+    drv::Pump(100);
+    const ui::Bitmap shot = Shot(std::string("chat_hostile_") + name);
+    ASSERT_FALSE(shot.empty());
+    const ui::RectF button = RectOf(send);
+    ASSERT_GT(button.width, 0);
+    EXPECT_FALSE(
+        IsColour(shot.pixel(static_cast<int>(button.x + 4), static_cast<int>(button.y + 4)), 0xFF0000));
+    // Below the message's own box (30 px at most) the page shows.
+    EXPECT_FALSE(IsColour(shot.pixel(50, 150), 0xFF0000)) << std::hex << shot.pixel(50, 150);
+    const int before = sends;
+    ClickOn(send);
+    EXPECT_TRUE(drv::PumpUntil([&] { return sends == before + 1; }, 3000));
+  }
 }
 
 // The first load, cancelled by the second, finishes too: the changes made
