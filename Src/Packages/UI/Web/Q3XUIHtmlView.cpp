@@ -16,6 +16,7 @@
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLogging.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XPath.h"
 
 namespace q3x::ui {
 
@@ -159,6 +160,99 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
 // document from the view's first patch.
 constexpr const char* kHtmlViewShell = "<!DOCTYPE html><html><head></head><body></body></html>";
 
+// The engine loads only what the client asks for: files below the
+// resource folder and data: addresses. A content filter refuses every other
+// load of the engine (images, style sheets, imports, fonts, media, frames)
+// before any request leaves the process; the document itself comes from the
+// view. WebKit compiles the rules into a store folder, which goes once the
+// filter is built.
+struct HtmlViewRequestFilter {
+  enum class State { Idle, Building, Ready, Failed };
+  State state = State::Idle;
+  WebKitUserContentFilter* filter = nullptr;
+  std::vector<std::function<void()>> waiting;  // the loads that wait for it
+};
+
+HtmlViewRequestFilter& HtmlViewFilter() {
+  static auto* filter = new HtmlViewRequestFilter;
+  return *filter;
+}
+
+// A url-filter pattern that matches the text literally at the start.
+std::string HtmlViewLiteralPattern(const std::string& AText) {
+  std::string r = "^";
+  for (char c : AText) {
+    if (std::string_view(".*+?^$()[]{}|\\").find(c) != std::string_view::npos) r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+std::string HtmlViewFilterRules() {
+  nlohmann::json rules = nlohmann::json::array();
+  rules.push_back({{"trigger", {{"url-filter", ".*"}}}, {"action", {{"type", "block"}}}});
+  rules.push_back({{"trigger", {{"url-filter", "^data:"}}}, {"action", {{"type", "ignore-previous-rules"}}}});
+  std::error_code ec;
+  const std::filesystem::path res = std::filesystem::absolute(GetResourceDir(), ec);
+  std::vector<std::string> folders{res.string()};
+  const auto canonical = std::filesystem::weakly_canonical(res, ec);
+  if (!ec) folders.push_back(canonical.string());
+  for (std::string folder : folders) {
+    if (folder.empty()) continue;
+    if (folder.back() != '/') folder += '/';
+    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    if (!uri) continue;
+    rules.push_back(
+        {{"trigger", {{"url-filter", HtmlViewLiteralPattern(uri)}, {"url-filter-is-case-sensitive", true}}},
+         {"action", {{"type", "ignore-previous-rules"}}}});
+    g_free(uri);
+  }
+  return rules.dump();
+}
+
+void HtmlViewRemoveFolder(const std::string& AFolder) {
+  std::error_code ec;
+  std::filesystem::remove_all(AFolder, ec);
+}
+
+void HtmlViewBuildFilter() {
+  auto& f = HtmlViewFilter();
+  f.state = HtmlViewRequestFilter::State::Building;
+  gchar* dir = g_dir_make_tmp("vexlo-web-rules-XXXXXX", nullptr);
+  if (!dir) {
+    LogHook()->LogError(nullptr, "HtmlView: no folder for the request filter; no page is shown", {});
+    f.state = HtmlViewRequestFilter::State::Failed;
+    return;
+  }
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir);
+  const std::string rules = HtmlViewFilterRules();
+  GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+  webkit_user_content_filter_store_save(
+      store, "requests", bytes, nullptr,
+      +[](GObject* AStore, GAsyncResult* AResult, gpointer AFolder) {
+        std::unique_ptr<gchar, decltype(&g_free)> folder(static_cast<gchar*>(AFolder), &g_free);
+        GError* err = nullptr;
+        auto& filter = HtmlViewFilter();
+        filter.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(AStore),
+                                                                     AResult, &err);
+        g_object_unref(AStore);
+        HtmlViewRemoveFolder(folder.get());
+        if (!filter.filter) {
+          LogHook()->LogError(nullptr, "HtmlView: the request filter failed (%s); no page is shown",
+                              {std::string(err ? err->message : "?")});
+          filter.state = HtmlViewRequestFilter::State::Failed;
+        } else {
+          filter.state = HtmlViewRequestFilter::State::Ready;
+        }
+        if (err) g_error_free(err);
+        auto waiting = std::move(filter.waiting);
+        filter.waiting.clear();
+        for (auto& load : waiting) App::guarded(load);
+      },
+      dir);
+  g_bytes_unref(bytes);
+}
+
 HtmlView::EventHook& HtmlViewEventHook() {
   static HtmlView::EventHook* hook = new HtmlView::EventHook;
   return *hook;
@@ -206,8 +300,9 @@ struct HtmlView::Engine {
   uint64_t committedLoad = 0;     // the load serial whose page the engine committed
   gulong policyHandler = 0, loadHandler = 0, messageHandler = 0, hierarchyHandler = 0;
   WebKitUserContentManager* ucm = nullptr;
-  // The document waits for the view to be in a window.
+  // The document waits for the view to be in a window and the request filter.
   bool loadPending = false;
+  bool filtered = false;
   std::string baseUri;
 
   void evaluate(HtmlView& AOwner, const std::string& AScript, std::function<void(JSCValue*)> ADone) {
@@ -340,6 +435,20 @@ void HtmlView::startEngineLoad() {
   // A view in no window needs no engine yet: a panel that is never shown
   // (a page kept only for its content) starts no web process.
   if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(FEngine->view)))) return;
+  auto& filter = HtmlViewFilter();
+  if (filter.state != HtmlViewRequestFilter::State::Ready) {
+    // Nothing loads before the request filter is in place.
+    if (filter.state == HtmlViewRequestFilter::State::Failed) return;
+    filter.waiting.push_back([self = WeakRef<HtmlView>(this)] {
+      if (self) self->startEngineLoad();
+    });
+    if (filter.state == HtmlViewRequestFilter::State::Idle) HtmlViewBuildFilter();
+    return;
+  }
+  if (!FEngine->filtered) {
+    webkit_user_content_manager_add_filter(FEngine->ucm, filter.filter);
+    FEngine->filtered = true;
+  }
   FEngine->loadPending = false;
   // The engine gets the whole document as it is now.
   FDocument->queueEngineCopy();
