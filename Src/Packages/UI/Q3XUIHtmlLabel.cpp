@@ -12,6 +12,7 @@
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x::ui {
 
@@ -386,6 +387,11 @@ std::optional<AlphaColor> ParseHtmlColor(const std::string& AText) {
 
 std::string HtmlToPangoMarkup(const std::string& AHtml) {
   using namespace html_label_detail;
+  // Pango refuses markup that is not UTF-8, and a NUL would end it early:
+  // ill-formed bytes and NULs become U+FFFD first, so that every text shows.
+  std::string html = MakeValidUtf8(AHtml);
+  for (size_t nul = html.find('\0'); nul != std::string::npos; nul = html.find('\0', nul))
+    html.replace(nul, 1, "\xEF\xBF\xBD");
   std::string out;
   std::vector<std::string> open;  // the HTML names of the open elements
   const auto closeFrom = [&](size_t AIndex) {
@@ -397,16 +403,16 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
   };
   size_t i = 0, textStart = 0;
   const auto flushText = [&](size_t AEnd) {
-    if (AEnd > textStart) out += Escape(Decode(AHtml.substr(textStart, AEnd - textStart)));
+    if (AEnd > textStart) out += Escape(Decode(html.substr(textStart, AEnd - textStart)));
   };
-  while (i < AHtml.size()) {
-    if (AHtml[i] != '<') {
+  while (i < html.size()) {
+    if (html[i] != '<') {
       ++i;
       continue;
     }
     Tag tag;
     size_t next = i;
-    if (!ReadTag(AHtml, next, tag)) {
+    if (!ReadTag(html, next, tag)) {
       ++i;
       continue;
     }
@@ -445,7 +451,7 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
     }
     open.push_back(name);
   }
-  flushText(AHtml.size());
+  flushText(html.size());
   closeFrom(0);
   return out;
 }

@@ -133,7 +133,7 @@ TEST_F(DrawnControlTest, ShapesFillFromBrushesAndSwitchTheFocusEffect) {
   EXPECT_FALSE(gtk_style_context_has_class(gtk_widget_get_style_context(widget), "focusEffect"));
 }
 
-TEST(HtmlLabelTest, TheSubsetBecomesEscapedPangoMarkup) {
+TEST_F(DrawnControlTest, HtmlLabelSubsetBecomesEscapedMarkupThatTheLabelTakes) {
   const std::pair<const char*, const char*> cases[] = {
       {"Plain & < simple >", "Plain &amp; &lt; simple &gt;"},
       {"<simple>unknown tags go, their text stays</simple>", "unknown tags go, their text stays"},
@@ -150,13 +150,21 @@ TEST(HtmlLabelTest, TheSubsetBecomesEscapedPangoMarkup) {
       {"stray</b> &lt;kept&gt; &#65;&#x42;", "stray &lt;kept&gt; AB"},
       {"<a href=\"a\"><a href=\"b\">x</a></a>", "<a href=\"a\">x</a>"},
       {"a < b", "a &lt; b"},
+      // Ill-formed UTF-8, also inside a tag, becomes U+FFFD.
+      {"bad \xFF\xFE <b>b\xC3</b>", "bad \uFFFD\uFFFD <b>b\uFFFD</b>"},
+      {"<a href=\"x\xE2\x82\">l\xED\xA0\x80</a>", "<a href=\"x\uFFFD\">l\uFFFD\uFFFD\uFFFD</a>"},
   };
   for (const auto& [html, markup] : cases) EXPECT_EQ(HtmlToPangoMarkup(html), markup) << html;
-  // What GTK's label accepts.
-  for (const auto& [html, markup] : cases)
-    EXPECT_TRUE(pango_parse_markup(std::string(markup).c_str(), -1, 0, nullptr, nullptr, nullptr, nullptr) ||
-                std::string(markup).find("<a ") != std::string::npos)
-        << markup;
+  EXPECT_EQ(HtmlToPangoMarkup(std::string("<b>a\0b</b>", 10)), "<b>a\uFFFDb</b>");
+  // A label takes every one of them (a refused markup leaves the old text).
+  GtkWidget* label = gtk_label_new(nullptr);
+  g_object_ref_sink(label);
+  for (const auto& [html, markup] : cases) {
+    gtk_label_set_text(GTK_LABEL(label), "stale");
+    gtk_label_set_markup(GTK_LABEL(label), markup);
+    EXPECT_STRNE(gtk_label_get_text(GTK_LABEL(label)), "stale") << markup;
+  }
+  g_object_unref(label);
 }
 
 TEST(HtmlLabelTest, ColoursAsText) {
@@ -197,8 +205,12 @@ TEST_F(DrawnControlTest, HtmlLabelAppliesItsRulesAndReportsLinks) {
   EXPECT_EQ(label->look().textAlign, "center");
   std::string clicked;
   label->onLinkClick = [&](HtmlLabel*, const std::string& AHref) { clicked = AHref; };
-  label->setHtml("<a href=\"https://example.test/\">open</a>");
   auto* widget = GTK_LABEL(label->gtkWidget());
+  // A text that is not UTF-8 still replaces the one shown before.
+  label->setHtml("<b>first</b>");
+  label->setHtml("<b>second \xE9t\xE9</b>");
+  EXPECT_STREQ(gtk_label_get_text(widget), "second \uFFFDt\uFFFD");
+  label->setHtml("<a href=\"https://example.test/\">open</a>");
   EXPECT_STREQ(gtk_label_get_text(widget), "open");
   EXPECT_FLOAT_EQ(gtk_label_get_xalign(widget), 0.5f);
   ASSERT_TRUE(drv::ShowAndFocus(*FForm));

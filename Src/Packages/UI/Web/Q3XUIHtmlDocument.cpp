@@ -8,8 +8,10 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x::ui {
 
@@ -31,18 +33,6 @@ bool HtmlDocIsRawText(const xmlNode* ANode) {
   if (!ANode || ANode->type != XML_ELEMENT_NODE) return false;
   std::string_view n = HtmlDocName(ANode);
   return n == "script" || n == "style";
-}
-
-// Raw text (style content, CDATA) as the engine gets it: every '<' becomes
-// the CSS escape "\3c ", so no markup can start inside it, whatever element
-// the engine parses it under (a style inside svg is parsed as markup).
-void HtmlDocAppendRawText(std::string& AOut, std::string_view AText) {
-  for (char c : AText) {
-    if (c == '<')
-      AOut += "\\3c ";
-    else
-      AOut += c;
-  }
 }
 
 std::string HtmlDocContent(const xmlNode* ANode) {
@@ -76,16 +66,385 @@ void HtmlDocEscape(std::string& AOut, std::string_view AText, bool AAttribute) {
   }
 }
 
-// Attributes that never reach the engine: event handlers, the view's own
-// markers, inline frames' documents and script addresses.
-bool HtmlDocEngineDrops(std::string_view AName, std::string_view AValue) {
-  const std::string name = AsciiLowerCopy(AName);
-  if (name.size() >= 2 && name.compare(0, 2, "on") == 0) return true;
-  if (name == "data-xid" || name.rfind("data-cross-", 0) == 0 || name == "srcdoc") return true;
+// -- the engine copy's allow-list
+//
+// The engine never parses HTML of ours: it gets node trees and builds the
+// nodes itself, so what it shows is exactly the tree written here. Content
+// (what setInnerHtml and setOuterHtml bring: other people's messages) gets
+// the narrow lists; the loaded page also its head, its style sheets, ids and
+// form controls. Elements that are not listed are left out with their
+// content when they hold script, style, other documents or raw text, and
+// are replaced by their content otherwise (inside svg: left out).
+
+enum class HtmlDocKind { Drop, Unwrap, Keep, TextOnly };
+
+using HtmlDocNames = std::set<std::string_view>;
+
+// The HTML elements of content, each with the attributes of its own.
+const std::unordered_map<std::string_view, HtmlDocNames>& HtmlDocContentElements() {
+  static const auto* kElements = new std::unordered_map<std::string_view, HtmlDocNames>{
+      {"a", {"href"}},
+      {"abbr", {}},
+      {"article", {}},
+      {"aside", {}},
+      {"b", {}},
+      {"bdi", {}},
+      {"bdo", {}},
+      {"big", {}},
+      {"blockquote", {}},
+      {"br", {}},
+      {"caption", {}},
+      {"center", {}},
+      {"cite", {}},
+      {"code", {}},
+      {"col", {"span"}},
+      {"colgroup", {"span"}},
+      {"dd", {}},
+      {"del", {}},
+      {"details", {"open"}},
+      {"dfn", {}},
+      {"div", {}},
+      {"dl", {}},
+      {"dt", {}},
+      {"em", {}},
+      {"figcaption", {}},
+      {"figure", {}},
+      {"font", {"color", "face", "size"}},
+      {"footer", {}},
+      {"h1", {}},
+      {"h2", {}},
+      {"h3", {}},
+      {"h4", {}},
+      {"h5", {}},
+      {"h6", {}},
+      {"header", {}},
+      {"hr", {}},
+      {"i", {}},
+      {"img", {"alt", "height", "src", "width"}},
+      {"ins", {}},
+      {"kbd", {}},
+      {"li", {"value"}},
+      {"main", {}},
+      {"mark", {}},
+      {"nav", {}},
+      {"ol", {"reversed", "start", "type"}},
+      {"p", {}},
+      {"pre", {}},
+      {"q", {}},
+      {"rp", {}},
+      {"rt", {}},
+      {"ruby", {}},
+      {"s", {}},
+      {"samp", {}},
+      {"section", {}},
+      {"small", {}},
+      {"span", {}},
+      {"strike", {}},
+      {"strong", {}},
+      {"sub", {}},
+      {"summary", {}},
+      {"sup", {}},
+      {"table", {}},
+      {"tbody", {}},
+      {"td", {"colspan", "rowspan"}},
+      {"tfoot", {}},
+      {"th", {"colspan", "rowspan"}},
+      {"thead", {}},
+      {"time", {"datetime"}},
+      {"tr", {}},
+      {"tt", {}},
+      {"u", {}},
+      {"ul", {}},
+      {"var", {}},
+      {"wbr", {}},
+  };
+  return *kElements;
+}
+
+// What only the loaded page may hold besides.
+const std::unordered_map<std::string_view, HtmlDocNames>& HtmlDocPageElements() {
+  static const auto* kElements = new std::unordered_map<std::string_view, HtmlDocNames>{
+      {"body", {}},
+      {"button", {"disabled", "name", "type", "value"}},
+      {"head", {}},
+      {"html", {}},
+      {"input",
+       {"checked", "disabled", "maxlength", "name", "placeholder", "readonly", "size", "type", "value"}},
+      {"label", {"for"}},
+      {"link", {"href", "media", "rel", "type"}},
+      {"optgroup", {"disabled", "label"}},
+      {"option", {"disabled", "selected", "value"}},
+      {"select", {"disabled", "multiple", "name", "size"}},
+      {"style", {"media"}},
+      {"textarea", {"cols", "disabled", "maxlength", "name", "placeholder", "readonly", "rows"}},
+      {"title", {}},
+  };
+  return *kElements;
+}
+
+// The elements of svg drawings, with the attributes of their own.
+const std::unordered_map<std::string_view, HtmlDocNames>& HtmlDocSvgElements() {
+  static const auto* kElements = new std::unordered_map<std::string_view, HtmlDocNames>{
+      {"svg", {"height", "preserveaspectratio", "viewbox", "width", "x", "y"}},
+      {"g", {}},
+      {"path", {"d"}},
+      {"circle", {"cx", "cy", "r"}},
+      {"ellipse", {"cx", "cy", "rx", "ry"}},
+      {"line", {"x1", "x2", "y1", "y2"}},
+      {"polygon", {"points"}},
+      {"polyline", {"points"}},
+      {"rect", {"height", "rx", "ry", "width", "x", "y"}},
+      {"text", {"dx", "dy", "x", "y"}},
+      {"tspan", {"dx", "dy", "x", "y"}},
+  };
+  return *kElements;
+}
+
+// Attributes of every listed element.
+const HtmlDocNames& HtmlDocGlobalAttributes(bool ASvg) {
+  static const auto* kHtml = new HtmlDocNames{"class", "dir", "lang", "style", "title"};
+  static const auto* kSvg = new HtmlDocNames{"class",           "clip-rule",        "fill",
+                                             "fill-opacity",    "fill-rule",        "font-family",
+                                             "font-size",       "font-style",       "font-weight",
+                                             "stroke",          "stroke-dasharray", "stroke-linecap",
+                                             "stroke-linejoin", "stroke-opacity",   "stroke-width",
+                                             "style",           "text-anchor"};
+  return ASvg ? *kSvg : *kHtml;
+}
+
+// Elements whose content never reaches the engine when they are not listed:
+// scripts, style, other documents, plug-ins and the raw-text elements.
+bool HtmlDocDropsWhole(std::string_view ATag) {
+  static const auto* kDrop = new HtmlDocNames{
+      "applet",   "audio",  "base",      "button", "canvas", "embed",   "frame",    "frameset", "iframe",
+      "input",    "link",   "map",       "math",   "meta",   "noembed", "noframes", "noscript", "object",
+      "optgroup", "option", "plaintext", "script", "select", "style",   "template", "textarea", "title",
+      "video",    "xmp",    "head",      "param",  "source", "track",   "portal",   "dialog",   "slot"};
+  return kDrop->count(ATag) > 0;
+}
+
+HtmlDocKind HtmlDocKindOf(std::string_view ATag, bool ASvg, bool AContent) {
+  if (ASvg) return HtmlDocSvgElements().count(ATag) ? HtmlDocKind::Keep : HtmlDocKind::Drop;
+  if (ATag == "svg" || HtmlDocContentElements().count(ATag)) return HtmlDocKind::Keep;
+  if (!AContent && HtmlDocPageElements().count(ATag))
+    return ATag == "style" || ATag == "textarea" || ATag == "title" ? HtmlDocKind::TextOnly
+                                                                    : HtmlDocKind::Keep;
+  return HtmlDocDropsWhole(ATag) ? HtmlDocKind::Drop : HtmlDocKind::Unwrap;
+}
+
+// The engine's spelling of an svg name (its DOM is case-sensitive).
+std::string HtmlDocSvgCase(std::string_view AName) {
+  if (AName == "viewbox") return "viewBox";
+  if (AName == "preserveaspectratio") return "preserveAspectRatio";
+  return std::string(AName);
+}
+
+std::string HtmlDocCompact(std::string_view AValue) {
   std::string v;
   for (char c : AValue)
     if (!IsBlankChar(c)) v += AsciiLower(c);
-  return v.rfind("javascript:", 0) == 0 || v.rfind("vbscript:", 0) == 0;
+  return v;
+}
+
+// A link address of content: relative, or http, https or mailto.
+bool HtmlDocSafeHref(std::string_view AValue) {
+  const std::string v = HtmlDocCompact(AValue);
+  const size_t colon = v.find(':');
+  if (colon == std::string::npos || v.find_first_of("/?#") < colon) return true;
+  const std::string scheme = v.substr(0, colon);
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+// A CSS value of content: words, numbers, colours and the colour functions;
+// no url(), no other function, no escape, no comment, nothing that ends the
+// declaration.
+bool HtmlDocSafeCssValue(std::string_view AValue) {
+  std::string word;
+  for (size_t i = 0; i < AValue.size(); ++i) {
+    const char c = AValue[i];
+    const auto u = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_') {
+      word += AsciiLower(c);
+      continue;
+    }
+    if (c == '(') {
+      if (word != "rgb" && word != "rgba" && word != "hsl" && word != "hsla") return false;
+      word.clear();
+      continue;
+    }
+    word.clear();
+    if ((c >= '0' && c <= '9') || c == ' ' || c == '#' || c == '%' || c == '.' || c == ',' || c == ')' ||
+        c == '"' || c == '\'' || c == '!' || u >= 0x80)
+      continue;
+    if (c == '/') continue;  // "12px/1.5"; no comment can start: '*' is not allowed
+    return false;
+  }
+  return true;
+}
+
+// The inline style properties content may use. Nothing positions a box,
+// lifts it above others, transforms it or moves it outside its place.
+bool HtmlDocContentCssProperty(std::string_view AName) {
+  static const auto* kProperties = new HtmlDocNames{"background",
+                                                    "background-color",
+                                                    "border",
+                                                    "border-bottom",
+                                                    "border-bottom-color",
+                                                    "border-bottom-style",
+                                                    "border-bottom-width",
+                                                    "border-collapse",
+                                                    "border-color",
+                                                    "border-left",
+                                                    "border-left-color",
+                                                    "border-left-style",
+                                                    "border-left-width",
+                                                    "border-radius",
+                                                    "border-right",
+                                                    "border-right-color",
+                                                    "border-right-style",
+                                                    "border-right-width",
+                                                    "border-spacing",
+                                                    "border-style",
+                                                    "border-top",
+                                                    "border-top-color",
+                                                    "border-top-style",
+                                                    "border-top-width",
+                                                    "border-width",
+                                                    "box-sizing",
+                                                    "clear",
+                                                    "color",
+                                                    "direction",
+                                                    "display",
+                                                    "float",
+                                                    "font",
+                                                    "font-family",
+                                                    "font-size",
+                                                    "font-style",
+                                                    "font-variant",
+                                                    "font-weight",
+                                                    "height",
+                                                    "letter-spacing",
+                                                    "line-height",
+                                                    "list-style",
+                                                    "list-style-position",
+                                                    "list-style-type",
+                                                    "margin",
+                                                    "margin-bottom",
+                                                    "margin-left",
+                                                    "margin-right",
+                                                    "margin-top",
+                                                    "max-height",
+                                                    "max-width",
+                                                    "min-height",
+                                                    "min-width",
+                                                    "overflow",
+                                                    "overflow-wrap",
+                                                    "overflow-x",
+                                                    "overflow-y",
+                                                    "padding",
+                                                    "padding-bottom",
+                                                    "padding-left",
+                                                    "padding-right",
+                                                    "padding-top",
+                                                    "table-layout",
+                                                    "text-align",
+                                                    "text-decoration",
+                                                    "text-indent",
+                                                    "text-overflow",
+                                                    "text-transform",
+                                                    "vertical-align",
+                                                    "visibility",
+                                                    "white-space",
+                                                    "width",
+                                                    "word-break",
+                                                    "word-spacing",
+                                                    "word-wrap"};
+  return kProperties->count(AName) > 0;
+}
+
+// Whether a CSS value holds a negative number ("-4px", "-.5em").
+bool HtmlDocNegativeNumber(std::string_view AValue) {
+  for (size_t i = 0; i + 1 < AValue.size(); ++i)
+    if (AValue[i] == '-' && ((AValue[i + 1] >= '0' && AValue[i + 1] <= '9') || AValue[i + 1] == '.'))
+      return true;
+  return false;
+}
+
+// The inline style of content as the engine gets it: only listed
+// properties with safe values, no negative margins, and on the root of a
+// message no display other than "none" (it keeps its box). A root also
+// clips whatever its content draws outside it.
+std::string HtmlDocContentStyle(std::string_view AStyle, bool ARoot) {
+  std::string out;
+  size_t start = 0;
+  while (start <= AStyle.size()) {
+    size_t end = AStyle.find(';', start);
+    if (end == std::string_view::npos) end = AStyle.size();
+    const std::string_view decl = AStyle.substr(start, end - start);
+    start = end + 1;
+    const size_t colon = decl.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string name = AsciiLowerCopy(TrimBlanks(decl.substr(0, colon)));
+    const std::string_view value = TrimBlanks(decl.substr(colon + 1));
+    if (value.empty() || !HtmlDocContentCssProperty(name) || !HtmlDocSafeCssValue(value)) continue;
+    if (name.rfind("margin", 0) == 0 && HtmlDocNegativeNumber(value)) continue;
+    if (ARoot && name == "display" && HtmlDocCompact(value) != "none") continue;
+    out += name;
+    out += ": ";
+    out += value;
+    out += "; ";
+  }
+  if (ARoot) out += "overflow: clip; ";
+  return out;
+}
+
+// Whether the element ATag may carry the attribute AName (lower case).
+// Content has no ids: the page's style rules for its own ids never reach it.
+bool HtmlDocListedAttribute(std::string_view ATag, std::string_view AName, bool ASvg, bool AContent) {
+  const auto& own = ASvg ? HtmlDocSvgElements() : HtmlDocContentElements();
+  auto it = own.find(ATag);
+  if (HtmlDocGlobalAttributes(ASvg).count(AName) || (it != own.end() && it->second.count(AName))) return true;
+  if (AContent) return false;
+  if (AName == "id") return true;
+  if (ASvg) return false;
+  auto page = HtmlDocPageElements().find(ATag);
+  return page != HtmlDocPageElements().end() && page->second.count(AName) > 0;
+}
+
+// The attribute as the engine gets it (AName lower case): false when it
+// stays out; else AName and AValue become the engine's.
+bool HtmlDocEngineAttribute(std::string_view ATag, std::string& AName, std::string& AValue, bool ASvg,
+                            bool AContent, bool ARoot) {
+  if (!HtmlDocListedAttribute(ATag, AName, ASvg, AContent)) return false;
+  const std::string compact = HtmlDocCompact(AValue);
+  if (compact.rfind("javascript:", 0) == 0 || compact.rfind("vbscript:", 0) == 0) return false;
+  if (AContent) {
+    if (AName == "href" && !HtmlDocSafeHref(AValue)) return false;
+    if (AName == "style") AValue = HtmlDocContentStyle(AValue, ARoot);
+    if (ASvg && AName != "style" && !HtmlDocSafeCssValue(AValue)) return false;
+  }
+  if (ASvg) AName = HtmlDocSvgCase(AName);
+  return true;
+}
+
+// A JSON string (the text is made valid UTF-8 when the patch is queued).
+void HtmlDocJsonString(std::string& AOut, std::string_view AText) {
+  AOut += '"';
+  for (char c : AText) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      AOut += '\\';
+      AOut += c;
+    } else if (u < 0x20) {
+      static const char kHex[] = "0123456789abcdef";
+      AOut += "\\u00";
+      AOut += kHex[u >> 4];
+      AOut += kHex[u & 0xF];
+    } else {
+      AOut += c;
+    }
+  }
+  AOut += '"';
 }
 
 // Links without libxml2's merging of adjacent text nodes (which frees the
@@ -112,8 +471,6 @@ void HtmlDocLinkBefore(xmlNodePtr ARef, xmlNodePtr ANode) {
   ARef->prev = ANode;
 }
 
-bool HtmlDocEngineDropsName(std::string_view AName) { return HtmlDocEngineDrops(AName, {}); }
-
 }  // namespace
 
 struct HtmlDocument::Impl {
@@ -127,6 +484,8 @@ struct HtmlDocument::Impl {
   std::string file;
   std::unordered_map<uint64_t, xmlNodePtr> nodes;
   std::unordered_map<uint64_t, Side> side;
+  // The top nodes of every piece of content HTML (setInnerHtml, setOuterHtml).
+  std::unordered_set<uint64_t> contentRoots;
   uint64_t next = 1;
   std::vector<std::string> patches;
   HtmlDocument* owner = nullptr;
@@ -143,17 +502,36 @@ struct HtmlDocument::Impl {
     return it == nodes.end() ? nullptr : it->second;
   }
 
+  // Visits ANode and the nodes below it in document order, without
+  // recursion (the nesting comes from outside).
+  template <class TVisit>
+  static void walkTree(xmlNodePtr ANode, TVisit AVisit) {
+    xmlNodePtr n = ANode;
+    while (n) {
+      AVisit(n);
+      if (n->children && n->type != XML_ENTITY_REF_NODE) {
+        n = n->children;
+        continue;
+      }
+      while (n != ANode && !n->next) n = n->parent;
+      if (n == ANode) break;
+      n = n->next;
+    }
+  }
   void registerTree(xmlNodePtr ANode) {
-    const uint64_t x = next++;
-    ANode->_private = reinterpret_cast<void*>(static_cast<uintptr_t>(x));
-    nodes[x] = ANode;
-    for (xmlNodePtr c = ANode->children; c; c = c->next) registerTree(c);
+    walkTree(ANode, [this](xmlNodePtr AN) {
+      const uint64_t x = next++;
+      AN->_private = reinterpret_cast<void*>(static_cast<uintptr_t>(x));
+      nodes[x] = AN;
+    });
   }
   void unregisterTree(xmlNodePtr ANode) {
-    const uint64_t x = xidOf(ANode);
-    nodes.erase(x);
-    side.erase(x);
-    for (xmlNodePtr c = ANode->children; c; c = c->next) unregisterTree(c);
+    walkTree(ANode, [this](xmlNodePtr AN) {
+      const uint64_t x = xidOf(AN);
+      nodes.erase(x);
+      side.erase(x);
+      contentRoots.erase(x);
+    });
   }
   void freeChildren(xmlNodePtr ANode) {
     xmlNodePtr c = ANode->children;
@@ -181,55 +559,36 @@ struct HtmlDocument::Impl {
     return list;
   }
 
-  void serialize(const xmlNode* ANode, std::string& AOut, bool AEngine) const {
+  void serialize(const xmlNode* ANode, std::string& AOut) const {
     switch (ANode->type) {
       case XML_ELEMENT_NODE: {
         const std::string_view tag = HtmlDocName(ANode);
-        if (AEngine && tag == "script") return;
         AOut += '<';
         AOut += tag;
         for (const xmlAttr* a = ANode->properties; a; a = a->next) {
-          const std::string name = reinterpret_cast<const char*>(a->name);
-          const std::string value = HtmlDocContent(reinterpret_cast<const xmlNode*>(a));
-          if (AEngine && HtmlDocEngineDrops(name, value)) continue;
           AOut += ' ';
-          AOut += name;
+          AOut += reinterpret_cast<const char*>(a->name);
           AOut += "=\"";
-          HtmlDocEscape(AOut, value, true);
+          HtmlDocEscape(AOut, HtmlDocContent(reinterpret_cast<const xmlNode*>(a)), true);
           AOut += '"';
-        }
-        if (AEngine) {
-          const uint64_t x = xidOf(ANode);
-          AOut += " data-xid=\"" + std::to_string(x) + "\"";
-          auto s = side.find(x);
-          if (s != side.end())
-            for (const auto& e : s->second.marks) AOut += " data-cross-on" + AsciiLowerCopy(e) + "=\"\"";
         }
         AOut += '>';
         if (HtmlDocIsVoid(tag)) return;
-        for (const xmlNode* c = ANode->children; c; c = c->next) serialize(c, AOut, AEngine);
+        for (const xmlNode* c = ANode->children; c; c = c->next) serialize(c, AOut);
         AOut += "</";
         AOut += tag;
         AOut += '>';
         return;
       }
       case XML_TEXT_NODE:
-        if (HtmlDocIsRawText(ANode->parent)) {
-          if (!AEngine)
-            AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
-          else if (HtmlDocName(ANode->parent) != std::string_view("script"))
-            HtmlDocAppendRawText(
-                AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""));
-        } else
+        if (HtmlDocIsRawText(ANode->parent))
+          AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
+        else
           HtmlDocEscape(AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""),
                         false);
         return;
       case XML_CDATA_SECTION_NODE:
-        if (!ANode->content) return;
-        if (!AEngine)
-          AOut += reinterpret_cast<const char*>(ANode->content);
-        else if (!HtmlDocIsRawText(ANode->parent) || HtmlDocName(ANode->parent) != std::string_view("script"))
-          HtmlDocAppendRawText(AOut, reinterpret_cast<const char*>(ANode->content));
+        if (ANode->content) AOut += reinterpret_cast<const char*>(ANode->content);
         return;
       case XML_COMMENT_NODE:
         AOut += "<!--";
@@ -248,15 +607,145 @@ struct HtmlDocument::Impl {
         return;
       case XML_DOCUMENT_NODE:
       case XML_HTML_DOCUMENT_NODE:
-        for (const xmlNode* c = ANode->children; c; c = c->next) serialize(c, AOut, AEngine);
+        for (const xmlNode* c = ANode->children; c; c = c->next) serialize(c, AOut);
         return;
       default:
         return;
     }
   }
-  std::string serializeList(const xmlNode* AFirst, const xmlNode* AStop, bool AEngine) const {
+  std::string serializeList(const xmlNode* AFirst) const {
     std::string r;
-    for (const xmlNode* c = AFirst; c && c != AStop; c = c->next) serialize(c, r, AEngine);
+    for (const xmlNode* c = AFirst; c; c = c->next) serialize(c, r);
+    return r;
+  }
+
+  // -- the engine copy
+
+  // Where an element stands for the engine.
+  struct EngineAt {
+    bool kept = false;     // the engine has a node for it
+    bool svg = false;      // its children are svg
+    bool content = false;  // it came with content HTML
+    bool root = false;     // the top of a piece of content
+  };
+  bool isContentRoot(const xmlNode* ANode) const { return contentRoots.count(xidOf(ANode)) > 0; }
+  // Walks the element's ancestors from the top down, as the writer does.
+  EngineAt engineAt(const xmlNode* ANode) const {
+    std::vector<const xmlNode*> chain;
+    for (const xmlNode* n = ANode; n && n->type == XML_ELEMENT_NODE; n = n->parent) chain.push_back(n);
+    EngineAt at;
+    if (chain.empty() || chain.back()->parent == nullptr) return at;  // not in the document
+    bool svg = false, content = false;
+    HtmlDocKind kind = HtmlDocKind::Keep;
+    for (size_t i = chain.size(); i-- > 0;) {
+      const xmlNode* e = chain[i];
+      if (kind == HtmlDocKind::TextOnly) return at;  // below a text-only element
+      const std::string tag = AsciiLowerCopy(HtmlDocName(e));
+      content = content || isContentRoot(e);
+      kind = HtmlDocKindOf(tag, svg, content);
+      if (kind == HtmlDocKind::Drop) return at;
+      svg = svg || tag == "svg";
+    }
+    at.kept = kind != HtmlDocKind::Unwrap;
+    at.svg = svg;
+    at.content = content;
+    at.root = isContentRoot(ANode);
+    return at;
+  }
+  // The engine's attributes of an element, as a JSON object.
+  void writeEngineAttributes(const xmlNode* ANode, const std::string& ATag, bool ASvg, bool AContent,
+                             bool ARoot, std::string& AOut) const {
+    AOut += '{';
+    bool first = true, style = false;
+    for (const xmlAttr* a = ANode->properties; a; a = a->next) {
+      std::string name = AsciiLowerCopy(reinterpret_cast<const char*>(a->name));
+      std::string value = HtmlDocContent(reinterpret_cast<const xmlNode*>(a));
+      if (!HtmlDocEngineAttribute(ATag, name, value, ASvg, AContent, ARoot)) continue;
+      style = style || name == "style";
+      if (!first) AOut += ',';
+      first = false;
+      HtmlDocJsonString(AOut, name);
+      AOut += ':';
+      HtmlDocJsonString(AOut, value);
+    }
+    if (ARoot && !style) {
+      if (!first) AOut += ',';
+      AOut += "\"style\":";
+      HtmlDocJsonString(AOut, HtmlDocContentStyle({}, true));
+    }
+    AOut += '}';
+  }
+  // The nodes from AFirst up to AStop as the engine gets them: a JSON list
+  // in which a text is a string and an element [xid, tag, {attributes},
+  // [children]]. Written without recursion: nesting comes from outside.
+  void writeEngineNodes(const xmlNode* AFirst, const xmlNode* AStop, bool ASvg, bool AContent,
+                        std::string& AOut) const {
+    struct Level {
+      const xmlNode* next;
+      const xmlNode* stop;
+      bool svg, content, textOnly;
+      int closers;  // 2: an element's children; 0: the content of a left-out element
+    };
+    std::vector<Level> levels{{AFirst, AStop, ASvg, AContent, false, 1}};
+    std::vector<bool> written{false};  // per open list: an item was written
+    AOut += '[';
+    const auto separate = [&] {
+      if (written.back()) AOut += ',';
+      written.back() = true;
+    };
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      if (!level.next || level.next == level.stop) {
+        const int closers = level.closers;
+        levels.pop_back();
+        if (closers > 0) {
+          AOut += ']';
+          written.pop_back();
+        }
+        if (closers > 1) AOut += ']';
+        continue;
+      }
+      const xmlNode* n = level.next;
+      level.next = n->next;
+      const bool svg = level.svg, content = level.content, textOnly = level.textOnly;
+      if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+        if (n->content && *n->content) {
+          separate();
+          HtmlDocJsonString(AOut, reinterpret_cast<const char*>(n->content));
+        }
+        continue;
+      }
+      if (n->type != XML_ELEMENT_NODE || textOnly) continue;
+      const std::string tag = AsciiLowerCopy(HtmlDocName(n));
+      const bool root = isContentRoot(n), inContent = content || root;
+      const HtmlDocKind kind = HtmlDocKindOf(tag, svg, inContent);
+      if (kind == HtmlDocKind::Drop) continue;
+      if (kind == HtmlDocKind::Unwrap) {
+        levels.push_back({n->children, nullptr, svg, inContent, false, 0});
+        continue;
+      }
+      const bool childSvg = svg || tag == "svg";
+      separate();
+      AOut += '[';
+      AOut += std::to_string(xidOf(n));
+      AOut += ',';
+      HtmlDocJsonString(AOut, childSvg ? HtmlDocSvgCase(tag) : tag);
+      AOut += ',';
+      writeEngineAttributes(n, tag, childSvg, inContent, root, AOut);
+      AOut += ",[";
+      written.push_back(false);
+      levels.push_back({n->children, nullptr, childSvg, inContent, kind == HtmlDocKind::TextOnly, 2});
+    }
+  }
+  // The engine's children of an element it has (see engineAt).
+  std::string engineChildren(const xmlNode* AElement, const EngineAt& AAt) const {
+    std::string r;
+    writeEngineNodes(AElement->children, nullptr, AAt.svg, AAt.content, r);
+    return r;
+  }
+  std::string engineDocument() const {
+    std::string r;
+    writeEngineNodes(reinterpret_cast<const xmlNode*>(doc)->children, nullptr, false, false, r);
     return r;
   }
 
@@ -264,18 +753,42 @@ struct HtmlDocument::Impl {
     patches.push_back(APatch.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
     if (owner && owner->onPatchQueued) owner->onPatchQueued();
   }
-  // The engine's copy of ANode's nearest element (or the whole body) made
-  // anew from here.
+  // A patch written here as JSON text.
+  void queueText(const std::string& APatch) {
+    patches.push_back(MakeValidUtf8(APatch));
+    if (owner && owner->onPatchQueued) owner->onPatchQueued();
+  }
+  void queueDocument() { queueText("{\"op\":\"doc\",\"t\":" + engineDocument() + "}"); }
+  // The engine's copy of the nearest element it has at or above ANode made
+  // anew (the whole document for the root element and the document).
   void refresh(xmlNodePtr ANode) {
     xmlNodePtr e = ANode;
     while (e && e->type != XML_ELEMENT_NODE) e = e->parent;
-    if (e && e->parent && e->parent->type == XML_ELEMENT_NODE) {
-      queue({{"op", "html"}, {"x", xidOf(e)}, {"h", serializeList(e->children, nullptr, true)}});
+    for (; e && e->type == XML_ELEMENT_NODE && e->parent && e->parent->type == XML_ELEMENT_NODE;
+         e = e->parent) {
+      const EngineAt at = engineAt(e);
+      if (!at.kept) continue;
+      queueText("{\"op\":\"html\",\"x\":" + std::to_string(xidOf(e)) + ",\"c\":" + engineChildren(e, at) +
+                "}");
       return;
     }
-    // The root element or the document: the whole document.
-    xmlNodePtr root = xmlDocGetRootElement(doc);
-    queue({{"op", "doc"}, {"h", root ? serializeList(root->children, nullptr, true) : std::string()}});
+    queueDocument();
+  }
+  // The attribute's patch for the engine, when it has the element.
+  void queueAttribute(xmlNodePtr ANode, const std::string& AName, bool AHas, const std::string& AValue) {
+    const EngineAt at = engineAt(ANode);
+    if (!at.kept) return;
+    std::string name = AsciiLowerCopy(AName), value = AValue;
+    const std::string tag = AsciiLowerCopy(HtmlDocName(ANode));
+    if (!AHas && at.root && name == "style") value.clear();  // a root keeps its clip
+    const bool allowed = (AHas || (at.root && name == "style")) &&
+                         HtmlDocEngineAttribute(tag, name, value, at.svg, at.content, at.root);
+    if (!allowed) {
+      if (!HtmlDocListedAttribute(tag, name, at.svg, at.content)) return;  // never sent
+      queue({{"op", "rmattr"}, {"x", xidOf(ANode)}, {"n", at.svg ? HtmlDocSvgCase(name) : name}});
+      return;
+    }
+    queue({{"op", "attr"}, {"x", xidOf(ANode)}, {"n", name}, {"v", value}});
   }
 };
 
@@ -417,13 +930,13 @@ std::string HtmlDocument::innerText(uint64_t AXid) const {
 
 std::string HtmlDocument::innerHtml(uint64_t AXid) const {
   auto* n = FImpl->node(AXid);
-  return n ? FImpl->serializeList(n->children, nullptr, false) : std::string();
+  return n ? FImpl->serializeList(n->children) : std::string();
 }
 
 std::string HtmlDocument::outerHtml(uint64_t AXid) const {
   auto* n = FImpl->node(AXid);
   std::string r;
-  if (n) FImpl->serialize(n, r, false);
+  if (n) FImpl->serialize(n, r);
   return r;
 }
 
@@ -443,18 +956,14 @@ void HtmlDocument::setAttribute(uint64_t AXid, const std::string& AName, const s
   auto* n = FImpl->node(AXid);
   if (!n || n->type != XML_ELEMENT_NODE || AName.empty()) return;
   xmlSetProp(n, BAD_CAST AName.c_str(), BAD_CAST AValue.c_str());
-  if (HtmlDocEngineDropsName(AName)) return;
-  if (HtmlDocEngineDrops(AName, AValue))
-    FImpl->queue({{"op", "rmattr"}, {"x", AXid}, {"n", AName}});
-  else
-    FImpl->queue({{"op", "attr"}, {"x", AXid}, {"n", AName}, {"v", AValue}});
+  FImpl->queueAttribute(n, AName, true, AValue);
 }
 
 void HtmlDocument::removeAttribute(uint64_t AXid, const std::string& AName) {
   auto* n = FImpl->node(AXid);
   if (!n || n->type != XML_ELEMENT_NODE) return;
   xmlUnsetProp(n, BAD_CAST AName.c_str());
-  if (!HtmlDocEngineDropsName(AName)) FImpl->queue({{"op", "rmattr"}, {"x", AXid}, {"n", AName}});
+  FImpl->queueAttribute(n, AName, false, {});
 }
 
 void HtmlDocument::setInnerText(uint64_t AXid, const std::string& AText) {
@@ -467,10 +976,7 @@ void HtmlDocument::setInnerText(uint64_t AXid, const std::string& AText) {
       HtmlDocLinkLast(n, t);
       FImpl->registerTree(t);
     }
-    if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE &&
-        HtmlDocIsRawText(n))
-      FImpl->refresh(n);
-    else if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE)
+    if (AXid != 0 && FImpl->engineAt(n).kept)
       FImpl->queue({{"op", "text"}, {"x", AXid}, {"t", AText}});
     else
       FImpl->refresh(n);
@@ -492,12 +998,10 @@ void HtmlDocument::setInnerHtml(uint64_t AXid, const std::string& AHtml) {
     xmlNodePtr nx = list->next;
     HtmlDocLinkLast(n, list);
     FImpl->registerTree(list);
+    FImpl->contentRoots.insert(Impl::xidOf(list));
     list = nx;
   }
-  if (n->type == XML_ELEMENT_NODE && n->parent && n->parent->type == XML_ELEMENT_NODE)
-    FImpl->queue({{"op", "html"}, {"x", AXid}, {"h", FImpl->serializeList(n->children, nullptr, true)}});
-  else
-    FImpl->refresh(n);
+  FImpl->refresh(n);
 }
 
 void HtmlDocument::setOuterHtml(uint64_t AXid, const std::string& AHtml) {
@@ -510,16 +1014,22 @@ void HtmlDocument::setOuterHtml(uint64_t AXid, const std::string& AHtml) {
     xmlNodePtr nx = list->next;
     HtmlDocLinkBefore(n, list);
     FImpl->registerTree(list);
+    FImpl->contentRoots.insert(Impl::xidOf(list));
     if (!first) first = list;
     list = nx;
   }
-  const bool addressable = n->type == XML_ELEMENT_NODE && parent->type == XML_ELEMENT_NODE;
-  const std::string engine = first ? FImpl->serializeList(first, n, true) : std::string();
+  const bool addressable =
+      n->type == XML_ELEMENT_NODE && parent->type == XML_ELEMENT_NODE && FImpl->engineAt(n).kept;
+  std::string engine;
+  if (addressable) {
+    const Impl::EngineAt at = FImpl->engineAt(parent);
+    FImpl->writeEngineNodes(first, n, at.svg, at.content, engine);
+  }
   FImpl->unregisterTree(n);
   xmlUnlinkNode(n);
   xmlFreeNode(n);
   if (addressable)
-    FImpl->queue({{"op", "outer"}, {"x", AXid}, {"h", engine}});
+    FImpl->queueText("{\"op\":\"outer\",\"x\":" + std::to_string(AXid) + ",\"c\":" + engine + "}");
   else
     FImpl->refresh(parent);
 }
@@ -559,8 +1069,23 @@ void HtmlDocument::scrollIntoView(uint64_t AXid) {
   if (isElement(AXid)) FImpl->queue({{"op", "scroll"}, {"x", AXid}});
 }
 
-std::string HtmlDocument::engineHtml() const {
-  return FImpl->serializeList(reinterpret_cast<xmlNodePtr>(FImpl->doc)->children, nullptr, true);
+std::string HtmlDocument::engineCopy() const { return FImpl->engineDocument(); }
+
+void HtmlDocument::queueEngineCopy() {
+  FImpl->patches.clear();
+  FImpl->queueDocument();
+  for (const auto& [xid, side] : FImpl->side)
+    if (isElement(xid))
+      for (const auto& e : side.marks) FImpl->queue({{"op", "mark"}, {"x", xid}, {"e", e}, {"on", true}});
+}
+
+bool HtmlDocument::EngineAllows(const std::string& ATag, const std::string& AAttribute, bool ASvg,
+                                bool AContent) {
+  const std::string tag = AsciiLowerCopy(ATag);
+  const HtmlDocKind kind = HtmlDocKindOf(tag, ASvg, AContent);
+  if (kind != HtmlDocKind::Keep && kind != HtmlDocKind::TextOnly) return false;
+  return AAttribute.empty() ||
+         HtmlDocListedAttribute(tag, AsciiLowerCopy(AAttribute), ASvg || tag == "svg", AContent);
 }
 
 void HtmlDocument::queuePatch(std::string AJsonObject) {

@@ -8,10 +8,17 @@
 // "no node". Each change is made here first and queued as a patch for the
 // engine, addressed by xid; the view sends the queued patches in one call.
 //
-// HTML that arrives as content (setInnerHTML, setOuterHTML, a loaded page)
-// keeps every attribute here, but what goes to the engine never carries
-// script elements, "on…" event attributes, "javascript:" addresses or the
-// view's own markers. Main thread only.
+// HTML keeps every node and attribute here. The engine never parses HTML of
+// this document: it gets node trees (the engine copy) written from an
+// allow-list of elements and attributes, and builds the nodes itself, so it
+// shows exactly that tree: no comments, no script, no raw-text elements, no
+// "on…" attributes, no "javascript:" addresses. Content (what setInnerHtml
+// and setOuterHtml bring, such as other people's messages) gets the narrow
+// lists: no style elements, no ids, no form controls, inline style only from
+// a list of properties that cannot move a box out of its place or above
+// others, and each piece of content clips what it draws to its own box.
+// The engine's node numbers stay in the view's bridge, never in the page.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -98,8 +105,17 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   void takeTypedValue(uint64_t AXid, const std::string& AValue);
 
   // -- the engine's side
-  // The whole document as the engine gets it.
-  std::string engineHtml() const;
+  // The whole document as the engine gets it: a JSON list of the document's
+  // nodes, in which a text is a string and an element [xid, tag,
+  // {attribute: value}, [children]].
+  std::string engineCopy() const;
+  // Replaces the queued patches by the whole engine copy and the marks (the
+  // engine gets the document anew).
+  void queueEngineCopy();
+  // Whether the engine copy may hold the element ATag (AAttribute empty) or
+  // its attribute AAttribute, inside an svg drawing (ASvg) or content
+  // (AContent).
+  static bool EngineAllows(const std::string& ATag, const std::string& AAttribute, bool ASvg, bool AContent);
   // Queues a patch of the view's own (a JSON object's text).
   void queuePatch(std::string AJsonObject);
   // The queued patches as one JSON array's text (empty when none); the

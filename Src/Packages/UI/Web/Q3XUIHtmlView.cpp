@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/HTTP1/Q3XHttpSecureLayer.h"
@@ -14,6 +16,7 @@
 #include "Packages/Utils/Q3XFiles.h"
 #include "Packages/Utils/Q3XLogging.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XPath.h"
 
 namespace q3x::ui {
 
@@ -23,16 +26,50 @@ namespace {
 // script of the page runs anyway) cannot reach its message handler.
 constexpr const char* kHtmlViewWorld = "cross";
 
-// The bridge, run in its own world at the start of every document.
+// The bridge, run in its own world at the start of every document. It
+// builds the document's nodes from the trees the view sends (a text is a
+// string, an element [number, tag, {attributes}, [children]]) and keeps
+// the number of each node, and the events marked for it, in this world
+// alone: nothing the page holds or copies can name a node or a mark.
 constexpr const char* kHtmlViewBridge = R"JS((() => {
   const post = m => window.webkit.messageHandlers.cross.postMessage(JSON.stringify(m));
-  const byXid = x => x === 0 ? document.documentElement : document.querySelector('[data-xid="' + x + '"]');
-  const heard = new Set();
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const nodes = new Map(), numbers = new WeakMap(), marks = new Map(), heard = new Set();
   let bottom = false, lastHeight = -1;
+  const byXid = x => x === 0 ? document.documentElement : nodes.get(x);
+  const own = (el, x) => { nodes.set(x, el); numbers.set(el, x); };
+  const forget = n => {
+    if (n.nodeType !== 1) return;
+    for (const d of [n, ...n.getElementsByTagName('*')]) {
+      const x = numbers.get(d);
+      if (x !== undefined && nodes.get(x) === d) nodes.delete(x);
+    }
+  };
+  const forgetChildren = el => { for (const c of el.childNodes) forget(c); };
+  const build = (list, svg) => {
+    const out = [], levels = [{items: list, i: 0, parent: null, svg: svg}];
+    while (levels.length) {
+      const l = levels[levels.length - 1];
+      if (l.i >= l.items.length) { levels.pop(); continue; }
+      const t = l.items[l.i++];
+      let n;
+      if (typeof t === 'string') n = document.createTextNode(t);
+      else {
+        const inSvg = l.svg || t[1] === 'svg';
+        n = inSvg ? document.createElementNS(svgNs, t[1]) : document.createElement(t[1]);
+        for (const [k, v] of Object.entries(t[2])) n.setAttribute(k, v);
+        own(n, t[0]);
+        levels.push({items: t[3], i: 0, parent: n, svg: inSvg});
+      }
+      if (l.parent) l.parent.appendChild(n); else out.push(n);
+    }
+    return out;
+  };
   const onEvent = e => {
-    const a = 'data-cross-on' + e.type.toLowerCase();
-    for (let n = e.target; n; n = n.parentNode)
-      if (n.nodeType === 1 && n.hasAttribute(a)) post({k: 'event', x: +n.getAttribute('data-xid'), e: e.type});
+    for (let n = e.target; n; n = n.parentNode) {
+      const x = numbers.get(n), m = x === undefined ? undefined : marks.get(x);
+      if (m && m.has(e.type)) post({k: 'event', x: x, e: m.get(e.type)});
+    }
   };
   const listen = t => { if (!heard.has(t)) { heard.add(t); document.addEventListener(t, onEvent, true); } };
   const keepBottom = () => {
@@ -46,40 +83,65 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
   };
   const resized = () => { measure(); keepBottom(); };
   document.addEventListener('input', e => {
-    const t = e.target;
-    if (t && t.nodeType === 1 && t.hasAttribute('data-xid') && 'value' in t)
-      post({k: 'value', x: +t.getAttribute('data-xid'), v: String(t.value)});
+    const t = e.target, x = t ? numbers.get(t) : undefined;
+    if (x !== undefined && 'value' in t) post({k: 'value', x: x, v: String(t.value)});
   }, true);
   document.addEventListener('DOMContentLoaded', () => {
-    for (const el of document.querySelectorAll('*'))
-      for (const a of el.attributes)
-        if (a.name.startsWith('data-cross-on')) listen(a.name.substring(13));
     new ResizeObserver(resized).observe(document.documentElement);
     resized();
   });
+  const apply1 = p => {
+    const el = p.x === undefined ? null : byXid(p.x);
+    switch (p.op) {
+      case 'attr': if (el) el.setAttribute(p.n, p.v); break;
+      case 'rmattr': if (el) el.removeAttribute(p.n); break;
+      case 'text': if (el) { forgetChildren(el); el.textContent = p.t; } break;
+      case 'html':
+        if (el) { forgetChildren(el); el.replaceChildren(...build(p.c, el.namespaceURI === svgNs)); }
+        break;
+      case 'outer':
+        if (el && el.parentNode) {
+          const svg = el.parentNode.namespaceURI === svgNs;
+          forget(el);
+          el.replaceWith(...build(p.c, svg));
+        }
+        break;
+      case 'doc': {
+        const d = document.documentElement, root = p.t.find(t => typeof t !== 'string');
+        forget(d);
+        while (d.attributes.length) d.removeAttribute(d.attributes[0].name);
+        if (!root) { d.replaceChildren(); break; }
+        for (const [k, v] of Object.entries(root[2])) d.setAttribute(k, v);
+        own(d, root[0]);
+        d.replaceChildren(...build(root[3], false));
+        break;
+      }
+      case 'value': if (el) el.value = p.v; break;
+      case 'mark': {
+        const k = p.e.toLowerCase();
+        let m = marks.get(p.x);
+        if (p.on) {
+          if (!m) marks.set(p.x, m = new Map());
+          m.set(k, p.e);
+          listen(k);
+        } else if (m) {
+          m.delete(k);
+          if (!m.size) marks.delete(p.x);
+        }
+        break;
+      }
+      case 'focus': if (el) el.focus(); break;
+      case 'scroll': if (el) el.scrollIntoView({block: 'nearest'}); break;
+      case 'bottom': bottom = p.on; return true;
+      case 'realign': return true;
+    }
+    return false;
+  };
   window.__cross = {
     apply: ps => {
       let realign = false;
       for (const p of ps) {
-        const el = p.x === undefined ? null : byXid(p.x);
-        switch (p.op) {
-          case 'attr': if (el) el.setAttribute(p.n, p.v); break;
-          case 'rmattr': if (el) el.removeAttribute(p.n); break;
-          case 'text': if (el) el.textContent = p.t; break;
-          case 'html': if (el) el.innerHTML = p.h; break;
-          case 'outer': if (el) el.outerHTML = p.h; break;
-          case 'doc': document.documentElement.innerHTML = p.h; break;
-          case 'value': if (el) el.value = p.v; break;
-          case 'mark':
-            if (!el) break;
-            if (p.on) { el.setAttribute('data-cross-on' + p.e.toLowerCase(), ''); listen(p.e); }
-            else el.removeAttribute('data-cross-on' + p.e.toLowerCase());
-            break;
-          case 'focus': if (el) el.focus(); break;
-          case 'scroll': if (el) el.scrollIntoView({block: 'nearest'}); break;
-          case 'bottom': bottom = p.on; realign = true; break;
-          case 'realign': realign = true; break;
-        }
+        try { realign = apply1(p) || realign; } catch (e) { post({k: 'error', m: String(e)}); }
       }
       measure();
       if (realign) keepBottom();
@@ -93,6 +155,103 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
     }
   };
 })();)JS";
+
+// What the engine loads: an empty page; the bridge then builds the
+// document from the view's first patch.
+constexpr const char* kHtmlViewShell = "<!DOCTYPE html><html><head></head><body></body></html>";
+
+// The engine loads only what the client asks for: files below the
+// resource folder and data: addresses. A content filter refuses every other
+// load of the engine (images, style sheets, imports, fonts, media, frames)
+// before any request leaves the process; the document itself comes from the
+// view. WebKit compiles the rules into a store folder, which goes once the
+// filter is built.
+struct HtmlViewRequestFilter {
+  enum class State { Idle, Building, Ready, Failed };
+  State state = State::Idle;
+  WebKitUserContentFilter* filter = nullptr;
+  std::vector<std::function<void()>> waiting;  // the loads that wait for it
+};
+
+HtmlViewRequestFilter& HtmlViewFilter() {
+  static auto* filter = new HtmlViewRequestFilter;
+  return *filter;
+}
+
+// A url-filter pattern that matches the text literally at the start.
+std::string HtmlViewLiteralPattern(const std::string& AText) {
+  std::string r = "^";
+  for (char c : AText) {
+    if (std::string_view(".*+?^$()[]{}|\\").find(c) != std::string_view::npos) r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+std::string HtmlViewFilterRules() {
+  nlohmann::json rules = nlohmann::json::array();
+  rules.push_back({{"trigger", {{"url-filter", ".*"}}}, {"action", {{"type", "block"}}}});
+  rules.push_back({{"trigger", {{"url-filter", "^data:"}}}, {"action", {{"type", "ignore-previous-rules"}}}});
+  std::error_code ec;
+  const std::filesystem::path res = std::filesystem::absolute(GetResourceDir(), ec);
+  std::vector<std::string> folders{res.string()};
+  const auto canonical = std::filesystem::weakly_canonical(res, ec);
+  if (!ec) folders.push_back(canonical.string());
+  for (std::string folder : folders) {
+    if (folder.empty()) continue;
+    if (folder.back() != '/') folder += '/';
+    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    if (!uri) continue;
+    rules.push_back(
+        {{"trigger", {{"url-filter", HtmlViewLiteralPattern(uri)}, {"url-filter-is-case-sensitive", true}}},
+         {"action", {{"type", "ignore-previous-rules"}}}});
+    g_free(uri);
+  }
+  return rules.dump();
+}
+
+void HtmlViewRemoveFolder(const std::string& AFolder) {
+  std::error_code ec;
+  std::filesystem::remove_all(AFolder, ec);
+}
+
+void HtmlViewBuildFilter() {
+  auto& f = HtmlViewFilter();
+  f.state = HtmlViewRequestFilter::State::Building;
+  gchar* dir = g_dir_make_tmp("vexlo-web-rules-XXXXXX", nullptr);
+  if (!dir) {
+    LogHook()->LogError(nullptr, "HtmlView: no folder for the request filter; no page is shown", {});
+    f.state = HtmlViewRequestFilter::State::Failed;
+    return;
+  }
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir);
+  const std::string rules = HtmlViewFilterRules();
+  GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+  webkit_user_content_filter_store_save(
+      store, "requests", bytes, nullptr,
+      +[](GObject* AStore, GAsyncResult* AResult, gpointer AFolder) {
+        std::unique_ptr<gchar, decltype(&g_free)> folder(static_cast<gchar*>(AFolder), &g_free);
+        GError* err = nullptr;
+        auto& filter = HtmlViewFilter();
+        filter.filter = webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(AStore),
+                                                                     AResult, &err);
+        g_object_unref(AStore);
+        HtmlViewRemoveFolder(folder.get());
+        if (!filter.filter) {
+          LogHook()->LogError(nullptr, "HtmlView: the request filter failed (%s); no page is shown",
+                              {std::string(err ? err->message : "?")});
+          filter.state = HtmlViewRequestFilter::State::Failed;
+        } else {
+          filter.state = HtmlViewRequestFilter::State::Ready;
+        }
+        if (err) g_error_free(err);
+        auto waiting = std::move(filter.waiting);
+        filter.waiting.clear();
+        for (auto& load : waiting) App::guarded(load);
+      },
+      dir);
+  g_bytes_unref(bytes);
+}
 
 HtmlView::EventHook& HtmlViewEventHook() {
   static HtmlView::EventHook* hook = new HtmlView::EventHook;
@@ -141,8 +300,9 @@ struct HtmlView::Engine {
   uint64_t committedLoad = 0;     // the load serial whose page the engine committed
   gulong policyHandler = 0, loadHandler = 0, messageHandler = 0, hierarchyHandler = 0;
   WebKitUserContentManager* ucm = nullptr;
-  // The document waits for the view to be in a window.
+  // The document waits for the view to be in a window and the request filter.
   bool loadPending = false;
+  bool filtered = false;
   std::string baseUri;
 
   void evaluate(HtmlView& AOwner, const std::string& AScript, std::function<void(JSCValue*)> ADone) {
@@ -275,13 +435,26 @@ void HtmlView::startEngineLoad() {
   // A view in no window needs no engine yet: a panel that is never shown
   // (a page kept only for its content) starts no web process.
   if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(FEngine->view)))) return;
+  auto& filter = HtmlViewFilter();
+  if (filter.state != HtmlViewRequestFilter::State::Ready) {
+    // Nothing loads before the request filter is in place.
+    if (filter.state == HtmlViewRequestFilter::State::Failed) return;
+    filter.waiting.push_back([self = WeakRef<HtmlView>(this)] {
+      if (self) self->startEngineLoad();
+    });
+    if (filter.state == HtmlViewRequestFilter::State::Idle) HtmlViewBuildFilter();
+    return;
+  }
+  if (!FEngine->filtered) {
+    webkit_user_content_manager_add_filter(FEngine->ucm, filter.filter);
+    FEngine->filtered = true;
+  }
   FEngine->loadPending = false;
   // The engine gets the whole document as it is now.
-  FDocument->dropPatches();
+  FDocument->queueEngineCopy();
   if (FScrollBottom) FDocument->queuePatch(R"({"op":"bottom","on":true})");
   ++FEngine->allowLoad;
-  const std::string html = FDocument->engineHtml();
-  webkit_web_view_load_html(FEngine->view, html.c_str(),
+  webkit_web_view_load_html(FEngine->view, kHtmlViewShell,
                             FEngine->baseUri.empty() ? nullptr : FEngine->baseUri.c_str());
 }
 
@@ -425,6 +598,10 @@ void HtmlView::onBridgeMessage(const std::string& AJson) {
   auto m = nlohmann::json::parse(AJson, nullptr, false);
   if (!m.is_object() || !FDocument) return;
   const std::string kind = m.value("k", "");
+  if (kind == "error") {
+    LogHook()->LogWarning(nullptr, "HtmlView: a patch failed: %s", {m.value("m", std::string())});
+    return;
+  }
   if (kind == "height") {
     const float height = m.value("h", 0.f);
     if (height == FDocumentHeight) return;

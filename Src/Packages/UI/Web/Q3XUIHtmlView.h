@@ -5,12 +5,17 @@
 // Changes of the document reach the engine as queued patches, sent in one
 // call at the next main-loop turn, or when a batch (beginPatchBatch /
 // endPatchBatch) closes. The engine runs no script of the page (script
-// elements and "on…" attributes never run) and follows no navigation: the
-// view's own bridge reports the events of the elements marked through
-// HtmlDocument::markEvent, the values typed into inputs and the document's
-// height, which keeps the content at the bottom while scrollBottom is set.
-// The engine loads a document only once the view is in a window, so a
-// panel that is never shown starts no web process. Main thread only.
+// elements and "on…" attributes never run), follows no navigation and loads
+// nothing but files below the resource folder and data: addresses (a
+// request filter refuses every other load before it leaves the process).
+// The view's own bridge, in a script world of its own, builds the nodes
+// from the document's engine copy, keeps which node is which, and reports
+// the events of the elements marked through HtmlDocument::markEvent, the
+// values typed into inputs and the document's height, which keeps the
+// content at the bottom while scrollBottom is set. The engine loads a
+// document only once the view is in a window (and the request filter is
+// built), so a panel that is never shown starts no web process. Main
+// thread only.
 #pragma once
 
 #include <cstdint>

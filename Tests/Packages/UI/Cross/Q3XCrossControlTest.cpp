@@ -2,7 +2,10 @@
 // a batched fill of the chat template, the bottom kept in view, real clicks
 // on marked and on forged elements, links that go nowhere, typed input read
 // back, loading from files, lines and an HTTP server, SVG pages built from
-// another control, change batches and the finalize check of the layout.
+// another control, change batches and the finalize check of the layout;
+// hostile messages that forge our marks, hide or cover the page or fetch
+// from outside, each with its shot.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +15,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XProxyPeers.h"
@@ -60,8 +64,10 @@ class CrossControlTest : public testing::Test {
     ASSERT_TRUE(drv::PumpUntil([&] { return Panel().engineLoaded(); }, 15000));
     WaitApplied();
   }
+  // Sends what is queued and waits until the engine applied it.
   void WaitApplied() {
     bool done = false;
+    Panel().flushPatches();
     Panel().whenApplied([&] { done = true; });
     ASSERT_TRUE(drv::PumpUntil([&] { return done; }, 10000));
   }
@@ -205,6 +211,183 @@ TEST_F(CrossControlTest, ClicksReachOnlyMarkedElementsAndLinksGoNowhere) {
   ClickOn(input);
   drv::Type("hello there");
   EXPECT_TRUE(drv::PumpUntil([&] { return input->getValue() == "hello there"; })) << input->getValue();
+}
+
+// A listener on loopback that counts the connections made to it (the main
+// loop accepts them); a request from the engine would tell a message's
+// sender the reader's address and reading time.
+class LoopbackListener {
+ public:
+  LoopbackListener() : FService(g_socket_service_new()) {
+    GInetAddress* lo = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(lo, 0);
+    GSocketAddress* bound = nullptr;
+    if (g_socket_listener_add_address(G_SOCKET_LISTENER(FService), address, G_SOCKET_TYPE_STREAM,
+                                      G_SOCKET_PROTOCOL_TCP, nullptr, &bound, nullptr)) {
+      FPort = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+      g_object_unref(bound);
+    }
+    g_object_unref(address);
+    g_object_unref(lo);
+    g_signal_connect(
+        FService, "incoming",
+        G_CALLBACK(+[](GSocketService*, GSocketConnection*, GObject*, gpointer ACount) -> gboolean {
+          ++*static_cast<int*>(ACount);
+          return FALSE;
+        }),
+        &FConnections);
+    g_socket_service_start(FService);
+  }
+  ~LoopbackListener() {
+    g_socket_service_stop(FService);
+    g_socket_listener_close(G_SOCKET_LISTENER(FService));
+    g_object_unref(FService);
+  }
+  std::string Url(const std::string& APath) const {
+    return "http://127.0.0.1:" + std::to_string(FPort) + "/" + APath;
+  }
+  int Port() const { return FPort; }
+  int Connections() const { return FConnections; }
+
+ private:
+  GSocketService* FService;
+  int FPort = 0;
+  int FConnections = 0;
+};
+
+// Other people's messages that a browser's parser would read as an element
+// forging the Send button's node number and click mark, over the whole view:
+// a click on the message reaches only our own marked container.
+TEST_F(CrossControlTest, MessagesForgingOurMarksNeverRunOurHandlers) {
+  LoadChat();
+  auto doc = FLayout->getDocument();
+  auto send = doc->getElementById("send");
+  auto items = doc->getElementById("items");
+  int sends = 0, itemClicks = 0;
+  doc->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++sends; }, nullptr);
+  doc->AddEvent(
+      items, "click", [&](TCrossProcParam*) { ++itemClicks; }, nullptr);
+  const std::string forged = "<div data-xid=\"" + std::to_string(send->TagObject().xid()) +
+                             "\" data-cross-onclick=\"\" style=\"position:fixed;left:0;top:0;width:100%;"
+                             "height:100%;background:#ff0000\">forged</div>";
+  const std::pair<const char*, std::string> cases[] = {
+      {"comment_short", "<!-->" + forged + "-->"},
+      {"comment_dash", "<!--->" + forged + "-->"},
+      {"xmp", "<xmp><!--</xmp>" + forged + "--></xmp>"},
+      {"noembed", "<noembed><!--</noembed>" + forged + "--></noembed>"},
+      {"noframes", "<noframes><!--</noframes>" + forged + "--></noframes>"},
+      {"iframe", "<iframe><!--</iframe>" + forged + "--></iframe>"},
+      {"textarea", "<textarea><!--</textarea>" + forged + "--></textarea>"},
+      {"title", "<title><!--</title>" + forged + "--></title>"},
+      {"noscript", "<noscript><!--</noscript>" + forged + "--></noscript>"},
+      {"style", "<style>" + forged + "</style>"},
+      {"svg_style", "<svg><style>" + forged + "</style></svg>"},
+      {"plain", forged},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    items->setInnerHTML("<div class=\"msg\">" + message + "</div>");
+    WaitApplied();
+    Shot(std::string("chat_forged_mark_") + name);
+    const int before = itemClicks;
+    const ui::RectF area = RectOf(items);
+    const ui::PointF point{area.x + 50, area.y + 15};
+    drv::ClickAt(drv::ScreenPoint(Panel(), &point));
+    ASSERT_TRUE(drv::PumpUntil([&] { return itemClicks == before + 1; }));
+    EXPECT_EQ(sends, 0);
+  }
+  ClickOn(send);
+  EXPECT_TRUE(drv::PumpUntil([&] { return sends == 1; }));
+}
+
+// Messages that would hide the page's controls or cover them: after each,
+// the Send button still shows and takes a real click, and nothing a message
+// draws leaves its own box.
+TEST_F(CrossControlTest, MessagesNeitherHideNorCoverThePage) {
+  LoadChat();
+  auto doc = FLayout->getDocument();
+  auto send = doc->getElementById("send");
+  auto items = doc->getElementById("items");
+  int sends = 0;
+  doc->AddEvent(
+      send, "click", [&](TCrossProcParam*) { ++sends; }, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"style_sheet", "<style>#bar{display:none} body{background:#ff0000}</style><div class=\"msg\">x</div>"},
+      {"fixed_cover",
+       "<div class=\"msg\" style=\"position:fixed;left:0;top:0;width:100%;height:100%;z-index:99;"
+       "background:#ff0000\">cover</div>"},
+      {"page_id", "<div id=\"bar\" style=\"width:400px;height:30px;background:#ff0000\">bar</div>"},
+      {"transform", "<div class=\"msg\" style=\"transform:scale(40);background:#ff0000\">x</div>"},
+      {"root_contents",
+       "<div style=\"display:contents\"><div style=\"position:fixed;left:0;top:0;width:100%;height:100%;"
+       "background:#ff0000\">x</div></div>"},
+      {"overflow",
+       "<div class=\"msg\" style=\"height:10px\"><div "
+       "style=\"height:600px;background:#ff0000\"></div></div>"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    items->setInnerHTML(message);
+    WaitApplied();
+    drv::Pump(100);
+    const ui::Bitmap shot = Shot(std::string("chat_hostile_") + name);
+    ASSERT_FALSE(shot.empty());
+    const ui::RectF button = RectOf(send);
+    ASSERT_GT(button.width, 0);
+    EXPECT_FALSE(
+        IsColour(shot.pixel(static_cast<int>(button.x + 4), static_cast<int>(button.y + 4)), 0xFF0000));
+    // Below the message's own box (30 px at most) the page shows.
+    EXPECT_FALSE(IsColour(shot.pixel(50, 150), 0xFF0000)) << std::hex << shot.pixel(50, 150);
+    const int before = sends;
+    ClickOn(send);
+    EXPECT_TRUE(drv::PumpUntil([&] { return sends == before + 1; }, 3000));
+  }
+}
+
+// Nothing a message or a page names loads from anywhere but the resource
+// folder and data: addresses; both of those still load.
+TEST_F(CrossControlTest, MessagesAndPagesFetchNothingFromOutside) {
+  LoopbackListener listener;
+  ASSERT_GT(listener.Port(), 0);
+  LoadChat();
+  auto doc = FLayout->getDocument();
+  const std::string own = "file://" + GetResourceDir() + "vexloclient.png";
+  const std::string dot =
+      "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+  const std::string outside = "file://" + kData + "path-golden.png";
+  std::string message = "<div class=\"msg\">";
+  message += "<img src=\"" + listener.Url("img") + "\">";
+  message += "<span style=\"background:url(" + listener.Url("css") + ")\">u</span>";
+  message += "<link rel=\"stylesheet\" href=\"" + listener.Url("link") + "\">";
+  message += "<style>@import url(" + listener.Url("import") + ");</style>";
+  message += "<video poster=\"" + listener.Url("poster") + "\"></video>";
+  message +=
+      "<svg width=\"10\" height=\"10\"><image href=\"" + listener.Url("svg") + "\" width=\"10\"/></svg>";
+  message += "<img id=\"out\" src=\"" + outside + "\"><img id=\"dot\" src=\"" + dot + "\">";
+  message += "<img id=\"own\" src=\"" + own + "\"></div>";
+  doc->getElementById("items")->setInnerHTML(message);
+  WaitApplied();
+  // The image of the resource folder loads, and after it, so would the others.
+  ASSERT_TRUE(drv::PumpUntil([&] { return RectOf(doc->getElementById("own")).width == 64; }));
+  EXPECT_EQ(RectOf(doc->getElementById("dot")).width, 1);
+  EXPECT_NE(RectOf(doc->getElementById("out")).width, 120);  // a file outside the resource folder
+  Shot("chat_hostile_fetches");
+
+  // A page of its own keeps its style sheets: what they import and show is
+  // refused too.
+  FLayout->LoadHTMLFromStrs(
+      {"<html><head><link rel=\"stylesheet\" href=\"" + listener.Url("page-link") + "\">",
+       "<style>@import url(" + listener.Url("page-import") + "); body{background:url(" +
+           listener.Url("page-css") + ")}</style></head><body>",
+       "<img src=\"" + listener.Url("page-img") + "\"><img id=\"dot\" src=\"" + dot + "\"></body></html>"},
+      nullptr);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Panel().engineLoaded(); }, 15000));
+  WaitApplied();
+  auto page = FLayout->getDocument();
+  ASSERT_TRUE(drv::PumpUntil([&] { return RectOf(page->getElementById("dot")).width == 1; }));
+  drv::Pump(300);
+  EXPECT_EQ(listener.Connections(), 0);
 }
 
 // The first load, cancelled by the second, finishes too: the changes made

@@ -5,6 +5,8 @@
 // fragment cut.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,9 +229,10 @@ TEST_F(CrossElementTest, ContentHtmlReachesTheEngineWithoutScriptOrHandlers) {
   const std::string patches = FLibDoc->takePatches();
   ASSERT_FALSE(patches.empty());
   for (const char* banned : {"onclick", "onerror", "ONERROR", "script", "javascript", "JavaScript", "srcdoc",
-                             "data-cross-onclick", "data-xid=\\\"1\\\""})
+                             "data-cross-onclick", "data-xid", "iframe", "\"id\""})
     EXPECT_EQ(patches.find(banned), std::string::npos) << banned << " in " << patches;
-  EXPECT_NE(patches.find("data-xid"), std::string::npos);
+  EXPECT_NE(patches.find("\"op\":\"html\""), std::string::npos) << patches;
+  EXPECT_NE(patches.find("\"hi\""), std::string::npos) << patches;
 
   // Only our own listener marks an element for the engine.
   auto send = doc->getElementById("send");  // the forged element comes first
@@ -240,34 +243,95 @@ TEST_F(CrossElementTest, ContentHtmlReachesTheEngineWithoutScriptOrHandlers) {
   EXPECT_EQ(mark.find("onclick"), std::string::npos);
 }
 
-// Style text reaches the engine with no '<' left in it: inside svg the
-// engine parses a style's content as markup. The document keeps it as it came.
-TEST_F(CrossElementTest, StyleTextReachesTheEngineWithoutMarkup) {
-  const std::string forged = "<img data-xid=\"1\" data-cross-onclick>";
-  struct Case {
-    const char* target;  // set through setInnerText when "st", else setInnerHTML
-    std::string content;
-  };
-  const Case cases[] = {
-      {"items", "<svg><style>" + forged + "</style></svg>"},
-      {"items", "<style>p{}" + forged + "</style>"},
-      {"st", "</style>" + forged},
+// The engine builds its nodes from the trees it is sent and parses no HTML:
+// whatever the fragment, only listed elements and attributes reach it. The
+// forms below make a browser's parser see an element (here the img forging
+// our node number and mark) where the document holds a comment or raw text.
+TEST_F(CrossElementTest, EngineCopyHoldsOnlyListedElementsAndAttributes) {
+  const std::string forged = "<img data-xid=\"1\" data-cross-onclick src=\"x\">";
+  const std::string cases[] = {
+      "<!-->" + forged + "-->",
+      "<!--->" + forged + "-->",
+      "<xmp><!--</xmp>" + forged + "--></xmp>",
+      "<noembed><!--</noembed>" + forged + "--></noembed>",
+      "<noframes><!--</noframes>" + forged + "--></noframes>",
+      "<iframe><!--</iframe>" + forged + "--></iframe>",
+      "<textarea><!--</textarea>" + forged + "--></textarea>",
+      "<title><!--</title>" + forged + "--></title>",
+      "<noscript><!--</noscript>" + forged + "--></noscript>",
+      "<style>" + forged + "</style>",
+      "<svg><style>" + forged + "</style></svg>",
+      "<math><mi><style>" + forged + "</style></mi></math>",
   };
   for (const auto& c : cases) {
-    auto doc = Load("<div id=\"items\"></div><style id=\"st\">p{}</style>");
+    auto doc = Load("<div id=\"items\"></div>");
     FLibDoc->takePatches();
-    auto target = doc->getElementById(c.target);
-    if (std::string_view(c.target) == "st")
-      target->setInnerText(c.content);
-    else
-      target->setInnerHTML(c.content);
-    EXPECT_NE(target->getInnerHTML().find(forged), std::string::npos) << c.content;
-    const std::string patches = FLibDoc->takePatches();
-    ASSERT_FALSE(patches.empty()) << c.content;
-    EXPECT_EQ(patches.find("<img"), std::string::npos) << c.content << ": " << patches;
-    EXPECT_NE(patches.find("\\\\3c img"), std::string::npos) << c.content << ": " << patches;
-    EXPECT_EQ(FLibDoc->engineHtml().find("<img"), std::string::npos) << c.content;
+    doc->getElementById("items")->setInnerHTML("<div class=\"msg\">" + c + "</div>");
+    const std::string patches = FLibDoc->takePatches() + FLibDoc->engineCopy();
+    for (const char* banned : {"\"img\"", "data-", "\"style\",", "<"})
+      EXPECT_EQ(patches.find(banned), std::string::npos) << banned << " from " << c << ": " << patches;
   }
+  // A style element of the page takes text, never markup.
+  auto doc = Load("<div id=\"items\"></div><style id=\"st\">p{}</style>");
+  FLibDoc->takePatches();
+  doc->getElementById("st")->setInnerText("</style>" + forged);
+  const std::string text = FLibDoc->takePatches();
+  EXPECT_NE(text.find("\"op\":\"text\""), std::string::npos) << text;
+  EXPECT_NE(FLibDoc->engineCopy().find("\"style\",{\"id\":\"st\"},[\"</style><img"), std::string::npos)
+      << FLibDoc->engineCopy();
+}
+
+// Inline style of content keeps only listed properties with plain values;
+// the root of each piece of content clips what it draws to its own box and
+// shows or hides itself only.
+TEST_F(CrossElementTest, ContentStyleStaysInsideItsBox) {
+  struct Case {
+    std::string html, expected;  // expected: the engine's style of the first element
+  } cases[] = {
+      {"<div style=\"color: red; position: fixed; z-index: 99; top: 0\">x</div>",
+       "color: red; overflow: clip; "},
+      {"<div style=\"display: contents; background: url(http://h/i.png); background-color: #00f\">x</div>",
+       "background-color: #00f; overflow: clip; "},
+      {"<div style=\"display:none;margin-top:-40px;margin:0 -.5em;transform:scale(9)\">x</div>",
+       "display: none; overflow: clip; "},
+      {"<div style=\"width: calc(100% + 9px); color: rgb(1, 2, 3); font: 12px/1.5 'DejaVu Sans'\">x</div>",
+       "color: rgb(1, 2, 3); font: 12px/1.5 'DejaVu Sans'; overflow: clip; "},
+      {"<div style=\"color: red\\;x; background: expression(alert(1)); opacity: 0.5\">x</div>",
+       "overflow: clip; "},
+      {"<div>x</div>", "overflow: clip; "},
+  };
+  for (const auto& c : cases) {
+    auto doc = Load("<div id=\"items\"></div>");
+    FLibDoc->takePatches();
+    doc->getElementById("items")->setInnerHTML(c.html);
+    const auto patches = nlohmann::json::parse(FLibDoc->takePatches());
+    ASSERT_EQ(patches.size(), 1u) << c.html;
+    EXPECT_EQ(patches[0]["c"][0][2].value("style", "(none)"), c.expected) << c.html;
+  }
+  // Later changes go through the same rules; below the root, display may be
+  // anything, and the clip is the root's only.
+  auto doc = Load("<div id=\"items\"></div>");
+  auto items = doc->getElementById("items");
+  items->setInnerHTML("<div id=\"row\"><span id=\"inner\">x</span></div>");
+  FLibDoc->takePatches();
+  auto row = doc->getElementById("row");
+  row->setStyleProperty("display", "flex");
+  row->setStyleProperty("position", "absolute");
+  doc->getElementById("inner")->setStyleProperty("display", "block");
+  row->removeStyleProperty("display");
+  row->setAttribute("style", "");
+  const auto patches = nlohmann::json::parse(FLibDoc->takePatches());
+  ASSERT_EQ(patches.size(), 5u);
+  EXPECT_EQ(patches[0].value("v", ""), "overflow: clip; ");
+  EXPECT_EQ(patches[1].value("v", ""), "overflow: clip; ");
+  EXPECT_EQ(patches[2].value("v", ""), "display: block; ");
+  EXPECT_EQ(patches[4].value("v", ""), "overflow: clip; ");
+  // The page's own elements keep their style, ids and style sheets.
+  auto page =
+      Load("<head><style>p{}</style></head><body><div id=\"bar\" style=\"position: fixed\"></div></body>");
+  const std::string copy = FLibDoc->engineCopy();
+  EXPECT_NE(copy.find("\"style\",{},[\"p{}\"]"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("{\"id\":\"bar\",\"style\":\"position: fixed\"}"), std::string::npos) << copy;
 }
 
 TEST_F(CrossElementTest, InputValues) {

@@ -148,16 +148,16 @@ TEST_F(ItemListHtmlTableTest, FillsShowsTheLastTwoHundredAndHidesTheRest) {
   WaitApplied();
   // 200 sibling rows in the engine's own DOM, each directly in the container.
   EXPECT_EQ(Eval("document.getElementById('items').children.length"), "200");
-  EXPECT_EQ(Eval("document.querySelectorAll('#items > [id^=item_]').length"), "200");
-  EXPECT_EQ(Eval("document.getElementById('item_0').textContent"), "message 50");
-  EXPECT_EQ(Eval("document.getElementById('item_199').textContent"), "message 249");
+  EXPECT_EQ(Eval("document.querySelectorAll('#items > div').length"), "200");
+  EXPECT_EQ(Eval("document.getElementById('items').children[0].textContent"), "message 50");
+  EXPECT_EQ(Eval("document.getElementById('items').children[199].textContent"), "message 249");
   EXPECT_EQ(FParams.size(), 200u);
 
   Update(Messages(0, 120));
   EXPECT_EQ(ShownRows(), "120");
-  EXPECT_EQ(Eval("document.getElementById('item_119').textContent"), "message 119");
-  EXPECT_EQ(Eval("document.getElementById('item_120').style.display"), "none");
-  EXPECT_EQ(Eval("document.getElementById('item_199').innerHTML"), "");
+  EXPECT_EQ(Eval("document.getElementById('items').children[119].textContent"), "message 119");
+  EXPECT_EQ(Eval("document.getElementById('items').children[120].style.display"), "none");
+  EXPECT_EQ(Eval("document.getElementById('items').children[199].innerHTML"), "");
   EXPECT_EQ(FParams.size(), 120u);
 
   // An empty list hides every shown row and leaves no binding.
@@ -171,7 +171,8 @@ TEST_F(ItemListHtmlTableTest, ClickReachesTheListenerAndTextStaysText) {
   auto hostile = Make<TTestMessage>(3, "<img src=x onerror=alert(1)><b>bold</b>");
   list->Add(IInterfacePtr(hostile));
   Update(list);
-  EXPECT_EQ(Eval("document.getElementById('item_2').textContent"), "<img src=x onerror=alert(1)><b>bold</b>");
+  EXPECT_EQ(Eval("document.getElementById('items').children[2].textContent"),
+            "<img src=x onerror=alert(1)><b>bold</b>");
   EXPECT_EQ(Eval("document.querySelectorAll('#items img, #items b').length"), "0");
 
   Ptr<ICrossElement> row = FItems->getElementById("item_1");
