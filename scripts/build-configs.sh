@@ -20,3 +20,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # ThreadSanitizer cannot see how the uninstrumented GLib and GTK synchronise
 # their own threads; their reports are suppressed (Tests/tsan.supp).
 export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
+# The concurrent tests that CI also runs under ThreadSanitizer, in their own
+# small test program (vexlo_tsan_tests, names prefixed "tsan."): the connect
+# infos from several threads, REST calls while logins replace the token, the
+# certificate checks and handshakes, the HTTP client and the WebSocket client.
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.)'

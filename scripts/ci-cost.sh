@@ -9,7 +9,10 @@
 #   - the wall time of `.ci/run` on two cores (taskset -c 0,1) in a fresh clone,
 #     cold (empty ccache) and warm (a second clone of the same commit in
 #     another folder, sharing the cache the first one filled);
-#   - the median time of one test (ctest runs each test as its own process);
+#   - the wall time of each phase of those runs (install, style, test build,
+#     tests, release build, fuzz build, fuzzing);
+#   - the median time of one test (ctest runs each test as its own process),
+#     the sum of the test times and the ten slowest tests;
 #   - the projection of one CI run on two cores at 400,000 lines.
 # --quick prints only the lines and the CPU cost (no CI runs).
 #
@@ -115,9 +118,20 @@ echo "running .ci/run warm on two cores ..."
 warm=$(run_ci "$work/warm/main" "$work/warm.log")
 median=$(grep -oP 'Passed\s+\K[0-9.]+(?= sec)' "$work/cold.log" | sort -n |
   awk '{a[NR]=$1} END{if (NR) printf "%.3f s over %d tests", a[int((NR+1)/2)], NR; else print "no tests"}')
-tests=$(grep -oP 'Passed\s+\K[0-9.]+(?= sec)' "$work/cold.log" | awk '{s+=$1} END{printf "%.0f", s}')
+# The sum over every test (passed or not) from the test command's summary;
+# before it printed one, the sum over the passed tests.
+tests=$(grep -oP '^sum of test times: \K[0-9]+' "$work/cold.log" | tail -1 || true)
+[ -n "$tests" ] || tests=$(grep -oP 'Passed\s+\K[0-9.]+(?= sec)' "$work/cold.log" | awk '{s+=$1} END{printf "%.0f", s}')
 echo "CI wall time, 2 cores:     cold $((cold / 60)) min $((cold % 60)) s, warm $((warm / 60)) min $((warm % 60)) s"
-echo "median time of one test:   $median (sum $tests s)"
+# The phases of each run, as .ci/run prints them when it ends.
+for run in cold warm; do
+  echo "phases of the $run run (wall):"
+  grep -P '^phase ' "$work/$run.log" | sed 's/^phase /  /' || echo "  (not printed by this commit's .ci/run)"
+done
+echo "median time of one test:   $median"
+echo "sum of test times:         $tests s"
+echo "ten slowest tests (cold run):"
+sed -n '/^ten slowest tests:/,/^[^ ]/p' "$work/cold.log" | grep -P '^  ' || echo "  (not printed by this commit's test command)"
 # The projection: the cost per line at 400,000 lines on two cores, plus the
 # tests grown in proportion, plus what does not grow (installs, fuzzing).
 fixed=$(( cold - total_cpu / 2 - tests / 2 ))

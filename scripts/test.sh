@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test.
-# test.sh [build-dir [cmake options...]]: another folder and other options
-# (e.g. `test.sh build-plain -DVEXLO_SANITIZE=` for tests without sanitizers).
+# UndefinedBehaviorSanitizer and runs every test; then prints the sum of the
+# test times and the ten slowest tests.
+# test.sh [--build-only | --run-only] [build-dir [cmake options...]]:
+#  - another folder and other options (e.g. `test.sh build-plain
+#    -DVEXLO_SANITIZE=` for tests without sanitizers);
+#  - --build-only builds without running, --run-only runs what is built
+#    (CI times the two apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-configs.sh
-bash scripts/install-deps.sh
+build=1
+run=1
+case "${1:-}" in
+  --build-only) run=0; shift ;;
+  --run-only) build=0; shift ;;
+esac
 if [ $# -gt 0 ]; then
   dir="$1"; shift
   opts=("$@")
@@ -14,5 +23,26 @@ else
   dir="$VEXLO_TEST_DIR"
   opts=("${VEXLO_TEST_CONFIG[@]}")
 fi
-bash scripts/build.sh "$dir" "${opts[@]}"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+if [ "$build" = 1 ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build.sh "$dir" "${opts[@]}"
+fi
+[ "$run" = 1 ] || exit 0
+
+# The results in JUnit form, one time per test, for the summary below.
+junit="$PWD/$dir/Testing/vexlo-junit.xml"
+rm -f "$junit"
+status=0
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --output-junit "$junit" || status=$?
+if [ -f "$junit" ]; then
+  python3 - "$junit" <<'EOF' || true
+import sys, xml.etree.ElementTree as ET
+cases = [(float(c.get("time") or 0), c.get("name") or "?") for c in ET.parse(sys.argv[1]).iter("testcase")]
+cases.sort(reverse=True)
+print("sum of test times: %.0f s over %d tests" % (sum(t for t, _ in cases), len(cases)))
+print("ten slowest tests:")
+for t, name in cases[:10]:
+    print("  %7.2f s  %s" % (t, name))
+EOF
+fi
+exit "$status"
