@@ -417,12 +417,21 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
   EXPECT_EQ(inits[0].second, first->findStyleResource<ui::Path>("glyph"));
   EXPECT_EQ(first->findStyleResource<ui::Path>("glyph")->data(), "M0,0 L10,0 L10,10 Z");
 
-  // Onto the shortcut button: once the button has the pointer, the over
-  // style stays; a click reaches the callback.
+  // Onto the shortcut button, once it is laid out at the right edge: when
+  // the button has the pointer, the over style stays; a click reaches the
+  // callback.
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        const ui::PointF centre = drv::ScreenPoint(*shortcut);
+        const ui::PointF origin = first->localToScreen({0, 0});
+        return centre.x > origin.x + first->width() - 40 && centre.x < origin.x + first->width() &&
+               centre.y > origin.y && centre.y < origin.y + first->height();
+      },
+      30000));
   bool onShortcut = false;
   shortcut->onMouseEnter = [&](ui::Control*) { onShortcut = true; };
   drv::Hover(*shortcut);
-  ASSERT_TRUE(drv::PumpUntil([&] { return onShortcut; }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return onShortcut; }, 30000));
   ASSERT_EQ(first->styleLookup(), "test_item_overstyle");
   ASSERT_EQ(first->findStyleResource<ui::Control>("shortcut1"), shortcut);
   drv::Click(*shortcut);
