@@ -121,8 +121,9 @@ TEST_F(ChatTextInputTest, EnterSendsATextThatIsNotBlankAndTheInputKeepsTheFocus)
   ASSERT_TRUE(TextBecomes(input, "  \n "));
   EXPECT_FALSE(input->SendButton()->enabled());
   drv::Key(GDK_KEY_Return);
-  drv::Pump(100);
-  EXPECT_EQ(input->Text(), "  \n ");
+  // The keys come in order: once the next one is in, the Enter was handled.
+  drv::Type("x");
+  ASSERT_TRUE(TextBecomes(input, "  \n x"));
   EXPECT_TRUE(Take().empty());
   EXPECT_TRUE(input->IsFocused());
 
@@ -151,8 +152,9 @@ TEST_F(ChatTextInputTest, EnterSendsATextThatIsNotBlankAndTheInputKeepsTheFocus)
   input->SetText("\x01");
   EXPECT_TRUE(input->SendButton()->enabled());
   drv::Key(GDK_KEY_Return);
-  drv::Pump(100);
-  EXPECT_EQ(input->Text(), "\x01");
+  input->MoveCaretToTheEnd();
+  drv::Type("x");
+  ASSERT_TRUE(TextBecomes(input, "\x01x"));
   EXPECT_TRUE(Take().empty());
 }
 
@@ -168,7 +170,7 @@ TEST_F(ChatTextInputTest, AnOpenMentionListTakesItsKeysBeforeTheInput) {
   ASSERT_TRUE(TextBecomes(input, "@bo"));
   Take();
   for (uint32_t key : {GDK_KEY_Up, GDK_KEY_Down, GDK_KEY_Return, GDK_KEY_Escape}) drv::Key(key);
-  drv::Pump(100);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Seen.size() >= 4; }));
   EXPECT_EQ(Take(), (std::vector<std::string>{"key:38", "key:40", "key:13", "key:27"}));
   EXPECT_EQ(input->Text(), "@bo");
   // Declined: Enter sends as usual; other keys are not asked about.
@@ -214,9 +216,10 @@ TEST_F(ChatTextInputTest, LimitKindsAndUnicodeInput) {
   input->SetText(std::string(4999, 'a') + "\xE2\x98\x83");
   input->MoveCaretToTheEnd();
   drv::Type("z");
-  drv::Pump(100);
-  EXPECT_EQ(input->Edit()->length(), 5000);
-  EXPECT_EQ(input->Text().substr(4999), "\xE2\x98\x83");
+  // A Backspace after it: once the snowman is gone, the "z" was handled
+  // (and refused).
+  drv::Key(GDK_KEY_BackSpace);
+  ASSERT_TRUE(TextBecomes(input, std::string(4999, 'a'))) << input->Text().substr(4990);
 }
 
 TEST_F(ChatTextInputTest, TheStylesGlowShowsWhileTheInputHasTheFocus) {

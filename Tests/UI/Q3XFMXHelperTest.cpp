@@ -20,6 +20,7 @@
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XSceneRouting.h"
@@ -416,11 +417,23 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
   EXPECT_EQ(inits[0].second, first->findStyleResource<ui::Path>("glyph"));
   EXPECT_EQ(first->findStyleResource<ui::Path>("glyph")->data(), "M0,0 L10,0 L10,10 Z");
 
-  // Onto the shortcut button: the over style stays; a click reaches the callback.
+  // Onto the shortcut button, once it is laid out at the right edge: when
+  // the button has the pointer, the over style stays; a click reaches the
+  // callback.
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        const ui::PointF centre = drv::ScreenPoint(*shortcut);
+        const ui::PointF origin = first->localToScreen({0, 0});
+        return centre.x > origin.x + first->width() - 40 && centre.x < origin.x + first->width() &&
+               centre.y > origin.y && centre.y < origin.y + first->height();
+      },
+      30000));
+  bool onShortcut = false;
+  shortcut->onMouseEnter = [&](ui::Control*) { onShortcut = true; };
   drv::Hover(*shortcut);
-  drv::Pump(150);
-  EXPECT_EQ(first->styleLookup(), "test_item_overstyle");
-  shortcut = first->findStyleResource<ui::Control>("shortcut1");
+  ASSERT_TRUE(drv::PumpUntil([&] { return onShortcut; }, 30000));
+  ASSERT_EQ(first->styleLookup(), "test_item_overstyle");
+  ASSERT_EQ(first->findStyleResource<ui::Control>("shortcut1"), shortcut);
   drv::Click(*shortcut);
   ASSERT_TRUE(drv::PumpUntil([&] { return !clicks.empty(); }));
   EXPECT_EQ(clicks[0].first, first);
@@ -454,7 +467,10 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
   Ptr<TQ3XListboxShortcutItems> typed1(dynamic_cast<TQ3XListboxShortcutItems*>(list1.get()));
   shortcut->onMouseLeave(shortcut);
   delete first;
-  drv::Pump(50);
+  // The queue runs in order: once a later entry has run, so has the leave.
+  bool drained = false;
+  ForceQueue([&] { drained = true; });
+  ASSERT_TRUE(drv::PumpUntil([&] { return drained; }));
   typed1->ClickEvent(nullptr);
   EXPECT_EQ(clicks.size(), 1u);
   list1->ClearItems();

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -190,10 +191,13 @@ TEST_F(SoapCall, HeaderWhoseWriterFailsDoesNotGoWithTheNextCall) {
 }
 
 // A loopback port whose connections are never accepted nor read: writes to
-// it stall once the socket buffers are full.
+// it stall once the socket buffers are full. The connections it takes have a
+// small fixed receive buffer, so the sender's buffer is all that fills.
 class TStalledListener {
  public:
   TStalledListener() : FFd(socket(AF_INET, SOCK_STREAM, 0)) {
+    const int receiveBuffer = 4096;
+    setsockopt(FFd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -217,7 +221,10 @@ TEST(SoapTransport, AStalledUploadFailsAfterTheSendTimeout) {
   rio.SetURL("http://127.0.0.1:" + std::to_string(peer.Port()) + "/meet/services/FileService");
   rio.HTTPWebNode.SendTimeout = 200;
   rio.HTTPWebNode.ReceiveTimeout = 120000;
-  const std::string big(64 << 20, 'a');
+  // Four times what the sender's socket buffer can grow to.
+  size_t sendBufferMax = 4 << 20;
+  std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> sendBufferMax >> sendBufferMax >> sendBufferMax;
+  const std::string big(std::max<size_t>(4 * sendBufferMax, 8 << 20), 'a');
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(rio.Invoke("urn:x", "upload", [&](soap::TQ3XSoapWriter& W) { W.Element("arg0", big); }),
                EIdException);

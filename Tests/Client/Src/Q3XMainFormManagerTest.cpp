@@ -68,6 +68,14 @@ TXGeometry XGeometry(const ui::Form& AForm) {
   return g;
 }
 
+// Both views, for a failure's message.
+std::string Geometries(const ui::Form& AForm) {
+  std::ostringstream text;
+  text << "server " << XGeometry(AForm) << ", form " << AForm.left() << "," << AForm.top() << " "
+       << AForm.width() << "x" << AForm.height();
+  return text.str();
+}
+
 std::string XpropState(const ui::Form& AForm) {
   return test::RunCommand("xprop " + XidOf(AForm) + " _NET_WM_STATE 2>/dev/null");
 }
@@ -76,13 +84,22 @@ bool HasState(const ui::Form& AForm, const std::string& AAtom) {
   return XpropState(AForm).find(AAtom) != std::string::npos;
 }
 
-// Pumps until the server shows AWanted (the window manager answers later).
+// Pumps until the server shows AWanted (the window manager answers later)
+// and the form has taken it from its configure events: what the manager
+// saves next is the form's own rectangle. The deadline only bounds a failure.
 bool WaitGeometry(const ui::Form& AForm, const TXGeometry& AWanted) {
-  return drv::PumpUntil([&] { return XGeometry(AForm).Matches(AWanted); }, 10000);
+  return drv::PumpUntil(
+      [&] {
+        const TXGeometry server = XGeometry(AForm);
+        const TXGeometry form{AForm.left(),   AForm.top(),       AForm.width(),
+                              AForm.height(), server.FrameWidth, server.FrameHeight};
+        return server.Matches(AWanted) && form.Matches(AWanted);
+      },
+      60000);
 }
 
 bool WaitState(const ui::Form& AForm, const std::string& AAtom, bool APresent) {
-  return drv::PumpUntil([&] { return HasState(AForm, AAtom) == APresent; }, 10000);
+  return drv::PumpUntil([&] { return HasState(AForm, AAtom) == APresent; }, 60000);
 }
 
 class MainFormManagerTest : public testing::Test {
@@ -95,7 +112,7 @@ class MainFormManagerTest : public testing::Test {
     Form->setBounds(200, 150, 640, 480);
     ui::App::setMainForm(Form.get());
     ASSERT_TRUE(drv::ShowAndFocus(*Form));
-    ASSERT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
+    ASSERT_TRUE(WaitGeometry(*Form, First)) << Geometries(*Form);
   }
   void TearDown() override {
     ui::App::setMainForm(nullptr);
@@ -117,15 +134,15 @@ TEST_F(MainFormManagerTest, ReducedLayoutsAndTheirRestore) {
   // Read right after the change: the requested geometry.
   EXPECT_EQ(Form->width(), 424);
   EXPECT_EQ(Form->borderStyle(), ui::FormBorderStyle::Sizeable);
-  EXPECT_TRUE(WaitGeometry(*Form, {1920 - 424, 0, 424, 1080})) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, {1920 - 424, 0, 424, 1080})) << Geometries(*Form);
 
   Manager->Reduce(TQ3XMainFormReduceState::rsBottom);
-  EXPECT_TRUE(WaitGeometry(*Form, {1320, 830, 600, 250})) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, {1320, 830, 600, 250})) << Geometries(*Form);
   EXPECT_EQ(Manager->GetReduceState(), TQ3XMainFormReduceState::rsBottom);
 
   Manager->Reduce(TQ3XMainFormReduceState::rsNone);
   EXPECT_EQ(Form->borderStyle(), ui::FormBorderStyle::Single) << "the border before the side panel";
-  EXPECT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, First)) << Geometries(*Form);
 }
 
 TEST_F(MainFormManagerTest, FullScreenRestoresTheWindowedRectangle) {
@@ -138,7 +155,7 @@ TEST_F(MainFormManagerTest, FullScreenRestoresTheWindowedRectangle) {
   // Before the window manager answers: a program ended now saves it so.
   EXPECT_TRUE(Form->fullScreen());
   ASSERT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", true)) << XpropState(*Form);
-  ASSERT_TRUE(WaitGeometry(*Form, {0, 0, 1920, 1080})) << XGeometry(*Form);
+  ASSERT_TRUE(WaitGeometry(*Form, {0, 0, 1920, 1080})) << Geometries(*Form);
   // Asked again while in full screen (as the full-screen manager's listener
   // is): the windowed rectangle is the one kept.
   Manager->EnterFullScreenMode();
@@ -146,7 +163,7 @@ TEST_F(MainFormManagerTest, FullScreenRestoresTheWindowedRectangle) {
   EXPECT_FALSE(Manager->FullScreenEnabled());
   EXPECT_FALSE(Form->fullScreen());
   EXPECT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", false)) << XpropState(*Form);
-  EXPECT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, First)) << Geometries(*Form);
 
   std::vector<std::string> lines;
   for (const test::TLoggedLine& l : log->Lines())
@@ -167,7 +184,7 @@ TEST_F(MainFormManagerTest, FullScreenManagerDrivesTheMainForm) {
   ASSERT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", true)) << XpropState(*Form);
   fullScreen->SetFullScreen(false);
   EXPECT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", false));
-  EXPECT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, First)) << Geometries(*Form);
 
   // "enter_fs" without a rectangle: full screen at a usable size.
   auto map = Make<TQ3XCommandLineMap>();
@@ -175,10 +192,10 @@ TEST_F(MainFormManagerTest, FullScreenManagerDrivesTheMainForm) {
   auto interpreter = Make<TQ3XCommandLineInterpreter>(map);
   interpreter->Interpret("enter_fs");
   ASSERT_TRUE(WaitState(*Form, "_NET_WM_STATE_FULLSCREEN", true));
-  EXPECT_TRUE(WaitGeometry(*Form, {0, 0, 1920, 1080})) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, {0, 0, 1920, 1080})) << Geometries(*Form);
   EXPECT_GT(Form->width(), 1);
   interpreter->Interpret("exit_fs");
-  EXPECT_TRUE(WaitGeometry(*Form, First)) << XGeometry(*Form);
+  EXPECT_TRUE(WaitGeometry(*Form, First)) << Geometries(*Form);
   fullScreen->RemoveListener(Manager);
 }
 

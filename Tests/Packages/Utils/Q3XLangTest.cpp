@@ -4,12 +4,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -326,7 +326,30 @@ TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
                                                  "RSURINoHost",
                                                  "RSServers",
                                                  "RSUsertAlreadyExists"};
-  const std::regex literal("\"(RS[A-Za-z0-9_]+|PowerSaverCheckText)\"");
+  // The string literals "RS<letters, digits, _>" and "PowerSaverCheckText",
+  // read left to right as a search for them would (a regex over the whole
+  // tree costs seconds at -O0).
+  const auto keysIn = [](const std::string& ASource) {
+    std::vector<std::string> keys;
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = ASource.find('"'); at != std::string::npos; at = ASource.find('"', at)) {
+      size_t end = at + 1;
+      if (ASource.compare(end, 2, "RS") == 0) {
+        end += 2;
+        while (end < ASource.size() && word(ASource[end])) ++end;
+        if (end == at + 3) end = at + 1;  // "RS" alone is no key
+      } else if (ASource.compare(end, 19, "PowerSaverCheckText") == 0) {
+        end += 19;
+      }
+      if (end > at + 1 && end < ASource.size() && ASource[end] == '"') {
+        keys.push_back(ASource.substr(at + 1, end - at - 1));
+        at = end + 1;
+      } else {
+        ++at;
+      }
+    }
+    return keys;
+  };
   int found = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(VEXLO_SOURCE_DIR "/Src")) {
     const auto ext = entry.path().extension();
@@ -335,8 +358,7 @@ TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
-      const std::string key = (*it)[1];
+    for (const std::string& key : keysIn(source)) {
       ++found;
       if (!absentOnPurpose.count(key)) {
         EXPECT_TRUE(FModule.Strings().Contains(key)) << key << " in " << entry.path().string();

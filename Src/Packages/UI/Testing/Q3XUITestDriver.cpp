@@ -111,13 +111,17 @@ bool WaitFrame(Form& AForm, int ATimeoutMs) {
   return ok;
 }
 
+// How long showing a window may take before it counts as failed: on a busy
+// machine the window manager and the X server answer seconds late.
+constexpr int kShowDeadlineMs = 30000;
+
 bool ShowAndFocus(Form& AForm) {
   AForm.show();
   auto* window = static_cast<GtkWidget*>(AForm.gtkWindow());
-  if (!PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; })) return false;
+  if (!PumpUntil([&] { return gtk_widget_get_mapped(window) != FALSE; }, kShowDeadlineMs)) return false;
   FocusWindow(AForm);
-  if (!PumpUntil([&] { return AForm.active(); })) return false;
-  return WaitFrame(AForm);
+  if (!PumpUntil([&] { return AForm.active(); }, kShowDeadlineMs)) return false;
+  return WaitFrame(AForm, kShowDeadlineMs);
 }
 
 void FocusWindow(Form& AForm) {
@@ -125,10 +129,12 @@ void FocusWindow(Form& AForm) {
   const Window w = test_driver_detail::XWindowOf(AForm);
   if (!d || !w) return;
   // The window manager maps the window later; focusing it before fails.
-  PumpUntil([&] {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
-  });
+  PumpUntil(
+      [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable;
+      },
+      kShowDeadlineMs);
   // Without the window manager's help a window only gets the keyboard this way.
   GdkDisplay* display = gdk_display_get_default();
   gdk_x11_display_error_trap_push(display);
