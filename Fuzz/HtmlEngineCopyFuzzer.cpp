@@ -48,16 +48,19 @@ std::string Compact(const std::string& AText) {
 
 // What may never reach the engine from content, whatever the lists say.
 const std::set<std::string> kBannedTags = {
-    "script", "style",  "iframe", "frame",    "frameset", "object",   "embed", "applet", "xmp",  "noembed",
-    "noframes", "noscript", "plaintext", "textarea", "title", "template", "link", "meta",  "base", "image",
-    "use",    "foreignobject", "animate", "set", "input", "button",  "select", "math",  "video", "audio"};
+    "script", "style",   "iframe",   "frame",    "frameset",  "object",        "embed",   "applet",
+    "xmp",    "noembed", "noframes", "noscript", "plaintext", "textarea",      "title",   "template",
+    "link",   "meta",    "base",     "image",    "use",       "foreignobject", "animate", "set",
+    "input",  "button",  "select",   "math",     "video",     "audio"};
 // Inline style of content: no property that takes a box out of its place or
 // lifts it above others, no function that fetches or computes.
 const std::set<std::string> kBannedProperties = {
-    "position", "z-index", "top",    "left",      "right",     "bottom",        "inset", "transform",
-    "translate", "scale",  "rotate", "opacity",   "filter",    "clip-path",     "mask",  "contain",
-    "content",  "zoom",    "will-change", "isolation", "mix-blend-mode", "backdrop-filter"};
-const char* const kBannedValues[] = {"url(", "\\", "var(", "attr(", "calc(", "image-set(", "env(", "*", "{", "}", "@"};
+    "position",       "z-index",   "top",     "left",   "right",       "bottom",    "inset",
+    "transform",      "translate", "scale",   "rotate", "opacity",     "filter",    "clip-path",
+    "mask",           "contain",   "content", "zoom",   "will-change", "isolation", "mix-blend-mode",
+    "backdrop-filter"};
+const char* const kBannedValues[] = {"url(", "\\", "var(", "attr(", "calc(", "image-set(",
+                                     "env(", "*",  "{",    "}",     "@"};
 
 void CheckStyle(const std::string& AStyle) {
   size_t start = 0;
@@ -75,7 +78,8 @@ void CheckStyle(const std::string& AStyle) {
     if (kBannedProperties.count(name)) Fail("style property " + name);
     if (name.rfind("margin", 0) == 0)
       for (size_t i = 0; i + 1 < value.size(); ++i)
-        if (value[i] == '-' && (std::isdigit(static_cast<unsigned char>(value[i + 1])) || value[i + 1] == '.'))
+        if (value[i] == '-' &&
+            (std::isdigit(static_cast<unsigned char>(value[i + 1])) || value[i + 1] == '.'))
           Fail("negative margin " + value);
     for (const char* banned : kBannedValues)
       if (value.find(banned) != std::string::npos) Fail("style value " + value);

@@ -5,8 +5,8 @@
 // frame, and this one stays small.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
