@@ -154,26 +154,26 @@ TTestCert TTestCA::Load(const std::string& ABase) {
 
 TTestCert TTestCA::IssueLeaf(const std::string& AFileName, const std::string& ACommonName,
                              const std::string& ASans, bool AExpired, bool ARevoked) {
-  TLeafSpec spec;
-  spec.Expired = AExpired;
-  spec.Revoked = ARevoked;
-  return IssueLeaf(AFileName, ACommonName, ASans, spec);
+  TLeafOptions options;
+  options.Expired = AExpired;
+  options.Revoked = ARevoked;
+  return IssueLeaf(AFileName, ACommonName, ASans, options);
 }
 
 TTestCert TTestCA::IssueLeaf(const std::string& AFileName, const std::string& ACommonName,
-                             const std::string& ASans, const TLeafSpec& ASpec) {
+                             const std::string& ASans, const TLeafOptions& AOptions) {
   using namespace test_ca_detail;
-  const bool AExpired = ASpec.Expired, ARevoked = ASpec.Revoked;
+  const bool AExpired = AOptions.Expired, ARevoked = AOptions.Revoked;
   WriteText(FFolder + "/" + AFileName + ".ext",
             "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
             "extendedKeyUsage=serverAuth\nsubjectAltName=" +
                 ASans + "\nauthorityInfoAccess=OCSP;URI:http://127.0.0.1:" + std::to_string(FOcspPort) +
                 "/\n");
   std::string dates = AExpired ? " -startdate 20200101000000Z -enddate 20201231000000Z" : "";
-  if (!ASpec.StartDate.empty()) dates = " -startdate " + ASpec.StartDate;
+  if (!AOptions.StartDate.empty()) dates = " -startdate " + AOptions.StartDate;
   const std::string keyCommand =
-      ASpec.RsaBits > 0 ? "openssl genrsa -out " + AFileName + ".key " + std::to_string(ASpec.RsaBits)
-                        : "openssl ecparam -name prime256v1 -genkey -noout -out " + AFileName + ".key";
+      AOptions.RsaBits > 0 ? "openssl genrsa -out " + AFileName + ".key " + std::to_string(AOptions.RsaBits)
+                           : "openssl ecparam -name prime256v1 -genkey -noout -out " + AFileName + ".key";
   const bool ok =
       Run(keyCommand) &&
       Run("openssl req -new -key " + AFileName + ".key -subj '/CN=" + ACommonName + "' -out " + AFileName +

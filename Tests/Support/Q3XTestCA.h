@@ -25,7 +25,7 @@ struct TTestCert {
 std::string WriteChainFile(const std::string& AFile, const TTestCert& ALeaf, const TTestCert& AIssuer);
 
 // What a leaf is made with beyond its names.
-struct TLeafSpec {
+struct TLeafOptions {
   bool Expired = false;   // valid in 2020 only
   bool Revoked = false;   // marked revoked for the OCSP responder
   int RsaBits = 0;        // an RSA key of that size; 0: a P-256 key
@@ -58,7 +58,7 @@ class TTestCA {
   TTestCert IssueLeaf(const std::string& AFileName, const std::string& ACommonName, const std::string& ASans,
                       bool AExpired = false, bool ARevoked = false);
   TTestCert IssueLeaf(const std::string& AFileName, const std::string& ACommonName, const std::string& ASans,
-                      const TLeafSpec& ASpec);
+                      const TLeafOptions& AOptions);
   // Starts the OCSP responder for the leaves issued so far.
   bool StartOcsp();
 
@@ -96,7 +96,7 @@ struct TCheckLeaves {
   bool Make() {
     CA = std::make_unique<TTestCA>();
     Good = CA->IssueLeaf("good", "localhost", "DNS:localhost,IP:127.0.0.1,IP:::1");
-    TLeafSpec weak;
+    TLeafOptions weak;
     weak.RsaBits = 1024;
     WeakKey = CA->IssueLeaf("weakkey", "localhost", "DNS:localhost", weak);
     OtherHost = CA->IssueLeaf("otherhost", "other.example", "DNS:other.example");

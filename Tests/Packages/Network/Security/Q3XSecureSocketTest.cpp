@@ -209,14 +209,14 @@ TEST_F(SecureSocket, ALeafValidFromTheNextSecondIsRefused) {
     ASSERT_TRUE(ca.Ok());
     const auto issued = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     const auto notBefore = issued + 3s;
-    test::TLeafSpec spec;
+    test::TLeafOptions options;
     const time_t start = std::chrono::system_clock::to_time_t(notBefore);
     tm utc{};
     gmtime_r(&start, &utc);
     char text[32];
     strftime(text, sizeof text, "%Y%m%d%H%M%SZ", &utc);
-    spec.StartDate = text;
-    const TTestCert leaf = ca.IssueLeaf("soon", "localhost", "DNS:localhost", spec);
+    options.StartDate = text;
+    const TTestCert leaf = ca.IssueLeaf("soon", "localhost", "DNS:localhost", options);
     ASSERT_FALSE(leaf.Der.empty());
     ASSERT_TRUE(ca.StartOcsp());
     QztTLSSetTrustFolder(ca.TrustDir().c_str());
