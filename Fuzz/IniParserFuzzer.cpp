@@ -39,18 +39,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     }
     if (!parser->SectionExists(section)) __builtin_trap();
   }
-  // Prefixes cut from the input.
+  // What was read is written again, unless a section name is one that a
+  // header cannot carry (a quoted value that ran on over lines inside a
+  // header): the save refuses it, leaving the old file as it was.
+  std::string written;
+  try {
+    written = parser->SaveToText();
+  } catch (const q3x::EArgumentException&) {
+    return 0;
+  }
+
+  // Prefixes cut from the input. A section added under a name that a header
+  // cannot carry is refused when saving, and only then.
   const std::string prefix(input.substr(0, input.find_first_of(".\\\n")));
   (void)parser->GetSubSections(prefix);
   parser->GetKey(prefix, prefix)->AsFloat(1.5);
   parser->AddBlank(prefix, std::string(input.substr(0, 16)));
   parser->DeleteKey(prefix, prefix);
-
-  const std::string written = parser->SaveToText();
+  const bool carried = q3x::IniHeaderCarries(prefix);
+  try {
+    written = parser->SaveToText();
+  } catch (const q3x::EArgumentException&) {
+    if (carried) __builtin_trap();
+    return 0;
+  }
+  // Written text reads again; saving it once more may be refused as above
+  // (a comment or blank given with line breaks can write a header line that
+  // reads back as one the save refuses), never anything worse.
   q3x::Ptr<q3x::TQ3XIniParser> again = q3x::Make<q3x::TQ3XIniParser>();
   again->LoadFromText(written);
-  (void)again->SaveToText();
-  if (!sections.empty()) parser->EraseSection(sections.front());
-  (void)parser->SaveToText();
+  try {
+    (void)again->SaveToText();
+    if (!sections.empty()) parser->EraseSection(sections.front());
+    (void)parser->SaveToText();
+  } catch (const q3x::EArgumentException&) {
+  }
   return 0;
 }

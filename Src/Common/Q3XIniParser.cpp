@@ -142,11 +142,13 @@ namespace inipd = ini_parser_detail;
 bool IniHeaderCarries(std::string_view AName) {
   if (AName.find_first_of("\r\n") != std::string_view::npos || TrimBlanks(AName).size() != AName.size())
     return false;
-  // The header line as it is read: no comment, and no quoted value that
-  // would run on over the following lines.
+  // The header line as the reader reads it: no quoted value that would run
+  // on over the following lines, and no comment outside its quotes.
   std::string header = "[" + std::string(AName) + "]";
   std::replace(header.begin(), header.end(), '\\', '.');
-  return inipd::QuoteCharOf(header) == 0 && inipd::FindComment(header, 0) == std::string_view::npos;
+  const char quote = inipd::QuoteCharOf(header);
+  if (quote != 0 && inipd::CountQuotes(header, quote, 0) < 2) return false;
+  return inipd::FindComment(header, quote) == std::string_view::npos;
 }
 
 std::string IniFoldSectionName(std::string_view AName) {

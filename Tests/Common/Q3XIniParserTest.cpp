@@ -256,12 +256,18 @@ TEST(IniParserTest, HeadersThatDoNotReadBackAreRefused) {
     p->GetKey(name, "K")->Value() = "v";
     EXPECT_THROW(p->SaveToText(), EArgumentException) << name;
   }
-  for (const char* name : {"S", "Server.Hall east", "S=x", "S]x", "a\\b", "Ren\u00e9"}) {
+  // A quoted part that closes on the header's own line reads back as it was
+  // read, also with a ";" inside its quotes.
+  for (const char* name :
+       {"S", "Server.Hall east", "S=x", "S]x", "a\\b", "Ren\u00e9", "S=\"x\"", "S = \"a;b\" c"}) {
     EXPECT_TRUE(IniHeaderCarries(name)) << name;
     Ptr<TQ3XIniParser> p = Make<TQ3XIniParser>();
     p->GetKey(name, "K")->Value() = "v";
     EXPECT_EQ(Parse(p->SaveToText())->GetKey(name, "K")->Value(), "v") << name;
   }
+  // Every header that was read can be written again.
+  const std::string read = "[Hall=\"1[x = \"east\" room.X]\nK=v\n";
+  EXPECT_EQ(Parse(Parse(read)->SaveToText())->GetKey("Hall=\"1[x = \"east\" room.X", "K")->Value(), "v");
 }
 
 TEST(IniParserTest, MissingFileRaisesAndLeavesTheUnnamedSection) {
