@@ -95,8 +95,9 @@ void CheckAttributes(const std::string& ATag, const nlohmann::json& AAttributes,
     if (n.rfind("on", 0) == 0 || n == "id" || n == "srcdoc" || n.rfind("data-", 0) == 0)
       Fail("attribute " + name);
     const std::string c = Compact(v);
-    if (c.find("javascript:") != std::string::npos || c.find("vbscript:") != std::string::npos)
-      Fail("script address in " + name);
+    // An address is a script one by its scheme, read as the engine reads it
+    // (blanks and control characters dropped); further on it is only text.
+    if (c.rfind("javascript:", 0) == 0 || c.rfind("vbscript:", 0) == 0) Fail("script address in " + name);
     if (n == "style") CheckStyle(v);
   }
 }
