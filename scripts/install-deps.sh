@@ -27,6 +27,9 @@ PACKAGES=(
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # the sound server with its command-line player and a tone maker for the wave player's tests
   pulseaudio pulseaudio-utils sox
+  # the screen-cast library: DMA-BUF import (EGL and GL loaded at run time) and a
+  # headless compositor for its tests
+  libepoxy-dev libdrm-dev libgbm-dev libegl-dev libgl-dev weston
 )
 
 missing=()
