@@ -23,5 +23,6 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # The concurrent tests that CI also runs under ThreadSanitizer, in their own
 # small test program (vexlo_tsan_tests, names prefixed "tsan."): the connect
 # infos from several threads, REST calls while logins replace the token, the
-# certificate checks and handshakes, the HTTP client and the WebSocket client.
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.)'
+# certificate checks and handshakes, the HTTP client, the WebSocket client
+# and the QUIC library's loopback connections.
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|QuicLibrary\.)'

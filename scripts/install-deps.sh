@@ -27,6 +27,8 @@ PACKAGES=(
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # the sound server with its command-line player and a tone maker for the wave player's tests
   pulseaudio pulseaudio-utils sox
+  # the QUIC library: ngtcp2 with its GnuTLS crypto helpers
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
 )
 
 missing=()
