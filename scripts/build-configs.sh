@@ -23,6 +23,7 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # The concurrent tests that CI also runs under ThreadSanitizer, in their own
 # small test program (vexlo_tsan_tests, names prefixed "tsan."): the connect
 # infos from several threads, REST calls while logins replace the token, the
-# certificate checks and handshakes, the HTTP client, the WebSocket client and
-# the screen-cast library's frame queue.
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.)'
+# certificate checks and handshakes, the HTTP client, the WebSocket client,
+# the screen-cast library's frame queue and the QUIC library's loopback
+# connections.
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.)'

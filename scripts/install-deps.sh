@@ -30,6 +30,8 @@ PACKAGES=(
   # the screen-cast library: DMA-BUF import (EGL and GL loaded at run time) and a
   # headless compositor for its tests
   libepoxy-dev libdrm-dev libgbm-dev libegl-dev libgl-dev weston
+  # the QUIC library: ngtcp2 with its GnuTLS crypto helpers
+  libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
 )
 
 missing=()

@@ -1,0 +1,99 @@
+// What the client and the server role of the QUIC library share: the
+// process-wide logger, the monotonic clock in nanoseconds, the locked
+// command queue that other threads fill for a loop, and the UDP socket
+// helpers.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace q3x::quic {
+
+uint64_t NowNs();
+
+// Lines go to the logger given to networkclient_init (none before it).
+void SetLogger(void (*ALogger)(int32_t, const char*), bool AVerbose);
+bool Verbose();
+void Log(int32_t ALevel, const std::string& AText);
+void Logf(int32_t ALevel, const char* AFormat, ...) __attribute__((format(printf, 2, 3)));
+
+// One piece of work for a loop, queued by any thread.
+struct TCommand {
+  enum class TKind { Open, Send, SendRaw, Close, Disconnect, Silence } Kind = TKind::Send;
+  int64_t Connection = 0;  // the server role's connection; unused by the client
+  int64_t Channel = 0;
+  bool Reliable = true;
+  bool High = false;
+  std::vector<uint8_t> Bytes;  // a message with its length in front
+  std::string Text;
+  uint64_t Code = 0;  // the application error of a closing connection
+};
+
+// The queue wakes its loop through an eventfd when it turns non-empty.
+class TCommandQueue {
+ public:
+  TCommandQueue();
+  ~TCommandQueue();
+  TCommandQueue(const TCommandQueue&) = delete;
+  TCommandQueue& operator=(const TCommandQueue&) = delete;
+
+  bool Ok() const { return FEventFd >= 0; }
+  int EventFd() const { return FEventFd; }
+  void Push(TCommand&& ACommand);
+  // Wakes the loop without a command (destruction, stop).
+  void Wake();
+  // The loop: reads the eventfd and takes every queued command.
+  void TakeAll(std::vector<TCommand>& AOut);
+
+ private:
+  std::mutex FLock;
+  std::vector<TCommand> FCommands;
+  int FEventFd = -1;
+};
+
+// The handles of the C interface: positive numbers, each kept alive by the
+// table until taken out, and by whoever found it while it works.
+template <class T>
+class THandleTable {
+ public:
+  // The new handle, or -1 when the numbers ran out.
+  int32_t Add(std::shared_ptr<T> AItem) {
+    std::unique_lock guard(FLock);
+    if (FNext == INT32_MAX) return -1;
+    FItems.emplace(FNext, std::move(AItem));
+    return FNext++;
+  }
+  std::shared_ptr<T> Find(int32_t AHandle) {
+    std::shared_lock guard(FLock);
+    auto it = FItems.find(AHandle);
+    return it == FItems.end() ? nullptr : it->second;
+  }
+  std::shared_ptr<T> Take(int32_t AHandle) {
+    std::unique_lock guard(FLock);
+    auto it = FItems.find(AHandle);
+    if (it == FItems.end()) return nullptr;
+    std::shared_ptr<T> item = std::move(it->second);
+    FItems.erase(it);
+    return item;
+  }
+
+ private:
+  std::shared_mutex FLock;
+  std::unordered_map<int32_t, std::shared_ptr<T>> FItems;
+  int32_t FNext = 1;
+};
+
+// Asks for large socket buffers: bursts of a full congestion window must
+// not overflow the default receive buffer.
+void SetLargeBuffers(int AFd);
+// "127.0.0.1:443", "[::1]:443".
+std::string AddressText(const sockaddr* AAddress);
+
+}  // namespace q3x::quic
