@@ -27,6 +27,8 @@ PACKAGES=(
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # the sound server with its command-line player and a tone maker for the wave player's tests
   pulseaudio pulseaudio-utils sox
+  # the sign-in credential (scrypt, loaded at run time)
+  libscrypt-dev libscrypt0
 )
 
 missing=()
