@@ -32,6 +32,8 @@ PACKAGES=(
   libepoxy-dev libdrm-dev libgbm-dev libegl-dev libgl-dev weston
   # the QUIC library: ngtcp2 with its GnuTLS crypto helpers
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
+  # the sign-in credential (scrypt, loaded at run time)
+  libscrypt-dev libscrypt0
 )
 
 missing=()

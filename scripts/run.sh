@@ -1,8 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs vexloclient (arguments pass through).
+#
+# --demo: builds vexloclient and vexlo_demo and runs the newcomer's demo: a
+# management server on 127.0.0.1 with a demo account ("demo@vexlo.invalid",
+# password "demo"), a private profile in build-rel/demo/ that selects that
+# server and account, and the client with that profile in a session bus of
+# its own with its own unlocked keyring. Ctrl+C (or closing the window) ends
+# both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-configs.sh
 bash scripts/install-deps.sh
+if [[ "${1:-}" == "--demo" ]]; then
+  shift
+  bash scripts/build.sh "$VEXLO_RELEASE_DIR" "${VEXLO_RELEASE_CONFIG[@]}" -- vexloclient vexlo_demo
+  demo="$PWD/$VEXLO_RELEASE_DIR/demo"
+  export VEXLO_DEMO_CLIENT="$PWD/$VEXLO_RELEASE_DIR/vexloclient"
+  export VEXLO_DEMO_PROGRAM="$PWD/$VEXLO_RELEASE_DIR/vexlo_demo"
+  export VEXLO_DEMO_PROFILE="$demo"
+  exec dbus-run-session -- bash scripts/demo-session.sh "$@"
+fi
 bash scripts/build.sh "$VEXLO_RELEASE_DIR" "${VEXLO_RELEASE_CONFIG[@]}" -- vexloclient
 exec "./$VEXLO_RELEASE_DIR/vexloclient" "$@"

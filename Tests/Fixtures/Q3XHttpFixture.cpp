@@ -1,13 +1,14 @@
 #include "Fixtures/Q3XHttpFixture.h"
 
-#include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -106,6 +107,7 @@ struct THttpFixture::TImpl {
   std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> Sockets;
   std::vector<std::thread> Threads;
   bool Stopping = false;
+  std::atomic<bool> Lenient{false};
   uint16_t Port = 0;
   std::string Address;  // the loopback address listened on
   std::unique_ptr<boost::asio::ssl::context> Tls;
@@ -180,9 +182,13 @@ struct THttpFixture::TImpl {
       }
       THttpAnswer a;
       if (!NextAnswer(r, a)) {
-        ADD_FAILURE() << "HTTP fixture: no route for " << r.Method << " " << r.Target;
-        a = THttpAnswer(404, "Not Routed");
-        a.Close = true;
+        if (Lenient) {
+          a = THttpAnswer(404, "Not Found");
+        } else {
+          ReportHttpFixtureFailure("HTTP fixture: no route for " + r.Method + " " + r.Target);
+          a = THttpAnswer(404, "Not Routed");
+          a.Close = true;
+        }
       }
       if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
       if (a.Echo) {
@@ -288,6 +294,24 @@ THttpFixture::~THttpFixture() {
 }
 
 uint16_t THttpFixture::Port() const { return FImpl->Port; }
+
+namespace {
+std::atomic<THttpFixtureFailureReporter> GFailureReporter{nullptr};
+}  // namespace
+
+void SetHttpFixtureFailureReporter(THttpFixtureFailureReporter AReporter) {
+  GFailureReporter.store(AReporter);
+}
+
+void ReportHttpFixtureFailure(const std::string& AMessage) {
+  if (THttpFixtureFailureReporter reporter = GFailureReporter.load()) {
+    reporter(AMessage);
+  } else {
+    std::fprintf(stderr, "%s\n", AMessage.c_str());
+  }
+}
+
+void THttpFixture::SetLenient(bool ALenient) { FImpl->Lenient.store(ALenient); }
 
 std::string THttpFixture::Url(const std::string& APath) const {
   if (FImpl->Tls) return "https://localhost:" + std::to_string(FImpl->Port) + APath;

@@ -2,7 +2,9 @@
 // for the servers our clients talk to. A route table maps (method, path) to
 // answers given in sequence (the last one repeats); every request is
 // recorded as it came (raw target, headers in order, body). A request no
-// route matches fails the running test.
+// route matches is reported as a failure (in the test program the running
+// test fails), unless the fixture is lenient. No GoogleTest in here: the
+// fixtures are also served by the demo program.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,12 @@ struct THttpRecordedRequest {
   std::string Header(const std::string& AName) const;
 };
 
+// Told of every fixture failure; without one the message goes to standard
+// error. The test program installs one that fails the running test.
+using THttpFixtureFailureReporter = void (*)(const std::string& AMessage);
+void SetHttpFixtureFailureReporter(THttpFixtureFailureReporter AReporter);
+void ReportHttpFixtureFailure(const std::string& AMessage);
+
 class THttpFixture {
  public:
   THttpFixture();
@@ -91,6 +99,9 @@ class THttpFixture {
   // until it returns; the connection is closed then.
   using TRawHandler = std::function<void(THttpRawStream&, const THttpRecordedRequest&)>;
   void RawRoute(const std::string& AMethod, const std::string& APath, TRawHandler AHandler);
+  // Lenient: a request no route matches gets 404 "Not Found" and is no
+  // failure (a server that does not know every page asked for).
+  void SetLenient(bool ALenient);
   std::vector<THttpRecordedRequest> Requests() const;
   int Connections() const;
 

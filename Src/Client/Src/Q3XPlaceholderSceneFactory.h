@@ -1,7 +1,8 @@
-// The factory that stands for a scene's own factory until that scene is
-// built: it records the factory class and the constructor arguments the
-// registry gives it, and makes a plain scene that shows the scene's name
-// (and, when its model names an inner scene under "SceneName", that name).
+// The registry's record of one row: the factory class and the constructor
+// arguments the registry gives it. Until the scene is built it stands for
+// the scene's own factory and makes a plain scene that shows the scene's
+// name (and, when its model names an inner scene under "SceneName", that
+// name); once built, it hands every scene to the factory made from the row.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,15 @@ class TQ3XSceneFactoryArgument {
   bool IsObject() const { return FIsObject; }
   // The object; nil for a plain value, a nil object or a weak one now gone.
   IInterfacePtr GetObject() const;
+  // The object as I; nil when it is none.
+  template <class I>
+  Ptr<I> ObjectAs() const {
+    return Query<I>(GetObject());
+  }
+  // The plain values as they were given (false, 0 and empty for an object).
+  bool AsBoolean() const { return FValue == "true"; }
+  int32_t AsInteger() const;
+  std::string AsText() const;
   // The value's name alone for an object, "name=value" for a plain value
   // (texts in single quotes).
   std::string Describe() const;
@@ -49,6 +59,8 @@ struct IQ3XPlaceholderSceneFactory : virtual IInterface {
   // "TQ3XWebSceneFactory(bus, debug=false)"; "TQ3XReactionsSceneFactory()"
   // without arguments.
   virtual std::string Describe() = 0;
+  // The scene's own factory; nil while the row stands as a placeholder.
+  virtual Ptr<IQ3XSceneFactory> GetMadeFactory() = 0;
 };
 
 class TQ3XPlaceholderSceneFactory : public TInterfacedObject,
@@ -57,19 +69,23 @@ class TQ3XPlaceholderSceneFactory : public TInterfacedObject,
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory, IQ3XPlaceholderSceneFactory)
   TQ3XPlaceholderSceneFactory(std::string ASceneName, std::string AFactoryClass,
-                              std::vector<TQ3XSceneFactoryArgument> AArguments);
-  // A plain scene named after this factory's scene; ASceneModel may be nil.
+                              std::vector<TQ3XSceneFactoryArgument> AArguments,
+                              Ptr<IQ3XSceneFactory> AMadeFactory = nullptr);
+  // The made factory's scene; without one a plain scene named after this
+  // factory's scene; ASceneModel may be nil.
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
   std::string GetSceneName() override { return FSceneName; }
   std::string GetFactoryClass() override { return FFactoryClass; }
   const std::vector<TQ3XSceneFactoryArgument>& GetArguments() override { return FArguments; }
   std::string Describe() override;
+  Ptr<IQ3XSceneFactory> GetMadeFactory() override { return FMadeFactory; }
 
  private:
   std::string FSceneName;
   std::string FFactoryClass;
   std::vector<TQ3XSceneFactoryArgument> FArguments;
+  Ptr<IQ3XSceneFactory> FMadeFactory;
 };
 
 // The inner scene a scene model names under "SceneName" (a string box);

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XOSTools.h"
@@ -81,6 +83,15 @@ struct TQ3XSceneFactoryValues {
   std::string SoundsDir;               // sounds dir, GetSoundsDir
   Ptr<IQ3XStagePlaySound> StageSound;  // stage sound
 };
+
+// A scene's own factory, made from the arguments of its row (in the row's
+// order). A row whose factory class has no maker gets the placeholder
+// factory, which records the same arguments.
+using TQ3XSceneFactoryMaker =
+    Ptr<IQ3XSceneFactory> (*)(const std::vector<TQ3XSceneFactoryArgument>& AArguments);
+// The maker of AFactoryClass ("TQ3XConnectionHostFactory"); nil when the
+// scene still stands as a placeholder.
+TQ3XSceneFactoryMaker SceneFactoryMakerOf(const std::string& AFactoryClass);
 
 // Registers the 61 scene factories in ARegistry, in table order, each built
 // from AValues. ARegistry must also be the generic scene factory (the

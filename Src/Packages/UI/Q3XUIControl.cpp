@@ -576,6 +576,12 @@ Edit::Edit(Object* AOwner) : Control(AOwner, (new Gtk::Entry())->gobj(), {100, 2
 
 std::string Edit::text() const { return static_cast<Gtk::Entry*>(impl().widget)->get_text(); }
 void Edit::setText(const std::string& AText) { static_cast<Gtk::Entry*>(impl().widget)->set_text(AText); }
+void Edit::setTextPrompt(const std::string& APrompt) {
+  static_cast<Gtk::Entry*>(impl().widget)->set_placeholder_text(APrompt);
+}
+void Edit::setPassword(bool APassword) {
+  static_cast<Gtk::Entry*>(impl().widget)->set_visibility(!APassword);
+}
 
 Label::Label(Object* AOwner) : Control(AOwner, (new Gtk::Label())->gobj(), {120, 17}) {
   static_cast<Gtk::Label*>(impl().widget)->set_xalign(0);

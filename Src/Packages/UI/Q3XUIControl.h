@@ -226,6 +226,10 @@ class Edit : public Control {
   explicit Edit(Object* AOwner = nullptr);
   std::string text() const;
   void setText(const std::string& AText);
+  // The grey text shown while the field is empty.
+  void setTextPrompt(const std::string& APrompt);
+  // Password mode: the characters typed show as dots.
+  void setPassword(bool APassword);
   NotifyHandler onChange;
 };
 

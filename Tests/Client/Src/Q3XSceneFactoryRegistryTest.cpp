@@ -346,6 +346,19 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
   EXPECT_NE(displayer, nullptr);
 }
 
+TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthersStandAsPlaceholders) {
+  TValuesFixture f(false);
+  const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene", "authSelectionScene",
+                                      "authenticateScene", "connectSwitchScene"};
+  for (const TRegistration& row : f.Registry->Rows) {
+    SCOPED_TRACE(row.SceneName);
+    ASSERT_NE(row.Factory, nullptr);
+    EXPECT_EQ(row.Factory->GetMadeFactory() != nullptr, made.count(row.SceneName) == 1);
+    EXPECT_EQ(SceneFactoryMakerOf(row.Factory->GetFactoryClass()) != nullptr, made.count(row.SceneName) == 1);
+  }
+  EXPECT_EQ(SceneFactoryMakerOf("TQ3XNoSuchFactory"), nullptr);
+}
+
 TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
   for (bool silent : {false, true}) {
     SCOPED_TRACE(silent ? "silent" : "not silent");
@@ -456,12 +469,12 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"connectionHostScene",
+      {"meetingSetupScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"connectionHostScene", "serverSelectionScene"}},
+       {"meetingSetupScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"authSelectionScene", f.V.ConnectInfos, {"authSelectionScene"}},
+      {"signupScene", f.V.ConnectInfos, {"signupScene"}},
       {"gdprPolicySCene", nullptr, {"gdprPolicySCene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
@@ -486,8 +499,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> shown;
     CollectLabelTexts(*panel, shown);
     EXPECT_EQ(shown, c.Shown);
-    if (c.Scene == "connectionHostScene") {
-      EXPECT_TRUE(drv::SaveShot(host, "placeholder-connection-host"));
+    if (c.Scene == "meetingSetupScene") {
+      EXPECT_TRUE(drv::SaveShot(host, "placeholder-meeting-setup"));
     }
   }
 }

@@ -56,6 +56,20 @@ IInterfacePtr TQ3XSceneFactoryArgument::GetObject() const {
   return result;
 }
 
+int32_t TQ3XSceneFactoryArgument::AsInteger() const {
+  if (FIsObject || FValue.empty()) return 0;
+  try {
+    return static_cast<int32_t>(std::stol(FValue));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string TQ3XSceneFactoryArgument::AsText() const {
+  if (FIsObject || FValue.size() < 2 || FValue.front() != '\'' || FValue.back() != '\'') return {};
+  return FValue.substr(1, FValue.size() - 2);
+}
+
 std::string TQ3XSceneFactoryArgument::Describe() const { return FIsObject ? FName : FName + "=" + FValue; }
 
 namespace {
@@ -113,13 +127,16 @@ class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObjec
 }  // namespace
 
 TQ3XPlaceholderSceneFactory::TQ3XPlaceholderSceneFactory(std::string ASceneName, std::string AFactoryClass,
-                                                         std::vector<TQ3XSceneFactoryArgument> AArguments)
+                                                         std::vector<TQ3XSceneFactoryArgument> AArguments,
+                                                         Ptr<IQ3XSceneFactory> AMadeFactory)
     : FSceneName(std::move(ASceneName)),
       FFactoryClass(std::move(AFactoryClass)),
-      FArguments(std::move(AArguments)) {}
+      FArguments(std::move(AArguments)),
+      FMadeFactory(std::move(AMadeFactory)) {}
 
-Ptr<IQ3XSceneController> TQ3XPlaceholderSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                                  const Ptr<IQ3XStageController>&) {
+Ptr<IQ3XSceneController> TQ3XPlaceholderSceneFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
+  if (FMadeFactory) return FMadeFactory->CreateScene(ASceneModel, AStageController);
   Ptr<IQ3XSceneView> view(
       TInterfacedFrame::Create<TQ3XPlaceholderSceneView>(FSceneName, InnerSceneNameOf(ASceneModel)));
   auto controller = MakeAs<IQ3XSceneController, TQ3XPlaceholderSceneController>(FSceneName, view);

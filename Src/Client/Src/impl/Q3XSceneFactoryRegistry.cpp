@@ -1,9 +1,11 @@
 #include "Client/Src/Q3XSceneFactoryRegistry.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"
@@ -210,6 +212,20 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   return rows;
 }
 
+// The scenes built so far, by factory class; every other row stands as a
+// placeholder.
+const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
+  static const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>> makers = {
+      // The connection and pre-login scenes.
+      {"TQ3XConnectionHostFactory", &MakeConnectionHostFactory},
+      {"TQ3XServerSelectionSceneFactory", &MakeServerSelectionSceneFactory},
+      {"TQ3XAuthSelectionSceneFactory", &MakeAuthSelectionSceneFactory},
+      {"TQ3XAuthenticateSceneFactory", &MakeAuthenticateSceneFactory},
+      {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
+  };
+  return makers;
+}
+
 // The message-list displayer is made right before this row.
 constexpr const char* kDisplayerFirstNeededBy = "mainScene";
 
@@ -377,6 +393,12 @@ class TSceneFactoryArguments {
 
 }  // namespace
 
+TQ3XSceneFactoryMaker SceneFactoryMakerOf(const std::string& AFactoryClass) {
+  const auto& makers = SceneFactoryMakers();
+  const auto it = makers.find(AFactoryClass);
+  return it == makers.end() ? nullptr : it->second;
+}
+
 void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
                                   const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry) {
   Q3X_ASSERT(ARegistry != nullptr, "registry");
@@ -387,8 +409,11 @@ void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
     std::vector<TQ3XSceneFactoryArgument> values;
     values.reserve(row.Arguments.size());
     for (ESceneFactoryValue v : row.Arguments) values.push_back(arguments.Fetch(v));
+    // The row's record holds the made factory, when the scene is built.
+    const TQ3XSceneFactoryMaker maker = SceneFactoryMakerOf(row.FactoryClass);
+    Ptr<IQ3XSceneFactory> made = maker ? maker(values) : nullptr;
     ARegistry->RegisterFactory(row.SceneName, MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(
-                                                  row.SceneName, row.FactoryClass, std::move(values)));
+                                                  row.SceneName, row.FactoryClass, std::move(values), made));
   }
 }
 

@@ -66,6 +66,13 @@ std::string SerialText(const X509* ACert) {
   return HexPairs(ASN1_STRING_get0_data(serial), static_cast<size_t>(length));
 }
 
+// The names of this machine itself: a pin alone is trusted only for them.
+bool IsLoopbackName(const std::string& AHost) {
+  std::string host;
+  for (char c : AHost) host += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host == "localhost" || host == "127.0.0.1" || host == "::1" || host == "[::1]";
+}
+
 }  // namespace secure_socket_detail
 
 struct TQ3XClientSecureLayer::TImpl {
@@ -136,6 +143,16 @@ bool TQ3XClientSecureLayer::VerifyPeer(x509_st* ACertificate, bool AOk, int32_t 
   bool result = own && bytes && cache->IsCertValid(host, bytes, size);
   if (!result) {
     result = FPlatformSecureSocket->VerifyPeerCert(ACertificate, host, bytes, size, ADepth);
+    // A leaf pinned for a loopback name stands on its own (a server on this
+    // machine with its own self-signed certificate); a chain is still
+    // required of any other host, pinned or not.
+    if (!result && own && secure_socket_detail::IsLoopbackName(host))
+      if (Ptr<IQ3XPinnedCerts> pins = secure_socket_detail::PinnedCerts())
+        if (pins->CheckCert(host, CertFingerPrintSHA256(ACertificate)) == certPinnedAndOk) {
+          LogHook()->LogInfo(this, "Pinned certificate for " + host + " ok");
+          cache->StoreCertValidated(host, bytes, size);
+          return true;
+        }
     if (own && result) {
       if (Ptr<IQ3XPinnedCerts> pins = secure_socket_detail::PinnedCerts()) {
         switch (pins->CheckCert(host, CertFingerPrintSHA256(ACertificate))) {

@@ -316,6 +316,26 @@ TEST_F(SecureSocket, APinNamingAnotherCertificateRefusesAndTheSameOneAccepts) {
   EXPECT_TRUE(Has(log->Texts(), "Pinned certificate for localhost ok"));
 }
 
+TEST_F(SecureSocket, ALeafWithoutTrustedChainIsAcceptedWhenPinnedForALoopbackNameOnly) {
+  TTlsServer server(CA->Folder(), UntrustedLeaf, Untrusted->Intermediate().CertFile);
+  ASSERT_NE(server.Port(), 0);
+  EXPECT_NE(Connect(server.Port()), "") << "no pin: the chain is required";
+  fs::copy_file(UntrustedLeaf.CertFile, Pins + "/localhost.pem");
+  fs::copy_file(UntrustedLeaf.CertFile, Pins + "/pinned.example.pem");
+  LoadPinnedCerts();
+  test::TLogCapture log;
+  EXPECT_EQ(Connect(server.Port()), "");
+  EXPECT_TRUE(Has(log->Texts(), "Pinned certificate for localhost ok"));
+  // The same pin for a name that is not this machine grants nothing.
+  Ptr<TQ3XClientSecureLayer> layer = MakeDefaultSecureLayer();
+  layer->SetURIToCheck("https://pinned.example/meet/");
+  EXPECT_NE(Connect(server.Port(), "localhost", layer), "");
+  // Another leaf than the pinned one, on the loopback name: refused.
+  TTlsServer other(CA->Folder(), Leaves.Untrusted->IssueLeaf("leaf2", "localhost", "DNS:localhost"),
+                   Untrusted->Intermediate().CertFile);
+  EXPECT_NE(Connect(other.Port()), "");
+}
+
 TEST_F(SecureSocket, ACertificateInTheCacheIsAcceptedBeforeAnyPinIsAsked) {
   TTlsServer server(CA->Folder(), Good, CA->Intermediate().CertFile);
   EXPECT_EQ(Connect(server.Port()), "");

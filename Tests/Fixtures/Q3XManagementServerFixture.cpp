@@ -1,0 +1,223 @@
+#include "Fixtures/Q3XManagementServerFixture.h"
+
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "Fixtures/Q3XSoapFixture.h"
+#include "Packages/Network/Security/Q3XSCrypt.h"
+#include "Packages/Utils/Q3XBase64.h"
+
+namespace q3x::test {
+
+namespace {
+
+constexpr const char* kJsonBase = "/meet/services/json";
+constexpr const char* kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+std::string JsonField(const std::string& ABody, const char* AKey) {
+  const nlohmann::json j = nlohmann::json::parse(ABody, nullptr, false);
+  if (!j.is_object() || !j.contains(AKey) || !j[AKey].is_string()) return {};
+  return j[AKey].get<std::string>();
+}
+
+// What a log line shows of a credential: its prefix alone.
+std::string CredentialKind(const std::string& AValue) {
+  if (AValue.empty()) return "empty";
+  const size_t colon = AValue.find(':');
+  return colon == std::string::npos ? "plain" : AValue.substr(0, colon + 1) + "\xE2\x80\xA6";
+}
+
+THttpAnswer JsonAnswer(int AStatus, const std::string& AReason, const std::string& ABody) {
+  return THttpAnswer(AStatus, AReason, {{"Content-Type", "application/json"}}, ABody);
+}
+
+std::string Sha1Base64(const std::string& AText) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(AText.data(), AText.size(), digest, &length, EVP_sha1(), nullptr);
+  return EncodeBase64(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+// One WebSocket frame from the client (masked); false at the end.
+bool ReadFrame(THttpRawStream& AStream, std::string& ABuffer, int& AOpcode, std::string& APayload) {
+  auto need = [&](size_t ASize) {
+    char chunk[4096];
+    while (ABuffer.size() < ASize) {
+      const size_t n = AStream.ReadSome(chunk, sizeof chunk);
+      if (n == 0) return false;
+      ABuffer.append(chunk, n);
+    }
+    return true;
+  };
+  if (!need(2)) return false;
+  AOpcode = static_cast<unsigned char>(ABuffer[0]) & 0x0F;
+  const bool masked = (static_cast<unsigned char>(ABuffer[1]) & 0x80) != 0;
+  uint64_t length = static_cast<unsigned char>(ABuffer[1]) & 0x7F;
+  size_t header = 2;
+  if (length == 126 || length == 127) {
+    const size_t extra = length == 126 ? 2 : 8;
+    if (!need(header + extra)) return false;
+    length = 0;
+    for (size_t i = 0; i < extra; ++i)
+      length = (length << 8) | static_cast<unsigned char>(ABuffer[header + i]);
+    header += extra;
+  }
+  // Push lines are short: a frame beyond 1 MiB ends the connection.
+  if (length > (1u << 20)) return false;
+  const size_t maskAt = header;
+  if (masked) header += 4;
+  if (!need(header + length)) return false;
+  APayload = ABuffer.substr(header, length);
+  if (masked)
+    for (size_t i = 0; i < APayload.size(); ++i)
+      APayload[i] = static_cast<char>(APayload[i] ^ ABuffer[maskAt + i % 4]);
+  ABuffer.erase(0, header + length);
+  return true;
+}
+
+void WriteFrame(THttpRawStream& AStream, int AOpcode, const std::string& APayload) {
+  std::string frame(1, static_cast<char>(0x80 | AOpcode));
+  if (APayload.size() < 126) {
+    frame += static_cast<char>(APayload.size());
+  } else {
+    frame += static_cast<char>(126);
+    frame += static_cast<char>((APayload.size() >> 8) & 0xFF);
+    frame += static_cast<char>(APayload.size() & 0xFF);
+  }
+  AStream.Write(frame + APayload);
+}
+
+}  // namespace
+
+THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMessage) {
+  const nlohmann::json body = {{"exception", {{"code", ACode}, {"message", AMessage}}}};
+  return JsonAnswer(AStatus, AStatus == 401 ? "Unauthorized" : "Error", body.dump());
+}
+
+struct TManagementServerFixture::TImpl {
+  TImpl(const std::string& AChainFile, const std::string& AKeyFile) : Http(AChainFile, AKeyFile) {}
+  THttpFixture Http;
+  mutable std::mutex Lock;
+  std::vector<std::string> PushLog;
+};
+
+TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile, const std::string& AKeyFile,
+                                                   TManagementServerOptions AOptions)
+    : FOptions(std::move(AOptions)), FImpl(std::make_unique<TImpl>(AChainFile, AKeyFile)) {
+  THttpFixture& http = FImpl->Http;
+  http.SetLenient(true);
+  const TManagementServerOptions& o = FOptions;
+
+  const std::string version = "protocol=" + o.ProtocolVersion + "\nserverName=" + o.ServerName +
+                              "\nhelpPath=/meet/help/\nsupportPath=https://localhost/meet/support/\n" +
+                              "pinCode=" + (o.PinCodeEnabled ? "1" : "0") + "\nfreeRegistration=1\n" +
+                              (o.OTPEnabled ? "otp=1\ntotplength=6\n" : "") + "delegate=0\n";
+  THttpAnswer versionAnswer = SoapAnswer("getVersionInfosForPlatform", version);
+  versionAnswer.DelayMs = o.VersionDelayMs;
+  RouteSoap(http, "VersionService", "getVersionInfosForPlatform", {versionAnswer});
+  RouteSoap(http, "VersionService", "getVersionInfos", {SoapAnswer("getVersionInfos", version)});
+
+  const std::string credential =
+      std::string(HashPasswordScryptSha1(o.Login, TQ3XSecureString(std::string_view(o.Password))));
+  const nlohmann::json tokens = {{"sessionToken", o.SessionToken},
+                                 {"sessionTokenExpiryDelay", 3600},
+                                 {"refreshToken", o.RefreshToken},
+                                 {"refreshTokenExpiryDelay", 86400},
+                                 {"rememberMeToken", ""}};
+  const std::string login = o.Login;
+  const auto rightCredential = [login, credential](const THttpRecordedRequest& R) {
+    return JsonField(R.Body, "username") == login && JsonField(R.Body, "password") == credential;
+  };
+  for (const char* path : {"/login/password", "/v1/login/password"}) {
+    http.RouteIf("POST", std::string(kJsonBase) + path, rightCredential,
+                 {JsonAnswer(200, "OK", tokens.dump())});
+    http.Route("POST", std::string(kJsonBase) + path, {ManagementErrorAnswer(401, 1014)});
+  }
+  for (const char* path : {"/login/refresh-token", "/v1/login/refresh"})
+    http.Route("POST", std::string(kJsonBase) + path, {JsonAnswer(200, "OK", tokens.dump())});
+
+  const std::string bearer = "Bearer " + o.SessionToken;
+  const nlohmann::json me = {{"email", o.Login},
+                             {"firstName", o.FirstName},
+                             {"lastName", o.LastName},
+                             {"language", "en"},
+                             {"timeZoneID", "Europe/Paris"},
+                             {"features", {{"chat", "true"}, {"screenSharing", "true"}}}};
+  http.RouteIf("GET", std::string(kJsonBase) + "/users/me",
+               [bearer](const THttpRecordedRequest& R) { return R.Header("Authorization") == bearer; },
+               {JsonAnswer(200, "OK", me.dump())});
+  http.Route("GET", std::string(kJsonBase) + "/users/me", {ManagementErrorAnswer(401, 1033)});
+
+  TImpl* impl = FImpl.get();
+  const std::vector<std::string> events = o.PushEvents;
+  http.RawRoute("GET", "/meet/qcl", [impl, events](THttpRawStream& AStream, const THttpRecordedRequest& R) {
+    const std::string key = R.Header("Sec-WebSocket-Key");
+    if (key.empty()) {
+      AStream.Write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      return;
+    }
+    AStream.Write(
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+        Sha1Base64(key + kWebSocketGuid) + "\r\n\r\n");
+    std::string buffer, payload;
+    int opcode = 0;
+    while (ReadFrame(AStream, buffer, opcode, payload)) {
+      if (opcode == 8) {
+        WriteFrame(AStream, 8, "");
+        return;
+      }
+      if (opcode == 9) {
+        WriteFrame(AStream, 10, payload);
+        continue;
+      }
+      if (opcode != 1) continue;
+      {
+        std::lock_guard g(impl->Lock);
+        impl->PushLog.push_back(payload.starts_with("AUTH") ? "AUTH \xE2\x80\xA6" : payload.substr(0, 40));
+      }
+      if (payload.starts_with("AUTH")) {
+        WriteFrame(AStream, 1, "AUTH_OK");
+        for (const std::string& e : events) WriteFrame(AStream, 1, e);
+      } else if (payload.starts_with("ONLINE_STATUS")) {
+        WriteFrame(AStream, 1, "ONLINE_STATUS_ACK");
+      }
+    }
+  });
+  if (o.MoreRoutes) o.MoreRoutes(http);
+}
+
+TManagementServerFixture::~TManagementServerFixture() = default;
+
+uint16_t TManagementServerFixture::Port() const { return FImpl->Http.Port(); }
+
+std::string TManagementServerFixture::Address() const { return "localhost:" + std::to_string(Port()); }
+
+THttpFixture& TManagementServerFixture::Http() { return FImpl->Http; }
+
+std::vector<std::string> TManagementServerFixture::Log() const {
+  std::vector<std::string> lines;
+  for (const THttpRecordedRequest& r : FImpl->Http.Requests()) {
+    std::string line = r.Method + " " + r.Target;
+    if (r.Target.starts_with("/meet/services/VersionService")) {
+      line += " " + ParseSoapRequest(r.Body).Operation;
+    } else if (r.Target.find("/login/") != std::string::npos) {
+      line += " username=" + JsonField(r.Body, "username") +
+              " password=" + CredentialKind(JsonField(r.Body, "password"));
+    }
+    const std::string authorization = r.Header("Authorization");
+    line += " Authorization: " + (authorization.empty() ? std::string("none") : authorization);
+    lines.push_back(line);
+  }
+  std::lock_guard g(FImpl->Lock);
+  for (const std::string& p : FImpl->PushLog) lines.push_back("push " + p);
+  return lines;
+}
+
+}  // namespace q3x::test

@@ -1,0 +1,79 @@
+// The management server for tests and the demo: one HTTPS port on 127.0.0.1
+// with the routes a client uses from the server selection to the signed-in
+// main scene, over the HTTP and SOAP fixtures.
+//
+//   POST /meet/services/VersionService    version answer ("protocol=…")
+//   POST /meet/services/json/login/password and …/v1/login/password
+//        200 with the session tokens when "username" is the account's login
+//        and "password" its scrypt credential; 401 with code 1014 otherwise
+//   POST /meet/services/json/login/refresh-token and …/v1/login/refresh
+//   GET  /meet/services/json/users/me     the user, for "Bearer <session token>"
+//   GET  /meet/qcl                        the push channel (WebSocket):
+//        "AUTH …" is answered "AUTH_OK", then the pushed events follow
+//
+// Every request is logged as one line ("POST /meet/services/json/login/password")
+// with what matters of it and never a secret's value. Requests no route
+// knows get 404. No GoogleTest in here: the demo program serves it too.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Fixtures/Q3XHttpFixture.h"
+
+namespace q3x::test {
+
+struct TManagementServerOptions {
+  // The version answer's protocol: 17.1.x is what this client speaks.
+  std::string ProtocolVersion = "17.1.11";
+  std::string ServerName = "Vexlo Test Server";
+  bool PinCodeEnabled = false;
+  bool OTPEnabled = false;
+  // The account that signs in.
+  std::string Login = "demo@vexlo.invalid";
+  std::string Password = "demo";
+  std::string FirstName = "Dana";
+  std::string LastName = "Demo";
+  std::string SessionToken = "S1";
+  std::string RefreshToken = "R1";
+  // How long the version answer is held back (a server that does not answer).
+  int VersionDelayMs = 0;
+  // Events sent on the push channel once it is signed in.
+  std::vector<std::string> PushEvents;
+  // More routes of the same server (the demo's meetings, contacts …),
+  // added after the sign-in routes.
+  std::function<void(THttpFixture&)> MoreRoutes;
+};
+
+class TManagementServerFixture {
+ public:
+  // Serves over TLS with the chain file (leaf first) and key.
+  TManagementServerFixture(const std::string& AChainFile, const std::string& AKeyFile,
+                           TManagementServerOptions AOptions = {});
+  ~TManagementServerFixture();
+  TManagementServerFixture(const TManagementServerFixture&) = delete;
+  TManagementServerFixture& operator=(const TManagementServerFixture&) = delete;
+
+  uint16_t Port() const;
+  // "localhost:<port>", what a user types.
+  std::string Address() const;
+  THttpFixture& Http();
+  const TManagementServerOptions& Options() const { return FOptions; }
+  // One line per request so far, in order: method, target, then for the
+  // sign-in calls the login, the credential's kind ("scryptsha1:…") and the
+  // Authorization header ("none" without one).
+  std::vector<std::string> Log() const;
+
+ private:
+  struct TImpl;
+  TManagementServerOptions FOptions;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// The JSON of the error answer the server sends: {"exception":{"code":…}}.
+THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMessage = {});
+
+}  // namespace q3x::test
