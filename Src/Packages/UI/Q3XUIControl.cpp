@@ -119,115 +119,196 @@ PointF ControlImpl::mouseEventPoint(double AXRoot, double AYRoot) const {
 // widget of its own kind) GTK passes it on to the enclosing widgets.
 bool ControlImpl::takesMouseEvent() const { return panel != nullptr && control.hitTest(); }
 
+namespace control_detail {
+
+bool ButtonPress(ControlImpl& AImpl, GdkEventButton* e) {
+  Control& control = AImpl.control;
+  App::guarded([&] {
+    MouseButton button;
+    if (!ButtonOf(e->button, button)) return;
+    if (e->type == GDK_2BUTTON_PRESS) {
+      if (control.onDblClick) control.onDblClick(&control);
+      return;
+    }
+    if (e->type != GDK_BUTTON_PRESS) return;
+    if (e->button == 1) AImpl.pressed = true;
+    if (control.onMouseDown)
+      control.onMouseDown(&control, button, ShiftStateOf(e->state),
+                          AImpl.mouseEventPoint(e->x_root, e->y_root));
+  });
+  return AImpl.takesMouseEvent();
+}
+
+bool ButtonRelease(ControlImpl& AImpl, GdkEventButton* e) {
+  Control& control = AImpl.control;
+  App::guarded([&] {
+    MouseButton button;
+    if (!ButtonOf(e->button, button)) return;
+    const PointF p = AImpl.mouseEventPoint(e->x_root, e->y_root);
+    if (control.onMouseUp) control.onMouseUp(&control, button, ShiftStateOf(e->state), p);
+    const bool click = e->button == 1 && AImpl.pressed && AImpl.clickFromPress && p.x >= 0 && p.y >= 0 &&
+                       p.x < control.width() && p.y < control.height();
+    if (e->button == 1) AImpl.pressed = false;
+    if (click && control.enabled()) control.doClick();
+  });
+  return AImpl.takesMouseEvent();
+}
+
+bool Motion(ControlImpl& AImpl, GdkEventMotion* e) {
+  Control& control = AImpl.control;
+  // The screen origin costs a round trip to the X server: only for a handler.
+  if (control.onMouseMove)
+    App::guarded([&] {
+      control.onMouseMove(&control, ShiftStateOf(e->state), AImpl.mouseEventPoint(e->x_root, e->y_root));
+    });
+  return AImpl.takesMouseEvent();
+}
+
+bool Crossing(ControlImpl& AImpl, bool AEnter) {
+  Control& control = AImpl.control;
+  AImpl.mouseOver = AEnter;
+  App::guarded([&] {
+    // A copy runs: the handler may give the control another one.
+    const NotifyHandler handler = AEnter ? control.onMouseEnter : control.onMouseLeave;
+    if (handler) handler(&control);
+    AnimationClock::instance().trigger(control, "IsMouseOver", AEnter);
+  });
+  return false;
+}
+
+bool Scroll(ControlImpl& AImpl, GdkEventScroll* e) {
+  Control& control = AImpl.control;
+  bool handled = false;
+  App::guarded([&] {
+    int delta = 0;
+    if (e->direction == GDK_SCROLL_UP) delta = 120;
+    if (e->direction == GDK_SCROLL_DOWN) delta = -120;
+    if (e->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-e->delta_y * 120));
+    if (control.onMouseWheel && delta != 0)
+      control.onMouseWheel(&control, ShiftStateOf(e->state), delta, handled);
+  });
+  return handled;
+}
+
+bool Key(ControlImpl& AImpl, GdkEventKey* e, bool ADown) {
+  Control& control = AImpl.control;
+  return DispatchKey(e, [&](uint16_t& key, char32_t& keyChar, ShiftState shift) {
+    ADown ? control.keyDown(key, keyChar, shift) : control.keyUp(key, keyChar, shift);
+  });
+}
+
+bool Focus(ControlImpl& AImpl, bool AIn) {
+  Control& control = AImpl.control;
+  App::guarded([&] {
+    const NotifyHandler handler = AIn ? control.onEnter : control.onExit;
+    if (handler) handler(&control);
+    AnimationClock::instance().trigger(control, "IsFocused", AIn);
+  });
+  return false;
+}
+
+// GTK emits "event" before the signal of each kind of event, and skips that
+// signal when a handler returns true: one connection serves every kind.
+gboolean OnEvent(GtkWidget*, GdkEvent* AEvent, gpointer AImpl) {
+  ControlImpl& impl = *static_cast<ControlImpl*>(AImpl);
+  switch (AEvent->type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+      return ButtonPress(impl, &AEvent->button);
+    case GDK_BUTTON_RELEASE:
+      return ButtonRelease(impl, &AEvent->button);
+    case GDK_MOTION_NOTIFY:
+      return Motion(impl, &AEvent->motion);
+    case GDK_ENTER_NOTIFY:
+      return Crossing(impl, true);
+    case GDK_LEAVE_NOTIFY:
+      return Crossing(impl, false);
+    case GDK_SCROLL:
+      return Scroll(impl, &AEvent->scroll);
+    case GDK_KEY_PRESS:
+      return Key(impl, &AEvent->key, true);
+    case GDK_KEY_RELEASE:
+      return Key(impl, &AEvent->key, false);
+    case GDK_FOCUS_CHANGE:
+      return Focus(impl, AEvent->focus_change.in != 0);
+    default:
+      return false;
+  }
+}
+
+}  // namespace control_detail
+
+namespace control_detail {
+
+// The accessible object of a widget is made when something first asks for
+// it (an assistive technology walking the tree, accessibleName()). A name
+// given before waits on the widget and is set the moment the object is
+// made: every widget class a control uses asks through this hook.
+GQuark PendingNameQuark() {
+  static const GQuark quark = g_quark_from_static_string("q3x-pending-accessible-name");
+  return quark;
+}
+
+GQuark AccessibleMadeQuark() {
+  static const GQuark quark = g_quark_from_static_string("q3x-accessible-made");
+  return quark;
+}
+
+using GetAccessibleFunc = AtkObject* (*)(GtkWidget*);
+
+std::vector<std::pair<GType, GetAccessibleFunc>>& OriginalGetAccessible() {
+  static auto* originals = new std::vector<std::pair<GType, GetAccessibleFunc>>();
+  return *originals;
+}
+
+AtkObject* GetAccessibleWithPendingName(GtkWidget* AWidget) {
+  GetAccessibleFunc original = nullptr;
+  // A subclass made after its parent class was hooked inherits the hook.
+  for (GType t = G_OBJECT_TYPE(AWidget); t && !original; t = g_type_parent(t))
+    for (const auto& [type, func] : OriginalGetAccessible())
+      if (type == t) original = func;
+  if (!original) return nullptr;
+  AtkObject* accessible = original(AWidget);
+  g_object_set_qdata(G_OBJECT(AWidget), AccessibleMadeQuark(), GINT_TO_POINTER(1));
+  if (auto* name = static_cast<gchar*>(g_object_steal_qdata(G_OBJECT(AWidget), PendingNameQuark()))) {
+    if (accessible) atk_object_set_name(accessible, name);
+    g_free(name);
+  }
+  return accessible;
+}
+
+void HookAccessible(GtkWidget* AWidget) {
+  GtkWidgetClass* cls = GTK_WIDGET_GET_CLASS(AWidget);
+  if (cls->get_accessible == GetAccessibleWithPendingName) return;
+  OriginalGetAccessible().emplace_back(G_OBJECT_CLASS_TYPE(cls), cls->get_accessible);
+  cls->get_accessible = GetAccessibleWithPendingName;
+}
+
+bool AccessibleMade(GtkWidget* AWidget) {
+  if (g_object_get_qdata(G_OBJECT(AWidget), AccessibleMadeQuark())) return true;
+  // One made before the widget became a control's.
+  const GQuark gtkOwn = g_quark_try_string("gtk-accessible-object");
+  return gtkOwn && g_object_get_qdata(G_OBJECT(AWidget), gtkOwn);
+}
+
+void SetAccessibleName(GtkWidget* AWidget, const std::string& AName) {
+  if (AccessibleMade(AWidget)) {
+    atk_object_set_name(gtk_widget_get_accessible(AWidget), AName.c_str());
+    return;
+  }
+  g_object_set_qdata_full(G_OBJECT(AWidget), PendingNameQuark(), g_strdup(AName.c_str()), g_free);
+}
+
+}  // namespace control_detail
+
 void ControlImpl::connectEvents() {
-  using control_detail::ButtonOf;
+  control_detail::HookAccessible(widget->gobj());
   widget->add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK |
                      Gdk::LEAVE_NOTIFY_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
                      Gdk::KEY_PRESS_MASK | Gdk::KEY_RELEASE_MASK | Gdk::FOCUS_CHANGE_MASK);
-  widget->signal_button_press_event().connect(
-      [this](GdkEventButton* e) {
-        App::guarded([&] {
-          MouseButton button;
-          if (!ButtonOf(e->button, button)) return;
-          if (e->type == GDK_2BUTTON_PRESS) {
-            if (control.onDblClick) control.onDblClick(&control);
-            return;
-          }
-          if (e->type != GDK_BUTTON_PRESS) return;
-          if (e->button == 1) pressed = true;
-          if (control.onMouseDown)
-            control.onMouseDown(&control, button, ShiftStateOf(e->state),
-                                mouseEventPoint(e->x_root, e->y_root));
-        });
-        return takesMouseEvent();
-      },
-      false);
-  widget->signal_button_release_event().connect(
-      [this](GdkEventButton* e) {
-        App::guarded([&] {
-          MouseButton button;
-          if (!ButtonOf(e->button, button)) return;
-          const PointF p = mouseEventPoint(e->x_root, e->y_root);
-          if (control.onMouseUp) control.onMouseUp(&control, button, ShiftStateOf(e->state), p);
-          const bool click = e->button == 1 && pressed && clickFromPress && p.x >= 0 && p.y >= 0 &&
-                             p.x < control.width() && p.y < control.height();
-          if (e->button == 1) pressed = false;
-          if (click && control.enabled()) control.doClick();
-        });
-        return takesMouseEvent();
-      },
-      false);
-  widget->signal_motion_notify_event().connect(
-      [this](GdkEventMotion* e) {
-        // The screen origin costs a round trip to the X server: only for a handler.
-        if (control.onMouseMove)
-          App::guarded([&] {
-            control.onMouseMove(&control, ShiftStateOf(e->state), mouseEventPoint(e->x_root, e->y_root));
-          });
-        return takesMouseEvent();
-      },
-      false);
-  widget->signal_enter_notify_event().connect(
-      [this](GdkEventCrossing*) {
-        mouseOver = true;
-        App::guarded([&] {
-          if (control.onMouseEnter) control.onMouseEnter(&control);
-          AnimationClock::instance().trigger(control, "IsMouseOver", true);
-        });
-        return false;
-      },
-      false);
-  widget->signal_leave_notify_event().connect(
-      [this](GdkEventCrossing*) {
-        mouseOver = false;
-        App::guarded([&] {
-          if (control.onMouseLeave) control.onMouseLeave(&control);
-          AnimationClock::instance().trigger(control, "IsMouseOver", false);
-        });
-        return false;
-      },
-      false);
-  widget->signal_scroll_event().connect(
-      [this](GdkEventScroll* e) {
-        bool handled = false;
-        App::guarded([&] {
-          int delta = 0;
-          if (e->direction == GDK_SCROLL_UP) delta = 120;
-          if (e->direction == GDK_SCROLL_DOWN) delta = -120;
-          if (e->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(std::lround(-e->delta_y * 120));
-          if (control.onMouseWheel && delta != 0)
-            control.onMouseWheel(&control, ShiftStateOf(e->state), delta, handled);
-        });
-        return handled;
-      },
-      false);
-  auto keyHandler = [this](GdkEventKey* e, bool ADown) {
-    return DispatchKey(e, [&](uint16_t& key, char32_t& keyChar, ShiftState shift) {
-      ADown ? control.keyDown(key, keyChar, shift) : control.keyUp(key, keyChar, shift);
-    });
-  };
-  widget->signal_key_press_event().connect([keyHandler](GdkEventKey* e) { return keyHandler(e, true); },
-                                           false);
-  widget->signal_key_release_event().connect([keyHandler](GdkEventKey* e) { return keyHandler(e, false); },
-                                             false);
-  widget->signal_focus_in_event().connect(
-      [this](GdkEventFocus*) {
-        App::guarded([&] {
-          if (control.onEnter) control.onEnter(&control);
-          AnimationClock::instance().trigger(control, "IsFocused", true);
-        });
-        return false;
-      },
-      false);
-  widget->signal_focus_out_event().connect(
-      [this](GdkEventFocus*) {
-        App::guarded([&] {
-          if (control.onExit) control.onExit(&control);
-          AnimationClock::instance().trigger(control, "IsFocused", false);
-        });
-        return false;
-      },
-      false);
+  // The implementation lives as long as the widget it owns.
+  g_signal_connect(widget->gobj(), "event", G_CALLBACK(control_detail::OnEvent), this);
 }
 
 // ---------------------------------------------------------------- Control
@@ -432,7 +513,7 @@ void Control::bringToFront() {
 void Control::setName(const std::string& AName) {
   Object::setName(AName);
   if (namesItselfAccessibly() && !FExplicitAccessibleName)
-    atk_object_set_name(gtk_widget_get_accessible(FImpl->widget->gobj()), AName.c_str());
+    control_detail::SetAccessibleName(FImpl->widget->gobj(), AName);
 }
 
 PointF Control::localToAbsolute(PointF APoint) const {
@@ -476,7 +557,7 @@ void Control::setCanFocus(bool ACanFocus) { FImpl->widget->set_can_focus(ACanFoc
 
 void Control::setAccessibleName(const std::string& AName) {
   FExplicitAccessibleName = true;
-  atk_object_set_name(gtk_widget_get_accessible(FImpl->widget->gobj()), AName.c_str());
+  control_detail::SetAccessibleName(FImpl->widget->gobj(), AName);
 }
 
 std::string Control::accessibleName() const {
@@ -488,7 +569,9 @@ void Control::repaint() { FImpl->widget->queue_draw(); }
 void* Control::gtkWidget() const { return FImpl->widget->gobj(); }
 
 void Control::doClick() {
-  if (onClick) onClick(this);
+  // A copy runs: the handler may give the control another one (a list
+  // refilled from a click on one of its rows).
+  if (const NotifyHandler handler = onClick) handler(this);
 }
 
 void Control::keyDown(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Packages/UI/Q3XUIAnimation.h"
@@ -437,22 +438,36 @@ TEST_F(UIScreenTest, MouseEventsStopAtTheControlHit) {
 // Bringing a control to the front changes the model's z-order and where
 // the mouse goes: the overlapped area and the raised control's own
 // children take the clicks.
+// On a 300×200 form: "back" (0, 0, 200, 200) with a child "dot" near its
+// top right, "front" over its right half; each records its clicks.
+struct TOverlap {
+  Control* back;
+  Rectangle *dot, *front;
+  std::vector<std::string> clicks;
+};
+
+template <class TBack>
+void BuildOverlap(Form& AForm, TOverlap& AScene) {
+  AForm.setBounds(100, 100, 300, 200);
+  AScene.back = new TBack(&AForm);
+  AScene.back->setParent(&AForm);
+  AScene.back->setBounds({0, 0, 200, 200});
+  AScene.dot = new Rectangle(&AForm);
+  AScene.dot->setParent(AScene.back);
+  AScene.dot->setBounds({140, 10, 20, 20});
+  AScene.front = new Rectangle(&AForm);
+  AScene.front->setParent(&AForm);
+  AScene.front->setBounds({100, 0, 200, 200});
+  for (auto [control, name] :
+       {std::pair<Control*, std::string>{AScene.back, "back"}, {AScene.dot, "dot"}, {AScene.front, "front"}})
+    control->onClick = [&AScene, name](Control*) { AScene.clicks.push_back(name); };
+}
+
 TEST_F(UIScreenTest, BringToFrontRaisesModelAndInput) {
   Form form;
-  form.setBounds(100, 100, 300, 200);
-  auto* back = new Rectangle(&form);
-  back->setParent(&form);
-  back->setBounds({0, 0, 200, 200});
-  auto* dot = new Rectangle(&form);
-  dot->setParent(back);
-  dot->setBounds({140, 10, 20, 20});
-  auto* front = new Rectangle(&form);
-  front->setParent(&form);
-  front->setBounds({100, 0, 200, 200});
-  std::vector<std::string> clicks;
-  for (auto [control, name] :
-       {std::pair<Control*, std::string>{back, "back"}, {dot, "dot"}, {front, "front"}})
-    control->onClick = [&clicks, name](Control*) { clicks.push_back(name); };
+  TOverlap scene;
+  BuildOverlap<Rectangle>(form, scene);
+  auto [back, dot, front, clicks] = std::tie(scene.back, scene.dot, scene.front, scene.clicks);
   ASSERT_TRUE(drv::ShowAndFocus(form));
   const PointF overlap{150, 150};
   drv::ClickAt(drv::ScreenPoint(*back, &overlap));
@@ -462,6 +477,29 @@ TEST_F(UIScreenTest, BringToFrontRaisesModelAndInput) {
   drv::Click(*dot);
   ASSERT_TRUE(drv::PumpUntil([&] { return clicks.size() >= 3; }));
   EXPECT_EQ(clicks, (std::vector<std::string>{"front", "back", "dot"}));
+}
+
+// A container that starts taking the mouse once shown (its input window made
+// only then) stays below its own children and below the controls drawn
+// after it, and takes the clicks on the rest of its area.
+TEST_F(UIScreenTest, HitTestingSwitchedOnWhileShownKeepsTheStackingOrder) {
+  Form form;
+  TOverlap s;
+  BuildOverlap<Layout>(form, s);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  s.back->setHitTest(true);
+  const PointF own{50, 150}, overlap{150, 150};
+  drv::ClickAt(drv::ScreenPoint(*s.back, &own));
+  drv::ClickAt(drv::ScreenPoint(*s.back, &overlap));
+  s.back->bringToFront();
+  drv::Click(*s.dot);
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.clicks.size() >= 3; }));
+  EXPECT_EQ(s.clicks, (std::vector<std::string>{"back", "front", "dot"}));
+  s.back->setHitTest(false);
+  drv::ClickAt(drv::ScreenPoint(*s.back, &own));
+  drv::Click(*s.front);
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.clicks.size() >= 4; }));
+  EXPECT_EQ(s.clicks.back(), "front");
 }
 
 // What a form asks of the window system: an alpha visual for transparency,

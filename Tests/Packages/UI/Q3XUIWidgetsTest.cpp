@@ -121,6 +121,46 @@ TEST_F(UIWidgetsTest, EditIsNamedForAssistiveTechnologyByItsControlName) {
                "loginEdit");
 }
 
+// A control's name waits on its widget until the accessible object is made,
+// the first time anything asks for it (assistive technology walking the
+// tree, before any event), and then goes straight to the object; an
+// accessible name of its own wins over the control's name.
+TEST_F(UIWidgetsTest, NamesReachTheAccessibleObjectWheneverItIsMade) {
+  const auto spoken = [](Control* AControl) {
+    const char* n =
+        atk_object_get_name(gtk_widget_get_accessible(static_cast<GtkWidget*>(AControl->gtkWidget())));
+    return std::string(n ? n : "");
+  };
+  auto* layout = Add<Layout>({0, 0, 100, 100});
+  auto* panel = Add<Panel>({100, 0, 100, 100});
+  auto* label = Add<Label>({0, 100, 100, 20});
+  auto* item = new ListBoxItem(FForm.get());
+  item->setParent(FForm.get());
+  item->setBounds({0, 150, 400, 80});
+  item->setStyleLookup("meeting_listboxitemstyle");
+  layout->setName("layoutName");
+  panel->setName("panelName");
+  label->setName("labelName");
+  label->setText("shown text");
+  auto* edit = Add<Edit>({200, 100, 100, 24});
+  edit->setAccessibleName("spoken edit");
+  edit->setName("editName");
+  EXPECT_EQ(spoken(layout), "layoutName");
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  EXPECT_EQ(spoken(panel), "panelName");
+  EXPECT_EQ(label->accessibleName(), "labelName");
+  EXPECT_EQ(spoken(edit), "spoken edit");
+  ASSERT_NE(item->findStyleResource<Label>("MeetingName"), nullptr);
+  EXPECT_EQ(spoken(item->findStyleResource<Label>("MeetingName")), "MeetingName");
+  layout->setName("renamed");
+  EXPECT_EQ(spoken(layout), "renamed");
+  panel->setAccessibleName("spoken panel");
+  panel->setName("panelRenamed");
+  EXPECT_EQ(spoken(panel), "spoken panel");
+  label->setAccessibleName("spoken label");
+  EXPECT_EQ(spoken(label), "spoken label");
+}
+
 TEST_F(UIWidgetsTest, TogglesAndRadioGroups) {
   auto* check = Add<CheckBox>({10, 10, 100, 20});
   int checkChanges = 0;

@@ -32,6 +32,62 @@ void RaiseWindowsOf(GtkWidget* AWidget) {
   }
   for (auto it = own.rbegin(); it != own.rend(); ++it) gdk_window_raise(*it);
 }
+
+// The position of AChild among the children of AContainer, in the order
+// they are drawn (the last on top); -1 when it is none of them.
+int DrawOrderOf(GtkWidget* AContainer, GtkWidget* AChild) {
+  if (!GTK_IS_CONTAINER(AContainer)) return -1;
+  struct Search {
+    GtkWidget* child;
+    int index = 0, found = -1;
+  } search{AChild};
+  gtk_container_forall(
+      GTK_CONTAINER(AContainer),
+      [](GtkWidget* AWidget, gpointer AData) {
+        auto* s = static_cast<Search*>(AData);
+        if (AWidget == s->child) s->found = s->index;
+        ++s->index;
+      },
+      &search);
+  return search.found;
+}
+
+// Whether AOther is drawn after APanel (inside it, or after it in the
+// tree), so that its windows belong above APanel's.
+bool DrawnAfter(GtkWidget* AOther, GtkWidget* APanel) {
+  if (AOther == APanel || gtk_widget_is_ancestor(APanel, AOther)) return false;
+  if (gtk_widget_is_ancestor(AOther, APanel)) return true;
+  // Below the closest common ancestor: the order of the two branches.
+  for (GtkWidget* branch = APanel; GtkWidget* parent = gtk_widget_get_parent(branch); branch = parent) {
+    if (!gtk_widget_is_ancestor(AOther, parent)) continue;
+    GtkWidget* otherBranch = AOther;
+    while (gtk_widget_get_parent(otherBranch) != parent) otherBranch = gtk_widget_get_parent(otherBranch);
+    return DrawOrderOf(parent, otherBranch) > DrawOrderOf(parent, branch);
+  }
+  return false;
+}
+
+// A window made for APanel after its siblings' windows goes on top of all
+// of them: it goes down to just above the topmost window of a widget drawn
+// before the panel, below those of its children and of the widgets drawn
+// after it. The windows above it are few when the panel is new.
+void StackAmongSiblings(GdkWindow* AWindow, GtkWidget* APanel) {
+  GdkWindow* parent = gdk_window_get_parent(AWindow);
+  if (!parent) return;
+  // GDK lists the children from the top down.
+  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
+    auto* w = static_cast<GdkWindow*>(l->data);
+    if (w == AWindow) continue;
+    gpointer data = nullptr;
+    gdk_window_get_user_data(w, &data);
+    if (!data || !GTK_IS_WIDGET(data)) continue;
+    if (!DrawnAfter(static_cast<GtkWidget*>(data), APanel)) {
+      gdk_window_restack(AWindow, w, TRUE);
+      return;
+    }
+  }
+  gdk_window_lower(AWindow);
+}
 }  // namespace align_panel_detail
 
 AlignPanel::AlignPanel(Control& AControl) : Glib::ObjectBase("q3xAlignPanel"), FControl(AControl) {
@@ -76,6 +132,10 @@ void AlignPanel::raiseControl(Control& AChild) {
 
 void AlignPanel::setTakesMouse(bool ATakes) {
   FTakesMouse = ATakes;
+  if (ATakes && !FInput && get_realized()) {
+    createInput();
+    align_panel_detail::StackAmongSiblings(FInput, GTK_WIDGET(gobj()));
+  }
   if (!FInput) return;
   if (ATakes && get_mapped())
     gdk_window_show_unraised(FInput);
@@ -204,8 +264,15 @@ bool AlignPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& ACairo) {
 
 void AlignPanel::on_realize() {
   set_realized(true);
+  set_window(get_parent_window());
+  // Realised before its children: a window made now lies below theirs.
+  if (FTakesMouse) createInput();
+}
+
+// The input window of a panel that takes the mouse; panels that do not
+// (layouts, drawn leaves) have none until they do.
+void AlignPanel::createInput() {
   Glib::RefPtr<Gdk::Window> parent = get_parent_window();
-  set_window(parent);
   const Gtk::Allocation a = get_allocation();
   GdkWindowAttr attributes{};
   attributes.x = a.get_x();

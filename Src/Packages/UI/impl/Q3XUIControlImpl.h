@@ -48,13 +48,14 @@ class AlignPanel : public Gtk::Container {
   void on_unmap() override;
 
  private:
+  void createInput();
   struct Child {
     Control* control;
     bool overAllocated;  // clipped to its float rectangle when drawn
   };
   Control& FControl;
   std::vector<Child> FChildren;
-  GdkWindow* FInput = nullptr;  // input only, below the children's windows
+  GdkWindow* FInput = nullptr;  // input only, below the children's windows; made once it takes the mouse
   bool FTakesMouse = false, FDrawsStyle = false, FFormRoot = false;
   int FShadowExtent = 0;
 };
