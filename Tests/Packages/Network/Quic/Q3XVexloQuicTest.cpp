@@ -492,22 +492,44 @@ TEST_F(QuicLibrary, ServerOpenedChannelAndTheReservedIdReachThePeer) {
   }
 }
 
-TEST_F(QuicLibrary, PeerAnnouncingAHugeMessageClosesTheConnection) {
-  TQuicServer server;
-  TQuicClient client;
-  ASSERT_TRUE(StartPair(server, client));
-  int64_t connection = server.FirstConnection();
-  int64_t channel = vqs_open_channel(server.Handle, connection, true, 0);
-  const uint8_t announce[] = {0x7f, 0xff, 0xff, 0xff, 1, 2, 3, 4};  // 2^31 - 1 bytes to come
-  ASSERT_EQ(vqs_send_raw(server.Handle, connection, channel, announce, sizeof announce), 0);
-  ASSERT_TRUE(client.WaitFor([&] { return client.Disconnected; }));
-  ASSERT_TRUE(server.WaitFor([&] { return server.Closed.count(connection) != 0; }));
-  {
-    std::lock_guard guard(server.Lock);
-    EXPECT_EQ(server.Closed[connection], "message too long");
+TEST_F(QuicLibrary, PeerAnnouncingTooMuchClosesTheConnection) {
+  struct TCase {
+    const char* Reason;
+    int Channels;              // server-opened channels, each sending Raw
+    std::vector<uint8_t> Raw;  // a length and part of its message
+    uint64_t Bound;            // the client's message bound
+  } cases[] = {
+      // 2^31 - 1 bytes announced: refused before anything is allocated.
+      {"message too long", 1, {0x7f, 0xff, 0xff, 0xff, 1, 2, 3, 4}, 64ull << 20},
+      // Three halves of messages within the bound, together past twice it.
+      {"too much data held", 3,
+       [] {
+         std::vector<uint8_t> raw = {0, 0, 0x03, 0xe8};  // 1000 bytes announced
+         raw.resize(4 + 700, 0x11);
+         return raw;
+       }(),
+       1000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Reason);
+    TQuicServer server;
+    TQuicClient client;
+    client.Settings.max_message_size = c.Bound;
+    ASSERT_TRUE(StartPair(server, client));
+    int64_t connection = server.FirstConnection();
+    for (int i = 0; i < c.Channels; ++i) {
+      int64_t channel = vqs_open_channel(server.Handle, connection, true, 0);
+      ASSERT_EQ(vqs_send_raw(server.Handle, connection, channel, c.Raw.data(), c.Raw.size()), 0);
+    }
+    ASSERT_TRUE(client.WaitFor([&] { return client.Disconnected; }));
+    ASSERT_TRUE(server.WaitFor([&] { return server.Closed.count(connection) != 0; }));
+    {
+      std::lock_guard guard(server.Lock);
+      EXPECT_EQ(server.Closed[connection], c.Reason);
+    }
+    std::lock_guard guard(client.Lock);
+    EXPECT_TRUE(client.Messages.empty());
   }
-  std::lock_guard guard(client.Lock);
-  EXPECT_TRUE(client.Messages.empty());
 }
 
 TEST_F(QuicLibrary, ClosedChannelIsSeenAsFinAndItsKeyOpensANewOne) {

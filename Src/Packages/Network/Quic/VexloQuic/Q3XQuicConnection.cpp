@@ -499,9 +499,13 @@ int TQuicConnection::OnStreamData(uint32_t AFlags, int64_t AStream, const uint8_
     if (!FProtocolError.empty()) return;
     FEvents.MessageReceived(receiver.Channel, ASeqnum, AMessage, ALength);
   };
+  size_t heldBefore = receiver.Reader.Held();
   TStreamReader::TResult result = receiver.Reader.Feed(AData, ASize, onHeader, onMessage);
   if (result == TStreamReader::TResult::BadHeader) FProtocolError = "bad stream header";
   if (result == TStreamReader::TResult::TooLong) FProtocolError = "message too long";
+  // Partial messages of all streams together stay within twice the bound.
+  FHeld = FHeld - heldBefore + receiver.Reader.Held();
+  if (FProtocolError.empty() && FHeld > 2 * FConfig.MaxMessage) FProtocolError = "too much data held";
   if (!FProtocolError.empty()) return NGTCP2_ERR_CALLBACK_FAILURE;
   // The bytes are consumed (delivered, or held by the reader within the
   // message bound): the peer may send as many again.
@@ -549,7 +553,11 @@ int TQuicConnection::OnAcked(int64_t AStream, uint64_t AOffset, uint64_t ASize) 
 }
 
 int TQuicConnection::OnStreamClose(int64_t AStream) {
-  FReceivers.erase(AStream);
+  auto receiver = FReceivers.find(AStream);
+  if (receiver != FReceivers.end()) {
+    FHeld -= receiver->second->Reader.Held();
+    FReceivers.erase(receiver);
+  }
   auto it = FByStream.find(AStream);
   if (it != FByStream.end()) {
     TChannel* channel = it->second;

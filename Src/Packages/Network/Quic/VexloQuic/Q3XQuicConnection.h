@@ -185,6 +185,7 @@ class TQuicConnection {
   std::unordered_map<int64_t, TChannel*> FRemoteChannels;  // open, by id, opened by the peer
   std::unordered_map<int64_t, TChannel*> FByStream;
   std::unordered_map<int64_t, std::unique_ptr<TReceiver>> FReceivers;
+  uint64_t FHeld = 0;               // bytes of partial messages over all streams
   std::deque<TChannel*> FReady[2];  // normal, high
   std::deque<TChannel*> FPendingOpen;
   uint64_t FPass = 0;

@@ -117,6 +117,8 @@ class TStreamReader {
     return (FHeaderGot == 0 || FHeaderGot == CStreamHeaderSize) && !FInBody && FLengthGot == 0;
   }
   int64_t MessagesRead() const { return FSeqnum; }
+  // Bytes of a message held until it is whole.
+  size_t Held() const { return FInBody ? FBody.size() : 0; }
 
  private:
   static constexpr size_t CInitialReserve = 256 * 1024;
