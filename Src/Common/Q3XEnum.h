@@ -44,13 +44,6 @@ struct TQ3XInMeetingRights {
   friend constexpr bool operator==(TQ3XInMeetingRights, TQ3XInMeetingRights) = default;
 };
 
-// Where a communication receiver is called.
-enum class TQ3XCommReceiverType : uint8_t { rtInThread = 0, rtInMainThread = 1, rtDirect = 2 };
-using enum TQ3XCommReceiverType;
-
-enum class TQ3XMsgPriority : uint8_t { mpNormal = 0, mpHigh = 1 };
-using enum TQ3XMsgPriority;
-
 // What is shared, and how it is encoded.
 enum class TQ3XSharingType : uint8_t { stDesktop = 0, stApplication = 1, stVideoBus = 2, stCaptureCard = 3 };
 using enum TQ3XSharingType;

@@ -11,6 +11,7 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
+#include "Packages/Network/Core/Client/Q3XNetworkClient.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
@@ -70,6 +71,9 @@ void FoundationInitialize(int argc, char** argv) {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XMainFormManager>("Q3XMainFormManager"));
   RegisterVideoBusInterfaces();
+  // The network client contract (the transports register their creators in
+  // its registry from their own start-up functions).
+  InitializeNetworkClientUnit();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.
