@@ -21,6 +21,7 @@
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XWeakRef.h"
+#include "Security/impl/Q3XDigestVerifyImpl.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XGenericSceneFactory.h"
 #include "UI/Q3XPassiveRemoteRoom.h"
@@ -125,17 +126,6 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
 // scenes share, ahead of their own work. Each has its constructor and no
 // behaviour; none keeps the objects it is built with unless said below, so
 // that no reference cycle runs through the scene registry or the context.
-
-// The signature verifier of downloaded themes.
-struct IQ3XDigestVerify : virtual IInterface {
-  Q3X_INTERFACE(IQ3XDigestVerify, IInterface, "{9866BA3B-299A-4FAD-B94F-2AC849083F8A}")
-};
-
-class TQ3XDigestVerify : public TInterfacedObject, public IQ3XDigestVerify {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDigestVerify)
-  TQ3XDigestVerify() = default;
-};
 
 // The theme changer ("ThemeChanger"): it never loads a theme, so a load
 // answers its callback at once with tcsUnknownFailed and no listener is

@@ -230,6 +230,8 @@ struct TConnection {
   bool UrlCredentials = false;
   // The size a body read may reach.
   uint64_t BodyLimit = 1024ull * 1024 * 1024;
+  // When the request in progress began to be written.
+  std::chrono::steady_clock::time_point SendStart;
 
   TConnection() : Tcp(std::in_place, Ioc) {}
 
@@ -418,6 +420,31 @@ struct TConnection {
       if (ec) Fail(ec, false);
     }
     Body = std::move(Parser->get().body());
+  }
+
+  // Reads the body into ASink piece by piece, under the time-out per piece;
+  // AOnPiece gets the bytes so far.
+  void ReadBodyInto(int ATimeoutMs, IQ3XHttpBodySink& ASink, const std::function<void(int64_t)>& AOnPiece) {
+    Body.clear();
+    http::response_parser<http::buffer_body> p(std::move(*Parser));
+    Parser.reset();
+    p.body_limit(BodyLimit);
+    std::vector<char> piece(64 * 1024);
+    int64_t total = 0;
+    while (!p.is_done()) {
+      p.get().body().data = piece.data();
+      p.get().body().size = piece.size();
+      auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+        WithStream([&](auto& s) { http::async_read_some(s, Buffer, p, AHandler); });
+      });
+      if (ec == http::error::need_buffer) ec = {};
+      if (ec) Fail(ec, false);
+      const size_t n = piece.size() - p.get().body().size;
+      if (n == 0) continue;
+      ASink.Write(piece.data(), n);
+      total += static_cast<int64_t>(n);
+      if (AOnPiece) AOnPiece(total);
+    }
   }
 
   // The cookies of an answer, kept as RFC 6265 5.3 says: a later Max-Age
@@ -892,6 +919,7 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   head.append(body);
   const Ptr<TQ3XNukeString> joined = NukeStringOnRelease(head);
   d.Reused = reuse;
+  d.SendStart = std::chrono::steady_clock::now();
   d.WriteRaw(joined->Text(), WriteTimeoutMs());
   if (source) {
     // Exactly the announced length, or the request fails unfinished.
@@ -943,14 +971,35 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   TImpl& d = *FImpl;
   const int code = FResponse.ResponseCode;
   const bool noBody = d.Method == "HEAD" || code == 204 || code == 304;
-  if (noBody) {
+  const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
+  const bool compressed =
+      DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate");
+  // A successful answer's body goes to the sink, with the work events.
+  const bool toSink = FBodySink && code >= 200 && code < 300 && !noBody;
+  if (toSink) {
+    const auto& length = d.Parser->content_length();
+    const int64_t announced = length ? static_cast<int64_t>(*length) : 0;
+    if (FWorkEvents.OnWorkBegin) FWorkEvents.OnWorkBegin(announced);
+    if (compressed) {
+      // Inflated whole, within the size limit, then handed over.
+      d.ReadBody(ReadTimeout);
+      d.Body = InflateHttpBody(d.Body, MaxDecodedSize);
+      FBodySink->Write(d.Body.data(), d.Body.size());
+      if (FWorkEvents.OnWork) FWorkEvents.OnWork(static_cast<int64_t>(d.Body.size()));
+      d.Body.clear();
+    } else {
+      d.ReadBodyInto(ReadTimeout, *FBodySink, FWorkEvents.OnWork);
+    }
+    if (FWorkEvents.OnWorkEnd) FWorkEvents.OnWorkEnd();
+  } else if (noBody) {
     d.Body.clear();
   } else {
     d.ReadBody(ReadTimeout);
-    const std::string encoding = AsciiLowerCopy(FResponse.RawHeaders.Value("Content-Encoding"));
-    if (DecodeContent && (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate"))
-      d.Body = InflateHttpBody(d.Body, MaxDecodedSize);
+    if (compressed) d.Body = InflateHttpBody(d.Body, MaxDecodedSize);
   }
+  FCalculatedTime =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - d.SendStart)
+          .count();
   // Closed when either side said so.
   if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
 
@@ -967,7 +1016,7 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
     return wnGoToURL;
   }
   if (code >= 400 && !(HTTPOptions & hoNoProtocolErrorException)) RaiseProtocolError();
-  if (AResponseContent) *AResponseContent += d.Body;
+  if (AResponseContent && !toSink) *AResponseContent += d.Body;
   return wnJustExit;
 }
 
@@ -1041,6 +1090,7 @@ void TQ3XHttpClient::DoRequest(const std::string& AMethod, const std::string& AU
   RedirectCount = 0;
   AuthRetries = 0;
   AuthProxyRetries = 0;
+  FCalculatedTime = 0;
   // A kept server scheme object starts its rounds over, with the current
   // credentials.
   if (TIdAuthentication* auth = FRequest.Authentication.get()) {

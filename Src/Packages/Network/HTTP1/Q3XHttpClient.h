@@ -140,6 +140,24 @@ class IQ3XHttpBodySource {
   virtual size_t Read(char* AData, size_t ASize) = 0;
 };
 
+// Where the body of a successful (2xx) answer goes, piece by piece as it
+// arrives, in place of the response content, so that a download is never
+// held whole.
+class IQ3XHttpBodySink {
+ public:
+  virtual ~IQ3XHttpBodySink() = default;
+  virtual void Write(const char* AData, size_t ASize) = 0;
+};
+
+// The progress of reading a body that goes to a sink: the announced length
+// (0 when the answer announces none), the bytes so far after each piece,
+// the end.
+struct TQ3XHttpWorkEvents {
+  std::function<void(int64_t AWorkCountMax)> OnWorkBegin;
+  std::function<void(int64_t AWorkCount)> OnWork;
+  std::function<void()> OnWorkEnd;
+};
+
 struct TQ3XHttpRequest {
   std::string Method = "GET";
   std::string URL;
@@ -262,6 +280,13 @@ class TQ3XHttpClient : public TObject {
   TIdConnectionKind ConnectionKind() const { return FConnectionKind; }
   // The cookies kept, as "name=value" per cookie, for tests and diagnostics.
   std::vector<std::string> CookieTexts() const;
+  // Not owned; nil: bodies go to the response content.
+  void SetBodySink(IQ3XHttpBodySink* ASink) { FBodySink = ASink; }
+  TQ3XHttpWorkEvents& WorkEvents() { return FWorkEvents; }
+  // The duration in ms of the last request: from its first byte written on
+  // the established connection to the end of its answer (connection set-up
+  // not included); 0 while a request runs and before any.
+  int64_t GetCalculatedTime() const { return FCalculatedTime; }
 
  protected:
   // Hooks.
@@ -329,6 +354,9 @@ class TQ3XHttpClient : public TObject {
   TQ3XProxyConnectionInfo FProxyParams;
   IQ3XHttpTlsLayer* FTlsLayer = nullptr;
   TIdConnectionKind FConnectionKind = ctNormal;
+  IQ3XHttpBodySink* FBodySink = nullptr;
+  TQ3XHttpWorkEvents FWorkEvents;
+  int64_t FCalculatedTime = 0;
 
   TIdHTTPWhatsNext HandleAuthentication(bool AProxy, const std::string* ABody);
   void CheckRequestHead() const;
