@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -37,6 +38,8 @@ TQ3XConnectFMXSwitchView::TQ3XConnectFMXSwitchView() {
   };
   UpdateTranslations();
 }
+
+TQ3XConnectFMXSwitchView::~TQ3XConnectFMXSwitchView() { DetachHandlers(*this); }
 
 void TQ3XConnectFMXSwitchView::SetController(const Ptr<IQ3XConnectSwitchController>& AController) {
   Q3X_ASSERT(AController, "csc");

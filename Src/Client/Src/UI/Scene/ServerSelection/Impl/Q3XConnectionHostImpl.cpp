@@ -55,6 +55,20 @@ bool SameTextNoCase(const std::string& A, const std::string& B) {
 
 }  // namespace
 
+void DetachHandlers(ui::Object& AObject) {
+  if (auto* c = dynamic_cast<ui::Control*>(&AObject)) {
+    c->onClick = nullptr;
+    c->onResize = nullptr;
+    c->onKeyDown = nullptr;
+    c->onKeyUp = nullptr;
+    c->onExit = nullptr;
+    c->onEnter = nullptr;
+  }
+  if (auto* e = dynamic_cast<ui::Edit*>(&AObject)) e->onChange = nullptr;
+  if (auto* b = dynamic_cast<ui::CheckBox*>(&AObject)) b->onChange = nullptr;
+  for (ui::Object* child : ui::TreeChildren(AObject)) DetachHandlers(*child);
+}
+
 bool LoadImageFile(ui::Image& AImage, const std::string& AFile) {
   std::ifstream in(AFile, std::ios::binary);
   if (!in) return false;

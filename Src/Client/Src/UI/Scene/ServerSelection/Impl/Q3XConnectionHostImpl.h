@@ -20,6 +20,10 @@
 
 namespace q3x {
 
+// Drops the event handlers of AObject and every control below it: a view
+// being destroyed must not hear its controls' last signals.
+void DetachHandlers(ui::Object& AObject);
+
 struct IQ3XConnectionHostController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XConnectionHostController, IQ3XSceneController, "{3F6B0E21-6C0E-4B8B-9B50-1C4A3E2D7A10}")
   virtual void OpenSettings() = 0;
@@ -46,6 +50,7 @@ class TQ3XConnectionHostFmxSceneView final : public TFinalizableInterfacedFrame,
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XConnectionHostView, IQ3XFmxSceneView,
                  IQ3XThemeChangerListener)
   TQ3XConnectionHostFmxSceneView();
+  ~TQ3XConnectionHostFmxSceneView() override { DetachHandlers(*this); }
   void SetController(const Ptr<IQ3XConnectionHostController>& AController);
   ui::Rectangle* GetFmxScene() override { return FMXScene; }
   Ptr<IQ3XFmxStageView> GetFMXSubStageView() override { return FFMXSubStageView; }

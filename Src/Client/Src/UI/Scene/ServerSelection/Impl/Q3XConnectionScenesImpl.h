@@ -34,6 +34,7 @@ namespace q3x {
 class TQ3XColumnSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
+  ~TQ3XColumnSceneView() override;
   ui::Rectangle* GetFmxScene() override { return FMXScene; }
 
  protected:
@@ -81,6 +82,8 @@ class TQ3XConnectFMXSwitchView final : public TQ3XColumnSceneView, public IQ3XCo
  public:
   Q3X_IMPLEMENTS(TQ3XColumnSceneView, IQ3XConnectSwitchView)
   TQ3XConnectFMXSwitchView();
+  // Its handlers go before its members do.
+  ~TQ3XConnectFMXSwitchView() override;
   void SetController(const Ptr<IQ3XConnectSwitchController>& AController);
   void SetServerInfo(const std::string& AServerName) override;
   void SetPinCodeEnabled(bool AValue) override;
@@ -161,6 +164,8 @@ struct IQ3XAuthSelectionSceneController : virtual IQ3XSceneController {
 class TQ3XAuthSelectionFmxSceneView final : public TQ3XColumnSceneView {
  public:
   TQ3XAuthSelectionFmxSceneView();
+  // Its handlers go before its members do.
+  ~TQ3XAuthSelectionFmxSceneView() override;
   void SetController(const Ptr<IQ3XAuthSelectionSceneController>& AController);
   void SetLogin(const std::string& ALogin);
   void SetErrorMessage(const std::string& AErrorMessage) { SetErrorText(AErrorMessage); }
@@ -233,6 +238,8 @@ inline constexpr const char* kPasswordMask = "**********";
 class TQ3XAuthenticateFmxSceneView final : public TQ3XColumnSceneView {
  public:
   TQ3XAuthenticateFmxSceneView();
+  // Its handlers go before its members do.
+  ~TQ3XAuthenticateFmxSceneView() override;
   void SetController(const Ptr<IQ3XAuthenticateSceneController>& AController);
   bool GetRememberMe() const { return FRememberCkBox->isChecked(); }
   void SetLogin(const std::string& ALogin);

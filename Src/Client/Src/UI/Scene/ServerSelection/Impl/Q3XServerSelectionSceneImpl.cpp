@@ -1,5 +1,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XServerSelectionSceneImpl.h"
 
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
+
 #include <algorithm>
 #include <random>
 
@@ -183,6 +185,8 @@ TQ3XServerSelectionFmxSceneView::TQ3XServerSelectionFmxSceneView() {
   };
   FBackground->onResize = [this](ui::Control*) { Layout(); };
 }
+
+TQ3XServerSelectionFmxSceneView::~TQ3XServerSelectionFmxSceneView() { DetachHandlers(*this); }
 
 void TQ3XServerSelectionFmxSceneView::SetController(
     const Ptr<IQ3XServerSelectionSceneController>& AController) {

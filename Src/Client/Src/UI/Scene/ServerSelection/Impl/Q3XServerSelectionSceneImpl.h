@@ -65,6 +65,7 @@ class TQ3XServerSelectionFmxSceneView final : public TFinalizableInterfacedFrame
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XServerSelectionView, IQ3XFmxSceneView,
                  IQ3XThemeChangerListener)
   TQ3XServerSelectionFmxSceneView();
+  ~TQ3XServerSelectionFmxSceneView() override;
   void SetController(const Ptr<IQ3XServerSelectionSceneController>& AController);
   ui::Rectangle* GetFmxScene() override { return FMXScene; }
   void SetUsePublicServer(bool AUsePublicServer) override;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
@@ -53,6 +54,10 @@ TQ3XRSServer* ServerEntry(const Ptr<IQ3XClientConfig>& AConfig, const std::strin
 }  // namespace
 
 // --- the column view -------------------------------------------------------------------
+
+TQ3XColumnSceneView::~TQ3XColumnSceneView() { DetachHandlers(*this); }
+TQ3XAuthSelectionFmxSceneView::~TQ3XAuthSelectionFmxSceneView() { DetachHandlers(*this); }
+TQ3XAuthenticateFmxSceneView::~TQ3XAuthenticateFmxSceneView() { DetachHandlers(*this); }
 
 void TQ3XColumnSceneView::BuildColumn(ui::Object* AOwner, const std::string& ATitle, float AWidth) {
   FColumnWidth = AWidth;
