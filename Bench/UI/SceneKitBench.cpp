@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -106,6 +107,17 @@ Ptr<IQ3XInterfaceList> BenchUsers(int ACount) {
   return l;
 }
 
+// Milliseconds per UpdateList of the last run of the plain rows: the factory
+// rows, run after them in the same process, report their ratio to it.
+double& PlainRowsMs() {
+  static double ms = 0;
+  return ms;
+}
+
+double MsSince(std::chrono::steady_clock::time_point AStart) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
+}
+
 // UpdateList of 200 rows, laid out (the main loop runs until drawn).
 void BM_UpdateList200Rows(benchmark::State& AState) {
   auto* list = new ui::ListBox(&BenchForm());
@@ -116,10 +128,15 @@ void BM_UpdateList200Rows(benchmark::State& AState) {
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
       IQ3XFmxSceneItemFactoryPtr(factory), MakeAs<IQ3XSceneModelInfosFilter, TPassAllFilter>());
   auto users = BenchUsers(200);
+  // Each timed UpdateList also frees the rows of the previous one.
+  helper->UpdateList(list, users, nullptr, "", nullptr);
+  drv::Pump(0);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     helper->UpdateList(list, users, nullptr, "", nullptr);
     drv::Pump(0);
   }
+  PlainRowsMs() = MsSince(start) / static_cast<double>(AState.iterations());
   FinalizeAndNil(helper);
   delete list;
   factory->Finalize();
@@ -142,7 +159,9 @@ Ptr<IQ3XInterfaceList> BenchMeetings(int ACount) {
 }
 
 // UpdateList of 200 rows of the client's own item factories in its style
-// book (0: meetings, 1: contacts with shortcuts), laid out.
+// book (range 0 — 0: meetings, 1: contacts with shortcuts), laid out; range
+// 1 — 0: a refresh, the rows refilled in place; 1: the rows made anew, the
+// list emptied before each UpdateList as at a list's first fill.
 void BM_UpdateList200FactoryRows(benchmark::State& AState) {
   static const bool styled = [] {
     ui::StyleBook book;
@@ -164,16 +183,35 @@ void BM_UpdateList200FactoryRows(benchmark::State& AState) {
       MakeAs<IQ3XSceneModelInfosFilter, TPassAllFilter>());
   auto rows = contacts ? BenchUsers(200) : BenchMeetings(200);
   auto listener = Method2ItemClickListener([](const IInterfacePtr&, int32_t) {});
+  const bool anew = AState.range(1) == 1;
+  const auto none = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  // A refresh finds the rows of the previous one.
+  helper->UpdateList(list, rows, nullptr, "", listener);
+  drv::Pump(0);
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
+    if (anew) helper->UpdateList(list, none, nullptr, "", listener);
     helper->UpdateList(list, rows, nullptr, "", listener);
     drv::Pump(0);
   }
-  AState.SetLabel(contacts ? "contacts" : "meetings");
+  if (PlainRowsMs() > 0)
+    AState.counters["x_plain_rows"] =
+        MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
+  // Every UpdateList made its rows anew before rows were refilled, at 7.2x
+  // (meetings) and 5.7x (contacts) the plain rows.
+  AState.SetLabel(std::string(contacts ? "contacts" : "meetings") + (anew ? ", made anew" : ", refilled") +
+                  (contacts ? "; 5.7x plain rows before" : "; 7.2x plain rows before"));
   FinalizeAndNil(helper);
   delete list;
   FinalizeIntf(factory);
 }
-BENCHMARK(BM_UpdateList200FactoryRows)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateList200FactoryRows)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
 void BM_GtkListBox200Labels(benchmark::State& AState) {

@@ -66,6 +66,19 @@ struct IQ3XFmxSceneItemFactory : virtual IInterface {
 };
 using IQ3XFmxSceneItemFactoryPtr = Ptr<IQ3XFmxSceneItemFactory>;
 
+// A factory whose items can show other infos in place: a full rebuild of a
+// list then refills the rows it has instead of freeing them and making new
+// ones, so that their widgets stay built, laid out and shown.
+struct IQ3XFmxSceneItemRefill : virtual IInterface {
+  Q3X_INTERFACE(IQ3XFmxSceneItemRefill, IInterface, "{59C73AAC-CF45-4EDC-8CCC-8A192C19BC6B}")
+  // Makes AItem what CreateItem would make for AItemInfos (Enabled =
+  // AIsEnabled, the infos attached, its parts filled, clicks routed to
+  // AListener, the factory's one listener from now on); false, changing
+  // nothing, when AItem is not an item this factory can refill so.
+  virtual bool RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,
+                          const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) = 0;
+};
+
 struct IQ3XFmxSceneItemFactoryEx : virtual IQ3XFmxSceneItemFactory {
   Q3X_INTERFACE(IQ3XFmxSceneItemFactoryEx, IQ3XFmxSceneItemFactory, "{2F61D8A4-9B3C-4E07-B5A1-6C9E0F3D7B28}")
   virtual void CreateItemEx(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,

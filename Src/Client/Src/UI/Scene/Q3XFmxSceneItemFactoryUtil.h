@@ -48,6 +48,9 @@ void DispatchItemMouseDown(const Ptr<IQ3XFmxSceneItemMouseDownListener>& AListen
 // attached data and click handlers of the item and of everything below it;
 // the item is not freed: the caller now owns it.
 void RemoveAndFinalizeListItem(ui::Object* AItem);
+// The attached data and click handlers of AObject and of everything below it
+// removed.
+void FactoryUtilClearTree(ui::Object* AObject);
 
 // "" when enabled, "disabled" otherwise.
 std::string GetDisabledCssClass(bool AIsEnabled);

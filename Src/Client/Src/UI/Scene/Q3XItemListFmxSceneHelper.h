@@ -25,7 +25,9 @@ inline constexpr int32_t HtmlTableRowCount = 200;
 struct IQ3XItemListFmxSceneHelper : virtual IInterface {
   Q3X_INTERFACE(IQ3XItemListFmxSceneHelper, IInterface, "{97BFC664-181E-4F88-A652-C378A1AEFAFF}")
   // Rebuilds the list box: the sorted objects that match AFilterText, an
-  // object disabled when ADisabledItemsList holds that very object.
+  // object disabled when ADisabledItemsList holds that very object. Rows of a
+  // factory that refills its items (IQ3XFmxSceneItemRefill) take the new
+  // objects in place.
   virtual void UpdateList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
                           const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
                           const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;

@@ -11,8 +11,10 @@
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneAttendeetItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneContactItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XListHelperFactories.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelInfosFilters.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XAttendeeInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
@@ -31,6 +33,7 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XXSession.h"
+#include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
@@ -536,6 +539,107 @@ TEST_F(SceneItemFactoriesTest, AttendeeRowsColumnsAndModeratorBox) {
   EXPECT_EQ(Listener->Clicks[0].second, 0);
 }
 
+// A full rebuild refills the meeting and contact rows it has in place: the
+// same items show the new infos, their clicks report them, a row whose
+// click refreshes the list survives its own click, the hover look still
+// follows the pointer, and rows past the new count go as before.
+TEST_F(SceneItemFactoriesTest, RefreshedListsRefillTheirRows) {
+  auto meetings = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      IQ3XFmxSceneItemFactoryPtr(Factory<TQ3XFmxSceneMeetingItemFactory>()),
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
+  const auto list = [](std::vector<IInterfacePtr> AItems) {
+    auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+    for (const auto& i : AItems) l->Add(i);
+    return l;
+  };
+  auto a = Meeting("a", MeetingState::SCHEDULED), b = Meeting("b", MeetingState::SCHEDULED),
+       c = Meeting("c", MeetingState::SCHEDULED);
+  meetings->UpdateList(FList, list({a, b, c}), nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 3);
+  ui::WeakRef<ui::ListBoxItem> first(FList->item(0)), third(FList->item(2));
+  auto d = Meeting("d", MeetingState::STARTED), e = Meeting("e", MeetingState::SCHEDULED);
+  d->SetSubject("Started one");
+  // A click on the first row's background refreshes the list from inside
+  // the click, as a scene may.
+  bool refreshed = false;
+  auto onClick = Method2ItemClickListener([&](const IInterfacePtr& AInfos, int32_t ACode) {
+    Listener->ClickOnItem(AInfos, ACode);
+    if (refreshed) return;
+    refreshed = true;
+    meetings->UpdateList(FList, list({d, e}), nullptr, "", Listener);
+  });
+  meetings->UpdateList(FList, list({a, b, c}), nullptr, "", onClick);
+  EXPECT_EQ(FList->item(0), first.get());
+  auto* background = FList->item(0)->findStyleResource<ui::Control>("background");
+  ASSERT_NE(background, nullptr);
+  ASSERT_TRUE(ClickAndWait(*background));
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, a));
+  ASSERT_EQ(FList->count(), 2);
+  EXPECT_EQ(FList->item(0), first.get());
+  EXPECT_EQ(LabelText(FList->item(0), "MeetingName"), "Started one");
+  EXPECT_TRUE(third);  // freed later, as removed rows are
+  // The refilled row routes to its new meeting: the background, and the
+  // shortcut now enabled for the started meeting.
+  Listener->Clicks.clear();
+  ASSERT_TRUE(ClickAndWait(*background));
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, d));
+  ui::StyledButton* join = nullptr;
+  ASSERT_TRUE(TStyledControlHelper::TryFindChild(FList->item(0), "shortcut1", join));
+  EXPECT_TRUE(join->enabled());
+  Listener->Clicks.clear();
+  ASSERT_TRUE(ClickAndWait(*join));
+  EXPECT_EQ(Listener->Clicks[0].second, 1);
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, d));
+  auto* secondBackground =
+      dynamic_cast<ui::StyledControl*>(FList->item(1)->findStyleResource<ui::Control>("background"));
+  ASSERT_NE(secondBackground, nullptr);
+  drv::Hover(*secondBackground);
+  ASSERT_TRUE(drv::PumpUntil([&] { return secondBackground->styleLookup() == "meeting_over_panelstyle"; }));
+  meetings->UpdateList(FList, list({}), nullptr, "", Listener);
+  EXPECT_EQ(FList->count(), 0);
+  EXPECT_FALSE(third);
+
+  // Contacts: the same rows take other people; the accessible names of
+  // their parts are there before any event.
+  auto contacts = CreateContactListHelper(Util, "", true, nullptr);
+  auto ann = Person(EQ3XUserType::REGISTERED, "Ann", "A", "ann@example.org");
+  auto bob = Person(EQ3XUserType::REGISTERED, "Bob", "B", "bob@example.org");
+  contacts->UpdateList(FList, list({bob}), nullptr, "", Listener);
+  ui::WeakRef<ui::ListBoxItem> row(FList->item(0));
+  contacts->UpdateList(FList, list({bob, ann}), nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 2);
+  EXPECT_EQ(FList->item(0), row.get());
+  // The helper's filter orders them by name.
+  EXPECT_EQ(LabelText(FList->item(0), "ContactName"), "Ann A");
+  EXPECT_EQ(LabelText(FList->item(1), "ContactName"), "Bob B");
+  EXPECT_EQ(FList->item(0)->findStyleResource<ui::Label>("Email")->accessibleName(), "Email");
+  auto* panel =
+      dynamic_cast<ui::StyledControl*>(FList->item(0)->findStyleResource<ui::Control>("Background"));
+  ASSERT_NE(panel, nullptr);
+  Listener->Clicks.clear();
+  ASSERT_TRUE(ClickAndWait(*panel));
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, ann));
+  // Its shortcuts come with the pointer and report the new person.
+  drv::Hover(*panel);
+  ASSERT_TRUE(drv::PumpUntil([&] { return panel->styleLookup() == "contact_shortcut_panelstyle"; }));
+  drv::WaitFrame(*FForm);
+  drv::Pump(50);
+  auto* chat = panel->findStyleResource<ui::Control>("shortcut1");
+  ASSERT_NE(chat, nullptr);
+  Listener->Clicks.clear();
+  ASSERT_TRUE(ClickAndWait(*chat));
+  EXPECT_EQ(Listener->Clicks[0].second, 1);
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, ann));
+  // With the pointer over its shortcuts the row is made anew instead.
+  contacts->UpdateList(FList, list({bob}), nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 1);
+  EXPECT_NE(FList->item(0), row.get());
+  EXPECT_EQ(LabelText(FList->item(0), "ContactName"), "Bob B");
+  FinalizeIntf(meetings);
+  FinalizeIntf(contacts);
+}
+
 TEST_F(SceneItemFactoriesTest, HelpersFromOneFunctionShareNothing) {
   auto* second = new ui::ListBox(FForm.get());
   second->setParent(FForm.get());
@@ -551,9 +655,10 @@ TEST_F(SceneItemFactoriesTest, HelpersFromOneFunctionShareNothing) {
   auto* panelA = FList->item(0)->findStyleResource<ui::Control>("Background");
   ASSERT_TRUE(ClickAndWait(*panelA));
   EXPECT_TRUE(listenerB->Clicks.empty());
-  // Each has its own delayed destructor: rebuilding b frees none of a's rows.
+  // Each has its own delayed destructor: rebuilding b frees none of a's
+  // rows (emptied, so that they wait in a's destructor).
   ui::WeakRef<ui::ListBoxItem> firstA(FList->item(0));
-  a->UpdateList(FList, users, nullptr, "", Listener);
+  a->UpdateList(FList, MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>(), nullptr, "", Listener);
   b->UpdateList(second, users, nullptr, "", listenerB);
   b->UpdateList(second, users, nullptr, "", listenerB);
   EXPECT_TRUE(firstA);

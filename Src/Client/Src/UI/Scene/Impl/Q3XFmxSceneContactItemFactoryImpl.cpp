@@ -106,6 +106,25 @@ void TQ3XFmxSceneContactItemFactory::CreateItem(ui::ListBox* AListBox, const IIn
   item->onResize = ApplyContactLayout;
 }
 
+bool TQ3XFmxSceneContactItemFactory::RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,
+                                                const IQ3XFmxSceneItemClickListenerPtr& AListener,
+                                                bool AIsEnabled) {
+  if (Supports<IQ3XString>(AItemInfos)) return false;
+  IInterfacePtr user = AItemInfos;
+  if (auto model = Query<IQ3XSceneModelList>(AItemInfos)) user = model->GetSceneModel(AttendeeUserInfosKey);
+  if (!Supports<IQ3XUserInfos>(user)) return false;
+  // A new look of the background destroys the shortcuts shown over it.
+  for (ui::Object* o = ShortcutHoveredControl(); o; o = o->parent())
+    if (o == AItem) return false;
+  const IQ3XFmxSceneItemClickListenerPtr previous = FClickListener;
+  FClickListener = AListener;
+  if (scene_item_factories::RefillFactoryItem(AItem, this, scene_item_factories::PersonItemHeight, FResource,
+                                              AIsEnabled, user))
+    return true;
+  FClickListener = previous;
+  return false;
+}
+
 void TQ3XFmxSceneContactItemFactory::UpdateItem(ui::ListBox* AListBox, int32_t AIndex,
                                                 const IInterfacePtr& AItemInfos,
                                                 const IQ3XFmxSceneItemClickListenerPtr& /*AListener*/,

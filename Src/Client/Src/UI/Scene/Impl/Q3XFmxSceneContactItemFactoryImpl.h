@@ -16,8 +16,10 @@ namespace q3x {
 // The style lookup of contact items when the factory is given none.
 inline constexpr const char* ContactItemDefaultStyle = "contact_listboxitemstyle_border";
 
-class TQ3XFmxSceneContactItemFactory : public scene_item_factories::TQ3XSceneItemFactoryBase {
+class TQ3XFmxSceneContactItemFactory : public scene_item_factories::TQ3XSceneItemFactoryBase,
+                                       public virtual IQ3XFmxSceneItemRefill {
  public:
+  Q3X_IMPLEMENTS(TQ3XSceneItemFactoryBase, IQ3XFmxSceneItemRefill)
   // AUserFeaturesManager may be nil ("uiu": no user-infos utility).
   TQ3XFmxSceneContactItemFactory(const IQ3XUserInfosUtilPtr& AUserInfosUtil,
                                  const std::string& ADefaultResource, bool AHasShortcut,
@@ -31,6 +33,10 @@ class TQ3XFmxSceneContactItemFactory : public scene_item_factories::TQ3XSceneIte
   void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
                   const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
+  // A contact row takes another person (not a section heading), unless the
+  // pointer is over its shortcuts: a click on one may be running.
+  bool RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
   // Also drops the item's shortcut set.
   void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override;
 

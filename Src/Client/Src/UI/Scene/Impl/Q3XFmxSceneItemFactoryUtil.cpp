@@ -23,12 +23,13 @@ class TQ3XMethod2ItemClickListener final : public TQ3XMethod2Intf, public IQ3XFm
   TQ3XFmxSceneItemClickListenerEvent FMethod;
 };
 
+}  // namespace
+
 void FactoryUtilClearTree(ui::Object* AObject) {
   TFmxObjectHelper::SetIntf(AObject, nullptr);
   if (auto* control = dynamic_cast<ui::Control*>(AObject)) control->onClick = nullptr;
   for (ui::Object* child : AObject->children()) FactoryUtilClearTree(child);
 }
-}  // namespace
 
 IQ3XFmxSceneItemClickListenerPtr Method2ItemClickListener(TQ3XFmxSceneItemClickListenerEvent AMethod,
                                                           IInterfacePtr ARef) {

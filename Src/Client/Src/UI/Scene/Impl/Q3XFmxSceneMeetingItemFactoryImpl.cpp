@@ -67,6 +67,16 @@ void TQ3XFmxSceneMeetingItemFactory::CreateItem(ui::ListBox* AListBox, const IIn
                                        [this](ui::Control* ASender) { DoApplyResource(ASender); });
 }
 
+bool TQ3XFmxSceneMeetingItemFactory::RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,
+                                                const IQ3XFmxSceneItemClickListenerPtr& AListener,
+                                                bool AIsEnabled) {
+  if (!scene_item_factories::RefillFactoryItem(AItem, this, MeetingItemHeight, MeetingItemStyle, AIsEnabled,
+                                               AItemInfos))
+    return false;
+  FClickListener = AListener;
+  return true;
+}
+
 void TQ3XFmxSceneMeetingItemFactory::CreateTooMuchItem(ui::ListBox* AListBox) {
   AddTooMuchMeetingItem(AListBox, IQ3XFmxSceneItemFactoryPtr(this), MeetingItemStyle);
 }
@@ -91,8 +101,8 @@ void TQ3XFmxSceneMeetingItemFactory::DoApplyResource(ui::Control* Sender) {
       MeetingDisplayState(infos->GetState(), [&] { return uniqueId == current; });
 
   // The background: a click reports code 0; the pointer over it changes its look.
-  if (auto* background =
-          dynamic_cast<ui::StyledControl*>(item->findStyleResource<ui::Object>("background"))) {
+  auto* background = dynamic_cast<ui::StyledControl*>(item->findStyleResource<ui::Object>("background"));
+  if (background) {
     TFmxObjectHelper::SetIntf(background, data);
     background->onClick = [this](ui::Control* ASender) {
       DispatchItemClick(FClickListener, ASender, ClickedControlBackground);
@@ -109,8 +119,9 @@ void TQ3XFmxSceneMeetingItemFactory::DoApplyResource(ui::Control* Sender) {
 
   // The shortcut: its handlers go on the panel's style event, and run now,
   // as the panel and its button are built with the item.
+  // A refilled row may show its hover look, under that look's style name.
   ui::StyledControl* panel = nullptr;
-  if (TStyledControlHelper::TryFindChild(item, "Background", panel)) {
+  if (TStyledControlHelper::TryFindChild(item, "Background", panel) || (panel = background)) {
     // The item keeps this factory alive as long as its panel can raise this.
     ui::NotifyHandler onPanelStyled = [this, infos, display](ui::Control* APanel) {
       ui::StyledButton* button = nullptr;

@@ -18,9 +18,10 @@ std::string MeetingDateText(TDateTime AStart);
 std::string MeetingTimeText(TDateTime AStart, int32_t ADuration, bool ACall);
 
 class TQ3XFmxSceneMeetingItemFactory : public scene_item_factories::TQ3XSceneItemFactoryBase,
-                                       public virtual IQ3XFmxSceneMeetingItemFactory {
+                                       public virtual IQ3XFmxSceneMeetingItemFactory,
+                                       public virtual IQ3XFmxSceneItemRefill {
  public:
-  Q3X_IMPLEMENTS(TQ3XSceneItemFactoryBase, IQ3XFmxSceneMeetingItemFactory)
+  Q3X_IMPLEMENTS(TQ3XSceneItemFactoryBase, IQ3XFmxSceneMeetingItemFactory, IQ3XFmxSceneItemRefill)
   TQ3XFmxSceneMeetingItemFactory() = default;
 
   void SetCurrentUniqueMeetingId(const std::string& AMeetingId) override {
@@ -32,6 +33,9 @@ class TQ3XFmxSceneMeetingItemFactory : public scene_item_factories::TQ3XSceneIte
                   const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
                   int32_t AInsertIndex) override;
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
+  // A meeting row (not the marker) takes another meeting.
+  bool RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
 
  private:
   void DoApplyResource(ui::Control* Sender);

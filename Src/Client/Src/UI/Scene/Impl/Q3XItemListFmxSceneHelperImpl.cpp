@@ -210,11 +210,7 @@ void TQ3XItemListFmxSceneHelper::Finalize() {
 void TQ3XItemListFmxSceneHelper::ClearListBox(ui::ListBox* AListBox) {
   if (!Ready()) return;
   FDelayedObjectsDestructor->DoDestruction();
-  for (int32_t i = AListBox->count() - 1; i >= 0; --i) {
-    ui::ListBoxItem* item = AListBox->item(i);
-    FFmxSceneItemFactory->RemoveAndFinalizeItem(item);
-    FDelayedObjectsDestructor->FreeObjectWithDelay(item);
-  }
+  RemoveItemsFrom(AListBox, 0);
 }
 
 void TQ3XItemListFmxSceneHelper::UpdateList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
@@ -226,7 +222,25 @@ void TQ3XItemListFmxSceneHelper::UpdateList(ui::ListBox* AListBox, const Ptr<IQ3
   Q3X_ASSERT(AItemsList, "iil");
   const Ptr<IQ3XInterfaceList> sorted = FSceneModelInfosFilter->Sort(AItemsList);
   ItemListUpdateBracket bracket(AListBox);
-  ClearListBox(AListBox);
+  // A factory that refills its items in place keeps the leading rows: they
+  // take the new objects one by one, and the rows from the first one it
+  // cannot refill on are cleared as a full rebuild clears them.
+  const auto refill = Query<IQ3XFmxSceneItemRefill>(FFmxSceneItemFactory);
+  int32_t kept = 0;
+  bool refilling = refill && sorted;
+  const auto stopRefilling = [&] {
+    if (refilling) RemoveItemsFrom(AListBox, kept);
+    refilling = false;
+  };
+  if (refilling)
+    FDelayedObjectsDestructor->DoDestruction();
+  else
+    ClearListBox(AListBox);
+  // The rows not refilled go also when the loop stops early.
+  struct TTail {
+    const decltype(stopRefilling)& stop;
+    ~TTail() { stop(); }
+  } tail{stopRefilling};
   if (!sorted) return;
   const int32_t given = AItemsList->GetCount();
   int32_t rows = 0;
@@ -235,13 +249,28 @@ void TQ3XItemListFmxSceneHelper::UpdateList(ui::ListBox* AListBox, const Ptr<IQ3
     const IInterfacePtr object = sorted->Get(i);
     Q3X_ASSERT(object, "ii");
     if (!FSceneModelInfosFilter->MatchFilter(object, AFilterText)) continue;
-    FFmxSceneItemFactory->CreateItem(AListBox, object, AListener,
-                                     !ItemListContainsByIdentity(ADisabledItemsList, object), -1);
+    const bool enabled = !ItemListContainsByIdentity(ADisabledItemsList, object);
+    if (refilling && kept < AListBox->count() &&
+        refill->RefillItem(AListBox->item(kept), object, AListener, enabled))
+      ++kept;
+    else {
+      stopRefilling();
+      FFmxSceneItemFactory->CreateItem(AListBox, object, AListener, enabled, -1);
+    }
     ++rows;
     if (rows >= ItemListMaxRows && rows < given) {
+      stopRefilling();
       FFmxSceneItemFactory->CreateTooMuchItem(AListBox);
       break;
     }
+  }
+}
+
+void TQ3XItemListFmxSceneHelper::RemoveItemsFrom(ui::ListBox* AListBox, int32_t AFirst) {
+  for (int32_t i = AListBox->count() - 1; i >= AFirst; --i) {
+    ui::ListBoxItem* item = AListBox->item(i);
+    FFmxSceneItemFactory->RemoveAndFinalizeItem(item);
+    FDelayedObjectsDestructor->FreeObjectWithDelay(item);
   }
 }
 

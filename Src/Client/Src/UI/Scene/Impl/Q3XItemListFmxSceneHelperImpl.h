@@ -76,6 +76,8 @@ class TQ3XItemListFmxSceneHelper : public TFinalizableInterfacedObject,
  protected:
   bool Ready() const { return FDelayedObjectsDestructor && FFmxSceneItemFactory; }
   void ClearListBox(ui::ListBox* AListBox);
+  // Detaches the items from AFirst on, the last first, and frees them later.
+  void RemoveItemsFrom(ui::ListBox* AListBox, int32_t AFirst);
   void UpdateContactListImpl(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
                              const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
                              const IQ3XFmxSceneItemClickListenerPtr& AListener, TContactType AContactType,

@@ -59,6 +59,24 @@ TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSce
   return item;
 }
 
+bool RefillFactoryItem(ui::ListBoxItem* AItem, const IQ3XFmxSceneItemFactory* AFactory, float AHeight,
+                       const std::string& AStyleLookup, bool AEnabled, const IInterfacePtr& AData) {
+  auto* item = dynamic_cast<TListBoxItemFactoryAlive*>(AItem);
+  if (!item || !item->onApplyStyleLookup || item->styleLookupPending() || item->styleLookup() != AStyleLookup)
+    return false;
+  const auto factory = Query<IQ3XFmxSceneItemFactory>(item->FactoryKeepAlive());
+  if (!factory || factory.get() != AFactory) return false;
+  // What the previous infos left: no part keeps their data or a click.
+  FactoryUtilClearTree(item);
+  item->beginUpdate();
+  item->setHeight(AHeight);
+  item->setEnabled(AEnabled);
+  if (AData) TFmxObjectHelper::SetIntf(item, AData);
+  item->endUpdate();
+  ui::App::guarded([item] { item->onApplyStyleLookup(item); });
+  return true;
+}
+
 ui::ListBoxItem* RestyleItem(ui::ListBox* AListBox, int32_t AIndex, bool AEnabled,
                              const IInterfacePtr& AData) {
   ui::ListBoxItem* item = AListBox ? AListBox->item(AIndex) : nullptr;

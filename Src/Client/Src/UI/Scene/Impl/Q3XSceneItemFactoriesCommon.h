@@ -49,6 +49,14 @@ TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSce
                                          float AHeight, const std::string& AStyleLookup, bool AEnabled,
                                          const IInterfacePtr& AData, ui::NotifyHandler AOnApply);
 
+// Refills AItem in place, as AddFactoryItem would make it with these
+// arguments: only an item AFactory made with the style AStyleLookup and a
+// style-applied handler (a row, not a marker). Its parts keep their
+// widgets; their attached data and click handlers are cleared, then the
+// handler fills them again. False when the item is not such a row.
+bool RefillFactoryItem(ui::ListBoxItem* AItem, const IQ3XFmxSceneItemFactory* AFactory, float AHeight,
+                       const std::string& AStyleLookup, bool AEnabled, const IInterfacePtr& AData);
+
 // The item at AIndex with new data and Enabled, its style applied again so
 // that its handler refills it; null (nothing done) when there is none.
 ui::ListBoxItem* RestyleItem(ui::ListBox* AListBox, int32_t AIndex, bool AEnabled,
