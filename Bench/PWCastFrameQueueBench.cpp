@@ -1,8 +1,10 @@
 // The screen-cast library's frame queue: a 1920x1080 frame of four bytes a
 // pixel written through the queue (rows copied into the writer slot from a
 // source with the stream's stride, published) and taken by the reader,
-// beside one memcpy of the frame. The queue adds one compare-and-swap on
-// each side to the one copy, so the two should be within a few per cent.
+// beside one memcpy of the frame. The queue's cost is that one copy, made
+// row by row into a slot of its own (three slots in turn, so three frames'
+// worth of memory), and one compare-and-swap on each side: measured at -O2 on
+// a busy 15-core machine, 3.3 ms against 2.9 ms for the memcpy (about 1.15).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
