@@ -10,6 +10,7 @@
 
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
@@ -85,8 +86,15 @@ class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMee
         FDialogManager(std::move(ADialogManager)) {}
   ~TQ3XMeetingConnectorPlaceholder() override;
   const IInterfacePtr& SplashScreen() const { return FSplashScreen; }
+  // Never connected.
+  std::string CurrentMeetingId() override { return {}; }
+  void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
+  void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
+  // The listeners still alive, in the order added.
+  std::vector<Ptr<IQ3XMeetingConnectorListener>> Listeners();
 
  private:
+  std::vector<Ptr<IQ3XWeakRef>> FListeners;
   IInterfacePtr FSplashScreen;
   IInterfacePtr FPopsEvaluator;
   Ptr<IQ3XFmxSceneDialogManager> FDialogManager;
@@ -109,6 +117,7 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
     FNotificationManager = AManager;
   }
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>& AConnector) override { FConnector = AConnector; }
+  Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return FConnector; }
 
   const Ptr<IQ3XOutputWriter>& OutputWriter() const { return FOutputWriter; }
   const Ptr<IQ3XMeetingConnector>& MeetingConnector() const { return FConnector; }
@@ -149,99 +158,17 @@ class TQ3XThemeChanger : public TInterfacedObject, public IQ3XThemeChanger {
   void ReleaseListeners() override {}
 };
 
-// The sound player of the stages' notifications.
-struct IQ3XStagePlaySound : virtual IInterface {
-  Q3X_INTERFACE(IQ3XStagePlaySound, IInterface, "{121D827E-F32E-4231-B7B0-E9ECD4AD7CAF}")
-};
-
-class TQ3XStagePlaySound : public TInterfacedObject, public IQ3XStagePlaySound {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStagePlaySound)
-  TQ3XStagePlaySound() = default;
-};
-
-// The process-wide visual notification.
-struct IQ3XVisualNotification : virtual IInterface {
-  Q3X_INTERFACE(IQ3XVisualNotification, IInterface, "{C9E294DB-9AC6-4A64-A0BF-812C0F590FCB}")
-};
-
-class TQ3XVisualNotification : public TInterfacedObject, public IQ3XVisualNotification {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
-  explicit TQ3XVisualNotification(const Ptr<IQ3XUINotificationManager>& ANotificationManager);
-};
-
-// Hands the calls of its delegate over to the main thread; keeps the
-// delegate.
-class TQ3XVisualNotificationInMainThread : public TInterfacedObject, public IQ3XVisualNotification {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
-  explicit TQ3XVisualNotificationInMainThread(Ptr<IQ3XVisualNotification> ADelegate)
-      : FDelegate(std::move(ADelegate)) {}
-  const Ptr<IQ3XVisualNotification>& Delegate() const { return FDelegate; }
-
- private:
-  Ptr<IQ3XVisualNotification> FDelegate;
-};
-
-// The process-wide visual notification; nil until set, and set to nil again
-// at the UI teardown.
-void SetVisualNotification(const Ptr<IQ3XVisualNotification>& AValue);
-Ptr<IQ3XVisualNotification> GetVisualNotification();
-
-// Tells the user of web-service warnings through the notifications.
-struct IQ3XWebServiceWarningNotifier : virtual IInterface {
-  Q3X_INTERFACE(IQ3XWebServiceWarningNotifier, IInterface, "{CACD16E2-5DAD-4FD9-A918-5FE66DE91AE8}")
-};
-
-class TQ3XWebServiceWarningNotifier : public TInterfacedObject, public IQ3XWebServiceWarningNotifier {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebServiceWarningNotifier)
-  explicit TQ3XWebServiceWarningNotifier(const Ptr<IQ3XUINotificationManager>& AUINotificationManager);
-};
-
-// The parts of the notification stack.
-struct IQ3XNotificationStore : virtual IInterface {
-  Q3X_INTERFACE(IQ3XNotificationStore, IInterface, "{EA9D52B2-FA01-432D-AC88-1B7A41A84E6C}")
-};
-
-class TQ3XNotificationStore : public TInterfacedObject, public IQ3XNotificationStore {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNotificationStore)
-  explicit TQ3XNotificationStore(const Ptr<IQ3XConnectInfos>& AConnectInfos);
-};
-
-struct IQ3XUIInterfaceQueue : virtual IInterface {
-  Q3X_INTERFACE(IQ3XUIInterfaceQueue, IInterface, "{66A919F0-2F2F-4987-97D0-C7162818DBF9}")
-};
-
-class TQ3XUIInterfaceQueue : public TInterfacedObject, public IQ3XUIInterfaceQueue {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUIInterfaceQueue)
-  TQ3XUIInterfaceQueue() = default;
-};
-
-struct IQ3XUINotificationFactory : virtual IInterface {
-  Q3X_INTERFACE(IQ3XUINotificationFactory, IInterface, "{F0843223-7452-40D0-98A1-2D4C14D5F9DA}")
-};
-
-class TQ3XUINotificationFactory : public TInterfacedObject, public IQ3XUINotificationFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUINotificationFactory)
-  TQ3XUINotificationFactory() = default;
-};
-
-// The factory of the activity scenes' common controllers.
-struct IQ3XActivityCommonControllerFactory : virtual IInterface {
-  Q3X_INTERFACE(IQ3XActivityCommonControllerFactory, IInterface, "{BDBDB8F7-1A4A-4144-B739-3A5786F7A286}")
-};
-
+// The factory of the activity scenes' common controllers; it makes none
+// until the activity scenes exist.
 class TQ3XActivityCommonControllerFactory : public TInterfacedObject,
                                             public IQ3XActivityCommonControllerFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XActivityCommonControllerFactory)
   TQ3XActivityCommonControllerFactory(const Ptr<IQ3XApplicationContext>& AApplicationContext,
                                       const Ptr<IQ3XMainFormManager>& AMainFormManager);
+  Ptr<IQ3XActivityCommonController> CreateController(const Ptr<IQ3XUINotificationManager>&) override {
+    return nullptr;
+  }
 };
 
 // Where an activity control is shown.
@@ -264,17 +191,14 @@ class TQ3XFmxActivityControlFactory : public TInterfacedObject, public IQ3XFmxSt
   TQ3XActivityUse FUse;
 };
 
-// The main menu of the main window's scenes.
-struct IQ3XMainMenuManager : virtual IInterface {
-  Q3X_INTERFACE(IQ3XMainMenuManager, IInterface, "{B8EE2A9C-C884-41B2-891B-8ADC24EA0A81}")
-};
-
+// The main menu of the main window's scenes; it stays open.
 class TQ3XMainMenuManager : public TInterfacedObject, public IQ3XMainMenuManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainMenuManager)
   TQ3XMainMenuManager(const Ptr<IQ3XObserversNotifier>& ANotifier, ui::Align AAlign) : FAlign(AAlign) {
     (void)ANotifier;
   }
+  TQ3XMainMenuState GetMenuState() override { return TQ3XMainMenuState::mOpen; }
   ui::Align Align() const { return FAlign; }
 
  private:
@@ -292,60 +216,6 @@ class TQ3XMessageListDisplayer : public TInterfacedObject, public IQ3XMessageLis
   explicit TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>& AConnectInfos);
 };
 
-// The bubble colours of the chat groups ("BubbleGroupColors").
-struct IQ3XBubbleGroupColors : virtual IInterface {
-  Q3X_INTERFACE(IQ3XBubbleGroupColors, IInterface, "{93AE31E2-4C06-4DF0-86C7-E94895D2365A}")
-};
-
-class TQ3XBubbleGroupColors : public TInterfacedObject, public IQ3XBubbleGroupColors {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBubbleGroupColors)
-  TQ3XBubbleGroupColors() = default;
-};
-
-// The media player's wave player; it plays nothing. (The sound-server
-// player of the platform tools has the same class name in q3x.)
-namespace media_player {
-class TQ3XSimpleWavePlayer : public TInterfacedObject, public IQ3XSimpleWavePlayer {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSimpleWavePlayer)
-  TQ3XSimpleWavePlayer() = default;
-  void Play(const std::string&, bool, int32_t) override {}
-  void Stop() override {}
-};
-}  // namespace media_player
-
-class TQ3XDelayedUINotificationManager;
-
-// The notification stack outside silent mode; it shows nothing. It refers
-// back to the delayed manager that wraps it without holding it.
-class TQ3XUINotificationStackManager : public TInterfacedObject, public IQ3XUINotificationManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUINotificationManager)
-  TQ3XUINotificationStackManager(
-      const Ptr<IQ3XGenericSceneFactory>& AGenericSceneFactory,
-      const Ptr<IQ3XFmxStyledControlFactory>& AStyledControlFactory,
-      const Ptr<IQ3XActivityCommonControllerFactory>& AActivityCommonControllerFactory,
-      const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-      const Ptr<IQ3XNotificationStore>& ANotificationStore, const Ptr<IQ3XOSUITools>& AOsTools,
-      const Ptr<IQ3XUIInterfaceQueue>& AUIInterfaceQueue,
-      const Ptr<IQ3XUINotificationFactory>& AUINotificationFactory, const Ptr<IQ3XBus>& ABus,
-      const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer, const std::string& ASoundPath,
-      const Ptr<IQ3XStagePlaySound>& AStagePlaySound, const Ptr<IQ3XMainMenuManager>& AMainMenuManager);
-  void PushNotification(const std::string&, const IInterfacePtr&, int) override {}
-  void PushData(const IInterfacePtr&, int) override {}
-  void Start() override {}
-  void Stop() override {}
-  void FlushAllNotifications() override {}
-  // The delayed manager that wraps this one, set right after both exist;
-  // nil once it is gone.
-  void SetDelayedUINotificationManager(const Ptr<IQ3XDelayedUINotificationManager>& AValue);
-  Ptr<IQ3XDelayedUINotificationManager> GetDelayedUINotificationManager();
-
- private:
-  Ptr<IQ3XWeakRef> FDelayedUINotificationManager;
-};
-
 // A factory of property sets.
 struct IQ3XPropertiesFactory : virtual IInterface {
   Q3X_INTERFACE(IQ3XPropertiesFactory, IInterface, "{A962E90B-5BB4-49A6-8012-EF9015478BA4}")
@@ -358,31 +228,6 @@ class TQ3XPropertiesFactory : public TInterfacedObject, public IQ3XPropertiesFac
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XPropertiesFactory)
   TQ3XPropertiesFactory() = default;
   Ptr<IQ3XProperties> CreateProperties() override;
-};
-
-// "UINotificationManager": wraps the notification stack, or none in silent
-// mode; it shows nothing and holds nothing back. Keeps the wrapped manager
-// and the properties factory.
-class TQ3XDelayedUINotificationManager : public TQ3XWeakInterfacedObject,
-                                         public IQ3XDelayedUINotificationManager {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XDelayedUINotificationManager)
-  TQ3XDelayedUINotificationManager(Ptr<IQ3XUINotificationManager> AUINotificationManager,
-                                   Ptr<IQ3XPropertiesFactory> APropertiesFactory)
-      : FUINotificationManager(std::move(AUINotificationManager)),
-        FPropertiesFactory(std::move(APropertiesFactory)) {}
-  void PushNotification(const std::string&, const IInterfacePtr&, int) override {}
-  void PushData(const IInterfacePtr&, int) override {}
-  void Start() override {}
-  void Stop() override {}
-  void FlushAllNotifications() override {}
-  void SetDelayed(bool) override {}
-  // The wrapped stack manager; nil in silent mode.
-  const Ptr<IQ3XUINotificationManager>& UINotificationManager() const { return FUINotificationManager; }
-
- private:
-  Ptr<IQ3XUINotificationManager> FUINotificationManager;
-  Ptr<IQ3XPropertiesFactory> FPropertiesFactory;
 };
 
 }  // namespace q3x

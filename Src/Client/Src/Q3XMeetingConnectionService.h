@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Common/CommandLine/Q3XOutputWriter.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
@@ -12,9 +13,28 @@
 
 namespace q3x {
 
+enum class TQ3XDisconnectionKind : uint8_t { StopMeeting, NormalDisconnection, UnWantedDisconnection };
+
+struct IQ3XMeetingConnector;
+
+// Told on the main thread when a meeting connection is made, ends or fails.
+struct IQ3XMeetingConnectorListener : virtual IInterface {
+  Q3X_INTERFACE(IQ3XMeetingConnectorListener, IInterface, "{3C8F1E27-A5D4-4B96-9E03-7D1B6C2A8F45}")
+  virtual void OnMeetingConnected(const Ptr<IQ3XMeetingConnector>& Sender) = 0;
+  virtual void OnMeetingDisconnected(const Ptr<IQ3XMeetingConnector>& Sender,
+                                     TQ3XDisconnectionKind AKind) = 0;
+  virtual void OnMeetingConnectionError(const Ptr<IQ3XMeetingConnector>& Sender) = 0;
+};
+
 // Runs one meeting connection with its splash screen and dialogs.
 struct IQ3XMeetingConnector : virtual IInterface {
   Q3X_INTERFACE(IQ3XMeetingConnector, IInterface, "{A6A2E8F1-9DB6-47B4-A44A-C3D9EB1BCE8F}")
+  // "<meeting unique id>@<server>" of the meeting connected now; empty when
+  // none.
+  virtual std::string CurrentMeetingId() = 0;
+  // The connector holds its listeners weakly; adding one twice keeps one.
+  virtual void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
+  virtual void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
 };
 
 struct IQ3XMeetingConnectionService : virtual IInterface {
@@ -30,6 +50,7 @@ struct IQ3XMeetingConnectionService : virtual IInterface {
   virtual void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) = 0;
   virtual void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>& AManager) = 0;
   virtual void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>& AConnector) = 0;
+  virtual Ptr<IQ3XMeetingConnector> GetMeetingConnector() = 0;
 };
 
 }  // namespace q3x

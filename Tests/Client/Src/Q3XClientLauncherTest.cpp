@@ -73,6 +73,7 @@ class TService final : public TInterfacedObject, public IQ3XMeetingConnectionSer
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
+  Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return nullptr; }
   bool Connected = true;
   int64_t MeetingId = 42;
 };

@@ -16,6 +16,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/Q3XSceneFactoryRegistry.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
+#include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -163,15 +164,16 @@ class TFakeTerminator : public TInterfacedObject, public IQ3XApplicationTerminat
 // manager's calls made since the one before.
 struct TRegistration {
   std::string SceneName;
-  Ptr<IQ3XPlaceholderSceneFactory> Factory;
+  Ptr<IQ3XPlaceholderSceneFactory> Factory;  // nil for a scene's own factory
   std::vector<std::string> CallsBefore;
+  Ptr<IQ3XSceneFactory> Registered;
 };
 
 class TRecordingRegistry : public TQ3XGenericSceneFactory {
  public:
   explicit TRecordingRegistry(TCallLog ALog) : FLog(std::move(ALog)) {}
   void RegisterFactory(const std::string& ASceneName, const Ptr<IQ3XSceneFactory>& AFactory) override {
-    Rows.push_back({ASceneName, Query<IQ3XPlaceholderSceneFactory>(AFactory), *FLog});
+    Rows.push_back({ASceneName, Query<IQ3XPlaceholderSceneFactory>(AFactory), *FLog, AFactory});
     FLog->clear();
     TQ3XGenericSceneFactory::RegisterFactory(ASceneName, AFactory);
   }
@@ -243,7 +245,11 @@ std::string RowsAsText(const std::vector<TRegistration>& ARows) {
   std::string text;
   for (size_t i = 0; i < ARows.size(); ++i)
     text += std::to_string(i + 1) + " \"" + ARows[i].SceneName + "\" " +
-            (ARows[i].Factory ? ARows[i].Factory->Describe() : "?") + "\n";
+            (ARows[i].Factory ? ARows[i].Factory->Describe()
+             : ARows[i].Registered
+                 ? dynamic_cast<TObject*>(ARows[i].Registered.get())->ClassName() + " (the scene's own)"
+                 : "?") +
+            "\n";
   return text;
 }
 
@@ -305,7 +311,11 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
   };
   IInterfacePtr displayer;
   for (const TRegistration& row : f.Registry->Rows) {
-    ASSERT_NE(row.Factory, nullptr) << row.SceneName;
+    if (!row.Factory) {
+      EXPECT_NE(row.Registered, nullptr) << row.SceneName;
+      EXPECT_TRUE(row.CallsBefore.empty()) << row.SceneName;
+      continue;
+    }
     std::vector<std::string> expectedCalls;
     for (const TQ3XSceneFactoryArgument& a : row.Factory->GetArguments()) {
       SCOPED_TRACE(row.SceneName + " " + a.Name());
@@ -365,7 +375,8 @@ TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
     TValuesFixture f(silent);
     std::map<std::string, std::string> silentRows, startHiddenRows;
     for (const TRegistration& row : f.Registry->Rows)
-      for (const TQ3XSceneFactoryArgument& a : row.Factory->GetArguments()) {
+      for (const TQ3XSceneFactoryArgument& a :
+           row.Factory ? row.Factory->GetArguments() : std::vector<TQ3XSceneFactoryArgument>{}) {
         if (a.Name() == "silent") silentRows[row.SceneName] = a.Describe();
         if (a.Name() == "start hidden") startHiddenRows[row.SceneName] = a.Describe();
       }
@@ -380,9 +391,7 @@ TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
   }
 }
 
-// The stand-ins of the notification stack: the delayed manager wraps the
-// stack manager or none, and the stack manager's way back to it holds
-// nothing (a cycle would outlive both). The theme changer answers a load once.
+// The theme changer's stand-in answers a load once.
 class TStatusRecorder : public TInterfacedObject, public IQ3XThemeChangerCallback {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThemeChangerCallback)
@@ -390,19 +399,7 @@ class TStatusRecorder : public TInterfacedObject, public IQ3XThemeChangerCallbac
   std::vector<Q3XThemeChangeStatus> Statuses;
 };
 
-TEST(SceneFactoryRegistryTest, NotificationStackAndThemeChangerStandIns) {
-  auto stack = Make<TQ3XUINotificationStackManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, "", nullptr, nullptr);
-  {
-    auto delayed = MakeAs<IQ3XDelayedUINotificationManager, TQ3XDelayedUINotificationManager>(
-        stack, MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
-    stack->SetDelayedUINotificationManager(delayed);
-    EXPECT_TRUE(SameObject(stack->GetDelayedUINotificationManager(), delayed));
-  }
-  EXPECT_EQ(stack->GetDelayedUINotificationManager(), nullptr);
-  auto silent = Make<TQ3XDelayedUINotificationManager>(nullptr, nullptr);
-  EXPECT_EQ(silent->UINotificationManager(), nullptr);
-
+TEST(SceneFactoryRegistryTest, ThemeChangerStandIn) {
   auto changer = Make<TQ3XThemeChanger>(MakeAs<IQ3XDigestVerify, TQ3XDigestVerify>(), nullptr);
   auto recorder = Make<TStatusRecorder>();
   changer->LoadRemoteTheme("host", "https://host/theme.zip", "sig", recorder);

@@ -421,6 +421,7 @@ class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { Writer = AWriter; }
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
+  Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return nullptr; }
   Ptr<IQ3XOutputWriter> Writer;
 };
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
+#include "Client/Src/impl/Q3XNotificationServicesImpl.h"
+#include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
@@ -19,6 +21,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XDesktopEntryReader.h"
 #include "Support/Q3XPipedChild.h"
@@ -27,6 +30,7 @@
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
+#include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x::ui_composition_root_test {
@@ -110,7 +114,12 @@ TEST(UINotificationStackTest, TheHeadlessModeHasNoStackAndTheDelayedManagerIsPub
     RegisterClientLaunchParameters(context)->ParseParameters(&args);
 
     const Ptr<IQ3XDelayedUINotificationManager> result =
-        CreateUINotificationStack(context, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        CreateUINotificationStack(context, MakeAs<IQ3XGenericSceneFactory, TQ3XGenericSceneFactory>(),
+                                  MakeAs<IQ3XFmxStyledControlFactory, TQ3XFmxActivityControlFactory>(
+                                      TQ3XActivityUse::NotificationPopup, CreateConnectInfos()),
+                                  MakeAs<IQ3XOSUITools, TQ3XOSUITools>(), nullptr,
+                                  MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(nullptr, ui::Align::Left),
+                                  MakeAs<IQ3XStagePlaySound, TQ3XStagePlaySound>());
     auto* delayed = dynamic_cast<TQ3XDelayedUINotificationManager*>(result.get());
     ASSERT_NE(delayed, nullptr);
     EXPECT_TRUE(SameObject(context->GetContextObjectIntf(cCtxUINotificationManager), result));
@@ -120,6 +129,7 @@ TEST(UINotificationStackTest, TheHeadlessModeHasNoStackAndTheDelayedManagerIsPub
       auto* stack = dynamic_cast<TQ3XUINotificationStackManager*>(delayed->UINotificationManager().get());
       ASSERT_NE(stack, nullptr);
       EXPECT_TRUE(SameObject(stack->GetDelayedUINotificationManager(), result)) << "linked back";
+      stack->Finalize();
     }
     context->RemoveContextObject(cCtxUINotificationManager);
   }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
@@ -10,6 +11,29 @@ namespace q3x {
 TQ3XMeetingConnectorPlaceholder::~TQ3XMeetingConnectorPlaceholder() {
   // The dialog manager is finalizable; the connector is its only owner.
   FinalizeAndNil(FDialogManager);
+}
+
+void TQ3XMeetingConnectorPlaceholder::AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) {
+  if (!AListener) return;
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    if (SameObject(l, AListener)) return;
+  FListeners.push_back(WeakRef(AListener));
+}
+
+void TQ3XMeetingConnectorPlaceholder::RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) {
+  std::erase_if(FListeners, [&](const Ptr<IQ3XWeakRef>& ARef) {
+    Ptr<IQ3XMeetingConnectorListener> l;
+    return !WeakRefGetAs(ARef, l) || SameObject(l, AListener);
+  });
+}
+
+std::vector<Ptr<IQ3XMeetingConnectorListener>> TQ3XMeetingConnectorPlaceholder::Listeners() {
+  std::vector<Ptr<IQ3XMeetingConnectorListener>> result;
+  for (const Ptr<IQ3XWeakRef>& ref : FListeners) {
+    Ptr<IQ3XMeetingConnectorListener> l;
+    if (WeakRefGetAs(ref, l)) result.push_back(l);
+  }
+  return result;
 }
 
 TQ3XMeetingConnectionServicePlaceholder::TQ3XMeetingConnectionServicePlaceholder()
@@ -40,63 +64,10 @@ void TQ3XThemeChanger::LoadDebugTheme(const Ptr<IQ3XThemeChangerCallback>& AThem
   if (AThemeCallback) AThemeCallback->OnThemeChanged(Q3XThemeChangeStatus::tcsUnknownFailed);
 }
 
-TQ3XVisualNotification::TQ3XVisualNotification(const Ptr<IQ3XUINotificationManager>&) {}
-
-namespace {
-
-struct TVisualNotificationSlot {
-  std::mutex Lock;
-  Ptr<IQ3XVisualNotification> Value;
-};
-
-TVisualNotificationSlot& VisualNotificationSlot() {
-  static TVisualNotificationSlot slot;
-  return slot;
-}
-
-}  // namespace
-
-void SetVisualNotification(const Ptr<IQ3XVisualNotification>& AValue) {
-  Ptr<IQ3XVisualNotification> old;
-  {
-    std::lock_guard<std::mutex> guard(VisualNotificationSlot().Lock);
-    old = std::exchange(VisualNotificationSlot().Value, AValue);
-  }
-  // The old one is released outside the lock.
-}
-
-Ptr<IQ3XVisualNotification> GetVisualNotification() {
-  std::lock_guard<std::mutex> guard(VisualNotificationSlot().Lock);
-  return VisualNotificationSlot().Value;
-}
-
-TQ3XWebServiceWarningNotifier::TQ3XWebServiceWarningNotifier(const Ptr<IQ3XUINotificationManager>&) {}
-
-TQ3XNotificationStore::TQ3XNotificationStore(const Ptr<IQ3XConnectInfos>&) {}
-
 TQ3XActivityCommonControllerFactory::TQ3XActivityCommonControllerFactory(const Ptr<IQ3XApplicationContext>&,
                                                                          const Ptr<IQ3XMainFormManager>&) {}
 
 TQ3XMessageListDisplayer::TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>&) {}
-
-TQ3XUINotificationStackManager::TQ3XUINotificationStackManager(
-    const Ptr<IQ3XGenericSceneFactory>&, const Ptr<IQ3XFmxStyledControlFactory>&,
-    const Ptr<IQ3XActivityCommonControllerFactory>&, const Ptr<IQ3XMeetingConnectionService>&,
-    const Ptr<IQ3XNotificationStore>&, const Ptr<IQ3XOSUITools>&, const Ptr<IQ3XUIInterfaceQueue>&,
-    const Ptr<IQ3XUINotificationFactory>&, const Ptr<IQ3XBus>&, const Ptr<IQ3XSimpleWavePlayer>&,
-    const std::string&, const Ptr<IQ3XStagePlaySound>&, const Ptr<IQ3XMainMenuManager>&) {}
-
-void TQ3XUINotificationStackManager::SetDelayedUINotificationManager(
-    const Ptr<IQ3XDelayedUINotificationManager>& AValue) {
-  // Weak: the delayed manager holds this one.
-  FDelayedUINotificationManager = AValue ? WeakRef(AValue) : nullptr;
-}
-
-Ptr<IQ3XDelayedUINotificationManager> TQ3XUINotificationStackManager::GetDelayedUINotificationManager() {
-  Ptr<IQ3XDelayedUINotificationManager> result;
-  WeakRefGetAs(FDelayedUINotificationManager, result);
-  return result;
-}
 
 Ptr<IQ3XProperties> TQ3XPropertiesFactory::CreateProperties() {
   return MakeAs<IQ3XProperties, TQ3XProperties>();

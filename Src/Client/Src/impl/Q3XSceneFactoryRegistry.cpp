@@ -6,6 +6,7 @@
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
+#include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"
@@ -80,11 +81,21 @@ enum class ESceneFactoryValue {
   PVersion,
 };
 
+// A scene's own factory, made from the values; nil while the scene is not
+// built yet (the placeholder then stands for it).
+using TSceneFactoryMaker = Ptr<IQ3XSceneFactory> (*)(const TQ3XSceneFactoryValues& AValues);
+
 struct TSceneFactoryRow {
   const char* SceneName;
   const char* FactoryClass;
   std::vector<ESceneFactoryValue> Arguments;
+  TSceneFactoryMaker Maker = nullptr;
 };
+
+Ptr<IQ3XSceneFactory> MakeInformationNotificationFactory(const TQ3XSceneFactoryValues& AValues) {
+  return MakeAs<IQ3XSceneFactory, TQ3XInformationNotificationFactory>(AValues.SoundsDir, AValues.StageSound,
+                                                                      AValues.MainStageView, AValues.Bus);
+}
 
 // The registrations, in order; the arguments in constructor order.
 const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
@@ -119,7 +130,8 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"meetingListScene", "TQ3XMeetingListFactory", {Mcs, PMeetings, Wsf, FMeeting, FUser}},
       {"informationNotificationScene",
        "TQ3XInformationNotificationFactory",
-       {SoundsDir, StageSound, MainStageView, Bus}},
+       {SoundsDir, StageSound, MainStageView, Bus},
+       &MakeInformationNotificationFactory},
       {"mainScene",
        "TQ3XMainSceneFactory",
        {Mcs, Notifications, PMeetings, PPendingContacts, PMessages, PUnreadActivities, Displayer,
@@ -406,6 +418,10 @@ void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
   TSceneFactoryArguments arguments(AValues, ARegistry);
   for (const TSceneFactoryRow& row : SceneFactoryRows()) {
     if (std::string_view(row.SceneName) == kDisplayerFirstNeededBy) arguments.MakeDisplayer();
+    if (row.Maker) {
+      ARegistry->RegisterFactory(row.SceneName, row.Maker(AValues));
+      continue;
+    }
     std::vector<TQ3XSceneFactoryArgument> values;
     values.reserve(row.Arguments.size());
     for (ESceneFactoryValue v : row.Arguments) values.push_back(arguments.Fetch(v));

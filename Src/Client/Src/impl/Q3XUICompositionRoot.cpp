@@ -16,7 +16,10 @@
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"
+#include "Client/Src/impl/Q3XNotificationServicesImpl.h"
+#include "Client/Src/impl/Q3XNotificationStoreImpl.h"
 #include "Client/Src/impl/Q3XSceneRoutingImpl.h"
+#include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 #include "Client/Src/impl/Q3XWindowedStageFactoryImpl.h"
 #include "Common/Q3XApplicationContextObjectUtils.h"
@@ -24,6 +27,7 @@
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
+#include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerCrossImpl.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIPlatform.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -191,13 +195,12 @@ Ptr<IQ3XDelayedUINotificationManager> CreateUINotificationStack(
                                                                                          AMainFormManager),
         meetingConnectionService, MakeAs<IQ3XNotificationStore, TQ3XNotificationStore>(connectInfos),
         AOSUITools, MakeAs<IQ3XUIInterfaceQueue, TQ3XUIInterfaceQueue>(),
-        MakeAs<IQ3XUINotificationFactory, TQ3XUINotificationFactory>(), bus,
-        MakeAs<IQ3XSimpleWavePlayer, media_player::TQ3XSimpleWavePlayer>(), GetSoundsDir(), AStagePlaySound,
-        AMainMenuManager);
+        MakeAs<IQ3XUINotificationFactory, TQ3XUINotificationFactory>(), bus, CreateMediaWavePlayer(),
+        GetSoundsDir(), AStagePlaySound, AMainMenuManager);
   auto result = MakeAs<IQ3XDelayedUINotificationManager, TQ3XDelayedUINotificationManager>(
       stackManager ? Ptr<IQ3XUINotificationManager>(stackManager) : nullptr,
       MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
-  if (stackManager) stackManager->SetDelayedUINotificationManager(result);
+  if (stackManager) stackManager->SetDelayedUINotificationManager(Ptr<IQ3XUINotificationManager>(result));
   AContext->AddContextObject(cCtxUINotificationManager, IInterfacePtr(result));
   return result;
 }
@@ -368,6 +371,14 @@ void DestroyUIFramework(const Ptr<IQ3XApplicationContext>& AContext) {
   InstallTerminationSignals(nullptr);
   if (AContext) {
     FinalizeIntf(AContext->GetContextObjectIntf(cCtxPassiveRemoteRoom));
+    // The toast stack leaves the bus and the meeting connector; the service
+    // lets go of the notifications.
+    if (auto* delayed = dynamic_cast<TQ3XDelayedUINotificationManager*>(
+            AContext->GetContextObjectIntf(cCtxUINotificationManager).get()))
+      FinalizeIntf(delayed->UINotificationManager());
+    if (Ptr<IQ3XMeetingConnectionService> service =
+            ContextObjectAs<IQ3XMeetingConnectionService>(AContext, cCtxMeetingConnectionService))
+      service->SetUINotificationManager(nullptr);
     for (const char* name : {cCtxUINotificationManager, cCtxMainStageController, cCtxApplicationTerminator})
       AContext->RemoveContextObject(name);
     FinalizeIntf(AContext->GetContextObjectIntf(cCtxQMDSComMgr));
