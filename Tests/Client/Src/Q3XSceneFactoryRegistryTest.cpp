@@ -243,7 +243,7 @@ std::string RowsAsText(const std::vector<TRegistration>& ARows) {
   std::string text;
   for (size_t i = 0; i < ARows.size(); ++i)
     text += std::to_string(i + 1) + " \"" + ARows[i].SceneName + "\" " +
-            (ARows[i].Factory ? ARows[i].Factory->Describe() : "?") + "\n";
+            (ARows[i].Factory ? ARows[i].Factory->Describe() : "(its own factory)") + "\n";
   return text;
 }
 
@@ -305,7 +305,8 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
   };
   IInterfacePtr displayer;
   for (const TRegistration& row : f.Registry->Rows) {
-    ASSERT_NE(row.Factory, nullptr) << row.SceneName;
+    // A scene with its own factory is built with no values.
+    if (!row.Factory) continue;
     std::vector<std::string> expectedCalls;
     for (const TQ3XSceneFactoryArgument& a : row.Factory->GetArguments()) {
       SCOPED_TRACE(row.SceneName + " " + a.Name());
@@ -352,7 +353,8 @@ TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
     TValuesFixture f(silent);
     std::map<std::string, std::string> silentRows, startHiddenRows;
     for (const TRegistration& row : f.Registry->Rows)
-      for (const TQ3XSceneFactoryArgument& a : row.Factory->GetArguments()) {
+      for (const TQ3XSceneFactoryArgument& a :
+           row.Factory ? row.Factory->GetArguments() : std::vector<TQ3XSceneFactoryArgument>{}) {
         if (a.Name() == "silent") silentRows[row.SceneName] = a.Describe();
         if (a.Name() == "start hidden") startHiddenRows[row.SceneName] = a.Describe();
       }

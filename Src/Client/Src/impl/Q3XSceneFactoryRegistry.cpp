@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"
@@ -78,11 +79,20 @@ enum class ESceneFactoryValue {
   PVersion,
 };
 
+// A scene's own factory, for the scenes that have one; the others stand
+// behind a placeholder.
+using TSceneFactoryMaker = Ptr<IQ3XSceneFactory> (*)();
+
 struct TSceneFactoryRow {
   const char* SceneName;
   const char* FactoryClass;
   std::vector<ESceneFactoryValue> Arguments;
+  TSceneFactoryMaker Maker = nullptr;
 };
+
+Ptr<IQ3XSceneFactory> NewMeetingRecurrenceFactory() {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>();
+}
 
 // The registrations, in order; the arguments in constructor order.
 const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
@@ -181,7 +191,7 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"meetingEditionGeneralScene", "TQ3XMeetingEditionGeneralFactoryImpl", {Context, FMeeting}},
       {"meetingEditionModeScene", "TQ3XMeetingEditionModeFactoryImpl", {Context, FMeeting}},
       {"meetingEditionSecurityScene", "TQ3XMeetingEditionSecurityFactoryImpl", {Context, FMeeting}},
-      {"meetingRecurrenceScene", "TQ3XMeetingRecurrenceFactoryImpl", {}},
+      {"meetingRecurrenceScene", "TQ3XMeetingRecurrenceFactoryImpl", {}, &NewMeetingRecurrenceFactory},
       {"meetingEditionInviteScene",
        "TQ3XMeetingEditionAttendeesFactoryImpl",
        {Context, FMeeting, FContact, FContactREST, FUser, WarningNotifier}},
@@ -387,8 +397,10 @@ void RegisterClientSceneFactories(const TQ3XSceneFactoryValues& AValues,
     std::vector<TQ3XSceneFactoryArgument> values;
     values.reserve(row.Arguments.size());
     for (ESceneFactoryValue v : row.Arguments) values.push_back(arguments.Fetch(v));
-    ARegistry->RegisterFactory(row.SceneName, MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(
-                                                  row.SceneName, row.FactoryClass, std::move(values)));
+    ARegistry->RegisterFactory(row.SceneName, row.Maker
+                                                  ? row.Maker()
+                                                  : MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(
+                                                        row.SceneName, row.FactoryClass, std::move(values)));
   }
 }
 
