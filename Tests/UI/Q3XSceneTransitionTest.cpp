@@ -14,6 +14,7 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XFormStageView.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
@@ -53,29 +54,7 @@ class TSlideSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneV
   ui::Rectangle* FRect;
 };
 
-// A stage view over a form: the form's root takes the scenes' containers.
-class TFormStageView : public TInterfacedObject, public IQ3XFmxStageView {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFmxStageView)
-  explicit TFormStageView(ui::Form& AForm) : FForm(AForm) {}
-  float GetWidth() override { return FForm.root().width(); }
-  float GetHeight() override { return FForm.root().height(); }
-  void Show() override { FForm.show(); }
-  void Hide() override { FForm.hide(); }
-  void Enable() override {}
-  void Disable() override {}
-  void Close() override { FForm.close(); }
-  void SetCaption(const std::string& ACaption) override { FForm.setCaption(ACaption); }
-  void SetPosition(float X, float Y) override {
-    FForm.setBounds(int(X), int(Y), FForm.width(), FForm.height());
-  }
-  void AnimatePosition(float X, float Y) override { SetPosition(X, Y); }
-  void SetOnClose(TNotifyEvent) override {}
-  ui::Control* GetFmxRoot() override { return &FForm.root(); }
-
- private:
-  ui::Form& FForm;
-};
+using test::TFormStageView;
 
 class SceneTransitionTest : public testing::Test {
  protected:

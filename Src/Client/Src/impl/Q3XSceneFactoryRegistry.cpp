@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"
@@ -95,6 +96,11 @@ struct TSceneFactoryRow {
 Ptr<IQ3XSceneFactory> MakeInformationNotificationFactory(const TQ3XSceneFactoryValues& AValues) {
   return MakeAs<IQ3XSceneFactory, TQ3XInformationNotificationFactory>(AValues.SoundsDir, AValues.StageSound,
                                                                       AValues.MainStageView, AValues.Bus);
+}
+
+// The recurrence editor takes the meeting record from its scene model.
+Ptr<IQ3XSceneFactory> NewMeetingRecurrenceFactory(const TQ3XSceneFactoryValues&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>();
 }
 
 // The registrations, in order; the arguments in constructor order.
@@ -195,7 +201,7 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"meetingEditionGeneralScene", "TQ3XMeetingEditionGeneralFactoryImpl", {Context, FMeeting}},
       {"meetingEditionModeScene", "TQ3XMeetingEditionModeFactoryImpl", {Context, FMeeting}},
       {"meetingEditionSecurityScene", "TQ3XMeetingEditionSecurityFactoryImpl", {Context, FMeeting}},
-      {"meetingRecurrenceScene", "TQ3XMeetingRecurrenceFactoryImpl", {}},
+      {"meetingRecurrenceScene", "TQ3XMeetingRecurrenceFactoryImpl", {}, &NewMeetingRecurrenceFactory},
       {"meetingEditionInviteScene",
        "TQ3XMeetingEditionAttendeesFactoryImpl",
        {Context, FMeeting, FContact, FContactREST, FUser, WarningNotifier}},
