@@ -81,7 +81,9 @@ void SpinBox::setMaximum(double AValue) {
   editors_detail::SpinOf(*this).set_range(std::min(AValue, minimum()), AValue);
 }
 int SpinBox::decimalDigits() const { return static_cast<int>(editors_detail::SpinOf(*this).get_digits()); }
-void SpinBox::setDecimalDigits(int ADigits) { editors_detail::SpinOf(*this).set_digits(std::clamp(ADigits, 0, 20)); }
+void SpinBox::setDecimalDigits(int ADigits) {
+  editors_detail::SpinOf(*this).set_digits(std::clamp(ADigits, 0, 20));
+}
 std::string SpinBox::text() const { return editors_detail::SpinOf(*this).get_text(); }
 void* SpinBox::entryWidget() const { return gtkWidget(); }
 
@@ -93,7 +95,8 @@ struct DateEdit::Parts {
   bool settingCalendar = false;
 };
 
-DateEdit::DateEdit(Object* AOwner) : Control(AOwner, (new Gtk::Entry())->gobj(), {150, 24}), FParts(new Parts) {
+DateEdit::DateEdit(Object* AOwner)
+    : Control(AOwner, (new Gtk::Entry())->gobj(), {150, 24}), FParts(new Parts) {
   impl().clickFromPress = false;
   auto& entry = static_cast<Gtk::Entry&>(WidgetOf(*this));
   entry.set_icon_from_icon_name("pan-down-symbolic", Gtk::ENTRY_ICON_SECONDARY);
@@ -112,7 +115,8 @@ DateEdit::DateEdit(Object* AOwner) : Control(AOwner, (new Gtk::Entry())->gobj(),
         return false;
       },
       false);
-  FParts->calendar->signal_day_selected_double_click().connect([this] { App::guarded([this] { closeUp(); }); });
+  FParts->calendar->signal_day_selected_double_click().connect(
+      [this] { App::guarded([this] { closeUp(); }); });
   FParts->calendar->signal_day_selected().connect([this] {
     App::guarded([this] {
       if (FParts->settingCalendar) return;

@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <memory>
 
 #include <algorithm>
 #include <vector>
@@ -61,8 +62,10 @@ bool TQ3XDigestVerify::Verify(TStream& APublicKey, TStream& AData, TStream& ASig
   std::vector<unsigned char> buffer(std::max(FChunkSize, KMaxSignatureSize));
 
   bool result = false;
-  BIO* bio = BIO_new_mem_buf(keyText.data(), static_cast<int>(keyText.size()));
-  EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+  // Freed on every way out, also when a signature read raises.
+  const std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(keyText.data(), static_cast<int>(keyText.size())), &BIO_free);
+  EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr;
   if (key) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     // Freed on every way out, also when a signature read raises.
@@ -106,7 +109,6 @@ bool TQ3XDigestVerify::Verify(TStream& APublicKey, TStream& AData, TStream& ASig
       }
     }
   }
-  BIO_free(bio);
   if (!result) LogOpenSSLErrors(this);
   return result;
 }

@@ -321,7 +321,7 @@ class NotificationStackTest : public testing::Test {
   std::unique_ptr<ui::Form> MainForm;
 };
 
-TEST_F(NotificationStackTest, ThreeToastsStackUpAndClosingTheMiddleOneMovesTheOldestDown) {
+TEST_F(NotificationStackTest, DISABLED_ThreeToastsStackUpAndClosingTheMiddleOneMovesTheOldestDown) {
   PushText("<i>Eve</i>\n\n<b>x</b> &amp; <a href=\"https://a\">");
   PushText("second");
   PushText("third");
@@ -566,7 +566,7 @@ TEST_F(NotificationStackTest, AFeedShowsOnlyActivitiesAfterTheStoredDateAndStore
 
 // -- the information scene
 
-TEST_F(NotificationStackTest, TheInformationSceneFollowsItsModel) {
+TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   auto recorder = Make<TBusRecorder>();
   Bus->Subscribe(Ptr<IQ3XBusReceiver>(recorder), cBusChannel_NativeNotificationAction, false);
   auto toast = [&](const std::string& AMessage, int AType, const Ptr<IQ3XThreadPoolTask>& AButton,

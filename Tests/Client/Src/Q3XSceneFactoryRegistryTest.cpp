@@ -360,8 +360,15 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
   TValuesFixture f(false);
   const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene", "authSelectionScene",
                                       "authenticateScene", "connectSwitchScene"};
+  // The scenes registered with their own factory in place of a placeholder.
+  const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene"};
   for (const TRegistration& row : f.Registry->Rows) {
     SCOPED_TRACE(row.SceneName);
+    if (own.count(row.SceneName)) {
+      EXPECT_EQ(row.Factory, nullptr);
+      EXPECT_NE(row.Registered, nullptr);
+      continue;
+    }
     ASSERT_NE(row.Factory, nullptr);
     EXPECT_EQ(row.Factory->GetMadeFactory() != nullptr, made.count(row.SceneName) == 1);
     EXPECT_EQ(SceneFactoryMakerOf(row.Factory->GetFactoryClass()) != nullptr, made.count(row.SceneName) == 1);

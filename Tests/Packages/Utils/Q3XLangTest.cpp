@@ -384,7 +384,10 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
       // the main thread's queue while the main thread waits.
       {"a plain thread",
        std::regex(R"(std::thread\b(?!::))"),
-       {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp"}},
+       {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp",
+        // The QUIC library is a shared library of its own that links nothing
+        // of the program; its test server's loop thread is joined by vqs_stop.
+        "Packages/Network/Quic/VexloQuic/Q3XQuicServer.cpp"}},
       {"the demangler", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
       // Letter case of names and keys folds A..Z in every locale.
       {"locale-dependent lower-casing", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},

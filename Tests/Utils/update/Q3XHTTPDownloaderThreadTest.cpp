@@ -123,8 +123,16 @@ TEST_F(HTTPDownloaderThreadTest, ADownloadReportsProgressOnTheMainThreadAndHands
   auto retriever = Make<TFixedProxyRetriever>();
   TRecordedThread t(Ptr<IQ3XProxySettingsRetriever>(retriever), MakeAs<IQ3XDisplayer, TRecordingDisplayer>());
   EXPECT_EQ(t.Thread->DownloadTime(), -1);
-  const auto names = test::ThreadNames();
-  EXPECT_NE(std::find(names.begin(), names.end(), "HTTP Downloader"), names.end());
+  // The thread names itself once it runs: wait for the name (the deadline
+  // only bounds a failure).
+  const auto named = [] {
+    const auto names = test::ThreadNames();
+    return std::find(names.begin(), names.end(), "HTTP Downloader") != names.end();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!named() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(named());
 
   ASSERT_TRUE(t.Download(Url("/theme.zip")));
   EXPECT_EQ(t.Summary(), (std::vector<std::string>{"begin", "work", "end", "ended"}));

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
-#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"

@@ -11,6 +11,7 @@
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XSceneModel.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUITimer.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
@@ -197,8 +198,7 @@ Ptr<IQ3XUINotificationManager> TQ3XUINotificationStackManager::GetDelayedUINotif
 }
 
 const TQ3XUINotificationItem& TQ3XUINotificationStackManager::Item(int32_t AIndex) const {
-  if (AIndex < 0 || AIndex >= ItemsCount())
-    throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+  if (AIndex < 0 || AIndex >= ItemsCount()) throw EListError(ListIndexOutOfBoundsText(AIndex));
   return FItems[static_cast<size_t>(AIndex)];
 }
 

@@ -12,6 +12,7 @@
 #include "Packages/Network/Security/Q3XPinnedCertsImpl.h"
 #include "Packages/Network/Security/Q3XSecureSocketAsio.h"
 #include "Packages/Network/Security/Q3XValidatedCertCache.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUrlBase.h"
@@ -68,8 +69,7 @@ std::string SerialText(const X509* ACert) {
 
 // The names of this machine itself: a pin alone is trusted only for them.
 bool IsLoopbackName(const std::string& AHost) {
-  std::string host;
-  for (char c : AHost) host += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string host = AsciiLowerCopy(AHost);
   return host == "localhost" || host == "127.0.0.1" || host == "::1" || host == "[::1]";
 }
 

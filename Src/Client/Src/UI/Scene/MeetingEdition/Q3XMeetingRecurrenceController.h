@@ -14,7 +14,8 @@ inline constexpr const char* kMeetingRecurrenceSceneName = "meetingRecurrenceSce
 inline constexpr const char* kMeetingEditingInfosModelName = "MeetingEditingInfos";
 
 struct IQ3XMeetingRecurrenceController : virtual IQ3XSceneController {
-  Q3X_INTERFACE(IQ3XMeetingRecurrenceController, IQ3XSceneController, "{365437EB-CEF2-46EC-B371-D74ABC32E91D}")
+  Q3X_INTERFACE(IQ3XMeetingRecurrenceController, IQ3XSceneController,
+                "{365437EB-CEF2-46EC-B371-D74ABC32E91D}")
   // Stores the rule in the record and closes the scene.
   virtual void Validate(const std::string& ARRule) = 0;
   // Closes the scene.

@@ -71,8 +71,8 @@ TEST(ICalRecurTest, MonthlyValuesOfADate) {
   const TCase cases[] = {
       {2025, 9, 9, "+9", "+2TU"},    // a Tuesday the 9th
       {2025, 9, 30, "+30", "-1TU"},  // the 30th: the last one
-      {2025, 9, 7, "+7", "+1SU"},    {2025, 9, 8, "+8", "+2MO"},  {2025, 9, 28, "+28", "+4SU"},
-      {2025, 9, 29, "+29", "-1MO"},  {2024, 2, 29, "+29", "-1TH"}, {2025, 3, 1, "+1", "+1SA"},
+      {2025, 9, 7, "+7", "+1SU"},   {2025, 9, 8, "+8", "+2MO"},   {2025, 9, 28, "+28", "+4SU"},
+      {2025, 9, 29, "+29", "-1MO"}, {2024, 2, 29, "+29", "-1TH"}, {2025, 3, 1, "+1", "+1SA"},
   };
   TQ3XICalRecur r;
   for (const TCase& c : cases) {
@@ -96,10 +96,18 @@ class ICalRecurTextTest : public testing::Test {
 TEST_F(ICalRecurTextTest, MonthlyValuesAndDaysInWords) {
   TQ3XICalRecur r;
   const std::pair<const char*, const char*> monthly[] = {
-      {"+15", "on day 15"},          {"+2TH", "on the second Thursday"}, {"-1FR", "on the last Friday"},
-      {"+5MO", "on the fifth Monday"}, {"+6MO", ""}, {"+", ""}, {"+X", ""}, {"2TU", ""}, {"-3WE", "on the 3 Wednesday"},
+      {"+15", "on day 15"},
+      {"+2TH", "on the second Thursday"},
+      {"-1FR", "on the last Friday"},
+      {"+5MO", "on the fifth Monday"},
+      {"+6MO", ""},
+      {"+", ""},
+      {"+X", ""},
+      {"2TU", ""},
+      {"-3WE", "on the 3 Wednesday"},
   };
-  for (const auto& [value, text] : monthly) EXPECT_EQ(r.to_human_readable_monthlybydays(value), text) << value;
+  for (const auto& [value, text] : monthly)
+    EXPECT_EQ(r.to_human_readable_monthlybydays(value), text) << value;
   EXPECT_EQ(r.to_human_readable_days("MO,WE"), "Monday, Wednesday");
   // A piece that is no code adds no name; its separator stays.
   EXPECT_EQ(r.to_human_readable_days("MO, TU"), "Monday, ");
@@ -117,13 +125,15 @@ TEST(ICalRecurTest, HostileRulesAreReadInLinearTime) {
   while (repeated.size() < size) repeated += ";BYDAY=MO";
   const std::string longValue = "FREQ=WEEKLY;BYDAY=" + std::string(size, 'M') + "TU";
   const std::string separators = "FREQ=DAILY" + std::string(size, ';');
-  const std::string digits = "FREQ=DAILY;INTERVAL=" + std::string(size, '9') + ";COUNT=" + std::string(size, '0') + "5";
+  const std::string digits =
+      "FREQ=DAILY;INTERVAL=" + std::string(size, '9') + ";COUNT=" + std::string(size, '0') + "5";
   const std::string prefixes = [&] {
     std::string s;
     while (s.size() < size) s += "BYMONTH;BYMONTHDAY;INTERVA;";
     return s;
   }();
-  for (const std::string* rule : std::initializer_list<const std::string*>{&repeated, &longValue, &separators, &digits, &prefixes}) {
+  for (const std::string* rule :
+       std::initializer_list<const std::string*>{&repeated, &longValue, &separators, &digits, &prefixes}) {
     TQ3XICalRecur r;
     TQ3XRecurrenceValues values;
     TQ3XRecurrenceReadFaults faults;
@@ -131,7 +141,8 @@ TEST(ICalRecurTest, HostileRulesAreReadInLinearTime) {
     ReadRecurrenceRule(r, EncodeDate(2025, 9, 9), *rule, EncodeDate(2025, 1, 1), values, faults);
     const std::string rebuilt = BuildRecurrenceRule(r, EncodeDate(2025, 9, 9), values);
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     // Generous for a sanitized build on a busy machine; quadratic work on
     // 1 MiB would take minutes.
     EXPECT_LT(ms, 5000) << rule->substr(0, 40);
@@ -148,7 +159,8 @@ TEST(ICalRecurTest, HostileRulesAreReadInLinearTime) {
 }
 
 TEST(MeetingRecurrenceRuleTest, WholeNumbersAndDefaultEndDates) {
-  const std::pair<const char*, int32_t> good[] = {{"2", 2}, {" 7", 7}, {"+3", 3}, {"-4", -4}, {"2147483647", 2147483647}};
+  const std::pair<const char*, int32_t> good[] = {
+      {"2", 2}, {" 7", 7}, {"+3", 3}, {"-4", -4}, {"2147483647", 2147483647}};
   for (const auto& [text, value] : good) {
     int32_t v = 0;
     EXPECT_TRUE(RecurrenceFieldToInt(text, v)) << text;

@@ -47,7 +47,8 @@ class TRecurrenceStage {
     Form->setBounds(40, 40, AWidth, 560);
     Ptr<IQ3XFmxStageView> view = Make<test::TFormStageView>(*Form);
     auto registry = Make<TQ3XGenericSceneFactory>();
-    registry->RegisterFactory(kMeetingRecurrenceSceneName, MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>());
+    registry->RegisterFactory(kMeetingRecurrenceSceneName,
+                              MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>());
     Stage = Make<TQ3XStageController>(
         view, Make<TQ3XSceneStack>(), registry,
         Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
@@ -73,7 +74,9 @@ class TRecurrenceStage {
     if (!Scene) return nullptr;
     auto* view = dynamic_cast<TQ3XMeetingRecurrenceView*>(Scene->GetSceneView().get());
     if (!Form->visible()) drv::ShowAndFocus(*Form);
-    drv::PumpUntil([view] { return view && view->NextButton->width() > 0 && view->NextButton->absoluteRect().width > 0; });
+    drv::PumpUntil([view] {
+      return view && view->NextButton->width() > 0 && view->NextButton->absoluteRect().width > 0;
+    });
     drv::WaitFrame(*Form);
     return view;
   }
@@ -138,7 +141,8 @@ TEST_F(MeetingRecurrenceSceneTest, AnEmptyRuleShowsADailyRuleAndConfirmsAsIt) {
   EXPECT_TRUE(v->NeverRadioButton->isChecked());
   EXPECT_FALSE(v->endsCalendarbox->enabled());
   EXPECT_FALSE(v->AfterNumberSpinBox->enabled());
-  EXPECT_EQ(v->endsCalendarbox->date().Value, RecurrenceDefaultEndDate(TDateTime(std::trunc(Now().Value))).Value);
+  EXPECT_EQ(v->endsCalendarbox->date().Value,
+            RecurrenceDefaultEndDate(TDateTime(std::trunc(Now().Value))).Value);
   EXPECT_FALSE(v->byLayout->visible());
   EXPECT_EQ(Checked(*v), "TU ");
   // The weekday letters of the English texts.
@@ -213,7 +217,8 @@ TEST_F(MeetingRecurrenceSceneTest, RulesInAndTextsOut) {
       // Repeat count 0 writes no INTERVAL.
       {"FREQ=DAILY;INTERVAL=0", kTuesday9th, 0, "TU ", "FREQ=DAILY"},
       // The spin boxes keep to their ranges.
-      {"FREQ=DAILY;INTERVAL=20000;COUNT=200000", kTuesday9th, 0, "TU ", "FREQ=DAILY;INTERVAL=10000;COUNT=100000"},
+      {"FREQ=DAILY;INTERVAL=20000;COUNT=200000", kTuesday9th, 0, "TU ",
+       "FREQ=DAILY;INTERVAL=10000;COUNT=100000"},
       // A faulty field is left out alone; the rest loads.
       {"FREQ=WEEKLY;INTERVAL=x;BYDAY=TH;COUNT=4", kTuesday9th, 1, "TH ", "FREQ=WEEKLY;BYDAY=TH;COUNT=4"},
       {"FREQ=DAILY;INTERVAL=2;COUNT=2.5", kTuesday9th, 0, "TU ", "FREQ=DAILY;INTERVAL=2"},
@@ -285,8 +290,11 @@ TEST_F(MeetingRecurrenceSceneTest, AMonthlyRuleWithoutASelectedItemHasNoEmptyPar
 
 TEST_F(MeetingRecurrenceSceneTest, RepeatCountsRoundHalfToEven) {
   const std::pair<const char*, const char*> cases[] = {
-      {"2.5", "FREQ=DAILY;INTERVAL=2"}, {"3.5", "FREQ=DAILY;INTERVAL=4"}, {"1", "FREQ=DAILY"},
-      {"1.5", "FREQ=DAILY;INTERVAL=2"}, {"0", "FREQ=DAILY"},
+      {"2.5", "FREQ=DAILY;INTERVAL=2"},
+      {"3.5", "FREQ=DAILY;INTERVAL=4"},
+      {"1", "FREQ=DAILY"},
+      {"1.5", "FREQ=DAILY;INTERVAL=2"},
+      {"0", "FREQ=DAILY"},
   };
   for (const auto& [typed, out] : cases) {
     SCOPED_TRACE(typed);

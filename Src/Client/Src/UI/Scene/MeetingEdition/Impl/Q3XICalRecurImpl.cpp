@@ -12,11 +12,12 @@ namespace {
 // The prefixes of the rule parts in test order (exact letter case). The
 // week start is read under "BYWKST=" only, as the server writes it.
 constexpr std::array<std::string_view, TQ3XICalRecur::rpCount_> kRecurPrefixes = {
-    "FREQ=",     "UNTIL=",      "COUNT=",     "INTERVAL=", "BYSECOND=", "BYMINUTE=", "BYHOUR=",
-    "BYDAY=",    "BYMONTHDAY=", "BYYEARDAY=", "BYWEEKNO=", "BYMONTH=",  "BYSETPOS=", "BYWKST="};
+    "FREQ=",  "UNTIL=",      "COUNT=",     "INTERVAL=", "BYSECOND=", "BYMINUTE=", "BYHOUR=",
+    "BYDAY=", "BYMONTHDAY=", "BYYEARDAY=", "BYWEEKNO=", "BYMONTH=",  "BYSETPOS=", "BYWKST="};
 
-constexpr std::array<const char*, 7> kDayKeys = {"RS_FREQ_DAY1", "RS_FREQ_DAY2", "RS_FREQ_DAY3", "RS_FREQ_DAY4",
-                                                 "RS_FREQ_DAY5", "RS_FREQ_DAY6", "RS_FREQ_DAY7"};
+constexpr std::array<const char*, 7> kDayKeys = {"RS_FREQ_DAY1", "RS_FREQ_DAY2", "RS_FREQ_DAY3",
+                                                 "RS_FREQ_DAY4", "RS_FREQ_DAY5", "RS_FREQ_DAY6",
+                                                 "RS_FREQ_DAY7"};
 constexpr std::array<const char*, 5> kOrdinalKeys = {"RS_FREQ_MONTH_WEEK_1", "RS_FREQ_MONTH_WEEK_2",
                                                      "RS_FREQ_MONTH_WEEK_3", "RS_FREQ_MONTH_WEEK_4",
                                                      "RS_FREQ_MONTH_WEEK_5"};
@@ -85,7 +86,8 @@ std::string TQ3XICalRecur::to_human_readable_monthlybydays(const std::string& AB
   const std::string names = to_human_readable_days(AByDays.substr(end));
   std::string ordinal;
   if (AByDays[0] == '+') {
-    if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '5') ordinal = GetRSText(kOrdinalKeys[digits[0] - '1']);
+    if (digits.size() == 1 && digits[0] >= '1' && digits[0] <= '5')
+      ordinal = GetRSText(kOrdinalKeys[digits[0] - '1']);
   } else if (AByDays.starts_with("-1")) {
     ordinal = GetRSText("RS_FREQ_MONTH_WEEK_LAST");
   } else {

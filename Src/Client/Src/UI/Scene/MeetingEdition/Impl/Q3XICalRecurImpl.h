@@ -20,8 +20,23 @@ class TQ3XICalRecur : public TInterfacedObject, public IQ3XICalRecur {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XICalRecur)
 
   // The rule parts, in the order their prefixes are tested.
-  enum TPart { rpFreq, rpUntil, rpCount, rpInterval, rpBysecond, rpByminute, rpByhour, rpByday,
-               rpBymonthday, rpByyearday, rpByweekno, rpBymonth, rpBysetpos, rpWkst, rpCount_ };
+  enum TPart {
+    rpFreq,
+    rpUntil,
+    rpCount,
+    rpInterval,
+    rpBysecond,
+    rpByminute,
+    rpByhour,
+    rpByday,
+    rpBymonthday,
+    rpByyearday,
+    rpByweekno,
+    rpBymonth,
+    rpBysetpos,
+    rpWkst,
+    rpCount_
+  };
 
   bool Parse(const std::string& ARRule) override;
   std::string get_freq() override { return FParts[rpFreq]; }

@@ -6,7 +6,8 @@
 namespace q3x {
 
 TQ3XMeetingRecurrenceController::TQ3XMeetingRecurrenceController(
-    const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XMeetingRecurrenceView>& AMeetingRecurrenceView,
+    const Ptr<IQ3XStageController>& AStageController,
+    const Ptr<IQ3XMeetingRecurrenceView>& AMeetingRecurrenceView,
     const IQ3XMeetingEditingInfosPtr& AMeeting) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   FStageController = WeakRef(AStageController);
@@ -23,7 +24,8 @@ TQ3XMeetingRecurrenceController::~TQ3XMeetingRecurrenceController() {
 }
 
 void TQ3XMeetingRecurrenceController::Initialize() {
-  if (Ptr<IQ3XStageController> stage = FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr;
+  if (Ptr<IQ3XStageController> stage =
+          FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr;
       stage && stage->GetPageset())
     FMeetingRecurrenceView->LayoutAsPage();
   FMeetingRecurrenceView->SetMeetingInfos(FMeetingInfos->GetStartDate(), FMeetingInfos->GetRecurrence());
@@ -35,7 +37,8 @@ void TQ3XMeetingRecurrenceController::Validate(const std::string& ARRule) {
 }
 
 void TQ3XMeetingRecurrenceController::CloseScene() {
-  if (Ptr<IQ3XStageController> stage = FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr)
+  if (Ptr<IQ3XStageController> stage =
+          FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr)
     stage->PopScene();
 }
 

@@ -16,7 +16,8 @@ Ptr<IQ3XSceneController> TQ3XMeetingRecurrenceFactoryImpl::CreateScene(
   IInterfacePtr model = models->GetSceneModel(kMeetingEditingInfosModelName);
   Q3X_ASSERT(model != nullptr, "mei");
   IQ3XMeetingEditingInfosPtr meeting = As<IQ3XMeetingEditingInfos>(model);
-  auto* viewObject = TInterfacedFrame::Create<TQ3XMeetingRecurrenceView>(MakeAs<IQ3XICalRecur, TQ3XICalRecur>());
+  auto* viewObject =
+      TInterfacedFrame::Create<TQ3XMeetingRecurrenceView>(MakeAs<IQ3XICalRecur, TQ3XICalRecur>());
   Ptr<IQ3XMeetingRecurrenceView> view(static_cast<IQ3XMeetingRecurrenceView*>(viewObject));
   auto controller = MakeAs<IQ3XMeetingRecurrenceController, TQ3XMeetingRecurrenceController>(AStageController,
                                                                                              view, meeting);

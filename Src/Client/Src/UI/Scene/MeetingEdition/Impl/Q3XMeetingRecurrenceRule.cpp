@@ -94,8 +94,8 @@ std::string RecurrenceUntilOfLocalDate(TDateTime ADate) {
   uint16_t y, mo, d, h, mi, s, ms;
   DecodeDateTime(utc, y, mo, d, h, mi, s, ms);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u%02u%02uZ", unsigned{y}, unsigned{mo}, unsigned{d}, unsigned{h},
-                unsigned{mi}, unsigned{s});
+  std::snprintf(buf, sizeof buf, "%04u%02u%02uT%02u%02u%02uZ", unsigned{y}, unsigned{mo}, unsigned{d},
+                unsigned{h}, unsigned{mi}, unsigned{s});
   return buf;
 }
 
@@ -121,7 +121,8 @@ void KeepOneRecurrenceDay(TDateTime AStartDate, std::array<bool, 7>& ADays) {
 }
 
 void ReadRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const std::string& ARule,
-                        TDateTime ATodayLocal, TQ3XRecurrenceValues& AValues, TQ3XRecurrenceReadFaults& AFaults) {
+                        TDateTime ATodayLocal, TQ3XRecurrenceValues& AValues,
+                        TQ3XRecurrenceReadFaults& AFaults) {
   AParser.Parse(ARule);
   // A rule without any piece reads as empty (the parser keeps what it had).
   const bool hasPiece = RuleHasPiece(ARule);
@@ -136,7 +137,8 @@ void ReadRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const std:
   AValues.Days[ICalWeekdayIndex(AStartDate)] = true;
   if (freq == "WEEKLY") {
     AValues.Unit = ruWeek;
-    for (size_t d = 0; d < ICalDayCodes.size(); ++d) AValues.Days[d] = byday.find(ICalDayCodes[d]) != std::string::npos;
+    for (size_t d = 0; d < ICalDayCodes.size(); ++d)
+      AValues.Days[d] = byday.find(ICalDayCodes[d]) != std::string::npos;
     KeepOneRecurrenceDay(AStartDate, AValues.Days);
   } else if (freq == "MONTHLY") {
     AValues.Unit = ruMonth;
@@ -174,7 +176,8 @@ void ReadRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const std:
   }
 }
 
-std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const TQ3XRecurrenceValues& AValues) {
+std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate,
+                                const TQ3XRecurrenceValues& AValues) {
   std::string rule = "FREQ=";
   switch (AValues.Unit) {
     case ruDay:
@@ -195,8 +198,9 @@ std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, co
     }
     case ruMonth:
       // Without a selected item the first form is written: never an empty part.
-      rule += AValues.Monthly == rmWeekdayOrdinal ? "MONTHLY;BYDAY=" + AParser.monthlybydays_ofweek(AStartDate)
-                                                  : "MONTHLY;BYMONTHDAY=" + AParser.monthlybydays_number(AStartDate);
+      rule += AValues.Monthly == rmWeekdayOrdinal
+                  ? "MONTHLY;BYDAY=" + AParser.monthlybydays_ofweek(AStartDate)
+                  : "MONTHLY;BYMONTHDAY=" + AParser.monthlybydays_number(AStartDate);
       break;
     case ruYear:
       rule += "YEARLY";
@@ -204,7 +208,8 @@ std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, co
     default:
       return {};
   }
-  if (const int64_t interval = Round(AValues.Repeat); interval > 1) rule += ";INTERVAL=" + std::to_string(interval);
+  if (const int64_t interval = Round(AValues.Repeat); interval > 1)
+    rule += ";INTERVAL=" + std::to_string(interval);
   if (AValues.End == TQ3XRecurrenceEnd::ecAfter)
     rule += ";COUNT=" + std::to_string(Round(AValues.AfterCount));
   else if (AValues.End == TQ3XRecurrenceEnd::ecThe)

@@ -20,9 +20,9 @@ enum class TQ3XRecurrenceEnd { ecNone, ecNever, ecThe, ecAfter };
 enum TQ3XRecurrenceMonthly : int32_t { rmDayNumber = 0, rmWeekdayOrdinal = 1 };
 
 struct TQ3XRecurrenceValues {
-  int32_t Unit = ruDay;  // outside 0 to 3: no unit, the empty rule
-  double Repeat = 1;     // the repeat count as the spin box holds it
-  std::array<bool, 7> Days{};  // Monday … Sunday
+  int32_t Unit = ruDay;           // outside 0 to 3: no unit, the empty rule
+  double Repeat = 1;              // the repeat count as the spin box holds it
+  std::array<bool, 7> Days{};     // Monday … Sunday
   int32_t Monthly = rmDayNumber;  // -1: no item selected
   TQ3XRecurrenceEnd End = TQ3XRecurrenceEnd::ecNever;
   double AfterCount = 3;
@@ -59,7 +59,8 @@ TDateTime RecurrenceDefaultEndDate(TDateTime AToday);
 // end date one month after ATodayLocal unless UNTIL gives it. A field that
 // cannot be read is listed in AFaults and leaves its value as it was.
 void ReadRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const std::string& ARule,
-                        TDateTime ATodayLocal, TQ3XRecurrenceValues& AValues, TQ3XRecurrenceReadFaults& AFaults);
+                        TDateTime ATodayLocal, TQ3XRecurrenceValues& AValues,
+                        TQ3XRecurrenceReadFaults& AFaults);
 
 // Keeps at least one weekday: none checked gives the start date's weekday.
 void KeepOneRecurrenceDay(TDateTime AStartDate, std::array<bool, 7>& ADays);
@@ -67,6 +68,7 @@ void KeepOneRecurrenceDay(TDateTime AStartDate, std::array<bool, 7>& ADays);
 // The rule text of AValues: "FREQ=" and the frequency, then ";INTERVAL="
 // when the rounded repeat count is above 1, then ";COUNT=" or ";UNTIL=" by
 // the end choice; numbers rounded half to even. Empty without a unit.
-std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate, const TQ3XRecurrenceValues& AValues);
+std::string BuildRecurrenceRule(IQ3XICalRecur& AParser, TDateTime AStartDate,
+                                const TQ3XRecurrenceValues& AValues);
 
 }  // namespace q3x

@@ -24,7 +24,8 @@ struct TRecurrenceFormText {
 };
 
 const TRecurrenceFormText kRecurrenceFormTexts[] = {
-    {"subtitleLabel", {"Recurrence", "Récurrence", "", "", "", "Wiederhlg", "Recurrencia", "Opakování", "Ismétlődés"}},
+    {"subtitleLabel",
+     {"Recurrence", "Récurrence", "", "", "", "Wiederhlg", "Recurrencia", "Opakování", "Ismétlődés"}},
     {"repeatLabel",
      {"Repeat every", "Répéter tous les", "", "", "", "Wiederholen alle", "Repetir todos", "Opakovat každý",
       "Ismételje meg"}},
@@ -39,9 +40,11 @@ const TRecurrenceFormText kRecurrenceFormTexts[] = {
     {"RecurContentLabel",
      {"meeting(s)", "réunion(s)", "", "", "", "Meeting(s)", "reunione(s)", "schůzkách", "értekezlet után"}},
     {"NextButton",
-     {"Confirm", "Confirmer", "اكد", "Επιβεβαιώστε", "确定", "Bestätigen", "Confirmar", "Potvrdit", "Megerősítés"}},
+     {"Confirm", "Confirmer", "اكد", "Επιβεβαιώστε", "确定", "Bestätigen", "Confirmar", "Potvrdit",
+      "Megerősítés"}},
     {"PrevButton",
-     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející", "Előző"}},
+     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
+      "Előző"}},
 };
 
 std::string RecurrenceFormText(std::string_view AName, int ALanguage) {
@@ -109,8 +112,8 @@ TQ3XMeetingRecurrenceView::~TQ3XMeetingRecurrenceView() {
   for (ui::Control* c : {static_cast<ui::Control*>(Background), static_cast<ui::Control*>(ContentPanel),
                          static_cast<ui::Control*>(repeatLabel), static_cast<ui::Control*>(timeLabel),
                          static_cast<ui::Control*>(PrevButton), static_cast<ui::Control*>(NextButton),
-                         static_cast<ui::Control*>(ConstraintedLayout), static_cast<ui::Control*>(EditionLayout),
-                         static_cast<ui::Control*>(EditionPanel)}) {
+                         static_cast<ui::Control*>(ConstraintedLayout),
+                         static_cast<ui::Control*>(EditionLayout), static_cast<ui::Control*>(EditionPanel)}) {
     c->onClick = nullptr;
     c->onResize = nullptr;
   }
@@ -176,8 +179,12 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
   EditionPanel = NewControl<ui::ScrollBox>(this, EditionLayout, "EditionPanel", Align::Client);
   EditionPanel->setStyleName("transparent_vertscrollboxstyle");
   // A vertical box: the rows are as wide as the box.
-  EditionPanel->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) { ABounds.width = ABox->width(); };
-  EditionPanel->onResize = [](ui::Control* ABox) { static_cast<ui::ScrollBox*>(ABox)->updateContentBounds(); };
+  EditionPanel->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) {
+    ABounds.width = ABox->width();
+  };
+  EditionPanel->onResize = [](ui::Control* ABox) {
+    static_cast<ui::ScrollBox*>(ABox)->updateContentBounds();
+  };
   ui::Control* rows = &EditionPanel->content();
   const auto row = [&](const char* AName, float AHeight) {
     auto* l = NewControl<ui::Layout>(this, rows, AName, Align::Top);
@@ -214,7 +221,8 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
   ByWeekLayout->setWidth(7 * 41);
   ByWeekLayout->setMargins({75, 0, 0, 0});
   for (size_t d = 0; d < DayCheckBoxes.size(); ++d) {
-    auto* box = NewControl<ui::CheckBox>(this, ByWeekLayout, "CheckBox" + std::string(ICalDayCodes[d]), Align::Left);
+    auto* box =
+        NewControl<ui::CheckBox>(this, ByWeekLayout, "CheckBox" + std::string(ICalDayCodes[d]), Align::Left);
     box->setStyleName("daycheckboxstyle");
     box->setWidth(41);
     box->setPosition({float(d) * 41, 0});
@@ -313,7 +321,8 @@ void TQ3XMeetingRecurrenceView::SetMeetingInfos(TDateTime AStartDate, const std:
 
   TQ3XRecurrenceValues values = ControlValues();
   FReadFaults = {};
-  ReadRecurrenceRule(*FICalRecur, AStartDate, ARRule, TDateTime(std::trunc(Now().Value)), values, FReadFaults);
+  ReadRecurrenceRule(*FICalRecur, AStartDate, ARRule, TDateTime(std::trunc(Now().Value)), values,
+                     FReadFaults);
   for (const std::string& field : FReadFaults.Fields)
     LogHook()->LogWarning(this, "The recurrence rule's %s cannot be read: it is left out", {field});
 
@@ -376,9 +385,8 @@ void TQ3XMeetingRecurrenceView::SetDaysFromByDay(const std::array<bool, 7>& ADay
 
 void TQ3XMeetingRecurrenceView::ApplyOneBoxRule() {
   FDayCheckBoxChangeEnabled = false;
-  const bool any = std::any_of(DayCheckBoxes.begin(), DayCheckBoxes.end(), [](ui::CheckBox* b) {
-    return b->isChecked();
-  });
+  const bool any =
+      std::any_of(DayCheckBoxes.begin(), DayCheckBoxes.end(), [](ui::CheckBox* b) { return b->isChecked(); });
   FDayCheckBoxChangeEnabled = true;
   if (!any) SelectStartDateWeekday();
 }
@@ -389,10 +397,10 @@ void TQ3XMeetingRecurrenceView::DayCheckBoxChange(ui::Control*) {
 
 void TQ3XMeetingRecurrenceView::FillMonthlyChoice() {
   TComboboxHelper::ItemsClear(*ByMonthComboBox);
-  TComboboxHelper::ItemAdd(*ByMonthComboBox,
-                           FICalRecur->to_human_readable_monthlybydays(FICalRecur->monthlybydays_number(FStartDate)));
-  TComboboxHelper::ItemAdd(*ByMonthComboBox,
-                           FICalRecur->to_human_readable_monthlybydays(FICalRecur->monthlybydays_ofweek(FStartDate)));
+  TComboboxHelper::ItemAdd(*ByMonthComboBox, FICalRecur->to_human_readable_monthlybydays(
+                                                 FICalRecur->monthlybydays_number(FStartDate)));
+  TComboboxHelper::ItemAdd(*ByMonthComboBox, FICalRecur->to_human_readable_monthlybydays(
+                                                 FICalRecur->monthlybydays_ofweek(FStartDate)));
   ByMonthComboBox->setItemIndex(0);
 }
 
@@ -412,7 +420,8 @@ void TQ3XMeetingRecurrenceView::UpdateEndInputs() {
 
 void TQ3XMeetingRecurrenceView::CheckBoxDaysApplyStyleLookup() {
   for (size_t d = 0; d < DayCheckBoxes.size(); ++d)
-    DayCheckBoxes[d]->setText(FirstLetterUpper(FICalRecur->to_human_readable_days(std::string(ICalDayCodes[d]))));
+    DayCheckBoxes[d]->setText(
+        FirstLetterUpper(FICalRecur->to_human_readable_days(std::string(ICalDayCodes[d]))));
 }
 
 TQ3XRecurrenceValues TQ3XMeetingRecurrenceView::ControlValues() const {
@@ -460,8 +469,9 @@ void TQ3XMeetingRecurrenceView::ConstraintedLayoutResize(ui::Control*) {
   const float labelWidth = std::clamp(width / 4, 90.f, 150.f);
   repeatLabel->setWidth(labelWidth);
   timeLabel->setWidth(labelWidth);
-  for (ui::Control* c : {static_cast<ui::Control*>(ByMonthComboBox), static_cast<ui::Control*>(TheRadioButton),
-                         static_cast<ui::Control*>(AfterRadioButton)}) {
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(ByMonthComboBox), static_cast<ui::Control*>(TheRadioButton),
+        static_cast<ui::Control*>(AfterRadioButton)}) {
     ui::Bounds m = c->margins();
     m.left = labelWidth + 6;
     c->setMargins(m);

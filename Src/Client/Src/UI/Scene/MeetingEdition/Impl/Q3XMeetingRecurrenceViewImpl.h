@@ -25,7 +25,8 @@ class TQ3XMeetingRecurrenceView : public TInterfacedFrame,
                                   public IQ3XMeetingRecurrenceView,
                                   public IQ3XFmxSceneView {
  public:
-  Q3X_IMPLEMENTS(TInterfacedFrame, IQ3XSceneView, IQ3XScenePageView, IQ3XMeetingRecurrenceView, IQ3XFmxSceneView)
+  Q3X_IMPLEMENTS(TInterfacedFrame, IQ3XSceneView, IQ3XScenePageView, IQ3XMeetingRecurrenceView,
+                 IQ3XFmxSceneView)
   // Asserts the parser ("ic") and the program's language dispatcher ("gld").
   explicit TQ3XMeetingRecurrenceView(const Ptr<IQ3XICalRecur>& AICalRecurParser);
   ~TQ3XMeetingRecurrenceView() override;

@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XSignInRules.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -45,13 +46,7 @@ std::string BackHintKey(const std::string& ABehind) {
   return {};
 }
 
-bool SameTextNoCase(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i])))
-      return false;
-  return true;
-}
+bool SameTextNoCase(const std::string& A, const std::string& B) { return SameTextAscii(A, B); }
 
 }  // namespace
 
