@@ -88,13 +88,13 @@ class TClient final : public IConnectionEvents {
 
   void ArmTimer() {
     uint64_t expiry = Connection->Expiry();
-    itimerspec spec{};
+    itimerspec when{};
     if (expiry != UINT64_MAX) {
       expiry = std::max(expiry, NowNs() + 1000);
-      spec.it_value.tv_sec = time_t(expiry / 1000000000ull);
-      spec.it_value.tv_nsec = long(expiry % 1000000000ull);
+      when.it_value.tv_sec = time_t(expiry / 1000000000ull);
+      when.it_value.tv_nsec = long(expiry % 1000000000ull);
     }
-    timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
   }
 
   void Apply(std::vector<TCommand>& ACommands) {

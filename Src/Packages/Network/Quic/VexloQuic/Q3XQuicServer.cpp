@@ -365,13 +365,13 @@ void TServer::Sweep() {
 void TServer::ArmTimer() {
   uint64_t earliest = UINT64_MAX;
   for (auto& [id, connection] : Connections) earliest = std::min(earliest, connection->Connection->Expiry());
-  itimerspec spec{};
+  itimerspec when{};
   if (earliest != UINT64_MAX) {
     earliest = std::max(earliest, NowNs() + 1000);
-    spec.it_value.tv_sec = time_t(earliest / 1000000000ull);
-    spec.it_value.tv_nsec = long(earliest % 1000000000ull);
+    when.it_value.tv_sec = time_t(earliest / 1000000000ull);
+    when.it_value.tv_nsec = long(earliest % 1000000000ull);
   }
-  timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void TServer::Run() {
