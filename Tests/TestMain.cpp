@@ -11,6 +11,12 @@
 #include "Common/Q3XIniConfigProxy.h"
 #include "UI/Q3XSceneRouting.h"
 
+// The undefined-behaviour checker's suppressions (Tests/ubsan.supp) also
+// when the test program is run by hand; UBSAN_OPTIONS adds to these.
+extern "C" const char* __ubsan_default_options() {
+  return "print_stacktrace=1:suppressions=" VEXLO_SOURCE_DIR "/Tests/ubsan.supp";
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   std::string home = (std::filesystem::temp_directory_path() / "vexlo-test-home-XXXXXX").string();

@@ -16,7 +16,9 @@ VEXLO_FUZZ_TARGET=vexlo_fuzzers
 
 # What the sanitizers do when they find something: stop with a report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The type-check reports on system libraries' own objects are suppressed
+# (Tests/ubsan.supp).
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/Tests/ubsan.supp}"
 # ThreadSanitizer cannot see how the uninstrumented GLib and GTK synchronise
 # their own threads; their reports are suppressed (Tests/tsan.supp).
 export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"

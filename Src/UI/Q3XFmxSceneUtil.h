@@ -1,16 +1,25 @@
-// Layout routines the scene views share: keeping a content area within size
-// limits, and measuring the height of wrapped text. Main thread only.
+// Layout routines the scene views share: making a named control of a form,
+// keeping a content area within size limits, and measuring the height of
+// wrapped text. Main thread only.
 #pragma once
 
 #include <string>
 
+#include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUITypes.h"
 
-namespace q3x::ui {
-class Control;
-}
-
 namespace q3x {
+
+// A new control of a view's form: owned by AOwner (the view), named, placed
+// in AParent with AAlign.
+template <class T>
+T* NewControl(ui::Object* AOwner, ui::Control* AParent, const std::string& AName, ui::Align AAlign) {
+  auto* c = new T(AOwner);
+  c->setName(AName);
+  c->setParent(AParent);
+  c->setAlign(AAlign);
+  return c;
+}
 
 // 0 means no limit for that value.
 struct TQ3XLayoutLimits {

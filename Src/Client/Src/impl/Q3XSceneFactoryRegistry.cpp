@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
+#include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
@@ -101,6 +102,11 @@ Ptr<IQ3XSceneFactory> MakeInformationNotificationFactory(const TQ3XSceneFactoryV
 // The recurrence editor takes the meeting record from its scene model.
 Ptr<IQ3XSceneFactory> NewMeetingRecurrenceFactory(const TQ3XSceneFactoryValues&) {
   return MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>();
+}
+
+// The web view scene with the application bus and the debug switch.
+Ptr<IQ3XSceneFactory> MakeWebSceneFactory(const TQ3XSceneFactoryValues& AValues) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWebSceneFactory>(AValues.Bus, AValues.Debug);
 }
 
 // The registrations, in order; the arguments in constructor order.
@@ -225,7 +231,7 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"waitingForCalleesScene", "TQ3XWaitingForCalleesSceneFactory", {FMeeting, Mcs, PMeetings, SoundsDir}},
       {"multiScreenControlScene", "TQ3XMultiScreenControlFactory", {KioskRefresh}},
       {"customFileDialogScene", "TQ3XCustomFileDialogSceneFactory", {}},
-      {"webViewScene", "TQ3XWebSceneFactory", {Bus, Debug}},
+      {"webViewScene", "TQ3XWebSceneFactory", {Bus, Debug}, &MakeWebSceneFactory},
   };
   return rows;
 }

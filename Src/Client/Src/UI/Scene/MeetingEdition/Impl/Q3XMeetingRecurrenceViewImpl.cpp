@@ -65,15 +65,6 @@ std::string FirstLetterUpper(const std::string& AText) {
   return buf;
 }
 
-template <class T>
-T* NewControl(ui::Object* AOwner, ui::Control* AParent, const std::string& AName, ui::Align AAlign) {
-  auto* c = new T(AOwner);
-  c->setName(AName);
-  c->setParent(AParent);
-  c->setAlign(AAlign);
-  return c;
-}
-
 // A row of the edition panel, the controls of which stand centred in it.
 constexpr float kRowControlHeight = 32;
 ui::Bounds RowMargins(float ARowHeight, float ALeft) {
