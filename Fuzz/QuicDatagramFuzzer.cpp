@@ -27,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     size_t size = (size_t(AData[at + 1]) << 8) | AData[at + 2];
     at += 3;
     if (size > ASize - at) size = ASize - at;
-    reassembler.Feed(AData + at, size, now, [&](int64_t AChannel, int64_t ASeqnum, const uint8_t* AMessage,
-                                                size_t ALength) {
-      if (ALength > CBound || AChannel < 0) abort();
-      auto found = last.find(AChannel);
-      if (found != last.end() && ASeqnum <= found->second) abort();
-      last[AChannel] = ASeqnum;
-      volatile uint8_t sum = 0;
-      for (size_t i = 0; i < ALength; ++i) sum = sum + AMessage[i];  // every byte readable
-    });
+    reassembler.Feed(AData + at, size, now,
+                     [&](int64_t AChannel, int64_t ASeqnum, const uint8_t* AMessage, size_t ALength) {
+                       if (ALength > CBound || AChannel < 0) abort();
+                       auto found = last.find(AChannel);
+                       if (found != last.end() && ASeqnum <= found->second) abort();
+                       last[AChannel] = ASeqnum;
+                       volatile uint8_t sum = 0;
+                       for (size_t i = 0; i < ALength; ++i) sum = sum + AMessage[i];  // every byte readable
+                     });
     if (reassembler.Held() > CBound) abort();
     at += size;
   }
