@@ -113,6 +113,22 @@ struct TQuicBenchPair {
     AChange(*this);
     Changed.notify_all();
   }
+  // The server loop's CPU time, fresh: a byte to the server, which samples
+  // it as the byte arrives.
+  uint64_t ServerCpuNow() {
+    if (SampleChannel < 0) SampleChannel = nc_open_channel(Client, true, 1);
+    uint64_t before;
+    {
+      std::lock_guard guard(Lock);
+      before = ServerMessages;
+    }
+    const uint8_t byte = 0;
+    nc_channel_send(Client, SampleChannel, &byte, 1);
+    std::unique_lock guard(Lock);
+    Changed.wait(guard, [&] { return ServerMessages > before || Ended; });
+    return ServerCpuNs.load();
+  }
+  int64_t SampleChannel = -1;
   // The client loop thread's CPU time.
   uint64_t ClientCpuNs() {
     clockid_t clock;
@@ -177,24 +193,26 @@ void BM_Quic200MiB(benchmark::State& state) {
       up ? nc_open_channel(pair->Client, true, 0) : vqs_open_channel(pair->Server, pair->Connection, true, 0);
   double senderNs = 0, receiverNs = 0;
   for (auto _ : state) {
+    uint64_t serverCpu = pair->ServerCpuNow(), clientCpu = pair->ClientCpuNs();
     uint64_t before;
     {
       std::lock_guard guard(pair->Lock);
       before = up ? pair->ServerBytes : pair->ClientBytes;
     }
-    uint64_t clientCpu = pair->ClientCpuNs(), serverCpu = pair->ServerCpuNs.load();
     for (int i = 0; i < CCount; ++i) {
       if (up)
         nc_channel_send(pair->Client, channel, message.data(), message.size());
       else
         vqs_send(pair->Server, pair->Connection, channel, message.data(), message.size());
     }
-    std::unique_lock guard(pair->Lock);
-    pair->Changed.wait(guard, [&] {
-      return (up ? pair->ServerBytes : pair->ClientBytes) >= before + CCount * CSize || pair->Ended;
-    });
+    {
+      std::unique_lock guard(pair->Lock);
+      pair->Changed.wait(guard, [&] {
+        return (up ? pair->ServerBytes : pair->ClientBytes) >= before + CCount * CSize || pair->Ended;
+      });
+    }
     double client = double(pair->ClientCpuNs() - clientCpu),
-           server = double(pair->ServerCpuNs.load() - serverCpu);
+           server = double(pair->ServerCpuNow() - serverCpu);
     senderNs += up ? client : server;
     receiverNs += up ? server : client;
   }
