@@ -216,6 +216,9 @@ void TClient::Run() {
       // What the callback queued is taken in the next round.
     }
     if (Destroyed.load()) break;
+    // What the callbacks just queued (an answer) leaves in this flush.
+    Queue.TakeAll(commands);
+    Apply(commands);
     Connection->Flush();
     if (!Connection->CheckStall(NowNs())) break;
     if (Connection->Closed()) break;

@@ -388,6 +388,9 @@ void TServer::Run() {
       }
     }
     if (Stopping.load()) break;
+    // What the callbacks just queued (an echo) leaves in this pass.
+    Queue.TakeAll(commands);
+    Apply(commands);
     Sweep();
     ArmTimer();
   }
