@@ -1010,6 +1010,7 @@ TEST(QuicFraming, BadHeadersAndLengthsPastTheBoundStopTheReader) {
        {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x04, 0x01},
        TStreamReader::TResult::TooLong},
       {"the bound itself", {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x04, 0x00, 'a'}, TStreamReader::TResult::Ok},
+      {"the internal stream", {1, 0x09, 0, 0, 0, 0, 0, 0, 0, 0}, TStreamReader::TResult::Ok},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
