@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   int64_t expected = 0;
   size_t delivered = 0;
   auto onHeader = [&](const q3x::quic::TStreamHeader& AHeader) {
-    if (AHeader.Channel < 0 || ++headers != 1) abort();
+    // The library's internal stream names no channel.
+    if ((AHeader.Channel < 0) != AHeader.Internal || ++headers != 1) abort();
   };
   auto onMessage = [&](const uint8_t* AMessage, size_t ALength, int64_t ASeqnum) {
     if (ALength > CBound || ASeqnum != expected++ || headers != 1) abort();

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "Packages/Network/Quic/VexloQuic/Q3XQuicDatagram.h"
 #include "Packages/Network/Quic/VexloQuic/Q3XQuicFraming.h"
 #include "Packages/Network/Quic/VexloQuic/vexlo_quic.h"
 #include "Packages/Network/Quic/VexloQuic/vexlo_quic_server.h"
@@ -57,6 +59,12 @@ class TQuicEvents {
   bool WaitFor(TPred&& APred) {
     std::unique_lock guard(Lock);
     return Changed.wait_for(guard, CQuicWait, APred);
+  }
+  // The same for at most AWait (a sender that nudges until it is seen).
+  template <class TPred>
+  bool WaitAWhile(TPred&& APred, std::chrono::milliseconds AWait) {
+    std::unique_lock guard(Lock);
+    return Changed.wait_for(guard, AWait, APred);
   }
   template <class TChange>
   void Update(TChange&& AChange) {
@@ -99,6 +107,14 @@ class TQuicClient : public TQuicEvents {
       if (self->OnConnected) self->OnConnected();
       self->Update([&] { self->Connected = true; });
     };
+    nc_stats_t stats = [](void* AState, const nc_stats* AStats) {
+      auto* self = static_cast<TQuicClient*>(AState);
+      self->Update([&] {
+        self->Stats = *AStats;
+        self->HaveStats = true;
+      });
+    };
+    Table.stats = reinterpret_cast<void*>(stats);
     Table.disconnected = [](void* AState) {
       auto* self = static_cast<TQuicClient*>(AState);
       self->Check();
@@ -118,6 +134,7 @@ class TQuicClient : public TQuicEvents {
       self->Check();
       EXPECT_EQ(ACid, nullptr);
       EXPECT_EQ(ACidSize, 0u);
+      if (self->OnMessage) self->OnMessage(AChannel);
       self->Update([&] {
         self->Messages.push_back({AChannel, ASeqnum, ANumber, std::vector<uint8_t>(AData, AData + ASize)});
       });
@@ -157,6 +174,7 @@ class TQuicClient : public TQuicEvents {
   std::thread Loop;
   bool Refuse = false;
   std::function<void()> OnConnected;
+  std::function<void(int64_t)> OnMessage;  // on the loop thread, before the message is recorded
   bool DestroyCalled = false;
   std::atomic<bool> DestroyReturned{false};
   std::atomic<int> LateCallbacks{0};
@@ -166,6 +184,8 @@ class TQuicClient : public TQuicEvents {
   bool Connected = false, Disconnected = false, Failed = false, LoopReturned = false;
   std::string Failure;
   int32_t ConnectResult = 1;
+  nc_stats Stats{};
+  bool HaveStats = false;
 };
 
 struct TQuicServerMessage {
@@ -185,6 +205,8 @@ class TQuicServer : public TQuicEvents {
     config.certificate_file = AChainFile.c_str();
     config.key_file = ALeaf.KeyFile.c_str();
     config.idle_timeout_ms = AIdleMs;
+    config.test_loss_ppm = LossPpm;
+    config.test_no_datagram_probe = NoProbe ? 1 : 0;
     if (!AExtraCertificate.empty()) {
       config.extra_certificate = AExtraCertificate.data();
       config.extra_certificate_size = uint32_t(AExtraCertificate.size());
@@ -239,6 +261,8 @@ class TQuicServer : public TQuicEvents {
   int32_t Handle = -1;
   bool Echo = false;
   bool KeepBytes = true;
+  uint32_t LossPpm = 0;
+  bool NoProbe = false;
   // Under Lock:
   std::vector<int64_t> Opened;
   std::map<int64_t, std::string> Closed;
@@ -269,6 +293,13 @@ class QuicLibrary : public testing::Test {
     std::lock_guard guard(AClient.Lock);
     ADD_FAILURE() << "not connected: " << AClient.Failure;
     return false;
+  }
+
+  // 1 % of the packets lost each way after the handshake.
+  bool StartLossyPair(TQuicServer& AServer, TQuicClient& AClient) {
+    AServer.LossPpm = 10000;
+    AClient.Settings.test_loss_ppm = 10000;
+    return StartPair(AServer, AClient);
   }
 
   static std::unique_ptr<TTestCA> GCA;
@@ -562,7 +593,8 @@ TEST_F(QuicLibrary, ThousandsOfOpenCloseCyclesStayWithinStreamCredit) {
   constexpr int CCycles = 3000;  // three times the peer's initial stream credit
   const uint8_t byte[] = {42};
   for (int i = 0; i < CCycles; ++i) {
-    int64_t channel = nc_open_channel(client.Handle, i % 2 == 0, i % 3 == 0);
+    // Reliable: unreliable channels take no stream.
+    int64_t channel = nc_open_channel(client.Handle, true, i % 3 == 0);
     ASSERT_GE(channel, 0);
     ASSERT_EQ(nc_channel_send(client.Handle, channel, byte, 1), 0);
     ASSERT_EQ(nc_close_channel(client.Handle, channel), 0);
@@ -635,6 +667,289 @@ TEST_F(QuicLibrary, DestroyDuringTheHandshakeOrWhileRunningReturnsWithoutCallbac
   }
 }
 
+// An unreliable channel's messages at a receiver, seqnums below ACount:
+// strictly growing, each intact; how many arrived and how many are gaps.
+struct TQuicUnreliableCount {
+  size_t Delivered = 0, Gaps = 0;
+};
+
+template <class TMessages>
+TQuicUnreliableCount QuicCheckUnreliable(const TMessages& AMessages, int64_t AChannel, int64_t ACount,
+                                         size_t ASize, uint32_t ATag) {
+  TQuicUnreliableCount count;
+  int64_t last = -1;
+  for (const auto& message : AMessages) {
+    if (message.Channel != AChannel || message.Seqnum >= ACount) continue;
+    EXPECT_GT(message.Seqnum, last) << "seqnums only grow";
+    EXPECT_EQ(message.Bytes, QuicNumbered(ATag, uint32_t(message.Seqnum), ASize)) << message.Seqnum;
+    count.Gaps += size_t(message.Seqnum - last - 1);
+    last = message.Seqnum;
+    count.Delivered++;
+  }
+  count.Gaps += size_t(ACount - 1 - last);
+  return count;
+}
+
+TEST_F(QuicLibrary, UnreliableMessagesArriveWholeAndInOrderWithoutLoss) {
+  TQuicServer server;
+  TQuicClient client;
+  ASSERT_TRUE(StartPair(server, client));
+  int64_t connection = server.FirstConnection();
+  int64_t up = nc_open_channel(client.Handle, false, 0);
+  int64_t down = vqs_open_channel(server.Handle, connection, false, 1);
+  constexpr int CSmall = 10000, CLarge = 2000;  // 200 B; 4000 B in four fragments
+  for (int i = 0; i < CSmall; ++i) {
+    auto message = QuicNumbered(1, uint32_t(i), 200);
+    ASSERT_EQ(nc_channel_send(client.Handle, up, message.data(), message.size()), 0);
+  }
+  for (int i = 0; i < CLarge; ++i) {
+    auto message = QuicNumbered(2, uint32_t(i), 4000);
+    ASSERT_EQ(vqs_send(server.Handle, connection, down, message.data(), message.size()), 0);
+  }
+  ASSERT_TRUE(server.WaitFor([&] { return server.Messages.size() == CSmall; }));
+  ASSERT_TRUE(client.WaitFor([&] { return client.Messages.size() == CLarge || client.Disconnected; }));
+  {
+    std::lock_guard guard(server.Lock);
+    auto count = QuicCheckUnreliable(server.Messages, up, CSmall, 200, 1);
+    EXPECT_EQ(count.Delivered, size_t(CSmall));
+  }
+  std::lock_guard guard(client.Lock);
+  auto count = QuicCheckUnreliable(client.Messages, down, CLarge, 4000, 2);
+  EXPECT_EQ(count.Delivered, size_t(CLarge));
+}
+
+TEST_F(QuicLibrary, UnreliableUnderLossDeliveredPlusGapsIsTheCountSent) {
+  TQuicServer server;
+  TQuicClient client;
+  ASSERT_TRUE(StartLossyPair(server, client));
+  int64_t connection = server.FirstConnection();
+  int64_t up = nc_open_channel(client.Handle, false, 0);
+  int64_t down = vqs_open_channel(server.Handle, connection, false, 0);
+  constexpr int CCount = 2000;
+  for (int i = 0; i < CCount; ++i) {
+    auto upMessage = QuicNumbered(1, uint32_t(i), 4000);
+    ASSERT_EQ(nc_channel_send(client.Handle, up, upMessage.data(), upMessage.size()), 0);
+    auto downMessage = QuicNumbered(2, uint32_t(i), 4000);
+    ASSERT_EQ(vqs_send(server.Handle, connection, down, downMessage.data(), downMessage.size()), 0);
+  }
+  // Small messages after the burst until one of them arrives each way:
+  // then every message of the burst has had its chance.
+  auto past = [](const auto& AMessages, int64_t AChannel) {
+    for (const auto& message : AMessages)
+      if (message.Channel == AChannel && message.Seqnum >= CCount) return true;
+    return false;
+  };
+  const uint8_t marker[] = {1};
+  for (int round = 0; round < 1200; ++round) {
+    bool upSeen = server.WaitAWhile([&] { return past(server.Messages, up); }, std::chrono::milliseconds(50));
+    bool downSeen = client.WaitAWhile([&] { return past(client.Messages, down) || client.Disconnected; },
+                                      std::chrono::milliseconds(1));
+    if (upSeen && downSeen) break;
+    if (!upSeen) nc_channel_send(client.Handle, up, marker, 1);
+    if (!downSeen) vqs_send(server.Handle, connection, down, marker, 1);
+  }
+  TQuicUnreliableCount upCount, downCount;
+  {
+    std::lock_guard guard(server.Lock);
+    ASSERT_TRUE(past(server.Messages, up));
+    upCount = QuicCheckUnreliable(server.Messages, up, CCount, 4000, 1);
+  }
+  {
+    std::lock_guard guard(client.Lock);
+    ASSERT_TRUE(past(client.Messages, down));
+    EXPECT_FALSE(client.Disconnected);
+    downCount = QuicCheckUnreliable(client.Messages, down, CCount, 4000, 2);
+  }
+  for (const TQuicUnreliableCount& count : {upCount, downCount}) {
+    EXPECT_EQ(count.Delivered + count.Gaps, size_t(CCount));
+    EXPECT_GT(count.Gaps, 0u) << "no loss was injected";
+    EXPECT_GT(count.Delivered, size_t(CCount) * 9 / 10);
+  }
+  nc_disconnect(client.Handle);
+  ASSERT_TRUE(client.WaitFor([&] { return client.HaveStats; }));
+  std::lock_guard guard(client.Lock);
+  EXPECT_GT(client.Stats.injected_losses, 0u);
+  EXPECT_GT(client.Stats.datagrams_lost, 0u);
+  EXPECT_GT(client.Stats.datagrams_acked, 0u);
+  // A message of which some fragments came is a gap the library counted.
+  EXPECT_LE(client.Stats.messages_abandoned, downCount.Gaps);
+  EXPECT_EQ(client.Stats.stalls, 0u);
+}
+
+TEST_F(QuicLibrary, HostileFragmentsAreDroppedAndTheConnectionLives) {
+  using q3x::quic::TFragmentHeader;
+  TQuicServer server;
+  TQuicClient client;
+  ASSERT_TRUE(StartPair(server, client));
+  int64_t connection = server.FirstConnection();
+  auto fragment = [](int64_t AChannel, int64_t ASeqnum, uint32_t AIndex, uint32_t ACount, size_t ASize) {
+    std::vector<uint8_t> bytes(q3x::quic::CDatagramHeaderSize + ASize, 0x5a);
+    q3x::quic::WriteFragmentHeader(bytes.data(), TFragmentHeader{AChannel, ASeqnum, AIndex, ACount});
+    return bytes;
+  };
+  constexpr int64_t CChannel = 9;
+  constexpr int CNeverWhole = 10000;
+  std::vector<std::vector<uint8_t>> hostile = {
+      fragment(CChannel, 20000, 0, 0x80000000u, 1100),  // a count of 2^31
+      fragment(CChannel, 20001, 5, 4, 1100),            // an index past the count
+      {1, 2, 3, 4, 5},                                  // shorter than a header
+  };
+  for (int i = 0; i < CNeverWhole; ++i) hostile.push_back(fragment(CChannel, i, 0, 4, 1100));
+  for (const auto& bytes : hostile)
+    ASSERT_EQ(vqs_send_raw_datagram(server.Handle, connection, bytes.data(), bytes.size()), 0);
+  // A whole message after them arrives, and the connection carries on.
+  auto whole = fragment(CChannel, CNeverWhole, 0, 1, 50);
+  ASSERT_EQ(vqs_send_raw_datagram(server.Handle, connection, whole.data(), whole.size()), 0);
+  ASSERT_TRUE(client.WaitFor([&] { return !client.Messages.empty() || client.Disconnected; }));
+  int64_t channel = vqs_open_channel(server.Handle, connection, true, 0);
+  const uint8_t after[] = {'o', 'k'};
+  ASSERT_EQ(vqs_send(server.Handle, connection, channel, after, sizeof after), 0);
+  ASSERT_TRUE(client.WaitFor([&] { return client.Messages.size() == 2 || client.Disconnected; }));
+  {
+    std::lock_guard guard(client.Lock);
+    ASSERT_FALSE(client.Disconnected);
+    EXPECT_EQ(client.Messages[0].Channel, CChannel);
+    EXPECT_EQ(client.Messages[0].Seqnum, CNeverWhole);  // the gap of all before it
+    EXPECT_EQ(client.Messages[0].Bytes, std::vector<uint8_t>(50, 0x5a));
+    EXPECT_EQ(client.Messages[1].Bytes, std::vector<uint8_t>(after, after + sizeof after));
+  }
+  nc_disconnect(client.Handle);
+  ASSERT_TRUE(client.WaitFor([&] { return client.HaveStats; }));
+  std::lock_guard guard(client.Lock);
+  EXPECT_EQ(client.Stats.messages_abandoned, uint64_t(CNeverWhole));
+  EXPECT_EQ(client.Stats.fragments_refused, 3u);
+}
+
+TEST_F(QuicLibrary, DatagramBurstFillingTheWindowUnderLossNeverStalls) {
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    TQuicServer server;
+    TQuicClient client;
+    ASSERT_TRUE(StartLossyPair(server, client));
+    int64_t connection = server.FirstConnection();
+    int64_t burst = vqs_open_channel(server.Handle, connection, false, 0);
+    for (int i = 0; i < 2000; ++i) {
+      auto message = QuicNumbered(3, uint32_t(i), 4000);
+      ASSERT_EQ(vqs_send(server.Handle, connection, burst, message.data(), message.size()), 0);
+    }
+    // Markers after the burst until one arrives: the whole burst has left.
+    // A stalled server would never get there: its watchdog would close.
+    const uint8_t marker[] = {1};
+    bool past = false;
+    for (int round = 0; round < 1200 && !past; ++round) {
+      past = client.WaitAWhile(
+          [&] {
+            return client.Disconnected ||
+                   std::any_of(client.Messages.begin(), client.Messages.end(),
+                               [&](const TQuicReceived& AM) { return AM.Seqnum >= 2000; });
+          },
+          std::chrono::milliseconds(50));
+      if (!past) vqs_send(server.Handle, connection, burst, marker, 1);
+    }
+    // And a reliable message still gets through.
+    int64_t reliable = vqs_open_channel(server.Handle, connection, true, 0);
+    const uint8_t end[] = {'e', 'n', 'd'};
+    ASSERT_EQ(vqs_send(server.Handle, connection, reliable, end, sizeof end), 0);
+    ASSERT_TRUE(client.WaitFor([&] {
+      return client.Disconnected ||
+             std::any_of(client.Messages.begin(), client.Messages.end(),
+                         [&](const TQuicReceived& AM) { return AM.Channel == reliable; });
+    }));
+    std::lock_guard guard(client.Lock);
+    EXPECT_FALSE(client.Disconnected);
+  }
+}
+
+// A DATAGRAM burst into a peer gone silent. Without the probe (the ngtcp2
+// 0.12 defect left open) nothing arms the loss timer once the window is
+// full: the watchdog ends the connection after 3 s. With it the loss timer
+// stays armed and the idle time-out ends it.
+TEST_F(QuicLibrary, DatagramBurstIntoASilentPeerStallsOnlyWithoutTheProbe) {
+  struct TCase {
+    const char* Name;
+    uint8_t Probe;
+    uint64_t Stalls;
+    std::chrono::milliseconds AtLeast, Below;
+  } cases[] = {
+      // 3 s and one watchdog period of 500 ms, with room for a busy machine.
+      {"without the probe", 0, 1, std::chrono::milliseconds(3000), std::chrono::milliseconds(3500 + 2000)},
+      {"with the probe", 1, 0, std::chrono::milliseconds(5500), std::chrono::milliseconds(60000)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuicServer server;
+    server.Echo = true;
+    TQuicClient client;
+    client.Settings.datagram_probe = c.Probe;
+    client.Settings.keep_alive_ms = 0;
+    client.Settings.idle_timeout_ms = 6000;
+    ASSERT_TRUE(StartPair(server, client, 6000));
+    int64_t connection = server.FirstConnection();
+    // A round trip first, so that nothing else of ours waits for an
+    // acknowledgement.
+    int64_t reliable = nc_open_channel(client.Handle, true, 0);
+    const uint8_t ping[] = {'p'};
+    ASSERT_EQ(nc_channel_send(client.Handle, reliable, ping, 1), 0);
+    ASSERT_TRUE(client.WaitFor([&] { return !client.Messages.empty(); }));
+    vqs_silence_connection(server.Handle, connection);
+    int64_t burst = nc_open_channel(client.Handle, false, 0);
+    auto started = std::chrono::steady_clock::now();
+    auto message = QuicBytes(1000, 5);
+    for (int i = 0; i < 2000; ++i)
+      ASSERT_EQ(nc_channel_send(client.Handle, burst, message.data(), message.size()), 0);
+    ASSERT_TRUE(client.WaitFor([&] { return client.Disconnected; }));
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, c.AtLeast);
+    EXPECT_LT(took, c.Below);
+    ASSERT_TRUE(client.WaitFor([&] { return client.HaveStats; }));
+    std::lock_guard guard(client.Lock);
+    EXPECT_EQ(client.Stats.stalls, c.Stalls);
+  }
+}
+
+TEST_F(QuicLibrary, ReliableUnderLossFiftyMebibytesEachWayArriveIntact) {
+  TQuicServer server;
+  server.Echo = true;
+  server.KeepBytes = false;
+  TQuicClient client;
+  ASSERT_TRUE(StartLossyPair(server, client));
+  int64_t channel = nc_open_channel(client.Handle, true, 0);
+  constexpr int CCount = 50;
+  std::vector<std::vector<uint8_t>> sent;
+  for (int i = 0; i < CCount; ++i) {
+    sent.push_back(QuicBytes(1 << 20, uint32_t(100 + i)));
+    ASSERT_EQ(nc_channel_send(client.Handle, channel, sent.back().data(), sent.back().size()), 0);
+  }
+  ASSERT_TRUE(client.WaitFor([&] { return client.Messages.size() == CCount || client.Disconnected; }));
+  std::lock_guard guard(client.Lock);
+  ASSERT_EQ(client.Messages.size(), size_t(CCount));
+  for (int i = 0; i < CCount; ++i) {
+    EXPECT_EQ(client.Messages[i].Seqnum, i);
+    EXPECT_TRUE(client.Messages[i].Bytes == sent[i]) << "message " << i;
+  }
+}
+
+TEST_F(QuicLibrary, ASleepingReceiverGetsEveryReliableMessage) {
+  TQuicServer server;
+  TQuicClient client;
+  client.OnMessage = [](int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
+  ASSERT_TRUE(StartPair(server, client));
+  int64_t connection = server.FirstConnection();
+  int64_t channel = vqs_open_channel(server.Handle, connection, true, 0);
+  constexpr int CCount = 400;  // 25 MiB, more than the socket buffer and the peer's first credit
+  for (int i = 0; i < CCount; ++i) {
+    auto message = QuicNumbered(4, uint32_t(i), 64 * 1024);
+    ASSERT_EQ(vqs_send(server.Handle, connection, channel, message.data(), message.size()), 0);
+  }
+  ASSERT_TRUE(client.WaitFor([&] { return client.Messages.size() == CCount || client.Disconnected; }));
+  std::lock_guard guard(client.Lock);
+  ASSERT_EQ(client.Messages.size(), size_t(CCount));
+  for (int i = 0; i < CCount; ++i) {
+    EXPECT_EQ(client.Messages[i].Seqnum, i);
+    EXPECT_TRUE(client.Messages[i].Bytes == QuicNumbered(4, uint32_t(i), 64 * 1024)) << i;
+  }
+}
+
 }  // namespace
 }  // namespace q3x::test
 
@@ -695,6 +1010,7 @@ TEST(QuicFraming, BadHeadersAndLengthsPastTheBoundStopTheReader) {
        {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x04, 0x01},
        TStreamReader::TResult::TooLong},
       {"the bound itself", {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0x04, 0x00, 'a'}, TStreamReader::TResult::Ok},
+      {"the internal stream", {1, 0x09, 0, 0, 0, 0, 0, 0, 0, 0}, TStreamReader::TResult::Ok},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -710,6 +1026,130 @@ TEST(QuicFraming, BadHeadersAndLengthsPastTheBoundStopTheReader) {
     if (c.Result != TStreamReader::TResult::Ok) {
       EXPECT_EQ(feed(), c.Result);  // and stays stopped
     }
+  }
+}
+
+// One fragment of an unreliable message as a peer would send it.
+std::vector<uint8_t> QuicFragment(int64_t AChannel, int64_t ASeqnum, uint32_t AIndex, uint32_t ACount,
+                                  size_t APayload, uint8_t AFill = 0) {
+  std::vector<uint8_t> bytes(CDatagramHeaderSize + APayload, AFill ? AFill : uint8_t(ASeqnum + AIndex));
+  WriteFragmentHeader(bytes.data(), TFragmentHeader{AChannel, ASeqnum, AIndex, ACount});
+  return bytes;
+}
+
+struct TQuicDelivered {
+  int64_t Channel, Seqnum;
+  std::vector<uint8_t> Bytes;
+};
+
+class QuicDatagram : public testing::Test {
+ protected:
+  TDatagramReassembler::TResult Feed(const std::vector<uint8_t>& AFragment, uint64_t ANowNs = 0) {
+    return Reassembler.Feed(
+        AFragment.data(), AFragment.size(), ANowNs,
+        [&](int64_t AChannel, int64_t ASeqnum, const uint8_t* AData, size_t ASize) {
+          Delivered.push_back({AChannel, ASeqnum, std::vector<uint8_t>(AData, AData + ASize)});
+        });
+  }
+  TDatagramReassembler Reassembler{64 * 1024};  // 60 fragments at most
+  std::vector<TQuicDelivered> Delivered;
+};
+
+TEST_F(QuicDatagram, FragmentsInAnyOrderMakeOneMessageOnce) {
+  // 3 × 1100 + 500 bytes, the fragments out of order and one repeated.
+  for (uint32_t index : {2u, 0u, 3u, 0u, 1u}) Feed(QuicFragment(7, 0, index, 4, index == 3 ? 500 : 1100));
+  ASSERT_EQ(Delivered.size(), 1u);
+  EXPECT_EQ(Delivered[0].Channel, 7);
+  EXPECT_EQ(Delivered[0].Seqnum, 0);
+  ASSERT_EQ(Delivered[0].Bytes.size(), 3 * 1100u + 500u);
+  for (uint32_t index = 0; index < 4; ++index) EXPECT_EQ(Delivered[0].Bytes[index * 1100], uint8_t(index));
+  EXPECT_EQ(Reassembler.Refused(), 1u);  // the repeated fragment
+  EXPECT_EQ(Reassembler.Held(), 0u);
+  // The whole message again, and an older one, are late.
+  EXPECT_EQ(Feed(QuicFragment(7, 0, 0, 1, 10)), TDatagramReassembler::TResult::Late);
+  EXPECT_EQ(Feed(QuicFragment(8, 0, 0, 1, 0)), TDatagramReassembler::TResult::Delivered);
+  EXPECT_EQ(Delivered.back().Bytes.size(), 0u);
+}
+
+TEST_F(QuicDatagram, MalformedOrOversizedFragmentsAreRefused) {
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {"shorter than a header", std::vector<uint8_t>(CDatagramHeaderSize - 1, 1)},
+      {"another version",
+       [] {
+         auto bytes = QuicFragment(1, 0, 0, 1, 10);
+         bytes[0] = 2;
+         return bytes;
+       }()},
+      {"negative channel", QuicFragment(-5, 0, 0, 1, 10)},
+      {"negative seqnum", QuicFragment(1, -1, 0, 1, 10)},
+      {"count 0", QuicFragment(1, 0, 0, 0, 10)},
+      {"count 2^31", QuicFragment(1, 0, 0, 0x80000000u, 1100)},
+      {"count past the bound", QuicFragment(1, 0, 0, 61, 1100)},
+      {"index past the count", QuicFragment(1, 0, 4, 4, 1100)},
+      {"a fragment longer than 1100", QuicFragment(1, 0, 0, 1, 1101)},
+      {"a short fragment before the last", QuicFragment(1, 0, 0, 2, 1000)},
+      {"a last fragment past the bound", QuicFragment(1, 0, 59, 60, 1100)},
+  };
+  uint64_t refused = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Feed(c.Bytes), TDatagramReassembler::TResult::Refused);
+    EXPECT_EQ(Reassembler.Refused(), ++refused);
+  }
+  EXPECT_TRUE(Delivered.empty());
+  EXPECT_EQ(Reassembler.Held(), 0u);
+  // The bound itself is taken: 59 × 1100 + 636 = 64 KiB.
+  EXPECT_EQ(Feed(QuicFragment(1, 0, 59, 60, 64 * 1024 - 59 * 1100)), TDatagramReassembler::TResult::Held);
+  // A fragment naming another count than its message's is refused.
+  EXPECT_EQ(Feed(QuicFragment(1, 0, 1, 59, 1100)), TDatagramReassembler::TResult::Refused);
+}
+
+TEST_F(QuicDatagram, PartialMessagesAreBoundedAndCountedAsAbandoned) {
+  {
+    SCOPED_TRACE("a later whole message passes the partial ones before it");
+    Feed(QuicFragment(1, 3, 0, 2, 1100));
+    Feed(QuicFragment(1, 5, 0, 2, 1100));
+    Feed(QuicFragment(1, 4, 0, 1, 20));
+    ASSERT_EQ(Delivered.size(), 1u);
+    EXPECT_EQ(Delivered[0].Seqnum, 4);
+    EXPECT_EQ(Reassembler.Abandoned(), 1u);  // 3; 5 still waits
+    EXPECT_EQ(Feed(QuicFragment(1, 3, 1, 2, 10)), TDatagramReassembler::TResult::Late);
+    EXPECT_EQ(Feed(QuicFragment(1, 5, 1, 2, 10)), TDatagramReassembler::TResult::Delivered);
+    EXPECT_EQ(Reassembler.Held(), 0u);
+  }
+  {
+    SCOPED_TRACE("a few per channel, the oldest first");
+    for (int64_t seqnum = 10; seqnum < 10 + 100; ++seqnum) Feed(QuicFragment(2, seqnum, 0, 3, 1100));
+    EXPECT_EQ(Reassembler.Held(), TDatagramReassembler::CPartialsPerChannel * 1100);
+    EXPECT_EQ(Reassembler.Abandoned(), 1u + 100 - TDatagramReassembler::CPartialsPerChannel);
+    // The newest are kept: 109 completes.
+    Feed(QuicFragment(2, 109, 1, 3, 1100));
+    Feed(QuicFragment(2, 109, 2, 3, 1));
+    EXPECT_EQ(Delivered.back().Seqnum, 109);
+    EXPECT_EQ(Reassembler.Held(), 0u);
+  }
+  {
+    SCOPED_TRACE("none older than a second");
+    Feed(QuicFragment(3, 0, 0, 2, 1100), 1000);
+    Feed(QuicFragment(4, 0, 0, 1, 1), 1000 + TDatagramReassembler::CMaxAgeNs);
+    EXPECT_EQ(Reassembler.Held(), 0u);
+    EXPECT_EQ(Feed(QuicFragment(3, 0, 1, 2, 1), 1000 + TDatagramReassembler::CMaxAgeNs),
+              TDatagramReassembler::TResult::Held);  // its first half is gone
+  }
+  {
+    SCOPED_TRACE("all channels together within the message bound");
+    TDatagramReassembler small(8 * 1100);
+    uint64_t abandoned = 0;
+    for (int64_t channel = 0; channel < 1000; ++channel) {
+      auto fragment = QuicFragment(channel, 0, 0, 8, 1100);
+      small.Feed(fragment.data(), fragment.size(), 0, [](int64_t, int64_t, const uint8_t*, size_t) {});
+      EXPECT_LE(small.Held(), 8u * 1100);
+      abandoned = small.Abandoned();
+    }
+    EXPECT_EQ(abandoned, 1000u - 8);
   }
 }
 

@@ -30,7 +30,12 @@ namespace q3x::quic {
 namespace {
 
 constexpr int64_t CLastClientChannel = (int64_t(1) << 62) - 1;
-constexpr int CReceiveBatch = 32;
+// Batches read in one pass before the timers and the sending get their
+// turn (a slow receiving callback must not keep the loop reading).
+constexpr int CBatchesPerPass = 8;
+// The stall watchdog's cadence.
+constexpr int CWatchdogMs = 500;
+constexpr int CUndrainedPasses = 16;
 
 class TClient final : public IConnectionEvents {
  public:
@@ -86,76 +91,64 @@ class TClient final : public IConnectionEvents {
     Logf(NC_LOG_DEBUG, "the server closed channel %lld", (long long)AChannel);
   }
 
-  void ArmTimer() {
-    uint64_t expiry = Connection->Expiry();
-    itimerspec when{};
-    if (expiry != UINT64_MAX) {
-      expiry = std::max(expiry, NowNs() + 1000);
-      when.it_value.tv_sec = time_t(expiry / 1000000000ull);
-      when.it_value.tv_nsec = long(expiry % 1000000000ull);
-    }
-    timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
-  }
-
   void Apply(std::vector<TCommand>& ACommands) {
     for (TCommand& command : ACommands) {
-      switch (command.Kind) {
-        case TCommand::TKind::Open:
-          Connection->OpenChannel(command.Channel, command.Reliable, command.High);
-          break;
-        case TCommand::TKind::Send:
-        case TCommand::TKind::SendRaw:
-          Connection->Send(command.Channel, std::move(command.Bytes));
-          break;
-        case TCommand::TKind::Close:
-          Connection->CloseChannel(command.Channel);
-          break;
-        case TCommand::TKind::Disconnect:
-          DisconnectRequested = true;
-          Connection->Close(0, "disconnect");
-          break;
-        case TCommand::TKind::Silence:
-          Connection->Silence();
-          break;
-      }
+      if (command.Kind == TCommand::TKind::Disconnect) DisconnectRequested = true;
+      Connection->Apply(command);
     }
     ACommands.clear();
   }
 
-  void Receive() {
-    static thread_local std::vector<uint8_t> buffer(size_t(CReceiveBatch) * CMaxUdpPayload);
-    mmsghdr messages[CReceiveBatch];
-    iovec vectors[CReceiveBatch];
-    sockaddr_storage from[CReceiveBatch];
-    while (!Connection->Closed()) {
-      for (int i = 0; i < CReceiveBatch; ++i) {
-        vectors[i] = {buffer.data() + size_t(i) * CMaxUdpPayload, CMaxUdpPayload};
-        memset(&messages[i].msg_hdr, 0, sizeof messages[i].msg_hdr);
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-        messages[i].msg_hdr.msg_name = &from[i];
-        messages[i].msg_hdr.msg_namelen = sizeof from[i];
-      }
-      int got = recvmmsg(Socket, messages, CReceiveBatch, MSG_DONTWAIT, nullptr);
+  // True when all that waited on the socket was read.
+  bool Receive() {
+    for (int round = 0; round < CBatchesPerPass && !Connection->Closed(); ++round) {
+      int got = Batch.Read(Socket);
       if (got < 0) {
         // ICMP port unreachable: only believed before the handshake, since
         // anyone can send one.
         if (errno == ECONNREFUSED && !Connection->HandshakeCompleted())
           Connection->Abort(TCloseKind::Refused, "connection refused");
-        return;
+        return true;
       }
       for (int i = 0; i < got && !Connection->Closed() && !Destroyed.load(); ++i) {
-        if (messages[i].msg_hdr.msg_flags & MSG_TRUNC) continue;
-        Connection->ReadPacket(buffer.data() + size_t(i) * CMaxUdpPayload, messages[i].msg_len,
-                               reinterpret_cast<sockaddr*>(&from[i]), messages[i].msg_hdr.msg_namelen);
+        if (Batch.Truncated(i)) continue;
+        Connection->ReadPacket(Batch.Data(i), Batch.Size(i), Batch.From(i), Batch.FromSize(i));
       }
-      if (got < CReceiveBatch) return;
+      if (got < TReceiveBatch::CSize) return true;
     }
+    return false;
+  }
+
+  void ReportStats() {
+    auto report = reinterpret_cast<nc_stats_t>(Callbacks->stats);
+    if (!report) return;
+    TQuicStats figures;
+    Connection->Stats(figures);
+    nc_stats stats{};
+    stats.struct_size = sizeof stats;
+    stats.packets_sent = figures.PacketsSent;
+    stats.packets_received = figures.PacketsReceived;
+    stats.bytes_sent = figures.BytesSent;
+    stats.bytes_received = figures.BytesReceived;
+    stats.stream_packets_lost = figures.StreamPacketsLost;
+    stats.datagrams_sent = figures.DatagramsSent;
+    stats.datagrams_acked = figures.DatagramsAcked;
+    stats.datagrams_lost = figures.DatagramsLost;
+    stats.messages_abandoned = figures.MessagesAbandoned;
+    stats.fragments_refused = figures.FragmentsRefused;
+    stats.datagrams_dropped = figures.InboxDropped + figures.SendQueueDropped;
+    stats.injected_losses = figures.InjectedLosses;
+    stats.stalls = figures.Stalls;
+    stats.smoothed_rtt_us = figures.SmoothedRttNs / 1000;
+    stats.min_rtt_us = figures.MinRttNs / 1000;
+    stats.cwnd = figures.Cwnd;
+    Invoke([&](const nc_callback&) { report(State, &stats); });
   }
 
   void Run();
 
   TCommandQueue Queue;
+  TReceiveBatch Batch;
   int TimerFd = -1, Epoll = -1, Socket = -1;
   nc_settings Settings{};
   std::atomic<bool> Destroyed{false};
@@ -177,6 +170,7 @@ class TClient final : public IConnectionEvents {
  private:
   bool ConnectedReported = false;
   bool DisconnectRequested = false;
+  int UndrainedPasses = 0;
   int64_t MessageNumber = 0;
 };
 
@@ -185,10 +179,10 @@ void TClient::Run() {
   Queue.TakeAll(commands);  // what was queued before the loop ran
   Apply(commands);
   Connection->Flush();
-  ArmTimer();
+  ArmTimerAt(TimerFd, Connection->Expiry());
   while (!Destroyed.load() && !Connection->Closed()) {
     epoll_event events[4];
-    int count = epoll_wait(Epoll, events, 4, -1);
+    int count = epoll_wait(Epoll, events, 4, CWatchdogMs);
     if (count < 0) {
       if (errno == EINTR) continue;
       Connection->Abort(TCloseKind::Error, std::string("epoll: ") + strerror(errno));
@@ -201,12 +195,15 @@ void TClient::Run() {
         Queue.TakeAll(commands);
         Apply(commands);
       } else if (fd == TimerFd) {
-        uint64_t expirations;
-        ssize_t got = ::read(TimerFd, &expirations, sizeof expirations);
-        (void)got;
+        ClearTimer(TimerFd);
         Connection->HandleExpiry();
       } else if (fd == Socket) {
-        Receive();
+        // Credit goes back once the socket is read empty; under a flood
+        // that never ends, every few passes all the same.
+        if (Receive() || ++UndrainedPasses >= CUndrainedPasses) {
+          UndrainedPasses = 0;
+          Connection->ReturnCredit();
+        }
       }
     }
     if (Destroyed.load() || Connection->Closed()) break;
@@ -219,9 +216,13 @@ void TClient::Run() {
       // What the callback queued is taken in the next round.
     }
     if (Destroyed.load()) break;
+    // What the callbacks just queued (an answer) leaves in this flush.
+    Queue.TakeAll(commands);
+    Apply(commands);
     Connection->Flush();
+    if (!Connection->CheckStall(NowNs())) break;
     if (Connection->Closed()) break;
-    ArmTimer();
+    ArmTimerAt(TimerFd, Connection->Expiry());
   }
   if (Destroyed.load()) {
     Connection->Close(0, "client destroyed");
@@ -230,6 +231,7 @@ void TClient::Run() {
   }
   const TCloseInfo& info = Connection->CloseInfo();
   Logf(NC_LOG_INFO, "connection ended: %s", info.Reason.c_str());
+  ReportStats();
   if (ConnectedReported || DisconnectRequested) {
     Invoke([&](const nc_callback& ACallbacks) {
       if (ACallbacks.disconnected) ACallbacks.disconnected(State);
@@ -321,6 +323,9 @@ int32_t Connect(TClient& AClient, const char* AHost, const char* APort) {
   config.IdleTimeoutNs = uint64_t(settings.idle_timeout_ms) * 1000000ull;
   config.KeepAliveNs = std::min<uint64_t>(settings.keep_alive_ms, settings.idle_timeout_ms / 2) * 1000000ull;
   config.MaxMessage = settings.max_message_size;
+  config.TestLossPpm = settings.test_loss_ppm;
+  config.Gso = settings.gso != 0;
+  config.DatagramProbe = settings.datagram_probe != 0;
   // No trust of its own: the program's check decides (verify_cert).
   if (gnutls_certificate_allocate_credentials(&AClient.Credentials) != 0) {
     AClient.Credentials = nullptr;
@@ -412,7 +417,8 @@ int64_t OpenChannel(int32_t handle, bool reliable, int32_t priority, int64_t cha
   if (!client) return -1;
   TCommand command;
   command.Kind = TCommand::TKind::Open;
-  command.Reliable = reliable;
+  // The reserved query channel stays reliable.
+  command.Reliable = reliable || channel_id == INT64_MAX;
   command.High = priority != 0;
   std::lock_guard guard(client->ChannelLock);
   if (channel_id == -1) {
@@ -485,6 +491,8 @@ void nc_disconnect(int32_t handle) {
   if (!client) return;
   TCommand command;
   command.Kind = TCommand::TKind::Disconnect;
+  command.Code = 0;
+  command.Text = "disconnect";
   client->Queue.Push(std::move(command));
 }
 
@@ -495,6 +503,9 @@ void nc_default_settings(nc_settings* settings) {
   settings->idle_timeout_ms = 30000;
   settings->keep_alive_ms = 10000;
   settings->max_message_size = 64ull << 20;
+  settings->test_loss_ppm = 0;
+  settings->gso = 1;
+  settings->datagram_probe = 1;
 }
 
 int32_t nc_set_settings(int32_t handle, const nc_settings* settings) {

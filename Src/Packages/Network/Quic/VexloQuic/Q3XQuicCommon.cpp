@@ -2,13 +2,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace q3x::quic {
 
@@ -76,6 +81,69 @@ void TCommandQueue::TakeAll(std::vector<TCommand>& AOut) {
   (void)got;
   std::lock_guard guard(FLock);
   AOut.swap(FCommands);
+}
+
+TReceiveBatch::TReceiveBatch() : FBuffer(size_t(CSize) * CMaxUdpPayload) {}
+
+int TReceiveBatch::Read(int AFd) {
+  for (int i = 0; i < CSize; ++i) {
+    FVectors[i] = {FBuffer.data() + size_t(i) * CMaxUdpPayload, CMaxUdpPayload};
+    memset(&FMessages[i].msg_hdr, 0, sizeof FMessages[i].msg_hdr);
+    FMessages[i].msg_hdr.msg_iov = &FVectors[i];
+    FMessages[i].msg_hdr.msg_iovlen = 1;
+    FMessages[i].msg_hdr.msg_name = &FFrom[i];
+    FMessages[i].msg_hdr.msg_namelen = sizeof FFrom[i];
+  }
+  int got;
+  do {
+    got = recvmmsg(AFd, FMessages, CSize, MSG_DONTWAIT, nullptr);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+void ArmTimerAt(int ATimerFd, uint64_t AExpiryNs) {
+  itimerspec when{};
+  if (AExpiryNs != UINT64_MAX) {
+    // Zero would disarm it: a time already past is taken as just ahead.
+    AExpiryNs = std::max(AExpiryNs, NowNs() + 1000);
+    when.it_value.tv_sec = time_t(AExpiryNs / 1000000000ull);
+    when.it_value.tv_nsec = long(AExpiryNs % 1000000000ull);
+  }
+  timerfd_settime(ATimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void ClearTimer(int ATimerFd) {
+  uint64_t expirations;
+  ssize_t got = ::read(ATimerFd, &expirations, sizeof expirations);
+  (void)got;  // nothing to read: it was cleared already
+}
+
+ssize_t SendUdp(int AFd, const uint8_t* AData, size_t ASize, const sockaddr* ATo, socklen_t AToSize,
+                uint16_t ASegment) {
+  iovec iov{const_cast<uint8_t*>(AData), ASize};
+  msghdr message{};
+  message.msg_iov = &iov;
+  message.msg_iovlen = 1;
+  if (ATo) {
+    message.msg_name = const_cast<sockaddr*>(ATo);
+    message.msg_namelen = AToSize;
+  }
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint16_t))];
+  if (ASegment > 0 && ASize > ASegment) {
+    memset(control, 0, sizeof control);
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_UDP;
+    header->cmsg_type = UDP_SEGMENT;
+    header->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+    memcpy(CMSG_DATA(header), &ASegment, sizeof ASegment);
+  }
+  ssize_t sent;
+  do {
+    sent = sendmsg(AFd, &message, 0);
+  } while (sent < 0 && errno == EINTR);
+  return sent;
 }
 
 void SetLargeBuffers(int AFd) {

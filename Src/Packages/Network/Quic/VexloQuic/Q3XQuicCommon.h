@@ -1,10 +1,11 @@
 // What the client and the server role of the QUIC library share: the
 // process-wide logger, the monotonic clock in nanoseconds, the locked
-// command queue that other threads fill for a loop, and the UDP socket
-// helpers.
+// command queue that other threads fill for a loop, the batch of received
+// UDP datagrams, the timer and the UDP socket helpers.
 #pragma once
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,9 @@
 
 namespace q3x::quic {
 
+// The largest UDP payload the peer may send us (our receive slots).
+constexpr size_t CMaxUdpPayload = 2048;
+
 uint64_t NowNs();
 
 // Lines go to the logger given to networkclient_init (none before it).
@@ -26,7 +30,7 @@ void Logf(int32_t ALevel, const char* AFormat, ...) __attribute__((format(printf
 
 // One piece of work for a loop, queued by any thread.
 struct TCommand {
-  enum class TKind { Open, Send, SendRaw, Close, Disconnect, Silence } Kind = TKind::Send;
+  enum class TKind { Open, Send, SendRaw, SendRawDatagram, Close, Disconnect, Silence } Kind = TKind::Send;
   int64_t Connection = 0;  // the server role's connection; unused by the client
   int64_t Channel = 0;
   bool Reliable = true;
@@ -89,6 +93,42 @@ class THandleTable {
   std::unordered_map<int32_t, std::shared_ptr<T>> FItems;
   int32_t FNext = 1;
 };
+
+// Up to CSize datagrams read at once, each in its own slot.
+class TReceiveBatch {
+ public:
+  static constexpr int CSize = 32;
+  TReceiveBatch();
+  TReceiveBatch(const TReceiveBatch&) = delete;
+  TReceiveBatch& operator=(const TReceiveBatch&) = delete;
+
+  // Reads what waits, without waiting: the count, or -1 with errno set.
+  int Read(int AFd);
+  const uint8_t* Data(int AIndex) const { return FBuffer.data() + size_t(AIndex) * CMaxUdpPayload; }
+  size_t Size(int AIndex) const { return FMessages[AIndex].msg_len; }
+  // Longer than a slot: not a packet of ours, dropped.
+  bool Truncated(int AIndex) const { return (FMessages[AIndex].msg_hdr.msg_flags & MSG_TRUNC) != 0; }
+  const sockaddr* From(int AIndex) const { return reinterpret_cast<const sockaddr*>(&FFrom[AIndex]); }
+  socklen_t FromSize(int AIndex) const { return FMessages[AIndex].msg_hdr.msg_namelen; }
+
+ private:
+  std::vector<uint8_t> FBuffer;
+  mmsghdr FMessages[CSize];
+  iovec FVectors[CSize];
+  sockaddr_storage FFrom[CSize];
+};
+
+// Arms a timerfd at an absolute NowNs() time (UINT64_MAX: disarms it); a
+// time already past fires at once.
+void ArmTimerAt(int ATimerFd, uint64_t AExpiryNs);
+// Reads a timerfd that fired.
+void ClearTimer(int ATimerFd);
+
+// Sends one UDP datagram, or with ASegment > 0 a run of ASegment-byte
+// datagrams (the last one may be shorter) in one UDP_SEGMENT send. To:
+// null on a connected socket. The result of sendmsg (EINTR retried).
+ssize_t SendUdp(int AFd, const uint8_t* AData, size_t ASize, const sockaddr* ATo, socklen_t AToSize,
+                uint16_t ASegment);
 
 // Asks for large socket buffers: bursts of a full congestion window must
 // not overflow the default receive buffer.

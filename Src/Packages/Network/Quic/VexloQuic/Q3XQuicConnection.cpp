@@ -23,8 +23,19 @@ constexpr char CAlpn[] = "q3x";
 constexpr size_t CClientCidSize = 18;
 constexpr size_t CCoalesceLimit = 16384;  // small messages share chunks up to this size
 constexpr size_t CSmallMessage = 4096;
-constexpr size_t CMaxPacketsPerFlush = 64;
 constexpr uint64_t CProtocolErrorCode = 1;
+// GSO: at most this many segments and 64 KiB in one send.
+constexpr size_t CMaxSegments = 64;
+constexpr size_t CMaxGsoBytes = 65000;
+// DATAGRAMs the loop takes from the peer before the callback has had them.
+constexpr size_t CInboxMessages = 4096;
+constexpr uint64_t CInboxBytes = 8u << 20;
+// An unreliable channel's messages waiting to be sent; past it the oldest
+// not yet begun is dropped (the peer sees a gap).
+constexpr uint64_t CDatagramQueueBytes = 16u << 20;
+// Peer channels known from their DATAGRAMs (so that answers can go back).
+constexpr size_t CMaxPeerDatagramChannels = 4096;
+constexpr uint8_t CProbe[CMessageLengthSize] = {0, 0, 0, 0};
 
 TQuicConnection* Self(void* AUserData) { return static_cast<TQuicConnection*>(AUserData); }
 
@@ -62,6 +73,20 @@ int NewConnectionId(ngtcp2_conn*, ngtcp2_cid* ACid, uint8_t* AToken, size_t ACid
 
 int RemoveConnectionId(ngtcp2_conn*, const ngtcp2_cid* ACid, void* AUser) {
   return Self(AUser)->OnRemoveConnectionId(ACid);
+}
+
+int RecvDatagram(ngtcp2_conn*, uint32_t, const uint8_t* AData, size_t ASize, void* AUser) {
+  return Self(AUser)->OnDatagram(AData, ASize);
+}
+
+int AckDatagram(ngtcp2_conn*, uint64_t, void* AUser) {
+  Self(AUser)->OnDatagramAcked();
+  return 0;
+}
+
+int LostDatagram(ngtcp2_conn*, uint64_t, void* AUser) {
+  Self(AUser)->OnDatagramLost();
+  return 0;
 }
 
 int ExtendMaxLocalStreams(ngtcp2_conn*, uint64_t, void* AUser) {
@@ -109,6 +134,9 @@ void FillCallbacks(ngtcp2_callbacks& ACallbacks, bool AServer) {
   ACallbacks.stream_close = StreamClose;
   ACallbacks.stream_reset = StreamReset;
   ACallbacks.extend_max_local_streams_bidi = ExtendMaxLocalStreams;
+  ACallbacks.recv_datagram = RecvDatagram;
+  ACallbacks.ack_datagram = AckDatagram;
+  ACallbacks.lost_datagram = LostDatagram;
 }
 
 void FillParams(const TConnectionConfig& AConfig, ngtcp2_transport_params& AParams) {
@@ -122,6 +150,7 @@ void FillParams(const TConnectionConfig& AConfig, ngtcp2_transport_params& APara
   AParams.max_idle_timeout = AConfig.IdleTimeoutNs;
   AParams.active_connection_id_limit = 4;
   AParams.max_udp_payload_size = CMaxUdpPayload;
+  AParams.max_datagram_frame_size = 65535;
 }
 
 void FillSettings(const TConnectionConfig& AConfig, ngtcp2_settings& ASettings) {
@@ -142,9 +171,11 @@ void RandomCid(ngtcp2_cid& ACid, size_t ASize) {
 }  // namespace
 
 TQuicConnection::TQuicConnection(const TConnectionConfig& AConfig, IConnectionEvents& AEvents)
-    : FConfig(AConfig), FEvents(AEvents) {
+    : FConfig(AConfig), FEvents(AEvents), FGso(AConfig.Gso), FReassembler(AConfig.MaxMessage) {
   FConnRef.get_conn = GetConn;
   FConnRef.user_data = this;
+  (void)gnutls_rnd(GNUTLS_RND_NONCE, &FRandom, sizeof FRandom);
+  FRandom |= 1;
 }
 
 TQuicConnection::~TQuicConnection() {
@@ -327,7 +358,8 @@ void TQuicConnection::QueueHeader(TChannel& AChannel) {
   TChunk chunk;
   chunk.Offset = AChannel.Queued;
   chunk.Bytes.resize(CStreamHeaderSize);
-  WriteStreamHeader(chunk.Bytes.data(), TStreamHeader{AChannel.Id, AChannel.Reliable, AChannel.High});
+  WriteStreamHeader(chunk.Bytes.data(),
+                    TStreamHeader{AChannel.Id, AChannel.Reliable, AChannel.High, AChannel.Internal});
   AChannel.Queued += CStreamHeaderSize;
   AChannel.Chunks.push_back(std::move(chunk));
   if (AChannel.Stream < 0 && !AChannel.InPending) {
@@ -338,7 +370,20 @@ void TQuicConnection::QueueHeader(TChannel& AChannel) {
 
 bool TQuicConnection::Send(int64_t AId, std::vector<uint8_t>&& ABytes) {
   TChannel* channel = FindForSend(AId);
-  if (!channel || channel->FinWanted) return false;
+  if (!channel || channel->FinWanted || ABytes.size() < CMessageLengthSize) return false;
+  if (!channel->Reliable) {
+    channel->DatagramBytes += ABytes.size();
+    channel->Datagrams.push_back(TDatagramMessage{channel->NextSeqnum++, std::move(ABytes)});
+    while (channel->DatagramBytes > CDatagramQueueBytes && channel->Datagrams.size() > 1) {
+      // The oldest message not begun goes: its seqnum shows as a gap.
+      auto victim = channel->Datagrams.begin() + (channel->NextFragment > 0 ? 1 : 0);
+      channel->DatagramBytes -= victim->Bytes.size();
+      channel->Datagrams.erase(victim);
+      FStats.SendQueueDropped++;
+    }
+    MakeReady(*channel);
+    return true;
+  }
   QueueHeader(*channel);
   // Bytes handed to ngtcp2 stay where they are until acknowledged: only a
   // chunk none of whose bytes went out takes more.
@@ -377,6 +422,11 @@ void TQuicConnection::CloseChannel(int64_t AId) {
   }
   if (!channel || channel->FinWanted) return;
   channel->FinWanted = true;
+  if (!channel->Reliable) {  // nothing on the wire: gone once its queue is sent
+    channel->Dead = true;
+    Release(channel);
+    return;
+  }
   if (channel->Stream < 0 && channel->Queued == 0) {  // nothing went or waits: nothing on the wire
     channel->Dead = true;
     Release(channel);
@@ -397,7 +447,7 @@ void TQuicConnection::FinishPeerChannel(TChannel& AChannel) {
 
 void TQuicConnection::Release(TChannel* AChannel) {
   // Freed once no queue and no stream refers to it.
-  if (!AChannel->Dead || AChannel->InReady || AChannel->InPending) return;
+  if (!AChannel->Dead || AChannel->InReady || AChannel->InPending || !AChannel->Datagrams.empty()) return;
   if (AChannel->Stream >= 0 && FByStream.count(AChannel->Stream)) return;
   for (auto* map : {&FLocalChannels, &FRemoteChannels}) {
     auto it = map->find(AChannel->Id);
@@ -407,7 +457,7 @@ void TQuicConnection::Release(TChannel* AChannel) {
 }
 
 void TQuicConnection::MakeReady(TChannel& AChannel) {
-  if (AChannel.InReady || AChannel.Stream < 0) return;
+  if (AChannel.InReady || (AChannel.Reliable && AChannel.Stream < 0)) return;
   AChannel.InReady = true;
   FReady[AChannel.High ? 1 : 0].push_back(&AChannel);
 }
@@ -421,15 +471,18 @@ void TQuicConnection::Rotate(TChannel* AChannel) {
   }
 }
 
+bool TQuicConnection::Waiting(const TChannel& AChannel) const {
+  if (!AChannel.Reliable) return !AChannel.Datagrams.empty();
+  return !AChannel.Dead && (AChannel.Sent < AChannel.Queued || (AChannel.FinWanted && !AChannel.FinSent));
+}
+
 TQuicConnection::TChannel* TQuicConnection::NextReady() {
   for (int priority = 1; priority >= 0; --priority) {
     auto& queue = FReady[priority];
     size_t tries = queue.size();
     while (!queue.empty() && tries-- > 0) {
       TChannel* channel = queue.front();
-      bool waiting =
-          !channel->Dead && (channel->Sent < channel->Queued || (channel->FinWanted && !channel->FinSent));
-      if (!waiting) {
+      if (!Waiting(*channel)) {
         queue.pop_front();
         channel->InReady = false;
         Release(channel);
@@ -482,6 +535,7 @@ int TQuicConnection::OnStreamData(uint32_t AFlags, int64_t AStream, const uint8_
   bool local = ngtcp2_conn_is_local_stream(FConn, AStream);
   auto onHeader = [&](const TStreamHeader& AHeader) {
     receiver.Channel = AHeader.Channel;
+    receiver.Internal = AHeader.Internal;
     if (local) {
       // The answer on a channel of ours names that channel.
       auto it = FByStream.find(AStream);
@@ -489,14 +543,15 @@ int TQuicConnection::OnStreamData(uint32_t AFlags, int64_t AStream, const uint8_
         FProtocolError = "stream names another channel";
       return;
     }
-    TChannel& channel = NewChannel(AHeader.Channel, AHeader.Reliable, AHeader.High);
+    TChannel& channel = NewChannel(AHeader.Channel, true, AHeader.High);
     channel.PeerOpened = true;
+    channel.Internal = AHeader.Internal;
     channel.Stream = AStream;
     FByStream[AStream] = &channel;
-    FRemoteChannels[AHeader.Channel] = &channel;
+    if (!AHeader.Internal) FRemoteChannels[AHeader.Channel] = &channel;
   };
   auto onMessage = [&](const uint8_t* AMessage, size_t ALength, int64_t ASeqnum) {
-    if (!FProtocolError.empty()) return;
+    if (!FProtocolError.empty() || receiver.Internal) return;
     FEvents.MessageReceived(receiver.Channel, ASeqnum, AMessage, ALength);
   };
   size_t heldBefore = receiver.Reader.Held();
@@ -508,15 +563,16 @@ int TQuicConnection::OnStreamData(uint32_t AFlags, int64_t AStream, const uint8_
   if (FProtocolError.empty() && FHeld > 2 * FConfig.MaxMessage) FProtocolError = "too much data held";
   if (!FProtocolError.empty()) return NGTCP2_ERR_CALLBACK_FAILURE;
   // The bytes are consumed (delivered, or held by the reader within the
-  // message bound): the peer may send as many again.
-  ngtcp2_conn_extend_max_stream_offset(FConn, AStream, ASize);
-  ngtcp2_conn_extend_max_offset(FConn, ASize);
+  // message bound): the peer may send as many again once the loop caught
+  // up with the socket (ReturnCredit).
+  FOwedStream[AStream] += ASize;
+  FOwedConnection += ASize;
   if (AFlags & NGTCP2_STREAM_DATA_FLAG_FIN) {
     if (!receiver.Reader.AtBoundary())
       Logf(NC_LOG_WARNING, "channel %lld ended inside a message", (long long)receiver.Channel);
     auto it = FByStream.find(AStream);
     if (!local && it != FByStream.end()) {
-      FEvents.ChannelClosedByPeer(it->second->Id);
+      if (!it->second->Internal) FEvents.ChannelClosedByPeer(it->second->Id);
       FinishPeerChannel(*it->second);
     } else if (!local) {
       // Ended before its header was whole: end ours too, unannounced.
@@ -533,7 +589,7 @@ int TQuicConnection::OnStreamData(uint32_t AFlags, int64_t AStream, const uint8_
 int TQuicConnection::OnStreamReset(int64_t AStream) {
   auto it = FByStream.find(AStream);
   if (it != FByStream.end() && it->second->PeerOpened && !it->second->FinWanted) {
-    FEvents.ChannelClosedByPeer(it->second->Id);
+    if (!it->second->Internal) FEvents.ChannelClosedByPeer(it->second->Id);
     FinishPeerChannel(*it->second);
   }
   return 0;
@@ -553,6 +609,9 @@ int TQuicConnection::OnAcked(int64_t AStream, uint64_t AOffset, uint64_t ASize) 
 }
 
 int TQuicConnection::OnStreamClose(int64_t AStream) {
+  // Its losses are counted before ngtcp2 forgets the stream.
+  FClosedStreamLosses += ngtcp2_conn_get_stream_loss_count(FConn, AStream);
+  FOwedStream.erase(AStream);
   auto receiver = FReceivers.find(AStream);
   if (receiver != FReceivers.end()) {
     FHeld -= receiver->second->Reader.Held();
@@ -564,11 +623,116 @@ int TQuicConnection::OnStreamClose(int64_t AStream) {
     FByStream.erase(it);
     channel->Dead = true;
     channel->Chunks.clear();
+    if (channel == FProbe) FProbe = nullptr;
     Release(channel);
   }
   // Every stream the peer opened and that ended gives it one more.
   if (!ngtcp2_conn_is_local_stream(FConn, AStream)) ngtcp2_conn_extend_max_streams_bidi(FConn, 1);
   return 0;
+}
+
+int TQuicConnection::OnDatagram(const uint8_t* AData, size_t ASize) {
+  FReassembler.Feed(
+      AData, ASize, NowNs(), [&](int64_t AChannel, int64_t ASeqnum, const uint8_t* AMessage, size_t ALength) {
+        if (FInbox.size() >= CInboxMessages || FInboxBytes + ALength > CInboxBytes) {
+          FStats.InboxDropped++;
+          return;
+        }
+        FInboxBytes += ALength;
+        FInbox.push_back(
+            TInboxMessage{AChannel, ASeqnum, std::vector<uint8_t>(AMessage, AMessage + ALength)});
+      });
+  return 0;
+}
+
+void TQuicConnection::DeliverInbox() {
+  while (!FInbox.empty() && !Closed()) {
+    TInboxMessage message = std::move(FInbox.front());
+    FInbox.pop_front();
+    FInboxBytes -= message.Bytes.size();
+    // A peer's unreliable channel becomes known, so that answers can go
+    // back on it.
+    if (!FLocalChannels.count(message.Channel) && !FRemoteChannels.count(message.Channel) &&
+        FRemoteChannels.size() < CMaxPeerDatagramChannels) {
+      TChannel& channel = NewChannel(message.Channel, false, false);
+      channel.PeerOpened = true;
+      FRemoteChannels[message.Channel] = &channel;
+    }
+    FEvents.MessageReceived(message.Channel, message.Seqnum, message.Bytes.data(), message.Bytes.size());
+  }
+}
+
+void TQuicConnection::ReturnCredit() {
+  if (!FConn || Closed() || FOwedConnection == 0) return;
+  for (auto& [stream, bytes] : FOwedStream) ngtcp2_conn_extend_max_stream_offset(FConn, stream, bytes);
+  FOwedStream.clear();
+  ngtcp2_conn_extend_max_offset(FConn, FOwedConnection);
+  FOwedConnection = 0;
+}
+
+void TQuicConnection::SendRawDatagram(std::vector<uint8_t>&& ABytes) {
+  FRawDatagrams.push_back(std::move(ABytes));
+}
+
+void TQuicConnection::Apply(TCommand& ACommand) {
+  switch (ACommand.Kind) {
+    case TCommand::TKind::Open:
+      OpenChannel(ACommand.Channel, ACommand.Reliable, ACommand.High);
+      break;
+    case TCommand::TKind::Send:
+    case TCommand::TKind::SendRaw:
+      Send(ACommand.Channel, std::move(ACommand.Bytes));
+      break;
+    case TCommand::TKind::SendRawDatagram:
+      SendRawDatagram(std::move(ACommand.Bytes));
+      break;
+    case TCommand::TKind::Close:
+      CloseChannel(ACommand.Channel);
+      break;
+    case TCommand::TKind::Disconnect:
+      Close(ACommand.Code, ACommand.Text);
+      break;
+    case TCommand::TKind::Silence:
+      Silence();
+      break;
+  }
+}
+
+bool TQuicConnection::CheckStall(uint64_t ANowNs) {
+  if (!FConn || Closed() || FSilent || !FHandshakeCompleted) return !Closed();
+  ngtcp2_conn_stat stat;
+  ngtcp2_conn_get_conn_stat(FConn, &stat);
+  bool waiting = false;
+  if (stat.bytes_in_flight >= stat.cwnd && stat.loss_detection_timer == UINT64_MAX)
+    for (auto& queue : FReady)
+      for (TChannel* channel : queue) waiting = waiting || Waiting(*channel);
+  if (!waiting) {
+    FStallSince = 0;
+    return true;
+  }
+  if (FStallSince == 0) FStallSince = ANowNs;
+  if (ANowNs - FStallSince < FConfig.StallNs) return true;
+  Logf(NC_LOG_WARNING, "connection stalled: %llu bytes in flight, window %llu, no loss timer; closing",
+       (unsigned long long)stat.bytes_in_flight, (unsigned long long)stat.cwnd);
+  FStats.Stalls++;
+  Close(0, "stalled");
+  return false;
+}
+
+void TQuicConnection::Stats(TQuicStats& AStats) const {
+  AStats = FStats;
+  AStats.MessagesAbandoned = FReassembler.Abandoned();
+  AStats.FragmentsRefused = FReassembler.Refused();
+  AStats.StreamPacketsLost = FClosedStreamLosses;
+  if (!FConn) return;
+  for (auto& [stream, channel] : FByStream)
+    AStats.StreamPacketsLost += ngtcp2_conn_get_stream_loss_count(FConn, stream);
+  ngtcp2_conn_stat stat;
+  ngtcp2_conn_get_conn_stat(FConn, &stat);
+  AStats.SmoothedRttNs = stat.smoothed_rtt;
+  AStats.MinRttNs = stat.min_rtt == UINT64_MAX ? 0 : stat.min_rtt;
+  AStats.Cwnd = stat.cwnd;
+  AStats.BytesInFlight = stat.bytes_in_flight;
 }
 
 // ---- input and output
@@ -646,6 +810,7 @@ bool TQuicConnection::Fail(int ALibError, const char* AWhere) {
 
 void TQuicConnection::AfterRead() {
   if (FHandshakeDone) FHandshakeCompleted = true;
+  DeliverInbox();
 }
 
 bool TQuicConnection::ReadPacket(const uint8_t* AData, size_t ASize, const sockaddr* ARemote,
@@ -656,6 +821,8 @@ bool TQuicConnection::ReadPacket(const uint8_t* AData, size_t ASize, const socka
                    {const_cast<sockaddr*>(ARemote), ARemoteSize},
                    nullptr};
   ngtcp2_pkt_info pi{};
+  FStats.PacketsReceived++;
+  FStats.BytesReceived += ASize;
   int rv = ngtcp2_conn_read_pkt(FConn, &path, &pi, AData, ASize, NowNs());
   if (rv != 0) return Fail(rv, "read");
   AfterRead();
@@ -675,45 +842,143 @@ uint64_t TQuicConnection::Expiry() const {
   return ngtcp2_conn_get_expiry(FConn);
 }
 
-void TQuicConnection::SendPacket(const uint8_t* AData, size_t ASize) {
-  iovec iov{const_cast<uint8_t*>(AData), ASize};
-  msghdr message{};
-  message.msg_iov = &iov;
-  message.msg_iovlen = 1;
-  if (!FConnectedSocket) {
-    message.msg_name = &FRemote;
-    message.msg_namelen = FRemoteSize;
+void TQuicConnection::SendPacket(const uint8_t* AData, size_t ASize) { SendBatch(AData, ASize, 0); }
+
+void TQuicConnection::SendBatch(const uint8_t* AData, size_t ASize, size_t ASegment) {
+  if (ASize == 0) return;
+  if (!FGso) ASegment = 0;
+  const sockaddr* to = FConnectedSocket ? nullptr : reinterpret_cast<const sockaddr*>(&FRemote);
+  ssize_t n = SendUdp(FFd, AData, ASize, to, FRemoteSize, uint16_t(ASegment));
+  if (n < 0 && errno == EIO && ASegment > 0) {
+    // No segmentation offload on this path: one send each from now on.
+    Log(NC_LOG_DEBUG, "UDP_SEGMENT refused, sending packets one by one");
+    FGso = false;
+    for (size_t at = 0; at < ASize; at += ASegment) SendBatch(AData + at, std::min(ASegment, ASize - at), 0);
+    return;
   }
-  ssize_t n;
-  do {
-    n = sendmsg(FFd, &message, 0);
-  } while (n < 0 && errno == EINTR);
   // A packet the socket did not take counts as lost: QUIC sends it again.
-  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNREFUSED)
-    Logf(NC_LOG_DEBUG, "send failed: %s", strerror(errno));
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNREFUSED)
+      Logf(NC_LOG_DEBUG, "send failed: %s", strerror(errno));
+    return;
+  }
+  FStats.PacketsSent += ASegment > 0 ? (ASize + ASegment - 1) / ASegment : 1;
+  FStats.BytesSent += ASize;
+}
+
+bool TQuicConnection::InjectLoss() {
+  if (FConfig.TestLossPpm == 0 || !FHandshakeCompleted) return false;
+  FRandom ^= FRandom << 13;
+  FRandom ^= FRandom >> 7;
+  FRandom ^= FRandom << 17;
+  if (FRandom % 1000000 >= FConfig.TestLossPpm) return false;
+  FStats.InjectedLosses++;
+  return true;
+}
+
+void TQuicConnection::PrepareProbe() {
+  // Opened before the write loop: no stream opens inside a packet.
+  if (!FConfig.DatagramProbe || FProbe || !FHandshakeCompleted) return;
+  bool datagrams = false;
+  for (auto& queue : FReady)
+    for (TChannel* channel : queue)
+      datagrams = datagrams || (!channel->Reliable && !channel->Datagrams.empty());
+  if (!datagrams) return;
+  TChannel& probe = NewChannel(INT64_MIN, true, true);
+  probe.Internal = true;
+  QueueHeader(probe);
+  FProbe = &probe;
 }
 
 bool TQuicConnection::Flush() {
   if (Closed()) return false;
   if (FSilent) return true;
   FStreamsExtended = false;
+  PrepareProbe();
   OpenPendingStreams();
   ++FPass;
   const size_t maxUdp = ngtcp2_conn_get_path_max_tx_udp_payload_size(FConn);
-  if (FPacket.size() < maxUdp) FPacket.resize(maxUdp);
-  size_t maxPackets = std::max<size_t>(1, ngtcp2_conn_get_send_quantum(FConn) / maxUdp);
-  maxPackets = std::min(maxPackets, CMaxPacketsPerFlush);
+  const size_t maxSegments = FGso ? std::max<size_t>(1, std::min(CMaxSegments, CMaxGsoBytes / maxUdp)) : 1;
+  if (FBatch.size() < maxUdp * maxSegments) FBatch.resize(maxUdp * maxSegments);
+  // Paced: at most the send quantum in one pass, then the timer.
+  const size_t maxPackets = std::max<size_t>(1, ngtcp2_conn_get_send_quantum(FConn) / maxUdp);
   ngtcp2_path_storage ps;
   ngtcp2_path_storage_zero(&ps);
   ngtcp2_pkt_info pi{};
   const uint64_t now = NowNs();
   size_t packets = 0;
+  size_t batched = 0, segment = 0, segments = 0;
+  auto sendBatched = [&] {
+    SendBatch(FBatch.data(), batched, segments > 1 ? segment : 0);
+    batched = segment = segments = 0;
+  };
+  bool freshPacket = true;
+  uint8_t fragmentHeader[CDatagramHeaderSize];
   for (;;) {
-    TChannel* channel = NextReady();
+    uint8_t* at = FBatch.data() + batched;
+    TChannel* channel = nullptr;
+    bool raw = !FRawDatagrams.empty();
+    if (!raw) channel = NextReady();
+    // A packet that will carry DATAGRAM frames starts with a probe on the
+    // internal stream, so that its loss is detected.
+    if ((raw || (channel && !channel->Reliable)) && freshPacket && FProbe && FProbe->Stream >= 0 &&
+        FProbe->Sent == FProbe->Queued && !FProbe->Dead) {
+      TChunk chunk;
+      chunk.Offset = FProbe->Queued;
+      chunk.Bytes.assign(CProbe, CProbe + sizeof CProbe);
+      FProbe->Queued += sizeof CProbe;
+      FProbe->Chunks.push_back(std::move(chunk));
+      MakeReady(*FProbe);
+      channel = FProbe;
+      raw = false;
+    }
     ngtcp2_ssize written;
     ngtcp2_ssize dataWritten = -1;
     bool withFin = false;
-    if (channel) {
+    if (raw) {
+      std::vector<uint8_t>& bytes = FRawDatagrams.front();
+      ngtcp2_vec vector{bytes.data(), bytes.size()};
+      int accepted = 0;
+      written = ngtcp2_conn_writev_datagram(FConn, &ps.path, &pi, at, maxUdp, &accepted,
+                                            NGTCP2_WRITE_DATAGRAM_FLAG_MORE, ++FDatagramId, &vector, 1, now);
+      if (accepted || written == NGTCP2_ERR_INVALID_ARGUMENT || written == NGTCP2_ERR_INVALID_STATE) {
+        if (accepted) FStats.DatagramsSent++;
+        FRawDatagrams.pop_front();
+        if (written < 0 && written != NGTCP2_ERR_WRITE_MORE) continue;
+      }
+    } else if (channel && !channel->Reliable) {
+      TDatagramMessage& message = channel->Datagrams.front();
+      const uint64_t length = message.Bytes.size() - CMessageLengthSize;
+      const uint32_t count = FragmentCount(length);
+      const uint64_t offset = uint64_t(channel->NextFragment) * CFragmentPayload;
+      const size_t size = size_t(std::min<uint64_t>(CFragmentPayload, length - std::min(offset, length)));
+      WriteFragmentHeader(fragmentHeader,
+                          TFragmentHeader{channel->Id, message.Seqnum, channel->NextFragment, count});
+      ngtcp2_vec vectors[2] = {{fragmentHeader, CDatagramHeaderSize},
+                               {message.Bytes.data() + CMessageLengthSize + offset, size}};
+      int accepted = 0;
+      written = ngtcp2_conn_writev_datagram(FConn, &ps.path, &pi, at, maxUdp, &accepted,
+                                            NGTCP2_WRITE_DATAGRAM_FLAG_MORE, ++FDatagramId, vectors,
+                                            size ? 2 : 1, now);
+      if (accepted) {
+        FStats.DatagramsSent++;
+        if (++channel->NextFragment >= count) {
+          channel->DatagramBytes -= message.Bytes.size();
+          channel->Datagrams.pop_front();
+          channel->NextFragment = 0;
+        }
+      } else if (written == NGTCP2_ERR_INVALID_STATE || written == NGTCP2_ERR_INVALID_ARGUMENT) {
+        // The peer takes no DATAGRAM frames (of this size): the channel's
+        // queue is dropped.
+        Logf(NC_LOG_WARNING, "the peer refuses DATAGRAM frames (%s): %zu messages of channel %lld dropped",
+             ngtcp2_strerror(int(written)), channel->Datagrams.size(), (long long)channel->Id);
+        FStats.SendQueueDropped += channel->Datagrams.size();
+        channel->Datagrams.clear();
+        channel->DatagramBytes = 0;
+        channel->NextFragment = 0;
+        continue;
+      }
+    } else if (channel) {
       ngtcp2_vec vectors[16];
       size_t count = 0;
       uint64_t offset = channel->Sent;
@@ -732,7 +997,7 @@ bool TQuicConnection::Flush() {
         flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
         withFin = true;
       }
-      written = ngtcp2_conn_writev_stream(FConn, &ps.path, &pi, FPacket.data(), maxUdp, &dataWritten, flags,
+      written = ngtcp2_conn_writev_stream(FConn, &ps.path, &pi, at, maxUdp, &dataWritten, flags,
                                           channel->Stream, vectors, count, now);
       if (dataWritten >= 0) {
         channel->Sent += uint64_t(dataWritten);
@@ -744,11 +1009,12 @@ bool TQuicConnection::Flush() {
         if (withFin && channel->Sent == channel->Queued) channel->FinSent = true;
       }
     } else {
-      written = ngtcp2_conn_write_pkt(FConn, &ps.path, &pi, FPacket.data(), maxUdp, now);
+      written = ngtcp2_conn_write_pkt(FConn, &ps.path, &pi, at, maxUdp, now);
     }
     if (written < 0) {
       switch (written) {
         case NGTCP2_ERR_WRITE_MORE:
+          freshPacket = false;
           Rotate(channel);  // round robin within a priority
           continue;
         case NGTCP2_ERR_STREAM_DATA_BLOCKED:
@@ -759,14 +1025,30 @@ bool TQuicConnection::Flush() {
           channel->Dead = true;
           continue;
         default:
+          sendBatched();
           return Fail(int(written), "write");
       }
     }
     Rotate(channel);
+    freshPacket = true;
     if (written == 0) break;  // nothing more, or the congestion window is full
-    SendPacket(FPacket.data(), size_t(written));
-    if (++packets >= maxPackets) break;
+    ++packets;
+    if (!InjectLoss()) {
+      // Runs of equal packets leave in one send; a shorter one ends a run,
+      // a longer one starts the next.
+      if (segments > 0 && size_t(written) > segment) {
+        SendBatch(FBatch.data(), batched, segments > 1 ? segment : 0);
+        memmove(FBatch.data(), at, size_t(written));
+        batched = segments = 0;
+      }
+      if (segments == 0) segment = size_t(written);
+      batched += size_t(written);
+      ++segments;
+      if (size_t(written) < segment || segments >= maxSegments) sendBatched();
+    }
+    if (packets >= maxPackets) break;
   }
+  sendBatched();
   ngtcp2_conn_update_pkt_tx_time(FConn, now);
   return true;
 }

@@ -17,17 +17,22 @@ constexpr size_t CStreamHeaderSize = 10;  // version, flags, channel id (64-bit 
 constexpr size_t CMessageLengthSize = 4;
 constexpr uint8_t CStreamFlagReliable = 0x01;
 constexpr uint8_t CStreamFlagHigh = 0x02;
+// The library's own stream, not a channel: its messages are not handed out
+// (it carries the probe that makes DATAGRAM packets elicit acknowledgement).
+constexpr uint8_t CStreamFlagInternal = 0x08;
 
 struct TStreamHeader {
   int64_t Channel = -1;
   bool Reliable = true;
   bool High = false;
+  bool Internal = false;
 };
 
 inline void WriteStreamHeader(uint8_t* AOut, const TStreamHeader& AHeader) {
   AOut[0] = CStreamVersion;
-  AOut[1] = uint8_t((AHeader.Reliable ? CStreamFlagReliable : 0) | (AHeader.High ? CStreamFlagHigh : 0));
-  uint64_t id = uint64_t(AHeader.Channel);
+  AOut[1] = uint8_t((AHeader.Reliable ? CStreamFlagReliable : 0) | (AHeader.High ? CStreamFlagHigh : 0) |
+                    (AHeader.Internal ? CStreamFlagInternal : 0));
+  uint64_t id = AHeader.Internal ? 0 : uint64_t(AHeader.Channel);
   for (int i = 9; i >= 2; --i) {
     AOut[i] = uint8_t(id);
     id >>= 8;
@@ -37,11 +42,12 @@ inline void WriteStreamHeader(uint8_t* AOut, const TStreamHeader& AHeader) {
 // False for another version, unknown flags or a negative channel id.
 inline bool ReadStreamHeader(const uint8_t* AIn, TStreamHeader& AHeader) {
   if (AIn[0] != CStreamVersion) return false;
-  if ((AIn[1] & ~(CStreamFlagReliable | CStreamFlagHigh)) != 0) return false;
+  if ((AIn[1] & ~(CStreamFlagReliable | CStreamFlagHigh | CStreamFlagInternal)) != 0) return false;
   uint64_t id = 0;
   for (int i = 2; i < 10; ++i) id = (id << 8) | AIn[i];
   if (int64_t(id) < 0) return false;
-  AHeader.Channel = int64_t(id);
+  AHeader.Internal = (AIn[1] & CStreamFlagInternal) != 0;
+  AHeader.Channel = AHeader.Internal ? -1 : int64_t(id);
   AHeader.Reliable = (AIn[1] & CStreamFlagReliable) != 0;
   AHeader.High = (AIn[1] & CStreamFlagHigh) != 0;
   return true;

@@ -35,7 +35,9 @@ namespace {
 
 constexpr int64_t CFirstServerChannel = int64_t(1) << 62;
 constexpr size_t CMaxConnections = 256;
-constexpr int CServerBatch = 32;
+constexpr int CServerBatchesPerPass = 8;
+constexpr int CServerWatchdogMs = 500;
+constexpr int CServerUndrainedPasses = 16;
 constexpr size_t CServerCidSize = 18;
 
 class TServer;
@@ -90,6 +92,7 @@ class TServer {
 
   int32_t Handle = 0;
   TCommandQueue Queue;
+  TReceiveBatch Batch;
   int Socket = -1, Epoll = -1, TimerFd = -1;
   uint16_t Port = 0;
   sockaddr_storage Local{};
@@ -105,6 +108,7 @@ class TServer {
   std::map<int64_t, std::unique_ptr<TServerConnection>> Connections;
   std::unordered_map<std::string, int64_t> ByCid;
   int64_t NextConnection = 1;
+  int UndrainedPasses = 0;
 };
 
 void TServerConnection::MessageReceived(int64_t AChannel, int64_t ASeqnum, const uint8_t* AData,
@@ -178,6 +182,9 @@ bool TServer::Start(const vqs_config& AConfig, std::string& AError) {
   Config.IdleTimeoutNs = uint64_t(AConfig.idle_timeout_ms ? AConfig.idle_timeout_ms : 30000) * 1000000ull;
   Config.KeepAliveNs = 0;
   Config.MaxMessage = AConfig.max_message_size ? AConfig.max_message_size : (64ull << 20);
+  Config.TestLossPpm = AConfig.test_loss_ppm;
+  Config.DatagramProbe = AConfig.test_no_datagram_probe == 0;
+  Config.Gso = AConfig.no_gso == 0;
   if (gnutls_certificate_allocate_credentials(&Credentials) != 0) {
     Credentials = nullptr;
     AError = "credentials";
@@ -224,10 +231,7 @@ bool TServer::Start(const vqs_config& AConfig, std::string& AError) {
 }
 
 void TServer::SendTo(const uint8_t* AData, size_t ASize, const sockaddr* ATo, socklen_t AToSize) {
-  ssize_t sent;
-  do {
-    sent = sendto(Socket, AData, ASize, 0, ATo, AToSize);
-  } while (sent < 0 && errno == EINTR);
+  (void)SendUdp(Socket, AData, ASize, ATo, AToSize, 0);
 }
 
 void TServer::SendVersionNegotiation(const ngtcp2_version_cid& AIds, const sockaddr* AFrom,
@@ -311,25 +315,7 @@ void TServer::Apply(std::vector<TCommand>& ACommands) {
   for (TCommand& command : ACommands) {
     auto it = Connections.find(command.Connection);
     if (it == Connections.end()) continue;
-    TQuicConnection& connection = *it->second->Connection;
-    switch (command.Kind) {
-      case TCommand::TKind::Open:
-        connection.OpenChannel(command.Channel, command.Reliable, command.High);
-        break;
-      case TCommand::TKind::Send:
-      case TCommand::TKind::SendRaw:
-        connection.Send(command.Channel, std::move(command.Bytes));
-        break;
-      case TCommand::TKind::Close:
-        connection.CloseChannel(command.Channel);
-        break;
-      case TCommand::TKind::Disconnect:
-        connection.Close(command.Code, command.Text);
-        break;
-      case TCommand::TKind::Silence:
-        connection.Silence();
-        break;
-    }
+    it->second->Connection->Apply(command);
   }
   ACommands.clear();
 }
@@ -339,6 +325,7 @@ void TServer::Sweep() {
     TServerConnection& connection = *it->second;
     TQuicConnection& quic = *connection.Connection;
     if (!quic.Closed()) quic.Flush();
+    if (!quic.Closed()) quic.CheckStall(NowNs());
     if (!quic.Closed() && quic.HandshakeCompleted() && !connection.OpenedReported) {
       connection.OpenedReported = true;
       Invoke([&](const vqs_callbacks& ACallbacks) {
@@ -365,21 +352,14 @@ void TServer::Sweep() {
 void TServer::ArmTimer() {
   uint64_t earliest = UINT64_MAX;
   for (auto& [id, connection] : Connections) earliest = std::min(earliest, connection->Connection->Expiry());
-  itimerspec when{};
-  if (earliest != UINT64_MAX) {
-    earliest = std::max(earliest, NowNs() + 1000);
-    when.it_value.tv_sec = time_t(earliest / 1000000000ull);
-    when.it_value.tv_nsec = long(earliest % 1000000000ull);
-  }
-  timerfd_settime(TimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+  ArmTimerAt(TimerFd, earliest);
 }
 
 void TServer::Run() {
-  std::vector<uint8_t> buffer(size_t(CServerBatch) * CMaxUdpPayload);
   std::vector<TCommand> commands;
   while (!Stopping.load()) {
     epoll_event events[4];
-    int count = epoll_wait(Epoll, events, 4, -1);
+    int count = epoll_wait(Epoll, events, 4, CServerWatchdogMs);
     if (count < 0 && errno != EINTR) break;
     for (int i = 0; i < count && !Stopping.load(); ++i) {
       int fd = events[i].data.fd;
@@ -387,37 +367,30 @@ void TServer::Run() {
         Queue.TakeAll(commands);
         Apply(commands);
       } else if (fd == TimerFd) {
-        uint64_t expirations;
-        ssize_t got = ::read(TimerFd, &expirations, sizeof expirations);
-        (void)got;
+        ClearTimer(TimerFd);
         uint64_t now = NowNs();
         for (auto& [id, connection] : Connections)
           if (connection->Connection->Expiry() <= now) connection->Connection->HandleExpiry();
       } else if (fd == Socket) {
-        mmsghdr messages[CServerBatch];
-        iovec vectors[CServerBatch];
-        sockaddr_storage from[CServerBatch];
-        for (;;) {
-          for (int k = 0; k < CServerBatch; ++k) {
-            vectors[k] = {buffer.data() + size_t(k) * CMaxUdpPayload, CMaxUdpPayload};
-            memset(&messages[k].msg_hdr, 0, sizeof messages[k].msg_hdr);
-            messages[k].msg_hdr.msg_iov = &vectors[k];
-            messages[k].msg_hdr.msg_iovlen = 1;
-            messages[k].msg_hdr.msg_name = &from[k];
-            messages[k].msg_hdr.msg_namelen = sizeof from[k];
-          }
-          int got = recvmmsg(Socket, messages, CServerBatch, MSG_DONTWAIT, nullptr);
-          if (got <= 0) break;
-          for (int k = 0; k < got && !Stopping.load(); ++k) {
-            if (messages[k].msg_hdr.msg_flags & MSG_TRUNC) continue;
-            Dispatch(buffer.data() + size_t(k) * CMaxUdpPayload, messages[k].msg_len,
-                     reinterpret_cast<sockaddr*>(&from[k]), messages[k].msg_hdr.msg_namelen);
-          }
-          if (got < CServerBatch) break;
+        bool drained = false;
+        for (int round = 0; round < CServerBatchesPerPass && !drained && !Stopping.load(); ++round) {
+          int got = Batch.Read(Socket);
+          drained = got < TReceiveBatch::CSize;
+          for (int k = 0; k < got && !Stopping.load(); ++k)
+            if (!Batch.Truncated(k)) Dispatch(Batch.Data(k), Batch.Size(k), Batch.From(k), Batch.FromSize(k));
+        }
+        // Caught up with the socket (or a flood went on for a few passes):
+        // the peers get their credit back.
+        if (drained || ++UndrainedPasses >= CServerUndrainedPasses) {
+          UndrainedPasses = 0;
+          for (auto& [id, connection] : Connections) connection->Connection->ReturnCredit();
         }
       }
     }
     if (Stopping.load()) break;
+    // What the callbacks just queued (an echo) leaves in this pass.
+    Queue.TakeAll(commands);
+    Apply(commands);
     Sweep();
     ArmTimer();
   }
@@ -518,6 +491,15 @@ int32_t vqs_send(int32_t server, int64_t connection, int64_t channel_id, const u
 int32_t vqs_send_raw(int32_t server, int64_t connection, int64_t channel_id, const uint8_t* data,
                      uint64_t length) {
   return QueueMessage(server, connection, channel_id, data, length, false);
+}
+
+int32_t vqs_send_raw_datagram(int32_t server, int64_t connection, const uint8_t* data, uint64_t length) {
+  if (!data || length == 0 || length > 65535) return -1;
+  TCommand command;
+  command.Kind = TCommand::TKind::SendRawDatagram;
+  command.Connection = connection;
+  command.Bytes.assign(data, data + length);
+  return QueueFor(server, std::move(command));
 }
 
 int32_t vqs_close_channel(int32_t server, int64_t connection, int64_t channel_id) {

@@ -20,7 +20,12 @@
  * Channels: ids are the library's own signed 64-bit namespace (every
  * non-negative value, 2^63 - 1 included). Each message sent is received as
  * one message, in order within its channel; there is no order across
- * channels. message_seqnum counts the messages of a channel from 0. */
+ * channels. message_seqnum counts the messages of a channel from 0.
+ *
+ * Unreliable channels travel as DATAGRAM frames: a message arrives whole or
+ * not at all, never twice and never after a later one of its channel; a
+ * lost message shows as a gap in message_seqnum. The reserved channel
+ * 2^63 - 1 is always reliable. */
 #ifndef VEXLO_QUIC_H
 #define VEXLO_QUIC_H
 
@@ -62,8 +67,26 @@ typedef void (*received_message_callback_t)(void* callback_state, const uint8_t*
                                             const uint8_t* message, uint64_t length, int64_t message_number,
                                             int64_t channel_id, int64_t message_seqnum);
 
-/* Eight pointer-sized slots, in this order; the last three are not called
- * by this version of the library and stay NULL. */
+/* Figures of a connection, handed to the stats slot once it has ended. */
+typedef struct nc_stats {
+  uint32_t struct_size; /* sizeof(nc_stats) */
+  uint64_t packets_sent, packets_received, bytes_sent, bytes_received;
+  uint64_t stream_packets_lost; /* over all streams, closed ones too */
+  uint64_t datagrams_sent, datagrams_acked, datagrams_lost;
+  uint64_t messages_abandoned; /* unreliable messages received without all fragments */
+  uint64_t fragments_refused;  /* malformed, or past the bounds */
+  uint64_t datagrams_dropped;  /* past the receive or send queue */
+  uint64_t injected_losses;    /* the test loss injector's */
+  uint64_t stalls;             /* closed by the stall watchdog (0 or 1) */
+  uint64_t smoothed_rtt_us, min_rtt_us, cwnd;
+} nc_stats;
+/* The type of the stats slot. */
+typedef void (*nc_stats_t)(void* callback_state, const nc_stats* stats);
+
+/* Eight pointer-sized slots, in this order. The two before the last are
+ * not called by this version of the library and stay NULL; stats, if set,
+ * is an nc_stats_t called once on the loop thread when the connection has
+ * ended, before disconnected or connection_fail. */
 typedef struct nc_callback {
   nc_verify_cert_t verify_cert;
   nc_connected_t connected;
@@ -108,6 +131,11 @@ typedef struct nc_settings {
   uint32_t idle_timeout_ms;      /* 30000; the smaller of both sides' counts */
   uint32_t keep_alive_ms;        /* 10000 (at most half the idle time-out); 0: none */
   uint64_t max_message_size;     /* 64 MiB: a longer message closes the connection */
+  /* Tests only: this many packets per million that we send are dropped,
+   * after the handshake (0). */
+  uint32_t test_loss_ppm;
+  uint8_t gso;            /* 1: runs of equal packets leave in one UDP_SEGMENT send */
+  uint8_t datagram_probe; /* 1; 0 only reproduces the ngtcp2 0.12 DATAGRAM stall (tests) */
 } nc_settings;
 
 void nc_default_settings(nc_settings* settings);

@@ -37,6 +37,14 @@ typedef struct vqs_config {
    * sends a garbled certificate (tests). NULL: none. */
   const uint8_t* extra_certificate;
   uint32_t extra_certificate_size;
+  /* Tests: packets per million that the server drops on sending, after
+   * the handshake (0: none). */
+  uint32_t test_loss_ppm;
+  /* Tests: 1 sends DATAGRAM packets without the probe that makes ngtcp2
+   * 0.12 detect their loss (the stall it then risks). */
+  uint32_t test_no_datagram_probe;
+  /* 1: one send per packet, no UDP_SEGMENT (benchmarks). */
+  uint32_t no_gso;
 } vqs_config;
 
 /* Binds and starts the server; its handle (> 0), or negative with a text
@@ -57,6 +65,9 @@ int32_t vqs_send(int32_t server, int64_t connection, int64_t channel_id, const u
  * front (a misbehaving peer, for tests). */
 int32_t vqs_send_raw(int32_t server, int64_t connection, int64_t channel_id, const uint8_t* data,
                      uint64_t length);
+/* One DATAGRAM frame's payload as it is, with no fragment header of ours
+ * (a misbehaving peer, for tests); 1 to 65535 bytes. */
+int32_t vqs_send_raw_datagram(int32_t server, int64_t connection, const uint8_t* data, uint64_t length);
 int32_t vqs_close_channel(int32_t server, int64_t connection, int64_t channel_id);
 /* Closes the connection with an application error and a reason text. */
 int32_t vqs_close_connection(int32_t server, int64_t connection, uint64_t error_code, const char* reason);
