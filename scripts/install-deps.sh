@@ -30,6 +30,8 @@ PACKAGES=(
   # the screen-cast library: DMA-BUF import (EGL and GL loaded at run time) and a
   # headless compositor for its tests
   libepoxy-dev libdrm-dev libgbm-dev libegl-dev libgl-dev weston
+  # its PipeWire stream consumer, and a private daemon with its session manager for its tests
+  libpipewire-0.3-dev libspa-0.2-dev pipewire pipewire-bin wireplumber
   # the QUIC library: ngtcp2 with its GnuTLS crypto helpers
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
   # the sign-in credential (scrypt, loaded at run time)
