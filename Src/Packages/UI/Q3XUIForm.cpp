@@ -230,6 +230,9 @@ void Form::setFormStyle(FormStyle AStyle) {
   w.set_skip_taskbar_hint(AStyle == FormStyle::Popup);
   w.set_skip_pager_hint(AStyle == FormStyle::Popup);
   if (AStyle == FormStyle::Popup && !w.get_realized()) w.set_type_hint(Gdk::WINDOW_TYPE_HINT_POPUP_MENU);
+  // A window manager that does not know the popup type (openbox) manages
+  // the window as a normal one: without a frame it stays where it is put.
+  if (AStyle == FormStyle::Popup) w.set_decorated(false);
 }
 
 bool Form::transparency() const { return FImpl->transparent; }

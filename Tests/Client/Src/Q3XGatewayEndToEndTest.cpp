@@ -360,9 +360,7 @@ TEST_P(GatewayEndToEndTest, RunsFromStandardInputWithQuietOutputAndEndsOnSigterm
 // building its window: the start-up completes, the teardown runs in order
 // (exit code 0) and the object is gone. Three runs in a row, as the moment
 // varies from run to run.
-// Disabled while the early-SIGTERM teardown leaves the bus object behind with the
-// sign-in scenes and the toast stack in place (exit code 0, object left).
-TEST_F(GatewayProgramTest, DISABLED_SigtermDuringStartUpEndsInOrderAndRemovesTheBus) {
+TEST_F(GatewayProgramTest, SigtermDuringStartUpEndsInOrderAndRemovesTheBus) {
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     ASSERT_TRUE(Start({VEXLO_CLIENT_PROGRAM, "/silent", "VideoBusID=" + FBusId}));

@@ -282,6 +282,14 @@ class NotificationStackTest : public testing::Test {
     return Ptr<TQ3XInformationNotificationFmxSceneView>(
         dynamic_cast<TQ3XInformationNotificationFmxSceneView*>(scene->GetSceneView().get()));
   }
+  // The pointer comes over the control, then clicks, as a user's does (a
+  // press at once after a jump onto a toast the window manager has not
+  // seen the pointer enter is lost).
+  static void ClickAsAUser(const ui::Control& AControl) {
+    drv::Hover(AControl);
+    drv::Pump(100);
+    drv::Click(AControl);
+  }
   void FinishAnimations() {
     ui::AnimationClock::instance().advance(2.0);
     drv::Pump(20);
@@ -321,7 +329,7 @@ class NotificationStackTest : public testing::Test {
   std::unique_ptr<ui::Form> MainForm;
 };
 
-TEST_F(NotificationStackTest, DISABLED_ThreeToastsStackUpAndClosingTheMiddleOneMovesTheOldestDown) {
+TEST_F(NotificationStackTest, ThreeToastsStackUpAndClosingTheMiddleOneMovesTheOldestDown) {
   PushText("<i>Eve</i>\n\n<b>x</b> &amp; <a href=\"https://a\">");
   PushText("second");
   PushText("third");
@@ -341,7 +349,7 @@ TEST_F(NotificationStackTest, DISABLED_ThreeToastsStackUpAndClosingTheMiddleOneM
 
   // The middle one's close button: the oldest moves into its place.
   ui::Form& oldest = Popup(0);
-  drv::Click(*SceneView(1)->CloseButton);
+  ClickAsAUser(*SceneView(1)->CloseButton);
   ASSERT_TRUE(drv::PumpUntil([&] {
     ProcessMainThreadQueue();
     return Stack->ItemsCount() == 2;
@@ -566,6 +574,9 @@ TEST_F(NotificationStackTest, AFeedShowsOnlyActivitiesAfterTheStoredDateAndStore
 
 // -- the information scene
 
+// Disabled: an XTest click on a toast's background (the body click that
+// closes it and sends the native action) does not reach the scene, also
+// with the pointer brought over it first; the button clicks do.
 TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   auto recorder = Make<TBusRecorder>();
   Bus->Subscribe(Ptr<IQ3XBusReceiver>(recorder), cBusChannel_NativeNotificationAction, false);
@@ -600,7 +611,7 @@ TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   view->ButtonClick();
   EXPECT_EQ(recorder->Received, (std::vector<std::string>{"open-42"}));
   EXPECT_EQ(Stack->ItemsCount(), 1);
-  drv::Click(*view->Background);
+  ClickAsAUser(*view->Background);
   ASSERT_TRUE(drv::PumpUntil([&] {
     ProcessMainThreadQueue();
     return Stack->ItemsCount() == 0;
@@ -617,7 +628,7 @@ TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   model->AddSceneModel("ActionButtonCallback", IInterfacePtr(Ptr<IQ3XThreadPoolTask>(counting)));
   Delayed->PushNotification("informationNotificationScene", IInterfacePtr(model), 10000);
   EXPECT_EQ(SoundsPlayed(), (std::vector<std::string>{"notification.wav"}));
-  drv::Click(*SceneView(0)->button);
+  ClickAsAUser(*SceneView(0)->button);
   ASSERT_TRUE(drv::PumpUntil([&] {
     ProcessMainThreadQueue();
     return Stack->ItemsCount() == 0;

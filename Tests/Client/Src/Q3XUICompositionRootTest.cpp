@@ -1,11 +1,14 @@
 #include "Client/Src/Q3XUICompositionRoot.h"
 
+#include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -213,6 +216,51 @@ TEST_F(ApplicationTerminatorTest, AStageAlreadyGoneAndAMissingReaderAreSkipped) 
 TEST_F(ApplicationTerminatorTest, TheMainStageIsRequired) {
   EXPECT_THROW(Make<TQ3XApplicationTerminator>(nullptr, nullptr, nullptr), EAbort);
   EXPECT_TRUE(test::LoggedAssert(FLog, "msc"));
+}
+
+// A SIGTERM while the start-up turns the main loop (a window shown, a child
+// process waited for) must not tear down under a start-up that then goes on
+// building: it runs on the loop's next turn once the start-up is over.
+TEST_F(ApplicationTerminatorTest, ASignalDuringTheStartUpRunsTerminateOnceTheStartUpIsOver) {
+  Ptr<TQ3XApplicationTerminator> terminator = Terminator(nullptr);
+  // Sees each SIGTERM the main loop dispatches, beside the terminator's own
+  // source.
+  int seen = 0;
+  const guint witness = g_unix_signal_add(
+      SIGTERM,
+      [](gpointer ASeen) {
+        ++*static_cast<int*>(ASeen);
+        return gboolean(G_SOURCE_CONTINUE);
+      },
+      &seen);
+  const auto turnUntil = [](const std::function<bool()>& ADone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ADone() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+    return ADone();
+  };
+  const guint ticker = g_timeout_add(
+      5, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+  {
+    TQ3XTerminationHold startUp;
+    InstallTerminationSignals(terminator);
+    { TQ3XTerminationHold nested; }
+    ASSERT_EQ(raise(SIGTERM), 0);
+    ASSERT_TRUE(turnUntil([&] { return seen == 1; }));
+    // Turns more, as a start-up would.
+    for (int i = 0; i < 5; ++i) g_main_context_iteration(nullptr, FALSE);
+    EXPECT_TRUE(FSteps.empty()) << "the teardown ran inside the start-up";
+  }
+  EXPECT_TRUE(FSteps.empty()) << "the teardown ran before the start-up's callback returned";
+  EXPECT_TRUE(turnUntil([&] { return FSteps.size() >= 2; }));
+  // One request, one teardown; a later signal asks again at once.
+  for (int i = 0; i < 5; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(FSteps, (std::vector<std::string>{"stop workers", "end main loop"}));
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_TRUE(turnUntil([&] { return FSteps.size() >= 4; }));
+  g_source_remove(ticker);
+  InstallTerminationSignals(nullptr);
+  ReleaseTerminationSignals();
+  g_source_remove(witness);
 }
 
 // -- the program ----------------------------------------------------------------------

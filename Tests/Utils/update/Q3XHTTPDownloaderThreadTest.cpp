@@ -1,5 +1,5 @@
-// The downloader thread against nginx on loopback and tinyproxy with Basic
-// authentication: the events on the main thread, the stream with its
+// The downloader thread against nginx on loopback, tinyproxy and squid with
+// Basic authentication: the events on the main thread, the stream with its
 // temporary file, the messages of failed downloads and the next download
 // after a failure, the retry question answered by XTest, the thread's name
 // and its end in the middle of a download.
@@ -225,14 +225,16 @@ TEST_F(HTTPDownloaderThreadTest, ProxySettingsBeforeTheFirstSignalAreUsedWithout
   EXPECT_TRUE(proxied);
 }
 
-// The real dialog through the thread displayer: "No" fails the download,
-// "Yes" repeats the GET; the right password then downloads.
-// Disabled: under the shared test X session the question was not seen on
-// screen (the download ended without it); to be looked into.
-TEST_F(HTTPDownloaderThreadTest, DISABLED_AWrongProxyPasswordAsksWhetherToTryAgain) {
+// The real dialog through the thread displayer, against squid with Basic
+// authentication (tinyproxy 1.11 answers a wrong password with 401 and a
+// server challenge, never with 407): "No" fails the download; "Yes" repeats
+// the GET with the proxy credentials cleared, and as this platform has no
+// credential prompt the repeat fails without asking again; the right
+// password then downloads.
+TEST_F(HTTPDownloaderThreadTest, AWrongProxyPasswordAsksWhetherToTryAgain) {
   ASSERT_TRUE(test::GtkSession().Session.Ready());
   ASSERT_TRUE(ui::test::StartApp());
-  TProxyPeer proxy(TProxyPeer::TKind::TinyproxyBasic, "alice", "right-pw");
+  TProxyPeer proxy(TProxyPeer::TKind::SquidBasic, "alice", "right-pw");
   ASSERT_TRUE(proxy.Ok());
   test::TLogCapture log;
   TRecordedThread t(MakeAs<IQ3XProxySettingsRetriever, TFixedProxyRetriever>(), nullptr);
@@ -259,9 +261,10 @@ TEST_F(HTTPDownloaderThreadTest, DISABLED_AWrongProxyPasswordAsksWhetherToTryAga
   AnswerNextDialog(yes, GTK_RESPONSE_YES, "http-downloader-proxy-retry-yes");
   ASSERT_TRUE(t.Download(Url("/theme.zip")));
   EXPECT_TRUE(yes.Shown);
-  // The first round, then the GET once more.
-  EXPECT_GT(requests() - afterNo, afterNo) << proxy.AccessLog();
-  EXPECT_EQ(t.Events.back(), "ended");
+  // The first round, then the GET once more, without credentials.
+  EXPECT_EQ(requests() - afterNo, afterNo + 1) << proxy.AccessLog();
+  EXPECT_EQ(t.Events, (std::vector<std::string>{"error", "ended"}));
+  EXPECT_EQ(VisibleMessageDialog(), nullptr) << "asked again after the repeat";
 
   t.Thread->SetProxySettings("127.0.0.1", proxy.Port(), "alice",
                              TQ3XSecureString(std::string_view("right-pw")));

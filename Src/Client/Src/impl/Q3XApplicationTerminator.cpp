@@ -49,10 +49,12 @@ struct TTerminationSignals {
   Ptr<IQ3XApplicationTerminator> Terminator;
   bool EarlyHandlers = false;
   guint Sources[2] = {0, 0};
-  // A signal came while no terminator was there: the next one installed
-  // runs at once.
+  // A signal came while no terminator was there, or while the start-up
+  // held requests back: it runs once both are over.
   bool Pending = false;
   guint PendingSource = 0;
+  // Start-up sections holding requests back (TQ3XTerminationHold).
+  int Holds = 0;
 };
 
 TTerminationSignals& TerminationSignals() {
@@ -66,10 +68,24 @@ void RunTerminator() {
   });
 }
 
+gboolean OnPendingTermination(gpointer);
+
+// Queues the remembered request for the next turn of the main loop, once a
+// terminator is there and nothing holds requests back.
+void SchedulePendingTermination() {
+  TTerminationSignals& signals = TerminationSignals();
+  if (!signals.Pending || !signals.Terminator || signals.Holds > 0 || signals.PendingSource != 0) return;
+  signals.Pending = false;
+  signals.PendingSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnPendingTermination, nullptr, nullptr);
+}
+
 gboolean OnTerminationSignal(gpointer) {
   // Runs on the main loop; the source stays so a second signal asks again.
+  // A main-loop turn taken inside the start-up (a window being shown, a
+  // child process waited for) only remembers the request: the teardown must
+  // not run under a start-up that goes on building afterwards.
   TTerminationSignals& signals = TerminationSignals();
-  if (signals.Terminator)
+  if (signals.Terminator && signals.Holds == 0)
     RunTerminator();
   else
     signals.Pending = true;
@@ -77,7 +93,12 @@ gboolean OnTerminationSignal(gpointer) {
 }
 
 gboolean OnPendingTermination(gpointer) {
-  TerminationSignals().PendingSource = 0;
+  TTerminationSignals& signals = TerminationSignals();
+  signals.PendingSource = 0;
+  if (signals.Holds > 0) {
+    signals.Pending = true;
+    return G_SOURCE_REMOVE;
+  }
   RunTerminator();
   return G_SOURCE_REMOVE;
 }
@@ -182,10 +203,21 @@ void InstallTerminationSignals(const Ptr<IQ3XApplicationTerminator>& ATerminator
   }
   // An earlier request ends the program as soon as the current main-loop
   // callback (the start-up) has returned.
-  if (signals.Pending && signals.PendingSource == 0) {
-    signals.Pending = false;
-    signals.PendingSource = g_idle_add_full(G_PRIORITY_DEFAULT, OnPendingTermination, nullptr, nullptr);
+  SchedulePendingTermination();
+}
+
+TQ3XTerminationHold::TQ3XTerminationHold() { ++TerminationSignals().Holds; }
+
+TQ3XTerminationHold::~TQ3XTerminationHold() {
+  TTerminationSignals& signals = TerminationSignals();
+  if (--signals.Holds > 0) return;
+  // A request that came by the program-start handler while the terminator
+  // was already there but the plain handler still installed.
+  if (GEarlyTerminationSignal && signals.Terminator) {
+    GEarlyTerminationSignal = 0;
+    signals.Pending = true;
   }
+  SchedulePendingTermination();
 }
 
 }  // namespace q3x

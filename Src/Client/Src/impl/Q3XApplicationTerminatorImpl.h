@@ -58,4 +58,17 @@ void ReleaseTerminationSignals();
 // it: later signals are remembered again.
 void InstallTerminationSignals(const Ptr<IQ3XApplicationTerminator>& ATerminator);
 
+// Holds SIGTERM and SIGINT back for its life: the start-up may turn the main
+// loop (showing a window, waiting for a child process), and a teardown run
+// there would let the start-up build on after it. A request that comes
+// meanwhile runs on the main loop's next turn after the last hold ends.
+// Main thread only; holds nest.
+class TQ3XTerminationHold {
+ public:
+  TQ3XTerminationHold();
+  ~TQ3XTerminationHold();
+  TQ3XTerminationHold(const TQ3XTerminationHold&) = delete;
+  TQ3XTerminationHold& operator=(const TQ3XTerminationHold&) = delete;
+};
+
 }  // namespace q3x

@@ -11,6 +11,7 @@
 #include "Client/Src/Q3XClientApplicationContext.h"
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -217,6 +218,9 @@ void TVexloClientLauncherForm::FormDestroy() {
 void TVexloClientLauncherForm::UITimerTimer() {
   hide();
   FUITimer->setEnabled(false);
+  // A SIGTERM or SIGINT during the start-up ends the program once it is
+  // built, never half-way through.
+  TQ3XTerminationHold termination;
   try {
     if (BuildContext && BuildContext()) {
       const std::string title = ApplicationTitle();

@@ -6,9 +6,11 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Client/Src/UI/Scene/Impl/Q3XPageSetImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
@@ -28,6 +30,7 @@
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XSceneStackImpl.h"
+#include "UI/Q3XSceneTestFakes.h"
 #include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
 
@@ -37,6 +40,16 @@ namespace drv = ui::test;
 
 // 9 September 2025 was a Tuesday; the meeting starts at 10:30 local time.
 const TDateTime kTuesday9th(EncodeDate(2025, 9, 9).Value + 10.5 / 24);
+
+// A meeting record that counts the rules written into it.
+class TCountingMeeting : public TQ3XMeetingEditingInfos {
+ public:
+  void SetRecurrence(const std::string& AValue) override {
+    ++Writes;
+    TQ3XMeetingEditingInfos::SetRecurrence(AValue);
+  }
+  int Writes = 0;
+};
 
 // A stage on a form, the recurrence editor registered on it, and a meeting
 // record to push it with.
@@ -54,6 +67,7 @@ class TRecurrenceStage {
         Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
                                           Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
         false);
+    Stage->SetObserver(MakeAs<IQ3XObserver, scene_test::TRecordingStageObserver>(Events));
     if (APageSet) Stage->SetPageset(MakeAs<IQ3XPageSet, TQ3XPageSet>());
   }
   ~TRecurrenceStage() {
@@ -65,9 +79,10 @@ class TRecurrenceStage {
 
   // Pushes the editor for a meeting with ARule starting at AStart; the view.
   TQ3XMeetingRecurrenceView* Push(const std::string& ARule, TDateTime AStart = kTuesday9th) {
-    Meeting = Make<TQ3XMeetingEditingInfos>();
+    Meeting = Make<TCountingMeeting>();
     Meeting->SetStartDate(AStart);
     Meeting->SetRecurrence(ARule);
+    Meeting->Writes = 0;
     auto models = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
     models->AddSceneModel(kMeetingEditingInfosModelName, Meeting);
     Scene = Stage->PushScene(kMeetingRecurrenceSceneName, models, false);
@@ -85,14 +100,21 @@ class TRecurrenceStage {
     const std::string before = Meeting->GetRecurrence();
     Meeting->SetRecurrence("unchanged");
     drv::Click(*AView->NextButton);
-    drv::PumpUntil([this] { return Stage->GetStackCount() == 0; });
+    // The editor is the stage's only scene: closing it asks the stage's
+    // owner to close the stage.
+    drv::PumpUntil([this] { return AskedToLeave(); });
     return Meeting->GetRecurrence();
+  }
+  bool AskedToLeave() const {
+    return std::find(Events->begin(), Events->end(), "AskToLeaveTheStage meetingRecurrenceScene") !=
+           Events->end();
   }
 
   std::unique_ptr<ui::Form> Form;
   Ptr<TQ3XStageController> Stage;
-  Ptr<TQ3XMeetingEditingInfos> Meeting;
+  Ptr<TCountingMeeting> Meeting;
   Ptr<IQ3XSceneController> Scene;
+  scene_test::TEventLog Events = std::make_shared<std::vector<std::string>>();
 };
 
 class MeetingRecurrenceSceneTest : public testing::Test {
@@ -316,15 +338,13 @@ TEST_F(MeetingRecurrenceSceneTest, PreviousClosesWithoutWriting) {
   TQ3XMeetingRecurrenceView* v = stage.Push("FREQ=WEEKLY;BYDAY=MO");
   ASSERT_NE(v, nullptr);
   v->RepeatComboBox->setItemIndex(3);
-  // The button takes no focus; its click as the button reports it.
-  v->PrevButton->doClick();
-  drv::Pump(100);
+  drv::Click(*v->PrevButton);
+  ASSERT_TRUE(drv::PumpUntil([&] { return stage.AskedToLeave(); })) << "the editor did not close";
+  EXPECT_EQ(stage.Meeting->Writes, 0);
   EXPECT_EQ(stage.Meeting->GetRecurrence(), "FREQ=WEEKLY;BYDAY=MO");
 }
 
-// Disabled while a refused creation leaves its scene model list referenced (seen by
-// the leak checker in one run of two).
-TEST_F(MeetingRecurrenceSceneTest, DISABLED_TheFactoryAssertsItsInputs) {
+TEST_F(MeetingRecurrenceSceneTest, TheFactoryAssertsItsInputs) {
   TRecurrenceStage stage;
   TQ3XMeetingRecurrenceFactoryImpl factory;
   auto meeting = Make<TQ3XMeetingEditingInfos>();
@@ -333,8 +353,11 @@ TEST_F(MeetingRecurrenceSceneTest, DISABLED_TheFactoryAssertsItsInputs) {
   EXPECT_THROW(factory.CreateScene(models, nullptr), EAbort);
   EXPECT_THROW(factory.CreateScene(meeting, stage.Stage), EAbort);
   EXPECT_THROW(factory.CreateScene(models, stage.Stage), EAbort);
-  models->AddSceneModel("MeetingEditingInfos", models);
+  // A record of another kind (never the list itself: a list holding itself
+  // is a cycle that nothing releases).
+  models->AddSceneModel("MeetingEditingInfos", MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>());
   EXPECT_THROW(factory.CreateScene(models, stage.Stage), EIntfCastError);
+  EXPECT_EQ(stage.Stage->GetStackCount(), 0);
 }
 
 TEST_F(MeetingRecurrenceSceneTest, FormTextsFollowTheLanguage) {
