@@ -16,6 +16,8 @@ PACKAGES=(
   xvfb openbox x11-utils dbus python3-dbusmock
   locales
   squid tinyproxy nginx-light apache2-utils curl zlib1g-dev libssl-dev python3-websockets
+  # the points of presence of the tests: nginx with its echo module (delayed answers)
+  libnginx-mod-http-echo
   libsecret-1-dev gnome-keyring libsecret-tools libxml2-dev libxml2-utils
   libxslt1-dev xsltproc nlohmann-json3-dev libhowardhinnant-date-dev tzdata
   libgtkmm-3.0-dev at-spi2-core python3-gi gir1.2-atspi-2.0 fonts-dejavu-core fonts-open-sans

@@ -236,7 +236,9 @@ const TIniConverter* FindIniConverter(std::string_view AFuncName);
 #define Q3X_INI_NETWORK_RECORD ConfigSection("Network"), ConfigNoSave()
 #define Q3X_INI_NETWORK_FIELDS(F)                                                        \
   F(std::string, Layer, ConfigNoSave(), ConfigVersion("< 17.1.0", "Config", "NetworkLayer")) \
-  F(bool, DeprecatedCiphers, ConfigNoSave())
+  F(bool, DeprecatedCiphers, ConfigNoSave())                                                      \
+  F(int32_t, PopsMaxPingers, ConfigDefault(64), ConfigNoSave())                                   \
+  F(int32_t, PopsUpdateWaitMs, ConfigDefault(35000), ConfigNoSave())
 
 #define Q3X_INI_PROXY_RECORD ConfigSection("Proxy")
 #define Q3X_INI_PROXY_FIELDS(F)                                                     \

@@ -19,6 +19,7 @@ namespace q3x {
 
 struct IQ3XProxySettingsCache;
 struct IQ3XConnectInfos;
+struct IQ3XQMDSComMgr;
 
 // The foundation's one context (program kind pkClient), filled by
 // FillClientApplicationContext with this process's arguments.
@@ -36,7 +37,8 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
 // The point-of-presence evaluator and the token manager, each over a proxy
 // retriever factory of its own.
 IInterfacePtr CreatePopsEvaluator(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,
-                                  const Ptr<IQ3XConnectInfos>& AConnectInfos);
+                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                  const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr);
 IInterfacePtr CreateTokenManager(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,
                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
                                  const Ptr<IQ3XApplicationContext>& AContext);

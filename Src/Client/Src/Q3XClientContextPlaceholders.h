@@ -35,19 +35,6 @@ namespace q3x {
 // "GatewayRemoteProxies": the remote proxies of the gateway mode.
 class TQ3XGatewayRemoteProxiesPlaceholder : public TInterfacedObject {};
 
-// "PopsEvaluator": the point-of-presence evaluator; it evaluates nothing and
-// only holds the connect infos and its own proxy retriever.
-class TQ3XPopsEvaluatorPlaceholder : public TInterfacedObject {
- public:
-  TQ3XPopsEvaluatorPlaceholder(IInterfacePtr AConnectInfos, IInterfacePtr AProxySettingsRetriever)
-      : FConnectInfos(std::move(AConnectInfos)),
-        FProxySettingsRetriever(std::move(AProxySettingsRetriever)) {}
-
- private:
-  IInterfacePtr FConnectInfos;
-  IInterfacePtr FProxySettingsRetriever;
-};
-
 // "PassiveRemoteRoom": keeps the configured rooms; no room is ever invited,
 // so there is nothing to remove. Finalized by the UI teardown.
 class TQ3XPassiveRemoteRoomPlaceholder : public TFinalizableInterfacedObject, public IQ3XPassiveRemoteRoom {

@@ -11,6 +11,7 @@
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/impl/Q3XPopsEvaluatorImpl.h"
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
 #include "Common/Q3XApplicationContextAware.h"
@@ -44,6 +45,7 @@
 #include "WebServices/Async/Q3XAsyncLoginServiceREST.h"
 #include "WebServices/Async/Q3XAsyncTokenService.h"
 #include "WebServices/Async/Q3XAsyncUserService.h"
+#include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/Q3XQMDSComMgrFactory.h"
 #include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
@@ -193,11 +195,10 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
   AContext->AddContextObject(
       cCtxClientConnectHelperFactory,
       IInterfacePtr(MakeAs<IQ3XClientConnectHelperFactory, TQ3XClientConnectHelperFactory>()));
-  AContext->AddContextObject(
-      cCtxQMDSComMgr,
-      IInterfacePtr(CreateQMDSComMgr(
-          AContext, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), bus, osTools)));
-  IInterfacePtr popsEvaluator = CreatePopsEvaluator(cache, connectInfos);
+  Ptr<IQ3XQMDSComMgr> comMgr = CreateQMDSComMgr(
+      AContext, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), bus, osTools);
+  AContext->AddContextObject(cCtxQMDSComMgr, IInterfacePtr(comMgr));
+  IInterfacePtr popsEvaluator = CreatePopsEvaluator(cache, connectInfos, comMgr);
   AContext->AddContextObject(cCtxPopsEvaluator, popsEvaluator);
 
   // The meeting connection service with its connector, the connector's
@@ -213,10 +214,20 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
 }
 
 IInterfacePtr CreatePopsEvaluator(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,
-                                  const Ptr<IQ3XConnectInfos>& AConnectInfos) {
+                                  const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                  const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr) {
   Ptr<IQ3XProxySettingsRetrieverFactory> factory = ConfiguredRetrieverFactory(AProxySettingsCache);
-  return IInterfacePtr(Make<TQ3XPopsEvaluatorPlaceholder>(
-      IInterfacePtr(AConnectInfos), IInterfacePtr(factory->CreateProxySettingsRetriever())));
+  TQ3XPopsEvaluatorLimits limits;
+  if (Ptr<IQ3XIniConfig> ini = TGDIComponentManager::Resolve<IQ3XIniConfig>(); ini && ini->Network()) {
+    if (ini->Network()->PopsMaxPingers > 0) limits.MaxPingers = ini->Network()->PopsMaxPingers;
+    if (ini->Network()->PopsUpdateWaitMs > 0)
+      limits.UpdateWaitMs = static_cast<uint32_t>(ini->Network()->PopsUpdateWaitMs);
+  }
+  return IInterfacePtr(MakeAs<IQ3XPopsEvaluator, TQ3XPopsEvaluator>(
+      AConnectInfos,
+      As<IQ3XAsyncServerService>(AQMDSComMgr->GetAsyncServerServiceFactory()->CreateAsyncService()),
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+      factory->CreateProxySettingsRetriever(), limits));
 }
 
 IInterfacePtr CreateTokenManager(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,

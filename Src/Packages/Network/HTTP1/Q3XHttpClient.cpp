@@ -14,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <limits>
 #include <optional>
 
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
@@ -230,6 +231,13 @@ struct TConnection {
   bool UrlCredentials = false;
   // The size a body read may reach.
   uint64_t BodyLimit = 1024ull * 1024 * 1024;
+  // The bytes of a body read at most before the rest is left unread (0: the
+  // whole body), and whether the last body was cut there.
+  uint64_t ReadCut = 0;
+  bool BodyCut = false;
+  // A body that is cut is never read past the cut, whatever length it
+  // announces.
+  uint64_t ParserBodyLimit() const { return ReadCut != 0 ? std::numeric_limits<uint64_t>::max() : BodyLimit; }
   // When the request in progress began to be written.
   std::chrono::steady_clock::time_point SendStart;
 
@@ -391,7 +399,7 @@ struct TConnection {
   bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly) {
     for (;;) {
       Parser.emplace();
-      Parser->body_limit(BodyLimit);
+      Parser->body_limit(ParserBodyLimit());
       Parser->header_limit(256 * 1024);
       if (AHeadOnly) Parser->skip(true);
       const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
@@ -413,13 +421,22 @@ struct TConnection {
   // so it limits a pause of the peer, not the whole download.
   void ReadBody(int ATimeoutMs) {
     Body.clear();
+    BodyCut = false;
     while (!Parser->is_done()) {
       const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
         WithStream([&](auto& s) { http::async_read_some(s, Buffer, *Parser, AHandler); });
       });
       if (ec) Fail(ec, false);
+      if (ReadCut != 0 && Parser->get().body().size() >= ReadCut && !Parser->is_done()) {
+        BodyCut = true;
+        break;
+      }
     }
     Body = std::move(Parser->get().body());
+    if (ReadCut != 0 && Body.size() > ReadCut) {
+      Body.resize(ReadCut);
+      BodyCut = true;
+    }
   }
 
   // Reads the body into ASink piece by piece, under the time-out per piece;
@@ -428,9 +445,10 @@ struct TConnection {
     Body.clear();
     http::response_parser<http::buffer_body> p(std::move(*Parser));
     Parser.reset();
-    p.body_limit(BodyLimit);
+    p.body_limit(ParserBodyLimit());
     std::vector<char> piece(64 * 1024);
     int64_t total = 0;
+    BodyCut = false;
     while (!p.is_done()) {
       p.get().body().data = piece.data();
       p.get().body().size = piece.size();
@@ -439,11 +457,17 @@ struct TConnection {
       });
       if (ec == http::error::need_buffer) ec = {};
       if (ec) Fail(ec, false);
-      const size_t n = piece.size() - p.get().body().size;
+      size_t n = piece.size() - p.get().body().size;
       if (n == 0) continue;
+      if (ReadCut != 0 && static_cast<uint64_t>(total) + n > ReadCut)
+        n = ReadCut - static_cast<uint64_t>(total);
       ASink.Write(piece.data(), n);
       total += static_cast<int64_t>(n);
       if (AOnPiece) AOnPiece(total);
+      if (ReadCut != 0 && static_cast<uint64_t>(total) >= ReadCut && !p.is_done()) {
+        BodyCut = true;
+        break;
+      }
     }
   }
 
@@ -721,6 +745,8 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FRequest.ContentLength = -1;
   // A body held undecoded is bounded like a decoded one.
   FImpl->BodyLimit = MaxDecodedSize != 0 ? MaxDecodedSize : 1024ull * 1024 * 1024;
+  FImpl->ReadCut = BodyReadLimit;
+  FImpl->BodyCut = false;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
@@ -1000,8 +1026,9 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   FCalculatedTime =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - d.SendStart)
           .count();
-  // Closed when either side said so.
-  if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close")) d.Close();
+  // Closed when either side said so, or when the rest of a cut body is
+  // still on the way.
+  if (!FResponse.KeepAlive || SameTextAscii(FRequest.Connection, "close") || d.BodyCut) d.Close();
 
   if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
     if (HandleAuthentication(code == 407, ABody) == wnAuthRequest) return wnAuthRequest;

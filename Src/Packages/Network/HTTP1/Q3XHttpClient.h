@@ -267,6 +267,10 @@ class TQ3XHttpClient : public TObject {
   // without limit.
   static constexpr size_t KDefaultMaxDecodedSize = size_t{16} << 20;
   size_t MaxDecodedSize = KDefaultMaxDecodedSize;
+  // The bytes of an answer's body read at most, as they come (before any
+  // decoding): past them the rest is left unread, the connection is closed
+  // and the request ends as if the body ended there. 0: the whole body.
+  size_t BodyReadLimit = 0;
   unsigned HTTPOptions = hoForceEncodeParams;
   TIdHTTPProtocolVersion ProtocolVersion = pv1_1;
   // Rounds answered for the server and for the proxy in the current request.
