@@ -182,7 +182,7 @@ class PopsTest : public testing::Test {
   // The ping time a PoP reported, -1 when none.
   int PingOf(const std::string& APop) {
     for (const std::string& t : Log->Texts())
-      if (t.starts_with("PopsEvaluator " + APop + " = ")) return std::stoi(t.substr(15 + APop.size()));
+      if (t.starts_with("PopsEvaluator " + APop + " = ")) return std::stoi(t.substr(17 + APop.size()));
     return -1;
   }
 
@@ -206,9 +206,7 @@ class PopsTest : public testing::Test {
   std::vector<Ptr<TQ3XPopsEvaluator>> Evaluators;
 };
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTest, DISABLED_TheFastestPopIsPreferredAndTheReachableOnesAreReported) {
+TEST_F(PopsTest, TheFastestPopIsPreferredAndTheReachableOnesAreReported) {
   const std::string slow = Pop(KSlow), fast = Pop(KFast), closed = Pop(KClosed);
   // The 40 ms PoP twice, and a closed one twice in other case.
   ServeLists({{closed, slow, fast, slow, "LOCALHOST:1", "localhost:1"}});
@@ -258,9 +256,7 @@ TEST_F(PopsTest, DISABLED_TheFastestPopIsPreferredAndTheReachableOnesAreReported
   EXPECT_EQ(Notified, 1);
 }
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTest, DISABLED_ThePingTimeLeavesOutASlowConnectionSetUp) {
+TEST_F(PopsTest, ThePingTimeLeavesOutASlowConnectionSetUp) {
   test::TDelayRelay relay(KFast, Pops->Port(), 300);
   const std::string relayed = "127.0.0.1:" + std::to_string(relay.Port());
   ServeLists({{relayed, Pop(KSlow)}});
@@ -281,9 +277,7 @@ TEST_F(PopsTest, DISABLED_ThePingTimeLeavesOutASlowConnectionSetUp) {
   EXPECT_TRUE(line);
 }
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTest, DISABLED_PingsGoThroughAProxyWithALoginThatNoLogLineShows) {
+TEST_F(PopsTest, PingsGoThroughAProxyWithALoginThatNoLogLineShows) {
   test::TProxyPeer proxy(test::TProxyPeer::TKind::TinyproxyBasic, "bob", "pr0xy-s3cret", {}, {Pops->Port()});
   ASSERT_TRUE(proxy.Ok());
   Proxy->Port = proxy.Port();
@@ -330,9 +324,7 @@ class PopPingerTest : public PopsTest {
   }
 };
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopPingerTest, DISABLED_OnePingPerPingerAndItsStates) {
+TEST_F(PopPingerTest, OnePingPerPingerAndItsStates) {
   const Ptr<TQ3XPopPinger> p = Make<TQ3XPopPinger>("https://" + Pop(KFast) + "/ping.html");
   EXPECT_EQ(p->GetPopFQDN(), Pop(KFast));
   EXPECT_EQ(p->GetPingState(), psNotStarted);
@@ -395,9 +387,7 @@ TEST_F(PopPingerTest, AListedNameThatWouldChangeTheRequestIsNeverSent) {
 
 // The cut body at the HTTP client itself: exactly the limit comes, the
 // connection is closed, the time is measured, the next request works.
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopPingerTest, DISABLED_TheHttpClientReadsAtMostItsBodyLimit) {
+TEST_F(PopPingerTest, TheHttpClientReadsAtMostItsBodyLimit) {
   const auto download = [](const std::string& AURL, size_t& ASize, bool& AConnected) {
     auto client = std::make_unique<TQ3XProxyManager>();
     client->SetProxySettings(nullptr);
@@ -446,9 +436,7 @@ class PopsTimedTest : public PopsTest {
   std::unique_ptr<test::TSimulatedTime> Time;
 };
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTimedTest, DISABLED_APopAnsweringAfterTheEvaluationTimeDoesNotCount) {
+TEST_F(PopsTimedTest, APopAnsweringAfterTheEvaluationTimeDoesNotCount) {
   ServeLists({{Pop(KLate), Pop(KFast)}});
   const auto e = NewEvaluator();
   e->UpdatePops();
@@ -510,9 +498,7 @@ TEST_F(PopsTimedTest, AnEmptyListOrAServerErrorWarnsNotifiesAndReleasesTheWait) 
   }
 }
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTimedTest, DISABLED_OfTwoQuickUpdatesOnlyTheSecondListIsEvaluated) {
+TEST_F(PopsTimedTest, OfTwoQuickUpdatesOnlyTheSecondListIsEvaluated) {
   ServeLists({{Pop(KSlow), Pop(KClosed)}, {Pop(KFast), Pop(KOther)}});
   const auto e = NewEvaluator();
   e->UpdatePops();
@@ -532,9 +518,7 @@ TEST_F(PopsTimedTest, DISABLED_OfTwoQuickUpdatesOnlyTheSecondListIsEvaluated) {
   EXPECT_EQ(Requests("setListPingableQSV"), 1u);
 }
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTimedTest, DISABLED_PingsStillUnderWayCountAtTheNewListsTickAndAreNotRepeated) {
+TEST_F(PopsTimedTest, PingsStillUnderWayCountAtTheNewListsTickAndAreNotRepeated) {
   ServeLists({{Pop(KLate), Pop(KSlow)}, {Pop(KLate), Pop(KFast)}});
   const auto e = NewEvaluator();
   e->UpdatePops();
@@ -602,9 +586,7 @@ TEST_F(PopsTimedTest, AThousandPopListStartsAtMostItsPingerLimit) {
   EXPECT_EQ(e->GetPreferredPop(), "127.0.0.9:1");
 }
 
-// Waits, disabled, for the TLS layer of proxy managers made on the main
-// thread in this suite (they send plain HTTP to the PoPs).
-TEST_F(PopsTimedTest, DISABLED_ABlankOrLineBreakInAListedPopCountsAsUnreachable) {
+TEST_F(PopsTimedTest, ABlankOrLineBreakInAListedPopCountsAsUnreachable) {
   ServeLists({{Pop(KFast) + "\r\nX-Injected: 1", Pop(KSlow), "bad pop"}});
   const auto e = NewEvaluator();
   e->UpdatePops();
