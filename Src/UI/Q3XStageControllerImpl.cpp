@@ -2,6 +2,7 @@
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x {
@@ -93,6 +94,7 @@ Ptr<IQ3XSceneController> TQ3XStageController::PushScene(const std::string& AScen
   FSceneStack->Push(scene);
   FSceneTransitioner->MakeTransition(scene, AShowTransition ? seIncoming : seSilentIncoming);
   NotifyPushScene(scene);
+  LogHook()->LogDebug(nullptr, "Scene pushed: %s", {ASceneName});
   return scene;
 }
 

@@ -1,15 +1,20 @@
 #include "Support/Q3XInProcessClient.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glib.h>
 
 #include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Client/Src/Q3XClientLauncher.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
@@ -18,16 +23,22 @@
 #include "UI/Q3XApplicationTerminator.h"
 #include "UI/Q3XFmxSceneView.h"
 #include "UI/Q3XStageController.h"
+#include "UI/Q3XWindowedStageFactory.h"
 
 namespace q3x::test {
 
 namespace {
 
 struct TDriverState {
-  TClientDriverStep Step;
-  std::chrono::steady_clock::time_point Deadline;
-  int Result = 1;
+  const TClientRoad* Road = nullptr;
+  std::string ShotPrefix;
+  size_t Step = 0;
+  std::chrono::steady_clock::time_point StepDeadline;
+  bool StepStarted = false;
+  std::chrono::steady_clock::time_point LastStepAt;
+  bool LeftToEnd = false;  // every step taken; the program ends by itself
   bool Ended = false;
+  TRoadOutcome Outcome;
 };
 
 void EndRun(const Ptr<IQ3XApplicationContext>& AContext) {
@@ -39,21 +50,66 @@ void EndRun(const Ptr<IQ3XApplicationContext>& AContext) {
   }
 }
 
+ui::Control* MainRoot(const Ptr<IQ3XApplicationContext>& AContext);
+
+void Fail(TDriverState& AState, const Ptr<IQ3XApplicationContext>& AContext, const std::string& AWhat) {
+  const std::string shot = AState.ShotPrefix + "-failed";
+  const bool saved = AContext && SaveMainStageShot(AContext, shot);
+  AState.Outcome.Failure =
+      AWhat + "\nmain stage's top scene: \"" + MainStageTopScene(AContext) + "\"\n" +
+      (AContext ? DescribeMainStage(AContext) : std::string("no application context\n")) +
+      (saved ? "shot: " + ui::test::ShotsDir() + "/" + shot + ".png" : "no shot");
+  AState.Ended = true;
+  EndRun(AContext);
+}
+
 gboolean DriverTick(gpointer AData) {
   auto* s = static_cast<TDriverState*>(AData);
   if (s->Ended) return G_SOURCE_REMOVE;
+  const auto now = std::chrono::steady_clock::now();
   Ptr<IQ3XApplicationContext> context = LauncherApplicationContext();
-  bool done = false;
-  ui::App::guarded([&] {
-    if (context && context->GetContextObjectIntf(cCtxMainStageController)) done = s->Step(context);
-  });
-  if (done || std::chrono::steady_clock::now() > s->Deadline) {
-    s->Result = done ? 0 : 1;
-    s->Ended = true;
-    EndRun(context);
-    return G_SOURCE_REMOVE;
+  const bool staged = context && context->GetContextObjectIntf(cCtxMainStageController);
+  const std::vector<TRoadStep>& steps = s->Road->Steps;
+  if (s->LeftToEnd) {
+    // Still running: the program did not end by itself in time.
+    if (now - s->LastStepAt > std::chrono::milliseconds(s->Road->EndsWithinMs))
+      Fail(*s, context,
+           "the program did not end within " + std::to_string(s->Road->EndsWithinMs) +
+               " ms after the last step");
+    return s->Ended ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
   }
-  return G_SOURCE_CONTINUE;
+  if (!s->StepStarted) {
+    s->StepStarted = true;
+    s->StepDeadline = now + std::chrono::milliseconds(s->Step < steps.size() ? steps[s->Step].TimeoutMs : 0);
+  }
+  if (s->Step < steps.size()) {
+    const TRoadStep& step = steps[s->Step];
+    ui::Control* found = nullptr;
+    if (staged)
+      ui::App::guarded([&] {
+        found = step.Ready(context);
+        if (found && step.Act) step.Act(context, *found);
+      });
+    if (!found) {
+      if (now > s->StepDeadline)
+        Fail(*s, context,
+             "timed out after " + std::to_string(step.TimeoutMs / 1000) + " s awaiting " + step.What +
+                 " (step " + std::to_string(s->Step + 1) + " of " + std::to_string(steps.size()) + ")");
+      return s->Ended ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+    }
+    ++s->Step;
+    s->StepStarted = false;
+    if (s->Step < steps.size()) return G_SOURCE_CONTINUE;
+  }
+  s->LastStepAt = std::chrono::steady_clock::now();
+  s->Outcome.Done = true;
+  if (s->Road->EndsWithinMs > 0) {
+    s->LeftToEnd = true;
+    return G_SOURCE_CONTINUE;
+  }
+  s->Ended = true;
+  EndRun(context);
+  return G_SOURCE_REMOVE;
 }
 
 ui::Control* MainRoot(const Ptr<IQ3XApplicationContext>& AContext) {
@@ -71,8 +127,22 @@ bool ShownUpToRoot(const ui::Control* AControl) {
 
 }  // namespace
 
-int RunClientInProcess(const std::vector<std::string>& AArgs, const TClientDriverStep& ADriver,
-                       int ATimeoutMs) {
+ui::Form* MainStageForm(const Ptr<IQ3XApplicationContext>& AContext);
+
+TClientRoad& TClientRoad::Await(std::string AWhat, TRoadCheck AReady, TRoadAction AAct, int ATimeoutMs) {
+  Steps.push_back({std::move(AWhat), std::move(AReady), std::move(AAct), ATimeoutMs});
+  return *this;
+}
+
+TClientRoad& TClientRoad::ThenItEndsWithin(int ATimeoutMs) {
+  EndsWithinMs = ATimeoutMs;
+  return *this;
+}
+
+std::string TRoadOutcome::Report() const { return Done && Failure.empty() ? "ok" : "failed: " + Failure; }
+
+TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TClientRoad& ARoad,
+                                const std::string& AShotPrefix) {
   std::vector<std::string> args = AArgs;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -82,21 +152,81 @@ int RunClientInProcess(const std::vector<std::string>& AArgs, const TClientDrive
   FoundationInitialize(static_cast<int>(args.size()), argv.data());
   InitializeHeapTrim();
   SetProgramTitle(std::string(kProgramTitle) + " " + GetProgramVersion().ToString(false));
-  if (!ui::test::StartApp()) return 2;
+  if (!ui::test::StartApp()) return {false, "no display", -1};
   SetApplicationTitle(ProgramTitle());
   SetLanguage(wlSystem);
   CreateStringsModule();
   launcher = std::make_unique<TVexloClientLauncherForm>();
   ui::App::setMainForm(launcher.get());
-  TDriverState state{ADriver, std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs)};
-  g_timeout_add(50, &DriverTick, &state);
+  TDriverState state;
+  state.Road = &ARoad;
+  state.ShotPrefix = AShotPrefix;
+  const guint tick = g_timeout_add(50, &DriverTick, &state);
   ui::App::run();
+  if (!state.Ended) g_source_remove(tick);
   state.Ended = true;
   launcher.reset();
   ReleaseTerminationSignals();
   FinalizeHeapTrim();
   FoundationFinalize();
-  return state.Result;
+  // The program's end: its teardown included.
+  const auto ended = std::chrono::steady_clock::now();
+  if (state.LeftToEnd && state.Outcome.Failure.empty())
+    state.Outcome.EndMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(ended - state.LastStepAt).count());
+  else if (!state.Outcome.Done && state.Outcome.Failure.empty())
+    state.Outcome.Failure = "the program ended at step " + std::to_string(state.Step + 1) + " of " +
+                            std::to_string(ARoad.Steps.size()) + " (" +
+                            (state.Step < ARoad.Steps.size() ? ARoad.Steps[state.Step].What : std::string()) +
+                            ")";
+  return state.Outcome;
+}
+
+TRoadCheck Shown(const std::string& AName, const std::string& AFrame) {
+  return [AName, AFrame](const Ptr<IQ3XApplicationContext>& C) { return FindShown(C, AName, AFrame); };
+}
+
+TRoadCheck ShownAndEnabled(const std::string& AName, const std::string& AFrame) {
+  return [AName, AFrame](const Ptr<IQ3XApplicationContext>& C) -> ui::Control* {
+    ui::Control* c = FindShown(C, AName, AFrame);
+    return c && c->enabled() ? c : nullptr;
+  };
+}
+
+TRoadCheck LabelShown(const std::string& AText) {
+  return [AText](const Ptr<IQ3XApplicationContext>& C) -> ui::Control* {
+    ui::Control* root = MainRoot(C);
+    std::vector<ui::Object*> stack;
+    if (root) stack.push_back(root);
+    while (!stack.empty()) {
+      ui::Object* o = stack.back();
+      stack.pop_back();
+      if (auto* label = dynamic_cast<ui::Label*>(o); label && label->text() == AText && ShownUpToRoot(label))
+        return label;
+      stack.insert(stack.end(), o->children().begin(), o->children().end());
+    }
+    return nullptr;
+  };
+}
+
+TRoadCheck SceneOnTop(const std::string& AScene) {
+  return [AScene](const Ptr<IQ3XApplicationContext>& C) -> ui::Control* {
+    return MainStageTopScene(C) == AScene ? MainRoot(C) : nullptr;
+  };
+}
+
+void TypeInto(ui::Control& AControl, const std::string& AText) {
+  // The keyboard focus is given as the Tab key would: the control may stand
+  // partly outside its clipped parent, where a click would reach another.
+  AControl.setFocus();
+  ui::test::PumpUntil([&] { return AControl.isFocused(); }, 3000);
+  ui::test::Key(GDK_KEY_a, ui::ssCtrl);
+  ui::test::Type(AText);
+}
+
+std::string MainStageTitle(const Ptr<IQ3XApplicationContext>& AContext) {
+  ui::Form* form = MainStageForm(AContext);
+  return form ? form->caption() : std::string();
 }
 
 ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
@@ -111,15 +241,47 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   return c && ShownUpToRoot(c) && c->width() > 0 ? c : nullptr;
 }
 
+std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext) {
+  ui::Control* root = MainRoot(AContext);
+  if (!root) return "no main stage view\n";
+  std::string text;
+  // Depth-first with an explicit stack: children pushed last-first.
+  std::vector<std::pair<const ui::Object*, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    auto [o, depth] = stack.back();
+    stack.pop_back();
+    text += std::string(static_cast<size_t>(depth) * 2, ' ') + (o->name().empty() ? "-" : o->name()) + " (" +
+            o->className() + ")";
+    if (auto* c = dynamic_cast<const ui::Control*>(o))
+      text += std::string(c->visible() ? " shown " : " hidden ") +
+              std::to_string(static_cast<int>(c->width())) + "x" +
+              std::to_string(static_cast<int>(c->height()));
+    text += "\n";
+    const std::vector<ui::Object*>& children = o->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, depth + 1);
+  }
+  return text;
+}
+
 std::string MainStageTopScene(const Ptr<IQ3XApplicationContext>& AContext) {
   Ptr<IQ3XStageController> main = Query<IQ3XStageController>(
       AContext ? AContext->GetContextObjectIntf(cCtxMainStageController) : nullptr);
   return main ? main->GetLastSceneName() : std::string();
 }
 
+ui::Form* MainStageForm(const Ptr<IQ3XApplicationContext>& AContext) {
+  Ptr<IQ3XStageController> main = Query<IQ3XStageController>(
+      AContext ? AContext->GetContextObjectIntf(cCtxMainStageController) : nullptr);
+  Ptr<IQ3XWindowedStageFormAccessor> window =
+      main ? Query<IQ3XWindowedStageFormAccessor>(main->GetStageView()) : nullptr;
+  return window ? window->GetNativeWindow() : nullptr;
+}
+
 bool SaveMainStageShot(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName) {
   ui::Control* root = MainRoot(AContext);
   if (!root) return false;
+  // What was just shown is on the screen once the next frame is painted.
+  if (ui::Form* form = MainStageForm(AContext)) ui::test::WaitFrame(*form, 3000);
   const ui::PointF origin = root->localToScreen({0, 0});
   const char* display = getenv("DISPLAY");
   return SaveDisplayPng(display ? display : "", static_cast<int>(origin.x), static_cast<int>(origin.y),

@@ -1,8 +1,13 @@
 // The client program run inside the calling process, as its entry point
-// runs it (units, UI application, launcher, main loop), with a driver that
-// acts on it from the main loop: the in-process road of the UI tests. Run it
-// in a child process of its own (RunOnSessionBus), one per scenario, with a
-// fresh HOME and the test keyring's session bus.
+// runs it (units, UI application, launcher, main loop), driven from its main
+// loop by a road: steps that each wait for something to appear (a control,
+// a scene on top) and then act on it through XTest. It runs in a program of
+// its own (Tests/Helpers/TestRoad.cpp, one process per scenario, with a
+// fresh HOME and the test keyring's session bus): the test program's
+// foundation and threads would not survive a fork.
+//
+// Every wait is bounded; a step that times out ends the run with a message
+// saying what was awaited, the main stage's control tree and a shot.
 #pragma once
 
 #include <functional>
@@ -14,25 +19,71 @@
 
 namespace q3x::test {
 
-// One step of the driver, called every 50 ms on the main thread once the
-// application context exists; true when the scenario is done (the program
-// is then ended in order).
-using TClientDriverStep = std::function<bool(const Ptr<IQ3XApplicationContext>& AContext)>;
+// What a step waits for: the control to act on (or any control when it
+// waits for a state), null while it is not there yet. Called every 50 ms on
+// the main thread once the main stage exists.
+using TRoadCheck = std::function<ui::Control*(const Ptr<IQ3XApplicationContext>& AContext)>;
+// What the step then does with what it found.
+using TRoadAction = std::function<void(const Ptr<IQ3XApplicationContext>& AContext, ui::Control& AFound)>;
 
-// Runs the program with AArgs (the program name first) until ADriver says
-// done or ATimeoutMs passes; the exit code of the run (0 when the driver
-// finished, 1 on the time-out).
-int RunClientInProcess(const std::vector<std::string>& AArgs, const TClientDriverStep& ADriver,
-                       int ATimeoutMs = 120000);
+struct TRoadStep {
+  std::string What;  // "the password box", for the failure message
+  TRoadCheck Ready;
+  TRoadAction Act;
+  int TimeoutMs = 60000;
+};
 
-// The control named AName in the main stage's window, visible; null when
-// there is none (yet). AFrame names the scene view to look in ("" the whole
-// window).
+class TClientRoad {
+ public:
+  // Waits for AReady (at most ATimeoutMs), then runs AAct.
+  TClientRoad& Await(std::string AWhat, TRoadCheck AReady, TRoadAction AAct = {}, int ATimeoutMs = 60000);
+  // After the last step the program is not ended by the road: it must end
+  // by itself (a window closed, a signal) within ATimeoutMs.
+  TClientRoad& ThenItEndsWithin(int ATimeoutMs);
+
+  std::vector<TRoadStep> Steps;
+  int EndsWithinMs = 0;  // 0: the road ends the program after its last step
+};
+
+struct TRoadOutcome {
+  bool Done = false;    // every step was taken (and the program ended in time when it had to)
+  std::string Failure;  // what was awaited, the control tree, the shot's path
+  int EndMs = -1;       // from the last step to the end of the main loop, when the program ended itself
+  // "ok" or the failure: the answer a child hands back.
+  std::string Report() const;
+};
+
+// Runs the program with AArgs (the program name first) along ARoad; shots
+// of failures are named AShotPrefix + "-failed".
+TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TClientRoad& ARoad,
+                                const std::string& AShotPrefix);
+
+// -- checks
+// The control named AName in the main stage's window, shown (it and every
+// parent visible, with a size); AFrame names the scene view to look in ("":
+// the whole window).
+TRoadCheck Shown(const std::string& AName, const std::string& AFrame = {});
+// The same, once it is also enabled.
+TRoadCheck ShownAndEnabled(const std::string& AName, const std::string& AFrame = {});
+// A label showing exactly AText on the main stage, shown.
+TRoadCheck LabelShown(const std::string& AText);
+// The main stage's root once the scene named AScene is its top scene.
+TRoadCheck SceneOnTop(const std::string& AScene);
+
+// -- helpers for actions and checks
 ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
                        const std::string& AFrame = {});
+// The main stage's control tree, one control a line (name, class, shown,
+// size), for failure messages.
+std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext);
 // The name of the main stage's top scene.
 std::string MainStageTopScene(const Ptr<IQ3XApplicationContext>& AContext);
 // The main stage's window as a PNG in the shots folder (<name>.png).
 bool SaveMainStageShot(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName);
+// The main stage window's title ("" without one).
+std::string MainStageTitle(const Ptr<IQ3XApplicationContext>& AContext);
+// Gives AControl the keyboard focus and types AText into it through XTest,
+// its old text selected first.
+void TypeInto(ui::Control& AControl, const std::string& AText);
 
 }  // namespace q3x::test

@@ -110,6 +110,28 @@ bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int
   return saved;
 }
 
+std::vector<std::string> ManagedWindowTitles(const std::string& ADisplay) {
+  std::vector<std::string> titles;
+  Display* display = XOpenDisplay(ADisplay.c_str());
+  if (!display) return titles;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                     1024, False, XA_WINDOW, &type, &format, &items, &after, &data);
+  const auto* clients = reinterpret_cast<const Window*>(data);
+  for (unsigned long i = 0; data && i < items; ++i) {
+    char* name = nullptr;
+    if (!XFetchName(display, clients[i], &name) || !name) continue;
+    titles.emplace_back(name);
+    XFree(name);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(display);
+  return titles;
+}
+
 bool RequestWindowClose(const std::string& ADisplay, const std::string& ATitle) {
   Display* display = XOpenDisplay(ADisplay.c_str());
   if (!display) return false;

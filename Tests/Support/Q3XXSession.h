@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Support/Q3XChildProcess.h"
@@ -77,6 +78,9 @@ inline TGtkSession& GtkSession() {
 // the picture could not be had.
 bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int AHeight,
                     const std::string& APath);
+
+// The titles of the windows the window manager of ADisplay manages.
+std::vector<std::string> ManagedWindowTitles(const std::string& ADisplay);
 
 // Asks the window manager of ADisplay, as a task bar does, to close the
 // managed window titled ATitle (it sends the window its delete request).

@@ -38,8 +38,7 @@ class ConnectionViewsTest : public testing::Test {
   std::unique_ptr<ui::Form> FForm;
 };
 
-// Not yet seen to pass with the translation table loaded.
-TEST_F(ConnectionViewsTest, DISABLED_AServerNameIsShownAsTextNeverAsMarkup) {
+TEST_F(ConnectionViewsTest, AServerNameIsShownAsTextNeverAsMarkup) {
   auto* view = TInterfacedFrame::Create<TQ3XConnectFMXSwitchView>();
   Ptr<IQ3XConnectSwitchView> keep(view);
   Show(view, 1000);
@@ -71,8 +70,7 @@ TEST_F(ConnectionViewsTest, TheHostShowsTheLogoColumnFrom909AndHalvesFrom1516) {
   }
 }
 
-// Not yet seen to pass with the translation table loaded.
-TEST_F(ConnectionViewsTest, DISABLED_TheServerSelectionErrorStylesFollowTheMessage) {
+TEST_F(ConnectionViewsTest, TheServerSelectionErrorStylesFollowTheMessage) {
   auto* view = TInterfacedFrame::Create<TQ3XServerSelectionFmxSceneView>();
   Ptr<IQ3XServerSelectionView> keep(view);
   Show(view, 1000);
@@ -90,6 +88,39 @@ TEST_F(ConnectionViewsTest, DISABLED_TheServerSelectionErrorStylesFollowTheMessa
   view->CreateServersListbox("");
   EXPECT_TRUE(view->Suggestions().empty()) << "an empty filter lists nothing";
   view->Finalize();
+}
+
+// The lines of a form stand from the top in the order they were added.
+TEST_F(ConnectionViewsTest, FormLinesStandInTheOrderTheyWereAdded) {
+  auto expectInOrder = [](ui::Control& AView, const std::vector<std::string>& ANames) {
+    float last = -1;
+    std::string lastName;
+    for (const std::string& name : ANames) {
+      auto* c = drv::Find<ui::Control>(AView, name);
+      ASSERT_NE(c, nullptr) << name;
+      if (!c->visible()) continue;
+      EXPECT_GT(c->position().y, last) << name << " stands above " << lastName;
+      last = c->position().y;
+      lastName = name;
+    }
+  };
+  auto* selection = TInterfacedFrame::Create<TQ3XServerSelectionFmxSceneView>();
+  Ptr<IQ3XServerSelectionView> keepSelection(selection);
+  Show(selection, 1000);
+  selection->SetState(sssConnect);
+  drv::Pump(50);
+  expectInOrder(*selection, {"VexloServersLabel", "publicServerRdBtn", "privateServerRdBtn",
+                             "ServerAddressLabel", "serverAddressTxtBox", "okBtn"});
+  expectInOrder(*selection, {"titleLbl", "VertScrollBox"});
+  selection->Finalize();
+  selection->setParent(nullptr);
+
+  auto* password = TInterfacedFrame::Create<TQ3XAuthenticateFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keepPassword(password);
+  Show(password, 1000);
+  drv::Pump(50);
+  expectInOrder(*password, {"LoginEdit", "PwdEdit", "ForgotPwdButton", "RememberCkBox", "LoginBtn"});
+  password->Finalize();
 }
 
 }  // namespace q3x::connection_views_test

@@ -1,10 +1,10 @@
 // The newcomer's demo program under Xvfb with the test keyring: it serves the
 // management server, signs the client in, and ends with its client.
-// Disabled until they have been seen to finish within their time on a busy
-// machine (the road itself was seen to sign in by hand).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,66 +18,125 @@
 
 namespace q3x::demo_test {
 
+// Generous bounds for a loaded machine; each wait ends at its event.
+constexpr int kSignInMs = 240000;
+constexpr int kEndMs = 60000;
+
 class DemoTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (FXvfb.Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    if (!FX.Ready()) GTEST_SKIP() << "no X session";
     if (!FKeyring.Ready()) GTEST_SKIP() << "no keyring";
     FSuppressions = FDir.Write("lsan.supp", "leak:libfontconfig.so\nleak:g_malloc\n");
   }
+  std::vector<std::string> Environment() const {
+    const char* display = getenv("DISPLAY");
+    return {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1",
+            "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(), "LSAN_OPTIONS=suppressions=" + FSuppressions};
+  }
   bool Start(test::TPipedChild& ADemo) {
     return ADemo.Start(
-        {VEXLO_DEMO_PROGRAM, "--client", VEXLO_CLIENT_PROGRAM, "--profile", FDir.File("demo")},
-        {"DISPLAY=" + FXvfb.Display(), "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
-         "LSAN_OPTIONS=suppressions=" + FSuppressions});
+        {VEXLO_DEMO_PROGRAM, "--client", VEXLO_CLIENT_PROGRAM, "--profile", FDir.File("demo"), "/debug"},
+        Environment());
   }
-  static int End(test::TPipedChild& ADemo, int ASignal) {
-    kill(ADemo.Child.Pid(), ASignal);
-    ADemo.ReadToEnd(120000);
-    return ADemo.Child.Wait();
+  // Sends ASignal and waits for the end: the exit status, -1 when it did
+  // not end within the bound.
+  static int End(test::TPipedChild& AChild, int ASignal) {
+    kill(AChild.Child.Pid(), ASignal);
+    return WaitForEnd(AChild);
+  }
+  static int WaitForEnd(test::TPipedChild& AChild) {
+    AChild.ReadToEnd(kEndMs);
+    int status = 0;
+    if (!AChild.Child.WaitFor(kEndMs, status)) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+  // What the demo printed until now, for failure messages.
+  static std::string Printed(const test::TPipedChild& AChild) {
+    const std::string& t = AChild.OutText;
+    return t.substr(t.size() > 6000 ? t.size() - 6000 : 0) + "\n--- stderr\n" +
+           AChild.ErrText.substr(AChild.ErrText.size() > 3000 ? AChild.ErrText.size() - 3000 : 0);
+  }
+  // Starts the demo and waits until its client shows the main scene.
+  void SignIn(test::TPipedChild& ADemo) {
+    ASSERT_TRUE(Start(ADemo));
+    ASSERT_TRUE(ADemo.WaitForOutput("Scene pushed: mainScene", kSignInMs)) << Printed(ADemo);
+    // The demo prints its server's requests a moment after they came.
+    ASSERT_TRUE(ADemo.WaitForOutput("[server] GET /meet/services/json/users/me", kEndMs)) << Printed(ADemo);
   }
   test::TTempDir FDir;
-  test::TXvfb FXvfb;
+  test::TXSession FX{true};
   test::TTestKeyring FKeyring;
   std::string FSuppressions;
 };
 
-TEST_F(DemoTest, DISABLED_TheDemoSignsTheClientInAndEndsWithItOnSigterm) {
+TEST_F(DemoTest, TheDemoSignsTheClientInAndEndsWithItOnSigterm) {
   test::TPipedChild demo;
-  ASSERT_TRUE(Start(demo));
-  ASSERT_TRUE(demo.WaitForOutput("[server] GET /meet/services/json/users/me", 240000))
-      << demo.OutText << demo.ErrText;
-  EXPECT_NE(demo.OutText.find("getVersionInfosForPlatform Authorization: none"), std::string::npos);
-  EXPECT_NE(demo.OutText.find("[server] POST /meet/services/json/login/password username=demo@vexlo.invalid"),
-            std::string::npos);
-  EXPECT_EQ(demo.OutText.find("no keyring"), std::string::npos) << "the credential was stored first";
-  demo.WaitUntil([] { return false; }, 2000);
-  const std::filesystem::path shots(ui::test::ShotsDir());
-  EXPECT_TRUE(
-      test::SaveDisplayPng(FXvfb.Display(), 0, 0, 1920, 1080, (shots / "demo-main-scene.png").string()));
+  SignIn(demo);
+  if (HasFatalFailure()) return;
+  const std::string& out = demo.OutText;
+  // The credential went to the keyring before the client started.
+  EXPECT_EQ(out.find("no keyring"), std::string::npos) << "the credential was stored first";
+  const std::optional<std::string> item = FKeyring.Lookup("private-server_localhost_demo@vexlo.invalid");
+  EXPECT_TRUE(item && item->starts_with("scryptsha1:")) << item.value_or("no item");
+  const size_t version =
+      out.find("[server] POST /meet/services/VersionService?wsdl getVersionInfosForPlatform");
+  const size_t login =
+      out.find("[server] POST /meet/services/json/login/password username=demo@vexlo.invalid");
+  const size_t me = out.find("[server] GET /meet/services/json/users/me Authorization: Bearer S1");
+  ASSERT_NE(version, std::string::npos) << Printed(demo);
+  ASSERT_NE(login, std::string::npos) << Printed(demo);
+  ASSERT_NE(me, std::string::npos) << Printed(demo);
+  EXPECT_LT(version, login);
+  EXPECT_LT(login, me);
+  const char* display = getenv("DISPLAY");
+  EXPECT_TRUE(test::SaveDisplayPng(display ? display : "", 0, 0, 1280, 1024,
+                                   ui::test::ShotsDir() + "/demo-main-scene.png"));
   // The demo hands the signal to its client and ends once the client has.
-  EXPECT_EQ(End(demo, SIGTERM), 0) << demo.ErrText;
+  EXPECT_EQ(End(demo, SIGTERM), 0) << Printed(demo);
+  EXPECT_NE(demo.OutText.find("TQ3XApplicationTerminator"), std::string::npos) << "the client ended in order";
   // The profile trusts the demo server through its pin only.
   EXPECT_TRUE(std::filesystem::exists(FDir.File("demo/.config/vexloclient/PinnedCerts/localhost.pem")));
 }
 
-TEST_F(DemoTest, DISABLED_SigintDuringTheClientsStartUpEndsBoth) {
+TEST_F(DemoTest, ClosingTheClientsWindowEndsTheDemo) {
+  test::TPipedChild demo;
+  SignIn(demo);
+  if (HasFatalFailure()) return;
+  const char* display = getenv("DISPLAY");
+  std::string title;
+  ASSERT_TRUE(test::TXSession::WaitFor(
+      [&] {
+        for (const std::string& t : test::ManagedWindowTitles(display ? display : ""))
+          if (t.starts_with("Vexlo")) title = t;
+        return !title.empty();
+      },
+      kEndMs))
+      << "no client window";
+  ASSERT_TRUE(test::RequestWindowClose(display ? display : "", title)) << title;
+  EXPECT_EQ(WaitForEnd(demo), 0) << Printed(demo);
+}
+
+TEST_F(DemoTest, SigintDuringTheClientsStartUpEndsBoth) {
   test::TPipedChild demo;
   ASSERT_TRUE(Start(demo));
-  ASSERT_TRUE(demo.WaitForOutput("vexlo_demo: management server on", 60000)) << demo.ErrText;
+  // The client's first log line: its start-up has begun.
+  ASSERT_TRUE(demo.WaitForOutput("parameters on", kSignInMs)) << Printed(demo);
   const int code = End(demo, SIGINT);
-  EXPECT_TRUE(code == 0 || code == 128 + SIGINT) << code << demo.ErrText;
+  EXPECT_TRUE(code == 0 || code == 128 + SIGINT) << code << Printed(demo);
+  EXPECT_EQ(demo.OutText.find("/login/password"), std::string::npos) << "it ended before signing in";
 }
 
 // A profile without the demo's pin does not trust its server.
-TEST_F(DemoTest, DISABLED_AnotherHomeRefusesTheDemoServer) {
+TEST_F(DemoTest, AnotherHomeRefusesTheDemoServer) {
   test::TPipedChild demo;
   ASSERT_TRUE(Start(demo));
-  ASSERT_TRUE(demo.WaitForOutput("/meet/, profile", 60000)) << demo.ErrText;
+  ASSERT_TRUE(demo.WaitForOutput("/meet/, profile", kSignInMs)) << Printed(demo);
   const size_t at = demo.OutText.find("management server on ") + 21;
   const std::string address = demo.OutText.substr(at, demo.OutText.find(", profile", at) - at);
-  std::filesystem::create_directories(FDir.File("other/.config/vexloclient"));
-  // The demo's own configuration, in another HOME without its pin.
+  // The demo's own configuration (its server and its account's keyring
+  // reference), in another HOME without the pin.
   std::string config;
   {
     std::ifstream in(FDir.File("demo/.config/vexloclient/Config.xml"));
@@ -88,14 +147,20 @@ TEST_F(DemoTest, DISABLED_AnotherHomeRefusesTheDemoServer) {
   ASSERT_NE(config.find(address), std::string::npos) << config;
   FDir.Write("other/.config/vexloclient/Config.xml", config);
   test::TPipedChild client;
-  ASSERT_TRUE(client.Start({VEXLO_CLIENT_PROGRAM, "/noQVM", "/debug"},
-                           {"HOME=" + FDir.File("other"), "XDG_CONFIG_HOME=", "DISPLAY=" + FXvfb.Display(),
-                            "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
-                            "LSAN_OPTIONS=suppressions=" + FSuppressions}));
-  EXPECT_TRUE(client.WaitForOutput("TLS certificate verification failed.", 180000)) << client.OutText;
-  EXPECT_EQ(End(client, SIGTERM), 0);
-  EXPECT_EQ(demo.OutText.find("/login/password"), std::string::npos) << "nothing was sent to it";
+  std::vector<std::string> env = Environment();
+  env.push_back("HOME=" + FDir.File("other"));
+  env.push_back("XDG_CONFIG_HOME=");
+  env.push_back("XDG_CACHE_HOME=");
+  ASSERT_TRUE(client.Start({VEXLO_CLIENT_PROGRAM, "/noQVM", "/debug"}, env));
+  EXPECT_TRUE(client.WaitForOutput("TLS certificate verification failed.", kSignInMs)) << Printed(client);
+  EXPECT_EQ(End(client, SIGTERM), 0) << Printed(client);
+  EXPECT_EQ(client.OutText.find("DoLoginWithPasswordREST"), std::string::npos) << "nothing was sent to it";
   End(demo, SIGTERM);
+  // Only the demo's own client signed in.
+  const std::string& out = demo.OutText;
+  const size_t first = out.find("/login/password");
+  EXPECT_TRUE(first == std::string::npos || out.find("/login/password", first + 1) == std::string::npos)
+      << out;
 }
 
 }  // namespace q3x::demo_test

@@ -17,7 +17,7 @@ namespace q3x {
 
 TQ3XConnectFMXSwitchView::TQ3XConnectFMXSwitchView() {
   setName("ConnectSwitchFrame");
-  BuildColumn(this, "Welcome to Vexlo", 400);
+  BuildColumn("Welcome to Vexlo", 400);
   FSelectServerBtn = AddButton("SelectServerBtn", "serverChange_buttonstyle", "", 24);
   FLoginAccessButton = AddButton("LoginAccessButton", "border_shellButtonStyle", "Sign in", 16);
   FSignupButton = AddButton("signupButton", "border_shellButtonStyle", "Create an account", 16);

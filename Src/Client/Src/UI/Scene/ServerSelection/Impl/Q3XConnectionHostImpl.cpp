@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,59 +77,63 @@ bool LoadImageFile(ui::Image& AImage, const std::string& AFile) {
 
 // --- view -----------------------------------------------------------------------
 
+void AddTopLine(ui::Control* AControl, ui::Control* AParent, float AHeight, float ATop) {
+  AControl->setParent(AParent);
+  float below = 0;
+  for (ui::Object* o : AParent->children())
+    if (auto* c = dynamic_cast<ui::Control*>(o); c && c != AControl)
+      below = std::max(below, c->position().y + c->height() + 1);
+  AControl->setPosition({0, below});
+  AControl->setHeight(AHeight);
+  AControl->setMargins({0, ATop, 0, 0});
+  AControl->setAlign(ui::Align::Top);
+}
+
+TQ3XSceneBackdrop BuildSceneBackdrop(ui::Control* AView, ui::AlphaColor AFill, const std::string& AStyle) {
+  auto* scene = AddNamedControl<ui::Rectangle>(AView, AView, "FMXScene", ui::Align::Client);
+  scene->setFillColor(AFill);
+  auto* background = AddNamedControl<ui::Panel>(AView, scene, "Background", ui::Align::Client);
+  background->setStyleName(AStyle);
+  return {scene, background};
+}
+
+TQ3XSceneColumn BuildSceneColumn(ui::Control* AView, const std::string& ATitle) {
+  TQ3XSceneColumn column{BuildSceneBackdrop(AView, 0x00FFFFFF, "scene_new_backgroundstyle"), nullptr,
+                         nullptr};
+  column.Center = AddNamedControl<ui::Layout>(AView, column.Background, "centerLayout");
+  column.Title = AddNamedControl<ui::Label>(AView, column.Center, "titleLbl", ui::Align::Top);
+  column.Title->setHeight(48);
+  column.Title->setMargins({0, 36, 0, 16});
+  column.Title->setStyleName("scene_centered_big_titlestyle");
+  column.Title->setWordWrap(true);
+  column.Title->setText(ATitle);
+  return column;
+}
+
 TQ3XConnectionHostFmxSceneView::TQ3XConnectionHostFmxSceneView() {
   setName("ConnectionHostFrame");
-  FMXScene = new ui::Rectangle(this);
-  FMXScene->setName("FMXScene");
-  FMXScene->setParent(this);
-  FMXScene->setAlign(ui::Align::Client);
-  FMXScene->setFillColor(0xFFFFFFFF);
-  FBackground = new ui::Panel(this);
-  FBackground->setName("Background");
-  FBackground->setParent(FMXScene);
-  FBackground->setAlign(ui::Align::Client);
-  FBackground->setStyleName("logo_gradient_panelstyle");
-  FBackgroundLayout = new ui::Layout(this);
-  FBackgroundLayout->setName("BackgroundLayout");
-  FBackgroundLayout->setParent(FBackground);
-  FLogoImg1 = new ui::Image(this);
-  FLogoImg1->setName("LogoImg1");
-  FLogoImg1->setParent(FBackgroundLayout);
-  FLogoImg1->setAlign(ui::Align::Client);
+  const TQ3XSceneBackdrop backdrop = BuildSceneBackdrop(this, 0xFFFFFFFF, "logo_gradient_panelstyle");
+  FMXScene = backdrop.Scene;
+  FBackground = backdrop.Background;
+  FBackgroundLayout = AddNamedControl<ui::Layout>(this, FBackground, "BackgroundLayout");
+  FLogoImg1 = AddNamedControl<ui::Image>(this, FBackgroundLayout, "LogoImg1", ui::Align::Client);
   FLogoImg1->setMargins({48, 48, 48, 48});
-  FContentLayout = new ui::Layout(this);
-  FContentLayout->setName("ContentLayout");
-  FContentLayout->setParent(FBackground);
-  FContentBackground = new ui::Panel(this);
-  FContentBackground->setName("ContentBackground");
-  FContentBackground->setParent(FContentLayout);
-  FContentBackground->setAlign(ui::Align::Client);
+  FContentLayout = AddNamedControl<ui::Layout>(this, FBackground, "ContentLayout");
+  FContentBackground =
+      AddNamedControl<ui::Panel>(this, FContentLayout, "ContentBackground", ui::Align::Client);
   FContentBackground->setStyleName("scene_new_backgroundstyle");
   FContentBackground->setPadding({16, 0, 16, 0});
   FContentBackground->setClipChildren(true);
-  FLogoLayout = new ui::Layout(this);
-  FLogoLayout->setName("LogoLayout");
-  FLogoLayout->setParent(FContentBackground);
-  FLogoLayout->setAlign(ui::Align::Top);
+  FLogoLayout = AddNamedControl<ui::Layout>(this, FContentBackground, "LogoLayout", ui::Align::Top);
   FLogoLayout->setHeight(120);
   FLogoLayout->setPadding({8, 48, 8, 8});
-  FLogoImg2 = new ui::Image(this);
-  FLogoImg2->setName("LogoImg2");
-  FLogoImg2->setParent(FLogoLayout);
-  FLogoImg2->setAlign(ui::Align::Client);
-  FSceneLayout = new ui::Layout(this);
-  FSceneLayout->setName("SceneLayout");
-  FSceneLayout->setParent(FContentBackground);
-  FSceneLayout->setAlign(ui::Align::Client);
-  FSettingsButton = new ui::Button(this);
-  FSettingsButton->setName("settingsButton");
-  FSettingsButton->setParent(FContentLayout);
+  FLogoImg2 = AddNamedControl<ui::Image>(this, FLogoLayout, "LogoImg2", ui::Align::Client);
+  FSceneLayout = AddNamedControl<ui::Layout>(this, FContentBackground, "SceneLayout", ui::Align::Client);
+  FSettingsButton = AddNamedControl<ui::Button>(this, FContentLayout, "settingsButton");
   FSettingsButton->setSize({44, 44});
   FSettingsButton->setStyleName("glyph_stroke_light_buttonstyle");
   FSettingsButton->setText("\xE2\x9A\x99");
-  FBackButton = new ui::Button(this);
-  FBackButton->setName("BackButton");
-  FBackButton->setParent(FContentLayout);
+  FBackButton = AddNamedControl<ui::Button>(this, FContentLayout, "BackButton");
   FBackButton->setSize({44, 44});
   FBackButton->setStyleName("back_light_buttonstyle");
   FBackButton->setText("\xE2\x86\x90");

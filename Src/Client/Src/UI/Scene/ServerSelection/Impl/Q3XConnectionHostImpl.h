@@ -24,6 +24,44 @@ namespace q3x {
 // being destroyed must not hear its controls' last signals.
 void DetachHandlers(ui::Object& AObject);
 
+// Places AControl in AParent as its last line from the top (AHeight high,
+// ATop below the line before). The layout orders top-aligned controls by
+// where they stand, so it starts below all of them: otherwise the newest
+// line would go first.
+void AddTopLine(ui::Control* AControl, ui::Control* AParent, float AHeight, float ATop);
+
+// A control of class T owned by AOwner, named AName, in AParent with AAlign
+// (a top-aligned one below those already there).
+template <class T>
+T* AddNamedControl(ui::Object* AOwner, ui::Control* AParent, const std::string& AName,
+                   ui::Align AAlign = ui::Align::None) {
+  auto* c = new T(AOwner);
+  c->setName(AName);
+  if (AAlign == ui::Align::Top) {
+    AddTopLine(c, AParent, c->height(), 0);
+  } else {
+    c->setParent(AParent);
+    c->setAlign(AAlign);
+  }
+  return c;
+}
+
+// What every connection scene view starts with: the scene rectangle filling
+// the view (AFill) and its background panel (AStyle).
+struct TQ3XSceneBackdrop {
+  ui::Rectangle* Scene;
+  ui::Panel* Background;
+};
+TQ3XSceneBackdrop BuildSceneBackdrop(ui::Control* AView, ui::AlphaColor AFill, const std::string& AStyle);
+
+// The column of the sign-in scenes: a clear backdrop, the centre layout in
+// it and the title label on top of that layout.
+struct TQ3XSceneColumn : TQ3XSceneBackdrop {
+  ui::Layout* Center;
+  ui::Label* Title;
+};
+TQ3XSceneColumn BuildSceneColumn(ui::Control* AView, const std::string& ATitle);
+
 struct IQ3XConnectionHostController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XConnectionHostController, IQ3XSceneController, "{3F6B0E21-6C0E-4B8B-9B50-1C4A3E2D7A10}")
   virtual void OpenSettings() = 0;

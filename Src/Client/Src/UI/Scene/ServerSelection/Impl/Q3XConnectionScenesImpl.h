@@ -38,7 +38,7 @@ class TQ3XColumnSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSc
   ui::Rectangle* GetFmxScene() override { return FMXScene; }
 
  protected:
-  void BuildColumn(ui::Object* AOwner, const std::string& ATitle, float AWidth);
+  void BuildColumn(const std::string& ATitle, float AWidth);
   ui::Button* AddButton(const std::string& AName, const std::string& AStyle, const std::string& AText,
                         float ATop);
   ui::Label* AddLabel(const std::string& AName, const std::string& AText, float ATop);

@@ -59,59 +59,27 @@ TQ3XColumnSceneView::~TQ3XColumnSceneView() { DetachHandlers(*this); }
 TQ3XAuthSelectionFmxSceneView::~TQ3XAuthSelectionFmxSceneView() { DetachHandlers(*this); }
 TQ3XAuthenticateFmxSceneView::~TQ3XAuthenticateFmxSceneView() { DetachHandlers(*this); }
 
-void TQ3XColumnSceneView::BuildColumn(ui::Object* AOwner, const std::string& ATitle, float AWidth) {
+void TQ3XColumnSceneView::BuildColumn(const std::string& ATitle, float AWidth) {
   FColumnWidth = AWidth;
-  FMXScene = new ui::Rectangle(AOwner);
-  FMXScene->setName("FMXScene");
-  FMXScene->setParent(this);
-  FMXScene->setAlign(ui::Align::Client);
-  FMXScene->setFillColor(0x00FFFFFF);
-  FBackground = new ui::Panel(AOwner);
-  FBackground->setName("Background");
-  FBackground->setParent(FMXScene);
-  FBackground->setAlign(ui::Align::Client);
-  FBackground->setStyleName("scene_new_backgroundstyle");
-  FCenterLayout = new ui::Layout(AOwner);
-  FCenterLayout->setName("centerLayout");
-  FCenterLayout->setParent(FBackground);
-  FTitleLbl = new ui::Label(AOwner);
-  FTitleLbl->setName("titleLbl");
-  FTitleLbl->setParent(FCenterLayout);
-  FTitleLbl->setAlign(ui::Align::Top);
-  FTitleLbl->setHeight(48);
-  FTitleLbl->setMargins({0, 36, 0, 16});
-  FTitleLbl->setStyleName("scene_centered_big_titlestyle");
-  FTitleLbl->setWordWrap(true);
-  FTitleLbl->setText(ATitle);
-  FWaitingAni = new ui::Label(AOwner);
-  FWaitingAni->setName("WaitingAni");
-  FWaitingAni->setParent(FCenterLayout);
-  FWaitingAni->setAlign(ui::Align::Top);
+  const TQ3XSceneColumn built = BuildSceneColumn(this, ATitle);
+  FMXScene = built.Scene;
+  FBackground = built.Background;
+  FCenterLayout = built.Center;
+  FTitleLbl = built.Title;
+  FWaitingAni = AddNamedControl<ui::Label>(this, FCenterLayout, "WaitingAni", ui::Align::Top);
   FWaitingAni->setHeight(58);
   FWaitingAni->setMargins({20, 50, 20, 0});
   FWaitingAni->setStyleName("scene_centered_big_titlestyle");
   FWaitingAni->setText("\xE2\x80\xA2 \xE2\x80\xA2 \xE2\x80\xA2");
   FWaitingAni->setVisible(false);
-  FVertScrollBox = new ui::Layout(AOwner);
-  FVertScrollBox->setName("VertScrollBox");
-  FVertScrollBox->setParent(FCenterLayout);
-  FVertScrollBox->setAlign(ui::Align::Client);
-  FBottomLayout = new ui::Layout(AOwner);
-  FBottomLayout->setName("bottomLayout");
-  FBottomLayout->setParent(FBackground);
-  FBottomLayout->setAlign(ui::Align::Bottom);
+  FVertScrollBox = AddNamedControl<ui::Layout>(this, FCenterLayout, "VertScrollBox", ui::Align::Client);
+  FBottomLayout = AddNamedControl<ui::Layout>(this, FBackground, "bottomLayout", ui::Align::Bottom);
   FBottomLayout->setHeight(70);
   FBottomLayout->setMargins({0, 0, 0, 12});
   FBottomLayout->setVisible(false);
-  FErrorPanel = new ui::Panel(AOwner);
-  FErrorPanel->setName("ErrorPanel");
-  FErrorPanel->setParent(FBottomLayout);
-  FErrorPanel->setAlign(ui::Align::Client);
+  FErrorPanel = AddNamedControl<ui::Panel>(this, FBottomLayout, "ErrorPanel", ui::Align::Client);
   FErrorPanel->setStyleName("error_panelstyle");
-  FErrorlabel = new ui::Label(AOwner);
-  FErrorlabel->setName("Errorlabel");
-  FErrorlabel->setParent(FErrorPanel);
-  FErrorlabel->setAlign(ui::Align::Client);
+  FErrorlabel = AddNamedControl<ui::Label>(this, FErrorPanel, "Errorlabel", ui::Align::Client);
   FErrorlabel->setMargins({5, 5, 5, 5});
   FErrorlabel->setWordWrap(true);
   FErrorlabel->setStyleName("error_labelstyle");
@@ -123,10 +91,7 @@ void TQ3XColumnSceneView::BuildColumn(ui::Object* AOwner, const std::string& ATi
 }
 
 void TQ3XColumnSceneView::Place(ui::Control* AControl, float AHeight, float ATop) {
-  AControl->setParent(FVertScrollBox);
-  AControl->setAlign(ui::Align::Top);
-  AControl->setHeight(AHeight);
-  AControl->setMargins({0, ATop, 0, 0});
+  AddTopLine(AControl, FVertScrollBox, AHeight, ATop);
 }
 
 ui::Button* TQ3XColumnSceneView::AddButton(const std::string& AName, const std::string& AStyle,
@@ -320,7 +285,7 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
 
 TQ3XAuthSelectionFmxSceneView::TQ3XAuthSelectionFmxSceneView() {
   setName("AuthSelectionFrame");
-  BuildColumn(this, "Connect to Vexlo", 368);
+  BuildColumn("Connect to Vexlo", 368);
   FSelectServerBtn = AddButton("SelectServerBtn", "serverChange_buttonstyle", "", 24);
   FSsoBtn = AddButton("SsoBtn", "border_shellButtonStyle", "SSO", 16);
   FLoginEdit = AddEdit("LoginEdit", "Email or identifier", 16);
@@ -765,7 +730,7 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
 
 TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
   setName("AuthenticateFrame");
-  BuildColumn(this, "Connect to Vexlo", 368);
+  BuildColumn("Connect to Vexlo", 368);
   FCapsLockOnLabel = AddLabel("CapsLockOnLabel", "Caps Lock On", 76);
   FCapsLockOnLabel->setHeight(16);
   FCapsLockOnLabel->setVisible(false);

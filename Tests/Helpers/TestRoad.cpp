@@ -1,0 +1,146 @@
+// The client program along a road of the UI tests, in a process of its own
+// (the test program has its own foundation, keyring store and threads,
+// which a forked child would inherit half-alive):
+//
+//   vexlo_test_road --road <name> --report <file> [--address <host:port>]
+//                   [--trust <folder>] [client arguments]
+//
+// The roads: "newcomer" (the private server's address, "Sign in", the
+// login, "Sign in", the password, "Sign in", then "mainScene"),
+// "remembered" (the same with Remember me), "unaided" ("mainScene" with
+// nothing typed), "held-version" (the address, then the window closed while
+// the version call waits; the program must end by itself). The standard
+// output is the client's log; the report file gets "ok", "ok end-ms=N" or
+// what the road waited for when it failed. --trust names the folder of the
+// test CA that the secure layers trust besides the system's.
+#include <gdk/gdkkeysyms.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Packages/UI/Q3XUIWidgets.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XInProcessClient.h"
+#include "Support/Q3XXSession.h"
+
+namespace {
+
+namespace drv = q3x::ui::test;
+namespace test = q3x::test;
+using TContext = q3x::Ptr<q3x::IQ3XApplicationContext>;
+
+test::TRoadAction Shot(const std::string& AName) {
+  return [AName](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AName); };
+}
+
+// Once the main scene's view shows (for now the stand-in that shows the
+// scene's name), a shot of the main stage.
+void ShotOfTheMainScene(test::TClientRoad& ARoad, const std::string& AName) {
+  ARoad.Await("the main scene's view shown", test::LabelShown("mainScene"), Shot(AName));
+}
+
+// The server selection, up to the address typed and Enter pressed.
+void TypeTheServer(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& AShots) {
+  ARoad
+      .Await("the private server button", test::Shown("privateServerRdBtn"),
+             [AShots](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AShots + "-server-selection"); })
+      .Await("the private server chosen", [](const TContext& C) -> q3x::ui::Control* {
+        auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindShown(C, "privateServerRdBtn"));
+        if (radio && !radio->isChecked()) drv::Click(*radio);
+        return radio && radio->isChecked() ? radio : nullptr;
+      })
+      .Await("the server address box, enabled", test::ShownAndEnabled("serverAddressTxtBox"),
+             [AAddress](const TContext&, q3x::ui::Control& box) {
+               test::TypeInto(box, AAddress);
+               drv::Key(GDK_KEY_Return);
+             });
+}
+
+test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "sign-in");
+  road.Await("the connect switch's \"Sign in\"", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "sign-in-connect-switch");
+               drv::Click(button);
+             })
+      .Await("the login box of the sign-in choice", test::Shown("LoginEdit", "AuthSelectionFrame"),
+             [](const TContext&, q3x::ui::Control& login) { test::TypeInto(login, "demo@vexlo.invalid"); })
+      .Await("the sign-in choice's \"Sign in\", enabled", test::ShownAndEnabled("LoginBtn", "AuthSelectionFrame"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "sign-in-choice");
+               drv::Click(button);
+             })
+      .Await("the password box", test::Shown("PwdEdit", "AuthenticateFrame"),
+             [](const TContext&, q3x::ui::Control& password) { test::TypeInto(password, "demo"); });
+  if (ARemember)
+    road.Await("Remember me, checked", [](const TContext& C) -> q3x::ui::Control* {
+      auto* box = dynamic_cast<q3x::ui::CheckBox*>(test::FindShown(C, "RememberCkBox", "AuthenticateFrame"));
+      if (box && !box->isChecked()) drv::Click(*box);
+      return box && box->isChecked() ? box : nullptr;
+    });
+  road.Await("the password's \"Sign in\", enabled", test::ShownAndEnabled("LoginBtn", "AuthenticateFrame"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "sign-in-password");
+               drv::Click(button);
+             })
+      .Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
+  ShotOfTheMainScene(road, "sign-in-main-scene");
+  return road;
+}
+
+test::TClientRoad HeldVersionRoad(const std::string& AAddress) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "held-version");
+  road.Await("the waiting animation of the version call",
+             test::Shown("waitingAnimation", "ServerSelectionFrame"),
+             [](const TContext& C, q3x::ui::Control&) {
+               const char* display = getenv("DISPLAY");
+               test::SaveMainStageShot(C, "held-version-waiting");
+               test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+             })
+      .ThenItEndsWithin(30000);
+  return road;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string road, report, address, trust;
+  std::vector<std::string> args{argc > 0 ? argv[0] : "vexlo_test_road"};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--road" && i + 1 < argc)
+      road = argv[++i];
+    else if (a == "--report" && i + 1 < argc)
+      report = argv[++i];
+    else if (a == "--address" && i + 1 < argc)
+      address = argv[++i];
+    else if (a == "--trust" && i + 1 < argc)
+      trust = argv[++i];
+    else
+      args.push_back(a);
+  }
+  test::TClientRoad steps;
+  if (road == "newcomer" || road == "remembered") {
+    steps = NewcomerRoad(address, road == "remembered");
+  } else if (road == "unaided") {
+    steps.Await("\"mainScene\" with nothing typed", test::SceneOnTop("mainScene"));
+    ShotOfTheMainScene(steps, "sign-in-unaided");
+  } else if (road == "held-version") {
+    steps = HeldVersionRoad(address);
+  } else {
+    std::fprintf(stderr, "vexlo_test_road: unknown road \"%s\"\n", road.c_str());
+    return 2;
+  }
+  if (!trust.empty()) QztTLSSetTrustFolder(trust.c_str());
+  const test::TRoadOutcome outcome = test::RunClientInProcess(args, steps, road);
+  std::fflush(stdout);
+  std::ofstream(report) << outcome.Report()
+                        << (outcome.EndMs >= 0 ? " end-ms=" + std::to_string(outcome.EndMs) : std::string());
+  return outcome.Done && outcome.Failure.empty() ? 0 : 1;
+}
