@@ -362,7 +362,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "authenticateScene", "connectSwitchScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene",
-                                     "webViewScene"};
+                                     "webViewScene", "customFileDialogScene"};
   for (const TRegistration& row : f.Registry->Rows) {
     SCOPED_TRACE(row.SceneName);
     if (own.count(row.SceneName)) {

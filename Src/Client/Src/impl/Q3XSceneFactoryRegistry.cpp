@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
@@ -107,6 +108,11 @@ Ptr<IQ3XSceneFactory> NewMeetingRecurrenceFactory(const TQ3XSceneFactoryValues&)
 // The web view scene with the application bus and the debug switch.
 Ptr<IQ3XSceneFactory> MakeWebSceneFactory(const TQ3XSceneFactoryValues& AValues) {
   return MakeAs<IQ3XSceneFactory, TQ3XWebSceneFactory>(AValues.Bus, AValues.Debug);
+}
+
+// The file explorer dialog takes its back end from the modal parameters.
+Ptr<IQ3XSceneFactory> NewCustomFileDialogFactory(const TQ3XSceneFactoryValues&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XCustomFileDialogSceneFactory>();
 }
 
 // The registrations, in order; the arguments in constructor order.
@@ -230,7 +236,7 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"waitingCall", "TQ3XWaitingCallFactory", {SoundsDir}},
       {"waitingForCalleesScene", "TQ3XWaitingForCalleesSceneFactory", {FMeeting, Mcs, PMeetings, SoundsDir}},
       {"multiScreenControlScene", "TQ3XMultiScreenControlFactory", {KioskRefresh}},
-      {"customFileDialogScene", "TQ3XCustomFileDialogSceneFactory", {}},
+      {"customFileDialogScene", "TQ3XCustomFileDialogSceneFactory", {}, &NewCustomFileDialogFactory},
       {"webViewScene", "TQ3XWebSceneFactory", {Bus, Debug}, &MakeWebSceneFactory},
   };
   return rows;

@@ -13,6 +13,7 @@
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
+#include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListHelperFactories.h"
 #include "Client/Src/UI/Scene/Q3XSceneModelInfosFilters.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
