@@ -8,6 +8,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"
