@@ -295,8 +295,8 @@ TEST_F(TwoSites, MalformedContentsFailTheCall) {
       {le(4) + le(0) + le(0x7FFFFFFF), "s"},
       {le(6) + std::string("\x07", 1) + std::string(8, '\0'), "fk ADouble"},
       {le(6) + std::string("\x02", 1) + std::string(10, '\0'), "x ADouble"},
-      {le(7) + le(6) + "c" + le(1) + "x", std::string("na i=IQ3XRemoteCallEcho v=c\x01")}
-      // what() ends at the payload's first zero byte,
+      // what() ends at the payload's first zero byte.
+      {le(7) + le(6) + "c" + le(1) + "x", std::string("na i=IQ3XRemoteCallEcho v=c\x01")},
       {le(7) + le(3) + "zzz", "nsm"},
   };
   for (const TCase& c : cases) {
