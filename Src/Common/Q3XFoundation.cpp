@@ -16,6 +16,7 @@
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/PlatformTools/impl/Q3XTaskWardenImpl.h"
+#include "Packages/RemoteInterfaceCall/Q3XRemoteInterfaceCallUnit.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
@@ -74,6 +75,8 @@ void FoundationInitialize(int argc, char** argv) {
   // The network client contract (the transports register their creators in
   // its registry from their own start-up functions).
   InitializeNetworkClientUnit();
+  // Remote interface calls: the object factories and interface tables.
+  InitializeRemoteInterfaceCallUnit();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

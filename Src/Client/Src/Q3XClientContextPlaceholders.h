@@ -203,18 +203,4 @@ class TQ3XMessageListDisplayer : public TInterfacedObject, public IQ3XMessageLis
   explicit TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>& AConnectInfos);
 };
 
-// A factory of property sets.
-struct IQ3XPropertiesFactory : virtual IInterface {
-  Q3X_INTERFACE(IQ3XPropertiesFactory, IInterface, "{A962E90B-5BB4-49A6-8012-EF9015478BA4}")
-  // A new, empty property set at every call.
-  virtual Ptr<IQ3XProperties> CreateProperties() = 0;
-};
-
-class TQ3XPropertiesFactory : public TInterfacedObject, public IQ3XPropertiesFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XPropertiesFactory)
-  TQ3XPropertiesFactory() = default;
-  Ptr<IQ3XProperties> CreateProperties() override;
-};
-
 }  // namespace q3x

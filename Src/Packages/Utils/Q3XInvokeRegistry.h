@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XRemoteTypeInfo.h"
 
 namespace q3x {
 
@@ -18,6 +19,9 @@ struct TInterfaceTypeInfo {
   // list ("GetInfos(const std::string& AUID)"), in slot order; empty where
   // the registering unit gives none.
   std::vector<std::string> Methods;
+  // The typed method table of an interface that is called across sites
+  // (it lives as long as the program); nil for the others.
+  const TRemoteInterfaceDesc* Remote = nullptr;
 };
 
 template <Interface I>

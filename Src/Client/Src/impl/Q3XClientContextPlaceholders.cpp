@@ -69,8 +69,4 @@ TQ3XActivityCommonControllerFactory::TQ3XActivityCommonControllerFactory(const P
 
 TQ3XMessageListDisplayer::TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>&) {}
 
-Ptr<IQ3XProperties> TQ3XPropertiesFactory::CreateProperties() {
-  return MakeAs<IQ3XProperties, TQ3XProperties>();
-}
-
 }  // namespace q3x

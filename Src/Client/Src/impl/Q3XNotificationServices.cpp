@@ -4,6 +4,7 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"

@@ -15,6 +15,7 @@
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Common/Q3XEnum.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XAsyncCallReceiver.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XStringUtils.h"

@@ -10,6 +10,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
 #include "WebServices/Async/Q3XAsyncUserServiceEx.h"

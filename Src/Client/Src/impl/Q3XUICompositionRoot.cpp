@@ -28,6 +28,7 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerCrossImpl.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIPlatform.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
