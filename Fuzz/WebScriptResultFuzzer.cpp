@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     if (!text.empty()) std::abort();
     return 0;
   }
-  if (ASize == 0 || text.size() > q3x::kWebScriptResultMaxBytes || q3x::MakeValidUtf8(text) != text) std::abort();
+  if (ASize == 0 || text.size() > q3x::kWebScriptResultMaxBytes || q3x::MakeValidUtf8(text) != text)
+    std::abort();
   return 0;
 }

@@ -153,7 +153,8 @@ void BM_WebBrowserBareWebKitView(benchmark::State& AState) {
     drv::PumpUntil([&] { return gtk_widget_get_realized(view) != FALSE; }, 60000);
     ready += MsSince(start);
     bool done = false;
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
+    g_signal_connect(view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
                        if (AEvent == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(AData) = true;
                      }),
                      &done);

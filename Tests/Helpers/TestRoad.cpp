@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "Packages/UI/Q3XUIWidgets.h"
-#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
 
@@ -47,12 +47,15 @@ void ShotOfTheMainScene(test::TClientRoad& ARoad, const std::string& AName) {
 void TypeTheServer(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& AShots) {
   ARoad
       .Await("the private server button", test::Shown("privateServerRdBtn"),
-             [AShots](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AShots + "-server-selection"); })
-      .Await("the private server chosen", [](const TContext& C) -> q3x::ui::Control* {
-        auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindShown(C, "privateServerRdBtn"));
-        if (radio && !radio->isChecked()) drv::Click(*radio);
-        return radio && radio->isChecked() ? radio : nullptr;
-      })
+             [AShots](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, AShots + "-server-selection");
+             })
+      .Await("the private server chosen",
+             [](const TContext& C) -> q3x::ui::Control* {
+               auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindShown(C, "privateServerRdBtn"));
+               if (radio && !radio->isChecked()) drv::Click(*radio);
+               return radio && radio->isChecked() ? radio : nullptr;
+             })
       .Await("the server address box, enabled", test::ShownAndEnabled("serverAddressTxtBox"),
              [AAddress](const TContext&, q3x::ui::Control& box) {
                test::TypeInto(box, AAddress);
@@ -70,7 +73,8 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
              })
       .Await("the login box of the sign-in choice", test::Shown("LoginEdit", "AuthSelectionFrame"),
              [](const TContext&, q3x::ui::Control& login) { test::TypeInto(login, "demo@vexlo.invalid"); })
-      .Await("the sign-in choice's \"Sign in\", enabled", test::ShownAndEnabled("LoginBtn", "AuthSelectionFrame"),
+      .Await("the sign-in choice's \"Sign in\", enabled",
+             test::ShownAndEnabled("LoginBtn", "AuthSelectionFrame"),
              [](const TContext& C, q3x::ui::Control& button) {
                test::SaveMainStageShot(C, "sign-in-choice");
                drv::Click(button);

@@ -361,8 +361,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
   const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene", "authSelectionScene",
                                       "authenticateScene", "connectSwitchScene"};
   // The scenes registered with their own factory in place of a placeholder.
-  const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene",
-                                     "webViewScene", "customFileDialogScene"};
+  const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
+                                     "customFileDialogScene"};
   for (const TRegistration& row : f.Registry->Rows) {
     SCOPED_TRACE(row.SceneName);
     if (own.count(row.SceneName)) {

@@ -115,9 +115,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
   auto connect = [this](const char* ASignal, GCallback AHandler) {
     FEngine->handlers.push_back(g_signal_connect(FEngine->view, ASignal, AHandler, this));
   };
-  connect("decide-policy",
-          G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* ADecision, WebKitPolicyDecisionType AType,
-                         gpointer AData) -> gboolean {
+  connect("decide-policy", G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* ADecision,
+                                          WebKitPolicyDecisionType AType, gpointer AData) -> gboolean {
             auto* self = static_cast<WebBrowser*>(AData);
             if (AType == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
               webkit_policy_decision_use(ADecision);
@@ -128,8 +127,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
             WebKitURIRequest* request = webkit_navigation_action_get_request(action);
             const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
             const std::string url = uri ? uri : "";
-            const bool go =
-                AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && navigationAllowed(url, self->FOptions);
+            const bool go = AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                            navigationAllowed(url, self->FOptions);
             if (go) {
               if (self->onBeforeNavigate) App::guarded([&] { self->onBeforeNavigate(url); });
               webkit_policy_decision_use(ADecision);
@@ -141,7 +140,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
             return TRUE;
           }));
   // A page asking for a new window gets none.
-  connect("create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* AAction, gpointer AData) -> GtkWidget* {
+  connect("create",
+          G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* AAction, gpointer AData) -> GtkWidget* {
             auto* self = static_cast<WebBrowser*>(AData);
             ++self->FRefused;
             WebKitURIRequest* request = webkit_navigation_action_get_request(AAction);
@@ -150,9 +150,10 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
             if (self->onRefused) App::guarded([&] { self->onRefused(url); });
             return nullptr;
           }));
-  connect("context-menu",
-          G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer AData)
-                         -> gboolean { return static_cast<WebBrowser*>(AData)->FOptions.debug ? FALSE : TRUE; }));
+  connect("context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                         gpointer AData) -> gboolean {
+            return static_cast<WebBrowser*>(AData)->FOptions.debug ? FALSE : TRUE;
+          }));
   connect("load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
             auto* self = static_cast<WebBrowser*>(AData);
             switch (AEvent) {
@@ -181,8 +182,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
           }));
   // The engine's own error page would be a load of its own: the failure is
   // told once, by the finish that follows.
-  connect("load-failed",
-          G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* AUri, GError* AError, gpointer AData) -> gboolean {
+  connect("load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* AUri, GError* AError,
+                                        gpointer AData) -> gboolean {
             auto* self = static_cast<WebBrowser*>(AData);
             self->FEngine->failed = true;
             self->FEngine->failedUri = AUri ? AUri : "";
@@ -191,8 +192,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
           }));
   // A server's redirect of the page itself, seen as the engine sends the
   // new request: a target the policy refuses ends the load there.
-  connect("resource-load-started",
-          G_CALLBACK(+[](WebKitWebView* AView, WebKitWebResource* AResource, WebKitURIRequest*, gpointer AData) {
+  connect("resource-load-started", G_CALLBACK(+[](WebKitWebView* AView, WebKitWebResource* AResource,
+                                                  WebKitURIRequest*, gpointer AData) {
             if (webkit_web_view_get_main_resource(AView) != AResource) return;
             g_signal_connect_object(
                 AResource, "sent-request",
@@ -281,7 +282,8 @@ void WebBrowser::executeScript(const std::string& AScript, std::function<void(co
 
 void WebBrowser::clearCache() {
   webkit_website_data_manager_clear(
-      webkit_web_view_get_website_data_manager(FEngine->view), static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
+      webkit_web_view_get_website_data_manager(FEngine->view),
+      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
       0, nullptr, nullptr, nullptr);
 }
 

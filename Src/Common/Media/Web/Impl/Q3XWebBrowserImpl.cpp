@@ -90,13 +90,15 @@ void TQ3XWebBrowser::Navigate(const Ptr<IQ3XString>& AURI) {
   browser->navigate(url);
 }
 
-void TQ3XWebBrowser::ExecuteJavascript(const std::string& AScript, TQ3XWebScriptCompleteEvent ACompleteEvent) {
+void TQ3XWebBrowser::ExecuteJavascript(const std::string& AScript,
+                                       TQ3XWebScriptCompleteEvent ACompleteEvent) {
   ui::WebBrowser* browser = FBrowser.get();
   if (!FIsInitialized || !browser) return;
   LogHook()->LogInfo(this, "Execute javascript");
-  browser->executeScript(AScript, [done = std::move(ACompleteEvent)](const ui::WebBrowser::ScriptResult& AResult) {
-    if (done && AResult.ok) done(AResult.text);
-  });
+  browser->executeScript(AScript,
+                         [done = std::move(ACompleteEvent)](const ui::WebBrowser::ScriptResult& AResult) {
+                           if (done && AResult.ok) done(AResult.text);
+                         });
 }
 
 bool TQ3XWebBrowser::ExecuteJavascriptOnOrigin(const std::string& AOriginURL, const std::string& AScript,
@@ -156,7 +158,8 @@ void TQ3XWebBrowser::OnNavigateComplete(const std::string& AURL, bool ASuccess, 
   auto result = MakeAs<IQ3XWebResult, TQ3XWebBrowserResult>(FId, AURL, ASuccess);
   if (AURL.rfind("http", 0) == 0) {
     if (FBus)
-      FBus->Send(FCount == 0 ? kWebViewNavigateCompleteFirstChannel : kWebViewNavigateCompleteHttpChannel, result);
+      FBus->Send(FCount == 0 ? kWebViewNavigateCompleteFirstChannel : kWebViewNavigateCompleteHttpChannel,
+                 result);
     ++FCount;
   } else if (FBus) {
     FBus->Send(kWebViewNavigateCompleteBlankChannel, result);

@@ -368,8 +368,8 @@ TEST_F(WebBrowserTest, OtherSchemesRedirectsElsewhereNewWindowsAndUnlistedHttpAr
   for (const std::string path : {"/tofile", "/todata"}) {
     SCOPED_TRACE(path);
     FBrowser->Navigate(Str(Peers().OriginA + path));
-    EXPECT_TRUE(drv::PumpUntil([&] { return Peers().A->AccessLog().find("GET " + path) != std::string::npos; },
-                               10000));
+    EXPECT_TRUE(drv::PumpUntil(
+        [&] { return Peers().A->AccessLog().find("GET " + path) != std::string::npos; }, 10000));
   }
   // A redirect to plain http of an origin not listed: the policy ends it.
   const int beforeRedirect = FBrowser->Browser()->refusedCount();
@@ -420,8 +420,9 @@ TEST_F(WebBrowserTest, PageScriptsRunWithoutAnyBridgeWhileAnHtmlViewKeepsItsOwn)
   Load(Peers().OriginA + "/p/probe.html");
   EXPECT_EQ(Eval(FBrowser, "document.title"), "scripted");
   EXPECT_EQ(Eval(FBrowser, "window.probe"), "undefined");
-  EXPECT_EQ(Eval(FBrowser, "typeof (window.webkit && window.webkit.messageHandlers && "
-                           "Object.keys(window.webkit.messageHandlers).length ? 'handlers' : undefined)"),
+  EXPECT_EQ(Eval(FBrowser,
+                 "typeof (window.webkit && window.webkit.messageHandlers && "
+                 "Object.keys(window.webkit.messageHandlers).length ? 'handlers' : undefined)"),
             "undefined");
   // The HTML view still hears its bridge after the browser came.
   html->loadHtml("<html><body><p style=\"height:90px\">again</p></body></html>");
@@ -491,13 +492,15 @@ class WebViewSceneTest : public WebTestBase {
   }
   // Pushes the scene with the parameters and waits for its browser.
   TQ3XWebFmxSceneView* Push(const Ptr<IQ3XWebParam>& AParam, bool ADebug = false) {
-    FRegistry->RegisterFactory(kWebViewSceneName, MakeAs<IQ3XSceneFactory, TQ3XWebSceneFactory>(GetBus(), ADebug));
+    FRegistry->RegisterFactory(kWebViewSceneName,
+                               MakeAs<IQ3XSceneFactory, TQ3XWebSceneFactory>(GetBus(), ADebug));
     FScene = FStage->PushScene(kWebViewSceneName, AParam, false);
     if (!FScene) return nullptr;
     auto* view = dynamic_cast<TQ3XWebFmxSceneView*>(FScene->GetSceneView().get());
     drv::ShowAndFocus(*FForm);
     EXPECT_TRUE(drv::PumpUntil([&] { return view->GetWebBrowser() != nullptr; }, 10000));
-    if (view->GetWebBrowser()) EXPECT_TRUE(WaitFor(kWebViewInitializedChannel, view->GetWebBrowser()->GetId()));
+    if (view->GetWebBrowser())
+      EXPECT_TRUE(WaitFor(kWebViewInitializedChannel, view->GetWebBrowser()->GetId()));
     return view;
   }
   Ptr<IQ3XWebParam> Param(const std::string& AURL, const std::string& AScript, bool AHeader = true) {
@@ -553,7 +556,8 @@ TEST_F(WebViewSceneTest, TheDecodedAnswerReachesTheCallerOncePerLoadOfItsOrigin)
 }
 
 TEST_F(WebViewSceneTest, TheScriptNeverRunsOnAnotherOriginNorOnABlankPage) {
-  TQ3XWebFmxSceneView* view = Push(Param(Peers().OriginA + "/p/one.html", "enableWebviewMode(); window.answer"));
+  TQ3XWebFmxSceneView* view =
+      Push(Param(Peers().OriginA + "/p/one.html", "enableWebviewMode(); window.answer"));
   ASSERT_NE(view, nullptr);
   Ptr<IQ3XWebBrowser> browser = view->GetWebBrowser();
   WaitLoads(browser, 1);

@@ -229,8 +229,7 @@ void TQ3XLocalCustomFileDialog::GetItems(const Ptr<IQ3XCustomFileDialogItem>& AI
   const std::string folder = root ? std::string() : AItem->getPath();
   const bool isFile = !root && AItem->getType() == _file;
   Queue([state = FState, request, root, folder, isFile, max = FLimits.MaxListed,
-         callback = std::move(ACallback),
-         sender = static_cast<IQ3XCustomFileDialog*>(this)]() mutable {
+         callback = std::move(ACallback), sender = static_cast<IQ3XCustomFileDialog*>(this)]() mutable {
     auto shortcuts = std::make_shared<TQ3XCustomFileDialogItems>();
     auto folders = std::make_shared<TQ3XCustomFileDialogItems>();
     auto files = std::make_shared<TQ3XCustomFileDialogItems>();

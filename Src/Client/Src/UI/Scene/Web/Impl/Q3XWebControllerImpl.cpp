@@ -14,8 +14,8 @@ std::string TextOf(const Ptr<IQ3XString>& AText) { return AText ? AText->GetValu
 
 }  // namespace
 
-TWebController::TWebController(const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XWebView>& AView,
-                               const Ptr<IQ3XWebParam>& AWebParam) {
+TWebController::TWebController(const Ptr<IQ3XStageController>& AStageController,
+                               const Ptr<IQ3XWebView>& AView, const Ptr<IQ3XWebParam>& AWebParam) {
   LogHook()->LogInfo(this, "Create controller");
   Q3X_ASSERT(AWebParam != nullptr, "w");
   FWebParam = AWebParam;
@@ -41,7 +41,8 @@ TWebController::TWebController(const Ptr<IQ3XStageController>& AStageController,
 TWebController::~TWebController() { LogHook()->LogInfo(this, "Destroy controller"); }
 
 void TWebController::Close() {
-  Ptr<IQ3XStageController> stage = FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr;
+  Ptr<IQ3XStageController> stage =
+      FStageController ? FStageController->GetAs<IQ3XStageController>() : nullptr;
   if (!stage) return;
   ShowWebView(false);
   stage->PopScene();

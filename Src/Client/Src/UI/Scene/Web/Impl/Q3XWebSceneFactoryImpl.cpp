@@ -8,13 +8,14 @@
 
 namespace q3x {
 
-TQ3XWebSceneFactory::TQ3XWebSceneFactory(const Ptr<IQ3XBus>& ABus, bool ADebug, std::vector<std::string> AHttpOrigins)
+TQ3XWebSceneFactory::TQ3XWebSceneFactory(const Ptr<IQ3XBus>& ABus, bool ADebug,
+                                         std::vector<std::string> AHttpOrigins)
     : FBus(ABus), FDebug(ADebug), FHttpOrigins(std::move(AHttpOrigins)) {
   Q3X_ASSERT(FBus != nullptr, "b");
 }
 
 Ptr<IQ3XSceneController> TQ3XWebSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                         const Ptr<IQ3XStageController>& AStageController) {
+                                                          const Ptr<IQ3XStageController>& AStageController) {
   // The model first: a refused model leaves no view behind.
   Ptr<IQ3XWebParam> param = As<IQ3XWebParam>(ASceneModel);
   Q3X_ASSERT(param != nullptr, "w");
