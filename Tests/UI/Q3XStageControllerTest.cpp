@@ -66,6 +66,15 @@ struct TCase {
   int32_t count;
 };
 
+// The lines logged above debug level (a push logs the scene's name at
+// debug level).
+std::vector<test::TLoggedLine> Told(test::TLogCapture& ACapture) {
+  std::vector<test::TLoggedLine> r;
+  for (const auto& l : ACapture->Lines())
+    if (l.Level != lvDebug) r.push_back(l);
+  return r;
+}
+
 TEST(StageControllerTest, NavigationTable) {
   test::TLogCapture capture;
   const std::vector<TCase> cases = {
@@ -227,7 +236,7 @@ TEST(StageControllerTest, NavigationTable) {
     EXPECT_EQ(stage.Controller->GetStackCount(), c.count);
     stage.Log->clear();
   }
-  EXPECT_TRUE(capture->Lines().empty());
+  EXPECT_TRUE(Told(capture).empty());
 }
 
 TEST(StageControllerTest, UnknownSceneAssertsAndPushesNothing) {
@@ -237,9 +246,10 @@ TEST(StageControllerTest, UnknownSceneAssertsAndPushesNothing) {
   EXPECT_THROW(stage.Controller->PushScene("nosuchScene", nullptr, true), EAbort);
   EXPECT_EQ(stage.Controller->GetStackCount(), 1);
   EXPECT_TRUE(stage.Log->empty());
-  ASSERT_EQ(capture->Lines().size(), 1u);
-  EXPECT_EQ(capture->Lines()[0].Level, lvError);
-  EXPECT_EQ(capture->Lines()[0].Text.rfind("[ASSERT] sn (File: ", 0), 0u) << capture->Lines()[0].Text;
+  const auto told = Told(capture);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].Level, lvError);
+  EXPECT_EQ(told[0].Text.rfind("[ASSERT] sn (File: ", 0), 0u) << told[0].Text;
 
   // The pops of a pop-and-push stay done when its push is abandoned.
   stage.Fill({"B"});
@@ -320,7 +330,7 @@ TEST(GenericSceneFactoryTest, FirstRegistrationWinsAndNamesAreExact) {
   auto second = Make<TFakeSceneFactory>("mainScene", log);
   registry->RegisterFactory("mainScene", first);
   registry->RegisterFactory("mainScene", second);
-  EXPECT_TRUE(capture->Lines().empty());  // ignored without a message
+  EXPECT_TRUE(Told(capture).empty());  // ignored without a message
 
   Ptr<IQ3XSceneController> scene = registry->CreateScene("mainScene", nullptr, nullptr);
   ASSERT_TRUE(scene);

@@ -218,7 +218,7 @@ TEST(StringsModuleTest, BrokenTableIsLoggedAndLeavesTextsUntranslated) {
 
 TEST_F(LangTableTest, TableHoldsItsKeysInOrderWithEnglishTexts) {
   const TQ3XTranslationStore& table = FModule.Strings();
-  ASSERT_EQ(table.Count(), 606);
+  ASSERT_EQ(table.Count(), 607);
   EXPECT_EQ(table.Keys().front(), "PowerSaverCheckText");
   EXPECT_EQ(table.Keys()[1], "RS_ACCOUNT_DELETE_CONFIRMATION");
   EXPECT_EQ(table.Keys().back(), "RSWorkspacesTitle");
@@ -319,14 +319,16 @@ TEST_F(LangTableTest, ConnectionErrorTexts) {
 
 // Every language-string key the code names, as a whole string literal, is a
 // row of the table. Listed here: a key the table lacks on purpose (its text
-// is empty) and literal texts that only look like keys.
+// is empty), literal texts that only look like keys and the prefix the file
+// dialog completes with an extension category's key.
 TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
   const std::set<std::string> absentOnPurpose = {"RS_ERR_CON_AUTH_SERV_UNREACH",
                                                  "RSThreadTerminateAndWaitFor",
                                                  "RSURINoProto",
                                                  "RSURINoHost",
                                                  "RSServers",
-                                                 "RSUsertAlreadyExists"};
+                                                 "RSUsertAlreadyExists",
+                                                 "RSFileExtensionCategory_"};
   // The string literals "RS<letters, digits, _>" and "PowerSaverCheckText",
   // read left to right as a search for them would (a regex over the whole
   // tree costs seconds at -O0).

@@ -196,10 +196,11 @@ TQ3XCustomFileDialogItems TQ3XLocalCustomFileDialog::RootShortcuts() {
       {"DESKTOP", Kind::desktop},    {"DOCUMENTS", Kind::documents}, {"DOWNLOAD", Kind::downloads},
       {"MUSIC", Kind::music},        {"PICTURES", Kind::pictures},   {"VIDEOS", Kind::movies},
       {"PUBLICSHARE", Kind::_public}};
-  for (const auto& [key, kind] : kOrder) {
+  for (const auto& [name, kind] : kOrder) {
     // The last line of a key wins, as in the desktop's own reader.
+    const std::string key = name;
     const auto it =
-        std::find_if(dirs.rbegin(), dirs.rend(), [key](const TQ3XUserDir& d) { return d.Key == key; });
+        std::find_if(dirs.rbegin(), dirs.rend(), [&key](const TQ3XUserDir& d) { return d.Key == key; });
     if (it == dirs.rend() || !seen.insert(it->Path).second || !IsFolder(it->Path)) continue;
     items.push_back(NewItem(shortcut, BaseName(it->Path), it->Path, 0, TDateTime(0.0), kind));
   }
