@@ -37,7 +37,7 @@ struct TPeers {
     const std::string chain =
         q3x::test::WriteChainFile(CA.Folder() + "/pops-chain.pem", leaf, CA.Intermediate());
     CA.StartOcsp();
-    q3x::QztTLSSetTrustFolder(CA.TrustDir().c_str());
+    ::QztTLSSetTrustFolder(CA.TrustDir().c_str());
     Server = std::make_unique<q3x::test::TPopServer>(chain, leaf.KeyFile, sites);
     for (const q3x::test::TPopSite& s : sites)
       Urls.push_back("https://" + Server->Pop(s.Address) + "/ping.html");
