@@ -115,7 +115,7 @@ std::string Describe(const std::vector<TNavEntry>& AEntries) {
 }
 
 TEST(FileExplorerLayoutTest, NavigationBarShortensByDepth) {
-  const std::vector<std::string> six = {"home", "u", "projects", "vexlo", "docs", "specs", "final"};
+  const std::vector<std::string> six = {"home", "u", "projects", "vexlo", "docs", "plans", "final"};
   const struct {
     int Depth;
     float Width;
@@ -131,7 +131,7 @@ TEST(FileExplorerLayoutTest, NavigationBarShortensByDepth) {
       // h = (150 - 80 - 30 - 30) / 2 = 5
       {2, 150, "Computer(-1,b,5) \\ ...(-2,b,30) \\ u(1,b,5) \\ projects(2,l,80)"},
       // deeper than the room: the computed widths fall to 0, natural widths
-      {6, 100, "Computer(-1,b,0) \\ ...(-2,b,30) \\ specs(5,b,0) \\ final(6,l,50)"},
+      {6, 100, "Computer(-1,b,0) \\ ...(-2,b,30) \\ plans(5,b,0) \\ final(6,l,50)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Depth);
