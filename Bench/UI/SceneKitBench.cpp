@@ -32,6 +32,7 @@
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
 #include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
@@ -340,23 +341,10 @@ BENCHMARK(BM_AttendeeSortByKeys)->Unit(benchmark::kMillisecond);
 }  // namespace q3x::scene_kit_bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  q3x::FoundationInitialize(argc, argv);
-  if (!q3x::ui::test::StartApp()) return 1;
-  q3x::InitializeCross();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  q3x::FinalizeCross();
-  q3x::ui::App::shutdown();
-  q3x::FoundationFinalize();
-  return 0;
+  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
+    q3x::InitializeCross();
+    q3x::bench::RunBenchmarks();
+    q3x::FinalizeCross();
+    return 0;
+  });
 }

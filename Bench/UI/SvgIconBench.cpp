@@ -23,6 +23,7 @@
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/UI/Web/Q3XUISvgView.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTestThemeChanger.h"
 #include "UI/Q3XStylesHelper.h"
@@ -192,26 +193,13 @@ BENCHMARK(BM_SvgIconsInOwnWebViews)->Arg(10)->Iterations(1)->UseRealTime()->Unit
 }  // namespace q3x::svg_icon_bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  q3x::FoundationInitialize(argc, argv);
-  if (!q3x::ui::test::StartApp()) return 1;
-  q3x::InitializeCross();
-  q3x::UIFrameworkInitialize();
-  q3x::TQ3XPathManager::StyleDir = std::string(VEXLO_SOURCE_DIR) + "/Res/FMXStyle";
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  q3x::detail::FinalizeStylesHelper();
-  q3x::FinalizeCross();
-  q3x::ui::App::shutdown();
-  q3x::FoundationFinalize();
-  return 0;
+  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
+    q3x::InitializeCross();
+    q3x::UIFrameworkInitialize();
+    q3x::TQ3XPathManager::StyleDir = std::string(VEXLO_SOURCE_DIR) + "/Res/FMXStyle";
+    q3x::bench::RunBenchmarks();
+    q3x::detail::FinalizeStylesHelper();
+    q3x::FinalizeCross();
+    return 0;
+  });
 }

@@ -31,6 +31,7 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTestStageView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
@@ -208,26 +209,13 @@ BENCHMARK(BM_Move50PlainWindowsOnce)->UseRealTime()->Unit(benchmark::kMillisecon
 }  // namespace q3x::toast_restack_bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1920x6400x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  q3x::FoundationInitialize(argc, argv);
-  if (!q3x::ui::test::StartApp()) return 1;
-  q3x::TStringsModule strings;
-  if (!strings.DataModuleCreate()) return 1;
-  q3x::SetLanguage(q3x::wlEn);
-  q3x::ui::AnimationClock::instance().setManual(true);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  q3x::ui::AnimationClock::instance().setManual(false);
-  q3x::ui::App::shutdown();
-  q3x::FoundationFinalize();
-  return 0;
+  return q3x::bench::RunOnOwnXvfb(argc, argv, "1920x6400x24", [] {
+    q3x::TStringsModule strings;
+    if (!strings.DataModuleCreate()) return 1;
+    q3x::SetLanguage(q3x::wlEn);
+    q3x::ui::AnimationClock::instance().setManual(true);
+    q3x::bench::RunBenchmarks();
+    q3x::ui::AnimationClock::instance().setManual(false);
+    return 0;
+  });
 }

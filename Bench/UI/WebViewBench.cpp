@@ -23,6 +23,7 @@
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIWebBrowser.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTempDir.h"
@@ -178,21 +179,8 @@ BENCHMARK(BM_WebBrowserBareWebKitView)->Iterations(5)->Unit(benchmark::kMillisec
 }  // namespace q3x::web_view_bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
-  q3x::FoundationInitialize(argc, argv);
-  if (!q3x::ui::test::StartApp()) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  q3x::ui::App::shutdown();
-  q3x::FoundationFinalize();
-  return 0;
+  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
+    q3x::bench::RunBenchmarks();
+    return 0;
+  });
 }
