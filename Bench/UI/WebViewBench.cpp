@@ -2,7 +2,7 @@
 // policy, the bus messages) beside a bare WebKitWebView in a GtkWindow,
 // each loading the same page from a local nginx in the same run, under its
 // own Xvfb: time from creation to ready and to the first finished load,
-// teardown until the network process it started is gone, and the PSS of
+// teardown until its web process is gone, and the PSS of
 // this process with its web engine processes while the page is shown.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -77,13 +77,14 @@ double TreePssMiB() {
   return kib / 1024;
 }
 
-int NetworkProcesses() {
+// The web engine's web processes below this process (one a view).
+int WebProcesses() {
   int n = 0;
   for (const auto& [pid, ppid] : Tree()) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
     std::getline(comm, name);
-    n += name.starts_with("WebKitNetworkPr");
+    n += name.starts_with("WebKitWebProces");
   }
   return n;
 }
@@ -120,16 +121,15 @@ void BM_WebBrowserOurs(benchmark::State& AState) {
     auto browser = Make<TQ3XWebBrowser>(parent, false, std::vector<std::string>{Page().Origin});
     drv::PumpUntil([&] { return browser->IsInitialized(); }, 60000);
     ready += MsSince(start);
-    bool done = false;
-    browser->Browser()->onNavigateComplete = [&](const std::string&, bool, int) { done = true; };
+    // The wrapper's own completion (log lines, bus message) counts the load.
     browser->Navigate(MakeAs<IQ3XString, TQ3XString>(Page().URL));
-    drv::PumpUntil([&] { return done; }, 60000);
+    drv::PumpUntil([&] { return browser->Count() > 0; }, 60000);
     loaded += MsSince(start);
     pss += TreePssMiB();
-    const int before = NetworkProcesses();
+    const int before = WebProcesses();
     const auto end = Clock::now();
     browser = nullptr;
-    drv::PumpUntil([&] { return NetworkProcesses() < before; }, 60000);
+    drv::PumpUntil([&] { return WebProcesses() < before; }, 60000);
     teardown += MsSince(end);
     ui::Form::HideAll();
     form.reset();

@@ -192,8 +192,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
           }));
   // A server's redirect of the page itself, seen as the engine sends the
   // new request: a target the policy refuses ends the load there.
-  connect("resource-load-started", G_CALLBACK(+[](WebKitWebView* AView, WebKitWebResource* AResource,
-                                                  WebKitURIRequest*, gpointer AData) {
+  connect("resource-load-started",
+          G_CALLBACK(+[](WebKitWebView* AView, WebKitWebResource* AResource, WebKitURIRequest*, gpointer) {
             if (webkit_web_view_get_main_resource(AView) != AResource) return;
             g_signal_connect_object(
                 AResource, "sent-request",
@@ -209,7 +209,6 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
                   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(AView));
                 }),
                 AView, G_CONNECT_DEFAULT);
-            (void)AData;
           }));
   g_object_set_data(G_OBJECT(FEngine->view), "vexlo-browser", this);
   // The engine is ready for loads once its view is in a window.
