@@ -67,12 +67,8 @@ double TreePssMiB() {
   double kib = 0;
   for (const auto& [pid, ppid] : Tree()) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    double value = 0;
-    while (rollup >> key >> value) {
-      if (key == "Pss:") kib += value;
-      rollup.ignore(1 << 12, '\n');
-    }
+    for (std::string line; std::getline(rollup, line);)
+      if (line.starts_with("Pss:")) kib += std::stod(line.substr(4));
   }
   return kib / 1024;
 }
