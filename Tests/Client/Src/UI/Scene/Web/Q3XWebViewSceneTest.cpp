@@ -397,11 +397,10 @@ TEST_F(WebBrowserTest, OtherSchemesNewWindowsAndUnlistedHttpAreRefused) {
   EXPECT_EQ(Eval(FBrowser, "document.body.textContent"), "two");
 }
 
-// Disabled: the redirect to plain http of an origin not listed was followed
-// in the whole suite's run (neither the redirect event nor the resource's
-// new request reached the policy); a redirect to a file or to a data: page
-// is refused by the engine itself.
-TEST_F(WebBrowserTest, DISABLED_ARedirectToAnotherSchemeOrAnUnlistedOriginIsNotFollowed) {
+// A server's redirect to plain http of an origin not listed ends the load
+// and counts as refused; a redirect to a data: page is refused by the engine
+// itself and shows nothing of it.
+TEST_F(WebBrowserTest, ARedirectToAnotherSchemeOrAnUnlistedOriginIsNotFollowed) {
   Start();
   EXPECT_TRUE(Load(Peers().OriginA + "/p/one.html").Success);
   const int refused = FBrowser->Browser()->refusedCount();
