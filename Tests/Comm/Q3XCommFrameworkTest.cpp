@@ -251,6 +251,50 @@ TEST_F(CommFramework, GroupsAndServicesAcrossThreeClients) {
   EXPECT_EQ(l3->Seen[1], "-12.132073 OuputFilterService");
 }
 
+TEST_F(CommFramework, FaultSwitchesOfTheServer) {
+  // A first packet that is no number, then the session id.
+  server->SetNonNumberFirst(true);
+  Ptr<TMeetingClient> a = Client(12);
+  ASSERT_TRUE(a->LogIn());
+  EXPECT_EQ(a->NotANumber.load(), 1);
+  EXPECT_EQ(a->Site.load(), 12);
+  server->SetNonNumberFirst(false);
+  Ptr<TMeetingClient> b = Client(3);
+  ASSERT_TRUE(b->LogIn());
+
+  auto probe = Make<TProbe>();
+  Ptr<IQ3XInterfaceProxyCommServer> exposed = b->framework->GetProxyServerFactory()->CreateProxyServer(
+      IInterfacePtr(Ptr<IQ3XFrameworkTestProbe>(probe)), IQ3XFrameworkTestProbe::IID, TQ3XCommAddress());
+  Ptr<IQ3XFrameworkTestProbe> proxy =
+      As<IQ3XFrameworkTestProbe>(a->framework->GetProxyClientFactory()->CreateProxyClient(
+          IQ3XFrameworkTestProbe::IID, exposed->GetCommAddress(), mpHigh));
+  auto unreliable = [&](int32_t AValue) {
+    As<IQ3XNetworkLayerControl>(proxy)->NextCallIsUnreliable();
+    proxy->Take(AValue);
+  };
+  // Unreliable kinds dropped; reliable ones pass.
+  server->SetDropUnreliable(true);
+  unreliable(1);
+  proxy->Take(2);
+  ASSERT_TRUE(WaitPumping([&] { return !probe->Values.empty(); }, 20000));
+  EXPECT_EQ(probe->Values, std::vector<int32_t>{2});
+  // Delayed: a later reliable block passes the unreliable one.
+  server->SetDropUnreliable(false);
+  server->SetDelayUnreliable(std::chrono::milliseconds(300));
+  unreliable(3);
+  proxy->Take(4);
+  ASSERT_TRUE(WaitPumping([&] { return probe->Values.size() == 3; }, 20000));
+  EXPECT_EQ(probe->Values, (std::vector<int32_t>{2, 4, 3}));
+  int unreliableRead = 0;
+  for (const std::string& block : server->Blocks()) unreliableRead += block.starts_with("12 I ");
+  EXPECT_EQ(unreliableRead, 2) << "both unreliable calls reached the server as kind I";
+
+  // The server ends a connection; the client hears it.
+  EXPECT_TRUE(server->CloseSite(3));
+  ASSERT_TRUE(WaitPumping([&] { return b->Disconnections.load() == 1; }, 20000));
+  EXPECT_FALSE(server->CloseSite(3));
+}
+
 TEST_F(CommFramework, SilenceReachesTheCallbackUntilFinalize) {
   test::TSimulatedTime sim;
   Ptr<TMeetingClient> c = Client(7);
