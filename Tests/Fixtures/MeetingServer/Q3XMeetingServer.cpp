@@ -6,7 +6,7 @@ namespace q3x::meetingserver {
 
 namespace {
 // The records stop growing here, so a flooding client cannot exhaust memory.
-constexpr size_t cMaxRecords = 100000;
+constexpr size_t cMaxRecords = 20000;
 // The hex text of the first 1024 bytes, and the length when there are more.
 std::string HexHead(const TWire& ABytes) {
   const size_t kept = std::min<size_t>(ABytes.size(), 1024);
@@ -14,8 +14,10 @@ std::string HexHead(const TWire& ABytes) {
   if (kept < ABytes.size()) text += "...(" + std::to_string(ABytes.size()) + " bytes)";
   return text;
 }
-// Bounds of what clients can make the server hold or fan out.
-constexpr size_t cMaxEntries = 10000;
+// Bounds of what clients can make the server hold or fan out: groups,
+// members of a group, services, listeners, and a service's properties.
+constexpr size_t cMaxEntries = 1000;
+constexpr size_t cMaxPropertiesSize = 64 * 1024;
 constexpr size_t cMaxFanOut = 65535;
 constexpr int32_t cAuthenticator = 100, cRegistry = 118, cCommManager = 119, cGroups = 120, cUsers = 121;
 }  // namespace
@@ -343,8 +345,9 @@ void TMeetingServer::ServeRegistry(int32_t ASite, TCallReader& AReader, int32_t 
         return Note(who + "bad RegisterService");
       Note(who + "RegisterService(" + TAddr::Of(address).Text() + ", \"" + kind + "\", " +
            HexHead(iface.Content) + ")");
-      if (FServices.size() >= cMaxEntries && !FServices.count(address))
-        return Note(who + "too many services");
+      if ((FServices.size() >= cMaxEntries && !FServices.count(address)) ||
+          payload.size() > cMaxPropertiesSize)
+        return Note(who + "refused a service");
       FServices[address] = {kind, payload};
       for (TAddr l : FRegistryListeners)
         Call({0, cRegistry}, l, TCallWriter(3).Int64(address).Bytes8(kind).Payload(payload).Bytes());
