@@ -151,6 +151,40 @@ TEST_F(MeetingServerProgram, TwoConnectionsMeetAndAHugeRecordClosesOnlyItsOwn) {
   EXPECT_EQ(EndStatus(), 0);
 }
 
+// Records out of order or out of bounds end their own connection only.
+TEST_F(MeetingServerProgram, BadRecordsCloseTheirConnection) {
+  ASSERT_TRUE(Start());
+  const std::string address = ReadyAddress();
+  ASSERT_FALSE(address.empty());
+  TRawConnection keeper(address);
+  ASSERT_NE(keeper.LogIn("abc%40h"), 0);
+  const std::string hello = "?meetingid=abc";
+  const TWire helloRecord = TcpRecord('H', TWire(hello.begin(), hello.end()));
+  TWire twoHellos = helloRecord;
+  twoHellos.insert(twoHellos.end(), helloRecord.begin(), helloRecord.end());
+  const std::vector<std::pair<std::string, TWire>> cases = {
+      {"data before hello", TcpRecord('D', {'x'})},
+      {"unknown kind", {'Z', 0, 0, 0, 0}},
+      {"negative length", {'H', 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"hello over 64 KiB", {'H', 0x01, 0x00, 0x01, 0x00}},
+      {"second hello", twoHellos},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TRawConnection c(address);
+    ASSERT_TRUE(c.Connected);
+    c.Write(bytes);
+    // The session id of a good hello may come first; then the end.
+    std::pair<uint8_t, TWire> record = c.Read();
+    if (record.first == 'D') record = c.Read();
+    EXPECT_EQ(record.first, 0);
+  }
+  keeper.Send({keeper.Site, 9}, {0, 121}, TCallWriter(8).Bytes());
+  child.WriteLine("calls");
+  EXPECT_TRUE(child.WaitForOutput("call " + std::to_string(keeper.Site) + " 0.121 #8", 20000))
+      << child.OutText;
+}
+
 TEST_F(MeetingServerProgram, EndsWithStatusZeroOnSignalsAndEndOfInput) {
   // During start-up, before any listener.
   ASSERT_TRUE(Start({"--wait-for-go"}));
