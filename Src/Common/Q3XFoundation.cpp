@@ -1,10 +1,12 @@
 #include "Common/Q3XFoundation.h"
 
 #include "Client/Src/Q3XMainFormManager.h"
+#include "Comm/Q3XCommFramework.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
+#include "Common/Q3XInMeetingRights.h"
 #include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Gateway/Q3XVideoBus.h"
@@ -77,6 +79,9 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeNetworkClientUnit();
   // Remote interface calls: the object factories and interface tables.
   InitializeRemoteInterfaceCallUnit();
+  // The login interfaces of the message framework and the rights factory.
+  InitializeCommFrameworkUnit();
+  InitializeInMeetingRightsUnit();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

@@ -21,24 +21,45 @@ struct TPipedChild {
   test::TChildProcess Child;
   int Out = -1;
   int Err = -1;
+  int In = -1;
   std::string OutText;
   std::string ErrText;
 
-  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv) {
-    int out[2], err[2];
+  // AWithInput: the child's standard input is a pipe the test writes to
+  // (In); otherwise it is the test's own.
+  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
+             bool AWithInput = false) {
+    int out[2], err[2], in[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return false;
+    if (AWithInput && pipe2(in, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (AWithInput) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     const bool started = Child.Start(AArgs, AEnv, out[1], &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
+    if (AWithInput) {
+      close(in[0]);
+      In = in[1];
+    }
     Out = out[0];
     Err = err[0];
     return started;
   }
+  // Writes a line to the child's standard input.
+  bool WriteLine(const std::string& ALine) {
+    const std::string text = ALine + "\n";
+    return In >= 0 && write(In, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  // Ends the child's standard input.
+  void CloseInput() {
+    if (In >= 0) close(In);
+    In = -1;
+  }
   ~TPipedChild() {
+    CloseInput();
     Child.Stop();
     if (Out >= 0) close(Out);
     if (Err >= 0) close(Err);
