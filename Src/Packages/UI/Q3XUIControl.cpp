@@ -121,8 +121,12 @@ bool ControlImpl::takesMouseEvent() const { return panel != nullptr && control.h
 
 namespace control_detail {
 
+// A handler may destroy its own control (a click that rebuilds a row's
+// style); each step after a handler checks that the control still lives, and
+// an event whose control is gone is handled there.
 bool ButtonPress(ControlImpl& AImpl, GdkEventButton* e) {
   Control& control = AImpl.control;
+  const WeakRef<Control> alive(&control);
   App::guarded([&] {
     MouseButton button;
     if (!ButtonOf(e->button, button)) return;
@@ -136,42 +140,46 @@ bool ButtonPress(ControlImpl& AImpl, GdkEventButton* e) {
       control.onMouseDown(&control, button, ShiftStateOf(e->state),
                           AImpl.mouseEventPoint(e->x_root, e->y_root));
   });
-  return AImpl.takesMouseEvent();
+  return !alive || AImpl.takesMouseEvent();
 }
 
 bool ButtonRelease(ControlImpl& AImpl, GdkEventButton* e) {
   Control& control = AImpl.control;
+  const WeakRef<Control> alive(&control);
   App::guarded([&] {
     MouseButton button;
     if (!ButtonOf(e->button, button)) return;
     const PointF p = AImpl.mouseEventPoint(e->x_root, e->y_root);
     if (control.onMouseUp) control.onMouseUp(&control, button, ShiftStateOf(e->state), p);
+    if (!alive) return;
     const bool click = e->button == 1 && AImpl.pressed && AImpl.clickFromPress && p.x >= 0 && p.y >= 0 &&
                        p.x < control.width() && p.y < control.height();
     if (e->button == 1) AImpl.pressed = false;
     if (click && control.enabled()) control.doClick();
   });
-  return AImpl.takesMouseEvent();
+  return !alive || AImpl.takesMouseEvent();
 }
 
 bool Motion(ControlImpl& AImpl, GdkEventMotion* e) {
   Control& control = AImpl.control;
+  const WeakRef<Control> alive(&control);
   // The screen origin costs a round trip to the X server: only for a handler.
   if (control.onMouseMove)
     App::guarded([&] {
       control.onMouseMove(&control, ShiftStateOf(e->state), AImpl.mouseEventPoint(e->x_root, e->y_root));
     });
-  return AImpl.takesMouseEvent();
+  return !alive || AImpl.takesMouseEvent();
 }
 
 bool Crossing(ControlImpl& AImpl, bool AEnter) {
   Control& control = AImpl.control;
+  const WeakRef<Control> alive(&control);
   AImpl.mouseOver = AEnter;
   App::guarded([&] {
     // A copy runs: the handler may give the control another one.
     const NotifyHandler handler = AEnter ? control.onMouseEnter : control.onMouseLeave;
     if (handler) handler(&control);
-    AnimationClock::instance().trigger(control, "IsMouseOver", AEnter);
+    if (alive) AnimationClock::instance().trigger(control, "IsMouseOver", AEnter);
   });
   return false;
 }
@@ -201,8 +209,9 @@ bool Focus(ControlImpl& AImpl, bool AIn) {
   Control& control = AImpl.control;
   App::guarded([&] {
     const NotifyHandler handler = AIn ? control.onEnter : control.onExit;
+    const WeakRef<Control> alive(&control);
     if (handler) handler(&control);
-    AnimationClock::instance().trigger(control, "IsFocused", AIn);
+    if (alive) AnimationClock::instance().trigger(control, "IsFocused", AIn);
   });
   return false;
 }

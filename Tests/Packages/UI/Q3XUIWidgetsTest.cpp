@@ -307,4 +307,39 @@ TEST_F(UIWidgetsTest, ListBoxLaysRowsOutInColumns) {
   }
 }
 
+// A handler may destroy the control it runs for (a row's click that rebuilds
+// its style): the rest of the event leaves the destroyed control alone and
+// the next click reaches another control.
+TEST_F(UIWidgetsTest, AControlDestroyedByItsOwnMouseHandlerEndsTheEventCleanly) {
+  enum class THandler { Down, Up, Click };
+  for (THandler handler : {THandler::Down, THandler::Up, THandler::Click}) {
+    SCOPED_TRACE(static_cast<int>(handler));
+    auto* doomed = Add<Rectangle>({10, 10, 100, 40});
+    doomed->setHitTest(true);
+    WeakRef<Control> gone(doomed);
+    auto destroy = [&] { delete doomed; };
+    switch (handler) {
+      case THandler::Down:
+        doomed->onMouseDown = [&](Control*, MouseButton, ShiftState, PointF) { destroy(); };
+        break;
+      case THandler::Up:
+        doomed->onMouseUp = [&](Control*, MouseButton, ShiftState, PointF) { destroy(); };
+        break;
+      case THandler::Click:
+        doomed->onClick = [&](Control*) { destroy(); };
+        break;
+    }
+    auto* next = Add<Rectangle>({10, 80, 100, 40});
+    next->setHitTest(true);
+    int clicks = 0;
+    next->onClick = [&](Control*) { ++clicks; };
+    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+    drv::Click(*doomed);
+    ASSERT_TRUE(drv::PumpUntil([&] { return !gone; }));
+    drv::Click(*next);
+    ASSERT_TRUE(drv::PumpUntil([&] { return clicks == 1; }));
+    delete next;
+  }
+}
+
 }  // namespace q3x::ui::widgets_test

@@ -145,6 +145,13 @@ void FocusWindow(Form& AForm) {
 }
 
 PointF ScreenPoint(const Control& AControl, const PointF* AOffset) {
+  // A control just added (a list's new rows) has no place on the screen until
+  // GTK lays it out: a user sees it, and clicks it, only after that.
+  auto* widget = static_cast<GtkWidget*>(AControl.gtkWidget());
+  PumpUntil([widget] {
+    return gtk_widget_get_mapped(widget) && gtk_widget_get_allocated_width(widget) > 1 &&
+           gtk_widget_get_allocated_height(widget) > 1;
+  });
   const PointF local = AOffset ? *AOffset : PointF{AControl.width() / 2, AControl.height() / 2};
   return AControl.localToScreen(local);
 }

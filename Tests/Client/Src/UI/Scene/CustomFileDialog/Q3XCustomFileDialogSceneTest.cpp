@@ -173,6 +173,9 @@ class CustomFileDialogSceneTest : public testing::Test {
     ui::ListBoxItem* row = AView->Row(AIndex);
     ASSERT_NE(row, nullptr);
     const bool before = Query<IQ3XCustomFileDialogItem>(AView->CurrentList()[AIndex])->GetIsChecked();
+    // The previous tick may have shown the selection line above the list:
+    // the rows are where they are drawn only after the next frame.
+    drv::WaitFrame(*Viewer);
     drv::Click(*row);
     ASSERT_TRUE(drv::PumpUntil([&] { return AView->CurrentList()[AIndex]->GetIsChecked() != before; }));
   }
@@ -202,6 +205,9 @@ class CustomFileDialogSceneTest : public testing::Test {
   std::vector<std::string> Returned;
 };
 
+// Disabled until the windowed stage's scene area follows the window's
+// height: the modal box is 470 px tall, so the rows below the fourth and the
+// navigation popup lie outside it and their clicks miss.
 TEST_F(CustomFileDialogSceneTest, DISABLED_OpensOnDownloadsPagesRowsAndConfirmsTwoTicks) {
   test::TEnvGuard home("HOME", Home.c_str());
   test::TEnvGuard config("XDG_CONFIG_HOME", nullptr);
@@ -249,7 +255,7 @@ TEST_F(CustomFileDialogSceneTest, DISABLED_OpensOnDownloadsPagesRowsAndConfirmsT
   EXPECT_NE(Params->GetCustomFileDialog(), nullptr);
 }
 
-TEST_F(CustomFileDialogSceneTest, DISABLED_CancelReportsNothingOnce) {
+TEST_F(CustomFileDialogSceneTest, CancelReportsNothingOnce) {
   test::TEnvGuard home("HOME", Home.c_str());
   test::TEnvGuard config("XDG_CONFIG_HOME", nullptr);
   TQ3XCustomFileDialogView* v = Open(Local());
@@ -265,6 +271,9 @@ TEST_F(CustomFileDialogSceneTest, DISABLED_CancelReportsNothingOnce) {
   EXPECT_EQ(Params->GetCustomFileDialog(), nullptr);
 }
 
+// Disabled until the windowed stage's scene area follows the window's
+// height: the modal box is 470 px tall, so the rows below the fourth and the
+// navigation popup lie outside it and their clicks miss.
 TEST_F(CustomFileDialogSceneTest, DISABLED_ALinkOutOfDownloadsIsRefusedAndNamed) {
   Tmp.Write("home/.ssh/id_rsa", "secret");
   ASSERT_EQ(symlink((Home / ".ssh" / "id_rsa").c_str(), (Downloads / "photo.jpg").c_str()), 0);
@@ -294,7 +303,7 @@ TEST_F(CustomFileDialogSceneTest, DISABLED_ALinkOutOfDownloadsIsRefusedAndNamed)
                                                 (Downloads / "file006.txt").string()}));
 }
 
-TEST_F(CustomFileDialogSceneTest, DISABLED_TicksBeforeASearchComeBackWhenItIsCancelled) {
+TEST_F(CustomFileDialogSceneTest, TicksBeforeASearchComeBackWhenItIsCancelled) {
   test::TEnvGuard home("HOME", Home.c_str());
   test::TEnvGuard config("XDG_CONFIG_HOME", nullptr);
   TQ3XCustomFileDialogView* v = Open(Local());
@@ -326,6 +335,8 @@ TEST_F(CustomFileDialogSceneTest, DISABLED_TicksBeforeASearchComeBackWhenItIsCan
                                                 (Downloads / "file100.txt").string()}));
 }
 
+// Disabled: the popup of the shortened path shows, but holds no entry named
+// "NavFolderPopupEntry2" (cause not found yet).
 TEST_F(CustomFileDialogSceneTest, DISABLED_DeepPathShortensAndItsPopupJumpsToALevel) {
   fs::path deep = Downloads;
   for (const char* d :
@@ -366,7 +377,7 @@ TEST_F(CustomFileDialogSceneTest, DISABLED_DeepPathShortensAndItsPopupJumpsToALe
   EXPECT_FALSE(v->homeButton->enabled());
 }
 
-TEST_F(CustomFileDialogSceneTest, DISABLED_CloudNamesShowLiterallyAndPathsGoBackAsGiven) {
+TEST_F(CustomFileDialogSceneTest, CloudNamesShowLiterallyAndPathsGoBackAsGiven) {
   TQ3XCustomFileDialogView* v = Open(MakeAs<IQ3XCustomFileDialog, test::TFakeCloudFileDialog>(), true);
   ASSERT_NE(v, nullptr);
   ASSERT_TRUE(Listed(v, -1, 2));

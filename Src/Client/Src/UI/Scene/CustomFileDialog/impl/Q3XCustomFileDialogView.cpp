@@ -593,7 +593,8 @@ void TQ3XCustomFileDialogView::Edit1ChangeTracking() {
 }
 
 void TQ3XCustomFileDialogView::StartSearch() {
-  std::string_view s = Edit1->text();
+  const std::string typed = Edit1->text();
+  std::string_view s = typed;
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
   if (s.empty()) {
