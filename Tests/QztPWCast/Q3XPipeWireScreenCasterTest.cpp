@@ -559,6 +559,18 @@ TEST_F(ScreenCaster, NothingOfferedEndsInErrorWithoutSelectSourcesAndLevelTwoPas
                                                                "response object received !"))));
 }
 
+TEST_F(ScreenCaster, LevelTwoPassesTheWarningsAndNoInformation) {
+  auto standIn = StandIn("{\"cursor_modes\": 1}");
+  standIn->SetResponse("Start", 1, "@a{sv} {}");
+  TRecordedCaster r;
+  r.Caster.SetLogLevel(lkWarning);
+  EXPECT_EQ(r.RunInCaller(), "");
+  EXPECT_EQ(r.Caster.State(), scsCancelled);
+  std::lock_guard lock(r.Lock);
+  EXPECT_THAT(r.Log, ElementsAre(std::make_pair(
+                         2, std::string("TQ3XPipeWireScreenCaster: No usable mode reported"))));
+}
+
 TEST_F(ScreenCaster, MalformedStreamsRaiseAndLeaveTheStateAtStarted) {
   const struct {
     const char* Results;
@@ -730,6 +742,61 @@ TEST_F(ScreenCaster, TheCompositorWatchTakesClosedOnlyFromItsNamesOwner) {
   EXPECT_THAT(r.Texts(), Contains("Mutter closed message received"));
   EXPECT_THAT(r.Texts(), Not(Contains("Closed signal received, Closing desktop portal session")));
   EXPECT_THAT(standIn->Calls(r.Caster.SessionHandle()), HasSubstr("'Close'"));
+}
+
+TEST_F(ScreenCaster, ProxiesTakeSignalNamesIgnoringCaseTheWatchOnlyExactly) {
+  auto standIn = StandIn("{}");
+  const std::string request = std::string(kPortalObjectPath) + "/request/test/t1";
+  const std::string session = std::string(kPortalObjectPath) + "/session/test/t1";
+  for (const std::string& path : {request, session})
+    standIn->Control(kPortalObjectPath, "AddObject",
+                     g_variant_new_parsed("(%s, 'x.y', @a{sv} {}, @a(ssss) [])", path.c_str()));
+  TDBusConnection connection;
+  // The proxies' rules name the members as written: wider rules let the bus
+  // deliver the other spellings, so that the filters' own comparisons show.
+  connection.AddMatch("type='signal',sender='org.freedesktop.portal.Desktop'");
+  connection.AddMatch(std::string("type='signal',interface='") + kCompositorCastSessionInterface + "'");
+  int responses = 0, closed = 0, compositorClosed = 0;
+  auto dispatchUntil = [&](const std::function<bool()>& ADone) {
+    for (int i = 0; i < 400 && !ADone(); ++i) connection.ReadWriteDispatch(25);
+    return ADone();
+  };
+  {
+    Torg_freedesktop_portal_RequestProxy proxy(connection, request);
+    // A second handler replaces the first without a second subscription.
+    proxy.SetOnResponse([&](TDBUSProxy&, DBusMessage*) { responses += 100; });
+    proxy.SetOnResponse([&](TDBUSProxy&, DBusMessage* ASignal) {
+      const TIorg_freedesktop_portal_RequestResponse r(ASignal);
+      responses += r.Response == 1 && r.Results.Count() == 0 ? 1 : 1000;
+    });
+    EXPECT_TRUE(proxy.FilterInstalled());
+    standIn->EmitOwn(request, kRequestInterface, "response", "ua{sv}",
+                     g_variant_new_parsed("[<uint32 1>, <@a{sv} {}>]"));
+    EXPECT_TRUE(dispatchUntil([&] { return responses != 0; }));
+    EXPECT_EQ(responses, 1);
+    proxy.SetOnResponse(nullptr);
+    EXPECT_FALSE(proxy.FilterInstalled());
+  }
+  Torg_freedesktop_impl_portal_SessionProxy proxy(connection, session);
+  proxy.SetOnClosed([&](TDBUSProxy&, DBusMessage*) { ++closed; });
+  standIn->EmitOwn(session, kSessionInterface, "closed", "a{sv}", g_variant_new_parsed("[<@a{sv} {}>]"));
+  EXPECT_TRUE(dispatchUntil([&] { return closed != 0; }));
+  proxy.SetOnClosed(nullptr);
+
+  TBusClient compositor(Address());
+  compositor.RequestName("org.gnome.Mutter.ScreenCast");
+  TMutterProxy watch(connection);
+  watch.OnClosed = [&](TMutterProxy&) { ++compositorClosed; };
+  watch.Subscribe();
+  EXPECT_FALSE(watch.Owner().empty());
+  const std::string path = "/org/gnome/Mutter/ScreenCast/Session/u1";
+  compositor.Emit(path, kCompositorCastSessionInterface, "closed", nullptr);
+  compositor.Emit(path, kCompositorCastSessionInterface, "Closed", nullptr);
+  EXPECT_TRUE(dispatchUntil([&] { return compositorClosed != 0; }));
+  // Whatever else was queued goes through, and no second one was taken.
+  for (int i = 0; i < 4; ++i) connection.ReadWriteDispatch(0);
+  EXPECT_EQ(compositorClosed, 1);
+  watch.Unsubscribe();
 }
 
 TEST_F(ScreenCaster, ThroughTheDesktopPortalFrontend) {
