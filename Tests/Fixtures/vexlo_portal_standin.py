@@ -5,7 +5,8 @@ It offers the ScreenCast interface with the properties the test gives,
 answers CreateSession, SelectSources and Start with request paths
 /org/freedesktop/portal/desktop/request/<sender>/<token> and sends each
 request's Response after its reply, with the code and results the test
-scripted (SetResponse). Sessions are objects of their own with Close, and
+scripted (SetResponse), or none (SetSilent); StopOn makes a CreateSession
+stop the process unanswered. Sessions are objects of their own with Close, and
 emit Closed through the mock interface's EmitSignal. OpenPipeWireRemote
 hands out a socket connected to the PipeWire daemon of $XDG_RUNTIME_DIR.
 Every call is in the mock's call log (GetCalls).
@@ -15,6 +16,7 @@ default stream's node), "width" and "height" (its "size").
 '''
 
 import os
+import signal
 import socket
 
 import dbus
@@ -50,6 +52,7 @@ def load(mock, parameters):
                                      signature='sv')),
     }
     mock.standin_silent = set()
+    mock.standin_stop_on = set()
     mock.standin_last_session = ''
     mock.standin_last_request = ''
 
@@ -93,6 +96,9 @@ def _request_path(mock, sender, options):
 
 @dbus.service.method(MAIN_IFACE, in_signature='a{sv}', out_signature='o', sender_keyword='sender')
 def CreateSession(self, options, sender=None):
+    if 'CreateSession' in self.standin_stop_on:
+        # Stops this process with the call unanswered (SIGCONT resumes it).
+        os.kill(os.getpid(), signal.SIGSTOP)
     path = _request_path(self, sender, options)
     session = '%s/session/%s/%s' % (MAIN_OBJ, _escape(sender), _token(options, 'session_handle_token'))
     if session not in mockobject.objects:
@@ -144,6 +150,12 @@ def SetSilent(self, method, silent):
         self.standin_silent.add(method)
     else:
         self.standin_silent.discard(method)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def StopOn(self, method):
+    '''The next call of the method stops the stand-in before it answers.'''
+    self.standin_stop_on.add(method)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='s')

@@ -17,7 +17,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -323,7 +325,18 @@ class TStandIn {
     const size_t a = printed.find('\''), b = printed.rfind('\'');
     return a == std::string::npos || b <= a ? std::string() : printed.substr(a + 1, b - a - 1);
   }
-  void Pause() { kill(FProcess.Pid(), SIGSTOP); }
+  // Until the process is stopped (its state in /proc is "T").
+  bool WaitUntilStopped() {
+    const std::string stat = "/proc/" + std::to_string(FProcess.Pid()) + "/stat";
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream in(stat);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t paren = text.rfind(')');
+      if (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T') return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   void Resume() { kill(FProcess.Pid(), SIGCONT); }
   ~TStandIn() {
     Resume();
@@ -658,10 +671,8 @@ TEST_F(ScreenCaster, AnImmediateStopDuringTheDialogLeavesTheSessionToDestruction
 
 TEST_F(ScreenCaster, AStopWhileThePortalDoesNotAnswerWaitsForOneCallOnly) {
   auto standIn = StandIn("{}");
+  standIn->Control(kPortalObjectPath, "StopOn", g_variant_new("(s)", "CreateSession"));
   TRecordedCaster r;
-  r.OnState = [&](TScreenCastState s) {
-    if (s == scsSetup) standIn->Pause();
-  };
   std::string error;
   std::thread thread([&] {
     try {
@@ -670,15 +681,17 @@ TEST_F(ScreenCaster, AStopWhileThePortalDoesNotAnswerWaitsForOneCallOnly) {
       error = e.Kind();
     }
   });
-  ASSERT_TRUE(r.WaitFor(scsSetup));
+  // Once the stand-in has stopped inside CreateSession, the cast thread
+  // waits for its answer.
+  ASSERT_TRUE(standIn->WaitUntilStopped());
   const auto start = std::chrono::steady_clock::now();
   r.Caster.StopScreenCast(true);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
   thread.join();
-  // The thread ended by the time-out of its call, or by the stop when the
-  // stop came first.
-  EXPECT_THAT(error, testing::AnyOf("", "EDBus"));
+  // The call ended by its time-out, then the stop.
+  EXPECT_EQ(error, "EDBus");
   EXPECT_EQ(r.Caster.State(), scsStopped);
+  EXPECT_THAT(r.StatesSeen(), ElementsAre(1, 13));
 }
 
 TEST_F(ScreenCaster, SignalsFromAnyoneButThePortalChangeNothing) {
