@@ -465,7 +465,9 @@ std::unique_ptr<TPipeWireSession> ScreenCaster::GSession;
 std::vector<std::pair<std::string, std::optional<std::string>>> ScreenCaster::GOldEnv;
 
 TEST_F(ScreenCaster, TheWholeRoadInTheCallersThreadAndOnItsOwn) {
-  TPWCastProducer producer(*GSession, VEXLO_PWCAST_PRODUCER, {"--buffers", "memfd", "--size", "320x240"});
+  // Memory-file buffers with their header, crop and cursor metadata.
+  TPWCastProducer producer(*GSession, VEXLO_PWCAST_PRODUCER,
+                           {"--buffers", "memfd", "--size", "320x240", "--cursor", "12,34"});
   ASSERT_GT(producer.NodeId(), 0);
   auto standIn =
       StandIn("{\"node_id\": " + std::to_string(producer.NodeId()) + ", \"width\": 320, \"height\": 240}");
@@ -508,6 +510,8 @@ TEST_F(ScreenCaster, TheWholeRoadInTheCallersThreadAndOnItsOwn) {
     EXPECT_THAT(c.Texts(), Contains("Stopped pipewire cast"));
     EXPECT_THAT(c.Texts(), Contains("Closing desktop portal session"));
     EXPECT_GT(c.Images.load(), 0);
+    EXPECT_THAT(c.Texts(), Contains(HasSubstr("Received image ")));
+    EXPECT_THAT(c.Texts(), Contains(HasSubstr("Cursor pos changed (12,34) - (")));
     EXPECT_FALSE(c.Caster.GetNextFrame(frame));
     EXPECT_TRUE(c.Logged(lkWarning, "GetNextFrame without PipewireCapture"));
     // A second stop finds nothing to release and the state where it is.
