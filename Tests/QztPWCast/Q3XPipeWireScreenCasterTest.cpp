@@ -504,7 +504,9 @@ TEST_F(ScreenCaster, TheWholeRoadInTheCallersThreadAndOnItsOwn) {
     int32_t idx = 0, w = 0, h = 0;
     EXPECT_TRUE(c.Caster.GetNextFrameSize(idx, w, h));
     EXPECT_EQ(w, 320);
-    c.Caster.StopScreenCast(true);
+    // In the caller's thread the stop runs at once; on the cast thread the
+    // stop asked for is carried out by the loop, which then ends.
+    c.Caster.StopScreenCast(!ownThread);
     if (thread.joinable()) thread.join();
     EXPECT_EQ(c.Caster.State(), scsStopped);
     EXPECT_THAT(c.Texts(), Contains("Stopped pipewire cast"));
@@ -516,7 +518,8 @@ TEST_F(ScreenCaster, TheWholeRoadInTheCallersThreadAndOnItsOwn) {
     EXPECT_TRUE(c.Logged(lkWarning, "GetNextFrame without PipewireCapture"));
     // A second stop finds nothing to release and the state where it is.
     c.Caster.StopScreenCast(true);
-    EXPECT_EQ(c.StatesSeen().size(), 11u);
+    EXPECT_EQ(c.StatesSeen().back(), scsStopped);
+    EXPECT_EQ(c.StatesSeen().size(), ownThread ? 12u : 11u);
   }
   // One token per cast from the process-wide counter; the session was
   // closed by the stop.
