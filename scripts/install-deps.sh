@@ -38,6 +38,8 @@ PACKAGES=(
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
   # the sign-in credential (scrypt, loaded at run time)
   libscrypt-dev libscrypt0
+  # the screen caster's D-Bus layer, and the desktop portal frontend for its tests
+  libdbus-1-dev xdg-desktop-portal
 )
 
 missing=()
