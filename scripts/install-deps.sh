@@ -38,6 +38,8 @@ PACKAGES=(
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
   # the sign-in credential (scrypt, loaded at run time)
   libscrypt-dev libscrypt0
+  # the known answers of the media cipher and the scrypt hash in the tests
+  python3-cryptography
 )
 
 missing=()
