@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   try {
     secret = dh->ComputeSharedSecret(text);
   } catch (const std::exception& e) {
-    if (!checks.count(e.what())) std::abort();
+    // A failed check reads "<text> (<file>, line <n>)".
+    const std::string what = e.what();
+    if (!checks.count(what.substr(0, what.find(" (")))) std::abort();
     return 0;
   }
   if (!IsGroupText(secret.str())) std::abort();
