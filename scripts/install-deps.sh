@@ -40,6 +40,8 @@ PACKAGES=(
   libscrypt-dev libscrypt0
   # the screen caster's D-Bus layer, and the desktop portal frontend for its tests
   libdbus-1-dev xdg-desktop-portal
+  # the known answers of the media cipher and the scrypt hash in the tests
+  python3-cryptography
 )
 
 missing=()

@@ -36,6 +36,7 @@
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
+#include "Security/MediaCrypto/Q3XKeyExchange.h"
 #include "WebServices/Async/Q3XAsyncMeetingAttendeeService.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/Q3XWebServiceHelper.h"
@@ -82,6 +83,8 @@ void FoundationInitialize(int argc, char** argv) {
   // The login interfaces of the message framework and the rights factory.
   InitializeCommFrameworkUnit();
   InitializeInMeetingRightsUnit();
+  // The server and client keys of the media key exchange, called remotely.
+  InitializeKeyExchangeUnit();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

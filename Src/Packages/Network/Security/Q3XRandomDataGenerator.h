@@ -15,7 +15,8 @@ struct IQ3XRandomDataGenerator : virtual IInterface {
   // Fills ACount bytes at ABuffer. Raises EQ3XException when the generator
   // cannot give them (the buffer is then zeroed, never left half-random).
   virtual void GetRandomBytes(uint8_t* ABuffer, size_t ACount) = 0;
-  // ACount new random bytes.
+  // ACount new random bytes, uniform (every bit random); ACount must not be
+  // 0 (assertion "l").
   virtual std::vector<uint8_t> RandomBytes(size_t ACount) = 0;
 };
 

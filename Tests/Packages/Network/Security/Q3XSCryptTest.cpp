@@ -1,6 +1,8 @@
 #include "Packages/Network/Security/Q3XSCrypt.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
 
 #include <string>
 
@@ -36,6 +38,57 @@ TEST(SCryptCredentialTest, ThreeLoginsGiveTheTextsOfAReferenceScrypt) {
     EXPECT_EQ(HashPasswordScryptSha1(c.Login, TQ3XSecureString(std::string_view(c.Password))),
               std::string_view(c.Credential));
   }
+}
+
+std::string HexOf(const std::vector<uint8_t>& ABytes) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : ABytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+// Expected: Python's hashlib.scrypt(n=16384, r=8, p=1, dklen=32) over the
+// leading bytes the library is given (as many UTF-8 bytes as the text has
+// UTF-16 units), and OpenSSL's EVP_PBE_scrypt over the same bytes.
+TEST(SCryptCredentialTest, HashBytesEqualsReferenceScryptsOverUtf16CountsOfUtf8Bytes) {
+  struct TCase {
+    const char* Password;
+    size_t BytesHashed;
+    const char* Hash;
+  } cases[] = {
+      {"secret", 6, "05ffaebcca41770af425d4ba9b4e7bcdff532237dca931c192a36d94db7307d4"},
+      // 8 characters, 10 UTF-8 bytes.
+      {"p\xC3\xA4ssw\xC3\xB6rd", 8, "c11119b409165d16fbe41bf5cf4639546d5e385b1583aa57dd81eb01f5fb8ae9"},
+      // A character beyond the basic plane counts two units: 3 of 5 bytes.
+      {"a\xF0\x9F\x98\x80", 3, "3cfe8864c9bda1c4dda178323133066510c7caa17318cdb35793aa1196fae8a0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Hash);
+    const std::vector<uint8_t> hash = TQ3XSCrypt().HashBytes(c.Password, "salt", 14, 8, 1);
+    EXPECT_EQ(HexOf(hash), c.Hash);
+    std::vector<uint8_t> reference(32);
+    ASSERT_EQ(EVP_PBE_scrypt(c.Password, c.BytesHashed, reinterpret_cast<const unsigned char*>("salt"), 4,
+                             16384, 8, 1, 0, reference.data(), reference.size()),
+              1);
+    EXPECT_EQ(hash, reference);
+  }
+}
+
+TEST(SCryptCredentialTest, TheCredentialOfAKnownLoginAndTheLineBreakOfALongSalt) {
+  EXPECT_EQ(
+      HashPasswordScryptSha1("User@Example.com", TQ3XSecureString("secret")),
+      std::string_view(
+          "scryptsha1:$s0$e0801$dXNlckBleGFtcGxlLmNvbQ==$ftFhOmc2YoYE9fAsG1tWAa2EbpKgj6oY1+9H1k4D8J8="));
+  // 25 euro signs: cut to 20 characters (60 UTF-8 bytes, 80 Base64
+  // characters, broken after 76), of which 20 bytes enter the hash.
+  std::string euros;
+  for (int i = 0; i < 25; ++i) euros += "\xE2\x82\xAC";
+  EXPECT_EQ(TQ3XSCrypt().HashString("secret", euros, 14, 8, 1),
+            "$s0$e0801$4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs4oKs\r\n4oKs$"
+            "DAiJdcW3ZEr0Ec1HUZ7RyJ3OZ0VWYse3aRBQvC1Bp70=");
 }
 
 TEST(SCryptCredentialTest, TheHashTextNamesItsParametersAndASaltOf25CharactersHashesAsItsFirst20) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XException.h"
 
 namespace q3x {
@@ -28,6 +29,7 @@ void TQ3XRandomDataGenerator::GetRandomBytes(uint8_t* ABuffer, size_t ACount) {
 }
 
 std::vector<uint8_t> TQ3XRandomDataGenerator::RandomBytes(size_t ACount) {
+  Q3X_ASSERT(ACount != 0, "l");
   std::vector<uint8_t> bytes(ACount);
   GetRandomBytes(bytes.data(), bytes.size());
   return bytes;
