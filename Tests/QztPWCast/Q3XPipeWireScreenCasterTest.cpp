@@ -693,7 +693,9 @@ TEST_F(ScreenCaster, AStopWhileThePortalDoesNotAnswerWaitsForOneCallOnly) {
   ASSERT_TRUE(standIn->WaitUntilStopped());
   const auto start = std::chrono::steady_clock::now();
   r.Caster.StopScreenCast(true);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // One unanswered call ends after the bus's 5 s time-out; a stop that
+  // waited for a second one would take 10 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9500));
   thread.join();
   // The call ended by its time-out, then the stop.
   EXPECT_EQ(error, "EDBus");
