@@ -250,7 +250,7 @@ TEST(AudioVideoMeetingSettingsTest, ASwitchIsInForceWhenEitherScopeSetsItAndRese
 
 TEST(RandomDataGeneratorTest, GivesTheAskedNumberOfFreshBytes) {
   Ptr<IQ3XRandomDataGenerator> g = MakeAs<IQ3XRandomDataGenerator, TQ3XRandomDataGenerator>();
-  EXPECT_TRUE(g->RandomBytes(0).empty());
+  EXPECT_ANY_THROW(g->RandomBytes(0));  // a zero count is a caller's fault
   const std::vector<uint8_t> a = g->RandomBytes(32), b = g->RandomBytes(32);
   ASSERT_EQ(a.size(), 32u);
   EXPECT_NE(a, b);
