@@ -2,6 +2,7 @@
 // 200 factory rows (plain labels, and the client's meeting and contact
 // rows in its style book) beside 200 labels appended to a bare GtkListBox; 200 HTML
 // table rows filled in one change batch beside one engine call per row; the
+// workspace list's 200 rows and one keystroke of its search; the
 // contact filter's match of 5000 contacts against three words; the attendee
 // order of 1000 names by comparison beside sorting on precomputed keys.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,8 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListBoxItemFactoryAlive.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XFmxSceneWorkspaceItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceInfosFilterImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Common/Q3XFoundation.h"
@@ -36,6 +39,7 @@
 #include "Support/Q3XChildProcess.h"
 #include "WebServices/Q3XSoapRuntime.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
+#include "WebServices/impl/RESTWorkspacesImpl.h"
 
 namespace q3x::scene_kit_bench {
 
@@ -213,6 +217,56 @@ BENCHMARK(BM_UpdateList200FactoryRows)
     ->Args({1, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+Ptr<IQ3XInterfaceList> BenchWorkspaces(int ACount) {
+  std::string items;
+  for (int i = 0; i < ACount; ++i)
+    items += (i ? "," : "") + std::string("{\"uid\":\"w") + std::to_string(i) + "\",\"name\":\"" +
+             BenchName(i) + "\",\"topic\":\"project " + std::to_string(i % 7) +
+             "\",\"connectedMembersCount\":2,\"membersCount\":5,\"countUnreadMessages\":" +
+             std::to_string(i % 12) + "}";
+  return TWorkspaceList::Deserialize("{\"nextCursor\":\"\",\"items\":[" + items + "]}")->GetItems();
+}
+
+// The workspace list's rows through the generic item factory, sorted and
+// filtered by the workspace filter, laid out (range 0 — 0: the 200 rows
+// of a fresh answer; 1: one keystroke, the list filtered by "project 3" after a
+// search for "" — every key release rebuilds the list). Reported beside
+// the plain label rows of the same run.
+void BM_WorkspaceList200Rows(benchmark::State& AState) {
+  auto* list = new ui::ListBox(&BenchForm());
+  list->setParent(&BenchForm());
+  list->setAlign(ui::Align::Client);
+  auto styler = Make<TQ3XFmxWorkspaceItemStyler>();
+  auto factory = MakeAs<IQ3XFmxSceneItemFactory, TQ3XGenericFmxSceneItemFactory<IWorkspace>>(
+      IQ3XGenericItemStylerPtr(styler));
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(), factory,
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XWorkspaceInfosFilter>(true));
+  auto rows = BenchWorkspaces(200);
+  const bool keystroke = AState.range(0) == 1;
+  helper->UpdateList(list, rows, nullptr, "", nullptr);
+  drv::Pump(0);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : AState) {
+    helper->UpdateList(list, rows, nullptr, keystroke ? "project 3" : "", nullptr);
+    drv::Pump(0);
+    if (keystroke) {
+      AState.PauseTiming();
+      helper->UpdateList(list, rows, nullptr, "", nullptr);
+      drv::Pump(0);
+      AState.ResumeTiming();
+    }
+  }
+  if (PlainRowsMs() > 0 && !keystroke)
+    AState.counters["x_plain_rows"] =
+        MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
+  AState.SetLabel(keystroke ? "one keystroke" : "200 rows");
+  FinalizeAndNil(helper);
+  delete list;
+  FinalizeIntf(factory);
+}
+BENCHMARK(BM_WorkspaceList200Rows)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
 void BM_GtkListBox200Labels(benchmark::State& AState) {

@@ -57,7 +57,11 @@ class TNoService : public TInterfacedObject, public IQ3XMeetingConnectionService
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return false; }
+  bool GetConnecting() override { return false; }
+  std::string GetUniqueMeetingId() override { return {}; }
+  bool Disconnect() override { return true; }
   int64_t GetMeetingId() override { return 0; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}

@@ -77,6 +77,8 @@ class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMee
   std::string CurrentMeetingId() override { return {}; }
   void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
   void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
+  // Tells the listeners still alive that the meeting ended.
+  void StopMeeting() override;
   // The listeners still alive, in the order added.
   std::vector<Ptr<IQ3XMeetingConnectorListener>> Listeners();
 
@@ -97,8 +99,13 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
 
   void RegisterObserver(const Ptr<IQ3XObserver>& AObserver) override;
   void UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) override;
+  // Connects to nothing.
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return false; }
+  bool GetConnecting() override { return false; }
+  std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
+  bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { FOutputWriter = AWriter; }
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>& AManager) override {
     FNotificationManager = AManager;

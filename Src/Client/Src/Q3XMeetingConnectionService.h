@@ -17,6 +17,31 @@ enum class TQ3XDisconnectionKind : uint8_t { StopMeeting, NormalDisconnection, U
 
 struct IQ3XMeetingConnector;
 
+// What a connection needs to know of the meeting to join.
+struct IQ3XMeetingConnectionEssentialInfos : virtual IInterface {
+  Q3X_INTERFACE(IQ3XMeetingConnectionEssentialInfos, IInterface, "{6F2B8D14-3A7C-4E59-B1D0-9C4E2A7F5B36}")
+  virtual std::string GetMeetingUid() = 0;
+  virtual void SetMeetingUid(const std::string& AValue) = 0;
+  virtual std::string GetPinCode() = 0;
+  virtual void SetPinCode(const std::string& AValue) = 0;
+  virtual int64_t GetMeetingId() = 0;
+  virtual void SetMeetingId(int64_t AValue) = 0;
+  virtual std::string GetMeetingName() = 0;
+  virtual void SetMeetingName(const std::string& AValue) = 0;
+  virtual std::string GetMeetingCreator() = 0;
+  virtual void SetMeetingCreator(const std::string& AValue) = 0;
+  virtual bool GetLoggedUserIsOrganizer() = 0;
+  virtual void SetLoggedUserIsOrganizer(bool AValue) = 0;
+  virtual std::string GetServerAddress() = 0;
+  virtual void SetServerAddress(const std::string& AValue) = 0;
+  virtual std::string GetServerRelayAddress() = 0;
+  virtual void SetServerRelayAddress(const std::string& AValue) = 0;
+  virtual bool GetIsCall() = 0;
+  virtual void SetIsCall(bool AValue) = 0;
+  virtual bool GetAudioOnly() = 0;
+  virtual void SetAudioOnly(bool AValue) = 0;
+};
+
 // Told on the main thread when a meeting connection is made, ends or fails.
 struct IQ3XMeetingConnectorListener : virtual IInterface {
   Q3X_INTERFACE(IQ3XMeetingConnectorListener, IInterface, "{3C8F1E27-A5D4-4B96-9E03-7D1B6C2A8F45}")
@@ -35,6 +60,8 @@ struct IQ3XMeetingConnector : virtual IInterface {
   // The connector holds its listeners weakly; adding one twice keeps one.
   virtual void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
   virtual void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
+  // Tells the listeners that the meeting ended (TQ3XDisconnectionKind::StopMeeting).
+  virtual void StopMeeting() = 0;
 };
 
 struct IQ3XMeetingConnectionService : virtual IInterface {
@@ -43,8 +70,19 @@ struct IQ3XMeetingConnectionService : virtual IInterface {
   // subject.
   virtual void RegisterObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
   virtual void UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
+  // Queues, on the main thread's queue, a connection to the meeting the
+  // infos describe, and returns at once.
+  virtual void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>& AInfos) = 0;
   virtual bool GetConnected() = 0;
+  // A connection is being set up.
+  virtual bool GetConnecting() = 0;
+  // The unique id of the meeting connected or being connected.
+  virtual std::string GetUniqueMeetingId() = 0;
   virtual int64_t GetMeetingId() = 0;
+  // Main thread only: false while a connection is being set up; else
+  // disconnects the connected meeting through its connector and answers
+  // its result (true when nothing is connected).
+  virtual bool Disconnect() = 0;
   // A failed connection writes "meeting-connection-failure" through the
   // writer's WriteError.
   virtual void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) = 0;

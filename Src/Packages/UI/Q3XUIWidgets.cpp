@@ -387,6 +387,7 @@ ListBox::ListBox(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(t
   });
   v->signal_value_changed().connect([this] {
     if (!FOwnMove) FFollowBottom = false;
+    if (onViewportPositionChange) App::guarded([this] { onViewportPositionChange(this); });
   });
 }
 

@@ -183,6 +183,8 @@ class ListBox : public Control {
   float itemWidth() const { return FItemWidth; }
   void setItemWidth(float AWidth);
   void resized() override;
+  // The rows shown moved (a scroll by the user or by code).
+  NotifyHandler onViewportPositionChange;
 
  private:
   struct Row;

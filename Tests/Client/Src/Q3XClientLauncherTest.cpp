@@ -68,7 +68,11 @@ class TService final : public TInterfacedObject, public IQ3XMeetingConnectionSer
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return Connected; }
+  bool GetConnecting() override { return false; }
+  std::string GetUniqueMeetingId() override { return {}; }
+  bool Disconnect() override { return true; }
   int64_t GetMeetingId() override { return MeetingId; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}

@@ -69,6 +69,7 @@ class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
   void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override {
     std::erase_if(Listeners, [&](const auto& l) { return SameObject(l, AListener); });
   }
+  void StopMeeting() override {}
   std::string MeetingId;
   std::vector<Ptr<IQ3XMeetingConnectorListener>> Listeners;
 };
@@ -78,8 +79,12 @@ class TFakeService : public TInterfacedObject, public IQ3XMeetingConnectionServi
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return Connected; }
+  bool GetConnecting() override { return false; }
+  std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
+  bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}

@@ -416,8 +416,12 @@ class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return false; }
+  bool GetConnecting() override { return false; }
+  std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
+  bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { Writer = AWriter; }
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}

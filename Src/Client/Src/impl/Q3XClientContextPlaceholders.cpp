@@ -27,6 +27,11 @@ void TQ3XMeetingConnectorPlaceholder::RemoveListener(const Ptr<IQ3XMeetingConnec
   });
 }
 
+void TQ3XMeetingConnectorPlaceholder::StopMeeting() {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingDisconnected(Ptr<IQ3XMeetingConnector>(this), TQ3XDisconnectionKind::StopMeeting);
+}
+
 std::vector<Ptr<IQ3XMeetingConnectorListener>> TQ3XMeetingConnectorPlaceholder::Listeners() {
   std::vector<Ptr<IQ3XMeetingConnectorListener>> result;
   for (const Ptr<IQ3XWeakRef>& ref : FListeners) {

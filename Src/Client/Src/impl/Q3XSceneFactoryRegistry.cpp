@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -243,6 +244,16 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   return rows;
 }
 
+// The workspace list from its row's values: the periodic list of the
+// user's workspaces, the windowed stage factory, the meeting connection
+// service and the workspace service factory (the user service factory is
+// not used).
+Ptr<IQ3XSceneFactory> MakeWorkspaceListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWorkspaceListSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(1).ObjectAs<IQ3XWindowedStageFactory>(),
+      A.at(2).ObjectAs<IQ3XMeetingConnectionService>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -253,6 +264,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XAuthSelectionSceneFactory", &MakeAuthSelectionSceneFactory},
       {"TQ3XAuthenticateSceneFactory", &MakeAuthenticateSceneFactory},
       {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
+      // The workspace scenes.
+      {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
   };
   return makers;
 }

@@ -1,0 +1,254 @@
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListFmxSceneViewImpl.h"
+
+#include <array>
+
+#include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
+#include "Packages/UI/Q3XUIDrawn.h"
+#include "Packages/UI/Q3XUIWidgets.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XClosure.h"
+#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/impl/Q3XLangUI.h"
+#include "UI/Q3XFmxSceneUtil.h"
+
+namespace q3x {
+
+namespace {
+
+// The form's texts by UI language (English, French, Arabic, Greek, Chinese,
+// German, Spanish, Czech, Hungarian); an empty text falls back on English.
+struct TWorkspaceListFormText {
+  const char* Name;
+  std::array<const char*, 9> Texts;
+};
+
+const TWorkspaceListFormText kWorkspaceListFormTexts[] = {
+    {"LabelWorkspaces",
+     {"Workspaces", "Espaces de travail", "", "", "", "Arbeitsbereiche", "Espacios de trabajo", "", ""}},
+    {"NewWorkspaceButton",
+     {"Add a Workspace", "Ajouter un espace de travail", "", "", "", "Arbeitsbereich hinzufügen",
+      "Añadir un espacio de trabajo", "", ""}},
+    {"NoWorkspaceLabel",
+     {"You don't have any Workspaces", "Vous n'avez aucun espace de travail", "", "", "",
+      "Sie haben keine Arbeitsbereiche", "No tiene ningún espacio de trabajo", "", ""}},
+    {"SearchBox", {"Search", "Rechercher", "", "", "", "Suchen", "Buscar", "", ""}},
+};
+
+}  // namespace
+
+std::string WorkspaceListFormText(std::string_view AName, int ALanguage) {
+  for (const TWorkspaceListFormText& t : kWorkspaceListFormTexts) {
+    if (AName != t.Name) continue;
+    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
+    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
+  }
+  return {};
+}
+
+TQ3XWorkspaceListFmxSceneView::TQ3XWorkspaceListFmxSceneView(
+    const Ptr<TQ3XFmxWorkspaceItemStyler>& AWorkspaceItemStyler,
+    const IQ3XItemListFmxSceneHelperPtr& AWorkspaceMessageListHelper)
+    : TFinalizableInterfacedFrame(nullptr) {
+  Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
+  BuildForm();
+  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
+    // The notifier may keep the observer past the view: it checks that the
+    // view is still there.
+    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
+      if (*alive) Translate();
+    });
+    notifier->RegisterObserver(FLanguageObserver);
+  }
+  Translate();
+  Q3X_ASSERT(AWorkspaceItemStyler != nullptr, "h");
+  FWorkspaceItemStyler = IQ3XGenericItemStylerPtr(AWorkspaceItemStyler);
+  Q3X_ASSERT(AWorkspaceMessageListHelper != nullptr, "c");
+  FWorkspaceListHelper = AWorkspaceMessageListHelper;
+  // The styler outlives the view's callbacks only through the items: each
+  // callback checks that the view is still there.
+  using enum TQ3XWorkspaceItemOnClickNames;
+  auto route = [this, alive = FAlive](
+                   void (TQ3XWorkspaceListFmxSceneView::*AHandler)(TObject*, const IInterfacePtr&)) {
+    return [this, alive, AHandler](TObject* ASender, const IInterfacePtr& AItemInfos) {
+      if (*alive) (this->*AHandler)(ASender, AItemInfos);
+    };
+  };
+  AWorkspaceItemStyler->SetOnClickCallback(JoinMeetingButton,
+                                           route(&TQ3XWorkspaceListFmxSceneView::JoinMeetingOnClick));
+  AWorkspaceItemStyler->SetOnClickCallback(Background,
+                                           route(&TQ3XWorkspaceListFmxSceneView::BackgroundOnClick));
+  AWorkspaceItemStyler->SetOnClickCallback(WorkspaceChatButton,
+                                           route(&TQ3XWorkspaceListFmxSceneView::JoinConversationOnClick));
+  FLastScrollTime = 0;
+}
+
+TQ3XWorkspaceListFmxSceneView::~TQ3XWorkspaceListFmxSceneView() {
+  *FAlive = false;
+  SearchBox->onKeyUp = nullptr;
+  NewWorkspaceButton->onClick = nullptr;
+  NewWorkspaceButton->onApplyStyleLookup = nullptr;
+  WorkspaceListBox->onViewportPositionChange = nullptr;
+  FLanguageObserver.reset();
+  FWorkspaceList.reset();
+  FWorkspaceListController.reset();
+  FWorkspaceListHelper.reset();
+  FWorkspaceItemStyler.reset();
+}
+
+void TQ3XWorkspaceListFmxSceneView::BuildForm() {
+  using ui::Align;
+  setName("TQ3XWorkspaceListFmxSceneView");
+  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
+  FMXScene->setFillColor(0x00000000);
+  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
+  Background->setPadding({6, 6, 6, 6});
+  Background->setStyleName("selectedtab_background_panelstyle");
+  LayoutHeader = NewControl<ui::Layout>(this, Background, "LayoutHeader", Align::MostTop);
+  LayoutHeader->setMargins({16, 8, 16, 8});
+  LayoutHeader->setHeight(40);
+  NewWorkspaceButton = NewControl<ui::StyledButton>(this, LayoutHeader, "NewWorkspaceButton", Align::Right);
+  NewWorkspaceButton->setSize({40, 40});
+  NewWorkspaceButton->onApplyStyleLookup = [this](ui::Control*) { NewWorkspaceButtonApplyStyleLookup(); };
+  NewWorkspaceButton->setStyleLookup("scene_stroke_speedbuttonstyle");
+  NewWorkspaceButton->onClick = [this](ui::Control*) { NewWorkspaceButtonClick(); };
+  NewWorkspaceButton->setVisible(false);
+  LabelWorkspaces = NewControl<ui::Label>(this, LayoutHeader, "LabelWorkspaces", Align::Client);
+  LabelWorkspaces->setStyleName("menuscene_titlestyle");
+  ui::SetLabelTextAlign(*LabelWorkspaces, ui::TextAlign::Center);
+  ActionLayout = NewControl<ui::Layout>(this, Background, "ActionLayout", Align::Top);
+  ActionLayout->setMargins({0, 16, 0, 16});
+  ActionLayout->setHeight(48);
+  SearchBox = NewControl<ui::Edit>(this, ActionLayout, "SearchBox", Align::Client);
+  SearchBox->setStyleName("search_edit_style");
+  SearchBox->onKeyUp = [this](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) { SearchBoxKeyUp(); };
+  WaitAniIndicator = NewControl<ui::AniIndicator>(this, Background, "WaitAniIndicator", Align::Top);
+  WaitAniIndicator->setMargins({0, 3, 0, 0});
+  WaitAniIndicator->setHeight(65);
+  ContentPanel = NewControl<ui::Panel>(this, Background, "ContentPanel", Align::Client);
+  ContentPanel->setMargins({0, 3, 0, 0});
+  ContentPanel->setStyleName("backgroundstyle");
+  ContentPanel->setVisible(false);
+  NoWorkspaceLabel = NewControl<ui::Label>(this, ContentPanel, "NoWorkspaceLabel", Align::Top);
+  NoWorkspaceLabel->setHeight(44);
+  NoWorkspaceLabel->setStyleName("a_labelstyle");
+  ui::SetLabelTextAlign(*NoWorkspaceLabel, ui::TextAlign::Center);
+  NoWorkspaceLabel->setVisible(false);
+  WorkspaceListBox = NewControl<ui::ListBox>(this, ContentPanel, "WorkspaceListBox", Align::Client);
+  WorkspaceListBox->setStyleName("unframed_listboxstyle");
+  WorkspaceListBox->onViewportPositionChange = [this](ui::Control*) {
+    WorkspaceListBoxViewportPositionChange();
+  };
+}
+
+void TQ3XWorkspaceListFmxSceneView::Translate() {
+  const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
+  LabelWorkspaces->setText(WorkspaceListFormText("LabelWorkspaces", language));
+  NewWorkspaceButton->setText(WorkspaceListFormText("NewWorkspaceButton", language));
+  NoWorkspaceLabel->setText(WorkspaceListFormText("NoWorkspaceLabel", language));
+  SearchBox->setTextPrompt(WorkspaceListFormText("SearchBox", language));
+}
+
+void TQ3XWorkspaceListFmxSceneView::SetController(
+    const Ptr<IQ3XWorkspaceListController>& AWorkspaceListController) {
+  Q3X_ASSERT(AWorkspaceListController != nullptr, "c");
+  FWorkspaceListController = WeakRef(AWorkspaceListController);
+}
+
+bool TQ3XWorkspaceListFmxSceneView::IsEmptyList() const {
+  return !FWorkspaceList || FWorkspaceList->GetCount() == 0;
+}
+
+void TQ3XWorkspaceListFmxSceneView::UpdateList(const Ptr<IQ3XInterfaceList>& AWorkspaceList) {
+  FWorkspaceList = AWorkspaceList;
+  WaitAniIndicator->setVisible(false);
+  WaitAniIndicator->setAnimating(false);
+  NoWorkspaceLabel->setVisible(IsEmptyList());
+  if (FWorkspaceList && FWorkspaceListHelper)
+    FWorkspaceListHelper->UpdateList(WorkspaceListBox, FWorkspaceList, nullptr, SearchBox->text(),
+                                     IQ3XFmxSceneItemClickListenerPtr(this));
+}
+
+void TQ3XWorkspaceListFmxSceneView::GiveFocus() { SearchBox->setFocus(); }
+
+void TQ3XWorkspaceListFmxSceneView::ShowCreateWorkspaceButton(bool AShowValue) {
+  if (NewWorkspaceButton->visible() != AShowValue) NewWorkspaceButton->setVisible(AShowValue);
+}
+
+void TQ3XWorkspaceListFmxSceneView::SetState(TQ3XWorkspaceListSceneState ASceneState) {
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(WaitAniIndicator), static_cast<ui::Control*>(ActionLayout),
+        static_cast<ui::Control*>(ContentPanel), static_cast<ui::Control*>(NoWorkspaceLabel)})
+    c->setVisible(false);
+  WaitAniIndicator->setAnimating(false);
+  switch (ASceneState) {
+    case TQ3XWorkspaceListSceneState::clsWaiting:
+      ActionLayout->setVisible(true);
+      WaitAniIndicator->setVisible(true);
+      WaitAniIndicator->setAnimating(true);
+      break;
+    case TQ3XWorkspaceListSceneState::clsActive:
+      ActionLayout->setVisible(true);
+      ContentPanel->setVisible(true);
+      NoWorkspaceLabel->setVisible(IsEmptyList());
+      break;
+  }
+}
+
+Ptr<IQ3XWorkspaceListController> TQ3XWorkspaceListFmxSceneView::ClickTarget(const IInterfacePtr& AItemInfos,
+                                                                            Ptr<IWorkspace>& AWorkspace) {
+  Q3X_ASSERT(AItemInfos != nullptr, "itemInfos");
+  Q3X_ASSERT(Supports<IWorkspace>(AItemInfos, AWorkspace), "cm");
+  // A scroll gesture that ends on a row does not open it.
+  if (ListBoxScrolledRecently(FLastScrollTime)) return nullptr;
+  Ptr<IQ3XWorkspaceListController> controller;
+  WeakRefGetAs(FWorkspaceListController, controller);
+  return controller;
+}
+
+void TQ3XWorkspaceListFmxSceneView::BackgroundOnClick(TObject*, const IInterfacePtr& AItemInfos) {
+  Ptr<IWorkspace> workspace;
+  if (const auto controller = ClickTarget(AItemInfos, workspace)) controller->ViewWorkspace(workspace);
+}
+
+void TQ3XWorkspaceListFmxSceneView::JoinMeetingOnClick(TObject*, const IInterfacePtr& AItemInfos) {
+  Ptr<IWorkspace> workspace;
+  if (const auto controller = ClickTarget(AItemInfos, workspace)) controller->JoinWorkspaceMeeting(workspace);
+}
+
+void TQ3XWorkspaceListFmxSceneView::JoinConversationOnClick(TObject*, const IInterfacePtr& AItemInfos) {
+  Ptr<IWorkspace> workspace;
+  if (const auto controller = ClickTarget(AItemInfos, workspace))
+    controller->ViewWorkspaceDiscussions(workspace);
+}
+
+void TQ3XWorkspaceListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos, int32_t) {
+  BackgroundOnClick(nullptr, AItemInfos);
+}
+
+void TQ3XWorkspaceListFmxSceneView::SearchBoxKeyUp() { UpdateList(FWorkspaceList); }
+
+void TQ3XWorkspaceListFmxSceneView::NewWorkspaceButtonClick() {
+  Ptr<IQ3XWorkspaceListController> controller;
+  if (WeakRefGetAs(FWorkspaceListController, controller)) controller->CreateWorkspace();
+}
+
+void TQ3XWorkspaceListFmxSceneView::NewWorkspaceButtonApplyStyleLookup() {
+  ui::Path* glyph = nullptr;
+  if (TStyledControlHelper::TryFindChild(NewWorkspaceButton, "glyph", glyph))
+    glyph->setDataStyleLookup("simple_plus_light_pathstyle");
+}
+
+void TQ3XWorkspaceListFmxSceneView::WorkspaceListBoxViewportPositionChange() {
+  FLastScrollTime = GetListBoxTick();
+}
+
+void TQ3XWorkspaceListFmxSceneView::Finalize() {
+  TFinalizableInterfacedFrame::Finalize();
+  FinalizeIntf(FWorkspaceListHelper);
+  // The styler serves this view's list only.
+  FinalizeIntf(FWorkspaceItemStyler);
+}
+
+}  // namespace q3x

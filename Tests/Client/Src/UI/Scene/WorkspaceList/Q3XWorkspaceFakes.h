@@ -1,0 +1,143 @@
+// Fakes of the workspace scenes' tests: answers delivered by hand, the
+// workspace service that records its calls, the meeting connection service
+// with its connector, and workspaces and meetings built from JSON answers.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Packages/Utils/Q3XWeakRef.h"
+#include "WebServices/Async/Q3XAsyncWorkspaceRESTService.h"
+#include "WebServices/impl/RESTWorkspacesImpl.h"
+
+namespace q3x::workspace_test {
+
+using TLog = std::vector<std::string>;
+
+// An operation whose answer the test delivers; unlinked, it delivers
+// nothing.
+class TManualOperation : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
+  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AResultCallback) override {
+    FObserver = AResultCallback;
+    return Ptr<IQ3XAsyncServiceOperation>(this);
+  }
+  void Unlink() override { FObserver = nullptr; }
+  void Deliver(const IInterfacePtr& AAnswer) {
+    if (const Ptr<IQ3XObserver> observer = FObserver) observer->Update(AAnswer);
+  }
+  bool Linked() const { return FObserver != nullptr; }
+
+ private:
+  Ptr<IQ3XObserver> FObserver;
+};
+
+// Every call a manual operation; the calls recorded as "Name arg".
+class TFakeWorkspaceService : public TInterfacedObject, public IQ3XAsyncWorkspaceRESTService {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncWorkspaceRESTService)
+  void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
+  void SetUp(const Ptr<IQ3XBaseConnectInfos>& AInfos) override { SetUpWith = AInfos; }
+#define Q3X_FAKE_WORKSPACE_CALL(Name, Params, Captures, Answer, Call)                           \
+  Ptr<IQ3XAsyncServiceOperation> Name(Q3X_AF_ARGS Params) override {                            \
+    return Record(#Name, std::tuple<std::string>{FirstText(std::tuple{Q3X_AF_ARGS Captures})}); \
+  }
+  Q3X_ASYNC_WORKSPACEREST_METHODS(Q3X_FAKE_WORKSPACE_CALL)
+#undef Q3X_FAKE_WORKSPACE_CALL
+
+  TLog Calls;
+  std::vector<Ptr<TManualOperation>> Operations;
+  Ptr<IQ3XBaseConnectInfos> SetUpWith;
+
+ private:
+  template <class... A>
+  static std::string FirstText(const std::tuple<A...>& AArgs) {
+    if constexpr (sizeof...(A) > 0) {
+      if constexpr (std::is_convertible_v<std::tuple_element_t<0, std::tuple<A...>>, std::string>)
+        return std::get<0>(AArgs);
+    }
+    return {};
+  }
+  Ptr<IQ3XAsyncServiceOperation> Record(const char* AName, const std::tuple<std::string>& AArg) {
+    Calls.push_back(std::string(AName) + " " + std::get<0>(AArg));
+    Operations.push_back(Make<TManualOperation>());
+    return Ptr<IQ3XAsyncServiceOperation>(Operations.back());
+  }
+};
+
+class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
+  explicit TFakeConnector(TLog* ALog) : FLog(ALog) {}
+  std::string CurrentMeetingId() override { return {}; }
+  void AddListener(const Ptr<IQ3XMeetingConnectorListener>&) override {}
+  void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>&) override {}
+  void StopMeeting() override { FLog->push_back("StopMeeting"); }
+
+ private:
+  TLog* FLog;
+};
+
+// Connected or connecting as the test says; the calls in Log.
+class TFakeMeetingService : public TInterfacedObject, public IQ3XMeetingConnectionService {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
+  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>& AInfos) override {
+    Log.push_back("AsyncConnect " + AInfos->GetMeetingUid());
+    Connected.push_back(AInfos);
+  }
+  bool GetConnected() override { return IsConnected; }
+  bool GetConnecting() override { return IsConnecting; }
+  std::string GetUniqueMeetingId() override { return UniqueMeetingId; }
+  int64_t GetMeetingId() override { return 0; }
+  bool Disconnect() override {
+    Log.push_back("Disconnect");
+    if (IsConnecting) return false;
+    IsConnected = false;
+    return true;
+  }
+  void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
+  void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
+  void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
+  Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return Connector; }
+
+  bool IsConnected = false, IsConnecting = false;
+  std::string UniqueMeetingId;
+  TLog Log;
+  Ptr<IQ3XMeetingConnector> Connector = MakeAs<IQ3XMeetingConnector, TFakeConnector>(&Log);
+  std::vector<Ptr<IQ3XMeetingConnectionEssentialInfos>> Connected;
+};
+
+inline Ptr<IWorkspaceList> WorkspacesFromJson(const std::string& AItems) {
+  return TWorkspaceList::Deserialize("{\"nextCursor\":\"\",\"items\":[" + AItems + "]}");
+}
+
+// One workspace object of a listing.
+inline std::string WorkspaceJson(const std::string& AUid, const std::string& AName,
+                                 const std::string& ATopic = "", int AConnected = 0, int AMembers = 0,
+                                 int64_t AUnread = 0) {
+  return "{\"uid\":\"" + AUid + "\",\"name\":\"" + AName + "\",\"topic\":\"" + ATopic +
+         "\",\"connectedMembersCount\":" + std::to_string(AConnected) +
+         ",\"membersCount\":" + std::to_string(AMembers) +
+         ",\"countUnreadMessages\":" + std::to_string(AUnread) + "}";
+}
+
+inline Ptr<IWorkspace> WorkspaceOf(const std::string& AUid, const std::string& AName,
+                                   const std::string& ATopic = "") {
+  return TWorkspace::Deserialize(WorkspaceJson(AUid, AName, ATopic));
+}
+
+inline Ptr<IWorkspaceMeeting> MeetingOf(const std::string& AUid, bool AAudioOnly = false) {
+  return TWorkspaceMeeting::Deserialize(
+      "{\"uniqueMeetingId\":\"" + AUid +
+      "\",\"serverAddress\":\"media.example.test\",\"serverRelay\":\"relay.example.test\",\"meetingId\":42,"
+      "\"creator\":\"ann@example.test\",\"isOrganizer\":true,\"isCall\":false,\"audioOnly\":" +
+      (AAudioOnly ? "true" : "false") + ",\"name\":\"Weekly\"}");
+}
+
+}  // namespace q3x::workspace_test
