@@ -1,10 +1,10 @@
 // The sign-in road end to end: the client program run along a road
 // (Tests/Helpers/TestRoad.cpp) in a process per scenario (fresh HOME, the
 // test keyring's bus, Xvfb with a window manager), typed at through XTest,
-// against the management server fixture. Disabled for now: the main
-// stage's scene container stays 480 pixels high in a 795-pixel window, so
-// the server address box stands partly outside its clipped form and the
-// typed address does not arrive (the road stops before the connect switch).
+// against the management server fixture. Disabled for now: the road
+// reaches the main scene, but without Remember me the keyring item keeps
+// the credential instead of fifteen "0", and closing the window in a held
+// version call ends the program only once the call has returned.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -119,7 +119,8 @@ TEST_F(SignInRoadTest, DISABLED_ANewcomerSignsInWithAPasswordAndTheMainSceneFoll
   EXPECT_LT(login, me) << log;
   // Without Remember me the keyring item holds fifteen "0".
   EXPECT_EQ(FKeyring.Lookup("private-server_localhost_demo@vexlo.invalid").value_or("?"),
-            std::string(15, '0'));
+            std::string(15, '0'))
+      << ReadText(FDir.File("home/.config/vexloclient/Config.xml")) << Tail(FLog);
   ExpectNoSecretInTheLog();
 }
 
@@ -145,7 +146,7 @@ TEST_F(SignInRoadTest, DISABLED_RememberedCredentialsSignTheNextStartInUnaided) 
 }
 
 // A server below 17.1.7 is asked on the older sign-in path.
-TEST_F(SignInRoadTest, DISABLED_AServerAt17Point1Point6IsAskedOnTheV1Path) {
+TEST_F(SignInRoadTest, AServerAt17Point1Point6IsAskedOnTheV1Path) {
   test::TManagementServerOptions options;
   options.ProtocolVersion = "17.1.6";
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
@@ -165,7 +166,7 @@ TEST_F(SignInRoadTest, DISABLED_ClosingTheWindowDuringAHeldVersionCallEndsThePro
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   const std::string answer = RunRoad("held-version", server.Address());
   ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
-  EXPECT_LT(std::stoi(answer.substr(10)), 2000) << answer;
+  EXPECT_LT(std::stoi(answer.substr(10)), 2000) << answer << "\n" << Tail(FLog);
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
 }
 
