@@ -338,6 +338,8 @@ void TQ3XWindowedFmxStageViewer::resized() {
 }
 
 void TQ3XWindowedFmxStageViewer::Resize() {
+  // Sizes set while the constructor builds the window come before its box.
+  if (!VertScrollBox || !VertScrollBoxLayout) return;
   VertScrollBox->content().setWidth(static_cast<float>(width()));
   VertScrollBoxLayout->setHeight(static_cast<float>(height()));
   VertScrollBox->updateContentBounds();

@@ -130,10 +130,10 @@ class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
   TVirtualKeyboardEvent OnVirtualKeyboardShown, OnVirtualKeyboardHidden;
 
   // The control tree.
-  ui::StyledControl* FakeBkgColorRectangle;
-  ui::ScrollBox* VertScrollBox;
-  ui::Layout* VertScrollBoxLayout;
-  ui::Layout* FMXSceneContainer;
+  ui::StyledControl* FakeBkgColorRectangle = nullptr;
+  ui::ScrollBox* VertScrollBox = nullptr;
+  ui::Layout* VertScrollBoxLayout = nullptr;
+  ui::Layout* FMXSceneContainer = nullptr;
 
  protected:
   // After the form's resize, before its onResize: the scroll layout takes

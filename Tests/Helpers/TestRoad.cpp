@@ -81,12 +81,14 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
              })
       .Await("the password box", test::Shown("PwdEdit", "AuthenticateFrame"),
              [](const TContext&, q3x::ui::Control& password) { test::TypeInto(password, "demo"); });
-  if (ARemember)
-    road.Await("Remember me, checked", [](const TContext& C) -> q3x::ui::Control* {
-      auto* box = dynamic_cast<q3x::ui::CheckBox*>(test::FindShown(C, "RememberCkBox", "AuthenticateFrame"));
-      if (box && !box->isChecked()) drv::Click(*box);
-      return box && box->isChecked() ? box : nullptr;
-    });
+  // Remember me shows the configuration's last choice: the road sets it.
+  road.Await(ARemember ? "Remember me, checked" : "Remember me, cleared",
+             [ARemember](const TContext& C) -> q3x::ui::Control* {
+               auto* box =
+                   dynamic_cast<q3x::ui::CheckBox*>(test::FindShown(C, "RememberCkBox", "AuthenticateFrame"));
+               if (box && box->isChecked() != ARemember) drv::Click(*box);
+               return box && box->isChecked() == ARemember ? box : nullptr;
+             });
   road.Await("the password's \"Sign in\", enabled", test::ShownAndEnabled("LoginBtn", "AuthenticateFrame"),
              [](const TContext& C, q3x::ui::Control& button) {
                test::SaveMainStageShot(C, "sign-in-password");

@@ -2,8 +2,10 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -117,6 +119,22 @@ ui::Control* MainRoot(const Ptr<IQ3XApplicationContext>& AContext) {
       AContext ? AContext->GetContextObjectIntf(cCtxMainStageController) : nullptr);
   Ptr<IQ3XFmxStageView> view = main ? Query<IQ3XFmxStageView>(main->GetStageView()) : nullptr;
   return view ? view->GetFmxRoot() : nullptr;
+}
+
+// The stage shows a scene view's scene control, not the view itself: the
+// view named AFrame owns it. The first such control from the top, depth
+// first with an explicit stack.
+ui::Control* SceneViewNamed(ui::Control& ARoot, const std::string& AFrame) {
+  std::vector<ui::Object*> stack{&ARoot};
+  while (!stack.empty()) {
+    ui::Object* o = stack.back();
+    stack.pop_back();
+    auto* c = dynamic_cast<ui::Control*>(o);
+    if (c && (c->name() == AFrame || (c->owner() && c->owner()->name() == AFrame))) return c;
+    const std::vector<ui::Object*>& children = o->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
 }
 
 bool ShownUpToRoot(const ui::Control* AControl) {
@@ -234,11 +252,22 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   ui::Control* root = MainRoot(AContext);
   if (!root) return nullptr;
   if (!AFrame.empty()) {
-    root = dynamic_cast<ui::Control*>(root->findByName(AFrame));
+    root = SceneViewNamed(*root, AFrame);
     if (!root || !ShownUpToRoot(root)) return nullptr;
   }
   auto* c = dynamic_cast<ui::Control*>(root->findByName(AName));
-  return c && ShownUpToRoot(c) && c->width() > 0 ? c : nullptr;
+  if (!c || !ShownUpToRoot(c) || c->width() <= 0) return nullptr;
+  // A control is ready for input once GTK shows it and it stands still: a
+  // scene sliding in moves it from one check to the next, and a click aimed
+  // at where it was would miss.
+  auto* widget = static_cast<GtkWidget*>(c->gtkWidget());
+  if (!widget || !gtk_widget_get_mapped(widget)) return nullptr;
+  static std::map<const ui::Control*, ui::PointF> lastSeenAt;
+  const ui::PointF at = c->localToScreen({0, 0});
+  const auto seen = lastSeenAt.find(c);
+  const bool still = seen != lastSeenAt.end() && seen->second.x == at.x && seen->second.y == at.y;
+  lastSeenAt[c] = at;
+  return still ? c : nullptr;
 }
 
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext) {

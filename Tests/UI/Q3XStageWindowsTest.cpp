@@ -259,6 +259,33 @@ TEST_F(StageWindowsTest, ViewerAnimatesPositionAndKeepsLayoutAtClientHeight) {
   EXPECT_GE(boxResizes, 1);
 }
 
+// The main stage is sized before it is first shown (the stage factory
+// sets its width, then its height): the scene container must take that
+// size, or what lies below the design height is clipped and takes no click.
+TEST_F(StageWindowsTest, AViewerSizedBeforeShowingLaysItsScenesOutAtThatSize) {
+  TQ3XWindowedFmxStageViewer* v = MakeViewer();
+  int formResizes = 0;
+  v->onResize = [&](ui::Form*) { ++formResizes; };
+  v->setWidth(1000);
+  v->setHeight(760);
+  EXPECT_EQ(formResizes, 2);
+  EXPECT_EQ(v->VertScrollBoxLayout->height(), 760);
+  auto* low = new ui::Button(v);
+  low->setParent(v->FMXSceneContainer);
+  low->setBounds({20, 700, 120, 30});
+  int clicks = 0;
+  low->onClick = [&](ui::Control*) { ++clicks; };
+  ASSERT_TRUE(drv::ShowAndFocus(*v));
+  ASSERT_TRUE(drv::PumpUntil([&] { return v->GetHeight() == 760 && v->GetWidth() == 1000; }))
+      << v->GetWidth() << " x " << v->GetHeight();
+  drv::Click(*low);
+  EXPECT_TRUE(drv::PumpUntil([&] { return clicks == 1; }));
+  // Setting the size it already has announces nothing.
+  const int before = formResizes;
+  v->setBounds(v->left(), v->top(), 1000, 760);
+  EXPECT_EQ(formResizes, before);
+}
+
 TEST_F(StageWindowsTest, ExclusiveKeyboardAccessBypassesTheForm) {
   TQ3XWindowedFmxStageViewer* v = MakeViewer();
   Ptr<TExclusiveView> view(TInterfacedFrame::Create<TExclusiveView>());

@@ -167,6 +167,10 @@ int Form::height() const { return FImpl->height; }
 
 void Form::setBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FImpl->constrain(AWidth, AHeight);
+  // GTK's configure event later reports the size already recorded here, so
+  // the resize is announced now: what follows the window's size (a layout
+  // kept at the client height) sees a size set before or after showing.
+  const bool sized = AWidth != FImpl->width || AHeight != FImpl->height;
   FImpl->left = ALeft;
   FImpl->top = ATop;
   FImpl->width = AWidth;
@@ -177,6 +181,7 @@ void Form::setBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   w.resize(AWidth, AHeight);
   // The layout follows at once; GTK's allocation confirms it later.
   FImpl->root->setSize({static_cast<float>(AWidth), static_cast<float>(AHeight)});
+  if (sized) resized();
 }
 
 WindowState Form::windowState() const { return FImpl->state; }

@@ -88,8 +88,9 @@ class Form : public Object {
   // Escape to the cancel button.
   virtual void keyDown(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift);
   virtual void keyUp(uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift);
-  // The window's size changed; the default runs onResize. Subclasses that
-  // track the size do it here and keep onResize free for their owners.
+  // The window's size changed (set by setBounds or by the window manager);
+  // the default runs onResize. Subclasses that track the size do it here
+  // and keep onResize free for their owners.
   virtual void resized();
 
   // What the window shows now (its client area).

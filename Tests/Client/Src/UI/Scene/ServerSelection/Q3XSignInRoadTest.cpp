@@ -1,10 +1,9 @@
 // The sign-in road end to end: the client program run along a road
 // (Tests/Helpers/TestRoad.cpp) in a process per scenario (fresh HOME, the
 // test keyring's bus, Xvfb with a window manager), typed at through XTest,
-// against the management server fixture. Disabled for now: the main
-// stage's scene container stays 480 pixels high in a 795-pixel window, so
-// the server address box stands partly outside its clipped form and the
-// typed address does not arrive (the road stops before the connect switch).
+// against the management server fixture. The held version call's case is
+// disabled for now: closing the window then ends the program only once the
+// call has returned (about 8 s), not within 2 s.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -101,7 +100,7 @@ class SignInRoadTest : public testing::Test {
 
 // The newcomer types the private server's address, signs in with a login
 // and a password; the main scene follows.
-TEST_F(SignInRoadTest, DISABLED_ANewcomerSignsInWithAPasswordAndTheMainSceneFollows) {
+TEST_F(SignInRoadTest, ANewcomerSignsInWithAPasswordAndTheMainSceneFollows) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
   const std::string answer = RunRoad("newcomer", server.Address());
   ASSERT_EQ(answer, "ok") << Tail(FLog);
@@ -119,18 +118,20 @@ TEST_F(SignInRoadTest, DISABLED_ANewcomerSignsInWithAPasswordAndTheMainSceneFoll
   EXPECT_LT(login, me) << log;
   // Without Remember me the keyring item holds fifteen "0".
   EXPECT_EQ(FKeyring.Lookup("private-server_localhost_demo@vexlo.invalid").value_or("?"),
-            std::string(15, '0'));
+            std::string(15, '0'))
+      << ReadText(FDir.File("home/.config/vexloclient/config.ini"));
   ExpectNoSecretInTheLog();
 }
 
 // With Remember me the server entry keeps a keyring reference, and the
 // next start signs in without being asked anything.
-TEST_F(SignInRoadTest, DISABLED_RememberedCredentialsSignTheNextStartInUnaided) {
+TEST_F(SignInRoadTest, RememberedCredentialsSignTheNextStartInUnaided) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
   ASSERT_EQ(RunRoad("remembered", server.Address()), "ok") << Tail(FLog);
   ExpectNoSecretInTheLog();
-  const std::string config = ReadText(FDir.File("home/.config/vexloclient/Config.xml"));
-  EXPECT_NE(config.find("<Password>wc:"), std::string::npos) << config;
+  // The server entries stand in config.ini.
+  const std::string config = ReadText(FDir.File("home/.config/vexloclient/config.ini"));
+  EXPECT_TRUE(std::regex_search(config, std::regex("\nPassword = \"?wc:"))) << config;
   EXPECT_EQ(config.find("scryptsha1:"), std::string::npos) << "only the reference is stored";
   EXPECT_NE(FKeyring.Lookup("private-server_localhost_demo@vexlo.invalid").value_or("?"),
             std::string(15, '0'));
@@ -145,7 +146,7 @@ TEST_F(SignInRoadTest, DISABLED_RememberedCredentialsSignTheNextStartInUnaided) 
 }
 
 // A server below 17.1.7 is asked on the older sign-in path.
-TEST_F(SignInRoadTest, DISABLED_AServerAt17Point1Point6IsAskedOnTheV1Path) {
+TEST_F(SignInRoadTest, AServerAt17Point1Point6IsAskedOnTheV1Path) {
   test::TManagementServerOptions options;
   options.ProtocolVersion = "17.1.6";
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
@@ -165,7 +166,7 @@ TEST_F(SignInRoadTest, DISABLED_ClosingTheWindowDuringAHeldVersionCallEndsThePro
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   const std::string answer = RunRoad("held-version", server.Address());
   ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
-  EXPECT_LT(std::stoi(answer.substr(10)), 2000) << answer;
+  EXPECT_LT(std::stoi(answer.substr(10)), 2000) << answer << "\n" << Tail(FLog);
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
 }
 

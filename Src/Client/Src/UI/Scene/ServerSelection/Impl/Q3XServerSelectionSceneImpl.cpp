@@ -297,9 +297,13 @@ TQ3XServerSelectionSceneController::TQ3XServerSelectionSceneController(
     FNoQVM = launch->NoQVM();
     FDebugTheme = launch->DebugTheme();
   }
+  // Both timers wait for a failed version call: a countdown running from
+  // the start would show an error over the form while the user types.
   FCountDownTimer = std::make_unique<TQ3XUITimer>();
+  FCountDownTimer->SetEnabled(false);
   FCountDownTimer->SetInterval(1000);
   FReconnectTimer = std::make_unique<TQ3XUITimer>();
+  FReconnectTimer->SetEnabled(false);
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   FRandom = [engine](int32_t ABound) {
     return std::uniform_int_distribution<int32_t>(0, ABound - 1)(*engine);
