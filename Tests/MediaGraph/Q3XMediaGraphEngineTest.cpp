@@ -85,9 +85,14 @@ TEST_F(MediaGraphEngine, ConnectAsyncWaitsForTheExactNameAndConnectsNewestFirst)
   Engine->ConnectAsync("cam", IQ3XMediaFilterPtr(sink), 0);
   Engine->ConnectAsync("cam", IQ3XMediaFilterPtr(sink), 1);
   Engine->PublishLocal(src, 1, "Cam");  // another name: nothing happens
+  // Each connection gets the last media change as it registers.
+  As<IQ3XMediaStreamsSource>(src)->GetOuput(0)->ChangeMedia(
+      FilterParams(), TQ3XMediaSampleQueueFactory().CreateMediaSampleQueue());
+  EXPECT_TRUE(sink->MediaChanges.empty());
   Engine->PublishLocal(src, 0, "cam");
+  EXPECT_EQ(sink->MediaChanges, (std::vector<int32_t>{1, 0}));
   Sync(src);
-  EXPECT_EQ(sink->Inputs, (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(sink->Samples.size(), 2u);
   EXPECT_ANY_THROW(Engine->PublishLocal(src, 0, "cam"));
   EXPECT_ANY_THROW(Engine->PublishLocal(src, 0, "   "));
 
@@ -99,7 +104,8 @@ TEST_F(MediaGraphEngine, ConnectAsyncWaitsForTheExactNameAndConnectsNewestFirst)
 
   Engine->Disconnect("cam", IQ3XMediaFilterPtr(sink), 0);
   Sync(src);
-  EXPECT_EQ(sink->Inputs, (std::vector<int32_t>{1, 0, 1}));
+  EXPECT_EQ(sink->Samples.size(), 3u);
+  EXPECT_EQ(sink->Inputs.back(), 1);
   EXPECT_TRUE(Local->UnPublish("cam"));
   EXPECT_FALSE(Local->UnPublish("cam"));
 }

@@ -43,7 +43,8 @@ TQ3XMediaSampleObj::TQ3XMediaSampleObj(int32_t ALength, int64_t ASampleTime, int
 RawByteString TQ3XMediaSampleObj::Serialize() {
   const TQ3XMediaSampleInfos& i = FMediaSample.Infos;
   RawByteString out;
-  out.reserve(MediaSampleHeaderSize + size_t(std::max(i.Length, 0)));
+  const int32_t length = i.Length;  // a packed field: no reference to it
+  out.reserve(MediaSampleHeaderSize + size_t(length > 0 ? length : 0));
   PutLE<int64_t>(out, i.SampleTime);
   PutLE<int64_t>(out, i.EndTime);
   out += static_cast<char>(i.Flags);
