@@ -4,11 +4,13 @@
 // its standard input.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 
 #include "Fixtures/MeetingServer/Q3XMeetingServer.h"
 #include "Support/Q3XPipedChild.h"
@@ -117,6 +119,20 @@ struct MeetingServerProgram : ::testing::Test {
     if (!child.Child.WaitFor(20000, status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
+  // The record of calls is a snapshot: a block just written to the socket
+  // may not have been read yet, so the record is asked again until the call
+  // shows in a listing (each listing ends with "end").
+  bool CallRecorded(const std::string& ALine) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const size_t before = child.OutText.size();
+      child.WriteLine("calls");
+      if (!child.WaitUntil([&] { return child.OutText.find("end\n", before) != std::string::npos; }, 20000))
+        return false;
+      if (child.OutText.find(ALine, before) != std::string::npos) return true;
+    }
+    return false;
+  }
   test::TPipedChild child;
 };
 
@@ -142,8 +158,7 @@ TEST_F(MeetingServerProgram, TwoConnectionsMeetAndAHugeRecordClosesOnlyItsOwn) {
   one.Write({'D', 0xFF, 0xFF, 0xFF, 0x7F});
   EXPECT_EQ(one.Read().first, 0) << "closed";
   two.Send({2, 9}, {0, 121}, TCallWriter(8).Bytes());
-  child.WriteLine("calls");
-  ASSERT_TRUE(child.WaitForOutput("call 2 0.121 #8", 20000)) << child.OutText;
+  ASSERT_TRUE(CallRecorded("call 2 0.121 #8")) << child.OutText;
   child.WriteLine("sites");
   ASSERT_TRUE(child.WaitForOutput("sites 2\n", 20000)) << child.OutText;
 
@@ -180,9 +195,7 @@ TEST_F(MeetingServerProgram, BadRecordsCloseTheirConnection) {
     EXPECT_EQ(record.first, 0);
   }
   keeper.Send({keeper.Site, 9}, {0, 121}, TCallWriter(8).Bytes());
-  child.WriteLine("calls");
-  EXPECT_TRUE(child.WaitForOutput("call " + std::to_string(keeper.Site) + " 0.121 #8", 20000))
-      << child.OutText;
+  EXPECT_TRUE(CallRecorded("call " + std::to_string(keeper.Site) + " 0.121 #8")) << child.OutText;
 }
 
 TEST_F(MeetingServerProgram, EndsWithStatusZeroOnSignalsAndEndOfInput) {

@@ -114,7 +114,7 @@ int32_t TQ3XMediaSampleQueue::Count() {
 Ptr<IQ3XMediaSample> TQ3XMediaSampleQueue::GetItem(int32_t AIndex) {
   std::lock_guard g(FLock);
   if (AIndex < 0 || size_t(AIndex) >= FList.size() - FHead)
-    throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+    throw EListError(ListIndexOutOfBoundsText(AIndex));
   return FList[FHead + size_t(AIndex)];
 }
 

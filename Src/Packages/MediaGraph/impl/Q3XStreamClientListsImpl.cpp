@@ -51,8 +51,7 @@ void TQ3XStreamClientListLocal::RemoveStreamClient(const Ptr<IQ3XStreamClient>& 
 
 Ptr<IQ3XStreamClient> TQ3XStreamClientListLocal::GetItem(int32_t AIndex) {
   std::lock_guard g(FLock);
-  if (AIndex < 0 || size_t(AIndex) >= FList.size())
-    throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+  if (AIndex < 0 || size_t(AIndex) >= FList.size()) throw EListError(ListIndexOutOfBoundsText(AIndex));
   return FList[size_t(AIndex)];
 }
 

@@ -205,9 +205,8 @@ class CustomFileDialogSceneTest : public testing::Test {
   std::vector<std::string> Returned;
 };
 
-// Disabled until the windowed stage's scene area follows the window's
-// height: the modal box is 470 px tall, so the rows below the fourth and the
-// navigation popup lie outside it and their clicks miss.
+// Disabled: the opener's callback runs while the dialog's scene is still on
+// its modal stage (the scene should have left it first).
 TEST_F(CustomFileDialogSceneTest, DISABLED_OpensOnDownloadsPagesRowsAndConfirmsTwoTicks) {
   test::TEnvGuard home("HOME", Home.c_str());
   test::TEnvGuard config("XDG_CONFIG_HOME", nullptr);
@@ -271,10 +270,7 @@ TEST_F(CustomFileDialogSceneTest, CancelReportsNothingOnce) {
   EXPECT_EQ(Params->GetCustomFileDialog(), nullptr);
 }
 
-// Disabled until the windowed stage's scene area follows the window's
-// height: the modal box is 470 px tall, so the rows below the fourth and the
-// navigation popup lie outside it and their clicks miss.
-TEST_F(CustomFileDialogSceneTest, DISABLED_ALinkOutOfDownloadsIsRefusedAndNamed) {
+TEST_F(CustomFileDialogSceneTest, ALinkOutOfDownloadsIsRefusedAndNamed) {
   Tmp.Write("home/.ssh/id_rsa", "secret");
   ASSERT_EQ(symlink((Home / ".ssh" / "id_rsa").c_str(), (Downloads / "photo.jpg").c_str()), 0);
   test::TEnvGuard home("HOME", Home.c_str());
