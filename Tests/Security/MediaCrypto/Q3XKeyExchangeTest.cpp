@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
-#include <mutex>
-#include <regex>
 #include <set>
 
 #include "Packages/Comm/Q3XCommTestSupport.h"
@@ -14,6 +11,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XMisc.h"
 #include "Security/MediaCrypto/Q3XCrypto.h"
+#include "Security/MediaCrypto/Q3XKeyExchangeTestSupport.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::key_exchange_test {
@@ -21,85 +19,23 @@ namespace q3x::key_exchange_test {
 using test::TLoopbackRelay;
 using test::TRemoteCallSite;
 
-class TKeyObserver : public TQ3XWeakInterfacedObject, public IQ3XObserver {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XObserver)
-  void Update(const IInterfacePtr& AObservable) override {
-    std::lock_guard g(FLock);
-    ++FCount;
-    FLast = AObservable;
-  }
-  int Count() {
-    std::lock_guard g(FLock);
-    return FCount;
-  }
-  IInterfacePtr Last() {
-    std::lock_guard g(FLock);
-    return FLast;
-  }
+using test::AskKeyPublicKey;
+using test::IsAskKeyCall;
+using test::Lower;
+using test::ParseReceiveKeys;
+using test::TKeyObserver;
+using test::TReceiveKeysMsg;
+using test::TSilentServerKey;
+using test::Unhex;
 
- private:
-  std::mutex FLock;
-  int FCount = 0;
-  IInterfacePtr FLast;
-};
-
-// A server key that only records the request, so that a test can answer
-// it from any site with any message.
-class TSilentServerKey : public TQ3XRemotableObject, public IQ3XServerKey {
- public:
-  Q3X_IMPLEMENTS(TQ3XRemotableObject, IQ3XServerKey)
-  void AskKey(const Ptr<IQ3XClientKey>& AClientKey, const RawByteString& ADHPublicKey) override {
-    std::lock_guard g(FLock);
-    FClient = AClientKey;
-    FPublicKey = ADHPublicKey;
-  }
-  bool Asked() {
-    std::lock_guard g(FLock);
-    return FClient != nullptr;
-  }
-  std::mutex FLock;
-  Ptr<IQ3XClientKey> FClient;
-  RawByteString FPublicKey;
-};
-
-struct TReceiveKeysMsg {
-  int32_t TargetSite;
-  TQ3XMsgPriority Priority;
-  std::string PublicKey, EncryptedKey;
-};
-
-std::string Unhex(const std::string& AHex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < AHex.size(); i += 2)
-    out += static_cast<char>(std::stoi(AHex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-uint32_t ReadLE(const std::string& AData, size_t APos) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(AData.at(APos + i));
-  return v;
-}
-
-// The ReceiveKeys calls on the wire (method 3, two byte strings).
+// The ReceiveKeys calls on the wire.
 std::vector<TReceiveKeysMsg> ReceiveKeysCalls(TLoopbackRelay& ARelay) {
   std::vector<TReceiveKeysMsg> out;
   for (const test::TRelayedMsg& m : ARelay.Sent()) {
-    const std::string bytes = Unhex(m.ContentHex);
-    if (bytes.size() < 12 || ReadLE(bytes, 0) != 3 || bytes[4] == 0x19) continue;
-    const uint32_t n1 = ReadLE(bytes, 4);
-    if (bytes.size() < 12 + n1) continue;
-    const uint32_t n2 = ReadLE(bytes, 8 + n1);
-    if (bytes.size() != 12 + n1 + n2) continue;
-    out.push_back({m.Targets.at(0).SiteId(), m.Priority, bytes.substr(8, n1), bytes.substr(12 + n1, n2)});
+    TReceiveKeysMsg call{m.Targets.at(0).SiteId(), m.Priority, {}, {}};
+    if (ParseReceiveKeys(Unhex(m.ContentHex), call.PublicKey, call.EncryptedKey)) out.push_back(call);
   }
   return out;
-}
-
-std::string Lower(std::string AText) {
-  for (char& c : AText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return AText;
 }
 
 // S = site 5 owns the key; R = 3 and R2 = 7 ask for it; T = 9 is a third
@@ -133,42 +69,16 @@ TEST_F(KeyExchangeSites, TwoRequestersGetTheServerKeyInDifferentMessagesAndNoSec
   EXPECT_EQ(Identity(seen1->Last()), Identity(Ptr<IQ3XClientKey>(key1)));
 
   const std::vector<TReceiveKeysMsg> answers = ReceiveKeysCalls(*relay);
-  ASSERT_EQ(answers.size(), 2u);
-  EXPECT_EQ(answers[0].EncryptedKey.size(), 56u);
-  EXPECT_EQ(answers[1].EncryptedKey.size(), 56u);
-  EXPECT_NE(answers[0].EncryptedKey, answers[1].EncryptedKey);
-  EXPECT_NE(answers[0].EncryptedKey.substr(0, 12), answers[1].EncryptedKey.substr(0, 12));
-  EXPECT_EQ(answers[0].PublicKey, answers[1].PublicKey) << "one key pair per server key";
-  std::set<int32_t> targets;
-  for (const TReceiveKeysMsg& m : answers) {
-    targets.insert(m.TargetSite);
-    EXPECT_EQ(m.Priority, mpHigh) << "the answer goes with high priority";
-  }
-  EXPECT_EQ(targets, (std::set<int32_t>{3, 7}));
+  ASSERT_NO_FATAL_FAILURE(test::ExpectTwoAnswersOfOneKeyPair(answers, {3, 7}));
 
-  // Neither the key (raw, hex or Base64) nor any long number that did not
-  // travel on the wire (a private key, a secret or its hash) is logged.
   std::string wire;
   for (const std::string& c : relay->Contents()) wire += Lower(c) + "|";
   for (const TReceiveKeysMsg& m : answers) wire += Lower(m.PublicKey) + "|";
   for (const test::TRelayedMsg& m : relay->Sent()) {
     const std::string bytes = Unhex(m.ContentHex);
-    if (ReadLE(bytes, 0) == 3 && bytes[4] == 0x19) wire += Lower(bytes.substr(4 + 29 + 4)) + "|";
+    if (IsAskKeyCall(bytes)) wire += Lower(AskKeyPublicKey(bytes)) + "|";
   }
-  const std::regex longHex("[0-9A-Fa-f]{40,}");
-  int debugLines = 0;
-  for (const test::TLoggedLine& l : log->Lines()) {
-    debugLines += l.Level == lvDebug;
-    EXPECT_EQ(l.Text.find(key.str()), std::string::npos);
-    EXPECT_EQ(
-        Lower(l.Text).find(Lower(BytesToHex({reinterpret_cast<const uint8_t*>(key.data()), key.size()}, 31))),
-        std::string::npos)
-        << l.Text;
-    EXPECT_EQ(l.Text.find(EncodeBase64(key.view(), 0)), std::string::npos) << l.Text;
-    for (std::sregex_iterator it(l.Text.begin(), l.Text.end(), longHex), end; it != end; ++it)
-      EXPECT_NE(wire.find(Lower(it->str())), std::string::npos) << "not on the wire: " << l.Text;
-  }
-  EXPECT_GT(debugLines, 0) << "the exchange is traced";
+  test::ExpectNoKeyOrSecretLogged(log, key, wire);
 }
 
 TEST_F(KeyExchangeSites, OnlyTheFirstAuthenticAnswerOfTheAskedSiteIsTaken) {
