@@ -37,8 +37,8 @@ struct KeyExchangeMeeting : ::testing::Test {
     return c;
   }
   Ptr<IQ3XInterfaceProxyCommServer> Expose(TMeetingClient& AClient, const Ptr<IQ3XServerKey>& AKey) {
-    return AClient.framework->GetProxyServerFactory()->CreateProxyServer(IInterfacePtr(AKey), IQ3XServerKey::IID,
-                                                                         TQ3XCommAddress());
+    return AClient.framework->GetProxyServerFactory()->CreateProxyServer(
+        IInterfacePtr(AKey), IQ3XServerKey::IID, TQ3XCommAddress());
   }
   template <class I>
   Ptr<I> ProxyOn(TMeetingClient& AClient, TQ3XCommAddress AAddress) {
@@ -69,7 +69,8 @@ struct KeyExchangeMeeting : ::testing::Test {
                            meetingserver::IsHighKind(uint8_t(b.Kind)) ? mpHigh : mpNormal,
                            {},
                            {}};
-      if (test::ParseReceiveKeys(test::Unhex(b.Content), call.PublicKey, call.EncryptedKey)) out.push_back(call);
+      if (test::ParseReceiveKeys(test::Unhex(b.Content), call.PublicKey, call.EncryptedKey))
+        out.push_back(call);
     }
     return out;
   }

@@ -133,7 +133,8 @@ inline std::string AskKeyPublicKey(const std::string& ABytes) { return ABytes.su
 // travel on the wire (a private key, a secret or its hash) is logged;
 // AWire holds, lower-case, everything that did travel. The exchange
 // itself is traced at DEBUG.
-inline void ExpectNoKeyOrSecretLogged(TLogCapture& ALog, const RawByteString& AKey, const std::string& AWire) {
+inline void ExpectNoKeyOrSecretLogged(TLogCapture& ALog, const RawByteString& AKey,
+                                      const std::string& AWire) {
   const std::string keyHex =
       Lower(BytesToHex({reinterpret_cast<const uint8_t*>(AKey.data()), AKey.size()}, 31));
   const std::string keyBase64 = EncodeBase64(AKey.view(), 0);
