@@ -15,9 +15,23 @@
 #include <fstream>
 
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 
 namespace q3x::ui::test {
+
+Object* FindNamed(const Object& ARoot, const std::string& AName) {
+  // Depth first in child order, as findByName, with an explicit stack.
+  std::vector<const Object*> stack{&ARoot};
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    std::vector<Object*> children = TreeChildren(*o);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    if (o != &ARoot && o->name() == AName) return const_cast<Object*>(o);
+  }
+  return nullptr;
+}
 
 namespace test_driver_detail {
 

@@ -29,10 +29,13 @@ bool WaitFrame(Form& AForm, int ATimeoutMs = 3000);
 // Shows the form, gives it the keyboard focus and waits until it is painted.
 bool ShowAndFocus(Form& AForm);
 
+// The object named AName below ARoot, scroll boxes' contents included;
+// null when none.
+Object* FindNamed(const Object& ARoot, const std::string& AName);
 // The control named AName below ARoot, of class T; null when none.
 template <class T = Control>
 T* Find(const Object& ARoot, const std::string& AName) {
-  return dynamic_cast<T*>(ARoot.findByName(AName));
+  return dynamic_cast<T*>(FindNamed(ARoot, AName));
 }
 
 // -- input through XTest
