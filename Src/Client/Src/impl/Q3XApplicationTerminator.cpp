@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XTrayIcon.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XRunAtStartup.h"
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -26,6 +27,8 @@ void StopMainThreadCallSender(const Ptr<IQ3XAsyncCallSender>& ASender) {
 }
 
 void StopProcessWorkers() {
+  // A worker held by a server that keeps its answer back would hold the end.
+  CutWaitingHttpRequests();
   TerminateThreadPools();
   StopMainThreadCallSender(GetAsyncCallSender());
   StopMainThreadCallSender(GetMainAsyncCallSender());

@@ -4,9 +4,11 @@
 #include <openssl/err.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/ssl/stream.hpp>
@@ -15,7 +17,9 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -241,7 +245,15 @@ struct TConnection {
   // When the request in progress began to be written.
   std::chrono::steady_clock::time_point SendStart;
 
-  TConnection() : Tcp(std::in_place, Ioc) {}
+  // The wait in progress, for CutWaitingHttpRequests: its serial number and
+  // whether the thread is inside it.
+  std::atomic<uint64_t> WaitSerial{0};
+  std::atomic<bool> Waiting{false};
+
+  TConnection();
+  ~TConnection();
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
 
   bool IsOpen() const { return Tcp && Tcp->socket().is_open(); }
 
@@ -308,8 +320,20 @@ struct TConnection {
   // Runs the started operation to its end; a time-out closes the connection.
   void Wait(bool& ADone) {
     Ioc.restart();
+    ++WaitSerial;
+    Waiting = true;
     while (!ADone && Ioc.run_one() > 0) {
     }
+    Waiting = false;
+  }
+
+  // Ends the operation in progress (run on this connection's own thread, by
+  // a handler posted to its context): it completes with an error.
+  void Cut() {
+    boost::system::error_code ec;
+    if (!Tcp) return;
+    Tcp->socket().shutdown(tcp::socket::shutdown_both, ec);
+    Tcp->cancel();
   }
 
   // Starts an operation with a completion handler of its own and waits for
@@ -535,9 +559,46 @@ struct TConnection {
   }
 };
 
+// The connections alive in the process, so that the program's end can cut
+// the requests waiting on the network instead of waiting for them.
+struct TLiveConnections {
+  std::mutex Lock;
+  std::unordered_set<TConnection*> Set;
+};
+
+TLiveConnections& LiveConnections() {
+  // Never destroyed: connections of threads still running at exit unregister.
+  static auto* live = new TLiveConnections;
+  return *live;
+}
+
+TConnection::TConnection() : Tcp(std::in_place, Ioc) {
+  std::lock_guard lock(LiveConnections().Lock);
+  LiveConnections().Set.insert(this);
+}
+
+TConnection::~TConnection() {
+  std::lock_guard lock(LiveConnections().Lock);
+  LiveConnections().Set.erase(this);
+}
+
 }  // namespace q3x::http_client_detail
 
 namespace q3x {
+
+void CutWaitingHttpRequests() {
+  using namespace http_client_detail;
+  std::lock_guard lock(LiveConnections().Lock);
+  for (TConnection* connection : LiveConnections().Set) {
+    if (!connection->Waiting) continue;
+    // The handler runs inside the connection's own wait, on its thread;
+    // a wait begun after this one is left alone.
+    const uint64_t serial = connection->WaitSerial;
+    asio::post(connection->Ioc, [connection, serial] {
+      if (connection->WaitSerial == serial) connection->Cut();
+    });
+  }
+}
 
 struct TQ3XHttpClient::TImpl : http_client_detail::TConnection {};
 

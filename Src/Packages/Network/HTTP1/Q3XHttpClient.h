@@ -366,6 +366,12 @@ class TQ3XHttpClient : public TObject {
   void CheckRequestHead() const;
 };
 
+// Ends every request of any thread that is waiting on the network at this
+// moment: each fails with a socket error at once. Requests begun afterwards
+// are not touched. The program's end calls it before it waits for its
+// worker threads, so a server that holds an answer cannot hold the end.
+void CutWaitingHttpRequests();
+
 // gzip, zlib or raw deflate data inflated; raises on corrupt data and, when
 // AMaxSize is not 0, on data that inflates past AMaxSize bytes.
 std::string InflateHttpBody(std::string_view AData, size_t AMaxSize = 0);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -123,6 +125,37 @@ TEST(HttpClient, ClosedConnectionsAreOpenedAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(c.Get(server.Url("/a")), "again");
   EXPECT_EQ(server.Connections(), 3);
+}
+
+// The program's end cuts a request waiting for a held answer, whatever its
+// read time-out; a request begun afterwards is not touched.
+TEST(HttpClient, ARequestWaitingOnTheNetworkIsCutAndTheNextOneRuns) {
+  THttpFixture server;
+  THttpAnswer held{200, "OK", {}, "late"};
+  held.DelayMs = 3000;
+  server.Route("GET", "/held", {held});
+  server.Route("GET", "/a", {{200, "OK", {}, "next"}});
+  TClient c;
+  c.ReadTimeout = 0;
+  std::atomic<bool> done{false};
+  std::string outcome;
+  std::thread worker([&] {
+    try {
+      outcome = c.Get(server.Url("/held"));
+    } catch (const EIdSocketError&) {
+      outcome = "socket error";
+    }
+    done = true;
+  });
+  // Until the request is in its wait for the answer: a cut finds only the
+  // requests waiting at that moment.
+  while (!done) {
+    CutWaitingHttpRequests();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  worker.join();
+  EXPECT_EQ(outcome, "socket error");
+  EXPECT_EQ(c.Get(server.Url("/a")), "next");
 }
 
 TEST(HttpClient, ErrorsAndTimeouts) {

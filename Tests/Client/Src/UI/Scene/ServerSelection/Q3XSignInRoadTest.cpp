@@ -159,14 +159,16 @@ TEST_F(SignInRoadTest, AServerAt17Point1Point6IsAskedOnTheV1Path) {
 }
 
 // Closing the window while the server holds the version answer ends the
-// program at once, without waiting for the answer.
-TEST_F(SignInRoadTest, DISABLED_ClosingTheWindowDuringAHeldVersionCallEndsTheProgramWithinTwoSeconds) {
+// program at once, without waiting for the answer: the end cuts the request
+// its worker waits in. (Here it ends about 0.3 s after the close; the bound
+// only has to stay well below the held answer on a slow machine.)
+TEST_F(SignInRoadTest, ClosingTheWindowDuringAHeldVersionCallEndsWithoutWaitingForTheAnswer) {
   test::TManagementServerOptions options;
   options.VersionDelayMs = 8000;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   const std::string answer = RunRoad("held-version", server.Address());
   ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
-  EXPECT_LT(std::stoi(answer.substr(10)), 2000) << answer << "\n" << Tail(FLog);
+  EXPECT_LT(std::stoi(answer.substr(10)), 5000) << answer << "\n" << Tail(FLog);
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
 }
 
