@@ -204,6 +204,22 @@ TEST_F(VideoFilters, ConverterDropsPicturesAfterARefusedMediaChangeUntilOneIsAcc
   EXPECT_EQ(Sink->Samples[0]->Length(), 64 * 48 * 4);
 }
 
+TEST_F(VideoFilters, ConverterDecodesAJpegAndDropsATruncatedOne) {
+  test::TTempDir dir;
+  const std::string jpeg = test::MakeJpeg(dir, 64, 48);
+  ASSERT_FALSE(jpeg.empty()) << "cjpeg (libjpeg-turbo-progs) is needed";
+  Build("MfConverterResizer", ConverterProps(I420, 64, 48));
+  ASSERT_TRUE(Announce(MJPG, 64, 48));
+  const std::vector<uint8_t> whole(jpeg.begin(), jpeg.end());
+  Send(Picture(whole));
+  ASSERT_EQ(Sink->Samples.size(), 1u);
+  EXPECT_EQ(Sink->Samples[0]->Length(), int32_t(I420ImageSize(64, 48)));
+  TLogCapture log;
+  EXPECT_THROW(Send(Picture({whole.begin(), whole.begin() + long(whole.size() / 2)})), EAbort);
+  EXPECT_TRUE(LoggedAssert(log, "cv"));
+  EXPECT_EQ(Sink->Samples.size(), 1u);
+}
+
 TEST_F(VideoFilters, ShortPicturesAreDroppedWithOneWarningPerGeometry) {
   struct {
     const char* Name;
