@@ -25,6 +25,8 @@ PACKAGES=(
   libpcre2-dev librsvg2-dev librsvg2-bin
   # video tiles: frame scaling and conversion
   libyuv-dev
+  # the video filters' tests: JPEG pictures made at test time
+  libjpeg-turbo-progs
   # the status-notifier watcher and a standalone tray host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # the sound server with its command-line player and a tone maker for the wave player's tests

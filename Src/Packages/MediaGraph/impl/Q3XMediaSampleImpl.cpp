@@ -2,6 +2,7 @@
 
 #include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/MediaGraph/Q3XMediaStreams.h"
+#include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
@@ -197,6 +198,8 @@ void RegisterMediaGraphTypes() {
                                     Make<TQ3XMediaSampleQueueFactory>());
   RegisterRemoteInterface<IQ3XStreamClient>("Q3XMediaStreams");
   RegisterRemoteInterface<IQ3XStreamServer>("Q3XMediaStreams");
+  RegisterRemoteInterface<IQ3XSampleGeneratedCallback>("Q3XVideoFilters");
+  RegisterRemoteInterface<IQ3XImageToGrayMediaFilter>("Q3XVideoFilters");
 }
 
 }  // namespace q3x
