@@ -2,10 +2,12 @@
 
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Comm/Q3XCommFramework.h"
+#include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
 #include "Common/Q3XClientFactoryBindings.h"
+#include "Common/Q3XCommunicationManager.h"
 #include "Common/Q3XInMeetingRights.h"
 #include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
@@ -80,9 +82,13 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeNetworkClientUnit();
   // Remote interface calls: the object factories and interface tables.
   InitializeRemoteInterfaceCallUnit();
-  // The login interfaces of the message framework and the rights factory.
+  // The login interfaces of the message framework, the participant record,
+  // rights and group list factories and the communication manager's
+  // interfaces.
   InitializeCommFrameworkUnit();
+  InitializeCommUserManagerUnit();
   InitializeInMeetingRightsUnit();
+  InitializeCommunicationManagerUnit();
   // The server and client keys of the media key exchange, called remotely.
   InitializeKeyExchangeUnit();
   // The main window's frame-rate counter (its interface registered too).

@@ -1,6 +1,9 @@
 #include "Common/Q3XInMeetingRights.h"
 
+#include "Client/Src/Q3XInMeetingContentManager.h"
+#include "Common/Q3XServerRightsManagerHelper.h"
 #include "Packages/Utils/Q3XException.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 
 namespace q3x {
 
@@ -20,7 +23,26 @@ IInterfacePtr TQ3XInMeetingRightsFactory::CreateObject(const RawByteString& ASer
   return IInterfacePtr(Ptr<IQ3XSerializable>(rights));
 }
 
+void TQ3XLocalAttendee::AssignFrom(const Ptr<IQ3XAttendee>& ASource) {
+  if (!ASource) return;
+  FSessionID = ASource->GetSessionID();
+  FNickName = ASource->GetNickName();
+  FLogin = ASource->GetLogin();
+  FRights = ASource->GetRights();
+  FIsSpecialGatewayUser = ASource->IsSpecialGatewayUser();
+}
+
+IInterfacePtr TQ3XLocalAttendee::Clone() {
+  auto copy = Make<TQ3XLocalAttendee>();
+  copy->AssignFrom(Ptr<IQ3XAttendee>(this));
+  return IInterfacePtr(Ptr<IQ3XAttendee>(copy));
+}
+
 void InitializeInMeetingRightsUnit() {
+  InvokeRegistry().RegisterInterface(
+      InterfaceTypeInfo<IQ3XServerRightsManagerHelper>("Q3XServerRightsManagerHelper"));
+  InvokeRegistry().RegisterInterface(
+      InterfaceTypeInfo<IQ3XInMeetingRightsManager>("Q3XInMeetingContentManager"));
   RegisterUnserializedObjectFactory(RawByteString("IQ3XInMeetingRights"),
                                     MakeAs<IQ3XUnserializedObjectFactory, TQ3XInMeetingRightsFactory>());
 }

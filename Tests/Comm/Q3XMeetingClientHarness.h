@@ -99,10 +99,14 @@ class TTappedNetworkClient : public TInterfacedObject, public IQ3XNetworkClient 
 
 struct TMeetingClient : TInterfacedObject, IQ3XNetworkClientCallback {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkClientCallback)
-  TMeetingClient(std::shared_ptr<meetingserver::TMeetingServer> AServer, std::string AMeetingId)
-      : MeetingId(std::move(AMeetingId)) {
+  // Over ATransport (connected to Address) when given, else in process.
+  TMeetingClient(std::shared_ptr<meetingserver::TMeetingServer> AServer, std::string AMeetingId,
+                 Ptr<IQ3XNetworkClient> ATransport = nullptr, std::string AAddress = "h")
+      : MeetingId(std::move(AMeetingId)), Address(std::move(AAddress)) {
     network = Make<TTappedNetworkClient>(
-        MakeAs<IQ3XNetworkClient, meetingserver::TMeetingServerInProcessClient>(std::move(AServer)));
+        ATransport
+            ? std::move(ATransport)
+            : MakeAs<IQ3XNetworkClient, meetingserver::TMeetingServerInProcessClient>(std::move(AServer)));
     const TBytes key = CommKeyOfMeetingAddress(MeetingId);
     builder->SetKey(key);
     remote = MakeAs<IQ3XCommGateway, TQ3XClientRemoteGateway>(Ptr<IQ3XNetworkClient>(network),
@@ -122,14 +126,14 @@ struct TMeetingClient : TInterfacedObject, IQ3XNetworkClientCallback {
     Password = std::move(APassword);
     auto params = Make<TQ3XProperties>();
     params->SetParam(RawByteString("meetingid"), TQ3XVariant(MeetingId));
-    network->Connect("h", Ptr<IQ3XProperties>(params), Ptr<IQ3XNetworkClientCallback>(this));
+    network->Connect(Address, Ptr<IQ3XProperties>(params), Ptr<IQ3XNetworkClientCallback>(this));
   }
   bool WaitForSite() {
     return WaitPumping([&] { return Site.load() > 0; }, 20000);
   }
   // Logs in and waits for the answer (true for a success).
-  bool LogIn() {
-    Start(true);
+  bool LogIn(std::string ALoginName = "al", std::string APassword = "pw") {
+    Start(true, std::move(ALoginName), std::move(APassword));
     auto answered = [&] {
       for (const std::string& e : events->Events())
         if (e == "AuthenticateSuccess" || e.starts_with("AuthenticationFail")) return true;
@@ -158,7 +162,7 @@ struct TMeetingClient : TInterfacedObject, IQ3XNetworkClientCallback {
       framework->SetSiteID(id);
       Site = id;
       if (LoginOnStart)
-        framework->Connect(LoginName, Password, "N", false, Ptr<IQ3XCommConnectionCallBack>(events));
+        framework->Connect(LoginName, Password, Nickname, false, Ptr<IQ3XCommConnectionCallBack>(events));
       return;
     }
     receiver->HandleMsg(AData);
@@ -167,7 +171,8 @@ struct TMeetingClient : TInterfacedObject, IQ3XNetworkClientCallback {
   void ConnectionFail(TQ3XConnectionError, const std::string&) override {}
   void Disconnected() override { ++Disconnections; }
 
-  std::string MeetingId;
+  std::string MeetingId, Address;
+  std::string Nickname = "N";
   std::atomic<int32_t> Site{0};
   std::atomic<int> NotANumber{0}, Disconnections{0};
   bool LoginOnStart = false;

@@ -158,7 +158,7 @@ TEST_F(MeetingServerProgram, TwoConnectionsMeetAndAHugeRecordClosesOnlyItsOwn) {
   one.Write({'D', 0xFF, 0xFF, 0xFF, 0x7F});
   EXPECT_EQ(one.Read().first, 0) << "closed";
   two.Send({2, 9}, {0, 121}, TCallWriter(8).Bytes());
-  ASSERT_TRUE(CallRecorded("call 2 0.121 #8")) << child.OutText;
+  ASSERT_TRUE(CallRecorded("call 2 0.121 ImminentDisconnectionForAll")) << child.OutText;
   child.WriteLine("sites");
   ASSERT_TRUE(child.WaitForOutput("sites 2\n", 20000)) << child.OutText;
 
@@ -195,7 +195,8 @@ TEST_F(MeetingServerProgram, BadRecordsCloseTheirConnection) {
     EXPECT_EQ(record.first, 0);
   }
   keeper.Send({keeper.Site, 9}, {0, 121}, TCallWriter(8).Bytes());
-  EXPECT_TRUE(CallRecorded("call " + std::to_string(keeper.Site) + " 0.121 #8")) << child.OutText;
+  EXPECT_TRUE(CallRecorded("call " + std::to_string(keeper.Site) + " 0.121 ImminentDisconnectionForAll"))
+      << child.OutText;
 }
 
 TEST_F(MeetingServerProgram, EndsWithStatusZeroOnSignalsAndEndOfInput) {

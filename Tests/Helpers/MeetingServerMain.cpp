@@ -8,7 +8,9 @@
 //
 // Commands: "go" (with --wait-for-go: start listening now), "fault
 // nonnumber|silent|noanswer|drop|replay on|off", "fault delay MS", "close
-// SITE", "calls", "blocks", "sites". Answers end with a line "end".
+// SITE", "calls", "blocks", "sites", "advance MS" (the user manager's clock,
+// which drives its purge of silent participants). Answers end with a line
+// "end".
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -118,6 +120,10 @@ void Command(TMeetingServer& AServer, const std::string& ALine) {
     for (int32_t s : AServer.Sites()) line += " " + std::to_string(s);
     Say(line);
     return Say("end");
+  }
+  if (verb == "advance") {
+    AServer.AdvanceClock(std::strtoll(what.c_str(), nullptr, 10));
+    return Say("ok");
   }
   if (verb == "go" || verb.empty()) return;
   Say("error unknown command");

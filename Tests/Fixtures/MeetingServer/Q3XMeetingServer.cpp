@@ -187,6 +187,8 @@ void TMeetingServer::DropSite(int32_t ASite) {
   }
   for (auto& [group, members] : FGroups)
     std::erase_if(members, [&](int64_t m) { return TAddr::Of(m).Site == ASite; });
+  FUsers.Depart(ASite);
+  FComm.UserDisconnected(ASite);
 }
 
 void TMeetingServer::Note(std::string ALine) {
@@ -218,7 +220,23 @@ void TMeetingServer::Call(TAddr AFrom, TAddr ATo, const TWire& AContent) {
 }
 
 void TMeetingServer::Receive(int32_t ASite, const TWire& APacket) {
-  std::lock_guard g(FLock);
+  {
+    std::lock_guard g(FLock);
+    ReceiveLocked(ASite, APacket);
+  }
+  ClosePending();
+}
+
+void TMeetingServer::ClosePending() {
+  std::vector<int32_t> sites;
+  {
+    std::lock_guard g(FLock);
+    sites.swap(FToClose);
+  }
+  for (int32_t site : sites) CloseSite(site);
+}
+
+void TMeetingServer::ReceiveLocked(int32_t ASite, const TWire& APacket) {
   auto it = FClients.find(ASite);
   if (it == FClients.end()) return;
   TWire clear = APacket;
@@ -235,6 +253,7 @@ void TMeetingServer::Receive(int32_t ASite, const TWire& APacket) {
                       block.Src.Text() + " > " + dests + " " + HexHead(block.Content));
   }
   FChanged.notify_all();
+  FUsers.Activity(ASite);
   // A client speaks for its own site only.
   if (block.Src.Site != ASite) {
     Note(std::to_string(ASite) + " refused source " + block.Src.Text());
@@ -287,8 +306,10 @@ void TMeetingServer::ServeObject(int32_t ASite, const TBlock& ABlock, int32_t AO
       ServeGroups(ASite, reader, method);
       return;
     case cCommManager:
+      FComm.Serve(ASite, reader, method);
+      return;
     case cUsers:
-      Note(who + " #" + std::to_string(method) + " " + HexHead(ABlock.Content));
+      FUsers.Serve(ASite, reader, method);
       return;
     default:
       Note(who + " no such object");
@@ -330,6 +351,8 @@ void TMeetingServer::ServeAuthenticator(int32_t ASite, TCallReader& AReader, int
   }
   FClients[ASite].LoggedIn = true;
   Call({0, cAuthenticator}, callback.Addr, TCallWriter(3).Int32(ASite).ByContent({entry.Rights}).Bytes());
+  FUsers.Arrive(ASite, nickname, login, entry.Rights, 0);
+  FComm.UserConnected(ASite);
 }
 
 void TMeetingServer::ServeRegistry(int32_t ASite, TCallReader& AReader, int32_t AMethod) {
@@ -445,6 +468,26 @@ std::vector<std::string> TMeetingServer::GroupMembers(int64_t AGroup) {
   if (it != FGroups.end())
     for (int64_t m : it->second) out.push_back(TAddr::Of(m).Text());
   return out;
+}
+
+void TMeetingServer::AdvanceClock(int64_t AMs) {
+  {
+    std::lock_guard g(FLock);
+    FUsers.Advance(AMs);
+  }
+  ClosePending();
+}
+std::vector<std::string> TMeetingServer::Participants() {
+  std::lock_guard g(FLock);
+  return FUsers.Table();
+}
+std::string TMeetingServer::CommGroups() {
+  std::lock_guard g(FLock);
+  return FComm.GroupsText();
+}
+void TMeetingServer::SetMeetingKind(uint8_t AKind) {
+  std::lock_guard g(FLock);
+  FComm.SetKind(AKind);
 }
 
 bool TMeetingServer::WaitForCall(const std::string& AText, int ATimeoutMs) {

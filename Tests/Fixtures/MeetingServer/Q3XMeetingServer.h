@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "Fixtures/MeetingServer/Q3XMeetingServerCodec.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerCommManager.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerUserManager.h"
 
 namespace q3x::meetingserver {
 
@@ -68,7 +70,7 @@ struct TConnectionSink {
   virtual void Close() = 0;
 };
 
-class TMeetingServer {
+class TMeetingServer : private TMeetingObjectHost {
  public:
   TMeetingServer();
   ~TMeetingServer();
@@ -118,6 +120,15 @@ class TMeetingServer {
   // The members of a group, as "site.obj" texts.
   std::vector<std::string> GroupMembers(int64_t AGroup);
 
+  // The user manager's clock moves only here (purges of inactive
+  // participants included); "<session> <nickname>" per participant; the
+  // communication groups; the meeting kind the communication manager
+  // starts with.
+  void AdvanceClock(int64_t AMs);
+  std::vector<std::string> Participants();
+  std::string CommGroups();
+  void SetMeetingKind(uint8_t AKind);
+
  private:
   struct TClient {
     std::shared_ptr<TConnectionSink> Sink;
@@ -131,6 +142,12 @@ class TMeetingServer {
   };
 
   void Note(std::string ALine);
+  void CallObject(TAddr AFrom, TAddr ATo, const TWire& AContent) override { Call(AFrom, ATo, AContent); }
+  void NoteLine(std::string ALine) override { Note(std::move(ALine)); }
+  void CloseConnection(int32_t ASite) override { FToClose.push_back(ASite); }
+  void ReceiveLocked(int32_t ASite, const TWire& APacket);
+  // Closes the connections the server objects asked to close.
+  void ClosePending();
   // A block from Src to ADests of client ASite, scrambled, with the
   // client's own sequence counter.
   void SendTo(int32_t ASite, uint8_t AKind, TAddr ASrc, const std::vector<TAddr>& ADests,
@@ -154,6 +171,9 @@ class TMeetingServer {
   std::vector<TAddr> FRegistryListeners;
   std::map<int64_t, std::vector<int64_t>> FGroups;
   std::vector<std::string> FBlocks, FCalls;
+  TUserManager FUsers{*this};
+  TCommManager FComm{*this, FUsers};
+  std::vector<int32_t> FToClose;
 };
 
 }  // namespace q3x::meetingserver
