@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Common/Q3XEnum.h"
+#include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
 #include "Packages/Utils/Q3XBase.h"
 
 namespace q3x {
@@ -64,16 +65,6 @@ class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
   bool FShared;
 };
 
-// The states of the meeting recorder, named as the controlling process names
-// them.
-enum class TQ3XFFmpegControllerState : uint8_t {
-  csNone,
-  csReady,
-  csRecording,
-  csStopped,
-  csProcessing,
-  csInError
-};
 using enum TQ3XFFmpegControllerState;
 
 struct IQ3XInMeetingContentManager : virtual IInterface {

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
 #include "Packages/MediaGraph/Q3XMediaFilterConnector.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -98,16 +99,6 @@ struct TQ3XMediaFilterChain {
 };
 
 TQ3XMediaFilterConnectorStart MediaFilterConnectorStart(const Ptr<IQ3XMediaGraphEngine>& AMediaGraphEngine);
-
-// The state a recording controller of a gateway participant reports.
-enum class TQ3XFFmpegControllerState : uint8_t {
-  csNone,
-  csReady,
-  csRecording,
-  csStopped,
-  csProcessing,
-  csInError
-};
 
 // The value's name ("csRecording").
 RawByteString FFmpegControllerStateToString(TQ3XFFmpegControllerState AState);
