@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Packages/Utils/Q3XClock.h"
+#include "Packages/Utils/impl/Q3XCadencerImpl.h"
+
 namespace q3x::meetingserver {
 
 namespace {
@@ -75,9 +78,31 @@ void TOutbox::Run(const std::shared_ptr<TState>& AState) {
   }
 }
 
+// The 400 ms clock of the QoS exchangers: a cadencer whose ticks reach the
+// server until the server goes.
+struct TMeetingServer::TQoSClock : TInterfacedObject, IQ3XCadencerEvent {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerEvent)
+  void CadencerEvent() override {
+    std::lock_guard g(Lock);
+    if (Server) Server->QoSTick();
+  }
+  std::mutex Lock;
+  TMeetingServer* Server = nullptr;
+  Ptr<IQ3XCadencer> Cadencer;
+};
+
 TMeetingServer::TMeetingServer() = default;
 
-TMeetingServer::~TMeetingServer() { CloseAll(); }
+TMeetingServer::~TMeetingServer() {
+  if (FQoSClock) {
+    {
+      std::lock_guard g(FQoSClock->Lock);
+      FQoSClock->Server = nullptr;
+    }
+    FQoSClock->Cadencer->AskToTerminate();
+  }
+  CloseAll();
+}
 
 void TMeetingServer::CloseAll() {
   std::map<int32_t, TClient> clients;
@@ -173,6 +198,7 @@ void TMeetingServer::Detach(int32_t ASite) {
 
 void TMeetingServer::DropSite(int32_t ASite) {
   FClients.erase(ASite);
+  FQoS.Forget(ASite);
   FSilentSites.erase(ASite);
   std::erase_if(FRegistryListeners, [&](TAddr a) { return a.Site == ASite; });
   for (auto it = FServices.begin(); it != FServices.end();) {
@@ -259,6 +285,7 @@ void TMeetingServer::ReceiveLocked(int32_t ASite, const TWire& APacket) {
     Note(std::to_string(ASite) + " refused source " + block.Src.Text());
     return;
   }
+  FQoS.Arrived(ASite, block.Kind, block.Seq, APacket.size(), ClockNow() / TicksPerMillisecond);
   std::map<int32_t, std::vector<TAddr>> perClient;
   std::vector<int32_t> objects;
   size_t fanOut = block.Dests.size();
@@ -291,6 +318,8 @@ void TMeetingServer::ServeObject(int32_t ASite, const TBlock& ABlock, int32_t AO
     Note(who + " bad call of " + std::to_string(ABlock.Content.size()) + " bytes");
     return;
   }
+  // The client's exchanger speaks from the session's start on.
+  if (AObj == ASite + cQoSObjectOffset) return ServeQoS(ASite, ABlock);
   if (AObj != cAuthenticator && !FClients[ASite].LoggedIn) {
     Note(who + " refused before login #" + std::to_string(method));
     return;
@@ -445,6 +474,46 @@ void TMeetingServer::ServeGroups(int32_t ASite, TCallReader& AReader, int32_t AM
     default:
       Note(who + "bad call #" + std::to_string(AMethod));
   }
+}
+
+void TMeetingServer::ServeQoS(int32_t ASite, const TBlock& ABlock) {
+  if (!FQoS.Heard(ASite, ABlock.Content))
+    return Note(std::to_string(ASite) + " 0." + std::to_string(ASite + cQoSObjectOffset) +
+                " bad QoS content of " + std::to_string(ABlock.Content.size()) + " bytes");
+  if (FQoSClock) return;
+  FQoSClock = Make<TQoSClock>();
+  FQoSClock->Server = this;
+  FQoSClock->Cadencer = MakeAs<IQ3XCadencer, TQ3XCadencer>();
+  FQoSClock->Cadencer->Start(Ptr<IQ3XCadencerEvent>(FQoSClock), int32_t(cQoSReportMs));
+}
+
+void TMeetingServer::QoSTick() {
+  std::lock_guard g(FLock);
+  for (auto& [site, record] : FQoS.Due()) {
+    const TAddr exchanger{0, site + cQoSObjectOffset}, client{site, site + cQoSObjectOffset};
+    SendTo(site, 'I', exchanger, {client}, record);
+    SendTo(site, 'r', exchanger, {client}, TWire{'P'});
+  }
+}
+
+void TMeetingServer::SetQoSFraction(double AFraction) {
+  std::lock_guard g(FLock);
+  FQoS.SetFraction(AFraction);
+}
+
+void TMeetingServer::SetQoSSilent(bool AOn) {
+  std::lock_guard g(FLock);
+  FQoS.SetSilent(AOn);
+}
+
+int64_t TMeetingServer::QoSReports() {
+  std::lock_guard g(FLock);
+  return FQoS.Reports();
+}
+
+TWire TMeetingServer::QoSHeard(int32_t ASite) {
+  std::lock_guard g(FLock);
+  return FQoS.LastHeard(ASite);
 }
 
 std::vector<std::string> TMeetingServer::Blocks() {

@@ -20,7 +20,9 @@
 
 #include "Fixtures/MeetingServer/Q3XMeetingServerCodec.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerCommManager.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerQoS.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerUserManager.h"
+#include "Packages/Utils/Q3XBase.h"
 
 namespace q3x::meetingserver {
 
@@ -93,6 +95,14 @@ class TMeetingServer : private TMeetingObjectHost {
   void SetDelayUnreliable(std::chrono::milliseconds ADelay);
   // Existing services replayed to a new registry listener (default on).
   void SetReplayServices(bool AOn);
+  // The QoS exchangers report this fraction of what arrived (1 by default),
+  // or nothing while silent.
+  void SetQoSFraction(double AFraction);
+  void SetQoSSilent(bool AOn);
+  // The last 21-byte record the client of a site sent its exchanger.
+  TWire QoSHeard(int32_t ASite);
+  // The QoS records sent to clients so far.
+  int64_t QoSReports();
   // Closes the connection of a site; false when there is none.
   bool CloseSite(int32_t ASite);
   // Closes every connection (a TCP client hears Bye).
@@ -158,6 +168,11 @@ class TMeetingServer : private TMeetingObjectHost {
   void ServeRegistry(int32_t ASite, TCallReader& AReader, int32_t AMethod);
   void ServeGroups(int32_t ASite, TCallReader& AReader, int32_t AMethod);
   void DropSite(int32_t ASite);
+  void ServeQoS(int32_t ASite, const TBlock& ABlock);
+  // One report of every exchanger that spoke (every 400 ms on the
+  // program's clock once one has).
+  void QoSTick();
+  struct TQoSClock;
 
   std::recursive_mutex FLock;
   std::condition_variable_any FChanged;
@@ -174,6 +189,8 @@ class TMeetingServer : private TMeetingObjectHost {
   TUserManager FUsers{*this};
   TCommManager FComm{*this, FUsers};
   std::vector<int32_t> FToClose;
+  TQoSExchangers FQoS;
+  Ptr<TQoSClock> FQoSClock;
 };
 
 }  // namespace q3x::meetingserver

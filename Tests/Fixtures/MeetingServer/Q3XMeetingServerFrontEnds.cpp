@@ -74,6 +74,16 @@ void TMeetingServerInProcessClient::Disconnect() {
   sink->Close();
 }
 
+void TMeetingServerInProcessClient::SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& AMonitor) {
+  std::lock_guard g(FLock);
+  FMonitor = AMonitor;
+}
+
+Ptr<IQ3XNetworkMonitor> TMeetingServerInProcessClient::Monitor() {
+  std::lock_guard g(FLock);
+  return FMonitor;
+}
+
 void TMeetingServerInProcessClient::Send(const TQ3XByteArray& AData) { Send(AData, 0, true, mpHigh); }
 
 void TMeetingServerInProcessClient::Send(const TQ3XByteArray& AData, bool AReliable,
@@ -84,6 +94,8 @@ void TMeetingServerInProcessClient::Send(const TQ3XByteArray& AData, bool ARelia
 void TMeetingServerInProcessClient::Send(const TQ3XByteArray& AData, int64_t, bool, TQ3XMsgPriority) {
   const std::shared_ptr<TSink> sink = Sink();
   if (!sink || sink->Closed || !AData || AData->empty() || int64_t(AData->size()) > cMaxMessageSize) return;
+  // Like every transport, tells the QoS measurement what it takes over.
+  if (const Ptr<IQ3XNetworkMonitor> monitor = Monitor()) monitor->HandlePushMsgInQueue(AData);
   FServer->Receive(FSite, TWire(AData->begin(), AData->end()));
 }
 

@@ -27,7 +27,8 @@ class TMeetingServerInProcessClient : public TInterfacedObject, public IQ3XNetwo
   ~TMeetingServerInProcessClient() override;
 
   void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>&) override {}
-  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>&) override {}
+  // Told of every block sent.
+  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& AMonitor) override;
   void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
   void Disconnect() override;
@@ -42,10 +43,12 @@ class TMeetingServerInProcessClient : public TInterfacedObject, public IQ3XNetwo
  private:
   struct TSink;
   std::shared_ptr<TSink> Sink();
+  Ptr<IQ3XNetworkMonitor> Monitor();
   std::shared_ptr<TMeetingServer> FServer;
   std::mutex FLock;
   std::shared_ptr<TSink> FSink;
   std::atomic<int32_t> FSite{0};
+  Ptr<IQ3XNetworkMonitor> FMonitor;
 };
 
 // A TCP listener on a loopback address (127.0.0.0/8 only); port 0 takes a
