@@ -2,7 +2,9 @@
 
 #include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/MediaGraph/Q3XMediaStreams.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
@@ -197,6 +199,8 @@ void RegisterMediaGraphTypes() {
                                     Make<TQ3XMediaSampleQueueFactory>());
   RegisterRemoteInterface<IQ3XStreamClient>("Q3XMediaStreams");
   RegisterRemoteInterface<IQ3XStreamServer>("Q3XMediaStreams");
+  InvokeRegistry().RegisterInterface(
+      InterfaceTypeInfo<IQ3XMediaFilterPublicationListener>("Q3XPublishedMediaFilterList"));
 }
 
 }  // namespace q3x
