@@ -15,6 +15,13 @@ namespace {
 std::atomic<bool> gPeakHeapCounting{false};
 std::atomic<long long> gPeakHeapLive{0};
 std::atomic<long long> gPeakHeapPeak{0};
+std::atomic<size_t> gLargeMinSize{0};
+std::atomic<size_t> gLargeCount{0};
+
+void CountLarge(size_t ASize) {
+  const size_t min = gLargeMinSize.load(std::memory_order_relaxed);
+  if (min && ASize >= min) gLargeCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 void PeakHeapAdd(void* APtr) {
   if (!APtr || !gPeakHeapCounting.load(std::memory_order_relaxed)) return;
@@ -71,12 +78,21 @@ size_t PeakHeapBytes(const std::function<void()>& AWork) {
   return static_cast<size_t>(gPeakHeapPeak.load());
 }
 
+size_t LargeAllocations(size_t AMinSize, const std::function<void()>& AWork) {
+  gLargeCount = 0;
+  gLargeMinSize = AMinSize;
+  AWork();
+  gLargeMinSize = 0;
+  return gLargeCount.load();
+}
+
 }  // namespace q3x::bench
 
 void* operator new(size_t ASize) {
   void* p = std::malloc(ASize ? ASize : 1);
   if (!p) throw std::bad_alloc();
   q3x::bench::PeakHeapAdd(p);
+  q3x::bench::CountLarge(ASize);
   return p;
 }
 void* operator new[](size_t ASize) { return operator new(ASize); }

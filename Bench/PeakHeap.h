@@ -11,5 +11,8 @@
 namespace q3x::bench {
 
 size_t PeakHeapBytes(const std::function<void()>& AWork);
+// How many blocks of at least AMinSize bytes operator new hands out, on any
+// thread, while AWork runs.
+size_t LargeAllocations(size_t AMinSize, const std::function<void()>& AWork);
 
 }  // namespace q3x::bench

@@ -15,6 +15,7 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
 #include "Packages/Logging/Q3XLoggingImpl.h"
+#include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/Network/Core/Client/Q3XNetworkClient.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
@@ -89,6 +90,9 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeCommUserManagerUnit();
   InitializeInMeetingRightsUnit();
   InitializeCommunicationManagerUnit();
+  // The media graph: samples and queues that travel by content, the stream
+  // interfaces called across sites and the publication listener.
+  RegisterMediaGraphTypes();
   // The server and client keys of the media key exchange, called remotely.
   InitializeKeyExchangeUnit();
   // The main window's frame-rate counter (its interface registered too).

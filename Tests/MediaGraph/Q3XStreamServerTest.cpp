@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Q3XMediaTestFilters.h"
 #include "Support/Q3XTestLogHook.h"
@@ -212,6 +213,38 @@ TEST(RemoteStreamServer, ServesRemoteClientsByMulticastAndForgetsADepartedSite) 
   EXPECT_TRUE(As<IQ3XLocalStreamServer>(out)->HasRegisteredClient());  // the local sink stays
   local->Input()->UnregisterAndDisconnect();
   EXPECT_FALSE(As<IQ3XLocalStreamServer>(out)->HasRegisteredClient());
+}
+
+// Sources with two outputs of the local factory, for remote filters.
+class TTwoOutputSourceFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
+  IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>&) override {
+    return IQ3XMediaFilterPtr(
+        Make<TTestSourceFilter>(MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>(), 2));
+  }
+};
+
+TEST(RemoteStreamServer, ARemoteFilterGetsARemoteServerOfItsPriorityOnEveryOutput) {
+  Ptr<TFakeProxyClientFactory> proxies = Make<TFakeProxyClientFactory>();
+  auto remote = MakeAs<IQ3XRemoteStreamServerFactory, TQ3XRemoteStreamServerFactory>(
+      Ptr<IQ3XInterfaceProxyCommClientFactory>(proxies),
+      MakeAs<IQ3XConnectedUserList, TFakeConnectedUserList>());
+  TQ3XGenericMediaFilterFactory filters(MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>(),
+                                        remote);
+  filters.RegisterFactory("MfTwoOutputs", Make<TTwoOutputSourceFactory>());
+  auto params = TQ3XPropertiesFactory().CreateProperties();
+
+  auto local = As<IQ3XMediaStreamsSource>(filters.CreateFilter("MfTwoOutputs", params));
+  auto made = As<IQ3XMediaStreamsSource>(filters.CreateRemoteFilter("MfTwoOutputs", params, mpHigh));
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Supports<IQ3XRemoteStreamServer>(local->GetOuput(i)));
+    ASSERT_TRUE(Supports<IQ3XRemoteStreamServer>(made->GetOuput(i)));
+    EXPECT_EQ(As<IQ3XRemotableObject>(made->GetOuput(i))->RemoteCallPriority(), mpHigh);
+  }
+  // A waiting and a sending multicast proxy per output, at that priority.
+  EXPECT_EQ(proxies->Priorities, std::vector<TQ3XMsgPriority>(4, mpHigh));
 }
 
 }  // namespace

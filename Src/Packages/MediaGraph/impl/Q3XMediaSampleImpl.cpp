@@ -2,8 +2,10 @@
 
 #include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/MediaGraph/Q3XMediaStreams.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
@@ -200,6 +202,8 @@ void RegisterMediaGraphTypes() {
   RegisterRemoteInterface<IQ3XStreamServer>("Q3XMediaStreams");
   RegisterRemoteInterface<IQ3XSampleGeneratedCallback>("Q3XVideoFilters");
   RegisterRemoteInterface<IQ3XImageToGrayMediaFilter>("Q3XVideoFilters");
+  InvokeRegistry().RegisterInterface(
+      InterfaceTypeInfo<IQ3XMediaFilterPublicationListener>("Q3XPublishedMediaFilterList"));
 }
 
 }  // namespace q3x
