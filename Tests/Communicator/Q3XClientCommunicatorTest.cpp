@@ -12,6 +12,7 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModel.h"
+#include "Support/Q3XPipedChild.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 
@@ -272,6 +273,33 @@ TEST_F(ClientCommunicator, TeardownDuringConnectAndWhileBlocksArrive) {
     RunMainContextUntilIdle();
     EXPECT_EQ(rig.Events.size(), seen);
   }
+}
+
+TEST(ClientCommunicatorProgram, TwoClientStacksMeetThroughTheMeetingServerProgram) {
+  test::TPipedChild child;
+  ASSERT_TRUE(child.Start({VEXLO_MEETINGD, "--tcp", "127.0.0.5:80", "--login", "alice:pw", "--login",
+                           "bob:pw", "--first-session", "40"},
+                          {}, true));
+  ASSERT_TRUE(child.WaitForOutput("ready tcp 127.0.0.5:80\n", 20000)) << child.ErrText;
+  TCommunicatorRig alice(nullptr), bob(nullptr);
+  alice.Connect("alice", "pw", "127.0.0.5", "room@127.0.0.5");
+  bob.Connect("bob", "pw", "127.0.0.5", "room@127.0.0.5");
+  ASSERT_TRUE(WaitPumping([&] { return !alice.Events.empty() && !bob.Events.empty(); }, 20000));
+  EXPECT_EQ(alice.Events, std::vector<std::string>{"Connected"});
+  EXPECT_EQ(bob.Events, std::vector<std::string>{"Connected"});
+  EXPECT_NE(alice.Qos->Id, bob.Qos->Id);
+  EXPECT_GE(std::min(alice.Qos->Id.load(), bob.Qos->Id.load()), 40);
+  const size_t before = child.OutText.size();
+  ASSERT_TRUE(child.WriteLine("sites"));
+  ASSERT_TRUE(child.WaitForOutput("end\n", 20000));
+  const std::string sites = child.OutText.substr(before);
+  EXPECT_NE(sites.find(std::to_string(alice.Qos->Id)), std::string::npos) << sites;
+  EXPECT_NE(sites.find(std::to_string(bob.Qos->Id)), std::string::npos) << sites;
+  // The server closing one of them tells only that one.
+  ASSERT_TRUE(child.WriteLine("close " + std::to_string(bob.Qos->Id)));
+  ASSERT_TRUE(bob.WaitFor(2));
+  EXPECT_EQ(bob.Events[1], "Disconnected 'DisconnectionUnwanted'");
+  EXPECT_EQ(alice.Events.size(), 1u);
 }
 
 }  // namespace
