@@ -157,10 +157,16 @@ TEST_F(ClientCommunicator, LogsInOverTcpAndReportsTheEnd) {
 }
 
 TEST_F(ClientCommunicator, AfterDisconnectTheEndIsExpected) {
+  test::TLogCapture log;
   Server->SetNextSessionId(7);
   TCommunicatorRig rig(Server);
   rig.Connect("bob", "x", "127.0.0.2", "m9@other.example");
   ASSERT_TRUE(rig.WaitFor(1));
+  // The server part differs from the address connected to: a relay.
+  const auto texts = log->Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "[CONNECT]\nMeeting UID: m9\nServer:      other.example\nRelay:       127.0.0.2"),
+            texts.end());
   rig.Communicator->Disconnect();
   // The server ends the session it was told of.
   ASSERT_TRUE(WaitPumping([&] { return Server->Sites().empty() || Server->CloseSite(7); }, 20000));
