@@ -5,7 +5,8 @@
 # "say:<text>" sends <text> back, "path" sends the request path, "abort"
 # drops the TCP connection without a closing handshake (nor TLS
 # close_notify), "close" closes it properly; any other text and every
-# binary message is echoed. The server sends no pings of its own.
+# binary message is echoed. The server sends no pings of its own. With
+# --greet-path it first sends the request path as a binary message.
 import argparse
 import asyncio
 import logging
@@ -22,7 +23,12 @@ async def handle(ws, *_):
         pass
 
 
+GREET_PATH = False
+
+
 async def serve_one(ws):
+    if GREET_PATH:
+        await ws.send(ws.path.encode())
     async for msg in ws:
         if isinstance(msg, str) and msg.startswith("say:"):
             await ws.send(msg[4:])
@@ -45,12 +51,17 @@ async def main():
     parser.add_argument("--ready-fd", type=int, required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--greet-path", action="store_true")
     args = parser.parse_args()
+    global GREET_PATH
+    GREET_PATH = args.greet_path
     context = None
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
-    async with websockets.serve(handle, "127.0.0.1", 0, ssl=context, ping_interval=None,
+    async with websockets.serve(handle, args.host, args.port, ssl=context, ping_interval=None,
                                 max_size=None) as server:
         port = server.sockets[0].getsockname()[1]
         os.write(args.ready_fd, b"%d\n" % port)

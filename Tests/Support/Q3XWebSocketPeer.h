@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTestCA.h"
@@ -23,10 +24,13 @@ inline std::string WebSocketPeerScript() {
 class TWebSocketPeer {
  public:
   // AChainFile empty: plain ws.
-  explicit TWebSocketPeer(const std::string& AChainFile = {}, const std::string& AKeyFile = {}) {
+  // AExtra: more options of the script ("--host", "--port", "--greet-path").
+  explicit TWebSocketPeer(const std::string& AChainFile = {}, const std::string& AKeyFile = {},
+                          const std::vector<std::string>& AExtra = {}) {
     // Debian's own interpreter, which has python3-websockets.
     std::vector<std::string> args{"/usr/bin/python3", WebSocketPeerScript(), "--ready-fd", "{fd}"};
     if (!AChainFile.empty()) args.insert(args.end(), {"--cert", AChainFile, "--key", AKeyFile});
+    args.insert(args.end(), AExtra.begin(), AExtra.end());
     const std::string line = StartReporting(FProcess, args);
     FPort = static_cast<uint16_t>(std::atoi(line.c_str()));
   }

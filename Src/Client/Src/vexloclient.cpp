@@ -13,6 +13,8 @@
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XRunAtStartup.h"
+#include "Communicator/Q3XWebSocketNetworkClient.h"
+#include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
     // 1.-2. The units (the heap trim among them) and the client's container
     // bindings.
     q3x::FoundationInitialize(argc, argv);
+    // The plain TCP and WebSocket transports enter their creators.
+    q3x::InitializeTCPNetworkClientUnit();
+    q3x::InitializeWebSocketNetworkClientUnit();
     q3x::InitializeHeapTrim();
     // 4. The program title with the short version.
     q3x::SetProgramTitle(std::string(q3x::kProgramTitle) + " " + q3x::GetProgramVersion().ToString(false));

@@ -190,6 +190,11 @@ void TMeetingServerTcpFrontEnd::Stop() {
   ::close(FWakePipe[1]);
 }
 
+std::vector<std::string> TMeetingServerTcpFrontEnd::Queries() {
+  std::lock_guard g(FLock);
+  return FQueries;
+}
+
 void TMeetingServerTcpFrontEnd::AcceptLoop() {
   for (;;) {
     pollfd fds[2] = {{FListener, POLLIN, 0}, {FWakePipe[0], POLLIN, 0}};
@@ -230,6 +235,10 @@ void TMeetingServerTcpFrontEnd::Serve(const std::shared_ptr<TConnection>& AConne
     if (length > 0 && !AConnection->Read(body.data(), body.size())) break;
     if (kind == 'H') {
       const std::string query(body.begin(), body.end());
+      {
+        std::lock_guard g(FLock);
+        FQueries.push_back(query);
+      }
       site = FServer->Attach(QueryValue(query, "meetingid"), AConnection);
       FServer->Welcome(site);
     } else if (!body.empty()) {

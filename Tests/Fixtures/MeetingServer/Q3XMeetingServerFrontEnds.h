@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Fixtures/MeetingServer/Q3XMeetingServer.h"
 #include "Packages/Network/Core/Client/Q3XNetworkClient.h"
@@ -63,6 +64,8 @@ class TMeetingServerTcpFrontEnd {
   // "host:port" as bound.
   std::string Address() const { return FAddress; }
   void Stop();
+  // The Hello queries of the connections, in order.
+  std::vector<std::string> Queries();
 
  private:
   struct TConnection;
@@ -76,6 +79,7 @@ class TMeetingServerTcpFrontEnd {
   std::atomic<bool> FStopping{false};
   std::mutex FLock;
   std::list<std::shared_ptr<TConnection>> FConnections;
+  std::vector<std::string> FQueries;
   std::list<std::thread> FThreads;
   std::thread FAcceptThread;
 };

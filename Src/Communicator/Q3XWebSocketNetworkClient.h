@@ -1,0 +1,55 @@
+// The network client of layer nlWebSocket: one framework message per binary
+// WebSocket message over a plain (ws) connection of a WebSocket manager of
+// its own. The meeting, the nickname and the login travel in the request's
+// query. A failed or lost connection is reported as Disconnected, once.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "Communicator/Q3XWebSocketManager.h"
+#include "Packages/Network/Core/Client/Q3XNetworkClient.h"
+#include "Packages/Utils/Q3XFinalizable.h"
+
+namespace q3x {
+
+// The server's port when the connection properties hold no "port".
+inline constexpr int32_t cWebSocketDefaultPort = 8443;
+
+// "?meetingid=…&nickname=…&login=…", each value percent-encoded but for the
+// unreserved characters.
+std::string WebSocketConnectionQuery(const Ptr<IQ3XProperties>& AParams);
+
+class TQ3XWebSocketNetworkClient : public TInterfacedObject,
+                                   public IQ3XNetworkClient,
+                                   public IQ3XFinalizable {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkClient, IQ3XFinalizable)
+  // AManager: the manager to use (a new plain one when nil); tests give
+  // one with other timings.
+  explicit TQ3XWebSocketNetworkClient(Ptr<IQ3XWebSocketManager> AManager = nullptr);
+  ~TQ3XWebSocketNetworkClient() override;
+
+  void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>&) override {}
+  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
+  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
+               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
+  void Disconnect() override;
+  void Send(const TQ3XByteArray& AData) override;
+  void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
+  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
+            TQ3XMsgPriority APriority) override;
+  std::string GetNetworkLayerName() override { return "WebSocket"; }
+  // Clears the callback: nothing is reported afterwards.
+  void Finalize() override;
+
+ private:
+  struct TState;
+  std::shared_ptr<TState> FState;
+  Ptr<IQ3XWebSocketManager> FManager;
+};
+
+// Start-up: registers the creator of layer nlWebSocket.
+void InitializeWebSocketNetworkClientUnit();
+
+}  // namespace q3x
