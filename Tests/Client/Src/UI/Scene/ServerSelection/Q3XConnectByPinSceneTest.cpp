@@ -26,18 +26,18 @@
 #include "Packages/Utils/Q3XSceneModel.h"
 #include "Packages/Utils/Q3XUITimer.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XSceneRouting.h"
-#include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
 #include "WebServices/impl/Q3XVersionInfosImpl.h"
-#include "WebServices/impl/RESTMeetingAttendeeImpl.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
+#include "WebServices/impl/RESTMeetingAttendeeImpl.h"
 
 namespace q3x::connect_by_pin_test {
 
@@ -56,7 +56,8 @@ class TRecordingStage final : public test::TTestStageController {
   }
   Ptr<IQ3XSceneController> PopScene() override { return Record("pop", "", nullptr); }
   Ptr<IQ3XSceneController> PopToFirst() override { return Record("popToFirst", "", nullptr); }
-  Ptr<IQ3XSceneController> PopAllAndPush(const std::string& AName, const IInterfacePtr& AModel, bool) override {
+  Ptr<IQ3XSceneController> PopAllAndPush(const std::string& AName, const IInterfacePtr& AModel,
+                                         bool) override {
     return Record("popAllAndPush", AName, AModel);
   }
   Ptr<IQ3XSceneController> PopToFirstAndPush(const std::string& AName, const IInterfacePtr& AModel,
@@ -66,7 +67,8 @@ class TRecordingStage final : public test::TTestStageController {
   std::vector<TStageCall> Calls;
 
  private:
-  Ptr<IQ3XSceneController> Record(const std::string& AOp, const std::string& AScene, const IInterfacePtr& AModel) {
+  Ptr<IQ3XSceneController> Record(const std::string& AOp, const std::string& AScene,
+                                  const IInterfacePtr& AModel) {
     Ptr<IQ3XString> text = Query<IQ3XString>(AModel);
     Calls.push_back({AOp, AScene, text ? text->GetValue() : std::string()});
     return nullptr;
@@ -90,8 +92,8 @@ class TScriptedOperation final : public TQ3XWeakInterfacedObject, public IQ3XAsy
 };
 
 IInterfacePtr WsError(int32_t ACode) {
-  return IInterfacePtr(
-      Ptr<IQ3XWebServiceError>(Make<TQ3XWebServiceErrorImpl>("refused", "TestException", false, false, ACode)));
+  return IInterfacePtr(Ptr<IQ3XWebServiceError>(
+      Make<TQ3XWebServiceErrorImpl>("refused", "TestException", false, false, ACode)));
 }
 
 class TUIDResult final : public TInterfacedObject, public IQ3XExtendedMeetingUIDResult {
@@ -126,7 +128,9 @@ class TFakeAttendeeService final : public TInterfacedObject, public IQ3XAsyncMee
   explicit TFakeAttendeeService(TLookupScript* AScript) : FScript(AScript) {}
   void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
   void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
-  Ptr<IQ3XAsyncServiceOperation> GetInfos(const std::string& AUID) override { return FScript->Next("GetInfos " + AUID); }
+  Ptr<IQ3XAsyncServiceOperation> GetInfos(const std::string& AUID) override {
+    return FScript->Next("GetInfos " + AUID);
+  }
   Ptr<IQ3XAsyncServiceOperation> GetMeetingUID(const std::string& AID, const std::string& APin) override {
     return FScript->Next("GetMeetingUID " + AID + " " + APin);
   }
@@ -138,7 +142,8 @@ class TFakeAttendeeService final : public TInterfacedObject, public IQ3XAsyncMee
                                                         const std::string&) override {
     return nullptr;
   }
-  Ptr<IQ3XAsyncServiceOperation> DeleteAttendees(const std::string&, const std::vector<std::string>&) override {
+  Ptr<IQ3XAsyncServiceOperation> DeleteAttendees(const std::string&,
+                                                 const std::vector<std::string>&) override {
     return nullptr;
   }
   Ptr<IQ3XAsyncServiceOperation> PatchAttendeesStatus(const std::string&, UserMeetingStatus,
@@ -219,8 +224,8 @@ class ConnectByPinSceneTest : public testing::Test {
 
   // A scene in or outside the headless mode, its view shown in the window.
   void MakeScene(bool ASilent) {
-    View = TInterfacedFrame::Create<TQ3XConnectByPinFmxSceneView>(
-        MakeAs<IQ3XOSTools, test::TFakeOSTools>(), ASilent);
+    View = TInterfacedFrame::Create<TQ3XConnectByPinFmxSceneView>(MakeAs<IQ3XOSTools, test::TFakeOSTools>(),
+                                                                  ASilent);
     Player = Make<TRecordingPlayer>(ClockNow());
     TQ3XConnectByPinControllerArgs a;
     a.ApplicationContext = Context;
@@ -234,8 +239,8 @@ class ConnectByPinSceneTest : public testing::Test {
     a.MeetingConnectionService = Ptr<IQ3XMeetingConnectionService>(Service);
     a.MeetingAttendeeService = MakeAs<IQ3XAsyncMeetingAttendeeService, TFakeAttendeeService>(&Script);
     a.PopsEvaluator = MakeAs<IQ3XPopsEvaluator, TNoPops>();
-    a.VersionInfos = MakeAs<IQ3XVersionInfos, TQ3XVersionInfosImpl>(TQ3XProtocolVersion(), "", "", "", false, "", "",
-                                                                    "", "Vexlo Test", true, true, "", "", false, 6);
+    a.VersionInfos = MakeAs<IQ3XVersionInfos, TQ3XVersionInfosImpl>(
+        TQ3XProtocolVersion(), "", "", "", false, "", "", "", "Vexlo Test", true, true, "", "", false, 6);
     a.UserFeaturesManager = MakeAs<IQ3XUserFeaturesManager, TQ3XUserFeaturesManager>(false);
     a.SilentMode = ASilent;
     a.WavePlayer = Ptr<IQ3XSimpleWavePlayer>(Player);
@@ -299,8 +304,8 @@ TEST_F(ConnectByPinSceneTest, TheFirstPromptsFollowTheTableAndComeAgainUntilTheF
   Modalities->SetUIModality({TQ3XUIModality::uimVision, TQ3XUIModality::uimAudition});
   Controller->StartAudition();
   time->Advance(21000);
-  EXPECT_EQ(Player->Played,
-            (std::vector<std::string>{"0s welcome", "3s enter_meeting_id", "17s welcome", "20s enter_meeting_id"}));
+  EXPECT_EQ(Player->Played, (std::vector<std::string>{"0s welcome", "3s enter_meeting_id", "17s welcome",
+                                                      "20s enter_meeting_id"}));
   Keys("1");
   time->Advance(60000);
   EXPECT_EQ(Player->Played.size(), 4u) << "the first key ends the repetition";
@@ -336,10 +341,10 @@ TEST_F(ConnectByPinSceneTest, ThreeRefusalsPromptAgainThenEndTheDialogueOnce) {
   time->Advance(200000);
   std::vector<std::string> words;
   for (const std::string& p : Player->Played) words.push_back(p.substr(p.find(' ') + 1));
-  EXPECT_EQ(words, (std::vector<std::string>{"enter_pin_code", "wrong", "retry", "enter_meeting_id",
-                                             "enter_pin_code", "wrong", "retry", "last_attempt",
-                                             "enter_meeting_id", "enter_pin_code", "wrong", "unable_to_connect",
-                                             "goodbye"}));
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"enter_pin_code", "wrong", "retry", "enter_meeting_id",
+                                      "enter_pin_code", "wrong", "retry", "last_attempt", "enter_meeting_id",
+                                      "enter_pin_code", "wrong", "unable_to_connect", "goodbye"}));
   EXPECT_EQ(Writer->Lines,
             (std::vector<std::string>{"ready_for_pin_code_process", "not-connected-to-meeting"}))
       << "the time-out no longer ends the dialogue a second time";
@@ -352,7 +357,8 @@ TEST_F(ConnectByPinSceneTest, TooEarlyOrNotStartedEndsTheDialogueAtOnce) {
     const char* Name;
     IInterfacePtr Answer;
   } cases[] = {{"code 1008", WsError(1008)},
-               {"scheduled", IInterfacePtr(MakeAs<IQ3XExtendedMeetingUIDResult, TUIDResult>(MeetingState::SCHEDULED))}};
+               {"scheduled",
+                IInterfacePtr(MakeAs<IQ3XExtendedMeetingUIDResult, TUIDResult>(MeetingState::SCHEDULED))}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     test::TSimulatedTime time;
@@ -451,7 +457,8 @@ TEST_F(ConnectByPinSceneTest, TypedAndPastedIdsSplitAndKeepDigitsOnly) {
   View->Field(0)->setFocus();
   drv::Key(GDK_KEY_End);
   ASSERT_TRUE(drv::PumpUntil([&] { return View->Field(3)->isFocused(); }));
-  EXPECT_EQ(View->Field(0)->text() + "|" + View->Field(1)->text() + "|" + View->Field(2)->text(), "123|456|78901");
+  EXPECT_EQ(View->Field(0)->text() + "|" + View->Field(1)->text() + "|" + View->Field(2)->text(),
+            "123|456|78901");
   View->SetMeetingID("");
   View->Field(0)->setText("12&pinCode=1\r\n");
   EXPECT_EQ(View->Field(0)->text(), "121");
@@ -473,8 +480,8 @@ TEST_F(ConnectByPinSceneTest, AFoundMeetingIsRoutedAndJoinedAsTheGuest) {
     void RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
                                            const std::string&, const TQ3XSecureString&) override {}
     void RoutConnectByPIN(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                          const Ptr<IQ3XMeetingConnectInfos>& AMeeting, const Ptr<IQ3XMeetingListingInfos>& AListing,
-                          TQ3XRoutProc AProc) override {
+                          const Ptr<IQ3XMeetingConnectInfos>& AMeeting,
+                          const Ptr<IQ3XMeetingListingInfos>& AListing, TQ3XRoutProc AProc) override {
       Seen = AMeeting->GetMeetingUID() + " " + AListing->GetSubject() + " " + AListing->GetCreatorEmail();
       AMeeting->SetFullname("Ann");
       AMeeting->SetRequestUID("REQ1");
@@ -486,8 +493,9 @@ TEST_F(ConnectByPinSceneTest, AFoundMeetingIsRoutedAndJoinedAsTheGuest) {
                            TQ3XRoutProc) override {}
     void RoutMainToMeetingSetup(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
                                 const Ptr<IQ3XMeetingConnectInfos>&, TQ3XRoutProc) override {}
-    void RoutAskToWaitingForMeetingParticipation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                                 const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
+    void RoutAskToWaitingForMeetingParticipation(
+        const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+        const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
     std::string Seen, Token;
   };
   struct TCase {
@@ -504,8 +512,9 @@ TEST_F(ConnectByPinSceneTest, AFoundMeetingIsRoutedAndJoinedAsTheGuest) {
     auto attendee = Make<TQ3XJSonMeetingAttendeeInfosResult>();
     attendee->SetSubject("Weekly");
     Script = {};
-    Script.Answers = {IInterfacePtr(MakeAs<IQ3XExtendedMeetingUIDResult, TUIDResult>(MeetingState::SCHEDULED)),
-                      IInterfacePtr(Ptr<IQ3XMeetingAttendeeInfos>(attendee)), IInterfacePtr(features)};
+    Script.Answers = {
+        IInterfacePtr(MakeAs<IQ3XExtendedMeetingUIDResult, TUIDResult>(MeetingState::SCHEDULED)),
+        IInterfacePtr(Ptr<IQ3XMeetingAttendeeInfos>(attendee)), IInterfacePtr(features)};
     Controller->JoinMeeting("1234567890", "4242");
     ASSERT_TRUE(drv::PumpUntil([&] {
       Drain();
@@ -513,9 +522,10 @@ TEST_F(ConnectByPinSceneTest, AFoundMeetingIsRoutedAndJoinedAsTheGuest) {
              Service->Calls().back().starts_with("AsyncConnect");
     }));
     SetSceneRouting(nullptr);
-    EXPECT_EQ(routing->Seen, "3fa2 Weekly host@private.example") << "outside the headless mode a scheduled meeting is joined";
-    EXPECT_EQ(Script.Calls,
-              (std::vector<std::string>{"GetMeetingUID 1234567890 4242", "GetInfos 3fa2", "GetUserMeFeatures"}));
+    EXPECT_EQ(routing->Seen, "3fa2 Weekly host@private.example")
+        << "outside the headless mode a scheduled meeting is joined";
+    EXPECT_EQ(Script.Calls, (std::vector<std::string>{"GetMeetingUID 1234567890 4242", "GetInfos 3fa2",
+                                                      "GetUserMeFeatures"}));
     EXPECT_EQ(ConnectInfos->GetLogin(), "REQ1");
     EXPECT_EQ(std::string(ConnectInfos->GetPassword()), c.Password);
     EXPECT_TRUE(ConnectInfos->GetIsAnonymous());
@@ -555,9 +565,11 @@ class MeetingDisconnectionSceneTest : public ConnectByPinSceneTest {
  protected:
   void MakeDisconnection(TQ3XUserConnectionType AType, const std::string& AModel = "981/3fa2") {
     Context->SetUserConnectionType(AType);
-    auto factory = Make<TQ3XMeetingDisonnectionFactoryImpl>(Ptr<IQ3XAsyncServicePeriodicOperation>(Meetings),
-                                                            Ptr<IQ3XMeetingConnectionService>(Service), Context);
-    Scene = factory->CreateScene(IInterfacePtr(Make<TQ3XString>(AModel)), Ptr<IQ3XStageController>(MainStage));
+    auto factory =
+        Make<TQ3XMeetingDisonnectionFactoryImpl>(Ptr<IQ3XAsyncServicePeriodicOperation>(Meetings),
+                                                 Ptr<IQ3XMeetingConnectionService>(Service), Context);
+    Scene =
+        factory->CreateScene(IInterfacePtr(Make<TQ3XString>(AModel)), Ptr<IQ3XStageController>(MainStage));
     Disconnection = dynamic_cast<TQ3XMeetingDisconnectionFmxSceneView*>(
         Query<IQ3XMeetingDisconnectionView>(Scene->GetSceneView()).get());
     Disconnection->setParent(FForm.get());

@@ -17,8 +17,8 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/PlatformTools/impl/Q3XExternalAppControllerFactoryImpl.h"
 #include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerLinuxImpl.h"
-#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClock.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -38,15 +38,31 @@ namespace q3x {
 
 namespace {
 
-constexpr std::array<std::string_view, kSIPSoundCount> kSIPSoundWords = {
-    "welcome",          "enter_meeting_id",  "enter_pin_code",       "goodbye",
-    "last_attempt",     "retry",             "unable_to_connect",    "wrong",
-    "waiting_confirmation", "request_approved", "request_denied",    "meeting_not_started"};
+constexpr std::array<std::string_view, kSIPSoundCount> kSIPSoundWords = {"welcome",
+                                                                         "enter_meeting_id",
+                                                                         "enter_pin_code",
+                                                                         "goodbye",
+                                                                         "last_attempt",
+                                                                         "retry",
+                                                                         "unable_to_connect",
+                                                                         "wrong",
+                                                                         "waiting_confirmation",
+                                                                         "request_approved",
+                                                                         "request_denied",
+                                                                         "meeting_not_started"};
 
-constexpr std::array<std::string_view, kSIPSoundCount> kSIPSoundNames = {
-    "psWelcome",    "psEnter_Meeting_Id", "psEnter_Pin_Code",       "psGoodbye",
-    "psLast_Attempt", "psRetry",          "psUnable_To_Connect",    "psWrong",
-    "psWaiting_Confirmation", "psRequest_Approved", "psRequest_Denied", "psMeeting_Not_Started"};
+constexpr std::array<std::string_view, kSIPSoundCount> kSIPSoundNames = {"psWelcome",
+                                                                         "psEnter_Meeting_Id",
+                                                                         "psEnter_Pin_Code",
+                                                                         "psGoodbye",
+                                                                         "psLast_Attempt",
+                                                                         "psRetry",
+                                                                         "psUnable_To_Connect",
+                                                                         "psWrong",
+                                                                         "psWaiting_Confirmation",
+                                                                         "psRequest_Approved",
+                                                                         "psRequest_Denied",
+                                                                         "psMeeting_Not_Started"};
 
 // Playing times in seconds, by language (system language first) and prompt.
 constexpr int32_t kSIPSoundTimes[LanguageCount][kSIPSoundCount] = {
@@ -90,7 +106,8 @@ int32_t SIPSoundSeconds(TQ3XLanguages ALanguage, TQ3XSIPSound ASound) {
   return kSIPSoundTimes[ALanguage][SoundIndex(ASound)];
 }
 
-std::string SIPSoundFileName(const std::string& AFolder, std::string_view ALanguageCode, TQ3XSIPSound ASound) {
+std::string SIPSoundFileName(const std::string& AFolder, std::string_view ALanguageCode,
+                             TQ3XSIPSound ASound) {
   return AFolder + "sipin_" + std::string(ALanguageCode) + "_" + std::string(SIPSoundWord(ASound)) + ".wav";
 }
 
@@ -198,7 +215,8 @@ TQ3XConnectByPinFmxSceneView::TQ3XConnectByPinFmxSceneView(const Ptr<IQ3XOSTools
   FButtonLogin = AddButton("ButtonLogin", "validate_buttonstyle", "Join the meeting", 16);
   FButtonLogin->setEnabled(false);
   FButtonLogin->onClick = [this](ui::Control*) { ButtonLoginClick(); };
-  FButtonCancel = AddButton("ButtonCancel", "border_shellButtonStyle", "Join the meeting with an account", 16);
+  FButtonCancel =
+      AddButton("ButtonCancel", "border_shellButtonStyle", "Join the meeting with an account", 16);
   FButtonCancel->setVisible(false);
   FButtonCancel->onClick = [this](ui::Control*) {
     if (auto c = Controller()) c->Back();
@@ -496,11 +514,13 @@ void TQ3XConnectByPinController::Finalize() {
 }
 
 TQ3XUIModalities TQ3XConnectByPinController::Modalities() {
-  return FUIModalityManager ? FUIModalityManager->GetModalities() : TQ3XUIModalities{TQ3XUIModality::uimVision};
+  return FUIModalityManager ? FUIModalityManager->GetModalities()
+                            : TQ3XUIModalities{TQ3XUIModality::uimVision};
 }
 
 void TQ3XConnectByPinController::StartCall(const Ptr<IQ3XAsyncServiceOperation>& AOperation,
-                                           void (*AHandler)(TQ3XConnectByPinController&, const IInterfacePtr&)) {
+                                           void (*AHandler)(TQ3XConnectByPinController&,
+                                                            const IInterfacePtr&)) {
   if (!AOperation) return;
   Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XConnectByPinController>(this));
   FPendingOperations->Start(AOperation, closure::IQ3XObserver([self, AHandler](const IInterfacePtr& AAnswer) {
@@ -575,12 +595,13 @@ void TQ3XConnectByPinController::GetMeetingUIDAnswer(const IInterfacePtr& AAnswe
   Ptr<IQ3XSceneRouting> routing = SceneRouting();
   if (!main || !routing) return;
   Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XConnectByPinController>(this));
-  routing->RoutConnectByPIN(main, FConnectInfos, meeting, Ptr<IQ3XMeetingListingInfos>(listing), [self, meeting] {
-    Ptr<IQ3XConnectByPinController> c;
-    if (!WeakRefGetAs(self, c)) return;
-    if (auto* controller = dynamic_cast<TQ3XConnectByPinController*>(c.get()))
-      controller->ConnectWithMeetingConnectInfos(meeting);
-  });
+  routing->RoutConnectByPIN(main, FConnectInfos, meeting, Ptr<IQ3XMeetingListingInfos>(listing),
+                            [self, meeting] {
+                              Ptr<IQ3XConnectByPinController> c;
+                              if (!WeakRefGetAs(self, c)) return;
+                              if (auto* controller = dynamic_cast<TQ3XConnectByPinController*>(c.get()))
+                                controller->ConnectWithMeetingConnectInfos(meeting);
+                            });
 }
 
 void TQ3XConnectByPinController::ConnectWithMeetingConnectInfos(
@@ -611,8 +632,9 @@ void TQ3XConnectByPinController::ConnectWithMeetingConnectInfos(
       if (!WeakRefGetAs(self, c)) return;
       auto* controller = dynamic_cast<TQ3XConnectByPinController*>(c.get());
       if (!controller) return;
-      controller->StartCall(controller->FMeetingAttendeeService->GetInfos(uid),
-                            [](TQ3XConnectByPinController& AThis, const IInterfacePtr& A) { AThis.GetInfosAnswer(A); });
+      controller->StartCall(
+          controller->FMeetingAttendeeService->GetInfos(uid),
+          [](TQ3XConnectByPinController& AThis, const IInterfacePtr& A) { AThis.GetInfosAnswer(A); });
     });
   }).detach();
 }
@@ -630,8 +652,9 @@ void TQ3XConnectByPinController::GetInfosAnswer(const IInterfacePtr& AAnswer) {
   }
   FAttendeeInfos = Query<IQ3XMeetingAttendeeInfos>(AAnswer);
   if (!FAttendeeInfos) return;
-  StartCall(FMeetingAttendeeService->GetUserMeFeatures(),
-            [](TQ3XConnectByPinController& AThis, const IInterfacePtr& A) { AThis.GetUserMeFeaturesAnswer(A); });
+  StartCall(
+      FMeetingAttendeeService->GetUserMeFeatures(),
+      [](TQ3XConnectByPinController& AThis, const IInterfacePtr& A) { AThis.GetUserMeFeaturesAnswer(A); });
 }
 
 void TQ3XConnectByPinController::GetUserMeFeaturesAnswer(const IInterfacePtr& AAnswer) {
@@ -761,7 +784,8 @@ void TQ3XConnectByPinController::OnMeetingDisconnected(const Ptr<IQ3XMeetingConn
 
 TQ3XConnectByPinSceneFactory::TQ3XConnectByPinSceneFactory(
     const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingAttendeeWebServiceFactory,
-    const Ptr<IQ3XHelpService>& AHelpService, const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+    const Ptr<IQ3XHelpService>& AHelpService,
+    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
     const Ptr<IQ3XApplicationContext>& AApplicationContext, bool ASilentMode)
     : FAsyncMeetingAttendeeWebServiceFactory(AAsyncMeetingAttendeeWebServiceFactory),
       FHelpService(AHelpService),

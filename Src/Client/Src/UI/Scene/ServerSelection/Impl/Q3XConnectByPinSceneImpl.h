@@ -158,7 +158,8 @@ class TQ3XConnectByPinController final : public TQ3XFinalizableWeakInterfacedObj
                                          public IQ3XConnectByPinController,
                                          public IQ3XMeetingConnectorListener {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XConnectByPinController, IQ3XMeetingConnectorListener)
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XConnectByPinController,
+                 IQ3XMeetingConnectorListener)
   explicit TQ3XConnectByPinController(const TQ3XConnectByPinControllerArgs& AArgs);
   ~TQ3XConnectByPinController() override;
 

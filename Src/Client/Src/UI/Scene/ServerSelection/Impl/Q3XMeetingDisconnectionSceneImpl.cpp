@@ -6,8 +6,8 @@
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
-#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClock.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -56,17 +56,20 @@ TQ3XMeetingDisconnectionFmxSceneView::TQ3XMeetingDisconnectionFmxSceneView(const
   FLabelExplain->setWordWrap(true);
   FLabelExplain->setText("You have just been disconnected from the videoconference.");
   AddTopLine(FLabelExplain, content, 48, 8);
-  FLabelTentativelyConnect = AddNamedControl<ui::Label>(this, content, "LabelTentativelyConnect", ui::Align::Top);
+  FLabelTentativelyConnect =
+      AddNamedControl<ui::Label>(this, content, "LabelTentativelyConnect", ui::Align::Top);
   FLabelTentativelyConnect->setStyleName("h6_labelstyle");
   FLabelTentativelyConnect->setText("Automatic connection attempt in:");
   AddTopLine(FLabelTentativelyConnect, content, 24, 20);
-  FLabelTheFinalCountDown = AddNamedControl<ui::Label>(this, content, "LabelTheFinalCountDown", ui::Align::Top);
+  FLabelTheFinalCountDown =
+      AddNamedControl<ui::Label>(this, content, "LabelTheFinalCountDown", ui::Align::Top);
   FLabelTheFinalCountDown->setStyleName("leftcircle_label");
   AddTopLine(FLabelTheFinalCountDown, content, 48, 12);
   FLabelSeconds = AddNamedControl<ui::Label>(this, content, "LabelSeconds", ui::Align::Top);
   FLabelSeconds->setText(GetRSText("RSCountdownSecond"));
   AddTopLine(FLabelSeconds, content, 24, 0);
-  FLabelTryingToReconnect = AddNamedControl<ui::Label>(this, content, "LabelTryingToReconnect", ui::Align::Top);
+  FLabelTryingToReconnect =
+      AddNamedControl<ui::Label>(this, content, "LabelTryingToReconnect", ui::Align::Top);
   FLabelTryingToReconnect->setStyleName("h6_labelstyle");
   FLabelTryingToReconnect->setText("Trying to reconnect...");
   AddTopLine(FLabelTryingToReconnect, content, 26, 8);
@@ -121,7 +124,9 @@ Ptr<IQ3XMeetingDisconnectionController> TQ3XMeetingDisconnectionFmxSceneView::Co
   return c;
 }
 
-std::string TQ3XMeetingDisconnectionFmxSceneView::CountDownText() const { return FLabelTheFinalCountDown->text(); }
+std::string TQ3XMeetingDisconnectionFmxSceneView::CountDownText() const {
+  return FLabelTheFinalCountDown->text();
+}
 
 bool TQ3XMeetingDisconnectionFmxSceneView::CountDownRunning() const { return FCountDownTimer->GetEnabled(); }
 
@@ -273,7 +278,8 @@ void TQ3XMeetingDisconnectionController::Update(const IInterfacePtr& ASubject) {
 
 TQ3XMeetingDisonnectionFactoryImpl::TQ3XMeetingDisonnectionFactoryImpl(
     const Ptr<IQ3XAsyncServicePeriodicOperation>& AMeetingsOp,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService, const Ptr<IQ3XApplicationContext>& AAppCtx)
+    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+    const Ptr<IQ3XApplicationContext>& AAppCtx)
     : FMeetingsOp(AMeetingsOp), FMeetingConnectionService(AMeetingConnectionService), FAppCtx(AAppCtx) {
   Q3X_ASSERT(FMeetingsOp, "mo");
   Q3X_ASSERT(FMeetingConnectionService, "mcs");
@@ -289,9 +295,9 @@ Ptr<IQ3XSceneController> TQ3XMeetingDisonnectionFactoryImpl::CreateScene(
   const std::string uniqueId = SplitDisconnectionModel(model->GetValue()).second;
   auto* frame = TInterfacedFrame::Create<TQ3XMeetingDisconnectionFmxSceneView>(TQ3XPathManager::LogoFile);
   Ptr<IQ3XMeetingDisconnectionView> view(frame);
-  auto controller = Make<TQ3XMeetingDisconnectionController>(AStageController, view, FMeetingsOp,
-                                                             FMeetingConnectionService, uniqueId,
-                                                             FAppCtx->UserConnectionType());
+  auto controller =
+      Make<TQ3XMeetingDisconnectionController>(AStageController, view, FMeetingsOp, FMeetingConnectionService,
+                                               uniqueId, FAppCtx->UserConnectionType());
   frame->SetController(Ptr<IQ3XMeetingDisconnectionController>(controller));
   controller->Initialize();
   return Ptr<IQ3XSceneController>(controller);

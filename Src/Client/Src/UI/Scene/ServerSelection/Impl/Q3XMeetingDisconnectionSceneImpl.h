@@ -108,7 +108,8 @@ class TQ3XMeetingDisconnectionController final : public TQ3XFinalizableWeakInter
                                      const Ptr<IQ3XMeetingDisconnectionView>& AMeetingDisconnectionView,
                                      const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
                                      const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-                                     const std::string& AMeetingID, TQ3XUserConnectionType AUserConnectionType);
+                                     const std::string& AMeetingID,
+                                     TQ3XUserConnectionType AUserConnectionType);
   void Initialize() override {}
   void Activate() override;
   void Deactivate() override;
