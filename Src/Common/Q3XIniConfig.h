@@ -238,8 +238,9 @@ const TIniConverter* FindIniConverter(std::string_view AFuncName);
   F(std::string, Layer, ConfigNoSave(), ConfigVersion("< 17.1.0", "Config", "NetworkLayer")) \
   F(bool, DeprecatedCiphers, ConfigNoSave())                                                      \
   F(int32_t, PopsMaxPingers, ConfigDefault(64), ConfigNoSave())                                   \
-  F(int32_t, PopsUpdateWaitMs, ConfigDefault(35000), ConfigNoSave())                                  \
-  F(bool, AllowUnencryptedLogin, ConfigDefault(true), ConfigNoSave())
+  F(int32_t, PopsUpdateWaitMs, ConfigDefault(35000), ConfigNoSave()) \
+  F(bool, AllowUnencryptedLogin, ConfigDefault(true), ConfigNoSave()) \
+  F(std::string, SIPSoundsFolder, ConfigNoSave())
 
 #define Q3X_INI_PROXY_RECORD ConfigSection("Proxy")
 #define Q3X_INI_PROXY_FIELDS(F)                                                     \

@@ -9,7 +9,10 @@
 // login, "Sign in", the password, "Sign in", then "mainScene"),
 // "remembered" (the same with Remember me), "unaided" ("mainScene" with
 // nothing typed), "held-version" (the address, then the window closed while
-// the version call waits; the program must end by itself). The standard
+// the version call waits; the program must end by itself), "pin-too-early"
+// and "pin-invalid" (the address, "Join with a meeting code", the meeting ID
+// typed over the three fields and the PIN, Enter, then the lookup's error
+// shown). The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
 // test CA that the secure layers trust besides the system's.
@@ -99,6 +102,39 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
   return road;
 }
 
+// A field of the PIN form once it has the keyboard focus.
+test::TRoadCheck Focused(const std::string& AName) {
+  return [AName](const TContext& C) -> q3x::ui::Control* {
+    q3x::ui::Control* c = test::FindShown(C, AName, "ConnectByPinFrame");
+    return c && c->isFocused() ? c : nullptr;
+  };
+}
+
+test::TClientRoad PinRoad(const std::string& AAddress, const std::string& AError) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "pin");
+  road.Await("the connect switch's \"Join with a meeting code\"",
+             test::Shown("PinCodeAccessButton", "ConnectSwitchFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("the first meeting ID field, focused", Focused("EditMeetingID1"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "pin-form");
+               drv::Type("123");
+             })
+      .Await("the second meeting ID field, focused", Focused("EditMeetingID2"),
+             [](const TContext&, q3x::ui::Control&) { drv::Type("456"); })
+      .Await("the third meeting ID field, focused", Focused("EditMeetingID3"),
+             [](const TContext&, q3x::ui::Control&) { drv::Type("7890"); })
+      .Await("the PIN field, focused", Focused("EditPIN"),
+             [](const TContext&, q3x::ui::Control&) {
+               drv::Type("4242");
+               drv::Key(GDK_KEY_Return);
+             })
+      .Await("the lookup's error \"" + AError + "\"", test::LabelShown(AError),
+             [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "pin-error"); });
+  return road;
+}
+
 test::TClientRoad HeldVersionRoad(const std::string& AAddress) {
   test::TClientRoad road;
   TypeTheServer(road, AAddress, "held-version");
@@ -137,6 +173,10 @@ int main(int argc, char** argv) {
   } else if (road == "unaided") {
     steps.Await("\"mainScene\" with nothing typed", test::SceneOnTop("mainScene"));
     ShotOfTheMainScene(steps, "sign-in-unaided");
+  } else if (road == "pin-too-early") {
+    steps = PinRoad(address, "Too early, the attendee request cannot be created yet");
+  } else if (road == "pin-invalid") {
+    steps = PinRoad(address, "Invalid meeting ID / PIN code");
   } else if (road == "held-version") {
     steps = HeldVersionRoad(address);
   } else {

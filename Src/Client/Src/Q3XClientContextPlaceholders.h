@@ -73,24 +73,35 @@ class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMee
         FDialogManager(std::move(ADialogManager)) {}
   ~TQ3XMeetingConnectorPlaceholder() override;
   const IInterfacePtr& SplashScreen() const { return FSplashScreen; }
-  // Never connected.
-  std::string CurrentMeetingId() override { return {}; }
+  // Empty until a test raises a connection (RaiseConnected).
+  std::string CurrentMeetingId() override { return FCurrentMeetingId; }
+  std::string CurrentPinId() override { return FCurrentPinId; }
   void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
   void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override;
   // Tells the listeners still alive that the meeting ended.
   void StopMeeting() override;
   // The listeners still alive, in the order added.
   std::vector<Ptr<IQ3XMeetingConnectorListener>> Listeners();
+  // Test seam: the meeting "<AUniqueMeetingId>@<AServer>" with its PIN
+  // identifier is connected; the listeners are told.
+  void RaiseConnected(const std::string& AUniqueMeetingId, const std::string& AServer,
+                      const std::string& APinId);
+  // Test seam: the connected meeting ended with AKind; the listeners are
+  // told.
+  void RaiseDisconnected(TQ3XDisconnectionKind AKind);
 
  private:
   std::vector<Ptr<IQ3XWeakRef>> FListeners;
+  std::string FCurrentMeetingId, FCurrentPinId;
   IInterfacePtr FSplashScreen;
   IInterfacePtr FPopsEvaluator;
   Ptr<IQ3XFmxSceneDialogManager> FDialogManager;
 };
 
 // "meetingConnectionService": keeps its observers, output writer,
-// notification manager and connector; never connected, meeting id 0.
+// notification manager and connector; never connected, meeting id 0. It
+// records the meeting infos, connections and retries it is asked for (the
+// PIN only as its length), for tests and the end-to-end road.
 class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
                                                 public IQ3XMeetingConnectionService {
  public:
@@ -101,6 +112,14 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   void UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) override;
   // Connects to nothing.
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  void SetConnectInfos(const Ptr<IQ3XConnectInfos>& AConnectInfos) override { FConnectInfos = AConnectInfos; }
+  void SetMeetingInfos(const std::string& AMeetingId, const std::string& AMeetingName,
+                       const std::string& AMeetingCreator, const std::vector<std::string>& AOrganizersEmails,
+                       const std::string& AServerAddress, const std::string& AServerRelayAddress,
+                       bool AIsCall, bool AAudioOnly) override;
+  void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) override;
+  void Retry() override { FCalls.push_back("Retry"); }
+  bool GetIsCall() override { return FIsCall; }
   bool GetConnected() override { return false; }
   bool GetConnecting() override { return false; }
   std::string GetUniqueMeetingId() override { return {}; }
@@ -115,6 +134,12 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
 
   const Ptr<IQ3XOutputWriter>& OutputWriter() const { return FOutputWriter; }
   const Ptr<IQ3XMeetingConnector>& MeetingConnector() const { return FConnector; }
+  const Ptr<IQ3XConnectInfos>& ConnectInfos() const { return FConnectInfos; }
+  // "SetMeetingInfos(<id>, <name>, <creator>, <server>, call=<0|1>)",
+  // "AsyncConnect(<uid>, <PIN length>)" and "Retry", in order.
+  const std::vector<std::string>& Calls() const { return FCalls; }
+  // The PIN of the last AsyncConnect.
+  const std::string& LastPinCode() const { return FLastPinCode; }
   // Tells the observers, as a connection change would.
   void NotifyObservers();
 
@@ -123,6 +148,10 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   Ptr<IQ3XOutputWriter> FOutputWriter;
   Ptr<IQ3XUINotificationManager> FNotificationManager;
   Ptr<IQ3XMeetingConnector> FConnector;
+  Ptr<IQ3XConnectInfos> FConnectInfos;
+  std::vector<std::string> FCalls;
+  std::string FLastPinCode;
+  bool FIsCall = false;
 };
 
 // The user-interface services that the composition root builds and the

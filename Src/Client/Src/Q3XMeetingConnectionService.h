@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Common/CommandLine/Q3XOutputWriter.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
 #include "UI/Q3XUINotificationManager.h"
+#include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x {
 
@@ -57,6 +59,8 @@ struct IQ3XMeetingConnector : virtual IInterface {
   // "<meeting unique id>@<server>" of the meeting connected now; empty when
   // none.
   virtual std::string CurrentMeetingId() = 0;
+  // The PIN identifier of that meeting; empty when none.
+  virtual std::string CurrentPinId() = 0;
   // The connector holds its listeners weakly; adding one twice keeps one.
   virtual void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
   virtual void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) = 0;
@@ -73,6 +77,21 @@ struct IQ3XMeetingConnectionService : virtual IInterface {
   // Queues, on the main thread's queue, a connection to the meeting the
   // infos describe, and returns at once.
   virtual void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>& AInfos) = 0;
+  // The account the next connections use.
+  virtual void SetConnectInfos(const Ptr<IQ3XConnectInfos>& AConnectInfos) = 0;
+  // The meeting the next AsyncConnect(AUniqueMeetingId, APinCode) joins.
+  virtual void SetMeetingInfos(const std::string& AMeetingId, const std::string& AMeetingName,
+                               const std::string& AMeetingCreator,
+                               const std::vector<std::string>& AOrganizersEmails,
+                               const std::string& AServerAddress, const std::string& AServerRelayAddress,
+                               bool AIsCall, bool AAudioOnly) = 0;
+  // Connects in the background to the meeting of SetMeetingInfos; the
+  // outcome reaches the meeting connector's listeners.
+  virtual void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) = 0;
+  // Connects again to the last meeting.
+  virtual void Retry() = 0;
+  // The current or last meeting was a call.
+  virtual bool GetIsCall() = 0;
   virtual bool GetConnected() = 0;
   // A connection is being set up.
   virtual bool GetConnecting() = 0;

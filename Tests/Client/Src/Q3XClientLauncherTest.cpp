@@ -71,6 +71,13 @@ class TService final : public TInterfacedObject, public IQ3XMeetingConnectionSer
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return Connected; }
   bool GetConnecting() override { return false; }
+  void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
+  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
+                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
+                       bool) override {}
+  void AsyncConnect(const std::string&, const std::string&) override {}
+  void Retry() override {}
+  bool GetIsCall() override { return false; }
   std::string GetUniqueMeetingId() override { return {}; }
   bool Disconnect() override { return true; }
   int64_t GetMeetingId() override { return MeetingId; }

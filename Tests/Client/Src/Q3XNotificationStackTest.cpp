@@ -63,6 +63,7 @@ class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
   std::string CurrentMeetingId() override { return MeetingId; }
+  std::string CurrentPinId() override { return {}; }
   void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override {
     Listeners.push_back(AListener);
   }
@@ -82,6 +83,13 @@ class TFakeService : public TInterfacedObject, public IQ3XMeetingConnectionServi
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return Connected; }
   bool GetConnecting() override { return false; }
+  void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
+  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
+                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
+                       bool) override {}
+  void AsyncConnect(const std::string&, const std::string&) override {}
+  void Retry() override {}
+  bool GetIsCall() override { return false; }
   std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
   bool Disconnect() override { return true; }

@@ -358,8 +358,9 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
 
 TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthersStandAsPlaceholders) {
   TValuesFixture f(false);
-  const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene", "authSelectionScene",
-                                      "authenticateScene",   "connectSwitchScene",   "workspaceListScene"};
+  const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene",     "authSelectionScene",
+                                      "authenticateScene",   "connectSwitchScene",       "workspaceListScene",
+                                      "connectByPinScene",   "meetingDisconnectionScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

@@ -316,6 +316,12 @@ class TFakePinScene final : public TFakeScene, public IQ3XConnectByPinController
   Q3X_IMPLEMENTS(TFakeScene, IQ3XConnectByPinController)
   explicit TFakePinScene(TCalls& ACalls, Ptr<IQ3XUIModalityManager> AModalities)
       : FCalls(ACalls), FModalities(std::move(AModalities)) {}
+  void JoinMeeting(const std::string&, const std::string&) override {}
+  void PlaySound(TQ3XSIPSound, bool) override {}
+  void Back() override {}
+  void ShowSelectServer() override {}
+  void OpenSignup() override {}
+  void OpenSupport() override {}
   void SetTimeOut(int32_t ASeconds) override { FCalls.push_back("SetTimeOut " + std::to_string(ASeconds)); }
   void EnterKey(char32_t AKey) override { FCalls.push_back("EnterKey " + std::to_string(uint32_t(AKey))); }
   void StartAudition() override {
@@ -419,6 +425,13 @@ class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return false; }
   bool GetConnecting() override { return false; }
+  void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
+  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
+                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
+                       bool) override {}
+  void AsyncConnect(const std::string&, const std::string&) override {}
+  void Retry() override {}
+  bool GetIsCall() override { return false; }
   std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
   bool Disconnect() override { return true; }

@@ -41,6 +41,36 @@ std::vector<Ptr<IQ3XMeetingConnectorListener>> TQ3XMeetingConnectorPlaceholder::
   return result;
 }
 
+void TQ3XMeetingConnectorPlaceholder::RaiseConnected(const std::string& AUniqueMeetingId,
+                                                     const std::string& AServer, const std::string& APinId) {
+  FCurrentMeetingId = AUniqueMeetingId + "@" + AServer;
+  FCurrentPinId = APinId;
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingConnected(Ptr<IQ3XMeetingConnector>(this));
+}
+
+void TQ3XMeetingConnectorPlaceholder::RaiseDisconnected(TQ3XDisconnectionKind AKind) {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingDisconnected(Ptr<IQ3XMeetingConnector>(this), AKind);
+}
+
+void TQ3XMeetingConnectionServicePlaceholder::SetMeetingInfos(const std::string& AMeetingId,
+                                                              const std::string& AMeetingName,
+                                                              const std::string& AMeetingCreator,
+                                                              const std::vector<std::string>&,
+                                                              const std::string& AServerAddress,
+                                                              const std::string&, bool AIsCall, bool) {
+  FIsCall = AIsCall;
+  FCalls.push_back("SetMeetingInfos(" + AMeetingId + ", " + AMeetingName + ", " + AMeetingCreator + ", " +
+                   AServerAddress + ", call=" + (AIsCall ? "1" : "0") + ")");
+}
+
+void TQ3XMeetingConnectionServicePlaceholder::AsyncConnect(const std::string& AUniqueMeetingId,
+                                                           const std::string& APinCode) {
+  FLastPinCode = APinCode;
+  FCalls.push_back("AsyncConnect(" + AUniqueMeetingId + ", " + std::to_string(APinCode.size()) + ")");
+}
+
 TQ3XMeetingConnectionServicePlaceholder::TQ3XMeetingConnectionServicePlaceholder()
     : FObservers(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>()) {}
 

@@ -264,6 +264,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XAuthSelectionSceneFactory", &MakeAuthSelectionSceneFactory},
       {"TQ3XAuthenticateSceneFactory", &MakeAuthenticateSceneFactory},
       {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
+      {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
+      {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
       // The workspace scenes.
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
   };

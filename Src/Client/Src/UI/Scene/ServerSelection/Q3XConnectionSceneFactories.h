@@ -23,5 +23,10 @@ Ptr<IQ3XSceneFactory> MakeAuthSelectionSceneFactory(const TQ3XSceneFactoryArgume
 Ptr<IQ3XSceneFactory> MakeAuthenticateSceneFactory(const TQ3XSceneFactoryArguments& AArguments);
 // "connectSwitchScene": (context).
 Ptr<IQ3XSceneFactory> MakeConnectSwitchSceneFactory(const TQ3XSceneFactoryArguments& AArguments);
+// "connectByPinScene": (F-User, F-PinCode, F-Attendee, help, mcs, context,
+// silent).
+Ptr<IQ3XSceneFactory> MakeConnectByPinSceneFactory(const TQ3XSceneFactoryArguments& AArguments);
+// "meetingDisconnectionScene": (F-Meeting, P-Meetings, mcs, context).
+Ptr<IQ3XSceneFactory> MakeMeetingDisconnectionFactory(const TQ3XSceneFactoryArguments& AArguments);
 
 }  // namespace q3x

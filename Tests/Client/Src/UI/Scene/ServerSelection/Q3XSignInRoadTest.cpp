@@ -158,6 +158,31 @@ TEST_F(SignInRoadTest, AServerAt17Point1Point6IsAskedOnTheV1Path) {
   EXPECT_EQ(log.find("POST /meet/services/json/login/password"), std::string::npos) << log;
 }
 
+// A guest types the meeting ID over the three fields and the PIN; the
+// lookup goes without credentials and its refusal is shown by its code.
+TEST_F(SignInRoadTest, AGuestsMeetingCodeIsLookedUpWithoutCredentials) {
+  struct TCase {
+    const char* Road;
+    int Code;
+  } cases[] = {{"pin-too-early", 1008}, {"pin-invalid", 1002}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Road);
+    test::TManagementServerOptions options;
+    options.PinCodeEnabled = true;
+    options.MoreRoutes = [&c](test::THttpFixture& AHttp) {
+      AHttp.Route("GET", "/meet/services/json/meetings", {test::ManagementErrorAnswer(400, c.Code)});
+    };
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+    ASSERT_EQ(RunRoad(c.Road, server.Address()), "ok") << Tail(FLog);
+    const std::string log = Joined(server.Log());
+    EXPECT_NE(log.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242 Authorization: none"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("/login/"), std::string::npos) << log;
+    EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
+  }
+}
+
 // Closing the window while the server holds the version answer ends the
 // program at once, without waiting for the answer: the end cuts the request
 // its worker waits in. (Here it ends about 0.3 s after the close; the bound

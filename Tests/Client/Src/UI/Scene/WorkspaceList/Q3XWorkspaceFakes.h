@@ -73,6 +73,7 @@ class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
   explicit TFakeConnector(TLog* ALog) : FLog(ALog) {}
   std::string CurrentMeetingId() override { return {}; }
+  std::string CurrentPinId() override { return {}; }
   void AddListener(const Ptr<IQ3XMeetingConnectorListener>&) override {}
   void RemoveListener(const Ptr<IQ3XMeetingConnectorListener>&) override {}
   void StopMeeting() override { FLog->push_back("StopMeeting"); }
@@ -93,6 +94,13 @@ class TFakeMeetingService : public TInterfacedObject, public IQ3XMeetingConnecti
   }
   bool GetConnected() override { return IsConnected; }
   bool GetConnecting() override { return IsConnecting; }
+  void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
+  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
+                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
+                       bool) override {}
+  void AsyncConnect(const std::string&, const std::string&) override {}
+  void Retry() override {}
+  bool GetIsCall() override { return false; }
   std::string GetUniqueMeetingId() override { return UniqueMeetingId; }
   int64_t GetMeetingId() override { return 0; }
   bool Disconnect() override {
