@@ -4,6 +4,7 @@
 // endpoint), a captcha and a challenge; no time stamp.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
