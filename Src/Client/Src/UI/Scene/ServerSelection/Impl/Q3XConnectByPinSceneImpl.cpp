@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 
 #include <array>
-#include <thread>
 #include <utility>
 
 #include "Client/Src/Q3XSilentModeContext.h"
@@ -17,6 +16,7 @@
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/PlatformTools/impl/Q3XExternalAppControllerFactoryImpl.h"
 #include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerLinuxImpl.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClock.h"
@@ -619,12 +619,13 @@ void TQ3XConnectByPinController::ConnectWithMeetingConnectInfos(
   FHelpService->SetConnectInfos(FConnectInfos);
   FMeetingConnectionService->SetConnectInfos(FConnectInfos);
   FMeetingAttendeeService->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
-  // The points of presence are timed on a thread of their own (the wait
-  // blocks); the meeting is read once that is over, from the main thread.
+  // The points of presence are timed on a worker of the default pool (the
+  // wait blocks; the program's end waits for the pool's workers); the
+  // meeting is read once that is over, from the main thread.
   Ptr<IQ3XPopsEvaluator> pops = FPopsEvaluator;
   Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XConnectByPinController>(this));
   const std::string uid = AMeetingConnectInfos->GetMeetingUID();
-  std::thread([pops, self, uid] {
+  QueueProc(GetDefaultThreadPool(), [pops, self, uid] {
     pops->UpdatePops();
     pops->WaitForUpdatePopsCompletion();
     ForceQueue([self, uid] {
@@ -636,7 +637,7 @@ void TQ3XConnectByPinController::ConnectWithMeetingConnectInfos(
           controller->FMeetingAttendeeService->GetInfos(uid),
           [](TQ3XConnectByPinController& AThis, const IInterfacePtr& A) { AThis.GetInfosAnswer(A); });
     });
-  }).detach();
+  });
 }
 
 void TQ3XConnectByPinController::ShowCallError(const Ptr<IQ3XWebServiceError>& AError) {
