@@ -590,7 +590,7 @@ TEST_F(NotificationStackTest, AFeedShowsOnlyActivitiesAfterTheStoredDateAndStore
 // Disabled: an XTest click on a toast's background (the body click that
 // closes it and sends the native action) does not reach the scene, also
 // with the pointer brought over it first; the button clicks do.
-TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
+TEST_F(NotificationStackTest, TheInformationSceneFollowsItsModel) {
   auto recorder = Make<TBusRecorder>();
   Bus->Subscribe(Ptr<IQ3XBusReceiver>(recorder), cBusChannel_NativeNotificationAction, false);
   auto toast = [&](const std::string& AMessage, int AType, const Ptr<IQ3XThreadPoolTask>& AButton,
@@ -624,6 +624,9 @@ TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   view->ButtonClick();
   EXPECT_EQ(recorder->Received, (std::vector<std::string>{"open-42"}));
   EXPECT_EQ(Stack->ItemsCount(), 1);
+  // The toast slides in: clicks go where the X server has put it.
+  FinishAnimations();
+  ASSERT_TRUE(WindowsAt({955}));
   ClickAsAUser(*view->Background);
   ASSERT_TRUE(drv::PumpUntil([&] {
     ProcessMainThreadQueue();
@@ -641,6 +644,8 @@ TEST_F(NotificationStackTest, DISABLED_TheInformationSceneFollowsItsModel) {
   model->AddSceneModel("ActionButtonCallback", IInterfacePtr(Ptr<IQ3XThreadPoolTask>(counting)));
   Delayed->PushNotification("informationNotificationScene", IInterfacePtr(model), 10000);
   EXPECT_EQ(SoundsPlayed(), (std::vector<std::string>{"notification.wav"}));
+  FinishAnimations();
+  ASSERT_TRUE(WindowsAt({955}));
   ClickAsAUser(*SceneView(0)->button);
   ASSERT_TRUE(drv::PumpUntil([&] {
     ProcessMainThreadQueue();
