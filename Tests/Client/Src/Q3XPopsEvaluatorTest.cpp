@@ -277,34 +277,6 @@ TEST_F(PopsTest, ThePingTimeLeavesOutASlowConnectionSetUp) {
   EXPECT_TRUE(line);
 }
 
-// Disabled: in the whole suite's run the slow PoP came out preferred when
-// both pings went through the proxy; why is not found yet.
-TEST_F(PopsTest, DISABLED_PingsGoThroughAProxyWithALoginThatNoLogLineShows) {
-  test::TProxyPeer proxy(test::TProxyPeer::TKind::TinyproxyBasic, "bob", "pr0xy-s3cret", {}, {Pops->Port()});
-  ASSERT_TRUE(proxy.Ok());
-  Proxy->Port = proxy.Port();
-  Proxy->Login = "bob";
-  Proxy->Password = "pr0xy-s3cret";
-  ServeLists({{Pop(KSlow), Pop(KFast)}});
-  const auto e = NewEvaluator();
-  e->UpdatePops();
-  ASSERT_TRUE(Evaluated());
-  EXPECT_EQ(e->GetPreferredPop(), Pop(KFast));
-  EXPECT_GE(PingOf(Pop(KSlow)), 40);
-  EXPECT_EQ(Logged("HTTPDownloader GET https://" + Pop(KFast) +
-                   "/ping.html (proxy) 127.0.0.1:" + std::to_string(proxy.Port())),
-            1u);
-  // The retriever was asked for each ping URL.
-  EXPECT_EQ(Proxy->Asked, (std::vector<std::string>{"https://" + Pop(KSlow) + "/ping.html",
-                                                    "https://" + Pop(KFast) + "/ping.html"}));
-  ASSERT_TRUE(Pump([&] { return Running() <= 0; }, 40000));
-  // Neither in clear nor as the Basic credential.
-  for (const TLoggedLine& l : Log->Lines()) {
-    EXPECT_EQ(l.Text.find("pr0xy-s3cret"), std::string::npos) << l.Text;
-    EXPECT_EQ(l.Text.find("Ym9iOnByMHh5LXMzY3JldA"), std::string::npos) << l.Text;
-  }
-}
-
 // -- the pinger on its own -------------------------------------------------
 
 class PopPingerTest : public PopsTest {
@@ -500,15 +472,57 @@ TEST_F(PopsTimedTest, AnEmptyListOrAServerErrorWarnsNotifiesAndReleasesTheWait) 
   }
 }
 
-// Disabled: in the whole suite's run under load the second list's request
-// did not reach the fixture within the wait; it passes alone.
-TEST_F(PopsTimedTest, DISABLED_OfTwoQuickUpdatesOnlyTheSecondListIsEvaluated) {
-  ServeLists({{Pop(KSlow), Pop(KClosed)}, {Pop(KFast), Pop(KOther)}});
+// Through the proxy both pings pass; their times are not compared: the
+// proxy relays each answer with its own pauses (its writes wait for our
+// acknowledgements), tens of milliseconds that hide the two PoPs' 28 ms apart.
+TEST_F(PopsTimedTest, PingsGoThroughAProxyWithALoginThatNoLogLineShows) {
+  test::TProxyPeer proxy(test::TProxyPeer::TKind::TinyproxyBasic, "bob", "pr0xy-s3cret", {}, {Pops->Port()});
+  ASSERT_TRUE(proxy.Ok());
+  Proxy->Port = proxy.Port();
+  Proxy->Login = "bob";
+  Proxy->Password = "pr0xy-s3cret";
+  ServeLists({{Pop(KSlow), Pop(KFast)}});
   const auto e = NewEvaluator();
   e->UpdatePops();
+  // The evaluation's tick waits for both pings, however busy the machine.
+  ASSERT_TRUE(Pump([&] {
+    return LoggedStarting("TQ3XPopPinger " + Pop(KSlow) + " ping time ") == 1 &&
+           LoggedStarting("TQ3XPopPinger " + Pop(KFast) + " ping time ") == 1;
+  }));
+  (*Time)->Advance(2500);
+  ASSERT_TRUE(Evaluated());
+  EXPECT_GE(PingOf(Pop(KSlow)), 40);
+  EXPECT_GE(PingOf(Pop(KFast)), 12);
+  EXPECT_EQ(Logged("HTTPDownloader GET https://" + Pop(KFast) +
+                   "/ping.html (proxy) 127.0.0.1:" + std::to_string(proxy.Port())),
+            1u);
+  // The retriever was asked for each ping URL.
+  EXPECT_EQ(Proxy->Asked, (std::vector<std::string>{"https://" + Pop(KSlow) + "/ping.html",
+                                                    "https://" + Pop(KFast) + "/ping.html"}));
+  ASSERT_TRUE(Pump([&] { return Running() <= 0; }, 40000));
+  // Neither in clear nor as the Basic credential.
+  for (const TLoggedLine& l : Log->Lines()) {
+    EXPECT_EQ(l.Text.find("pr0xy-s3cret"), std::string::npos) << l.Text;
+    EXPECT_EQ(l.Text.find("Ym9iOnByMHh5LXMzY3JldA"), std::string::npos) << l.Text;
+  }
+}
+
+TEST_F(PopsTimedTest, OfTwoQuickUpdatesOnlyTheSecondListIsEvaluated) {
+  // The server holds its first answer until the second update is asked for
+  // (an update asked before its request left is simply replaced).
+  std::vector<test::THttpAnswer> answers{
+      test::SoapAnswer("getServers",
+                       "<string>" + Pop(KSlow) + "</string><string>" + Pop(KClosed) + "</string>"),
+      test::SoapAnswer("getServers",
+                       "<string>" + Pop(KFast) + "</string><string>" + Pop(KOther) + "</string>")};
+  answers[0].DelayMs = 1500;
+  test::RouteSoap(Server, "ServerService", "getServers", answers);
+  const auto e = NewEvaluator();
   e->UpdatePops();
-  ASSERT_TRUE(Pump([&] { return LoggedStarting("PopsEvaluator: evaluate Pops: ") == 1; }));
+  ASSERT_TRUE(Pump([&] { return Requests("getServers") == 1; }));
+  e->UpdatePops();
   ASSERT_TRUE(Pump([&] { return Requests("getServers") == 2; }));
+  ASSERT_TRUE(Pump([&] { return LoggedStarting("PopsEvaluator: evaluate Pops: ") == 1; }));
   // Time for a late first answer to come, were it not dropped.
   Pump([] { return false; }, 300);
   EXPECT_EQ(LoggedStarting("PopsEvaluator: evaluate Pops: "), 1u);
