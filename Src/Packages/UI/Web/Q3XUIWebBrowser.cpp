@@ -72,6 +72,10 @@ struct WebBrowser::Engine {
   bool failed = false;
   std::string failedUri;
   int failedCode = 0;
+  // Counts the loads started, so that a late check knows its own; a load
+  // is open from its start to its one completion.
+  uint64_t loadSerial = 0;
+  bool loadOpen = false;
 };
 
 namespace {
@@ -159,6 +163,8 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
             switch (AEvent) {
               case WEBKIT_LOAD_STARTED:
                 self->FEngine->failed = false;
+                ++self->FEngine->loadSerial;
+                self->FEngine->loadOpen = true;
                 break;
               case WEBKIT_LOAD_REDIRECTED: {
                 // The engine does not ask the navigation policy about a
@@ -174,7 +180,7 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
                 ++self->FPageSerial;
                 break;
               case WEBKIT_LOAD_FINISHED:
-                self->finishLoad();
+                if (self->FEngine->loadOpen) self->finishLoad();
                 break;
               default:
                 break;
@@ -195,6 +201,30 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
   connect("resource-load-started",
           G_CALLBACK(+[](WebKitWebView* AView, WebKitWebResource* AResource, WebKitURIRequest*, gpointer) {
             if (webkit_web_view_get_main_resource(AView) != AResource) return;
+            // The engine cancels a redirect to a local file by failing the
+            // main resource alone: the page's load neither fails nor
+            // finishes. Once the engine could have told its own failure,
+            // a load still under way is ended here as failed.
+            g_signal_connect_object(
+                AResource, "failed",
+                G_CALLBACK(+[](WebKitWebResource* AFailed, GError* AError, gpointer AView) {
+                  auto* self = static_cast<WebBrowser*>(g_object_get_data(G_OBJECT(AView), "vexlo-browser"));
+                  if (!self) return;
+                  const char* uri = webkit_web_resource_get_uri(AFailed);
+                  ForceQueue([weak = WeakRef<WebBrowser>(self), serial = self->FEngine->loadSerial,
+                              url = std::string(uri ? uri : ""), code = AError ? AError->code : -1] {
+                    if (!weak) return;
+                    Engine& e = *weak->FEngine;
+                    if (e.loadSerial != serial || e.failed || !e.loadOpen) return;
+                    webkit_web_view_stop_loading(e.view);
+                    if (!e.loadOpen) return;
+                    e.failed = true;
+                    e.failedUri = url;
+                    e.failedCode = code;
+                    weak->finishLoad();
+                  });
+                }),
+                AView, G_CONNECT_DEFAULT);
             g_signal_connect_object(
                 AResource, "sent-request",
                 G_CALLBACK(+[](WebKitWebResource*, WebKitURIRequest* ARequest, WebKitURIResponse* ARedirect,
@@ -234,6 +264,7 @@ WebBrowser::~WebBrowser() {
 
 void WebBrowser::finishLoad() {
   Engine& e = *FEngine;
+  e.loadOpen = false;
   const bool success = !e.failed;
   std::string url = e.failed ? e.failedUri : currentUri();
   const int code = e.failed ? e.failedCode : 0;

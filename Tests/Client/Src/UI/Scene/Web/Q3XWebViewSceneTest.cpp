@@ -152,6 +152,7 @@ struct TWebPeers {
     const std::string locations = "  location /p/ { alias " + Pages.File("p") +
                                   "/; default_type text/html; }\n"
                                   "  location = /tofile { return 302 file:///etc/passwd; }\n"
+                                  "  location = /tofile2 { return 302 /tofile; }\n"
                                   "  location = /todata { return 302 \"data:text/html,<b>data</b>\"; }\n"
                                   "  location = /hop2 { return 302 /hop1; }\n"
                                   "  location = /hop1 { return 302 /p/ok.html; }\n";
@@ -398,8 +399,8 @@ TEST_F(WebBrowserTest, OtherSchemesNewWindowsAndUnlistedHttpAreRefused) {
 }
 
 // A server's redirect to plain http of an origin not listed ends the load
-// and counts as refused; a redirect to a data: page is refused by the engine
-// itself and shows nothing of it.
+// and counts as refused; a redirect to a data: page or a local file is
+// refused by the engine itself and shows nothing of it.
 TEST_F(WebBrowserTest, ARedirectToAnotherSchemeOrAnUnlistedOriginIsNotFollowed) {
   Start();
   EXPECT_TRUE(Load(Peers().OriginA + "/p/one.html").Success);
@@ -408,6 +409,14 @@ TEST_F(WebBrowserTest, ARedirectToAnotherSchemeOrAnUnlistedOriginIsNotFollowed) 
   EXPECT_GT(FBrowser->Browser()->refusedCount(), refused);
   EXPECT_FALSE(Load(Peers().OriginA + "/todata").Success);
   EXPECT_NE(Eval(FBrowser, "document.body.textContent"), "data");
+  // The engine cancels a redirect to a local file without ending the load:
+  // the browser ends it as failed, shows no file and goes on loading.
+  for (const char* path : {"/tofile", "/tofile2"}) {
+    EXPECT_FALSE(Load(Peers().OriginA + path).Success) << path;
+    EXPECT_FALSE(FBrowser->Browser()->currentUri().starts_with("file:")) << path;
+  }
+  EXPECT_TRUE(Load(Peers().OriginA + "/p/two.html").Success);
+  EXPECT_EQ(Eval(FBrowser, "document.body.textContent"), "two");
 }
 
 TEST_F(WebBrowserTest, PageScriptsRunWithoutAnyBridgeWhileAnHtmlViewKeepsItsOwn) {
