@@ -106,6 +106,10 @@ class TCountingDecoder : public TInterfacedObject, public IQztVP8Decoder {
   }
   int32_t Decode(const uint8_t* e, int32_t sz, int32_t& w, int32_t& h) override {
     ++Decodes;
+    if (!Widths.empty()) {
+      ForcedWidth = Widths.front();
+      Widths.erase(Widths.begin());
+    }
     if (ForcedWidth >= 0) {
       w = ForcedWidth;
       h = 16;
@@ -119,6 +123,8 @@ class TCountingDecoder : public TInterfacedObject, public IQztVP8Decoder {
   std::vector<int32_t> Inits;
   int Decodes = 0;
   int32_t ForcedWidth = -1;
+  // The widths of the next decodes, one each.
+  std::vector<int32_t> Widths;
 
  private:
   Ptr<IQztVP8Decoder> FReal;
@@ -552,6 +558,12 @@ TEST_F(VP8Graph, DecoderAssertsOnASuccessfulDecodeOfNoWidth) {
   EXPECT_THROW(filter->Receive(0, Sample({1, 2, 3}, 0, 10000)), EAbort);
   EXPECT_TRUE(LoggedAssert(log, "ow"));
   EXPECT_TRUE(Sink->Samples.empty());
+  // A second decode after the restart that reports another size than the
+  // first: the picture made for the first size is not filled.
+  codec->Widths = {64, 128};
+  filter->Receive(0, Sample({1, 2, 3}, 0, 10000));
+  EXPECT_TRUE(Sink->Samples.empty());
+  EXPECT_EQ(log->Texts().back(), "VP8 decoder failed to decode frame -1");
 }
 
 // A key frame's first ten bytes with that size.

@@ -340,9 +340,14 @@ void TQ3XVP8DecoderMediaFilter::Receive(int32_t InputID, const Ptr<IQ3XMediaSamp
       description->SetParam(RawByteString("Width"), w);
       description->SetParam(RawByteString("Height"), h);
       ChangeMedia(0, description, FMediaSampleQueueFactory->CreateMediaSampleQueue());
-      // The codec was restarted: the same frame once more.
+      // The codec was restarted: the same frame once more. Its result does
+      // not count, but a picture of another size would not fit the sample.
       int32_t w2 = 0, h2 = 0;
-      FQztVP8Decoder->Decode(AMediaSample->Buffer(), AMediaSample->Length(), w2, h2);
+      if (FQztVP8Decoder->Decode(AMediaSample->Buffer(), AMediaSample->Length(), w2, h2) == 0 &&
+          (w2 != w || h2 != h)) {
+        LogHook()->LogWarning(this, "VP8 decoder failed to decode frame %d", {int32_t(-1)});
+        return;
+      }
     }
     Ptr<IQ3XMediaSample> picture = FMediaSampleFactory->CreateMediaSample(
         int32_t(ColorFormatImageSize(TQ3XColorFormat::I420, uint32_t(w), uint32_t(h))),
