@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
@@ -295,6 +296,23 @@ TEST(VP8CodecBinding, OpensTheLibraryOnceForAllWrappersAndClosesItAfterTheLast) 
   EXPECT_EQ(VP8CodecLibraryUseCount(), 0);
   Ptr<IQztVP8Decoder> again = NewQztVP8Decoder();
   EXPECT_EQ(loader.Opens, 2);
+}
+
+TEST(VP8CodecBinding, WrappersMadeAndDroppedOnManyThreadsPairEveryOpenWithAClose) {
+  TCountingLoader loader;
+  TLoaderScope scope(&loader);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 20; ++i) {
+        Ptr<IQztVP8Decoder> d = NewQztVP8Decoder();
+        Ptr<IQztVP8Encoder> e = NewQztVP8Encoder();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(VP8CodecLibraryUseCount(), 0);
+  EXPECT_GE(loader.Opens, 1);
+  EXPECT_EQ(loader.Opens, loader.Closes);
 }
 
 TEST(VP8CodecBinding, AMissingLibraryRaisesTheSystemErrorAndLeavesTheCountAtZero) {
