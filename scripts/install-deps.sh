@@ -44,6 +44,8 @@ PACKAGES=(
   libdbus-1-dev xdg-desktop-portal
   # the known answers of the media cipher and the scrypt hash in the tests
   python3-cryptography
+  # the VP8 codec library over libvpx, and vpxdec for its tests
+  libvpx-dev vpx-tools
 )
 
 missing=()

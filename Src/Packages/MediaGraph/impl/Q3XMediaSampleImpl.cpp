@@ -3,6 +3,8 @@
 #include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/MediaGraph/Q3XMediaStreams.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
+#include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
+#include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
@@ -204,6 +206,8 @@ void RegisterMediaGraphTypes() {
   RegisterRemoteInterface<IQ3XImageToGrayMediaFilter>("Q3XVideoFilters");
   InvokeRegistry().RegisterInterface(
       InterfaceTypeInfo<IQ3XMediaFilterPublicationListener>("Q3XPublishedMediaFilterList"));
+  RegisterVP8FilterTypes();
+  RegisterSvcVp8AdjusterTypes();
 }
 
 }  // namespace q3x

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
+#include "Packages/MediaGraph/Q3XStreamClientLists.h"
+#include "Packages/MediaGraph/Q3XStreamServer.h"
+#include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
+#include "Q3XMediaTestFilters.h"
+#include "Support/Q3XTestLogHook.h"
+
+namespace q3x {
+namespace svc_adjuster_test {
+
+using test::LoggedAssert;
+using test::TLogCapture;
+using test::TTestSinkFilter;
+using test::TTestSourceFilter;
+
+struct TLayer {
+  const char* Name;
+  int32_t Bitrate, PixelCount;
+  bool Enabled;
+};
+
+Ptr<IQ3XProperties> LayerTable(const std::vector<TLayer>& ALayers) {
+  TQ3XPropertiesHelper h(TQ3XPropertiesFactory().CreateProperties());
+  h = h.Put(RawByteString("Format"), "SVC_VP8").Put(RawByteString("NbLayers"), int32_t(ALayers.size()));
+  for (size_t i = 0; i < ALayers.size(); ++i) {
+    h = h.Put(RawByteString(Format("outputVP8Layer_%d", int32_t(i))), ALayers[i].Name)
+            .Put(RawByteString(Format("bitrateVP8Layer_%d", int32_t(i))), ALayers[i].Bitrate)
+            .Put(RawByteString(Format("pixelCountVP8Layer_%d", int32_t(i))), ALayers[i].PixelCount)
+            .Put(RawByteString(Format("isEnabledVP8Layer_%d", int32_t(i))), ALayers[i].Enabled);
+  }
+  return h.FProperties;
+}
+
+const std::vector<TLayer> cThreeLayers = {
+    {"L0", 1500, 921600, true}, {"L1", 500, 230400, true}, {"L2", 150, 57600, true}};
+
+// Three published layer sources, the adjuster with its control input fed by
+// a source of its own, and a sink on its output.
+struct SvcAdjuster : ::testing::Test {
+  Ptr<IQ3XStreamServerFactory> Servers = Make<TQ3XLocalStreamServerFactory>();
+  Ptr<TQ3XGenericMediaFilterFactory> Filters = Make<TQ3XGenericMediaFilterFactory>(Servers, nullptr);
+  Ptr<IQ3XPublishedMediaFilterList> Local = Make<TQ3XPublishedMediaFilterListLocal>();
+  Ptr<IQ3XMediaGraphEngine> Engine =
+      Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
+                                 Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
+                                 Make<TQ3XPublishedMediaFilterListDummy>());
+  std::vector<Ptr<TTestSourceFilter>> Layers;
+  Ptr<TTestSourceFilter> Control = Make<TTestSourceFilter>(Servers, 1);
+  Ptr<TTestSinkFilter> Sink = Make<TTestSinkFilter>();
+  Ptr<TQ3XSvcVp8VideoBitrateAdjusterMediaFilter> Adjuster;
+
+  SvcAdjuster() {
+    for (const char* name : {"L0", "L1", "L2"}) {
+      Layers.push_back(Make<TTestSourceFilter>(Servers, 1));
+      Engine->PublishLocal(Filter(Layers.back()), 0, name);
+    }
+    Adjuster = Make<TQ3XSvcVp8VideoBitrateAdjusterMediaFilter>(
+        Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()), Engine);
+    Adjuster->InitInput(
+        Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(Adjuster))));
+    Adjuster->SetOutput(
+        0, As<IQ3XStreamClient>(Servers->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(Adjuster))));
+    Engine->Connect(Filter(Control), 0, AdjusterFilter(), 0);
+    Engine->Connect(AdjusterFilter(), 0, SinkFilter(), 0);
+  }
+  static IQ3XMediaFilterPtr Filter(const Ptr<TTestSourceFilter>& F) {
+    return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(F));
+  }
+  IQ3XMediaFilterPtr AdjusterFilter() { return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(Adjuster)); }
+  IQ3XMediaFilterPtr SinkFilter() { return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(Sink)); }
+  void Table(const std::vector<TLayer>& ALayers) {
+    Control->GetOuput(0)->ChangeMedia(LayerTable(ALayers), Make<TQ3XMediaSampleQueue>(nullptr));
+  }
+  // Which layers have a subscriber.
+  std::string Subscribed() {
+    std::string s;
+    for (size_t i = 0; i < Layers.size(); ++i)
+      if (As<IQ3XLocalStreamServer>(Layers[i]->GetOuput(0))->HasRegisteredClient())
+        s += "L" + std::to_string(i);
+    return s;
+  }
+  // A key frame from each layer: the index of those the sink received.
+  std::string Forwarded() {
+    const size_t before = Sink->Samples.size();
+    for (size_t i = 0; i < Layers.size(); ++i)
+      Layers[i]->GetOuput(0)->Receive(
+          TQ3XMediaSampleFactory().CreateMediaSample(int32_t(i + 1), 0, 1, msfSyncPoint));
+    std::string s;
+    for (size_t i = before; i < Sink->Samples.size(); ++i)
+      s += "L" + std::to_string(Sink->Samples[i]->Length() - 1);
+    return s;
+  }
+};
+
+TEST_F(SvcAdjuster, AnnouncesACryptedVP8OutputOf320x240) {
+  class TDescriptionSink : public TTestSinkFilter {
+   public:
+    bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& D, const Ptr<IQ3XMediaSampleQueue>&) override {
+      Last = D;
+      return true;
+    }
+    Ptr<IQ3XProperties> Last;
+  };
+  auto sink = Make<TDescriptionSink>();
+  Engine->Connect(AdjusterFilter(), 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(sink)), 0);
+  ASSERT_NE(sink->Last, nullptr);
+  EXPECT_EQ(sink->Last->GetParam(RawByteString("Format")).ToString(), "VP8");
+  EXPECT_EQ(sink->Last->GetParam(RawByteString("Width")).ToInteger(), 320);
+  EXPECT_EQ(sink->Last->GetParam(RawByteString("Height")).ToInteger(), 240);
+  EXPECT_TRUE(sink->Last->GetParam(RawByteString("Crypted")).ToBoolean());
+}
+
+TEST_F(SvcAdjuster, ChoosesTheLayerThatFitsBitrateCPUAndVisibleSize) {
+  struct TCase {
+    const char* Name;
+    std::vector<TLayer> Table;
+    int32_t MaxBitrate;
+    Q3XCPUUsageLimit Limit;
+    int32_t Width, Height;
+    const char* Layer;
+    int32_t Bitrate;
+  };
+  const std::vector<TLayer> onlyL1 = {
+      {"L0", 1500, 921600, false}, {"L1", 500, 230400, true}, {"L2", 150, 57600, false}};
+  const TCase cases[] = {
+      {"unlimited", cThreeLayers, INT32_MAX, cuNoLimit, 1280, 720, "L0", 1500},
+      {"cpu", cThreeLayers, INT32_MAX, cuLimitABitMore, 1280, 720, "L1", 500},
+      {"bitrate", cThreeLayers, 400, cuNoLimit, 1280, 720, "L2", 150},
+      {"visible", cThreeLayers, INT32_MAX, cuNoLimit, 320, 240, "L2", 150},
+      {"only L1", onlyL1, INT32_MAX, cuNoLimit, 1280, 720, "L1", 500},
+      {"only L1, small window", onlyL1, 100, cuLimitALot, 16, 16, "L1", 500},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table(c.Table);
+    Adjuster->SetCPUUsageLimit(c.Limit);
+    Adjuster->VideoRendererSizeChanged(c.Width, c.Height);
+    EXPECT_EQ(Adjuster->LimitBitrate(c.MaxBitrate), c.Bitrate);
+    EXPECT_EQ(Subscribed(), c.Layer);
+    EXPECT_EQ(Forwarded(), c.Layer);
+    Adjuster->SetCPUUsageLimit(cuNoLimit);
+    Adjuster->LimitBitrate(INT32_MAX);
+  }
+}
+
+TEST_F(SvcAdjuster, EachSwitchMakesANewerInputAndOldInputsGoOnceItsFramesArrive) {
+  Table(cThreeLayers);
+  Adjuster->VideoRendererSizeChanged(1280, 720);
+  ASSERT_EQ(Subscribed(), "L0");
+  const int32_t first = Adjuster->CurrentVP8InputId();
+  EXPECT_TRUE(Adjuster->SetCPUUsageLimit(cuLimitABitMore));
+  EXPECT_FALSE(Adjuster->SetCPUUsageLimit(cuLimitABitMore));
+  EXPECT_EQ(Adjuster->CurrentVP8InputId(), first + 1);
+  // Newest first; none has delivered a frame yet.
+  EXPECT_EQ(Adjuster->VP8InputIds(), (std::vector<int32_t>{first + 1, first, first - 1, 1}));
+  EXPECT_EQ(Forwarded(), "L1");
+  EXPECT_EQ(Adjuster->VP8InputIds(), std::vector<int32_t>{first + 1});
+  // A frame from an input no longer listed is forwarded with a warning.
+  TLogCapture log;
+  Adjuster->Receive(first, TQ3XMediaSampleFactory().CreateMediaSample(9, 0, 1, msfSyncPoint));
+  EXPECT_EQ(Sink->Samples.back()->Length(), 9);
+  EXPECT_EQ(log->Texts(), std::vector<std::string>{
+                              Format("TQ3XSvcVp8VideoBitrateAdjusterMediaFilter.Receive() from old input "
+                                     "AInputID/current=%d/%d",
+                                     first, first + 1)});
+  EXPECT_THROW(Adjuster->GetInput(first), EAbort);
+  EXPECT_TRUE(LoggedAssert(log, "iid"));
+  EXPECT_THROW(Adjuster->Receive(0, TQ3XMediaSampleFactory().CreateMediaSample(1, 0, 1, 0)), EAbort);
+  EXPECT_TRUE(LoggedAssert(log, "id0"));
+}
+
+TEST_F(SvcAdjuster, DropsEverySubscriptionWithoutViewersAndReconnectsForANewOne) {
+  Table(cThreeLayers);
+  Adjuster->VideoRendererSizeChanged(640, 360);
+  EXPECT_EQ(Adjuster->LimitBitrate(INT32_MAX), 500);
+  ASSERT_EQ(Subscribed(), "L1");
+  Engine->Disconnect(AdjusterFilter(), 0, SinkFilter(), 0);
+  EXPECT_EQ(Adjuster->LimitBitrate(INT32_MAX), 0);
+  EXPECT_EQ(Subscribed(), "");
+  EXPECT_EQ(Adjuster->BestLayer(), 1);
+  // A new viewer asks for a sync point: the chosen layer comes back.
+  Engine->Connect(AdjusterFilter(), 0, SinkFilter(), 0);
+  EXPECT_EQ(Subscribed(), "L1");
+  EXPECT_EQ(Forwarded(), "L1");
+}
+
+TEST_F(SvcAdjuster, ARepeatedTableReconnectsAndABadOneKeepsTheOldTable) {
+  Table(cThreeLayers);
+  Adjuster->VideoRendererSizeChanged(1280, 720);
+  const int32_t id = Adjuster->CurrentVP8InputId();
+  Table(cThreeLayers);
+  EXPECT_EQ(Adjuster->CurrentVP8InputId(), id + 1);
+  EXPECT_EQ(Subscribed(), "L0");
+  TLogCapture log;
+  auto other = TQ3XPropertiesHelper(TQ3XPropertiesFactory().CreateProperties())
+                   .Put(RawByteString("Format"), "VP8")
+                   .FProperties;
+  EXPECT_FALSE(Adjuster->ChangeMedia(0, other, nullptr));
+  EXPECT_EQ(log->Texts(),
+            std::vector<std::string>{"TQ3XSvcVp8VideoBitrateAdjusterMediaFilter input must be SVC_VP8"});
+  auto many = LayerTable(cThreeLayers);
+  many->SetParam(RawByteString("NbLayers"), int32_t(1000000));
+  EXPECT_FALSE(Adjuster->ChangeMedia(0, many, nullptr));
+  EXPECT_EQ(Adjuster->LimitBitrate(INT32_MAX), 1500);
+  EXPECT_EQ(Adjuster->CurrentVP8InputId(), id + 1);
+  EXPECT_TRUE(Adjuster->ChangeMedia(2, other, nullptr));  // layer inputs ignore descriptions
+  auto none = LayerTable(cThreeLayers);
+  none->SetParam(RawByteString("NbLayers"), int32_t(0));
+  EXPECT_THROW(Adjuster->ChangeMedia(0, none, nullptr), EAbort);
+  EXPECT_TRUE(LoggedAssert(log, "l"));
+}
+
+}  // namespace svc_adjuster_test
+}  // namespace q3x
