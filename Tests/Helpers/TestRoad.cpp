@@ -12,23 +12,31 @@
 // the version call waits; the program must end by itself), "pin-too-early"
 // and "pin-invalid" (the address, "Join with a meeting code", the meeting ID
 // typed over the three fields and the PIN, Enter, then the lookup's error
-// shown). The standard
+// shown), "web-view-open" (the web view scene pushed over the server
+// selection on a blank page; once its web process runs, the window is
+// closed and the program must end by itself). The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
 // test CA that the secure layers trust besides the system's.
 #include <gdk/gdkkeysyms.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
+#include "UI/Q3XStageController.h"
 
 namespace {
 
@@ -149,6 +157,50 @@ test::TClientRoad HeldVersionRoad(const std::string& AAddress) {
   return road;
 }
 
+// The web engine's processes this program started.
+int OwnWebProcesses() {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state;
+    long parent = 0;
+    if (stat >> pid >> comm >> state >> parent && parent == getpid() &&
+        comm.find("WebKit") != std::string::npos)
+      ++n;
+  }
+  return n;
+}
+
+test::TClientRoad WebViewOpenRoad() {
+  test::TClientRoad road;
+  road.Await("the server selection", test::Shown("privateServerRdBtn"),
+             [](const TContext& C, q3x::ui::Control&) {
+               auto stage = q3x::Query<q3x::IQ3XStageController>(
+                   C->GetContextObjectIntf(q3x::cCtxMainStageController));
+               auto text = [](const std::string& AText) {
+                 return q3x::MakeAs<q3x::IQ3XString, q3x::TQ3XString>(AText);
+               };
+               stage->PushScene("webViewScene",
+                                q3x::MakeAs<q3x::IQ3XWebParam, q3x::TQ3XWebParam>(
+                                    text("Sign in"), text("about:blank"), text(""), nullptr,
+                                    q3x::Q3XWebViewSurfModeCst::wmSSO),
+                                false);
+             })
+      .Await(
+          "the web view scene with its web process",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return OwnWebProcesses() > 0 ? test::SceneOnTop("webViewScene")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            const char* display = getenv("DISPLAY");
+            test::SaveMainStageShot(C, "web-view-open");
+            test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+          })
+      .ThenItEndsWithin(30000);
+  return road;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +231,8 @@ int main(int argc, char** argv) {
     steps = PinRoad(address, "Invalid meeting ID / PIN code");
   } else if (road == "held-version") {
     steps = HeldVersionRoad(address);
+  } else if (road == "web-view-open") {
+    steps = WebViewOpenRoad();
   } else {
     std::fprintf(stderr, "vexlo_test_road: unknown road \"%s\"\n", road.c_str());
     return 2;

@@ -1,9 +1,7 @@
 // The sign-in road end to end: the client program run along a road
 // (Tests/Helpers/TestRoad.cpp) in a process per scenario (fresh HOME, the
 // test keyring's bus, Xvfb with a window manager), typed at through XTest,
-// against the management server fixture. The held version call's case is
-// disabled for now: closing the window then ends the program only once the
-// call has returned (about 8 s), not within 2 s.
+// against the management server fixture.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -195,6 +193,35 @@ TEST_F(SignInRoadTest, ClosingTheWindowDuringAHeldVersionCallEndsWithoutWaitingF
   ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
   EXPECT_LT(std::stoi(answer.substr(10)), 5000) << answer << "\n" << Tail(FLog);
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
+}
+
+// The main window closed while the web view scene shows a page: the
+// program ends by itself, and no process of the web engine it started stays
+// behind (each would still hold the program's HOME in its environment).
+TEST_F(SignInRoadTest, QuittingWithTheWebViewSceneOpenEndsTheProgramAndItsWebProcesses) {
+  const std::string answer = RunRoad("web-view-open");
+  ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+  const std::string home = "HOME=" + FDir.File("home");
+  auto left = [&] {
+    std::vector<std::string> pids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string environ = ReadText((entry.path() / "environ").string());
+      for (size_t at = 0; at < environ.size(); at = environ.find('\0', at) + 1) {
+        if (environ.compare(at, home.size() + 1, home + '\0') == 0) pids.push_back(entry.path().filename());
+        if (environ.find('\0', at) == std::string::npos) break;
+      }
+    }
+    return pids;
+  };
+  // The engine's processes end when the program's side of their sockets
+  // closes: wait for that, not for a time.
+  std::vector<std::string> pids = left();
+  for (int i = 0; i < 200 && !pids.empty(); ++i) {
+    usleep(50000);
+    pids = left();
+  }
+  EXPECT_TRUE(pids.empty()) << pids.size() << " processes of the program's HOME left";
 }
 
 }  // namespace q3x::sign_in_road_test
