@@ -3,6 +3,7 @@
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
+#include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XApplicationContextDepsInjecter.h"
@@ -93,6 +94,9 @@ void FoundationInitialize(int argc, char** argv) {
   // The media graph: samples and queues that travel by content, the stream
   // interfaces called across sites and the publication listener.
   RegisterMediaGraphTypes();
+  // The generic filters' interfaces that other sites may call (the by-pass
+  // filter and the frame-rate limiter).
+  RegisterMediaFilterInterfaces();
   // The server and client keys of the media key exchange, called remotely.
   InitializeKeyExchangeUnit();
   // The main window's frame-rate counter (its interface registered too).

@@ -1,0 +1,112 @@
+#include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
+
+#include "Common/Media/MediaGraphEngine/MediaFilters/AsyncFilter/Impl/Q3XAsyncMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/EncryptedVideoTransform/Q3XEncryptedVideoTransformMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
+#include "Packages/MediaGraph/Q3XVP8Filters.h"
+#include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
+
+namespace q3x {
+
+namespace {
+
+using TParts = TQ3XFilterCatalogueParts;
+
+// A factory over the local stream server factory.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory);
+}
+
+}  // namespace
+
+IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
+  return IInterfacePtr(Query<IQ3XBus>(AppCtx->GetContextObjectIntf(cCtxInternalAppBus)));
+}
+
+// One line per filter, in the order of the full table (its numbers kept);
+// the filters this program does not have yet have no line.
+const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
+  static const std::vector<TQ3XFilterCatalogueRow> rows = {
+      {3, "MfConverterResizer", &OverLSSF<TQ3XImageConverterResizerMediaFilterFactory>},
+      {4, "MfImageCropper", &OverLSSF<TQ3XImageCropperMediaFilterFactory>},
+      {6, "MfVP8Encoder", &OverLSSF<TQ3XVP8EncoderMediaFilterFactory>},
+      {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
+      {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
+      {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
+      {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
+      {32, "MfEncryptedVideoTransform", &OverLSSF<TQ3XEncryptedVideoTransformMediaFilterFactory>},
+  };
+  return rows;
+}
+
+void RegisterFilterCatalogue(const Ptr<IQ3XPluggableGenericFilterFactory>& AFilterFactory,
+                             const TQ3XFilterCatalogueParts& AParts, const TObject* ASender) {
+  bool blurringNoted = false;
+  auto noteBlurring = [&] {
+    blurringNoted = true;
+    LogHook()->LogDebug(ASender, "mediapipe\tbefore register filtre MfImageBlurring");
+  };
+  for (const TQ3XFilterCatalogueRow& row : FilterCatalogue()) {
+    if (!blurringNoted && row.Position >= 5) noteBlurring();
+    AFilterFactory->RegisterFactory(row.Name, row.MakeFactory(AParts));
+  }
+  if (!blurringNoted) noteBlurring();
+}
+
+TQ3XMediaGraphEngineFactory::TQ3XMediaGraphEngineFactory(
+    int32_t ASiteID, Ptr<IQ3XCommServiceRegistry> ACommServiceRegistry,
+    Ptr<IQ3XInterfaceProxyCommServerFactory> AInterfaceProxyCommServerFactory,
+    Ptr<IQ3XInterfaceProxyCommClientFactory> AInterfaceProxyCommClientFactory,
+    Ptr<IQ3XConnectedUserList> AConnectedUserList, Ptr<IQ3XApplicationContext> AAppCtx)
+    : FSiteId(ASiteID),
+      FCommServiceRegistry(std::move(ACommServiceRegistry)),
+      FInterfaceProxyCommServerFactory(std::move(AInterfaceProxyCommServerFactory)),
+      FInterfaceProxyCommClientFactory(std::move(AInterfaceProxyCommClientFactory)),
+      FConnectedUserList(std::move(AConnectedUserList)),
+      FAppCtx(std::move(AAppCtx)) {
+  Q3X_ASSERT(FCommServiceRegistry != nullptr, "na");
+  Q3X_ASSERT(FInterfaceProxyCommServerFactory != nullptr, "na2");
+  Q3X_ASSERT(FInterfaceProxyCommClientFactory != nullptr, "na3");
+  Q3X_ASSERT(FConnectedUserList != nullptr, "ul");
+  Q3X_ASSERT(FAppCtx != nullptr, "fap");
+}
+
+Ptr<IQ3XMediaGraphEngine> TQ3XMediaGraphEngineFactory::CreateMediaGraphEngine() {
+  auto localServers = MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>();
+  auto remoteServers = MakeAs<IQ3XRemoteStreamServerFactory, TQ3XRemoteStreamServerFactory>(
+      FInterfaceProxyCommClientFactory, FConnectedUserList);
+  auto filters = Make<TQ3XGenericMediaFilterFactory>(localServers, remoteServers);
+  auto localList = MakeAs<IQ3XPublishedMediaFilterList, TQ3XPublishedMediaFilterListLocal>();
+  auto properties = MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>();
+  auto names = MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>();
+  auto remoteList = MakeAs<IQ3XPublishedMediaFilterList, TQ3XPublishedMediaFilterListRemote>(
+      FSiteId, localList, FCommServiceRegistry, FInterfaceProxyCommServerFactory,
+      FInterfaceProxyCommClientFactory, properties, names);
+  auto connector = MakeAs<IQ3XMediaFilterConnector, TQ3XMediaFilterConnector>(localList);
+  auto engine = MakeAs<IQ3XMediaGraphEngine, TQ3XMediaGraphEngine>(
+      Ptr<IQ3XGenericMediaFilterFactory>(filters), connector, localList, remoteList);
+  TQ3XFilterCatalogueParts parts{localServers, WeakRef(IInterfacePtr(engine)), FAppCtx};
+  RegisterFilterCatalogue(Ptr<IQ3XPluggableGenericFilterFactory>(filters), parts, this);
+  return engine;
+}
+
+void RegisterMediaFilterInterfaces() {
+  TInterfaceTypeInfo byPass = InterfaceTypeInfo<IQ3XByPassMediaFilter>("Q3XByPassMediaFilter");
+  byPass.Methods = {"SetPreviousMediaFilter(const IQ3XMediaFilterPtr& APreviousFilter)",
+                    "SetReceiveEvent(TReceiveEvent AReceiveEvent)"};
+  InvokeRegistry().RegisterInterface(byPass);
+  TInterfaceTypeInfo limiter = InterfaceTypeInfo<IQ3XFrameRateLimiter>("Q3XFrameRateLimiter");
+  limiter.Methods = {"SetFrameRate(int32_t AValue)", "GetFrameRate()"};
+  InvokeRegistry().RegisterInterface(limiter);
+}
+
+}  // namespace q3x
