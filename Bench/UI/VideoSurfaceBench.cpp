@@ -27,46 +27,18 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIVideoSurface.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Q3XBenchProcess.h"
 #include "Support/Q3XChildProcess.h"
 
 namespace q3x::ui::video_surface_bench {
 
 namespace drv = ui::test;
+using bench::Percentile;
+using bench::ProcessCpuSeconds;
+using bench::SelfCpuSeconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTileWidth = 640, kTileHeight = 360, kTiles = 9, kSourceFrames = 8;
-
-// User and system seconds of a process, from /proc (the X server).
-double ProcessCpuSeconds(pid_t APid) {
-  std::ifstream in("/proc/" + std::to_string(APid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t pos = text.rfind(')');
-  if (pos == std::string::npos) return 0;
-  // Fields after the command: state is the first, utime the 12th, stime the 13th.
-  std::vector<std::string> fields;
-  for (pos += 2; pos < text.size();) {
-    const size_t end = text.find(' ', pos);
-    fields.push_back(text.substr(pos, end - pos));
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  if (fields.size() < 13) return 0;
-  return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double SelfCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double At(std::vector<double> AValues, double AFraction) {
-  if (AValues.empty()) return 0;
-  std::sort(AValues.begin(), AValues.end());
-  return AValues[std::min(AValues.size() - 1,
-                          static_cast<size_t>(AFraction * static_cast<double>(AValues.size())))];
-}
 
 // I420 frames of a moving colour gradient.
 struct TSource {
@@ -167,8 +139,8 @@ void RunMode(bool ASharedMemory, pid_t AServer, int ASeconds, const TSource& ASo
       ASharedMemory ? (tiles[0]->sharedMemory() ? "MIT-SHM pixmaps" : "MIT-SHM (refused)")
                     : "cairo image upload",
       produced ? 100.0 * static_cast<double>(shown) / static_cast<double>(produced.load()) : 0.0,
-      100 * self / wall, 100 * server / wall, 100 * (self + server) / wall, At(timer.durationsMs, 0.5),
-      At(timer.durationsMs, 0.95));
+      100 * self / wall, 100 * server / wall, 100 * (self + server) / wall,
+      Percentile(timer.durationsMs, 0.5), Percentile(timer.durationsMs, 0.95));
   form->hide();
   form.reset();
   drv::Pump(100);
@@ -181,13 +153,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   q3x::test::TChildProcess server;
-  const std::string display = q3x::test::StartReporting(
-      server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
-  if (display.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + display).c_str(), 1);
+  if (!q3x::bench::StartOwnXvfb(server, "1920x1080x24")) return 1;
   q3x::FoundationInitialize(argc, argv);
   if (!drv::StartApp()) return 1;
   std::printf("9 tiles of %dx%d at 30 fps, %d s per mode\n", kTileWidth, kTileHeight, seconds);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <libyuv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -196,6 +197,36 @@ TEST_F(ImageConverter, LetterboxedRGB32MatchesTheLibraryWithBlackBands) {
   const auto* px = reinterpret_cast<const uint32_t*>(out.data());
   for (int row : {0, 59, 420, 479})
     for (int x : {0, 639}) EXPECT_EQ(px[row * 640 + x], 0xFF000000u) << row;
+}
+
+TEST_F(ImageConverter, PaddedOutputRowsHoldTheSamePicturesAndThePaddingStaysUntouched) {
+  // Scaled, converted and converted without scaling, each flipped.
+  struct {
+    TQ3XColorFormat In;
+    int InW, InH;
+  } cases[] = {{RGB32, 1280, 720}, {I420, 1280, 720}, {I420, 640, 480}, {RGB32, 640, 480}};
+  for (auto& c : cases) {
+    const auto in = c.In == RGB32 ? test::PatternRGB32(c.InW, c.InH) : test::PatternI420(c.InW, c.InH);
+    TRect r;
+    ASSERT_TRUE(Converter->Initialize(c.In, RGB32, c.InW, c.InH, 640, 480, r));
+    std::vector<uint8_t> plain(640 * 480 * 4);
+    Converter->SetOutputStride(0);
+    ASSERT_TRUE(
+        Converter->Convert(in.data(), plain.data(), int32_t(in.size()), TQ3XImgFilterMode::Bilinear, true));
+    constexpr int stride = 704 * 4;
+    std::vector<uint8_t> padded(size_t(stride) * 480, 0x5A);
+    Converter->SetOutputStride(stride);
+    ASSERT_TRUE(
+        Converter->Convert(in.data(), padded.data(), int32_t(in.size()), TQ3XImgFilterMode::Bilinear, true));
+    Converter->SetOutputStride(0);
+    for (int y = 0; y < 480; ++y) {
+      const uint8_t* row = padded.data() + size_t(y) * stride;
+      ASSERT_TRUE(std::equal(row, row + 640 * 4, plain.data() + size_t(y) * 640 * 4))
+          << c.InW << " row " << y;
+      ASSERT_TRUE(std::all_of(row + 640 * 4, row + stride, [](uint8_t b) { return b == 0x5A; }))
+          << "row " << y;
+    }
+  }
 }
 
 TEST_F(ImageConverter, PillarboxedI420MatchesTheLibraryWithBlackBands) {

@@ -41,6 +41,11 @@ struct IQ3XImageConverterResizer : virtual IQ3XImageConverterResizerSupportedFor
   // a successful Initialize.
   virtual bool Convert(const uint8_t* AInputBuffer, uint8_t* AOutputBuffer, int32_t AInputLen,
                        TQ3XImgFilterMode AFilterMode, bool AVertFlip) = 0;
+  // Rows of a 32-bit output lie AStride bytes apart (0, the default: the
+  // output width x 4), so that a picture can land in a buffer with padded
+  // rows; the buffer then holds AStride x output height bytes. Kept across
+  // Initialize; I420 outputs ignore it. Assertion "os" below width x 4.
+  virtual void SetOutputStride(int32_t AStride) = 0;
 };
 
 class TQ3XImageConverterResizerSupportedFormats : public TInterfacedObject,
@@ -61,8 +66,10 @@ class TQ3XImageConverterResizer : public TInterfacedObject, public IQ3XImageConv
                   int32_t AInputHeight, int32_t AOutputWidth, int32_t AOutputHeight, TRect& ARect) override;
   bool Convert(const uint8_t* AInputBuffer, uint8_t* AOutputBuffer, int32_t AInputLen,
                TQ3XImgFilterMode AFilterMode, bool AVertFlip) override;
+  void SetOutputStride(int32_t AStride) override { FOutputStride = AStride; }
 
  private:
+  int32_t OutputStride() const { return FOutputStride > 0 ? FOutputStride : FOutputWidth * 4; }
   void ComputeAspectRatioRect();
   bool Scale32(const uint8_t* ASource, int32_t ASourceHeight, uint8_t* AOutputBuffer, int32_t AFilter);
   bool ScaleI420(const uint8_t* ASource, uint8_t* AOutputBuffer, int32_t AFilter);
@@ -80,6 +87,7 @@ class TQ3XImageConverterResizer : public TInterfacedObject, public IQ3XImageConv
   TRect FAROutputRect;
   int32_t FAROutputWidth = 0, FAROutputHeight = 0;
   uint8_t* FColorConversionBuffer = nullptr;  // input-sized picture in the output format
+  int32_t FOutputStride = 0;
 };
 
 // The largest size of the ratio AWidth:AHeight that fits in AMaxWidth x

@@ -245,6 +245,8 @@ bool VideoSurface::presentBGRA(const uint8_t* APixels, int AStride, int AWidth, 
   return true;
 }
 
+void VideoSurface::beforeShow(const Buffer&, bool) {}
+
 void VideoSurface::paint(void* ACairo, float AWidth, float AHeight) {
   auto* cr = static_cast<cairo_t*>(ACairo);
   State& st = *FState;
@@ -269,6 +271,7 @@ void VideoSurface::paint(void* ACairo, float AWidth, float AHeight) {
   }
   if (haveReady && st.frontOnDisplay) shm::Sync();
   Slot* front = nullptr;
+  bool isNew = false;
   {
     std::lock_guard guard(st.lock);
     Slot* ready = nullptr;
@@ -281,10 +284,18 @@ void VideoSurface::paint(void* ACairo, float AWidth, float AHeight) {
       ready->role = Role::Front;
       front = ready;
       st.frontOnDisplay = false;
+      isNew = true;
       ++st.shown;
     }
   }
   if (!front || front->contentWidth <= 0 || front->contentHeight <= 0) return;
+  if (FDrawsOverFrames) {
+    // The front is written again: the copy of the previous paint must be done.
+    if (!isNew && st.frontOnDisplay) shm::Sync();
+    beforeShow({front->memory, front->contentWidth, front->contentHeight, front->stride(),
+                static_cast<int>(front - st.slots)},
+               isNew);
+  }
 
   // 1:1 in device pixels, centred when the tile's size changed since.
   const double w = static_cast<double>(front->contentWidth) / scale;

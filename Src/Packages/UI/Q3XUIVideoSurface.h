@@ -75,9 +75,17 @@ class VideoSurface : public DrawnControl {
  protected:
   void paint(void* ACairo, float AWidth, float AHeight) override;
   void resized() override;
+  // For subclasses that draw over the frames (switched on with
+  // setDrawsOverFrames): called by paint on the main thread with the buffer
+  // about to be shown, before it is shown. ANew: it was published since the
+  // previous paint; otherwise it was shown before, and the X server is done
+  // reading it. The subclass may write into it.
+  virtual void beforeShow(const Buffer& AFront, bool ANew);
+  void setDrawsOverFrames(bool AOn) { FDrawsOverFrames = AOn; }
 
  private:
   std::shared_ptr<State> FState;
+  bool FDrawsOverFrames = false;
 };
 
 }  // namespace q3x::ui

@@ -135,20 +135,22 @@ bool TQ3XImageConverterResizer::Convert(const uint8_t* AInputBuffer, uint8_t* AO
     case ABGR: {
       const bool direct = FInputFormat == FOutputFormat;  // RGB32 to RGB32 or ABGR to ABGR
       if (FOutputFormat == ABGR && !direct && FInputFormat != I420) break;
+      Q3X_ASSERT(OutputStride() >= FOutputWidth * 4, "os");
+      // Converted straight into the output when no scaling follows.
+      const int32_t stride = FNeedToResize ? FInputWidth * 4 : OutputStride();
       const uint8_t* source = AInputBuffer;
       if (!direct) {
         uint8_t* d = FNeedToResize ? FColorConversionBuffer : AOutputBuffer;
         const int32_t height = AVertFlip && !FNeedToResize ? -FInputHeight : FInputHeight;
         int32_t result;
         if (FOutputFormat == RGB32) {
-          result =
-              FLibYuvWrapper->ConvertToARGB(AInputBuffer, AInputLen, d, FInputWidth * 4, 0, 0, FInputWidth,
-                                            height, FInputWidth, FInputHeight, 0, inputFourCC);
+          result = FLibYuvWrapper->ConvertToARGB(AInputBuffer, AInputLen, d, stride, 0, 0, FInputWidth,
+                                                 height, FInputWidth, FInputHeight, 0, inputFourCC);
         } else {
           const uint8_t* u = AInputBuffer + FInputPixelCount;
           const uint8_t* v = u + FInputHalfWidth * FInputHalfHeight;
           result = FLibYuvWrapper->ConvertFromI420(AInputBuffer, FInputWidth, u, FInputHalfWidth, v,
-                                                   FInputHalfWidth, d, FInputWidth * 4, FInputWidth, height,
+                                                   FInputHalfWidth, d, stride, FInputWidth, height,
                                                    ColorFormatToFourCC(ABGR));
         }
         if (result != 0) return false;
@@ -166,7 +168,7 @@ bool TQ3XImageConverterResizer::Convert(const uint8_t* AInputBuffer, uint8_t* AO
 
 bool TQ3XImageConverterResizer::Scale32(const uint8_t* ASource, int32_t ASourceHeight, uint8_t* AOutputBuffer,
                                         int32_t AFilter) {
-  const int32_t stride = FOutputWidth * 4;
+  const int32_t stride = OutputStride();
   uint8_t* dest = AOutputBuffer + FAROutputRect.Top * stride + FAROutputRect.Left * 4;
   if (FLibYuvWrapper->ARGBScale(ASource, FInputWidth * 4, FInputWidth, ASourceHeight, dest, stride,
                                 FAROutputWidth, FAROutputHeight, AFilter) != 0)
@@ -201,7 +203,7 @@ void TQ3XImageConverterResizer::PaintBands(uint8_t* AOutputBuffer, bool AI420) {
       FLibYuvWrapper->I420Rect(AOutputBuffer, FOutputWidth, u, FOutputHalfWidth, v, FOutputHalfWidth, x, y, w,
                                h, BlackY, BlackU, BlackV);
     } else {
-      FLibYuvWrapper->ARGBRect(AOutputBuffer, FOutputWidth * 4, x, y, w, h, OpaqueBlack);
+      FLibYuvWrapper->ARGBRect(AOutputBuffer, OutputStride(), x, y, w, h, OpaqueBlack);
     }
   };
   if (FAROutputWidth < FOutputWidth) {
