@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
 #include "UI/Q3XSceneRouting.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("VEXLO_CONFIG_FILE");
   q3x::FoundationInitialize(argc, argv);
+  q3x::InitializeVideoRendererUnit();
   // No test reaches the desktop keyring of the session it runs in: the tests
   // of the keyring install the real store on a private bus of their own.
   q3x::SetIniConfigPasswordStore(nullptr);

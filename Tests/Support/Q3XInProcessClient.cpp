@@ -12,6 +12,7 @@
 
 #include "Client/Src/Q3XClientLauncher.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -168,6 +169,7 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   std::unique_ptr<TVexloClientLauncherForm> launcher;
   CatchTerminationSignals();
   FoundationInitialize(static_cast<int>(args.size()), argv.data());
+  InitializeVideoRendererUnit();
   InitializeHeapTrim();
   SetProgramTitle(std::string(kProgramTitle) + " " + GetProgramVersion().ToString(false));
   if (!ui::test::StartApp()) return {false, "no display", -1};

@@ -11,6 +11,7 @@
 
 #include "Client/Src/Q3XClientLauncher.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XRunAtStartup.h"
 #include "Communicator/Q3XWebSocketNetworkClient.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     // The plain TCP and WebSocket transports enter their creators.
     q3x::InitializeTCPNetworkClientUnit();
     q3x::InitializeWebSocketNetworkClientUnit();
+    // The video renderer enters the filter catalogue.
+    q3x::InitializeVideoRendererUnit();
     q3x::InitializeHeapTrim();
     // 4. The program title with the short version.
     q3x::SetProgramTitle(std::string(q3x::kProgramTitle) + " " + q3x::GetProgramVersion().ToString(false));

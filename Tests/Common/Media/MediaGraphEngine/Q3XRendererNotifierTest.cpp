@@ -3,7 +3,7 @@
 // requests from the bus, and a notifier that has left both.
 #include <gtest/gtest.h>
 
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Impl/Q3XVideoRendererSizeChangeNotifierImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/impl/Q3XVideoRendererSizeChangeNotifierImpl.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
@@ -19,7 +19,7 @@ class TPaintingRenderer : public TInterfacedObject, public IQ3XCrossVideoRendere
     Callbacks.push_back(ACallback);
   }
   void Paint(TRectF ARect) {
-    for (auto& c : Callbacks) c->BeforePaint(TBitmapData{}, ARect);
+    for (auto& c : Callbacks) c->BeforePaint(TQ3XBitmapData{}, ARect);
   }
   std::vector<Ptr<IQ3XCrossVideoRendererCallback>> Callbacks;
 };

@@ -1,5 +1,7 @@
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 
+#include <atomic>
+
 #include "Common/Media/MediaGraphEngine/MediaFilters/AsyncFilter/Impl/Q3XAsyncMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/EncryptedVideoTransform/Q3XEncryptedVideoTransformMediaFilterImpl.h"
@@ -25,7 +27,16 @@ Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory);
 }
 
+std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
+
+Ptr<IQ3XMediaFilterFactory> VideoRendererFactory(const TParts& AParts) {
+  const TQ3XFilterFactoryMaker maker = GVideoRendererFactoryMaker.load();
+  return maker ? maker(AParts) : nullptr;
+}
+
 }  // namespace
+
+void SetVideoRendererFactoryMaker(TQ3XFilterFactoryMaker AMaker) { GVideoRendererFactoryMaker = AMaker; }
 
 IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
   return IInterfacePtr(Query<IQ3XBus>(AppCtx->GetContextObjectIntf(cCtxInternalAppBus)));
@@ -35,6 +46,7 @@ IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
 // the filters this program does not have yet have no line.
 const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
   static const std::vector<TQ3XFilterCatalogueRow> rows = {
+      {2, "MfVideoRenderer", &VideoRendererFactory},
       {3, "MfConverterResizer", &OverLSSF<TQ3XImageConverterResizerMediaFilterFactory>},
       {4, "MfImageCropper", &OverLSSF<TQ3XImageCropperMediaFilterFactory>},
       {6, "MfVP8Encoder", &OverLSSF<TQ3XVP8EncoderMediaFilterFactory>},
@@ -57,7 +69,8 @@ void RegisterFilterCatalogue(const Ptr<IQ3XPluggableGenericFilterFactory>& AFilt
   };
   for (const TQ3XFilterCatalogueRow& row : FilterCatalogue()) {
     if (!blurringNoted && row.Position >= 5) noteBlurring();
-    AFilterFactory->RegisterFactory(row.Name, row.MakeFactory(AParts));
+    if (const Ptr<IQ3XMediaFilterFactory> factory = row.MakeFactory(AParts))
+      AFilterFactory->RegisterFactory(row.Name, factory);
   }
   if (!blurringNoted) noteBlurring();
 }

@@ -38,8 +38,15 @@ struct TQ3XFilterCatalogueRow {
   Ptr<IQ3XMediaFilterFactory> (*MakeFactory)(const TQ3XFilterCatalogueParts& AParts);
 };
 
+using TQ3XFilterFactoryMaker = Ptr<IQ3XMediaFilterFactory> (*)(const TQ3XFilterCatalogueParts& AParts);
+
 // The rows whose filters this program has, in table order.
 const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue();
+
+// The renderer's factory ("MfVideoRenderer") belongs to the view layer,
+// which the catalogue does not link: the renderer's unit gives its maker at
+// start-up. Until then the row registers nothing.
+void SetVideoRendererFactoryMaker(TQ3XFilterFactoryMaker AMaker);
 
 // Registers one new factory per row, in order, logging before the row at
 // position 5 "mediapipe\tbefore register filtre MfImageBlurring" at DEBUG

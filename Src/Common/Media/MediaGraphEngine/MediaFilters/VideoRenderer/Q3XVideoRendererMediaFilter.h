@@ -69,5 +69,8 @@ class TQ3XVideoRendererMediaFilterFactory : public TInterfacedObject, public IQ3
 void RegisterVideoRendererFilterFactory(const Ptr<IQ3XPluggableGenericFilterFactory>& AFilterFactory);
 // Start-up: enters IQ3XCrossVideoRendererMediaFilter in the invoke registry.
 void RegisterVideoRendererInterfaces();
+// Start of the program, after the foundation: the interfaces above, and the
+// renderer's row in every engine's filter catalogue.
+void InitializeVideoRendererUnit();
 
 }  // namespace q3x

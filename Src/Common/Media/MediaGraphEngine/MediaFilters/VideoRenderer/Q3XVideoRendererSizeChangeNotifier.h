@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererCallback.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 
 namespace q3x {
 

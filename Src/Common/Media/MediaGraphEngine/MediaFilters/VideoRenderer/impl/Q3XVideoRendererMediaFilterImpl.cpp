@@ -1,3 +1,4 @@
+#include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/impl/Q3XCrossVideoRendererImpl.h"
@@ -132,6 +133,13 @@ void RegisterVideoRendererFilterFactory(const Ptr<IQ3XPluggableGenericFilterFact
 void RegisterVideoRendererInterfaces() {
   InvokeRegistry().RegisterInterface(
       InterfaceTypeInfo<IQ3XCrossVideoRendererMediaFilter>("Q3XCrossVideoRendererMediaFilter"));
+}
+
+void InitializeVideoRendererUnit() {
+  RegisterVideoRendererInterfaces();
+  SetVideoRendererFactoryMaker([](const TQ3XFilterCatalogueParts&) -> Ptr<IQ3XMediaFilterFactory> {
+    return Make<TQ3XVideoRendererMediaFilterFactory>();
+  });
 }
 
 }  // namespace q3x

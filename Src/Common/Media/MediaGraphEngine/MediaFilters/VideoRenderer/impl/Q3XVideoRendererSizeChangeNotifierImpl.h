@@ -20,7 +20,7 @@ class TQ3XVideoRendererInfoCallback : public TInterfacedObject,
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVideoRendererInfo, IQ3XCrossVideoRendererCallback)
   // Keeps the rectangle; the bitmap is not used.
-  void BeforePaint(const TBitmapData& ABitmapData, const TRectF& ASrcInDstRect) override;
+  void BeforePaint(const TQ3XBitmapData& ABitmapData, const TRectF& ASrcInDstRect) override;
   TRectF GetSrcInDstRect() override;
 
  private:

@@ -1,4 +1,4 @@
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Impl/Q3XVideoRendererSizeChangeNotifierImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/impl/Q3XVideoRendererSizeChangeNotifierImpl.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ int32_t RoundedSide(float ASide) {
 
 }  // namespace
 
-void TQ3XVideoRendererInfoCallback::BeforePaint(const TBitmapData&, const TRectF& ASrcInDstRect) {
+void TQ3XVideoRendererInfoCallback::BeforePaint(const TQ3XBitmapData&, const TRectF& ASrcInDstRect) {
   std::lock_guard g(FLock);
   FSrcInDstRect = ASrcInDstRect;
 }
