@@ -152,6 +152,13 @@ void TQ3XProxyManager::ApplyProxySettings(const std::string& AURL) {
     }
   }
   ProxyParams().AssignFrom(scratch);
+  // A scheme object handed over by another client (AssignProxyInfosDetected)
+  // before any settings were applied answers with these credentials.
+  TIdAuthentication* auth = ProxyParams().Authentication.get();
+  if (auth && auth->Username().empty() && !ProxyParams().ProxyUsername.empty()) {
+    auth->SetUsername(ProxyParams().ProxyUsername);
+    auth->SetPassword(ProxyParams().ProxyPassword);
+  }
 }
 
 TIdConnectionKind TQ3XProxyManager::SelectConnectionTarget(const TQ3XHttpUrl& AURL) {

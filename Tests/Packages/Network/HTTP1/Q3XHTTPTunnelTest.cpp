@@ -12,6 +12,7 @@
 #include "Packages/Network/HTTP1/Q3XHTTPTunnelClientMgr.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTestCA.h"
 #include "Support/Q3XTestLogHook.h"
 
@@ -312,6 +313,46 @@ TEST_F(HttpTunnel, ReadTimeoutsLeaveTheGetOpen) {
   EXPECT_TRUE(alice.Mgr->IsConnected());
   Exchange(bob, alice, 40000);
   EXPECT_EQ(Front->Requests().size(), 6u);
+}
+
+// The proxy the cache holds for the tunnel's URL.
+Ptr<IQ3XProxySettingsCache> CacheWithProxy(uint16_t APort, const std::string& AUser,
+                                           const std::string& APassword) {
+  Ptr<IQ3XProxySettingsCache> cache = CreateProxySettingsCache();
+  Ptr<IQ3XProxySettings> s = CreateProxySettings(nullptr, CreateSecurePasswordStore());
+  s->SetActive(true);
+  s->SetProxy("127.0.0.1");
+  s->SetPort(APort);
+  s->SetLogin(AUser);
+  s->SetPassword(TQ3XSecureString(std::string_view(APassword)));
+  cache->Add("https://127.0.0.5/Q3X_http_tunneled_connection/index.html", s);
+  return cache;
+}
+
+// Off for now: the GET passes squid's CONNECT with the cached credentials,
+// but the POST through the same proxy does not yet connect.
+TEST_F(HttpTunnel, DISABLED_ThroughProxies) {
+  using TKind = test::TProxyPeer::TKind;
+  for (const TKind kind : {TKind::SquidBasic, TKind::SquidDigest, TKind::TinyproxyBasic}) {
+    SCOPED_TRACE(int(kind));
+    test::TProxyPeer proxy(kind, "bob", "s3cretPW");
+    ASSERT_TRUE(proxy.Ok());
+    test::TLogCapture log;
+    TParticipant alice(CacheWithProxy(proxy.Port(), "bob", "s3cretPW")), carol;
+    ASSERT_TRUE(alice.Connect("alice")) << proxy.AccessLog();
+    ASSERT_TRUE(carol.Connect("carol"));
+    Exchange(alice, carol, 40000);
+    Exchange(carol, alice, 40000);
+    EXPECT_EQ(alice.Mgr->ReceivingConnection().ConnectionKind(), ctSSLProxy);
+    if (kind != TKind::TinyproxyBasic)
+      EXPECT_TRUE(Eventually([&] {
+        return proxy.AccessLog().find("CONNECT 127.0.0.5:443 bob ") != std::string::npos;
+      })) << proxy.AccessLog();
+    EXPECT_EQ(proxy.AccessLog().find("s3cretPW"), std::string::npos);
+    for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("s3cretPW"), std::string::npos) << line;
+    alice.Mgr->Disconnect();
+    carol.Mgr->Disconnect();
+  }
 }
 
 TEST_F(HttpTunnel, SkipProxyTrialWithoutCacheEntry) {
