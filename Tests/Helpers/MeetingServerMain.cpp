@@ -3,8 +3,12 @@
 // on standard input. SIGTERM, SIGINT or the end of standard input end it
 // with status 0, also while it starts.
 //
-//   vexlo_meetingd [--tcp HOST:PORT]... [--login LOGIN:PASSWORD[:CODE[:RIGHTS]]]...
+//   vexlo_meetingd [--tcp HOST:PORT]... [--tunnel HOST:PORT CHAIN KEY]...
+//                  [--login LOGIN:PASSWORD[:CODE[:RIGHTS]]]...
 //                  [--first-session N] [--wait-for-go]
+//
+// --tunnel serves the HTTP tunnel over HTTPS with the certificate chain and
+// key files given.
 //
 // Commands: "go" (with --wait-for-go: start listening now), "fault
 // nonnumber|silent|noanswer|drop|replay on|off", "fault delay MS", "close
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 
 using namespace q3x::meetingserver;
 
@@ -145,6 +150,12 @@ int main(int argc, char** argv) {
 
   auto server = std::make_shared<TMeetingServer>();
   std::vector<std::pair<std::string, uint16_t>> tcp;
+  struct TTunnelOption {
+    std::string Host;
+    uint16_t Port;
+    std::string Chain, Key;
+  };
+  std::vector<TTunnelOption> tunnels;
   bool waitForGo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -158,6 +169,16 @@ int main(int argc, char** argv) {
       }
       tcp.emplace_back(host, port);
       ++i;
+    } else if (arg == "--tunnel" && i + 3 < argc) {
+      TTunnelOption t;
+      if (!SplitHostPort(next, t.Host, t.Port)) {
+        std::fprintf(stderr, "bad address %s\n", next.c_str());
+        return 2;
+      }
+      t.Chain = argv[i + 2];
+      t.Key = argv[i + 3];
+      tunnels.push_back(t);
+      i += 3;
     } else if (arg == "--login" && i + 1 < argc) {
       std::string login;
       TLoginEntry entry;
@@ -198,8 +219,21 @@ int main(int argc, char** argv) {
     if (Signalled()) return 0;
     Say("ready tcp " + listeners.back()->Address());
   }
+  std::vector<std::unique_ptr<TMeetingServerTunnelFrontEnd>> tunnelListeners;
+  for (const TTunnelOption& t : tunnels) {
+    try {
+      tunnelListeners.push_back(
+          std::make_unique<TMeetingServerTunnelFrontEnd>(server, t.Host, t.Port, t.Chain, t.Key));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    if (Signalled()) return 0;
+    Say("ready tunnel " + tunnelListeners.back()->Address());
+  }
   while (NextLine(line)) Command(*server, line);
   server->CloseAll();
   for (auto& l : listeners) l->Stop();
+  for (auto& l : tunnelListeners) l->Stop();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -218,6 +219,11 @@ struct TConnection {
   std::unique_ptr<asio::ssl::stream<beast::tcp_stream&>> Tls;
   beast::flat_buffer Buffer;
   std::optional<http::response_parser<http::string_body>> Parser;
+  // The body of the last answer read as it arrives: its parser and the
+  // piece read but not yet taken.
+  std::optional<http::response_parser<http::buffer_body>> Stream;
+  std::vector<char> StreamPiece;
+  size_t StreamPos = 0, StreamEnd = 0;
   // What the open connection goes to: host and port of the peer, and for a
   // tunnel the end host behind it.
   std::string PeerHost;
@@ -266,6 +272,8 @@ struct TConnection {
     Tls.reset();
     Tcp.emplace(Ioc);
     Buffer.clear();
+    Stream.reset();
+    StreamPos = StreamEnd = 0;
     IsTls = false;
     TunnelTarget.clear();
     PeerHost.clear();
@@ -351,6 +359,79 @@ struct TConnection {
     return ec;
   }
 
+  // Like Run, but a time-out cancels the operation and leaves the connection
+  // open: a pause of the peer, not a failure. ATimedOut tells which.
+  template <class Start>
+  boost::system::error_code RunPausable(int ATimeoutMs, bool& ATimedOut, Start&& AStart) {
+    Tcp->expires_never();
+    ATimedOut = false;
+    boost::system::error_code ec;
+    bool done = false;
+    bool timerDone = ATimeoutMs <= 0;
+    asio::steady_timer timer(Ioc);
+    if (ATimeoutMs > 0) {
+      timer.expires_after(std::chrono::milliseconds(ATimeoutMs));
+      timer.async_wait([&](const boost::system::error_code& e) {
+        timerDone = true;
+        if (e || done) return;
+        ATimedOut = true;
+        boost::system::error_code ignored;
+        Tcp->socket().cancel(ignored);
+      });
+    }
+    AStart([&](const boost::system::error_code& e, auto&&...) {
+      ec = e;
+      done = true;
+    });
+    Wait(done);
+    timer.cancel();
+    // The timer's handler refers to this frame: it runs before the return.
+    Ioc.restart();
+    while (!timerDone && Ioc.run_one() > 0) {
+    }
+    return ec;
+  }
+
+  // Exactly ASize bytes of the body of the answer whose head was read last,
+  // as they arrive; a pause of the peer longer than ATimeoutMs raises
+  // EIdReadTimeout and leaves the connection as it is. The body may carry
+  // ALimit bytes in all.
+  void ReadStreamed(uint8_t* AInto, size_t ASize, int ATimeoutMs, uint64_t ALimit) {
+    if (!Stream) {
+      if (!Parser || !Parser->is_header_done()) throw EIdException("No answer whose body could be read");
+      Stream.emplace(std::move(*Parser));
+      Parser.reset();
+      Stream->body_limit(ALimit);
+      StreamPiece.resize(64 * 1024);
+      StreamPos = StreamEnd = 0;
+    }
+    while (ASize > 0) {
+      if (StreamPos < StreamEnd) {
+        const size_t n = std::min(ASize, StreamEnd - StreamPos);
+        std::memcpy(AInto, StreamPiece.data() + StreamPos, n);
+        StreamPos += n;
+        AInto += n;
+        ASize -= n;
+        continue;
+      }
+      if (Stream->is_done()) {
+        Close();
+        throw EIdSocketError(0, "Connection Closed Gracefully.");
+      }
+      Stream->get().body().data = StreamPiece.data();
+      Stream->get().body().size = StreamPiece.size();
+      bool timedOut = false;
+      auto ec = RunPausable(ATimeoutMs, timedOut, [&](auto&& AHandler) {
+        WithStream([&](auto& s) { http::async_read_some(s, Buffer, *Stream, AHandler); });
+      });
+      if (timedOut && ec == asio::error::operation_aborted) throw EIdReadTimeout();
+      if (ec == http::error::need_buffer) ec = {};
+      if (ec) Fail(ec, false);
+      StreamPos = 0;
+      StreamEnd = StreamPiece.size() - Stream->get().body().size;
+    }
+  }
+
   [[noreturn]] void Fail(const boost::system::error_code& AError, bool AConnecting) {
     Close();
     if (AError == beast::error::timeout) {
@@ -420,15 +501,28 @@ struct TConnection {
   }
 
   // Reads status line and headers; false on a time-out when ASoftTimeout.
-  bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly) {
+  // APausable: a time-out leaves the connection open (nothing came).
+  bool ReadHeader(int ATimeoutMs, bool ASoftTimeout, bool AHeadOnly, bool APausable = false) {
+    Stream.reset();
+    StreamPos = StreamEnd = 0;
     for (;;) {
       Parser.emplace();
       Parser->body_limit(ParserBodyLimit());
       Parser->header_limit(256 * 1024);
       if (AHeadOnly) Parser->skip(true);
-      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+      const auto start = [&](auto&& AHandler) {
         WithStream([&](auto& s) { http::async_read_header(s, Buffer, *Parser, AHandler); });
-      });
+      };
+      if (APausable) {
+        bool timedOut = false;
+        const auto ec = RunPausable(ATimeoutMs, timedOut, start);
+        if (timedOut && ec == asio::error::operation_aborted) return false;
+        if (ec) Fail(ec, false);
+        const unsigned status = Parser->get().result_int();
+        if (status >= 100 && status < 200 && status != 101) continue;
+        return true;
+      }
+      const auto ec = Run(ATimeoutMs, start);
       if (ec == beast::error::timeout && ASoftTimeout) {
         Close();
         return false;
@@ -1032,10 +1126,10 @@ void TQ3XHttpClient::ConnectAndSend(const std::string* ABody) {
   }
 }
 
-bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
+bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs, bool AKeepOnTimeout) {
   TImpl& d = *FImpl;
   FResponse.Clear();
-  if (!d.ReadHeader(ATimeoutMs, true, d.Method == "HEAD")) return false;
+  if (!d.ReadHeader(ATimeoutMs, true, d.Method == "HEAD", AKeepOnTimeout)) return false;
   auto& msg = d.Parser->get();
   FResponse.ResponseCode = static_cast<int>(msg.result_int());
   FResponse.ResponseText = Format("HTTP/%d.%d %d %s", msg.version() / 10, msg.version() % 10,
@@ -1051,6 +1145,25 @@ bool TQ3XHttpClient::ReadResponseHeaders(int ATimeoutMs) {
   FResponse.KeepAlive = msg.keep_alive();
   if (AllowCookies) d.StoreCookies(FResponse.RawHeaders);
   return true;
+}
+
+void TQ3XHttpClient::ReadBodyPiece(uint8_t* AInto, size_t ASize, int ATimeoutMs, uint64_t ALimit) {
+  FImpl->ReadStreamed(AInto, ASize, ATimeoutMs, ALimit);
+}
+
+void TQ3XHttpClient::WriteBodyPiece(const uint8_t* AData, size_t ASize) {
+  if (!FImpl->IsOpen()) throw EIdSocketError(0, "Not Connected");
+  FImpl->WriteRaw(std::string_view(reinterpret_cast<const char*>(AData), ASize), WriteTimeoutMs());
+}
+
+void TQ3XHttpClient::CutWaitingRequest() {
+  using namespace http_client_detail;
+  TImpl& d = *FImpl;
+  if (!d.Waiting) return;
+  const uint64_t serial = d.WaitSerial;
+  asio::post(d.Ioc, [&d, serial] {
+    if (d.WaitSerial == serial) d.Cut();
+  });
 }
 
 TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseContent,

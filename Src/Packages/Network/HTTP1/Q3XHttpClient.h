@@ -243,6 +243,9 @@ class TQ3XHttpClient : public TObject {
 
   void Disconnect();
   virtual bool Connected();
+  // From another thread: ends the wait on the network this client is in
+  // (if any) with a socket error.
+  void CutWaitingRequest();
 
   TQ3XHttpRequest& Request() { return FRequest; }
   TQ3XHttpResponse& Response() { return FResponse; }
@@ -340,8 +343,19 @@ class TQ3XHttpClient : public TObject {
   void ConnectAndSend(const std::string* ABody);
   // Reads a status line and the header lines within ATimeoutMs (0 or below:
   // no limit), skipping interim 1xx answers; false when nothing came in
-  // time.
-  bool ReadResponseHeaders(int ATimeoutMs);
+  // time. The connection is closed then, unless AKeepOnTimeout (a request
+  // whose body is still to be written).
+  bool ReadResponseHeaders(int ATimeoutMs, bool AKeepOnTimeout = false);
+  // The body of the answer whose head was read last, as it arrives: exactly
+  // ASize bytes of it (any transfer coding removed), never held whole. A
+  // pause of the peer longer than ATimeoutMs (0 or below: none) raises
+  // EIdReadTimeout and leaves the connection open; the end of the body or
+  // of the connection raises EIdSocketError. The body may carry ALimit
+  // bytes in all, past which the read fails.
+  void ReadBodyPiece(uint8_t* AInto, size_t ASize, int ATimeoutMs, uint64_t ALimit);
+  // Writes ASize more bytes of the request body on the open connection,
+  // each piece under the write time-out.
+  void WriteBodyPiece(const uint8_t* AData, size_t ASize);
   // Reads the body and decides what comes next.
   TIdHTTPWhatsNext ProcessResponseStep(std::string* AResponseContent, const std::string* ABody);
   // The body of the last answer as read (decoded when it was compressed).

@@ -152,6 +152,13 @@ void TQ3XProxyManager::ApplyProxySettings(const std::string& AURL) {
     }
   }
   ProxyParams().AssignFrom(scratch);
+  // A scheme object handed over by another client (AssignProxyInfosDetected)
+  // before any settings were applied answers with these credentials.
+  TIdAuthentication* auth = ProxyParams().Authentication.get();
+  if (auth && auth->Username().empty() && !ProxyParams().ProxyUsername.empty()) {
+    auth->SetUsername(ProxyParams().ProxyUsername);
+    auth->SetPassword(ProxyParams().ProxyPassword);
+  }
 }
 
 TIdConnectionKind TQ3XProxyManager::SelectConnectionTarget(const TQ3XHttpUrl& AURL) {
@@ -328,10 +335,10 @@ void TQ3XProxyManager::SendRequestOnly(const std::string& AMethod, const std::st
   LogHook()->LogDebug(this, "Exit SendRequestOnly");
 }
 
-bool TQ3XProxyManager::ReadResponse(int ATimeout) {
+bool TQ3XProxyManager::ReadResponse(int ATimeout, bool AKeepOnTimeout) {
   const int timeout = ATimeout >= 0 ? ATimeout : static_cast<int>(FTimeoutManager->GetResponseTimeOut());
   LogHook()->LogDebug(this, "TQ3XProxyManager.ReadResponse timeout=" + std::to_string(timeout) + " ms");
-  const bool got = ReadResponseHeaders(timeout);
+  const bool got = ReadResponseHeaders(timeout, AKeepOnTimeout);
   LogHook()->LogDebug(
       this, std::string("TQ3XProxyManager.ReadResponse timeout reached=") + (got ? "False" : "True"));
   if (got && Response().ResponseCode == 200) FTimeoutManager->GotResponse();

@@ -90,7 +90,8 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
   void InitIOHandler();
   void SendRequestOnly(const std::string& AMethod, const std::string& AURL,
                        const std::string* ABody = nullptr);
-  bool ReadResponse(int ATimeout);
+  // AKeepOnTimeout: nothing arriving in time leaves the connection open.
+  bool ReadResponse(int ATimeout, bool AKeepOnTimeout = false);
   TIdHTTPWhatsNext ProcessResponse(std::string* AResponseContent);
   std::string& SetRequestContent(const std::string& AText);
   bool IsIIS5Server() const { return FProxyServer == "Microsoft-IIS/5.0"; }
