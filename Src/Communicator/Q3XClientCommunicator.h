@@ -62,7 +62,9 @@ struct IQ3XClientCommunicator : virtual IInterface {
 // A new communicator for the layer. AContext is the application context it
 // publishes in and reads "IniConfig" and "proxySettingsCache" from;
 // ACommFrameworkFactory makes each attempt's framework (assertion "cff");
-// AQoSManagerCreator each attempt's QoS manager.
+// AQoSManagerCreator each attempt's QoS manager (empty: the communicator's
+// own QoS manager factory). From construction to destruction the context
+// holds the communicator's "CPUManager" and "CPUUsageManager".
 Ptr<IQ3XClientCommunicator> CreateClientCommunicator(
     const Ptr<IQ3XApplicationContext>& AContext, TQ3XNetworkLayer ANetworkLayer,
     const Ptr<IQ3XCommFrameworkFactory>& ACommFrameworkFactory, TQ3XQoSManagerCreator AQoSManagerCreator);

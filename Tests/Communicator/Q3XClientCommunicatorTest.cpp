@@ -9,6 +9,8 @@
 #include "Communicator/Q3XCommunicatorTestSupport.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
+#include "Packages/Network/Qos/Q3XCPUManager.h"
+#include "Packages/Network/Qos/Q3XCPUUsageManager.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModel.h"
@@ -34,21 +36,27 @@ struct TCountingProxyCache : TInterfacedObject, IQ3XProxySettingsCache {
 };
 
 // One communicator over nlTCP with recording handlers; the fixture serves
-// it on 127.0.0.2:80, the transport's default port.
+// it on 127.0.0.2:80, the transport's default port. Its QoS managers are
+// doubles, or with ADoubleQoS false the communicator's own.
 struct TCommunicatorRig {
-  explicit TCommunicatorRig(std::shared_ptr<TMeetingServer> AServer) : Server(std::move(AServer)) {
+  explicit TCommunicatorRig(std::shared_ptr<TMeetingServer> AServer, bool ADoubleQoS = true)
+      : Server(std::move(AServer)) {
     InitializeTCPNetworkClientUnit();
     Context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(Cache));
+    TQ3XQoSManagerCreator qos;
+    if (ADoubleQoS)
+      qos = [this](const Ptr<IQ3XCommEndPointFactory>& AEndPoints, bool AServerSide,
+                   const std::string& ALogin) {
+        EXPECT_TRUE(AEndPoints);
+        EXPECT_FALSE(AServerSide);
+        QoSLogin = ALogin;
+        Qos = Make<TQoSDouble>();
+        return Ptr<IQ3XNetworkMonitor>(Qos);
+      };
     Communicator = CreateClientCommunicator(
         Ptr<IQ3XApplicationContext>(Context), nlTCP,
         MakeAs<IQ3XCommFrameworkFactory, TClientFrameworkFactory>(Ptr<IQ3XApplicationContext>(Context)),
-        [this](const Ptr<IQ3XCommEndPointFactory>& AEndPoints, bool AServerSide, const std::string& ALogin) {
-          EXPECT_TRUE(AEndPoints);
-          EXPECT_FALSE(AServerSide);
-          QoSLogin = ALogin;
-          Qos = Make<TQoSDouble>();
-          return Ptr<IQ3XNetworkMonitor>(Qos);
-        });
+        std::move(qos));
     Communicator->SetOnConnected([this](TObject*) { Note("Connected"); });
     Communicator->SetOnConnectRejected([this](int32_t ACode) { Note("Rejected " + std::to_string(ACode)); });
     Communicator->SetOnDisconnected(
@@ -154,6 +162,25 @@ TEST_F(ClientCommunicator, LogsInOverTcpAndReportsTheEnd) {
   EXPECT_TRUE(rig.Qos->Finalized);
   RunMainContextUntilIdle();
   EXPECT_EQ(rig.Events.size(), 2u);
+}
+
+// The communicator's own objects: its CPU manager and CPU usage manager from
+// construction to destruction, and without a creator of the owner's a QoS
+// manager of its own factory for the attempt.
+TEST_F(ClientCommunicator, ItsCPUManagersLiveWithItAndItMakesItsOwnQoSManager) {
+  Server->SetNextSessionId(12);
+  Server->SetLogin("alice", TLoginEntry{"pw"});
+  auto rig = std::make_unique<TCommunicatorRig>(Server, false);
+  const Ptr<TQ3XApplicationContext> context = rig->Context;
+  EXPECT_TRUE(Query<IQ3XCPUManager>(context->GetContextObjectIntf(cCtxCPUManager)));
+  EXPECT_TRUE(Query<IQ3XCPUUsageManager>(context->GetContextObjectIntf(cCtxCPUUsageManager)));
+  rig->Connect("alice", "pw");
+  ASSERT_TRUE(rig->WaitFor(1));
+  EXPECT_EQ(rig->Events, std::vector<std::string>{"Connected"});
+  EXPECT_TRUE(Query<IQ3XNetworkMonitor>(context->GetContextObjectIntf(cCtxQoSManager)));
+  rig.reset();
+  for (const char* name : {cCtxCPUManager, cCtxCPUUsageManager, cCtxQoSManager, cCtxCommFrameWork})
+    EXPECT_FALSE(context->GetContextObjectIntf(name)) << name;
 }
 
 TEST_F(ClientCommunicator, AfterDisconnectTheEndIsExpected) {

@@ -14,6 +14,9 @@
 #include "Packages/Network/Core/Client/impl/Q3XNetworkClientFactoryImpl.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
+#include "Packages/Network/Qos/Q3XCPUManager.h"
+#include "Packages/Network/Qos/Q3XCPUUsageManager.h"
+#include "Packages/Network/Qos/impl/Q3XQoSManagerFactoryImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XFinalizable.h"
@@ -130,12 +133,39 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
         FCommFrameworkFactory(std::move(ACommFrameworkFactory)) {
     Q3X_ASSERT(FCommFrameworkFactory != nullptr, "cff");
     Q3X_ASSERT(FAppCtx != nullptr, "ctx");
+    // The processor measurements and the CPU usage limit live as long as
+    // the communicator; the meeting's components find them in the context.
+    FCPUManager = MakeAs<IQ3XCPUManager, TQ3XCPUManager>();
+    const Ptr<TQ3XCPUUsageManager> usage = Make<TQ3XCPUUsageManager>();
+    usage->SetQosCPU(QosCPU());
+    FCPUUsageManager = Ptr<IQ3XCPUUsageManager>(usage);
+    FCPUManager->Add(Ptr<IQ3XCPUAware>(usage));
+    FAppCtx->AddContextObject(cCtxCPUManager, IInterfacePtr(FCPUManager));
+    FAppCtx->AddContextObject(cCtxCPUUsageManager, IInterfacePtr(FCPUUsageManager));
     FNetworkClientFactory = MakeAs<IQ3XNetworkClientFactory, TQ3XNetworkClientFactory>();
+    // Without a creator of the owner's, each attempt's QoS manager comes
+    // from a factory of the communicator's own (its QoS clock runs from
+    // here to the destruction).
+    if (!FQoSManagerCreator) {
+      FQoSManagerFactory = MakeAs<IQ3XQoSManagerFactory, TQ3XQoSManagerFactory>();
+      FQoSManagerCreator = [factory = FQoSManagerFactory](const Ptr<IQ3XCommEndPointFactory>& AEndPoints,
+                                                          bool AServerSide, const std::string& ALogin) {
+        return factory->CreateQoSManager(AEndPoints, AServerSide, ALogin);
+      };
+    }
   }
 
   ~TQ3XClientCommunicator() override {
     TearDown();
     FNetworkClientFactory = nullptr;
+    FQoSManagerCreator = nullptr;
+    FQoSManagerFactory = nullptr;
+    FAppCtx->RemoveContextObject(cCtxCPUManager);
+    FAppCtx->RemoveContextObject(cCtxCPUUsageManager);
+    if (const Ptr<IQ3XCPUAware> aware = Query<IQ3XCPUAware>(IInterfacePtr(FCPUUsageManager)))
+      FCPUManager->Remove(aware);
+    FCPUUsageManager = nullptr;
+    FCPUManager = nullptr;
     LogHook()->LogDebug(this, "Client communicator stopped.");
     FCommFrameworkFactory = nullptr;
   }
@@ -371,6 +401,14 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
     return true;
   }
 
+  // "QosCPU" of config.ini's global section (true without a configuration).
+  bool QosCPU() {
+    Ptr<IQ3XIniConfig> ini;
+    if (!Supports<IQ3XIniConfig>(FAppCtx->GetContextObjectIntf(cCtxIniConfig), ini) || !ini->Global())
+      return true;
+    return ini->Global()->QosCPU;
+  }
+
   bool AllowUnencryptedLogin() {
     Ptr<IQ3XIniConfig> ini;
     if (!Supports<IQ3XIniConfig>(FAppCtx->GetContextObjectIntf(cCtxIniConfig), ini) || !ini->Network())
@@ -452,6 +490,9 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
   TQ3XOnDisconnectedEvent FOnDisconnected;
   TQ3XConnectionError FConnectionError = ceTimeout;
   TQ3XQoSManagerCreator FQoSManagerCreator;
+  Ptr<IQ3XQoSManagerFactory> FQoSManagerFactory;
+  Ptr<IQ3XCPUManager> FCPUManager;
+  Ptr<IQ3XCPUUsageManager> FCPUUsageManager;
   Ptr<IQ3XNetworkMonitor> FQoSManager;
   Ptr<IQ3XCommFramework> FCommFramework;
   Ptr<IQ3XCommFrameworkFactory> FCommFrameworkFactory;

@@ -9,7 +9,9 @@
 #include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XXSession.h"
 
 namespace q3x::filter_catalogue_test {
 
@@ -116,6 +118,9 @@ struct EngineFactory : ::testing::Test {
 };
 
 TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
+  // The renderer's picture is a control of the view layer.
+  ASSERT_TRUE(test::GtkSession().Session.Ready());
+  ASSERT_TRUE(ui::test::StartApp());
   Ptr<IQ3XMediaGraphEngine> engine;
   {
     TLogCapture log;
