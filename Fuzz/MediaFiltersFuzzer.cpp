@@ -80,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     As<IQ3XSerializable>(description)->Unserialize(RawByteString(AData + 9, ASize - 9));
   } catch (const EReadError&) {
     return 0;
+  } catch (const EAbort&) {
+    // The bag refuses a blank name with an assertion.
+    return 0;
   }
   try {
     Ptr<IQ3XMediaStreamsReceiver> filter = MakeFilter(AData[0], description);
