@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceHelperImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceInfosFilterImpl.h"
@@ -701,6 +702,30 @@ TEST_F(WorkspaceListSceneTest, TheOtherPartsOpenDiscussionsAndTheWizard) {
   EXPECT_EQ(As<IQ3XInterfaceList>(m->GetSceneModel("AttendeesList"))->GetCount(), 0);
   EXPECT_NE(As<IQ3XWorkspaceHelper>(m->GetSceneModel("cWorkspaceHelper")), nullptr);
   EXPECT_EQ(m->GetSceneModel("WorkspaceInfos"), nullptr);
+}
+
+TEST_F(WorkspaceListSceneTest, BackOnTheListTheNewWorkspaceButtonOpensTheWizard) {
+  TWorkspaceStage s;
+  TQ3XWorkspaceListFmxSceneView* v = s.Push();
+  ASSERT_NE(v, nullptr);
+  s.Answer(ThreeWorkspaces());
+  ClickPart(v->WorkspaceListBox->item(1), "Background");
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Stage->GetLastSceneName() == kWorkspaceInfosSceneName; }));
+  s.Stage->PopScene();
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Stage->GetLastSceneName() == kWorkspaceListSceneName; }));
+  s.Answer(ThreeWorkspaces());
+  ASSERT_TRUE(drv::PumpUntil([&] { return v->NewWorkspaceButton->absoluteRect().width > 0; }));
+  drv::WaitFrame(*s.Form);
+  // The view left the stage in a disabled container: back on it, its
+  // controls take input again.
+  EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(v->NewWorkspaceButton->gtkWidget())));
+  drv::Click(*v->NewWorkspaceButton);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !s.MainStage->Pushed.empty(); }));
+  EXPECT_EQ(s.MainStage->Pushed, (std::vector<std::string>{"workspaceGeneralEdition"}));
+  // And so do its rows.
+  ClickPart(v->WorkspaceListBox->item(0), "chat_workspace_button");
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Infos->Models.size() == 2; }));
+  EXPECT_EQ(As<IWorkspace>(s.Infos->Models[1]->GetSceneModel("WorkspaceSummary"))->GetName(), "Alpha");
 }
 
 TEST_F(WorkspaceListSceneTest, ALateMeetingAnswerAfterTheSceneWentDoesNothing) {
