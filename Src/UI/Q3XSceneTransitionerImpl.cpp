@@ -72,6 +72,13 @@ void TQ3XSceneToShow::AttachSceneView() {
   FRoot = root;
   // The view's controls move onto the stage as they are, never rebuilt.
   FRoot->reparent(FSceneContainer);
+  // A view that left the stage in a disabled container keeps, in GTK, the
+  // insensitivity it inherited there: a new parent's state is merged in, the
+  // old one is never taken away. Setting it again clears it down the view.
+  if (FRoot->enabled()) {
+    FRoot->setEnabled(false);
+    FRoot->setEnabled(true);
+  }
   // The main form comes to the front; a hidden one (a start in the tray or
   // the headless mode) stays hidden.
   if (ui::Form* main = ui::App::mainForm();

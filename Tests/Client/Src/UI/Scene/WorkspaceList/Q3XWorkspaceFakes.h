@@ -140,12 +140,17 @@ inline Ptr<IWorkspace> WorkspaceOf(const std::string& AUid, const std::string& A
   return TWorkspace::Deserialize(WorkspaceJson(AUid, AName, ATopic));
 }
 
+// A workspace's meeting as the server gives it.
+inline std::string MeetingJson(const std::string& AUid, bool AAudioOnly = false) {
+  return "{\"uniqueMeetingId\":\"" + AUid +
+         "\",\"serverAddress\":\"media.example.test\",\"serverRelay\":\"relay.example.test\","
+         "\"meetingId\":42,\"creator\":\"ann@example.test\",\"isOrganizer\":true,\"isCall\":false,"
+         "\"audioOnly\":" +
+         (AAudioOnly ? "true" : "false") + ",\"name\":\"Weekly\"}";
+}
+
 inline Ptr<IWorkspaceMeeting> MeetingOf(const std::string& AUid, bool AAudioOnly = false) {
-  return TWorkspaceMeeting::Deserialize(
-      "{\"uniqueMeetingId\":\"" + AUid +
-      "\",\"serverAddress\":\"media.example.test\",\"serverRelay\":\"relay.example.test\",\"meetingId\":42,"
-      "\"creator\":\"ann@example.test\",\"isOrganizer\":true,\"isCall\":false,\"audioOnly\":" +
-      (AAudioOnly ? "true" : "false") + ",\"name\":\"Weekly\"}");
+  return TWorkspaceMeeting::Deserialize(MeetingJson(AUid, AAudioOnly));
 }
 
 }  // namespace q3x::workspace_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceHelperImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceInfosFilterImpl.h"
@@ -23,10 +24,15 @@
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Q3XWorkspaceFakes.h"
+#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFileSystem.h"
 #include "Common/Q3XRetryOpenFile.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
+#include "Fixtures/Q3XHttpFixture.h"
+#include "Fixtures/Q3XPushFixture.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -36,10 +42,17 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Support/Q3XDeviceInfosSetup.h"
+#include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XFormStageView.h"
+#include "Support/Q3XLoopbackTlsCA.h"
+#include "Support/Q3XPushTunnel.h"
+#include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
@@ -50,6 +63,8 @@
 #include "UI/Q3XSceneTestFakes.h"
 #include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
+#include "WebServices/Async/Q3XQMDSComMgrFactory.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
@@ -410,20 +425,26 @@ class TInfosSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
   scene_test::TEventLog FLog;
 };
 
-// A stage on a form with the workspace list and the infos stand-in.
+// A stage on a form with the workspace list and the infos stand-in. The
+// list and the workspace service are the test's fakes, or the given ones
+// (a server's) with the connect infos they are signed in with.
 class TWorkspaceStage {
  public:
-  TWorkspaceStage() {
+  TWorkspaceStage(Ptr<IQ3XAsyncServicePeriodicOperation> AMyWorkspaces = nullptr,
+                  Ptr<IQ3XAsyncServiceFactory> AWorkspaceServices = nullptr,
+                  Ptr<IQ3XConnectInfos> AConnectInfos = nullptr) {
+    if (!AMyWorkspaces) AMyWorkspaces = Ptr<IQ3XAsyncServicePeriodicOperation>(Periodic);
+    if (!AWorkspaceServices)
+      AWorkspaceServices = MakeAs<IQ3XAsyncServiceFactory, TWorkspaceServiceFactory>(Workspaces);
+    if (AConnectInfos) ConnectInfos = AConnectInfos;
     Form = std::make_unique<ui::Form>();
     Form->setBounds(40, 40, 520, 640);
     Ptr<IQ3XFmxStageView> view = Make<test::TFormStageView>(*Form);
     auto registry = Make<TQ3XGenericSceneFactory>();
     registry->RegisterFactory(kWorkspaceListSceneName,
                               MakeAs<IQ3XSceneFactory, TQ3XWorkspaceListSceneFactory>(
-                                  Ptr<IQ3XAsyncServicePeriodicOperation>(Periodic),
-                                  MakeAs<IQ3XWindowedStageFactory, TNoWindowedStages>(),
-                                  Ptr<IQ3XMeetingConnectionService>(Meetings),
-                                  MakeAs<IQ3XAsyncServiceFactory, TWorkspaceServiceFactory>(Workspaces)));
+                                  AMyWorkspaces, MakeAs<IQ3XWindowedStageFactory, TNoWindowedStages>(),
+                                  Ptr<IQ3XMeetingConnectionService>(Meetings), AWorkspaceServices));
     registry->RegisterFactory(kWorkspaceInfosSceneName, Ptr<IQ3XSceneFactory>(Infos));
     Stage = Make<TQ3XStageController>(
         view, Make<TQ3XSceneStack>(), registry,
@@ -683,6 +704,30 @@ TEST_F(WorkspaceListSceneTest, TheOtherPartsOpenDiscussionsAndTheWizard) {
   EXPECT_EQ(m->GetSceneModel("WorkspaceInfos"), nullptr);
 }
 
+TEST_F(WorkspaceListSceneTest, BackOnTheListTheNewWorkspaceButtonOpensTheWizard) {
+  TWorkspaceStage s;
+  TQ3XWorkspaceListFmxSceneView* v = s.Push();
+  ASSERT_NE(v, nullptr);
+  s.Answer(ThreeWorkspaces());
+  ClickPart(v->WorkspaceListBox->item(1), "Background");
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Stage->GetLastSceneName() == kWorkspaceInfosSceneName; }));
+  s.Stage->PopScene();
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Stage->GetLastSceneName() == kWorkspaceListSceneName; }));
+  s.Answer(ThreeWorkspaces());
+  ASSERT_TRUE(drv::PumpUntil([&] { return v->NewWorkspaceButton->absoluteRect().width > 0; }));
+  drv::WaitFrame(*s.Form);
+  // The view left the stage in a disabled container: back on it, its
+  // controls take input again.
+  EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(v->NewWorkspaceButton->gtkWidget())));
+  drv::Click(*v->NewWorkspaceButton);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !s.MainStage->Pushed.empty(); }));
+  EXPECT_EQ(s.MainStage->Pushed, (std::vector<std::string>{"workspaceGeneralEdition"}));
+  // And so do its rows.
+  ClickPart(v->WorkspaceListBox->item(0), "chat_workspace_button");
+  ASSERT_TRUE(drv::PumpUntil([&] { return s.Infos->Models.size() == 2; }));
+  EXPECT_EQ(As<IWorkspace>(s.Infos->Models[1]->GetSceneModel("WorkspaceSummary"))->GetName(), "Alpha");
+}
+
 TEST_F(WorkspaceListSceneTest, ALateMeetingAnswerAfterTheSceneWentDoesNothing) {
   test::TLogCapture log;
   ui::WeakRef<TQ3XWorkspaceListFmxSceneView> view;
@@ -709,6 +754,144 @@ TEST_F(WorkspaceListSceneTest, ALateMeetingAnswerAfterTheSceneWentDoesNothing) {
   EXPECT_TRUE(meetings->Log.empty());
   for (const test::TLoggedLine& l : log->Lines())
     EXPECT_EQ(l.Text.find("FFinalizeCalledCount"), std::string::npos) << l.Text;
+}
+
+// ---------------------------------------------------------------------------
+// The workspace list scene against the management server's stand-ins
+// ---------------------------------------------------------------------------
+// The scene fed by the communication manager's own list of the user's
+// workspaces and its workspace service, against the HTTP fixture over TLS
+// with the push channel on the push fixture. The clock stands still, so
+// the manager polls nothing by itself: every list request is the scene's
+// or the push channel's.
+const std::string KWorkspacesPath = "/meet/services/json/workspaces";
+
+test::THttpAnswer JsonAnswer(const std::string& ABody) {
+  return test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, ABody);
+}
+
+std::string ListingJson(const std::string& AItems) {
+  return "{\"nextCursor\":\"\",\"items\":[" + AItems + "]}";
+}
+
+// Alpha's uid holds a slash, a space and a question mark.
+std::string ServedWorkspaces() {
+  return WorkspaceJson("w-b", "beta", "alpha project", 2, 5, 9) + "," +
+         WorkspaceJson("w/1 ?", "Alpha", "", 0, 3, 0) + "," +
+         WorkspaceJson("w-c", "Gamma team", "", 1, 1, 10);
+}
+
+class WorkspaceListServerTest : public WorkspaceListSceneTest {
+ protected:
+  static void SetUpTestSuite() { Tls = new test::TLoopbackTlsCA("Vexlo Workspaces Test", "workspaces"); }
+  static void TearDownTestSuite() {
+    delete Tls;
+    Tls = nullptr;
+  }
+
+  void SetUp() override {
+    WorkspaceListSceneTest::SetUp();
+    ASSERT_TRUE(Tls->CA.Ok());
+    Server = std::make_unique<test::THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
+    Push = std::make_unique<test::TPushFixture>(Tls->Chain, Tls->Leaf.KeyFile);
+    Tunnel = std::make_unique<test::TPushTunnel>(Push->Port());
+    ASSERT_NE(Tunnel->Port(), 0);
+    // The manager's other lists are not served: they fail and are logged.
+    Server->SetLenient(true);
+    Server->Route("GET", KWorkspacesPath, {JsonAnswer(ListingJson(ServedWorkspaces()))});
+    const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+    context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(Make<test::TNoProxyCache>()));
+    context->AddContextObject(cCtxProxySettingsRetrieverFactory,
+                              IInterfacePtr(Make<test::TTunnelRetrieverFactory>(Tunnel->Port())));
+    const auto features = Make<TQ3XUserFeaturesManager>(false);
+    IQ3XStrStrMapPtr map = NewUStrUStrMap();
+    map->AddOrSetValue("WorkspacesEnabled", "true");
+    features->SetFeatures(map);
+    context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(features));
+    Infos->SetQMDSAddress(Server->Url("/meet/"));
+    Infos->SetLogin("alice@example.org");
+    Infos->SetPassword(TQ3XSecureString("jwt:S1"));
+    Mgr = CreateQMDSComMgr(context, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+                           MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), MakeAs<IQ3XOSTools, test::TFakeOSTools>());
+    ASSERT_TRUE(Mgr);
+    Mgr->StartUserEventsRefresh(Infos);
+    // Push mode, with the list asked once on entering it.
+    ASSERT_TRUE(drv::PumpUntil([&] { return Mgr->IsWebSocketEnable() && ListRequests() >= 1; }, 20000));
+  }
+  void TearDown() override {
+    if (Mgr) FinalizeIntf(Mgr);
+    Mgr = nullptr;
+    WorkspaceListSceneTest::TearDown();
+  }
+
+  std::unique_ptr<TWorkspaceStage> MakeStage() {
+    return std::make_unique<TWorkspaceStage>(Mgr->GetPeriodicOp_GetMyWorkspaces(),
+                                             Mgr->GetAsyncWorkspaceServiceFactory(), Infos);
+  }
+  size_t ListRequests() const {
+    size_t n = 0;
+    for (const test::THttpRecordedRequest& r : Server->Requests())
+      n += r.Method == "GET" && r.Target.substr(0, r.Target.find('?')) == KWorkspacesPath;
+    return n;
+  }
+  // The requests for a workspace's meeting, as "METHOD target".
+  std::vector<std::string> MeetingRequests() const {
+    std::vector<std::string> asked;
+    for (const test::THttpRecordedRequest& r : Server->Requests())
+      if (r.Target.ends_with("/meeting")) asked.push_back(r.Method + " " + r.Target);
+    return asked;
+  }
+  static bool RowsShown(TWorkspaceStage& AStage, int ACount) {
+    ui::ListBox& list = *AStage.View->WorkspaceListBox;
+    return drv::PumpUntil([&] { return list.count() == ACount && list.item(0)->absoluteRect().width > 0; },
+                          20000);
+  }
+
+  static inline test::TLoopbackTlsCA* Tls = nullptr;
+  test::TSimulatedTime Time;
+  std::unique_ptr<test::THttpFixture> Server;
+  std::unique_ptr<test::TPushFixture> Push;
+  std::unique_ptr<test::TPushTunnel> Tunnel;
+  Ptr<IQ3XConnectInfos> Infos = CreateConnectInfos();
+  Ptr<IQ3XQMDSComMgr> Mgr;
+};
+
+TEST_F(WorkspaceListServerTest, TheServedListShowsAndAJoinAsksForTheMeetingOfTheUidAsOneSegment) {
+  const std::string meetingTarget = KWorkspacesPath + "/w%2F1%20%3F/meeting";
+  Server->Route("GET", meetingTarget, {JsonAnswer(MeetingJson("m-a"))});
+  const auto s = MakeStage();
+  TQ3XWorkspaceListFmxSceneView* v = s->Push();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(RowsShown(*s, 3));
+  ui::ListBox& list = *v->WorkspaceListBox;
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"Alpha", "beta", "Gamma team"}));
+  EXPECT_EQ(PartText(list.item(1), "members_label"), "2/5 Online members");
+  EXPECT_EQ(PartText(list.item(1), "Count"), "9");
+  EXPECT_EQ(PartText(list.item(2), "Count"), "+9");
+  drv::WaitFrame(*s->Form);
+  EXPECT_TRUE(drv::SaveShot(*s->Form, "workspace-list-served"));
+  ClickPart(list.item(0), "join_meeting_button");
+  ASSERT_TRUE(drv::PumpUntil([&] { return !s->Meetings->Log.empty(); }, 20000));
+  EXPECT_EQ(s->Meetings->Log, (TLog{"AsyncConnect m-a"}));
+  EXPECT_EQ(s->Meetings->Connected[0]->GetPinCode(), "");
+  EXPECT_EQ(s->Meetings->Connected[0]->GetMeetingName(), "Weekly");
+  EXPECT_EQ(s->Stage->GetLastSceneName(), "workspaceInfosScene");
+  EXPECT_EQ(MeetingRequests(), (std::vector<std::string>{"GET " + meetingTarget}));
+}
+
+TEST_F(WorkspaceListServerTest, AnUpdateWorkspacesEventRefreshesTheListBeforeTheNextPoll) {
+  const auto s = MakeStage();
+  TQ3XWorkspaceListFmxSceneView* v = s->Push();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(RowsShown(*s, 3));
+  const size_t asked = ListRequests();
+  Server->Route("GET", KWorkspacesPath,
+                {JsonAnswer(ListingJson(ServedWorkspaces() + "," + WorkspaceJson("w-d", "Delta")))});
+  Push->Push("UPDATE_WORKSPACES");
+  ASSERT_TRUE(RowsShown(*s, 4));
+  EXPECT_EQ(Names(*v->WorkspaceListBox), (std::vector<std::string>{"Alpha", "beta", "Delta", "Gamma team"}));
+  // One request more, the event's: the clock never moved.
+  EXPECT_EQ(ListRequests(), asked + 1);
 }
 
 }  // namespace q3x::workspace_test
