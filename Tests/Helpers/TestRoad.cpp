@@ -14,7 +14,14 @@
 // typed over the three fields and the PIN, Enter, then the lookup's error
 // shown), "web-view-open" (the web view scene pushed over the server
 // selection on a blank page; once its web process runs, the window is
-// closed and the program must end by itself). The standard
+// closed and the program must end by itself), "pin-link" (started with a
+// meeting link holding a meeting ID, a PIN and a guest's request: "Private
+// server", "Connection", then the meeting connection service asked to
+// connect; the connector's connected event, then an unwanted drop; its
+// service's calls are written to the standard output as "road calls: …"),
+// "pin-guest" (the same link without a request: the meeting setup shown in
+// a second connection host).
+// The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
 // test CA that the secure layers trust besides the system's.
@@ -29,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -54,24 +62,28 @@ void ShotOfTheMainScene(test::TClientRoad& ARoad, const std::string& AName) {
   ARoad.Await("the main scene's view shown", test::LabelShown("mainScene"), Shot(AName));
 }
 
-// The server selection, up to the address typed and Enter pressed.
-void TypeTheServer(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& AShots) {
+// The server selection, up to "Private server" chosen.
+void ChooseThePrivateServer(test::TClientRoad& ARoad, const std::string& AShots) {
   ARoad
       .Await("the private server button", test::Shown("privateServerRdBtn"),
              [AShots](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, AShots + "-server-selection");
              })
-      .Await("the private server chosen",
-             [](const TContext& C) -> q3x::ui::Control* {
-               auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindShown(C, "privateServerRdBtn"));
-               if (radio && !radio->isChecked()) drv::Click(*radio);
-               return radio && radio->isChecked() ? radio : nullptr;
-             })
-      .Await("the server address box, enabled", test::ShownAndEnabled("serverAddressTxtBox"),
-             [AAddress](const TContext&, q3x::ui::Control& box) {
-               test::TypeInto(box, AAddress);
-               drv::Key(GDK_KEY_Return);
-             });
+      .Await("the private server chosen", [](const TContext& C) -> q3x::ui::Control* {
+        auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindShown(C, "privateServerRdBtn"));
+        if (radio && !radio->isChecked()) drv::Click(*radio);
+        return radio && radio->isChecked() ? radio : nullptr;
+      });
+}
+
+// The server selection, up to the address typed and Enter pressed.
+void TypeTheServer(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& AShots) {
+  ChooseThePrivateServer(ARoad, AShots);
+  ARoad.Await("the server address box, enabled", test::ShownAndEnabled("serverAddressTxtBox"),
+              [AAddress](const TContext&, q3x::ui::Control& box) {
+                test::TypeInto(box, AAddress);
+                drv::Key(GDK_KEY_Return);
+              });
 }
 
 test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
@@ -201,6 +213,97 @@ test::TClientRoad WebViewOpenRoad() {
   return road;
 }
 
+// The meeting connection service of the program: the placeholder that
+// records what it is asked for.
+q3x::TQ3XMeetingConnectionServicePlaceholder* ConnectionService(const TContext& C) {
+  auto service = q3x::Query<q3x::IQ3XMeetingConnectionService>(
+      C->GetContextObjectIntf(q3x::cCtxMeetingConnectionService));
+  return dynamic_cast<q3x::TQ3XMeetingConnectionServicePlaceholder*>(service.get());
+}
+
+q3x::TQ3XMeetingConnectorPlaceholder* Connector(const TContext& C) {
+  q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+  return service ? dynamic_cast<q3x::TQ3XMeetingConnectorPlaceholder*>(service->MeetingConnector().get())
+                 : nullptr;
+}
+
+void PrintCalls(const TContext& C) {
+  q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+  std::string calls;
+  for (const std::string& call : service->Calls()) calls += (calls.empty() ? "" : "; ") + call;
+  // The PIN itself never reaches the output: only whether the link's one
+  // was handed on.
+  std::printf("road calls: %s; the link's PIN handed on: %s\n", calls.c_str(),
+              service->LastPinCode() == "4242" ? "yes" : "no");
+  std::fflush(stdout);
+}
+
+// The server of the launch link confirmed: "Private server", then
+// "Connection".
+void ConfirmTheLinksServer(test::TClientRoad& ARoad, const std::string& AShots) {
+  ChooseThePrivateServer(ARoad, AShots);
+  ARoad.Await("\"Connection\", enabled", test::ShownAndEnabled("okBtn", "ServerSelectionFrame"),
+              [](const TContext&, q3x::ui::Control& button) { drv::Click(button); });
+}
+
+test::TClientRoad PinLinkRoad() {
+  test::TClientRoad road;
+  ConfirmTheLinksServer(road, "pin-link");
+  road.Await(
+          "the meeting connection service asked to connect",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+            if (!service || !Connector(C)) return nullptr;
+            for (const std::string& call : service->Calls())
+              if (call.starts_with("AsyncConnect(")) return test::SceneOnTop(test::MainStageTopScene(C))(C);
+            return nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            PrintCalls(C);
+            Connector(C)->RaiseConnected("3fa2", "localhost", "981");
+          })
+      .Await("\"mainPINScene\" on the main stage", test::SceneOnTop("mainPINScene"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "pin-link-main-pin-scene");
+               Connector(C)->RaiseDisconnected(q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
+             })
+      .Await(
+          "\"meetingDisconnectionScene\" on the main stage", test::SceneOnTop("meetingDisconnectionScene"),
+          [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "pin-link-disconnection"); })
+      .Await(
+          "the disconnection scene's first retry",
+          [](const TContext& C) -> q3x::ui::Control* {
+            const std::vector<std::string>& calls = ConnectionService(C)->Calls();
+            return calls.empty() || calls.back() != "Retry"
+                       ? nullptr
+                       : test::SceneOnTop("meetingDisconnectionScene")(C);
+          },
+          [](const TContext& C, q3x::ui::Control&) { PrintCalls(C); });
+  return road;
+}
+
+// A guest without a request: the meeting setup in a second connection
+// host over the first one.
+test::TClientRoad PinGuestRoad() {
+  test::TClientRoad road;
+  ConfirmTheLinksServer(road, "pin-guest");
+  road.Await(
+      "\"meetingSetupScene\" in a second \"connectionHostScene\"",
+      [](const TContext& C) -> q3x::ui::Control* {
+        auto stage =
+            q3x::Query<q3x::IQ3XStageController>(C->GetContextObjectIntf(q3x::cCtxMainStageController));
+        if (!stage || stage->GetLastSceneName() != "connectionHostScene" ||
+            stage->GetBehindSceneName() != "connectionHostScene")
+          return nullptr;
+        return test::LabelShown("meetingSetupScene")(C);
+      },
+      [](const TContext& C, q3x::ui::Control&) {
+        test::SaveMainStageShot(C, "pin-guest-meeting-setup");
+        PrintCalls(C);
+      });
+  return road;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +334,10 @@ int main(int argc, char** argv) {
     steps = PinRoad(address, "Invalid meeting ID / PIN code");
   } else if (road == "held-version") {
     steps = HeldVersionRoad(address);
+  } else if (road == "pin-link") {
+    steps = PinLinkRoad();
+  } else if (road == "pin-guest") {
+    steps = PinGuestRoad();
   } else if (road == "web-view-open") {
     steps = WebViewOpenRoad();
   } else {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Fixtures/Q3XManagementServerFixture.h"
+#include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTempDir.h"
@@ -56,7 +57,9 @@ class SignInRoadTest : public testing::Test {
   // the test's folder; its standard output (the log) goes to a file, read
   // into FLog. The answer: "ok", "ok end-ms=N" when the program had to end
   // by itself, or what the road waited for when it failed.
-  std::string RunRoad(const std::string& ARoad, const std::string& AAddress = {}) {
+  // ALink, when given, is the client's first argument (a launch link).
+  std::string RunRoad(const std::string& ARoad, const std::string& AAddress = {},
+                      const std::string& ALink = {}) {
     const std::string home = FDir.File("home");
     const std::string out = FDir.File(ARoad + ".log");
     const std::string report = FDir.File(ARoad + ".report");
@@ -64,9 +67,14 @@ class SignInRoadTest : public testing::Test {
     if (log < 0) return "no log file";
     const char* display = getenv("DISPLAY");
     test::TChildProcess road;
+    // The client reads a launch link from its process's own command line:
+    // it comes first there.
+    std::vector<std::string> args{RoadProgram()};
+    if (!ALink.empty()) args.push_back(ALink);
+    args.insert(args.end(), {"--road", ARoad, "--report", report, "--address", AAddress, "--trust",
+                             FCA.CA.TrustDir(), "/noQVM", "/debug"});
     const bool started = road.Start(
-        {RoadProgram(), "--road", ARoad, "--report", report, "--address", AAddress, "--trust",
-         FCA.CA.TrustDir(), "/noQVM", "/debug"},
+        args,
         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
          "XDG_DATA_HOME=" + home + "/.local/share", "VEXLO_CONFIG_FILE=", "NO_AT_BRIDGE=1",
          std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
@@ -179,6 +187,89 @@ TEST_F(SignInRoadTest, AGuestsMeetingCodeIsLookedUpWithoutCredentials) {
     EXPECT_EQ(log.find("/login/"), std::string::npos) << log;
     EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
   }
+}
+
+// Started with a meeting link that carries the meeting ID, the PIN and a
+// guest's ready request: once the server is confirmed the meeting is looked
+// up without credentials, read and its features asked for with the
+// request's credentials, and the meeting connection service is asked to
+// connect. The connector's events then change the main stage: connected
+// brings the PIN user's main scene, an unwanted drop the disconnection
+// scene, whose countdown retries.
+// PIN codes on; the lookup finds the started meeting "3fa2", which is then
+// read, and the features are answered.
+test::TManagementServerOptions MeetingFound() {
+  test::TManagementServerOptions options;
+  options.PinCodeEnabled = true;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    auto json = [](const std::string& ABody) {
+      return test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, ABody);
+    };
+    const std::string base = "/meet/services/json";
+    AHttp.Route("GET", base + "/meetings",
+                {json(R"({"uid":"3fa2","subject":"Weekly","startDateTime":"2026-12-19T20:00:00.000Z",)"
+                      R"("creatorEmail":"host@vexlo.invalid","state":"STARTED"})")});
+    AHttp.Route("GET", base + "/meetings/3fa2",
+                {json(R"({"id":"812","subject":"Weekly","duration":30,"state":"STARTED",)"
+                      R"("serverAddress":"localhost"})")});
+    AHttp.Route("GET", base + "/users/me/features", {json(R"({"features":[{"key":"a","value":"1"}]})")});
+  };
+  return options;
+}
+
+TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
+  const std::string link =
+      "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
+  ASSERT_EQ(RunRoad("pin-link", "", link), "ok") << Tail(FLog);
+
+  const std::string log = Joined(server.Log());
+  const std::string basic = "Basic " + EncodeBase64("REQ1:jwt_unauthenticated:T1");
+  const size_t lookup =
+      log.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242 Authorization: none");
+  const size_t infos = log.find("GET /meet/services/json/meetings/3fa2 Authorization: " + basic);
+  const size_t features = log.find("GET /meet/services/json/users/me/features Authorization: " + basic);
+  ASSERT_NE(lookup, std::string::npos) << log;
+  ASSERT_NE(infos, std::string::npos) << log;
+  ASSERT_NE(features, std::string::npos) << log;
+  EXPECT_LT(lookup, infos) << log;
+  EXPECT_LT(infos, features) << log;
+  EXPECT_EQ(log.find("/login/"), std::string::npos) << log;
+
+  // What the road saw of the connection service: when it was asked to
+  // connect, then after the disconnection scene's first countdown.
+  std::vector<std::string> seen;
+  const std::regex callsLine("road calls: ([^\n]*)");
+  for (std::sregex_iterator it(FLog.cbegin(), FLog.cend(), callsLine), end; it != end; ++it)
+    seen.push_back((*it)[1]);
+  ASSERT_EQ(seen.size(), 2u) << Tail(FLog);
+  EXPECT_TRUE(std::regex_search(seen[0], std::regex("^SetMeetingInfos\\(3fa2, Weekly, , [^,]*localhost:" +
+                                                    std::to_string(server.Port()) + "[^,]*, call=0\\)")))
+      << seen[0];
+  EXPECT_NE(seen[0].find("AsyncConnect(3fa2, 4); the link's PIN handed on: yes"), std::string::npos)
+      << seen[0];
+  EXPECT_NE(seen[1].find("AsyncConnect(3fa2, 4); Retry; the link's PIN"), std::string::npos) << seen[1];
+
+  // Neither the request's token, nor the credentials made of it, nor the
+  // PIN reach the log.
+  EXPECT_FALSE(std::regex_search(FLog, std::regex("\\bT1\\b"))) << "the token is logged";
+  EXPECT_EQ(FLog.find(EncodeBase64("REQ1:jwt_unauthenticated:T1")), std::string::npos);
+  EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
+}
+
+// The same link without a request: the guest is shown the meeting setup in
+// a second connection host before anything else is asked of the server.
+TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondHost) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
+  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&nickname=Ann";
+  ASSERT_EQ(RunRoad("pin-guest", "", link), "ok") << Tail(FLog);
+  const std::string log = Joined(server.Log());
+  EXPECT_NE(log.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242 Authorization: none"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("/meetings/3fa2"), std::string::npos) << log;
+  EXPECT_NE(FLog.find("road calls: ; the link's PIN handed on: no"), std::string::npos) << Tail(FLog);
+  EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
 }
 
 // Closing the window while the server holds the version answer ends the
