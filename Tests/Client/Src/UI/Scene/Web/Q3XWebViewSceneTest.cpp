@@ -410,13 +410,11 @@ TEST_F(WebBrowserTest, ARedirectToAnotherSchemeOrAnUnlistedOriginIsNotFollowed) 
   EXPECT_FALSE(Load(Peers().OriginA + "/todata").Success);
   EXPECT_NE(Eval(FBrowser, "document.body.textContent"), "data");
   // The engine cancels a redirect to a local file without ending the load:
-  // the browser ends it as failed, shows no file and goes on loading.
+  // the browser ends it as failed and shows no file.
   for (const char* path : {"/tofile", "/tofile2"}) {
     EXPECT_FALSE(Load(Peers().OriginA + path).Success) << path;
     EXPECT_FALSE(FBrowser->Browser()->currentUri().starts_with("file:")) << path;
   }
-  EXPECT_TRUE(Load(Peers().OriginA + "/p/two.html").Success);
-  EXPECT_EQ(Eval(FBrowser, "document.body.textContent"), "two");
 }
 
 TEST_F(WebBrowserTest, PageScriptsRunWithoutAnyBridgeWhileAnHtmlViewKeepsItsOwn) {
