@@ -329,9 +329,9 @@ Ptr<IQ3XProxySettingsCache> CacheWithProxy(uint16_t APort, const std::string& AU
   return cache;
 }
 
-// Off for now: the GET passes squid's CONNECT with the cached credentials,
-// but the POST through the same proxy does not yet connect.
-TEST_F(HttpTunnel, DISABLED_ThroughProxies) {
+// The proxy the cache holds for the tunnel's URL carries both connections
+// through CONNECT with its account; its password reaches no log.
+TEST_F(HttpTunnel, ThroughProxies) {
   using TKind = test::TProxyPeer::TKind;
   for (const TKind kind : {TKind::SquidBasic, TKind::SquidDigest, TKind::TinyproxyBasic}) {
     SCOPED_TRACE(int(kind));
@@ -339,8 +339,11 @@ TEST_F(HttpTunnel, DISABLED_ThroughProxies) {
     ASSERT_TRUE(proxy.Ok());
     test::TLogCapture log;
     TParticipant alice(CacheWithProxy(proxy.Port(), "bob", "s3cretPW")), carol;
-    ASSERT_TRUE(alice.Connect("alice")) << proxy.AccessLog();
-    ASSERT_TRUE(carol.Connect("carol"));
+    // The suffix is fixed here and the server keeps a session per user
+    // name: each round signs in under names of its own.
+    const std::string round = std::to_string(int(kind));
+    ASSERT_TRUE(alice.Connect("alice" + round)) << proxy.AccessLog();
+    ASSERT_TRUE(carol.Connect("carol" + round));
     Exchange(alice, carol, 40000);
     Exchange(carol, alice, 40000);
     EXPECT_EQ(alice.Mgr->ReceivingConnection().ConnectionKind(), ctSSLProxy);
@@ -350,8 +353,12 @@ TEST_F(HttpTunnel, DISABLED_ThroughProxies) {
       })) << proxy.AccessLog();
     EXPECT_EQ(proxy.AccessLog().find("s3cretPW"), std::string::npos);
     for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("s3cretPW"), std::string::npos) << line;
-    alice.Mgr->Disconnect();
-    carol.Mgr->Disconnect();
+    // The reads are cut after a short wait, not ended by their own time-out.
+    for (TParticipant* p : {&alice, &carol}) {
+      p->Mgr->SetDisconnectWaitMs(100);
+      p->Mgr->Disconnect();
+      EXPECT_FALSE(p->Mgr->IsConnected());
+    }
   }
 }
 
