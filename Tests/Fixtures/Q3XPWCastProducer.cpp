@@ -7,11 +7,15 @@
 //   --format BGRx|RGBx|BGRA   the video format (BGRx)
 //   --size WxH                the picture size (640x480)
 //   --rate N                  frames a second (30)
-//   --buffers daemon|memfd|dmabuf
+//   --buffers daemon|memfd|dmabuf|gbm
 //       daemon: the buffers PipeWire allocates; memfd: memory files of our
 //       own; dmabuf: our memory files labelled DmaBuf behind a format with
 //       the modifier DRM_FORMAT_MOD_INVALID, offered before a plain one (a
-//       plain format then gets memory files)
+//       plain format then gets memory files); gbm: linear GBM buffers of
+//       the render node /dev/dri/renderD128 as DMA-BUFs behind a format with
+//       the modifier DRM_FORMAT_MOD_LINEAR, offered before a plain one.
+//       Without a render node that makes such buffers it prints "skip
+//       <reason>" in place of the node id and ends.
 //   --crop X,Y,W,H            the crop region (none: 0x0)
 //   --cursor X,Y              a 32x32 cursor bitmap there, its column 0
 //                             transparent, the rest blue 1, green 2, red 3
@@ -21,6 +25,8 @@
 //       a cursor bitmap past its metadata, a chunk past its buffer, a
 //       negative crop position, a chunk stride of 0, or a format of
 //       65536x65536 (buffers stay the size of --size)
+#include <fcntl.h>
+#include <gbm.h>
 #include <pipewire/pipewire.h>
 #include <signal.h>
 #include <spa/buffer/meta.h>
@@ -40,6 +46,7 @@
 namespace {
 
 constexpr uint64_t kModInvalid = 0x00FFFFFFFFFFFFFFull;
+constexpr uint64_t kModLinear = 0;
 constexpr uint32_t kCursorSide = 32;
 constexpr uint32_t kCursorMetaSize =
     sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + kCursorSide * kCursorSide * 4;
@@ -62,7 +69,22 @@ struct TProducer {
   bool DmaBufNegotiated = false;
   bool NodePrinted = false;
   uint32_t Frame = 0;
+  // The render node's GBM device (--buffers gbm).
+  int RenderNode = -1;
+  gbm_device* Gbm = nullptr;
 };
+
+// A GBM buffer behind a PipeWire buffer (its user data).
+struct TGbmBuffer {
+  gbm_bo* Bo = nullptr;
+};
+
+uint32_t GbmFormatOf(uint32_t AVideoFormat) {
+  // SPA names bytes in memory order, DRM little-endian words.
+  return AVideoFormat == SPA_VIDEO_FORMAT_RGBx   ? GBM_FORMAT_XBGR8888
+         : AVideoFormat == SPA_VIDEO_FORMAT_BGRA ? GBM_FORMAT_ARGB8888
+                                                 : GBM_FORMAT_XRGB8888;
+}
 
 TProducer GProducer;
 
@@ -77,7 +99,7 @@ const spa_pod* FormatPod(spa_pod_builder& B, const TProducer& P, bool AModifier)
                       SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format, SPA_POD_Id(P.Format), 0);
   if (AModifier) {
     spa_pod_builder_prop(&B, SPA_FORMAT_VIDEO_modifier, SPA_POD_PROP_FLAG_MANDATORY);
-    spa_pod_builder_long(&B, int64_t(kModInvalid));
+    spa_pod_builder_long(&B, int64_t(P.Gbm ? kModLinear : kModInvalid));
   }
   const bool huge = P.Malformed == "size";
   const spa_rectangle size{huge ? 65536u : P.Width, huge ? 65536u : P.Height};
@@ -138,6 +160,25 @@ void OnAddBuffer(void* AData, pw_buffer* ABuffer) {
   auto* p = static_cast<TProducer*>(AData);
   if (p->Buffers == "daemon") return;
   spa_data& d = ABuffer->buffer->datas[0];
+  if (p->Gbm && p->DmaBufNegotiated) {
+    // A linear buffer of the render node, handed over as its DMA-BUF; the
+    // frames are written through a mapping of the buffer object.
+    gbm_bo* bo = gbm_bo_create(p->Gbm, p->Width, p->Height, GbmFormatOf(p->Format), GBM_BO_USE_LINEAR);
+    if (!bo) return;
+    const int fd = gbm_bo_get_fd(bo);
+    if (fd < 0) {
+      gbm_bo_destroy(bo);
+      return;
+    }
+    ABuffer->user_data = new TGbmBuffer{bo};
+    d.type = SPA_DATA_DmaBuf;
+    d.flags = SPA_DATA_FLAG_READWRITE;
+    d.fd = fd;
+    d.mapoffset = 0;
+    d.maxsize = gbm_bo_get_stride(bo) * p->Height;
+    d.data = nullptr;
+    return;
+  }
   const uint32_t bytes = FrameBytes(*p);
   const int fd = memfd_create("vexlo-test-producer", MFD_CLOEXEC);
   if (fd < 0 || ftruncate(fd, bytes) != 0) return;
@@ -158,6 +199,14 @@ void OnRemoveBuffer(void* AData, pw_buffer* ABuffer) {
   auto* p = static_cast<TProducer*>(AData);
   if (p->Buffers == "daemon") return;
   spa_data& d = ABuffer->buffer->datas[0];
+  if (auto* g = static_cast<TGbmBuffer*>(ABuffer->user_data)) {
+    if (d.fd >= 0) close(int(d.fd));
+    d.fd = -1;
+    gbm_bo_destroy(g->Bo);
+    delete g;
+    ABuffer->user_data = nullptr;
+    return;
+  }
   if (d.data) munmap(d.data, d.maxsize);
   if (d.fd >= 0) close(int(d.fd));
   d.data = nullptr;
@@ -202,6 +251,23 @@ void FillMetas(TProducer& P, spa_buffer* B, uint64_t ANow) {
       pixels[y * kCursorSide + x] = x == 0 ? 0x00030201u : 0xFF030201u;
 }
 
+// The frame's pattern into rows AStride bytes apart, the sending time in
+// the first bytes when asked.
+void FillPattern(const TProducer& P, uint8_t* ABytes, uint32_t AStride, uint64_t ANow) {
+  const bool rgb = P.Format == SPA_VIDEO_FORMAT_RGBx;
+  for (uint32_t y = 0; y < P.Height; ++y) {
+    uint8_t* row = ABytes + size_t(y) * AStride;
+    for (uint32_t x = 0; x < P.Width; ++x) {
+      const q3x::test::TPatternColour c = q3x::test::PatternColour(P.Frame, x, y);
+      row[x * 4 + 0] = rgb ? c.Red : c.Blue;
+      row[x * 4 + 1] = c.Green;
+      row[x * 4 + 2] = rgb ? c.Blue : c.Red;
+      row[x * 4 + 3] = 0xFF;
+    }
+  }
+  if (P.Stamp) std::memcpy(ABytes, &ANow, sizeof ANow);
+}
+
 void OnProcess(void* AData) {
   auto* p = static_cast<TProducer*>(AData);
   pw_buffer* buffer = pw_stream_dequeue_buffer(p->Stream);
@@ -212,20 +278,20 @@ void OnProcess(void* AData) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t ns = uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
   ++p->Frame;
-  if (d.data && d.maxsize >= FrameBytes(*p)) {
-    auto* bytes = static_cast<uint8_t*>(d.data);
-    const bool rgb = p->Format == SPA_VIDEO_FORMAT_RGBx;
-    for (uint32_t y = 0; y < p->Height; ++y) {
-      uint8_t* row = bytes + size_t(y) * p->Width * 4;
-      for (uint32_t x = 0; x < p->Width; ++x) {
-        const q3x::test::TPatternColour c = q3x::test::PatternColour(p->Frame, x, y);
-        row[x * 4 + 0] = rgb ? c.Red : c.Blue;
-        row[x * 4 + 1] = c.Green;
-        row[x * 4 + 2] = rgb ? c.Blue : c.Red;
-        row[x * 4 + 3] = 0xFF;
-      }
+  if (auto* g = static_cast<TGbmBuffer*>(buffer->user_data)) {
+    uint32_t stride = 0;
+    void* mapData = nullptr;
+    void* map = gbm_bo_map(g->Bo, 0, 0, p->Width, p->Height, GBM_BO_TRANSFER_WRITE, &stride, &mapData);
+    if (map) {
+      FillPattern(*p, static_cast<uint8_t*>(map), stride, ns);
+      gbm_bo_unmap(g->Bo, mapData);
+      d.chunk->offset = 0;
+      d.chunk->size = stride * p->Height;
+      d.chunk->stride = int32_t(stride);
+      d.chunk->flags = 0;
     }
-    if (p->Stamp) std::memcpy(bytes, &ns, sizeof ns);
+  } else if (d.data && d.maxsize >= FrameBytes(*p)) {
+    FillPattern(*p, static_cast<uint8_t*>(d.data), p->Width * 4, ns);
     d.chunk->offset = 0;
     d.chunk->size = FrameBytes(*p);
     d.chunk->stride = int32_t(p->Width * 4);
@@ -278,6 +344,18 @@ int main(int argc, char** argv) {
       p.Stamp = value == "1";
     }
   }
+  if (p.Buffers == "gbm") {
+    p.RenderNode = open("/dev/dri/renderD128", O_RDWR | O_CLOEXEC);
+    if (p.RenderNode < 0) {
+      std::printf("skip no render node /dev/dri/renderD128\n");
+      return 0;
+    }
+    p.Gbm = gbm_create_device(p.RenderNode);
+    if (!p.Gbm || !gbm_device_is_format_supported(p.Gbm, GbmFormatOf(p.Format), GBM_BO_USE_LINEAR)) {
+      std::printf("skip the render node makes no linear buffers of this format\n");
+      return 0;
+    }
+  }
   pw_init(&argc, &argv);
   p.Loop = pw_main_loop_new(nullptr);
   pw_loop_add_signal(pw_main_loop_get_loop(p.Loop), SIGINT, OnQuit, &p);
@@ -299,7 +377,7 @@ int main(int argc, char** argv) {
   spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
   const spa_pod* formats[2];
   uint32_t count = 0;
-  if (p.Buffers == "dmabuf") formats[count++] = FormatPod(b, p, true);
+  if (p.Buffers == "dmabuf" || p.Buffers == "gbm") formats[count++] = FormatPod(b, p, true);
   formats[count++] = FormatPod(b, p, false);
   auto flags = pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS);
   if (p.Buffers != "daemon") flags = pw_stream_flags(flags | PW_STREAM_FLAG_ALLOC_BUFFERS);
@@ -311,5 +389,7 @@ int main(int argc, char** argv) {
   pw_stream_destroy(p.Stream);
   pw_main_loop_destroy(p.Loop);
   pw_deinit();
+  if (p.Gbm) gbm_device_destroy(p.Gbm);
+  if (p.RenderNode >= 0) close(p.RenderNode);
   return 0;
 }

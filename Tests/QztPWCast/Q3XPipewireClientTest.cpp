@@ -807,6 +807,21 @@ TEST_F(PWCastStream, AFailedDmaBufImportRenegotiatesWithoutModifiers) {
   EXPECT_THAT(formats, Contains("format 8 modifier 0"));
 }
 
+// Real DMA-BUFs: linear GBM buffers of the render node, imported by the
+// consumer without falling back to memory files. It needs a render node
+// whose driver makes such buffers and imports them.
+TEST_F(PWCastStream, GbmBuffersOfARenderNodeArriveAsFramesEqualToThePattern) {
+  if (!std::filesystem::exists("/dev/dri/renderD128")) GTEST_SKIP() << "no render node /dev/dri/renderD128";
+  TPWCastProducer producer = Producer({"--buffers", "gbm"});
+  if (producer.FirstLine().rfind("skip ", 0) == 0) GTEST_SKIP() << producer.FirstLine().substr(5);
+  ASSERT_GT(producer.NodeId(), 0);
+  const TRun run = Consume(producer, "--frames 3");
+  EXPECT_THAT(run.Lines, Contains("log 4 TPipeWireScreenCapture (1) : Found modifier : True"));
+  EXPECT_THAT(run.Lines, Contains("log 4 TPipeWireScreenCapture (1) : Processing DMA buffer"));
+  EXPECT_THAT(run.Lines, Not(Contains(HasSubstr("Dropping DMA-BUF modifier"))));
+  ExpectPatternFrames(run, 640, 480);
+}
+
 TEST_F(PWCastStream, CropMetadata) {
   {
     TPWCastProducer producer = Producer({"--crop", "10,20,320,240"});

@@ -107,6 +107,7 @@ class TPWCastProducer {
     const std::string line = started ? ReadLineFromPipe(fds[0], 20000) : std::string();
     FOutput = fds[0];
     if (line.rfind("node ", 0) == 0) FNodeId = std::stoi(line.substr(5));
+    FFirstLine = line;
   }
   ~TPWCastProducer() {
     FProcess.Stop();
@@ -116,6 +117,8 @@ class TPWCastProducer {
   TPWCastProducer& operator=(const TPWCastProducer&) = delete;
 
   int NodeId() const { return FNodeId; }
+  // The first line it printed ("node <id>", or why it did not start).
+  const std::string& FirstLine() const { return FFirstLine; }
   // The lines it printed after the node id, once it was stopped.
   std::vector<std::string> StopAndReadLines() {
     FProcess.Stop();
@@ -128,6 +131,7 @@ class TPWCastProducer {
   TChildProcess FProcess;
   int FOutput = -1;
   int FNodeId = 0;
+  std::string FFirstLine;
 };
 
 }  // namespace q3x::test

@@ -347,10 +347,11 @@ TEST_F(HttpTunnel, ThroughProxies) {
     Exchange(alice, carol, 40000);
     Exchange(carol, alice, 40000);
     EXPECT_EQ(alice.Mgr->ReceivingConnection().ConnectionKind(), ctSSLProxy);
-    if (kind != TKind::TinyproxyBasic)
+    if (kind != TKind::TinyproxyBasic) {
       EXPECT_TRUE(Eventually([&] {
         return proxy.AccessLog().find("CONNECT 127.0.0.5:443 bob ") != std::string::npos;
       })) << proxy.AccessLog();
+    }
     EXPECT_EQ(proxy.AccessLog().find("s3cretPW"), std::string::npos);
     for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("s3cretPW"), std::string::npos) << line;
     // The reads are cut after a short wait, not ended by their own time-out.
