@@ -168,8 +168,7 @@ void BM_TunnelMessagesBothWays(benchmark::State& state) {
         break;
       }
     }
-    state.counters["msgs_per_s_each_way"] =
-        benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
+    state.counters["msgs_per_s_each_way"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(int64_t(2 * sent * int64_t(up.size())));
     alice.Mgr->Disconnect();
     carol.Mgr->Disconnect();

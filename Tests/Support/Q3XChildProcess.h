@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,15 @@ class TChildProcess {
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (const std::string& e : AEnv) envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    // An inherited entry of a name AEnv gives is left out: a shell takes the
+    // last of two alike, and would see this process's value.
+    for (char** e = environ; *e; ++e) {
+      const std::string_view inherited(*e);
+      const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+      bool given = false;
+      for (const std::string& a : AEnv) given = given || std::string_view(a).substr(0, name.size()) == name;
+      if (!given) envp.push_back(*e);
+    }
     envp.push_back(nullptr);
     posix_spawn_file_actions_t own;
     posix_spawn_file_actions_t* actions = AActions;

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fixtures/Q3XManagementServerFixture.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XVideoBusView.h"
@@ -144,8 +145,8 @@ class GatewayProgramTest : public testing::Test {
   }
 
   // Starts the program with its standard input on a pipe and its standard
-  // output and error in files.
-  bool Start(const std::vector<std::string>& AArgs) {
+  // output and error in files; AMoreEnv after the usual variables.
+  bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AMoreEnv = {}) {
     int in[2];
     if (pipe2(in, O_CLOEXEC) != 0) return false;
     const int out = open(FDir.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -155,18 +156,17 @@ class GatewayProgramTest : public testing::Test {
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, err, 2);
     const std::string home = FDir.File("home");
-    const bool started =
-        out >= 0 && err >= 0 &&
-        FChild.Start(AArgs,
-                     {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                      "XDG_DATA_HOME=" + home + "/.local/share", "XDG_CACHE_HOME=" + home + "/.cache",
-                      "DISPLAY=" + FXvfb.Display(), "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
-                      "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address(),
-                      "LSAN_OPTIONS=suppressions=" + FSuppressions,
-                      // The libraries' debug messages too must keep off
-                      // standard output.
-                      "G_MESSAGES_DEBUG=all"},
-                     out, &actions);
+    std::vector<std::string> env{"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                                 "XDG_DATA_HOME=" + home + "/.local/share",
+                                 "XDG_CACHE_HOME=" + home + "/.cache", "DISPLAY=" + FXvfb.Display(),
+                                 "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE=1",
+                                 "VEXLO_CONFIG_FILE=", "DBUS_SESSION_BUS_ADDRESS=" + FSessionBus.Address(),
+                                 "LSAN_OPTIONS=suppressions=" + FSuppressions,
+                                 // The libraries' debug messages too must keep
+                                 // off standard output.
+                                 "G_MESSAGES_DEBUG=all"};
+    env.insert(env.end(), AMoreEnv.begin(), AMoreEnv.end());
+    const bool started = out >= 0 && err >= 0 && FChild.Start(AArgs, env, out, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     if (out >= 0) close(out);
@@ -376,6 +376,161 @@ TEST_F(GatewayProgramTest, SigtermDuringStartUpEndsInOrderAndRemovesTheBus) {
     FIn = -1;
     shm_unlink(FBusId.c_str());
   }
+}
+
+// The keypad dialogue of a telephone gateway on a real server: the program
+// in silent mode with the management server fixture in its Config.xml (its
+// self-signed leaf pinned), English prompts from a sounds folder of
+// config.ini, and a recording paplay first on PATH. The gateway types a
+// meeting ID and a PIN three times; each lookup is refused.
+class GatewayPinCodeTest : public GatewayProgramTest {
+ protected:
+  void SetUp() override {
+    GatewayProgramTest::SetUp();
+    if (IsSkipped()) return;
+    const std::filesystem::path config = FDir.Path() / "home/.config/vexloclient";
+    std::filesystem::create_directories(config / "PinnedCerts");
+    const std::string certs = FDir.File("certs");
+    std::filesystem::create_directories(certs);
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+        "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
+        certs + "/server.key' -out '" + certs + "/server.pem' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::filesystem::copy_file(certs + "/server.pem", config / "PinnedCerts/localhost.pem");
+    test::TManagementServerOptions options;
+    options.PinCodeEnabled = true;
+    options.MoreRoutes = [](test::THttpFixture& AHttp) {
+      AHttp.Route("GET", "/meet/services/json/meetings", {test::ManagementErrorAnswer(400, 1002)});
+    };
+    FManagement = std::make_unique<test::TManagementServerFixture>(certs + "/server.pem",
+                                                                   certs + "/server.key", options);
+    std::ofstream(config / "Config.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config version=\"2.0\">\n"
+           "  <RSServers UsePublicServer=\"false\" RememberMe=\"false\">\n"
+           "    <RSServer IsPublic=\"false\">\n      <Address>"
+        << FManagement->Address()
+        << "</Address>\n      <Login/>\n      <Password/>\n    </RSServer>\n  </RSServers>\n"
+        << R"(  <Proxy>
+    <UseSystemConfig>false</UseSystemConfig>
+    <UseProxy>false</UseProxy>
+    <UseConfigScript>false</UseConfigScript>
+    <ConfigScript/>
+    <ProxyHost/>
+    <ProxyPort>0</ProxyPort>
+    <ProxyUser/>
+    <ProxyPwd/>
+  </Proxy>
+  <Conferencing>
+    <VideoDevice/>
+    <AudioDevice/>
+    <SpeakerDevice/>
+    <ConfSendAudio>true</ConfSendAudio>
+    <ConfSendVideo>true</ConfSendVideo>
+    <VideoQuality>1</VideoQuality>
+    <Denoise>true</Denoise>
+    <AEC>true</AEC>
+    <AutoStart>false</AutoStart>
+    <ToolbarAtBottom>true</ToolbarAtBottom>
+  </Conferencing>
+  <SkinLang>
+    <SkinName>Modern</SkinName>
+    <Language>0</Language>
+  </SkinLang>
+  <x3D>
+    <TexComp>4</TexComp>
+    <CadSpeed>0</CadSpeed>
+    <CompatibilityMode>false</CompatibilityMode>
+  </x3D>
+  <Notification>
+    <Sound>true</Sound>
+  </Notification>
+  <GUIOptions>{}</GUIOptions>
+  <InstallUUID>{5E1A0C2B-0000-4000-8000-0000000000E1}</InstallUUID>
+</Config>
+)";
+    FSounds = FDir.File("sounds") + "/";
+    std::filesystem::create_directories(FSounds);
+    std::ofstream(config / "config.ini") << "[Network]\nSIPSoundsFolder=" << FSounds << "\n";
+    // The recorder: one line per playback, its arguments.
+    const std::string bin = FDir.File("bin");
+    std::filesystem::create_directories(bin);
+    FPlayed = FDir.File("played.txt");
+    std::ofstream(bin + "/paplay") << "#!/bin/sh\necho \"$@\" >> '" << FPlayed << "'\n";
+    std::filesystem::permissions(bin + "/paplay", std::filesystem::perms::owner_all);
+    const char* path = getenv("PATH");
+    FPath = "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin");
+  }
+
+  bool StartClient() { return Start({VEXLO_CLIENT_PROGRAM, "/silent", "/noQVM"}, {FPath}); }
+  std::string Played() const {
+    std::ifstream in(FPlayed);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  size_t LookUps() const {
+    size_t n = 0;
+    for (const std::string& line : FManagement->Log())
+      n += line.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242") != std::string::npos;
+    return n;
+  }
+  // The gateway: start_pin_code_process, then three times the meeting ID
+  // and the PIN as keys, each try once the previous lookup was answered.
+  void TypeThreeWrongCodes() {
+    ASSERT_TRUE(WaitUntil([&] { return Out().find("ready_for_pin_code_process") != std::string::npos; },
+                          kStartTimeoutMs))
+        << Out() << ErrTail();
+    ASSERT_TRUE(Send("start_pin_code_process"));
+    // Each try once the caller was asked for the meeting ID, as a caller
+    // hears it; the last one's refusal is spoken ("wrong") as the dialogue
+    // ends.
+    for (size_t attempt = 1; attempt <= 3; ++attempt) {
+      ASSERT_TRUE(
+          WaitUntil([&] { return Occurrences(Played(), "_enter_meeting_id.wav") >= attempt; }, kTimeoutMs))
+          << "attempt " << attempt << "\n"
+          << Played() << ErrTail();
+      for (const char key : std::string("1234567890#4242#")) ASSERT_TRUE(Send(std::string("dtmf ") + key));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(Played(), "_wrong.wav") >= 3; }, kTimeoutMs))
+        << Played() << ErrTail();
+  }
+
+  std::unique_ptr<test::TManagementServerFixture> FManagement;
+  std::string FSounds, FPlayed, FPath;
+};
+
+TEST_F(GatewayPinCodeTest, ThreeRefusedCodesEndTheDialogueOnceWithTheEnglishPrompts) {
+  ASSERT_TRUE(StartClient());
+  TypeThreeWrongCodes();
+  ASSERT_TRUE(
+      WaitUntil([&] { return Out().find("not-connected-to-meeting") != std::string::npos; }, kTimeoutMs))
+      << Out() << ErrTail();
+  EXPECT_EQ(Out(), "ready_for_pin_code_process\nnot-connected-to-meeting\n") << ErrTail();
+  // The prompts queued before the end keep coming after it, the last one
+  // "goodbye".
+  EXPECT_TRUE(
+      WaitUntil([&] { return Played().find("sipin_en_goodbye.wav") != std::string::npos; }, kTimeoutMs))
+      << Played();
+  std::string expected;
+  for (const char* word :
+       {"welcome", "enter_meeting_id", "wrong", "retry", "enter_meeting_id", "wrong", "retry", "last_attempt",
+        "enter_meeting_id", "wrong", "unable_to_connect", "goodbye"})
+    expected += FSounds + "sipin_en_" + word + ".wav\n";
+  EXPECT_EQ(Played(), expected);
+  EXPECT_EQ(LookUps(), 3u);
+  EXPECT_EQ(Err().find("4242"), std::string::npos) << "no log line holds the PIN";
+  ExpectOrderlyEndOnSigterm(false);
+  EXPECT_EQ(Occurrences(Out(), "not-connected-to-meeting"), 1u);
+}
+
+// SIGTERM while the program waits 5000 ms after the third refusal ends it
+// in order.
+TEST_F(GatewayPinCodeTest, SigtermDuringTheWaitAfterTheLastRefusalEndsTheProgram) {
+  ASSERT_TRUE(StartClient());
+  TypeThreeWrongCodes();
+  // The third "wrong" is spoken as the wait begins.
+  RecordProperty("SignalledDuringTheWait",
+                 Out().find("not-connected-to-meeting") == std::string::npos ? 1 : 0);
+  ExpectOrderlyEndOnSigterm(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayEndToEndTest,

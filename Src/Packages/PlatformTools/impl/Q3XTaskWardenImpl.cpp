@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <mutex>
 
@@ -91,7 +93,16 @@ bool BindTaskWardenLibrary(const std::string& ALibraryName) {
   return true;
 }
 
-void InitializeTaskWardenBinding() { BindTaskWardenLibrary(TaskWardenLibraryName); }
+void InitializeTaskWardenBinding() {
+  // The copy beside the program by its full path first: a dlopen that a
+  // sanitizer intercepts searches the interceptor's paths, not the
+  // program's RUNPATH, and would miss it. Then the bare name (a library
+  // already loaded, or one on the loader's own path).
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && BindTaskWardenLibrary((exe.parent_path() / TaskWardenLibraryName).string())) return;
+  BindTaskWardenLibrary(TaskWardenLibraryName);
+}
 
 bool TaskWardenBound() { return BoundEntryPoints() != nullptr; }
 

@@ -1,6 +1,6 @@
 // The binding to libTaskWarden.so and the wrapper that owns one of its
-// handles. The library is loaded once by its bare name (the program's
-// RUNPATH finds the copy beside it) and stays loaded; without it no
+// handles. The library is loaded once, the copy beside the program by its
+// full path or else by its bare name, and stays loaded; without it no
 // wrapper can be created and so no child program can be started.
 #pragma once
 
