@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Packages/Network/Core/Client/Q3XNetworkClient.h"
 #include "Packages/Utils/Q3XFinalizable.h"
@@ -69,6 +70,12 @@ class TQ3XQuicNetworkClient : public TInterfacedObject,
   std::shared_ptr<TImpl> FImpl;
   TQ3XJoinableThread FThread;
 };
+
+// What the caller is told for the library's reason of a failed connection,
+// compared case-sensitively: "timeout" is ceTimeout with "Timeout",
+// "certificate" ceCertificate with "Certificate", anything else ceRejected
+// with the reason itself.
+std::pair<TQ3XConnectionError, std::string> QuicConnectionFailure(const std::string& AReason);
 
 // The threshold of the library's log lines for the option "quicloglevel"
 // of ACommandLine: the level of that name in any ASCII case, Error when it

@@ -477,6 +477,21 @@ TEST_F(QuicNetworkClient, LostUnreliableMessagesAreLogged) {
   EXPECT_FALSE(QuicStat());
 }
 
+TEST(QuicConnectionFailure, ReasonsAreComparedCaseSensitively) {
+  const std::tuple<std::string, TQ3XConnectionError, std::string> cases[] = {
+      {"timeout", ceTimeout, "Timeout"},
+      {"Timeout", ceRejected, "Timeout"},
+      {"certificate", ceCertificate, "Certificate"},
+      {"Certificate", ceRejected, "Certificate"},
+      {"connection refused", ceRejected, "connection refused"},
+      {"", ceRejected, ""}};
+  for (const auto& [reason, error, text] : cases) {
+    const auto [gotError, gotText] = QuicConnectionFailure(reason);
+    EXPECT_EQ(gotError, error) << reason;
+    EXPECT_EQ(gotText, text) << reason;
+  }
+}
+
 TEST(QuicLogRouting, LevelsAndLines) {
   struct TLevelCase {
     const char* Option;  // nullptr: none

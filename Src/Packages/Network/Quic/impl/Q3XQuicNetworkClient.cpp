@@ -52,6 +52,12 @@ void QuicLogger(int32_t ALevel, const char* AMessage) {
 
 }  // namespace
 
+std::pair<TQ3XConnectionError, std::string> QuicConnectionFailure(const std::string& AReason) {
+  if (AReason == "timeout") return {ceTimeout, "Timeout"};
+  if (AReason == "certificate") return {ceCertificate, "Certificate"};
+  return {ceRejected, AReason};
+}
+
 TQ3XQuicLogLevel QuicLogThresholdOf(const Ptr<IQ3XProperties>& ACommandLine) {
   std::string name;
   if (ACommandLine && ACommandLine->ContainsParam(RawByteString("quicloglevel")))
@@ -212,13 +218,8 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
       LogHook()->LogWarning(nullptr, kNotAssigned);
       return;
     }
-    const std::string reason = AReason ? AReason : "";
-    if (reason == "timeout")
-      cb->ConnectionFail(ceTimeout, "Timeout");
-    else if (reason == "certificate")
-      cb->ConnectionFail(ceCertificate, "Certificate");
-    else
-      cb->ConnectionFail(ceRejected, reason);
+    const auto [error, text] = QuicConnectionFailure(AReason ? AReason : "");
+    cb->ConnectionFail(error, text);
   }
 
   static void OnMessage(void* AState, const uint8_t*, uint64_t, const uint8_t* AMessage, uint64_t ALength,
