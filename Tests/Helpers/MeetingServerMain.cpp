@@ -4,11 +4,12 @@
 // with status 0, also while it starts.
 //
 //   vexlo_meetingd [--tcp HOST:PORT]... [--tunnel HOST:PORT CHAIN KEY]...
+//                  [--quic HOST:PORT CHAIN KEY]...
 //                  [--login LOGIN:PASSWORD[:CODE[:RIGHTS]]]...
 //                  [--first-session N] [--wait-for-go]
 //
 // --tunnel serves the HTTP tunnel over HTTPS with the certificate chain and
-// key files given.
+// key files given; --quic serves QUIC (UDP) with them.
 //
 // Commands: "go" (with --wait-for-go: start listening now), "fault
 // nonnumber|silent|noanswer|drop|replay on|off", "fault delay MS", "close
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerQuicFrontEnd.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 
 using namespace q3x::meetingserver;
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
     uint16_t Port;
     std::string Chain, Key;
   };
-  std::vector<TTunnelOption> tunnels;
+  std::vector<TTunnelOption> tunnels, quics;
   bool waitForGo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
       }
       tcp.emplace_back(host, port);
       ++i;
-    } else if (arg == "--tunnel" && i + 3 < argc) {
+    } else if ((arg == "--tunnel" || arg == "--quic") && i + 3 < argc) {
       TTunnelOption t;
       if (!SplitHostPort(next, t.Host, t.Port)) {
         std::fprintf(stderr, "bad address %s\n", next.c_str());
@@ -177,7 +179,7 @@ int main(int argc, char** argv) {
       }
       t.Chain = argv[i + 2];
       t.Key = argv[i + 3];
-      tunnels.push_back(t);
+      (arg == "--quic" ? quics : tunnels).push_back(t);
       i += 3;
     } else if (arg == "--login" && i + 1 < argc) {
       std::string login;
@@ -231,9 +233,22 @@ int main(int argc, char** argv) {
     if (Signalled()) return 0;
     Say("ready tunnel " + tunnelListeners.back()->Address());
   }
+  std::vector<std::unique_ptr<TMeetingServerQuicFrontEnd>> quicListeners;
+  for (const TTunnelOption& t : quics) {
+    try {
+      quicListeners.push_back(std::make_unique<TMeetingServerQuicFrontEnd>(
+          server, t.Host, t.Port, TQuicFrontEndOptions{t.Chain, t.Key, 0}));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    if (Signalled()) return 0;
+    Say("ready quic " + quicListeners.back()->Address());
+  }
   while (NextLine(line)) Command(*server, line);
   server->CloseAll();
   for (auto& l : listeners) l->Stop();
   for (auto& l : tunnelListeners) l->Stop();
+  for (auto& l : quicListeners) l->Stop();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "Common/Q3XRunAtStartup.h"
 #include "Communicator/Q3XWebSocketNetworkClient.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
+#include "Packages/Network/Quic/Q3XQuicNetworkClient.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     // The plain TCP and WebSocket transports enter their creators.
     q3x::InitializeTCPNetworkClientUnit();
     q3x::InitializeWebSocketNetworkClientUnit();
+    // The QUIC library's logger and statistics, then its creator.
+    q3x::InitializeQuicNetworkClientUnit();
     // The video renderer enters the filter catalogue.
     q3x::InitializeVideoRendererUnit();
     q3x::InitializeHeapTrim();
