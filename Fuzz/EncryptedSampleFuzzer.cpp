@@ -12,7 +12,10 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Decryption/Q3XDecryptionMediaFilterImpl.h"
 #include "Packages/Comm/impl/Q3XCommScramblingImpl.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ class TCountingOutput : public TInterfacedObject, public IQ3XStreamClient {
 const std::string cKey(32, 'K');
 
 }  // namespace
+
+// The filter holds the keys provider weakly, as in the program.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetLogHook(nullptr);
+  InstallAssertionHandler();
+  SetWeakRefFactory(Make<TQ3XWeakRefFactory>());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize == 0 || ASize > (1u << 20)) return 0;
