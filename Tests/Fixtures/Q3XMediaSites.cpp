@@ -4,6 +4,7 @@
 
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Packages/Comm/impl/Q3XCommScramblingImpl.h"
 #include "Packages/Network/Qos/impl/Q3XBandwidthManagerImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 
@@ -94,9 +95,21 @@ bool TMediaSite::Join() {
   Context->AddContextObject(cCtxCPUUsageManager, IInterfacePtr(CPUUsageManager));
   Context->AddContextObject(cCtxQoSManager, QoSManager);
   Context->AddContextObject(cCtxConnectedUserList, IInterfacePtr(Users));
+  Context->SetLocalSessionID(FSite);
+  Ptr<IQ3XCommFramework> framework(Client->framework);
+  // As the framework's dependant does: the site's own key in a new keys
+  // provider, the server key published for the other sites.
+  Random = MakeAs<IQ3XRandomDataGenerator, TQ3XRandomDataGenerator>();
+  ServerKey = Make<TQ3XServerKey>(Random);
+  PublishedServerKey = framework->GetProxyServerFactory()->CreateProxyServer(
+      IInterfacePtr(Ptr<IQ3XServerKey>(ServerKey)), IQ3XServerKey::IID, TQ3XCommAddress());
+  KeysProvider = Make<TQ3XKeysProvider>(framework, Random, MakeAs<IQ3XEncrypt, TQ3XXorEncrypter>());
+  KeysProvider->AddKey(FSite, ServerKey->GetKey());
+  Context->AddContextObject(cCtxRandomDataGenerator, IInterfacePtr(Random));
+  Context->AddContextObject(cCtxServerKey, IInterfacePtr(Ptr<IQ3XServerKey>(ServerKey)));
+  Context->AddContextObject(cCtxKeysProvider, IInterfacePtr(Ptr<IQ3XKeysProvider>(KeysProvider)));
   // As the meeting session does once the framework has started: one
   // factory, one engine, the factory dropped.
-  Ptr<IQ3XCommFramework> framework(Client->framework);
   Engine = MakeAs<IQ3XMediaGraphEngineFactory, TQ3XMediaGraphEngineFactory>(
                FSite, framework->GetCommServiceRegistry(), framework->GetProxyServerFactory(),
                framework->GetProxyClientFactory(), Ptr<IQ3XConnectedUserList>(Users), Context)
@@ -115,6 +128,14 @@ void TMediaSite::ConnectByName(const std::string& APublishedName, const IQ3XMedi
   Engine->ConnectAsync(APublishedName, AFilter, AInputID);
 }
 
+TQ3XCommAddress TMediaSite::ServerKeyAddress() const { return PublishedServerKey->GetCommAddress(); }
+
+bool TMediaSite::FetchKeyOf(const TMediaSite& ASender) {
+  KeysProvider->AddServerKey(ASender.ServerKeyAddress());
+  TQ3XSecureString key;
+  return WaitPumping([&] { return KeysProvider->GetKey(ASender.Site(), key); }, 20000);
+}
+
 void TMediaSite::Leave() {
   if (FLeft) return;
   FLeft = true;
@@ -123,10 +144,12 @@ void TMediaSite::Leave() {
 
 void TMediaSite::Release() {
   if (Context)
-    for (const char* name : {cCtxMediaGraphEngine, cCtxConnectedUserList, cCtxQoSManager, cCtxCPUUsageManager,
-                             cCtxInternalAppBus})
+    for (const char* name : {cCtxMediaGraphEngine, cCtxKeysProvider, cCtxServerKey, cCtxRandomDataGenerator,
+                             cCtxConnectedUserList, cCtxQoSManager, cCtxCPUUsageManager, cCtxInternalAppBus})
       Context->RemoveContextObject(name);
   Engine = nullptr;
+  KeysProvider = nullptr;
+  PublishedServerKey = nullptr;
   Users->Clear();
   if (Client) Client->Stop();
 }

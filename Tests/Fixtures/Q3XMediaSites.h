@@ -1,8 +1,11 @@
 // Media across sites in one test process: N client stacks (sites) logged in
 // to one meeting of the loopback meeting server, each with its own
 // application context ("InternalAppBus", "CPUUsageManager", "QoSManager",
-// "ConnectedUserListName", "MediaGraphEngine") and the engine that the
-// meeting's engine factory builds with its filter catalogue. Helpers
+// "ConnectedUserListName", "RandomDataGeneratorCtxObj", "ServerKey",
+// "KeysProvider", "MediaGraphEngine") and the engine that the meeting's
+// engine factory builds with its filter catalogue. Each site's server key
+// is published on the meeting; playing the content manager, a test hands
+// one site's address to another's keys provider (FetchKeyOf). Helpers
 // publish on one site, connect by name on another and pump the main-thread
 // queue until a condition holds; switches drop or delay what a site sends,
 // or make it leave the meeting.
@@ -22,6 +25,7 @@
 #include "MediaGraph/Q3XMeetingEngineKit.h"
 #include "Packages/Network/Qos/Q3XCPUUsageManager.h"
 #include "Packages/Utils/Q3XBus.h"
+#include "Security/MediaCrypto/Q3XKeysProvider.h"
 
 namespace q3x::test {
 
@@ -99,6 +103,12 @@ class TMediaSite {
   // the name, now or once this site learns of it.
   void ConnectByName(const std::string& APublishedName, const IQ3XMediaFilterPtr& AFilter, int32_t AInputID);
 
+  // The address of this site's published server key.
+  TQ3XCommAddress ServerKeyAddress() const;
+  // Starts the key exchange with ASender's server key and pumps until this
+  // site's keys provider holds its key (false when it did not come).
+  bool FetchKeyOf(const TMediaSite& ASender);
+
   // Switches on what this site sends.
   void DropSamples(bool AOn) { FGate->SetDrop(AOn); }
   void DelaySamples(std::chrono::milliseconds ADelay) { FGate->SetDelay(ADelay); }
@@ -114,6 +124,10 @@ class TMediaSite {
   Ptr<IQ3XCPUUsageManager> CPUUsageManager;
   IInterfacePtr QoSManager;
   Ptr<IQ3XMediaGraphEngine> Engine;
+  Ptr<IQ3XRandomDataGenerator> Random;
+  Ptr<TQ3XServerKey> ServerKey;
+  Ptr<IQ3XInterfaceProxyCommServer> PublishedServerKey;
+  Ptr<TQ3XKeysProvider> KeysProvider;
   Ptr<TSiteGate> FGate;
 
  private:

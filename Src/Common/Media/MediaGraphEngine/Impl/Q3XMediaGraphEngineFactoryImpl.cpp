@@ -4,7 +4,9 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/AsyncFilter/Impl/Q3XAsyncMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Decryption/Q3XDecryptionMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/EncryptedVideoTransform/Q3XEncryptedVideoTransformMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
@@ -25,6 +27,12 @@ using TParts = TQ3XFilterCatalogueParts;
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory);
+}
+
+// A factory over the local stream server factory and the context.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverLSSFAndContext(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.AppCtx);
 }
 
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
@@ -55,6 +63,8 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
+      {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},
+      {25, "MfDecryptionFilter", &OverLSSFAndContext<TQ3XDecryptionMediaFilterFactory>},
       {32, "MfEncryptedVideoTransform", &OverLSSF<TQ3XEncryptedVideoTransformMediaFilterFactory>},
   };
   return rows;

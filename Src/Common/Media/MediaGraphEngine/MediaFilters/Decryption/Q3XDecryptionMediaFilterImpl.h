@@ -1,0 +1,98 @@
+// "MfDecryptionFilter": decrypts the samples of one remote site ("SiteID")
+// with that site's effective key. Output 0 carries the plain samples (same
+// times and flags, described "Crypted" = false), output 1 the received
+// samples that did not decrypt, unchanged ("Crypted" = true). On the bus
+// channel "EncryptedMedia.IsEncrypted.For_<site>" it tells, on each
+// transition only, false when decryption starts to succeed and true when
+// it stops; nothing before the first success.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
+#include "Common/Q3XApplicationContext.h"
+#include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
+#include "Packages/Utils/Q3XBus.h"
+#include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
+#include "Security/MediaCrypto/Q3XCrypto.h"
+#include "Security/MediaCrypto/Q3XKeysProvider.h"
+
+namespace q3x {
+
+inline constexpr char cSiteIDParam[] = "SiteID";
+inline constexpr char cEncryptedStateChannelPrefix[] = "EncryptedMedia.IsEncrypted.For_";
+
+// "EncryptedMedia.IsEncrypted.For_" and the decimal site id.
+std::string EncryptedStateChannel(int32_t ASiteID);
+
+class TQ3XDecryptionMediaFilter final : public TQ3XFinalizableWeakInterfacedObject,
+                                        public IQ3XKeyChangeAware,
+                                        public IQ3XMediaStreamsSource,
+                                        public IQ3XMediaStreamsReceiver {
+ public:
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XKeyChangeAware, IQ3XMediaStreamSource,
+                 IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  // The factories, the cipher, the parameters and the keys provider are
+  // required (assertions "qf", "msf", "img", "namp", "kprov"). Registers
+  // with the keys provider for ASiteID, which keys the cipher at once when
+  // the site's key is known. ABus may be nil (no state is told).
+  TQ3XDecryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AQueueFactory,
+                            Ptr<IQ3XMediaSampleFactory> ASampleFactory,
+                            const Ptr<IQ3XProperties>& AFilterProperties, Ptr<IQ3XCrypto> ACrypto,
+                            int32_t ASiteID, Ptr<IQ3XKeysProvider> AKeysProvider, Ptr<IQ3XBus> ABus);
+  ~TQ3XDecryptionMediaFilter() override;
+
+  // Unregisters from the keys provider (outside the filter's lock).
+  void Finalize() override;
+  // Assertion "s" when AInput is no connectable stream client.
+  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
+  // The state last told on the bus (true before the first success).
+  bool Encrypted();
+
+  void OnChange(int32_t ASiteID, const TQ3XSecureString& AKey) override;
+  // Nothing to ask: the sender's encoder is on another site.
+  void AskSyncPoint(int32_t) override {}
+  int32_t GetOutputCount() override { return 2; }
+  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
+  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
+  // The description must say "Crypted" = true (assertion "Input must be
+  // encrypted").
+  bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
+                   const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
+  // Never raises for a sample that does not decrypt: it goes to output 1.
+  void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
+  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
+
+ private:
+  // Under FLock.
+  void Announce();
+  void TellState(bool AEncrypted);
+
+  std::recursive_mutex FLock;
+  Ptr<IQ3XConnectableStreamClient> FInput;
+  Ptr<IQ3XStreamClient> FOutputs[2];
+  Ptr<IQ3XProperties> FMediaDescription;
+  Ptr<IQ3XProperties> FEncryptedOutputDescription;
+  Ptr<IQ3XCrypto> FCrypto;
+  Ptr<IQ3XMediaSampleQueueFactory> FQueueFactory;
+  Ptr<IQ3XMediaSampleFactory> FSampleFactory;
+  // Weakly: the provider holds the filter until it is finalized.
+  Ptr<IQ3XWeakRef> FKeysProvider;
+  Ptr<IQ3XBus> FBus;
+  const std::string FChannel;
+  int32_t FSiteID;
+  bool FEncrypted = true;
+};
+
+class TQ3XDecryptionMediaFilterFactory : public TQ3XCryptoMediaFilterFactory {
+ public:
+  TQ3XDecryptionMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
+                                   Ptr<IQ3XApplicationContext> AAppCtx)
+      : TQ3XCryptoMediaFilterFactory(std::move(AStreamServerFactory), std::move(AAppCtx)) {}
+  // "SiteID" is required; takes "RandomDataGeneratorCtxObj", "KeysProvider"
+  // and the bus "InternalAppBus" (else the process's bus) of the context.
+  IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
+};
+
+}  // namespace q3x
