@@ -133,8 +133,13 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
   }
   for (const TQ3XFilterCatalogueRow& row : FilterCatalogue()) {
     // Descriptions good enough for every filter of the catalogue.
-    Ptr<IQ3XProperties> d =
-        Bag({{"Format", 1}, {"Width", 64}, {"Height", 32}, {"FilterMode", 1}, {"VertFlip", false}});
+    Ptr<IQ3XProperties> d = Bag({{"Format", 1},
+                                 {"Width", 64},
+                                 {"Height", 32},
+                                 {"FilterMode", 1},
+                                 {"VertFlip", false},
+                                 {"SiteID", 2},
+                                 {"FilePath", "/dev/null"}});
     IQ3XMediaFilterPtr f = engine->CreateFilter(row.Name, d);
     ASSERT_TRUE(f) << row.Name;
     EXPECT_TRUE(Supports<IQ3XMediaStreamsSource>(f) || Supports<IQ3XMediaStreamsReceiver>(f)) << row.Name;
