@@ -390,6 +390,34 @@ TEST_F(FileReceiver, WithoutACallbackSamplesAreDropped) {
   EXPECT_TRUE(logged);
 }
 
+TEST(FileReceiverProgress, ReportsComeMoreThan200MsApartAndTheLastBytesMayBringNone) {
+  test::TSimulatedTime sim;
+  TTempDir dir;
+  auto filter =
+      Make<TQ3XFileReceiverMediaFilter>(MakeAs<IQ3XBandwidthEstimator, TQ3XRealTimeBandwidthEstimator>(
+          MakeAs<IQ3XChronometer, TQ3XChronometer>()));
+  auto calls = Make<TDownload>();
+  filter->SetOutPutDirectory(dir.Path().string());
+  filter->SetFileReceiverMediaFilterCallback(Ptr<IQ3XFileReceiverMediaFilterCallBack>(calls));
+  const std::string content = Pattern(1200);
+  TTempDir scratch;
+  ASSERT_TRUE(filter->ChangeMedia(0,
+                                  test::Bag({{"Format", "FileExchange"},
+                                             {"FileName", EncodeBase64("p.bin", 76)},
+                                             {"FileSize", 1200},
+                                             {"MD5CheckSum", GetFileMD5(scratch.Write("x", content))}}),
+                                  nullptr));
+  // A sample every 50 ms: reports once more than 200 ms have passed, at the
+  // 5th and 10th samples; the 11th and 12th bring none before completion.
+  for (size_t at = 0; at < content.size(); at += 100) {
+    sim->Advance(50);
+    filter->Receive(0, test::MediaSiteSample(0, at == 0 ? msfSyncPoint : 0, content.substr(at, 100)));
+  }
+  EXPECT_EQ(calls->GetPercents(), (std::vector<int32_t>{42, 83}));
+  EXPECT_EQ(calls->Get().back(), "Complete");
+  filter->Finalize();
+}
+
 std::string Md5sumUpper(const std::string& APath) {
   std::string out;
   if (FILE* p = ::popen(("md5sum '" + APath + "'").c_str(), "r")) {
