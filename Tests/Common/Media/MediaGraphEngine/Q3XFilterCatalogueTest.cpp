@@ -138,7 +138,8 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
                                  {"Height", 32},
                                  {"FilterMode", 1},
                                  {"VertFlip", false},
-                                 {"SiteID", 4}});
+                                 {"SiteID", 4},
+                                 {"FilePath", "/dev/null"}});
     IQ3XMediaFilterPtr f = engine->CreateFilter(row.Name, d);
     ASSERT_TRUE(f) << row.Name;
     EXPECT_TRUE(Supports<IQ3XMediaStreamsSource>(f) || Supports<IQ3XMediaStreamsReceiver>(f)) << row.Name;

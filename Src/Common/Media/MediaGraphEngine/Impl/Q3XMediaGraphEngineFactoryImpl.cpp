@@ -4,14 +4,19 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/AsyncFilter/Impl/Q3XAsyncMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatReceiver/Q3XChatReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatSender/Q3XChatSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Decryption/Q3XDecryptionMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/EncryptedVideoTransform/Q3XEncryptedVideoTransformMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/MediaGraph/impl/Q3XMediaFilterSourceBridge.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
@@ -33,6 +38,19 @@ Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSFAndContext(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.AppCtx);
+}
+
+// A factory that takes nothing.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverNothing(const TParts&) {
+  return MakeAs<IQ3XMediaFilterFactory, F>();
+}
+
+// The file sender's factory over a new source factory on the local stream
+// server factory.
+Ptr<IQ3XMediaFilterFactory> FileSenderFactory(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, TQ3XFileSenderMediaFilterFactory>(
+      MakeAs<IQ3XMediaFilterSourceFactory, TQ3XMediaFilterSourceFactory>(AParts.LocalStreamServerFactory));
 }
 
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
@@ -65,6 +83,12 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},
       {25, "MfDecryptionFilter", &OverLSSFAndContext<TQ3XDecryptionMediaFilterFactory>},
+}
+
+      {26, "MfChatSenderFilter", &OverLSSF<TQ3XChatSenderMediaFilterFactory>},
+      {27, "MfChatReceiverFilter", &OverNothing<TQ3XChatReceiverMediaFilterFactory>},
+      {28, "MfFileSenderFilter", &FileSenderFactory},
+      {29, "MfFileReceiverFilter", &OverNothing<TQ3XFileReceiverMediaFilterFactory>},
       {32, "MfEncryptedVideoTransform", &OverLSSF<TQ3XEncryptedVideoTransformMediaFilterFactory>},
   };
   return rows;
@@ -130,6 +154,7 @@ void RegisterMediaFilterInterfaces() {
   TInterfaceTypeInfo limiter = InterfaceTypeInfo<IQ3XFrameRateLimiter>("Q3XFrameRateLimiter");
   limiter.Methods = {"SetFrameRate(int32_t AValue)", "GetFrameRate()"};
   InvokeRegistry().RegisterInterface(limiter);
+  RegisterFileFilterTypes();
 }
 
 }  // namespace q3x

@@ -1,0 +1,255 @@
+// The chat filters: a text sent on one site of the two-site harness reaches
+// the other site's chat callback once, on the main thread; the payload is
+// byte for byte the checked-in golden sample (MIME Base64 broken by CR LF);
+// every kind round-trips; offers that name another site's output are
+// dropped; hostile samples end in one logged error and no call, and the
+// next good message still arrives.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "Common/Media/MediaGraphEngine/Chat/Q3XChatTestKit.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatReceiver/Q3XChatReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatSender/Q3XChatSenderMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatPayload.h"
+#include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
+#include "Fixtures/Q3XMediaSites.h"
+#include "Packages/MediaGraph/Q3XStreamServer.h"
+#include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XTestLogHook.h"
+
+namespace q3x::chat_filters_test {
+
+using test::TChatCallsRecorder;
+using test::TFakeFileTransfer;
+using test::TMediaSites;
+
+// 200 characters: accented Latin, CJK and a fraction sign.
+std::string LongText() {
+  const std::string unit = "Café déjà vu, naïve façade; 会议聊天测试，文件传输。Ünïcödé ½ ";
+  return unit + unit + unit + unit;
+}
+
+std::string Golden() {
+  std::ifstream in(VEXLO_SOURCE_DIR "/Tests/MediaGraph/Golden/ChatText200.bin", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string BytesOf(const Ptr<IQ3XMediaSample>& ASample) {
+  return std::string(reinterpret_cast<const char*>(ASample->Buffer()), size_t(ASample->Length()));
+}
+
+std::string FileUUID(int32_t ASite) {
+  return "EncryptedFileSender_" + std::to_string(MakeCommAddress(ASite, 140000).Value);
+}
+
+Ptr<IQ3XMediaSample> SampleOf(const std::string& ABytes) {
+  if (ABytes.empty()) return MakeAs<IQ3XMediaSample, TQ3XMediaSampleObj>();
+  return test::MediaSiteSample(0, msfSyncPoint, ABytes);
+}
+
+// A serialized bag of the given entries, in order.
+std::string Wire(std::initializer_list<std::pair<std::string, std::string>> AEntries) {
+  auto le = [](int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::string out = le(int32_t(AEntries.size()));
+  for (const auto& [k, v] : AEntries) out += le(int32_t(k.size())) + k + le(int32_t(v.size())) + v;
+  return out;
+}
+
+TEST(ChatPayload, TheSenderWritesTheGoldenSampleAndTheReceiverReadsItBack) {
+  auto servers = MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>();
+  IQ3XMediaFilterPtr sender = TQ3XChatSenderMediaFilterFactory(servers).CreateFilter(test::Bag());
+  auto sink = Make<test::TRecordingSink>();
+  test::ConnectToSink(sender, *sink);
+  As<IQ3XChatSender>(sender)->SendText("Zoë", LongText());
+  ASSERT_EQ(sink->Samples().size(), 1u);
+  const Ptr<IQ3XMediaSample> sample = sink->Samples()[0];
+  EXPECT_EQ(BytesOf(sample), Golden());
+  EXPECT_EQ(sample->Flags(), msfSyncPoint);
+  EXPECT_EQ(sample->SampleTime(), 0);
+  EXPECT_EQ(sample->EndTime(), 0);
+  // The connected input was told the format.
+  ASSERT_FALSE(sink->Descriptions().empty());
+  EXPECT_EQ(sink->Descriptions().back()->GetParam("Format"_rb).ToString(), "ChatMF");
+  EXPECT_EQ(sink->Descriptions().back()->GetParams().size(), 1u);
+  // Every output request announces it again.
+  const size_t before = sink->Descriptions().size();
+  As<IQ3XMediaStreamsSource>(sender)->GetOuput(0);
+  EXPECT_EQ(sink->Descriptions().size(), before + 1);
+
+  IQ3XMediaFilterPtr receiver = TQ3XChatReceiverMediaFilterFactory().CreateFilter(test::Bag({{"SiteID", 7}}));
+  auto calls = Make<TChatCallsRecorder>();
+  As<IQ3XChatReceiver>(receiver)->SetChatCallBack(Ptr<IQ3XChatCallBack>(calls));
+  As<IQ3XMediaStreamsReceiver>(receiver)->Receive(0, SampleOf(Golden()));
+  EXPECT_EQ(calls->Calls(), std::vector<std::string>{"Text(7|Zoë|" + LongText() + ")"});
+}
+
+TEST(ChatPayload, TheReceiverTakesChatMFOrNoFormatOnly) {
+  IQ3XMediaFilterPtr receiver = TQ3XChatReceiverMediaFilterFactory().CreateFilter(test::Bag({{"SiteID", 2}}));
+  auto r = As<IQ3XMediaStreamsReceiver>(receiver);
+  auto queue = Ptr<IQ3XMediaSampleQueue>(TQ3XMediaSampleQueueFactory().CreateMediaSampleQueue());
+  EXPECT_TRUE(r->ChangeMedia(0, test::Bag({{"Format", "ChatMF"}}), queue));
+  EXPECT_TRUE(r->ChangeMedia(0, test::Bag(), queue));
+  EXPECT_FALSE(r->ChangeMedia(0, test::Bag({{"Format", "FileExchange"}}), queue));
+  // "SiteID" is required.
+  EXPECT_ANY_THROW(TQ3XChatReceiverMediaFilterFactory().CreateFilter(test::Bag()));
+}
+
+struct ChatReceiverInput : ::testing::Test {
+  void SetUp() override {
+    receiver = TQ3XChatReceiverMediaFilterFactory().CreateFilter(test::Bag({{"SiteID", 1}}));
+    As<IQ3XChatReceiver>(receiver)->SetChatCallBack(Ptr<IQ3XChatCallBack>(calls));
+    As<IQ3XChatFileReceiver>(receiver)->SetChatFileCallBack(Ptr<IQ3XChatFileCallBack>(calls));
+  }
+  void Feed(const std::string& ABytes) {
+    As<IQ3XMediaStreamsReceiver>(receiver)->Receive(0, SampleOf(ABytes));
+  }
+  IQ3XMediaFilterPtr receiver;
+  Ptr<TChatCallsRecorder> calls = Make<TChatCallsRecorder>();
+};
+
+TEST_F(ChatReceiverInput, EachBadSampleLogsOneErrorCallsNothingAndTheNextGoodOneArrives) {
+  const std::string good = Wire({{"ChatCT", "ChatCTText"}, {"ChatNick", "QQ=="}, {"ChatContent", "b2s="}});
+  struct TCase {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty sample", ""},
+      {"truncated count", std::string("\x01\x00", 2)},
+      {"length past the end", std::string("\x01\x00\x00\x00\x64\x00\x00\x00"
+                                          "ab",
+                                          10)},
+      {"2^31-1 entries in 12 bytes", std::string("\xFF\xFF\xFF\x7F\x01\x00\x00\x00\x41\x00\x00\x00", 12)},
+      {"no kind", Wire({{"ChatNick", "QQ=="}, {"ChatContent", "b2s="}})},
+      {"bad Base64", Wire({{"ChatCT", "ChatCTText"}, {"ChatNick", "Zm9v*"}, {"ChatContent", "b2s="}})},
+      {"missing text", Wire({{"ChatCT", "ChatCTText"}, {"ChatNick", "QQ=="}})},
+      {"FileSize 12x", Wire({{"ChatCT", "ChatCTFileAvailable"},
+                             {"ChatNick", "QQ=="},
+                             {"FileName", "YS50eHQ="},
+                             {"FileUUID", FileUUID(1)},
+                             {"FileSize", "12x"}})},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TLogCapture log;
+    Feed(c.bytes);
+    int errors = 0;
+    for (const auto& l : log->Lines()) errors += l.Level == lvError;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(calls->Count(), 0u);
+  }
+  Feed(good);
+  EXPECT_EQ(calls->Calls(), std::vector<std::string>{"Text(1|A|ok)"});
+}
+
+TEST_F(ChatReceiverInput, MarkupAndHeaderBreaksReachTheCallbackByteForByte) {
+  const std::string text = "<b>&amp;</b>\r\nX-Y: 1";
+  Feed(Wire({{"ChatCT", "ChatCTText"},
+             {"ChatNick", EncodeChatText("<i>n</i>")},
+             {"ChatContent", EncodeChatText(text)}}));
+  EXPECT_EQ(calls->Calls(), std::vector<std::string>{"Text(1|<i>n</i>|" + text + ")"});
+}
+
+TEST_F(ChatReceiverInput, UnknownKindsCallNothingAndWithoutAChatCallbackFileMessagesAreDroppedToo) {
+  Feed(Wire({{"ChatCT", "ChatCTShout"}, {"FileUUID", FileUUID(1)}}));
+  EXPECT_EQ(calls->Count(), 0u);
+  As<IQ3XChatReceiver>(receiver)->SetChatCallBack(nullptr);
+  test::TLogCapture log;
+  Feed(Wire({{"ChatCT", "ChatCTFileUploadComplete"}, {"FileUUID", FileUUID(1)}}));
+  EXPECT_EQ(calls->Count(), 0u);
+  bool warned = false;
+  for (const auto& l : log->Lines())
+    warned = warned || (l.Level == lvWarning && l.Text == "FChatCallBack not set");
+  EXPECT_TRUE(warned);
+}
+
+// Two sites of one meeting, on the simulated clock: site 1's chat sender is
+// published, site 2's receiver (for site 1) is connected to it by name.
+struct ChatAcrossSites : ::testing::Test {
+  void SetUp() override {
+    sites.Add(1);
+    sites.Add(2);
+    // The clock moves on command from here on (logging in waits on it).
+    sim.emplace();
+    sender = sites[0].Engine->CreateRemoteFilter("MfChatSenderFilter", test::Bag(), mpHigh);
+    ASSERT_TRUE(sender);
+    receiver = sites[1].Engine->CreateFilter("MfChatReceiverFilter", test::Bag({{"SiteID", 1}}));
+    ASSERT_TRUE(receiver);
+    As<IQ3XChatReceiver>(receiver)->SetChatCallBack(Ptr<IQ3XChatCallBack>(calls));
+    As<IQ3XChatFileReceiver>(receiver)->SetChatFileCallBack(Ptr<IQ3XChatFileCallBack>(calls));
+    const std::string name = sites[0].Publish(sender, 0, "EncryptedChatSender");
+    sites[1].ConnectByName(name, receiver, 0);
+    ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+      return As<IQ3XLocalStreamServer>(As<IQ3XMediaStreamsSource>(sender)->GetOuput(0))
+          ->HasRegisteredClient();
+    }));
+    // The first sync point puts site 2's input into the sending group, and
+    // for 200 ms after that it is also sent to directly, so a sample may
+    // come twice. A message of no known kind opens that window unseen;
+    // once it has passed, every message comes once.
+    As<IQ3XMediaStreamsSource>(sender)->GetOuput(0)->Receive(SampleOf(Wire({{"ChatCT", "ChatCTWarmUp"}})));
+    (*sim)->Advance(201);
+  }
+  Ptr<IQ3XChatSender> Sender() { return As<IQ3XChatSender>(sender); }
+  bool WaitCalls(size_t ACount) {
+    return TMediaSites::PumpUntil([&] { return calls->Count() >= ACount; });
+  }
+  TMediaSites sites;
+  // Put back before the sites go.
+  std::optional<test::TSimulatedTime> sim;
+  IQ3XMediaFilterPtr sender, receiver;
+  Ptr<TChatCallsRecorder> calls = Make<TChatCallsRecorder>();
+};
+
+TEST_F(ChatAcrossSites, ATextArrivesOnceOnTheMainThread) {
+  Sender()->SendText("Zoë", LongText());
+  ASSERT_TRUE(WaitCalls(1));
+  // A marker sent after it: once it is in, nothing more of the text follows.
+  Sender()->SendUploadComplete(FileUUID(1));
+  ASSERT_TRUE(WaitCalls(2));
+  EXPECT_EQ(calls->Calls(),
+            (std::vector<std::string>{"Text(1|Zoë|" + LongText() + ")", "Complete(" + FileUUID(1) + ")"}));
+  EXPECT_TRUE(calls->AllOnMainThread());
+}
+
+TEST_F(ChatAcrossSites, EveryKindRoundTripsAndOffersNamingAnotherSiteAreDropped) {
+  const std::string mine = FileUUID(1), other = FileUUID(3);
+  Sender()->SendText("", "");
+  Sender()->SendAvailableFile(Make<TFakeFileTransfer>("Zoë", "rapport été.pdf", mine, 0));
+  Sender()->SendAvailableFile(Make<TFakeFileTransfer>("Zoë", "x.bin", mine, 9000000000LL));
+  Sender()->SendAcceptFile(other, "Ana");
+  Sender()->SendCancel(mine, "");
+  Sender()->SendCancel(other, "Ana");
+  Sender()->SendUploadComplete(mine);
+  // Site 1 speaking for a transfer of site 3: dropped, with a warning.
+  test::TLogCapture log;
+  Sender()->SendAvailableFile(Make<TFakeFileTransfer>("Zoë", "evil.sh", other, 5));
+  Sender()->SendCancel(other, "");
+  Sender()->SendUploadComplete(other);
+  Sender()->SendUploadComplete("NoAddress");
+  Sender()->SendText("Zoë", "end");
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    auto c = calls->Calls();
+    return !c.empty() && c.back() == "Text(1|Zoë|end)";
+  }));
+  EXPECT_EQ(calls->Calls(), (std::vector<std::string>{
+                                "Text(1||)",
+                                "SendFile(Zoë|" + mine + "|rapport été.pdf|0)",
+                                "SendFile(Zoë|" + mine + "|x.bin|9000000000)",
+                                "GetFile(Ana|" + other + ")",
+                                "Cancel(" + mine + "|)",
+                                "Cancel(" + other + "|Ana)",
+                                "Complete(" + mine + ")",
+                                "Text(1|Zoë|end)",
+                            }));
+  int warnings = 0;
+  for (const auto& l : log->Lines())
+    warnings += l.Level == lvWarning && l.Text.find("does not name the sender's site 1") != std::string::npos;
+  EXPECT_EQ(warnings, 4);
+}
+
+}  // namespace q3x::chat_filters_test
