@@ -83,8 +83,6 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},
       {25, "MfDecryptionFilter", &OverLSSFAndContext<TQ3XDecryptionMediaFilterFactory>},
-}
-
       {26, "MfChatSenderFilter", &OverLSSF<TQ3XChatSenderMediaFilterFactory>},
       {27, "MfChatReceiverFilter", &OverNothing<TQ3XChatReceiverMediaFilterFactory>},
       {28, "MfFileSenderFilter", &FileSenderFactory},
