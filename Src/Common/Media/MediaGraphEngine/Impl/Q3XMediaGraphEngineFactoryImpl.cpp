@@ -6,6 +6,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/EncryptedVideoTransform/Q3XEncryptedVideoTransformMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
@@ -14,6 +15,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
 
@@ -25,6 +27,13 @@ using TParts = TQ3XFilterCatalogueParts;
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory);
+}
+
+// The voice sender's factory over the local stream server factory and the
+// context.
+Ptr<IQ3XMediaFilterFactory> VoiceEngineSenderFactory(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, TQ3XVoiceEngineSenderMediaFilterFactory>(
+      AParts.LocalStreamServerFactory, AParts.AppCtx);
 }
 
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
@@ -53,6 +62,7 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {13, "MfVoiceEngineSender", &VoiceEngineSenderFactory},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {32, "MfEncryptedVideoTransform", &OverLSSF<TQ3XEncryptedVideoTransformMediaFilterFactory>},
@@ -120,6 +130,8 @@ void RegisterMediaFilterInterfaces() {
   TInterfaceTypeInfo limiter = InterfaceTypeInfo<IQ3XFrameRateLimiter>("Q3XFrameRateLimiter");
   limiter.Methods = {"SetFrameRate(int32_t AValue)", "GetFrameRate()"};
   InvokeRegistry().RegisterInterface(limiter);
+  RegisterVoiceEngineSenderInterfaces();
+  RegisterVoiceEngineThreadInterfaces();
 }
 
 }  // namespace q3x
