@@ -511,6 +511,21 @@ TEST_F(RealVoiceEngine, DeviceListsHoldTheDaemonsDevicesAndOneDefaultEach) {
   EXPECT_EQ(engine->SetRecordDevice("vsine"), 0);
   EXPECT_EQ(engine->SetPlayDevice(play.front().first.c_str()), 0);
   EXPECT_LT(engine->SetRecordDevice("no-such-device"), 0);
+
+  // A name longer than the buffer is cut on a character boundary.
+  std::string longName;
+  for (int i = 0; i < 150; ++i) longName += "\xC3\xA9";
+  int rc = 1;
+  const std::string module = test::RunCommand(
+      "pactl load-module module-null-sink sink_name=vlong sink_properties=device.description=" + longName,
+      &rc);
+  ASSERT_EQ(rc, 0);
+  const auto withLong = list(dtPlay);
+  test::RunCommand("pactl unload-module " + module, &rc);
+  const auto it =
+      std::find_if(withLong.begin(), withLong.end(), [](const auto& e) { return e.first == "vlong"; });
+  ASSERT_NE(it, withLong.end());
+  EXPECT_EQ(it->second, longName.substr(0, 254)) << "127 whole characters";
 }
 
 TEST_F(RealVoiceEngine, TheSenderDeliversTheToneAsOpusInRtpUntilTheSourceGoes) {
