@@ -46,6 +46,11 @@ PACKAGES=(
   python3-cryptography
   # the VP8 codec library over libvpx, and vpxdec for its tests
   libvpx-dev vpx-tools
+  # the voice engine library: the sound server's client, Opus and the audio
+  # processing (echo, gain, noise, voice detection); a real RTP/Opus decoder
+  # for its tests
+  libpulse-dev libopus-dev libwebrtc-audio-processing-dev gstreamer1.0-tools gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base
 )
 
 missing=()

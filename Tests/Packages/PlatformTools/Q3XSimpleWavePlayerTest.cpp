@@ -1,4 +1,4 @@
-// The wave player against a real PulseAudio daemon of the test's own, with
+// The wave player against the test program's PulseAudio daemon, with its
 // two null sinks "Alpha" and "Beta"; paplay and pactl are the real ones.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestAppController.h"
+#include "Support/Q3XTestPulseAudio.h"
 
 namespace q3x {
 namespace wave_player_test {
@@ -35,27 +36,8 @@ void PumpFor(uint32_t AMs) {
 class SimpleWavePlayerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_TRUE(test::TestPulseAudio().Running());
     Dir = new test::TTempDir();
-    Daemon = new test::TChildProcess();
-    const std::string socket = Dir->File("native");
-    // The private runtime folder keeps the daemon off the session's; as root
-    // the daemon runs in per-user mode only with a warning.
-    ASSERT_TRUE(
-        Daemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
-                       "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr", "--log-level=error",
-                       "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                       "module-null-sink sink_name=alpha sink_properties=device.description=Alpha", "-L",
-                       "module-null-sink sink_name=beta sink_properties=device.description=Beta"},
-                      {"XDG_RUNTIME_DIR=" + Dir->Path().string(), "HOME=" + Dir->Path().string()}));
-    if (const char* old = getenv("PULSE_SERVER")) OldServer = new std::string(old);
-    // The player's children (which, bash, pactl, paplay) inherit it.
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-    int rc = 1;
-    for (int i = 0; i < 200 && rc != 0; ++i) {
-      RunCommand("pactl info >/dev/null 2>&1", &rc);
-      if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_EQ(rc, 0) << "the PulseAudio daemon did not come up";
     // Tones: a long one for listening, a short one for loops.
     ASSERT_EQ(
         system(
@@ -67,14 +49,6 @@ class SimpleWavePlayerTest : public testing::Test {
   }
 
   static void TearDownTestSuite() {
-    if (OldServer)
-      setenv("PULSE_SERVER", OldServer->c_str(), 1);
-    else
-      unsetenv("PULSE_SERVER");
-    delete OldServer;
-    OldServer = nullptr;
-    delete Daemon;
-    Daemon = nullptr;
     delete Dir;
     Dir = nullptr;
   }
@@ -121,15 +95,13 @@ class SimpleWavePlayerTest : public testing::Test {
   }
 
   static inline test::TTempDir* Dir = nullptr;
-  static inline test::TChildProcess* Daemon = nullptr;
-  static inline std::string* OldServer = nullptr;
   std::shared_ptr<test::TTestAppRecord> Record = std::make_shared<test::TTestAppRecord>();
   Ptr<TQ3XSimpleWavePlayer> Player;
 };
 
 TEST_F(SimpleWavePlayerTest, ChoosesSinksByDescriptionTheFirstOneToo) {
   const std::map<std::string, int> sinks = SinkIndexes();
-  ASSERT_EQ(sinks.size(), 2u);
+  ASSERT_TRUE(sinks.contains("alpha") && sinks.contains("beta"));
   Ptr<TQ3XSimpleWavePlayer> p = NewPlayer();
   EXPECT_TRUE(p->PaplayPath().ends_with("/paplay")) << p->PaplayPath();
   EXPECT_FALSE(p->SelectedDevice().has_value());

@@ -12,6 +12,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
@@ -21,6 +22,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
 
@@ -79,6 +81,7 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},

@@ -1,0 +1,79 @@
+// The one PulseAudio daemon of the test program, started on first use and
+// kept until the program ends: a private runtime folder and socket (never
+// the session's sound server; PULSE_SERVER points every client of the
+// program, and the programs it starts, at it), with the null sinks "alpha"
+// and "beta" (described "Alpha" and "Beta"), the null sink "vtest" and the
+// 440 Hz sine source "vsine" at 48 kHz.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "Support/Q3XChildProcess.h"
+#include "Support/Q3XRunCommand.h"
+#include "Support/Q3XTempDir.h"
+
+namespace q3x::test {
+
+class TTestPulseAudio {
+ public:
+  // The daemon's runtime folder.
+  const TTempDir& Dir() const { return FDir; }
+  // "unix:<socket>".
+  const std::string& Server() const { return FServer; }
+  bool Running() const { return FUp; }
+
+  // Starts the daemon when it does not run yet (also after a test stopped it).
+  static TTestPulseAudio& Get() {
+    static TTestPulseAudio* daemon = new TTestPulseAudio;
+    if (!daemon->FUp) daemon->Launch();
+    return *daemon;
+  }
+
+ private:
+  TTestPulseAudio() = default;
+
+  void Launch() {
+    const std::string socket = FDir.File("native");
+    FServer = "unix:" + socket;
+    // The private runtime folder keeps the daemon off the session's; as root
+    // the daemon runs in per-user mode only with a warning.
+    FDaemon = std::make_unique<TChildProcess>();
+    if (!FDaemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
+                         "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr", "--log-level=error",
+                         "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
+                         "module-null-sink sink_name=alpha sink_properties=device.description=Alpha", "-L",
+                         "module-null-sink sink_name=beta sink_properties=device.description=Beta", "-L",
+                         "module-null-sink sink_name=vtest", "-L",
+                         "module-sine-source source_name=vsine rate=48000 frequency=440"},
+                        {"XDG_RUNTIME_DIR=" + FDir.Path().string(), "HOME=" + FDir.Path().string()}))
+      return;
+    // Every client of the program and the programs it starts.
+    setenv("PULSE_SERVER", FServer.c_str(), 1);
+    int rc = 1;
+    for (int i = 0; i < 200 && rc != 0; ++i) {
+      RunCommand("pactl info >/dev/null 2>&1", &rc);
+      if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    FUp = rc == 0;
+  }
+
+  TTempDir FDir;
+  std::string FServer;
+  std::unique_ptr<TChildProcess> FDaemon;
+  bool FUp = false;
+};
+
+// The shared daemon, started when needed; fails the calling test when it
+// does not come up.
+inline TTestPulseAudio& TestPulseAudio() {
+  TTestPulseAudio& daemon = TTestPulseAudio::Get();
+  EXPECT_TRUE(daemon.Running()) << "the PulseAudio daemon did not come up";
+  return daemon;
+}
+
+}  // namespace q3x::test
