@@ -143,12 +143,13 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
     http.Route("POST", std::string(kJsonBase) + path, {JsonAnswer(200, "OK", tokens.dump())});
 
   const std::string bearer = "Bearer " + o.SessionToken;
-  const nlohmann::json me = {{"email", o.Login},
-                             {"firstName", o.FirstName},
-                             {"lastName", o.LastName},
-                             {"language", "en"},
-                             {"timeZoneID", "Europe/Paris"},
-                             {"features", {{"chat", "true"}, {"screenSharing", "true"}}}};
+  nlohmann::json me = {{"email", o.Login},
+                       {"firstName", o.FirstName},
+                       {"lastName", o.LastName},
+                       {"language", "en"},
+                       {"timeZoneID", "Europe/Paris"},
+                       {"features", {{"chat", "true"}, {"screenSharing", "true"}}}};
+  for (const auto& [key, value] : o.MoreFeatures) me["features"][key] = value;
   http.RouteIf("GET", std::string(kJsonBase) + "/users/me",
                [bearer](const THttpRecordedRequest& R) { return R.Header("Authorization") == bearer; },
                {JsonAnswer(200, "OK", me.dump())});

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/Q3XHttpFixture.h"
@@ -41,6 +42,8 @@ struct TManagementServerOptions {
   std::string RefreshToken = "R1";
   // How long the version answer is held back (a server that does not answer).
   int VersionDelayMs = 0;
+  // More features of the user's answer, beside "chat" and "screenSharing".
+  std::vector<std::pair<std::string, std::string>> MoreFeatures;
   // Events sent on the push channel once it is signed in.
   std::vector<std::string> PushEvents;
   // More routes of the same server (the demo's meetings, contacts …),

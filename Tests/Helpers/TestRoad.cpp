@@ -20,7 +20,11 @@
 // connect; the connector's connected event, then an unwanted drop; its
 // service's calls are written to the standard output as "road calls: …"),
 // "pin-guest" (the same link without a request: the meeting setup shown in
-// a second connection host).
+// a second connection host), "main-scene" (the newcomer's road, then the
+// main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
+// button, the tabs shown written out as "road tabs: …", a click on the
+// Meetings tab and two on Settings), "main-scene-close" (the newcomer's road, then the main window closed
+// through the window manager; the program must end by itself).
 // The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
@@ -29,6 +33,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +42,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -56,10 +62,9 @@ test::TRoadAction Shot(const std::string& AName) {
   return [AName](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AName); };
 }
 
-// Once the main scene's view shows (for now the stand-in that shows the
-// scene's name), a shot of the main stage.
+// Once the main scene's view shows, a shot of the main stage.
 void ShotOfTheMainScene(test::TClientRoad& ARoad, const std::string& AName) {
-  ARoad.Await("the main scene's view shown", test::LabelShown("mainScene"), Shot(AName));
+  ARoad.Await("the main scene's view shown", test::Shown("MenuButton"), Shot(AName));
 }
 
 // The server selection, up to "Private server" chosen.
@@ -119,6 +124,109 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
              })
       .Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
   ShotOfTheMainScene(road, "sign-in-main-scene");
+  return road;
+}
+
+// The real main scene's controller, once it is the current one.
+q3x::TQ3XMainSceneController* MainScene() {
+  return dynamic_cast<q3x::TQ3XMainSceneController*>(q3x::GetMainSceneController().get());
+}
+
+// A control of the main scene's view, shown (the only scene of the main
+// stage then).
+test::TRoadCheck InMainScene(const std::string& AName) { return test::Shown(AName); }
+
+// The main window resized to AWidth × AHeight through the window manager;
+// done once the main scene's background has that size.
+void ResizeTheMainWindow(test::TClientRoad& ARoad, int AWidth, int AHeight, const std::string& AShot) {
+  ARoad
+      .Await("the main window asked for " + std::to_string(AWidth) + " x " + std::to_string(AHeight),
+             InMainScene("MainPanel"),
+             [AWidth, AHeight](const TContext& C, q3x::ui::Control&) {
+               q3x::ui::Form* form = test::MainStageForm(C);
+               form->setBounds(form->left(), form->top(), AWidth, AHeight);
+             })
+      .Await(
+          "the main scene at " + std::to_string(AWidth) + " x " + std::to_string(AHeight),
+          [AWidth, AHeight](const TContext& C) -> q3x::ui::Control* {
+            q3x::ui::Control* bg = InMainScene("MainPanel")(C);
+            return bg && int(bg->width()) == AWidth && int(bg->height()) == AHeight ? bg : nullptr;
+          },
+          [AShot](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AShot); });
+}
+
+// Signed in, the main scene at two sizes, the menu opened, its tabs found,
+// the meetings list chosen by a click and the settings opened and closed.
+test::TClientRoad MainSceneRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  ResizeTheMainWindow(road, 1024, 640, "main-scene-1024x640");
+  ResizeTheMainWindow(road, 600, 640, "main-scene-600x640");
+  ResizeTheMainWindow(road, 1024, 640, "main-scene-again-1024x640");
+  road.Await("the hamburger button", InMainScene("MenuButton"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               auto* main = MainScene();
+               std::printf("road stages: menu=%s main=%s\n",
+                           main ? main->SubStageMenu()->GetLastSceneName().c_str() : "?",
+                           main ? main->SubStageMain()->GetLastSceneName().c_str() : "?");
+               drv::Click(button);
+             })
+      .Await(
+          "the Meetings tab, the column shown down to Logout",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return InMainScene("LogOutButton")(C) ? InMainScene("MeetingsTabRadioButton")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control& tab) {
+            std::string shown;
+            for (const char* name :
+                 {"ActivityFeedTabRadioButton", "ContactsTabRadiobutton", "MeetingsTabRadioButton",
+                  "MessagesTabRadioButton", "WorkspacesTabRadioButton", "OnlineStatusTabRadioButton",
+                  "SetupButton", "LogOutButton"})
+              if (auto* c = dynamic_cast<q3x::ui::Control*>(drv::FindNamed(*test::MainStageForm(C), name));
+                  c && c->visible())
+                shown += std::string(shown.empty() ? "" : " ") + name;
+            std::printf("road tabs: %s\n", shown.c_str());
+            std::fflush(stdout);
+            test::SaveMainStageShot(C, "main-scene-menu-open");
+            drv::Click(tab);
+          })
+      .Await(
+          "\"meetingListScene\" on \"mainScene > Menu\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            auto* main = MainScene();
+            return main && main->SubStageMenu()->GetLastSceneName() == "meetingListScene"
+                       ? InMainScene("SetupButton")(C)
+                       : nullptr;
+          },
+          [](const TContext&, q3x::ui::Control& setup) { drv::Click(setup); })
+      .Await(
+          "\"settingsScene\" on \"mainScene > Main\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            auto* main = MainScene();
+            if (main && main->SubStageMain()->GetLastSceneName() == "settingsScene")
+              return InMainScene("MainPanel")(C);
+            // A click that came while the list's transition ran is clicked
+            // again, a second apart (a push shows at once).
+            static auto last = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - last > std::chrono::seconds(1))
+              if (q3x::ui::Control* setup = InMainScene("SetupButton")(C)) {
+                last = std::chrono::steady_clock::now();
+                drv::Click(*setup);
+              }
+            return nullptr;
+          },
+          // The settings hide the menu and its button: the second Settings
+          // comes from the controller, as the window's navigation asks it.
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "main-scene-settings");
+            MainScene()->ShowSettings();
+          })
+      .Await("\"settingsScene\" popped again", [](const TContext& C) -> q3x::ui::Control* {
+        auto* main = MainScene();
+        if (!main || main->SubStageMain()->GetLastSceneName() != "shortCutScene") return nullptr;
+        std::printf("road settings: pushed and popped\n");
+        std::fflush(stdout);
+        return InMainScene("MainPanel")(C);
+      });
   return road;
 }
 
@@ -304,6 +412,19 @@ test::TClientRoad PinGuestRoad() {
   return road;
 }
 
+// Signed in, the main window closed through the window manager while the
+// main scene shows: the program must end by itself.
+test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  road.Await("the main scene, to close", InMainScene("MenuButton"),
+             [](const TContext& C, q3x::ui::Control&) {
+               const char* display = getenv("DISPLAY");
+               test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+             })
+      .ThenItEndsWithin(30000);
+  return road;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -325,6 +446,10 @@ int main(int argc, char** argv) {
   test::TClientRoad steps;
   if (road == "newcomer" || road == "remembered") {
     steps = NewcomerRoad(address, road == "remembered");
+  } else if (road == "main-scene") {
+    steps = MainSceneRoad(address);
+  } else if (road == "main-scene-close") {
+    steps = MainSceneCloseRoad(address);
   } else if (road == "unaided") {
     steps.Await("\"mainScene\" with nothing typed", test::SceneOnTop("mainScene"));
     ShotOfTheMainScene(steps, "sign-in-unaided");

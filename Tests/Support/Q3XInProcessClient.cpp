@@ -146,8 +146,6 @@ bool ShownUpToRoot(const ui::Control* AControl) {
 
 }  // namespace
 
-ui::Form* MainStageForm(const Ptr<IQ3XApplicationContext>& AContext);
-
 TClientRoad& TClientRoad::Await(std::string AWhat, TRoadCheck AReady, TRoadAction AAct, int ATimeoutMs) {
   Steps.push_back({std::move(AWhat), std::move(AReady), std::move(AAct), ATimeoutMs});
   return *this;

@@ -16,6 +16,7 @@
 
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIForm.h"
 
 namespace q3x::test {
 
@@ -78,6 +79,8 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext);
 // The name of the main stage's top scene.
 std::string MainStageTopScene(const Ptr<IQ3XApplicationContext>& AContext);
+// The main stage's window (nil before it exists).
+ui::Form* MainStageForm(const Ptr<IQ3XApplicationContext>& AContext);
 // The main stage's window as a PNG in the shots folder (<name>.png).
 bool SaveMainStageShot(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName);
 // The main stage window's title ("" without one).

@@ -11,6 +11,7 @@
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
@@ -214,29 +215,25 @@ class TQ3XFmxActivityControlFactory : public TInterfacedObject, public IQ3XFmxSt
   TQ3XActivityUse FUse;
 };
 
-// The main menu of the main window's scenes; it stays open.
-class TQ3XMainMenuManager : public TInterfacedObject, public IQ3XMainMenuManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainMenuManager)
-  TQ3XMainMenuManager(const Ptr<IQ3XObserversNotifier>& ANotifier, ui::Align AAlign) : FAlign(AAlign) {
-    (void)ANotifier;
-  }
-  TQ3XMainMenuState GetMenuState() override { return TQ3XMainMenuState::mOpen; }
-  ui::Align Align() const { return FAlign; }
-
- private:
-  ui::Align FAlign;
-};
-
 // Shows the message lists of the conversations.
 struct IQ3XMessageListDisplayer : virtual IInterface {
   Q3X_INTERFACE(IQ3XMessageListDisplayer, IInterface, "{CFAC0488-4F8C-4D40-B54B-99D4DA08E5B8}")
+  // The main scene that opens the conversations (held weakly).
+  virtual void SetMainSceneController(const Ptr<IQ3XMainSceneController>& AMainSceneController) = 0;
+  // Opens the conversation through the main scene's ShowConversation;
+  // nothing without a main scene.
+  virtual void ShowMessageList(int64_t AConversationId) = 0;
 };
 
 class TQ3XMessageListDisplayer : public TInterfacedObject, public IQ3XMessageListDisplayer {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMessageListDisplayer)
   explicit TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>& AConnectInfos);
+  void SetMainSceneController(const Ptr<IQ3XMainSceneController>& AMainSceneController) override;
+  void ShowMessageList(int64_t AConversationId) override;
+
+ private:
+  Ptr<IQ3XWeakRef> FMainSceneController;
 };
 
 }  // namespace q3x

@@ -15,11 +15,18 @@
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
+#include "UI/Q3XSceneController.h"
 #include "UI/Q3XStageController.h"
 #include "UI/Q3XUINotificationManager.h"
 #include "WebServices/Async/Q3XAsyncService.h"
+#include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/Q3XUserInfos.h"
 
 namespace q3x {
+
+namespace ui {
+class Control;
+}
 
 struct IQ3XWebServiceError;
 
@@ -148,9 +155,48 @@ struct IQ3XActivityCommonControllerFactory : virtual IInterface {
       const Ptr<IQ3XUINotificationManager>& ANotificationManager) = 0;
 };
 
-// The signed-in main scene's controller.
-struct IQ3XMainSceneController : virtual IInterface {
-  Q3X_INTERFACE(IQ3XMainSceneController, IInterface, "{0D6B3F85-94A2-4C17-B8E1-5A27C9E4D3F2}")
+struct IQ3XMainSceneController;
+
+// Told of every change of the user's own online status.
+struct IQ3XOnlineStatusListener : virtual IInterface {
+  Q3X_INTERFACE(IQ3XOnlineStatusListener, IInterface, "{7A3C1F52-E8B4-4D09-A6C2-5F1E9B3D7A84}")
+  virtual void OnlineStatusChanged(const Ptr<IQ3XMainSceneController>& Sender,
+                                   UserOnlineStatusType AOnlineStatus) = 0;
+};
+
+// The signed-in main scene's controller: its services to the other scenes.
+struct IQ3XMainSceneController : virtual IQ3XSceneController {
+  Q3X_INTERFACE(IQ3XMainSceneController, IQ3XSceneController, "{0D6B3F85-94A2-4C17-B8E1-5A27C9E4D3F2}")
+  virtual void ConnectToMeeting(const std::string& AUniqueMeetingId) = 0;
+  virtual void AsyncConnectToMeeting(const std::string& AUniqueMeetingId) = 0;
+  virtual void RejectCall(int32_t AMeetingId) = 0;
+  virtual void LogOut() = 0;
+  virtual void ShowSettings() = 0;
+  virtual void ShowMyMeetings() = 0;
+  virtual void ShowMeetingInfos(uint32_t Id) = 0;
+  virtual void ShowMeetingInfosInStage(uint32_t Id,
+                                       const Ptr<IQ3XStageController>& ASubStageMainController) = 0;
+  virtual void ShowMyContacts() = 0;
+  virtual void ShowOrHideMyContacts() = 0;
+  virtual void ShowMyMessages() = 0;
+  virtual void ShowConversation(uint32_t Id) = 0;
+  virtual void ShowConversationInStage(uint32_t Id,
+                                       const Ptr<IQ3XStageController>& ASubStageMainController) = 0;
+  virtual void ShowMyWorkspaces() = 0;
+  virtual void ShowMyOnlineStatus() = 0;
+  virtual void ShowMyActivity() = 0;
+  virtual Ptr<IQ3XConnectInfos> GetMyConnectInfos() = 0;
+  virtual UserOnlineStatusType GetMyOnlineStatus() = 0;
+  virtual void SetMyOnlineStatus(UserOnlineStatusType AStatus) = 0;
+  virtual void ShowRecording(const std::string& AMeetingUid) = 0;
+  virtual void ShowRecordingInWebView(const std::string& AMeetingUid) = 0;
+  virtual void ReadTranscription(const std::string& AMeetingUid) = 0;
+  virtual void ReadTranscriptionInWebView(const std::string& AMeetingUid) = 0;
+  virtual bool ExecuteAction(const std::string& AAction) = 0;
+  virtual void InsertListener(int32_t AIndex, const Ptr<IQ3XOnlineStatusListener>& AListener) = 0;
+  virtual void AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) = 0;
+  virtual void FreeListener(int32_t AIndex) = 0;
+  virtual void RemoveListener(const Ptr<IQ3XOnlineStatusListener>& AListener) = 0;
 };
 
 // The signed-in main scene's controller; nil before sign-in and after
@@ -161,9 +207,22 @@ void SetMainSceneController(const Ptr<IQ3XMainSceneController>& AController);
 enum class TQ3XMainMenuState : uint8_t { mOpen, mClose, mOpening, mClosing };
 
 // The main window's side menu.
+// It moves the menu panel in beside the main panel, or over it in overlay
+// mode; its observers hear each change of state, with the manager as the
+// subject.
 struct IQ3XMainMenuManager : virtual IInterface {
   Q3X_INTERFACE(IQ3XMainMenuManager, IInterface, "{B8EE2A9C-C884-41B2-891B-8ADC24EA0A81}")
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void ShowHide() = 0;
+  // The panels are kept unowned; they outlive the manager's use of them.
+  virtual void SetPanels(ui::Control* AMainPanel, ui::Control* AMenuPanel) = 0;
   virtual TQ3XMainMenuState GetMenuState() = 0;
+  virtual void SetOverlayMode(bool AValue) = 0;
+  virtual bool GetOverlayMode() = 0;
+  virtual float GetWidth() = 0;
+  virtual void RegisterObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
+  virtual void UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
 };
 
 // Group ids of the meeting's communication groups; -1 is no group.

@@ -33,6 +33,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XLeakSuppressions.h"
+#include "Support/Q3XMainSceneFakes.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestAppController.h"
 #include "Support/Q3XTestLogHook.h"
@@ -113,11 +114,9 @@ class TFakeStore : public TInterfacedObject, public IQ3XNotificationStore {
   int Writes = 0;
 };
 
-class TFakeMenu : public TInterfacedObject, public IQ3XMainMenuManager {
+class TFakeMenu : public test::TRecordingMenuManager {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainMenuManager)
-  TQ3XMainMenuState GetMenuState() override { return State; }
-  TQ3XMainMenuState State = TQ3XMainMenuState::mOpen;
+  TFakeMenu() { State = TQ3XMainMenuState::mOpen; }
 };
 
 // The activity item: a label with the activity's entity in the toast.
@@ -173,10 +172,7 @@ class TFakeControllerFactory : public TInterfacedObject, public IQ3XActivityComm
   int Made = 0;
 };
 
-class TFakeMainScene : public TInterfacedObject, public IQ3XMainSceneController {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainSceneController)
-};
+class TFakeMainScene : public test::TRecordingMainSceneController {};
 
 class TCountingTask : public TInterfacedObject, public IQ3XThreadPoolTask {
  public:

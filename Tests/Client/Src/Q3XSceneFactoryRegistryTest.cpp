@@ -358,9 +358,10 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
 
 TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthersStandAsPlaceholders) {
   TValuesFixture f(false);
-  const std::set<std::string> made = {"connectionHostScene", "serverSelectionScene",     "authSelectionScene",
-                                      "authenticateScene",   "connectSwitchScene",       "workspaceListScene",
-                                      "connectByPinScene",   "meetingDisconnectionScene"};
+  const std::set<std::string> made = {
+      "connectionHostScene", "serverSelectionScene",      "authSelectionScene",
+      "authenticateScene",   "connectSwitchScene",        "workspaceListScene",
+      "connectByPinScene",   "meetingDisconnectionScene", "mainScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

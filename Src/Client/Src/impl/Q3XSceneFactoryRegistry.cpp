@@ -6,6 +6,7 @@
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
@@ -254,6 +255,19 @@ Ptr<IQ3XSceneFactory> MakeWorkspaceListSceneFactory(const std::vector<TQ3XSceneF
       A.at(2).ObjectAs<IQ3XMeetingConnectionService>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The signed-in main scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMainSceneFactory>(
+      A.at(0).ObjectAs<IQ3XMeetingConnectionService>(), A.at(1).ObjectAs<IQ3XDelayedUINotificationManager>(),
+      A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(3).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(4).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(5).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(6).ObjectAs<IQ3XMessageListDisplayer>(),
+      A.at(7).ObjectAs<IQ3XWindowedFmxStageView>(), A.at(8).ObjectAs<IQ3XMainMenuManager>(),
+      A.at(9).AsBoolean(), A.at(10).AsBoolean(), A.at(11).ObjectAs<IQ3XQMDSComMgr>(),
+      A.at(12).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -268,6 +282,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
       // The workspace scenes.
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
+      // The signed-in main scene.
+      {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
   };
   return makers;
 }

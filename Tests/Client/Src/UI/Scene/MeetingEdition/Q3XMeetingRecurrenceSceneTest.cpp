@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Client/Src/UI/Scene/Impl/Q3XPageSetImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceViewImpl.h"
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -129,6 +130,44 @@ TEST_F(SignInRoadTest, ANewcomerSignsInWithAPasswordAndTheMainSceneFollows) {
   ExpectNoSecretInTheLog();
 }
 
+// Signed in, the program shows the real main scene: the menu sub-stage
+// holds the contact list and the main one the home; the hamburger button
+// opens the menu with its tabs, the discussions and workspaces tabs only
+// for a feature option of exactly "true"; a click on the Meetings tab puts
+// the meeting list on the menu sub-stage; Settings twice pushes, then pops
+// the settings; the push channel is authenticated once.
+TEST_F(SignInRoadTest, TheSignedInMainSceneShowsItsTabsByFeatureAndNavigates) {
+  struct TCase {
+    const char* Option;
+    bool Shown;
+  } cases[] = {{"true", true}, {"True", false}, {"1", false}, {"", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("feature option \"") + c.Option + "\"");
+    test::TManagementServerOptions options;
+    options.MoreFeatures = {{"Messages", c.Option}, {"WorkspacesEnabled", c.Option}};
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+    ASSERT_EQ(RunRoad("main-scene", server.Address()), "ok") << Tail(FLog);
+    EXPECT_NE(FLog.find("road stages: menu=contactListScene main=shortCutScene"), std::string::npos)
+        << Tail(FLog);
+    const std::string optional = c.Shown ? "MessagesTabRadioButton WorkspacesTabRadioButton " : "";
+    EXPECT_NE(
+        FLog.find("road tabs: ActivityFeedTabRadioButton ContactsTabRadiobutton MeetingsTabRadioButton " +
+                  optional + "OnlineStatusTabRadioButton SetupButton LogOutButton\n"),
+        std::string::npos)
+        << Tail(FLog);
+    EXPECT_NE(FLog.find("road settings: pushed and popped"), std::string::npos) << Tail(FLog);
+    const std::vector<std::string> log = server.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "push AUTH \xE2\x80\xA6"), 1) << Joined(log);
+  }
+}
+
+// The main window closed while the main scene shows ends the program.
+TEST_F(SignInRoadTest, ClosingTheWindowOnTheMainSceneEndsTheProgram) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
+  const std::string answer = RunRoad("main-scene-close", server.Address());
+  EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+}
+
 // With Remember me the server entry keeps a keyring reference, and the
 // next start signs in without being asked anything.
 TEST_F(SignInRoadTest, RememberedCredentialsSignTheNextStartInUnaided) {
@@ -142,10 +181,17 @@ TEST_F(SignInRoadTest, RememberedCredentialsSignTheNextStartInUnaided) {
   EXPECT_NE(FKeyring.Lookup("private-server_localhost_demo@vexlo.invalid").value_or("?"),
             std::string(15, '0'));
 
-  const size_t before = server.Log().size();
+  // The requests alone: the push channel's lines follow them in the log.
+  auto requests = [&server] {
+    std::vector<std::string> r;
+    for (const std::string& line : server.Log())
+      if (!line.starts_with("push ")) r.push_back(line);
+    return r;
+  };
+  const size_t before = requests().size();
   ASSERT_EQ(RunRoad("unaided"), "ok") << Tail(FLog);
   ExpectNoSecretInTheLog();
-  const std::string again = Joined(server.Log(), before);
+  const std::string again = Joined(requests(), before);
   EXPECT_NE(again.find("/login/password username=demo@vexlo.invalid password=scryptsha1:"), std::string::npos)
       << again;
   EXPECT_NE(again.find("/users/me Authorization: Bearer S1"), std::string::npos) << again;

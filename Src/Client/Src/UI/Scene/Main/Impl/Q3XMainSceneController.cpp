@@ -1,0 +1,439 @@
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
+
+#include <algorithm>
+
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XMethod2Observer.h"
+#include "Packages/Utils/Q3XProperties.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "UI/Q3XSceneStackImpl.h"
+#include "UI/Q3XWebController.h"
+
+namespace q3x {
+
+namespace {
+
+constexpr char kShortCutScene[] = "shortCutScene";
+constexpr char kSettingsScene[] = "settingsScene";
+constexpr char kWebViewScene[] = "webViewScene";
+
+// A cadencer tick calling a method of the controller; it keeps the
+// controller alive until the cadencer is told to terminate.
+class TMainSceneTick : public TInterfacedObject, public IQ3XCadencerEvent {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerEvent)
+  TMainSceneTick(Ptr<TQ3XMainSceneController> AController, void (TQ3XMainSceneController::*AMethod)())
+      : FController(std::move(AController)), FMethod(AMethod) {}
+  void CadencerEvent() override { ((*FController).*FMethod)(); }
+
+ private:
+  Ptr<TQ3XMainSceneController> FController;
+  void (TQ3XMainSceneController::*FMethod)();
+};
+
+Ptr<IQ3XCadencerEvent> Method2CadencerEvent(TQ3XMainSceneController* AController,
+                                            void (TQ3XMainSceneController::*AMethod)()) {
+  return MakeAs<IQ3XCadencerEvent, TMainSceneTick>(Ptr<TQ3XMainSceneController>(AController), AMethod);
+}
+
+}  // namespace
+
+HRESULT TQ3XMainSceneController::QueryInterface(const TGUID& iid, void** obj) noexcept {
+  if (iid == IQ3XMainMenuManager::IID && FMainMenuManager) return FMainMenuManager->QueryInterface(iid, obj);
+  if (detail::QueryInterfaces<IQ3XMeetingConnectorListener, IQ3XBusReceiver, IQ3XObserver,
+                              IQ3XOnlineStatusListener, IQ3XMainSceneController, IQ3XSceneController>(
+          this, iid, obj))
+    return S_OK;
+  return TQ3XFinalizableWeakInterfacedObject::QueryInterface(iid, obj);
+}
+
+TQ3XMainSceneController::TQ3XMainSceneController(
+    const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XStageController>& ASubStageMainController,
+    const Ptr<IQ3XStageController>& ASubStageMenuController, const Ptr<IQ3XMainSceneView>& AMainView,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyPendingContacts,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMessages,
+    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyUnreadActivities,
+    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+    const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XMeetingNotifier>& AMeetingNotifier,
+    const Ptr<IQ3XCadencer>& ADetectUserAwayCadencer, const Ptr<IQ3XUserAwayDetector>& AUserAwayDetector,
+    const Ptr<IQ3XDelayedUINotificationManager>& ADelayedUINotificationManager,
+    const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr, const Ptr<IQ3XCadencer>& APOPEvaluatorCadencer,
+    const Ptr<IQ3XPopsEvaluator>& APopsEvaluator, const Ptr<IQ3XTokenManager>& ATokenManager,
+    const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
+    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations, const Ptr<IQ3XBus>& ABus,
+    const Ptr<IQ3XAsyncActivitiesService>& AActivitiesService, const Ptr<IQ3XHelpService>& AHelpService) {
+  Q3X_ASSERT(AStageController != nullptr, "sc");
+  FStageController = WeakRef(AStageController);
+  Q3X_ASSERT(ASubStageMenuController != nullptr, "ssc");
+  FSubStageMenuController = ASubStageMenuController;
+  Q3X_ASSERT(ASubStageMainController != nullptr, "ssc");
+  FSubStageMainController = ASubStageMainController;
+  Q3X_ASSERT(AMainView != nullptr, "mlv");
+  FMainView = AMainView;
+  Q3X_ASSERT(AMyPendingContacts != nullptr, "mpc");
+  FMyPendingContacts = AMyPendingContacts;
+  Q3X_ASSERT(AMyMessages != nullptr, "mme");
+  FMyMessages = AMyMessages;
+  Q3X_ASSERT(AMyMeetings != nullptr, "mm");
+  FMyMeetings = AMyMeetings;
+  Q3X_ASSERT(AMyUnreadActivities != nullptr, "FMyUnreadActivities");
+  FMyUnreadActivities = AMyUnreadActivities;
+  Q3X_ASSERT(AMeetingConnectionService != nullptr, "amcs");
+  FMeetingConnectionService = AMeetingConnectionService;
+  Q3X_ASSERT(AConnectInfos != nullptr, "ci");
+  FConnectInfos = AConnectInfos;
+  Q3X_ASSERT(AMeetingNotifier != nullptr, "mn");
+  FMeetingNotifier = AMeetingNotifier;
+  Q3X_ASSERT(ADetectUserAwayCadencer != nullptr, "uac");
+  FDetectUserAwayCadencer = ADetectUserAwayCadencer;
+  Q3X_ASSERT(AUserAwayDetector != nullptr, "uad");
+  FUserAwayDetector = AUserAwayDetector;
+  Q3X_ASSERT(ADelayedUINotificationManager != nullptr, "duinm");
+  FDelayedUINotificationManager = ADelayedUINotificationManager;
+  Q3X_ASSERT(AQMDSComMgr != nullptr, "atcm");
+  FQMDSComMgr = AQMDSComMgr;
+  Q3X_ASSERT(APOPEvaluatorCadencer != nullptr, "Assertion failure");
+  FPOPEvaluatorCadencer = APOPEvaluatorCadencer;
+  Q3X_ASSERT(APopsEvaluator != nullptr, "Assertion failure");
+  FPopsEvaluator = APopsEvaluator;
+  Q3X_ASSERT(ATokenManager != nullptr, "Assertion failure");
+  FTokenManager = ATokenManager;
+  Q3X_ASSERT(AActivitiesService != nullptr, "FActivitiesService");
+  FActivitiesService = AActivitiesService;
+  FSceneStack = MakeAs<IQ3XSceneStack, TQ3XSceneStack>();
+  FOnlineStatus = UserOnlineStatusType::ONLINE;
+  FAutoAway = false;
+  FUserWasAway = false;
+  FSubStageMainController->SetObserver(Ptr<IQ3XObserver>(this));
+  FSubStageMenuController->SetObserver(Ptr<IQ3XObserver>(this));
+  AddListener(Ptr<IQ3XOnlineStatusListener>(this));
+  if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
+    connector->AddListener(Ptr<IQ3XMeetingConnectorListener>(this));
+  Q3X_ASSERT(AMeetingService != nullptr, "Assertion failure");
+  FMeetingService = AMeetingService;
+  Q3X_ASSERT(APendingOperations != nullptr, "Assertion failure");
+  FPendingOperations = APendingOperations;
+  SetMainSceneController(Ptr<IQ3XMainSceneController>(this));
+  Q3X_ASSERT(ABus != nullptr, "FBus");
+  FBus = ABus;
+  Q3X_ASSERT(AHelpService != nullptr, "FHelpService");
+  FHelpService = AHelpService;
+  const Ptr<IQ3XBusReceiver> receiver(this);
+  for (const char* channel : {"Activity.Delete", "NativeNotificationAction", "Activity.Infos", "Ws.AuthError",
+                              "Force.Logout", "Credentials.Expired", "Activity.ResetCount"})
+    FBus->Subscribe(receiver, channel, true);
+}
+
+// The destructor stops nothing of the session: a controller kept alive
+// past the next sign-in (by a pending answer, or the registry) would stop
+// the new session's push channel. Finalize stops it instead.
+TQ3XMainSceneController::~TQ3XMainSceneController() { FOnlineStatusListeners.clear(); }
+
+Ptr<IQ3XStageController> TQ3XMainSceneController::OuterStage() {
+  Ptr<IQ3XStageController> stage;
+  WeakRefGetAs(FStageController, stage);
+  return stage;
+}
+
+Ptr<IQ3XSceneView> TQ3XMainSceneController::GetSceneView() { return Ptr<IQ3XSceneView>(FMainView); }
+
+void TQ3XMainSceneController::Initialize() {
+  for (const Ptr<IQ3XAsyncService>& s :
+       std::initializer_list<Ptr<IQ3XAsyncService>>{FMyMeetings, FMyPendingContacts, FMyMessages,
+                                                    FMyUnreadActivities, FMeetingService, FActivitiesService})
+    s->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
+  if (Ptr<IQ3XAsyncServicePeriodicOperation> ws = FQMDSComMgr->GetPeriodicOp_GetMyWorkspacesInformations())
+    ws->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
+  FMainView->SetUserName(FConnectInfos->GetFirstName(), FConnectInfos->GetLastName());
+  FDetectUserAwayCadencer->Start(Method2CadencerEvent(this, &TQ3XMainSceneController::CheckIfUserAway), 3000);
+  FPOPEvaluatorCadencer->Start(Method2CadencerEvent(this, &TQ3XMainSceneController::EvaluatePops), 600000);
+  FSubStageMainController->PushScene(kShortCutScene, nullptr, true);
+  ShowContactList();
+  FQMDSComMgr->StartUserEventsRefresh(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
+  FUserEventsStarted = true;
+  FHelpService->SetConnectInfos(FConnectInfos);
+}
+
+std::vector<Ptr<IQ3XAsyncServicePeriodicOperation>> TQ3XMainSceneController::WatchedOperations() {
+  return {FQMDSComMgr->GetPeriodicOp_GetMyPendingReceivedContact(), FQMDSComMgr->GetPeriodicOp_GetVersion(),
+          FQMDSComMgr->GetPeriodicOp_GetMyMeetingsToAttend(), FQMDSComMgr->GetPeriodicOp_GetMyLastMessages(),
+          FQMDSComMgr->GetPeriodicOp_GetMyContactList()};
+}
+
+void TQ3XMainSceneController::Activate() {
+  FMyMeetings->AddObserver(Method2Observer(this, &TQ3XMainSceneController::MyMeetingsObserver), true);
+  FMyMessages->AddObserver(Method2Observer(this, &TQ3XMainSceneController::MyMessagesObserver), true);
+  FMyPendingContacts->AddObserver(Method2Observer(this, &TQ3XMainSceneController::MyPendingContactsObserver),
+                                  true);
+  FMyUnreadActivities->AddObserver(
+      Method2Observer(this, &TQ3XMainSceneController::MyUnreadActivitiesObserver), true);
+  FMyMeetings->AddObserver(Ptr<IQ3XObserver>(FMeetingNotifier), true);
+  if (FMainMenuManager) FMainMenuManager->RegisterObserver(Ptr<IQ3XObserver>(this));
+  for (const auto& op : WatchedOperations())
+    if (op) op->AddObserver(Ptr<IQ3XObserver>(this), true);
+  if (Ptr<IQ3XAsyncServicePeriodicOperation> ws = FQMDSComMgr->GetPeriodicOp_GetMyWorkspacesInformations())
+    ws->AddObserver(Method2Observer(this, &TQ3XMainSceneController::MyWorkspacesInformationsObserver), true);
+}
+
+void TQ3XMainSceneController::Deactivate() {
+  FMyMeetings->RemoveObserver(Method2Observer(this, &TQ3XMainSceneController::MyMeetingsObserver));
+  FMyPendingContacts->RemoveObserver(
+      Method2Observer(this, &TQ3XMainSceneController::MyPendingContactsObserver));
+  FMyMessages->RemoveObserver(Method2Observer(this, &TQ3XMainSceneController::MyMessagesObserver));
+  FMyUnreadActivities->RemoveObserver(
+      Method2Observer(this, &TQ3XMainSceneController::MyUnreadActivitiesObserver));
+  FMyMeetings->RemoveObserver(Ptr<IQ3XObserver>(FMeetingNotifier));
+  for (const auto& op : WatchedOperations())
+    if (op) op->RemoveObserver(Ptr<IQ3XObserver>(this));
+  if (Ptr<IQ3XAsyncServicePeriodicOperation> ws = FQMDSComMgr->GetPeriodicOp_GetMyWorkspacesInformations())
+    ws->RemoveObserver(Method2Observer(this, &TQ3XMainSceneController::MyWorkspacesInformationsObserver));
+  if (FMainMenuManager) FMainMenuManager->UnregisterObserver(Ptr<IQ3XObserver>(this));
+  FMeetingNotifier->FlushAllNotifications();
+  FSubStageMenuController->FlushAllScenes();
+  FSubStageMainController->FlushAllScenes();
+}
+
+void TQ3XMainSceneController::Finalize() {
+  if (IsFinalized()) return;
+  TQ3XFinalizableWeakInterfacedObject::Finalize();
+  FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
+  if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
+    connector->RemoveListener(Ptr<IQ3XMeetingConnectorListener>(this));
+  // The push channel or polling of this session stops only while this is
+  // still the program's main scene: a newer one has its own.
+  if (FUserEventsStarted && GetMainSceneController().get() == static_cast<IQ3XMainSceneController*>(this)) {
+    FQMDSComMgr->StopUserEventsRefresh();
+    SetMainSceneController(nullptr);
+  }
+  FUserEventsStarted = false;
+  FDetectUserAwayCadencer->AskToTerminate();
+  FPOPEvaluatorCadencer->AskToTerminate();
+  if (Ptr<IQ3XFinalizable> f = Query<IQ3XFinalizable>(FSubStageMenuController)) f->Finalize();
+  if (Ptr<IQ3XFinalizable> f = Query<IQ3XFinalizable>(FSubStageMainController)) f->Finalize();
+  ClearSceneStack();
+  RemoveListener(Ptr<IQ3XOnlineStatusListener>(this));
+  FHelpService.reset();
+  // The view's frame is finalized with its scene.
+  FinalizeIntf(FMainView);
+}
+
+// -- navigation
+
+IInterfacePtr TQ3XMainSceneController::ListModel() {
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("ConnectInfos", IInterfacePtr(FConnectInfos));
+  model->AddSceneModel("StageController", IInterfacePtr(FSubStageMainController));
+  return IInterfacePtr(model);
+}
+
+void TQ3XMainSceneController::OpenMenu() {
+  if (FMainMenuManager) FMainMenuManager->Show();
+}
+
+void TQ3XMainSceneController::ShowContactList() {
+  FSubStageMenuController->PopAllAndPush("contactListScene", ListModel(), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtContacts);
+}
+
+void TQ3XMainSceneController::ShowMyMeetings() {
+  OpenMenu();
+  FSubStageMenuController->PopAllAndPush("meetingListScene", ListModel(), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtMeetings);
+}
+
+void TQ3XMainSceneController::ShowMyContacts() {
+  OpenMenu();
+  ShowContactList();
+}
+
+void TQ3XMainSceneController::ShowMyMessages() {
+  OpenMenu();
+  FSubStageMenuController->PopAllAndPush("conversationListScene", ListModel(), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtMessages);
+}
+
+void TQ3XMainSceneController::ShowMyWorkspaces() {
+  OpenMenu();
+  FSubStageMenuController->PopAllAndPush("workspaceListScene", ListModel(), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtWorkspaces);
+}
+
+void TQ3XMainSceneController::ShowMyActivity() {
+  OpenMenu();
+  FSubStageMenuController->PopAllAndPush("ActivityListScene", ListModel(), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtActivity);
+}
+
+void TQ3XMainSceneController::ShowMyOnlineStatus() {
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("mainScene", IInterfacePtr(Ptr<IQ3XMainSceneController>(this)));
+  FSubStageMenuController->PopAllAndPush("onlineStatusScene", IInterfacePtr(model), true);
+  FMainView->SetSelectedTab(TQ3XMainSceneViewTabs::msvtOnlineStatus);
+}
+
+void TQ3XMainSceneController::ShowSettings() {
+  if (FSubStageMainController->GetLastSceneName() == kSettingsScene)
+    FSubStageMainController->PopScene();
+  else
+    FSubStageMainController->PushScene(kSettingsScene, IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(true)),
+                                       true);
+}
+
+void TQ3XMainSceneController::ShowMeetingInfos(uint32_t Id) {
+  ShowMyMeetings();
+  (void)Id;  // the meeting list's controller comes with the meeting list scene
+}
+
+void TQ3XMainSceneController::ShowMeetingInfosInStage(
+    uint32_t Id, const Ptr<IQ3XStageController>& ASubStageMainController) {
+  Q3X_ASSERT(ASubStageMainController != nullptr, "ASubStageMainController not assigned");
+  OpenMenu();
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("ConnectInfos", IInterfacePtr(FConnectInfos));
+  model->AddSceneModel("MeetingListingInfos",
+                       IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(static_cast<int32_t>(Id))));
+  model->AddSceneModel("StageController", IInterfacePtr(FSubStageMainController));
+  ASubStageMainController->PushScene("meetingScene", IInterfacePtr(model), true);
+}
+
+void TQ3XMainSceneController::ShowConversation(uint32_t Id) {
+  ShowMyMessages();
+  (void)Id;  // the conversation list's controller comes with its scene
+}
+
+void TQ3XMainSceneController::ShowConversationInStage(
+    uint32_t Id, const Ptr<IQ3XStageController>& ASubStageMainController) {
+  Q3X_ASSERT(ASubStageMainController != nullptr, "ASubStageMainController not assigned");
+  OpenMenu();
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("ConnectInfos", IInterfacePtr(FConnectInfos));
+  model->AddSceneModel("ConversationId",
+                       IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(static_cast<int32_t>(Id))));
+  model->AddSceneModel("PrevPossible", IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(true)));
+  model->AddSceneModel("MainStageController", IInterfacePtr(FSubStageMainController));
+  ASubStageMainController->PushScene("messageListScene", IInterfacePtr(model), true);
+}
+
+void TQ3XMainSceneController::ShowOrHideMyContacts() {
+  if (!FMainMenuManager) return;
+  const TQ3XMainMenuState state = FMainMenuManager->GetMenuState();
+  if ((state == TQ3XMainMenuState::mOpen || state == TQ3XMainMenuState::mOpening) &&
+      FMainView->GetSelectedTab() == TQ3XMainSceneViewTabs::msvtContacts)
+    FMainMenuManager->Hide();
+  else
+    ShowMyContacts();
+}
+
+// -- the scenes remembered while the menu is hidden
+
+void TQ3XMainSceneController::ClearSceneStack() {
+  while (FSceneStack->Count() > 0) FSceneStack->Pop();
+}
+
+void TQ3XMainSceneController::StageNotification(const Ptr<IQ3XProperties>& ABag) {
+  Ptr<IQ3XStageController> sender =
+      AsStageController(ABag->GetParam(RawByteString(kStageNotifySenderStageController)));
+  Ptr<IQ3XSceneController> scene =
+      AsSceneController(ABag->GetParam(RawByteString(kStageNotifySceneController)));
+  if (!sender || !scene || !SameObject(sender, FSubStageMainController)) return;
+  if (ABag->ContainsParam(RawByteString(kStageNotifyPushScene))) {
+    if (FSceneStack->Count() > 0 || FMainView->HideMenuIfNeeded(scene->GetSceneName()))
+      FSceneStack->Push(scene);
+    else if (scene->GetSceneName() == kShortCutScene)
+      FMainView->UpdateVisibleStatusOfMenu();
+  } else if (ABag->ContainsParam(RawByteString(kStageNotifyPopScene)) && FSceneStack->Count() > 0) {
+    Ptr<IQ3XSceneController> top = FSceneStack->Pop();
+    if (!SameObject(top, scene))
+      ClearSceneStack();
+    else if (FSceneStack->Count() == 0)
+      FMainView->ShowMenu();
+  }
+}
+
+void TQ3XMainSceneController::MenuNotification() {
+  const TQ3XMainMenuState state = FMainMenuManager->GetMenuState();
+  if (state == TQ3XMainMenuState::mOpen) {
+    FMainView->UpdateNewMeetingsCount(FStartedMeetings);
+    FMainView->UpdateNewMessagesCount(FUnreadMessages);
+    FMainView->UpdateNewPendingContactsCount(FPendingContacts);
+    FMainView->UpdateNewActivitiesCount(FUnreadActivities);
+  }
+  FMainView->MainMenuStateChange(state);
+  // A web page keeps clear of a menu that covers it.
+  if (FSubStageMainController->GetLastSceneName() == kWebViewScene)
+    if (Ptr<IQ3XWebController> web = Query<IQ3XWebController>(FSubStageMainController->GetLastScene())) {
+      const bool moving = state == TQ3XMainMenuState::mOpen || state == TQ3XMainMenuState::mOpening ||
+                          state == TQ3XMainMenuState::mClosing;
+      web->SetMargin(FMainMenuManager->GetOverlayMode() && moving ? FMainMenuManager->GetWidth() : 0);
+    }
+}
+
+void TQ3XMainSceneController::Update(const IInterfacePtr& AObservable) {
+  if (Ptr<IQ3XProperties> bag = Query<IQ3XProperties>(AObservable)) {
+    if (bag->ContainsParam(RawByteString(kStageNotifySenderStageController)) &&
+        bag->ContainsParam(RawByteString(kStageNotifySceneController)))
+      StageNotification(bag);
+    return;
+  }
+  if (FMainMenuManager && Query<IQ3XMainMenuManager>(AObservable)) {
+    MenuNotification();
+    return;
+  }
+}
+
+// -- counters, online status, deep links, meeting connection and logout
+
+void TQ3XMainSceneController::MyMeetingsObserver(const IInterfacePtr&) {}
+void TQ3XMainSceneController::MyMessagesObserver(const IInterfacePtr&) {}
+void TQ3XMainSceneController::MyPendingContactsObserver(const IInterfacePtr&) {}
+void TQ3XMainSceneController::MyUnreadActivitiesObserver(const IInterfacePtr&) {}
+void TQ3XMainSceneController::MyWorkspacesInformationsObserver(const IInterfacePtr&) {}
+void TQ3XMainSceneController::CheckIfUserAway() {}
+
+void TQ3XMainSceneController::EvaluatePops() {
+  if (FPopsEvaluator) FPopsEvaluator->UpdatePops();
+}
+
+void TQ3XMainSceneController::ConnectToMeeting(const std::string&) {}
+void TQ3XMainSceneController::AsyncConnectToMeeting(const std::string&) {}
+void TQ3XMainSceneController::RejectCall(int32_t) {}
+void TQ3XMainSceneController::LogOut() {}
+void TQ3XMainSceneController::SetMyOnlineStatus(UserOnlineStatusType) {}
+void TQ3XMainSceneController::ShowRecording(const std::string&) {}
+void TQ3XMainSceneController::ShowRecordingInWebView(const std::string&) {}
+void TQ3XMainSceneController::ReadTranscription(const std::string&) {}
+void TQ3XMainSceneController::ReadTranscriptionInWebView(const std::string&) {}
+bool TQ3XMainSceneController::ExecuteAction(const std::string&) { return false; }
+void TQ3XMainSceneController::OnMeetingConnected(const Ptr<IQ3XMeetingConnector>&) {}
+void TQ3XMainSceneController::OnMeetingDisconnected(const Ptr<IQ3XMeetingConnector>&, TQ3XDisconnectionKind) {
+}
+void TQ3XMainSceneController::OnMeetingConnectionError(const Ptr<IQ3XMeetingConnector>&) {}
+void TQ3XMainSceneController::BusMessageReceived(const IInterfacePtr&, const std::string&) {}
+void TQ3XMainSceneController::OnlineStatusChanged(const Ptr<IQ3XMainSceneController>&, UserOnlineStatusType) {
+}
+
+void TQ3XMainSceneController::InsertListener(int32_t AIndex, const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  const size_t at =
+      std::clamp<size_t>(static_cast<size_t>(std::max(AIndex, 0)), 0, FOnlineStatusListeners.size());
+  FOnlineStatusListeners.insert(FOnlineStatusListeners.begin() + static_cast<ptrdiff_t>(at), AListener);
+}
+
+void TQ3XMainSceneController::AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  FOnlineStatusListeners.push_back(AListener);
+}
+
+void TQ3XMainSceneController::FreeListener(int32_t AIndex) {
+  if (AIndex >= 0 && static_cast<size_t>(AIndex) < FOnlineStatusListeners.size())
+    FOnlineStatusListeners.erase(FOnlineStatusListeners.begin() + AIndex);
+}
+
+void TQ3XMainSceneController::RemoveListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  std::erase_if(FOnlineStatusListeners,
+                [&AListener](const Ptr<IQ3XOnlineStatusListener>& l) { return SameObject(l, AListener); });
+}
+
+}  // namespace q3x

@@ -1,0 +1,57 @@
+// The factory of the signed-in main scene "mainScene": each scene gets its
+// view, its two sub-stages, its meeting notifier, cadencers and services,
+// and its controller, wired together and initialized.
+#pragma once
+
+#include "Client/Src/Q3XClientApplicationContext.h"
+#include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XNotificationContracts.h"
+#include "Common/Q3XApplicationContext.h"
+#include "UI/Q3XDelayedUINotificationManager.h"
+#include "UI/Q3XSceneFactory.h"
+#include "UI/Q3XWindowedFmxStageView.h"
+#include "WebServices/Async/Q3XAsyncService.h"
+#include "WebServices/Async/Q3XQMDSComMgr.h"
+
+namespace q3x {
+
+// A feature is on only for the exact option text "true".
+bool MainSceneFeatureOn(const std::string& AOption);
+
+class TQ3XMainSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
+  TQ3XMainSceneFactory(const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+                       const Ptr<IQ3XDelayedUINotificationManager>& ADelayedNotificationManager,
+                       const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
+                       const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyPendingContacts,
+                       const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMessages,
+                       const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyUnreadActivities,
+                       const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
+                       const Ptr<IQ3XWindowedFmxStageView>& AMainStageViewer,
+                       const Ptr<IQ3XMainMenuManager>& AMainMenuManager, bool ASilentMode,
+                       bool AAutoAnswerMode, const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr,
+                       const Ptr<IQ3XApplicationContext>& AAppContext);
+  ~TQ3XMainSceneFactory() override;
+
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
+                                       const Ptr<IQ3XStageController>& AStageController) override;
+
+ private:
+  Ptr<IQ3XMeetingConnectionService> FMeetingConnectionService;
+  Ptr<IQ3XAsyncServicePeriodicOperation> FMyMeetings;
+  Ptr<IQ3XAsyncServicePeriodicOperation> FMyPendingContacts;
+  Ptr<IQ3XAsyncServicePeriodicOperation> FMyMessages;
+  Ptr<IQ3XAsyncServicePeriodicOperation> FMyUnreadActivities;
+  Ptr<IQ3XDelayedUINotificationManager> FDelayedUINotificationManager;
+  Ptr<IQ3XMessageListDisplayer> FMessageListDisplayer;
+  Ptr<IQ3XWindowedFmxStageView> FMainStageViewer;
+  Ptr<IQ3XMainMenuManager> FMainMenuManager;
+  bool FSilentMode;
+  bool FAutoAnswer;
+  Ptr<IQ3XQMDSComMgr> FQMDSComMgr;
+  Ptr<IQ3XApplicationContext> FAppContext;
+};
+
+}  // namespace q3x
