@@ -23,6 +23,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ void FeedFile(const uint8_t* AData, size_t ASize) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   q3x::SetLogHook(nullptr);
   q3x::InstallAssertionHandler();
+  // The stream clients hold their receivers weakly.
+  q3x::SetWeakRefFactory(q3x::Make<q3x::TQ3XWeakRefFactory>());
   std::string tmpl = (std::filesystem::temp_directory_path() / "vexlo-chat-fuzz-XXXXXX").string();
   GFolder = ::mkdtemp(tmpl.data());
   return 0;

@@ -28,4 +28,4 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # certificate checks and handshakes, the HTTP client, the WebSocket client,
 # the screen-cast library's frame queue, the QUIC library's loopback
 # connections, and the communicator with its TCP and WebSocket clients.
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.)'
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.)'

@@ -364,8 +364,8 @@ class UICompositionRootProgramTest : public testing::Test {
         180000);
   }
   // A program folder of its own in the build folder: the program
-  // hard-linked beside the build's one and the resource folder's entries
-  // linked (without AMissing when it is given).
+  // hard-linked beside the build's one, the libraries beside it and the
+  // resource folder's entries linked (without AMissing when it is given).
   static std::filesystem::path ProgramCopy(const std::string& AFolder, const std::string& AMissing = {}) {
     const std::filesystem::path build = std::filesystem::path(VEXLO_CLIENT_PROGRAM).parent_path();
     const std::filesystem::path dir = build / AFolder;
@@ -374,6 +374,10 @@ class UICompositionRootProgramTest : public testing::Test {
     std::error_code ec;
     std::filesystem::create_hard_link(VEXLO_CLIENT_PROGRAM, dir / "vexloclient", ec);
     if (ec) return {};
+    // The program loads its shared libraries from its own folder.
+    for (const auto& entry : std::filesystem::directory_iterator(build))
+      if (entry.path().extension() == ".so" && entry.path().filename().string().starts_with("lib"))
+        std::filesystem::create_symlink(entry.path(), dir / entry.path().filename(), ec);
     for (const auto& entry : std::filesystem::directory_iterator(build / "Res"))
       if (entry.path().filename() != AMissing)
         std::filesystem::create_symlink(entry.path(), dir / "Res" / entry.path().filename());

@@ -132,15 +132,23 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
     EXPECT_EQ(lines, 1);
   }
   for (const TQ3XFilterCatalogueRow& row : FilterCatalogue()) {
+    SCOPED_TRACE(row.Name);
     // Descriptions good enough for every filter of the catalogue.
-    Ptr<IQ3XProperties> d = Bag({{"Format", 1},
+    // The voice sender takes only its own format (10).
+    Ptr<IQ3XProperties> d = Bag({{"Format", std::string(row.Name) == "MfVoiceEngineSender" ? 10 : 1},
                                  {"Width", 64},
                                  {"Height", 32},
                                  {"FilterMode", 1},
                                  {"VertFlip", false},
                                  {"SiteID", 4},
                                  {"FilePath", "/dev/null"}});
-    IQ3XMediaFilterPtr f = engine->CreateFilter(row.Name, d);
+    IQ3XMediaFilterPtr f;
+    TLogCapture rowLog;
+    ASSERT_NO_THROW(f = engine->CreateFilter(row.Name, d)) << [&] {
+      std::string lines;
+      for (const std::string& t : rowLog->Texts()) lines += t + "\n";
+      return lines;
+    }();
     ASSERT_TRUE(f) << row.Name;
     EXPECT_TRUE(Supports<IQ3XMediaStreamsSource>(f) || Supports<IQ3XMediaStreamsReceiver>(f)) << row.Name;
   }
