@@ -29,7 +29,16 @@ class TTestPulseAudio {
 
   // Starts the daemon when it does not run yet (also after a test stopped it).
   static TTestPulseAudio& Get() {
-    static TTestPulseAudio* daemon = new TTestPulseAudio;
+    static TTestPulseAudio* daemon = [] {
+      auto* d = new TTestPulseAudio;
+      // The daemon ends with the program: left running, it would keep the
+      // program's standard output and error open, and whoever reads them
+      // (CTest) would wait for it.
+      std::atexit([] {
+        if (daemon && daemon->FDaemon) daemon->FDaemon->Stop();
+      });
+      return d;
+    }();
     if (!daemon->FUp) daemon->Launch();
     return *daemon;
   }
