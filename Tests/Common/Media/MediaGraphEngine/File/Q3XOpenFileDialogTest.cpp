@@ -78,6 +78,12 @@ struct OpenFileDialog : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(ui::test::StartApp());
+    // The chooser talks to the test's own session bus, which ends before
+    // the test program does; GLib would answer its close by raising SIGTERM.
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      g_dbus_connection_set_exit_on_close(bus, FALSE);
+      g_object_unref(bus);
+    }
     const char* old = std::getenv("XDG_CONFIG_HOME");
     oldConfig = old ? old : "";
     hadConfig = old != nullptr;
