@@ -296,8 +296,8 @@ int32_t TEngine::SetDevice(bool ARecord, const char* AId) {
 
 int32_t TEngine::StartStreamLocked() {
   if (!ContextGood()) return -1;
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, cRate, 1};
-  FRecord = pa_stream_new(FContext, "voice", &spec, nullptr);
+  const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, cRate, 1};
+  FRecord = pa_stream_new(FContext, "voice", &sampleFormat, nullptr);
   if (!FRecord) return -1;
   pa_stream_set_state_callback(FRecord, &OnStreamState, this);
   pa_stream_set_read_callback(FRecord, &OnStreamRead, this);
