@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
@@ -68,45 +69,6 @@ std::string XmlText(const std::string& AText) {
   return r;
 }
 
-const char* const kConfigTail = R"(  <Proxy>
-    <UseSystemConfig>false</UseSystemConfig>
-    <UseProxy>false</UseProxy>
-    <UseConfigScript>false</UseConfigScript>
-    <ConfigScript/>
-    <ProxyHost/>
-    <ProxyPort>0</ProxyPort>
-    <ProxyUser/>
-    <ProxyPwd/>
-  </Proxy>
-  <Conferencing>
-    <VideoDevice/>
-    <AudioDevice/>
-    <SpeakerDevice/>
-    <ConfSendAudio>true</ConfSendAudio>
-    <ConfSendVideo>true</ConfSendVideo>
-    <VideoQuality>1</VideoQuality>
-    <Denoise>true</Denoise>
-    <AEC>true</AEC>
-    <AutoStart>false</AutoStart>
-    <ToolbarAtBottom>true</ToolbarAtBottom>
-  </Conferencing>
-  <SkinLang>
-    <SkinName>Modern</SkinName>
-    <Language>1</Language>
-  </SkinLang>
-  <x3D>
-    <TexComp>4</TexComp>
-    <CadSpeed>0</CadSpeed>
-    <CompatibilityMode>false</CompatibilityMode>
-  </x3D>
-  <Notification>
-    <Sound>true</Sound>
-  </Notification>
-  <GUIOptions>{}</GUIOptions>
-  <InstallUUID>{5E1A0C2B-0000-4000-8000-0000000000D0}</InstallUUID>
-</Config>
-)";
-
 // A client configuration (the form a version 2.0 client writes, brought up
 // to date when read) with one private server, selected as the first one.
 std::string DemoConfigXml(const std::string& AAddress, const std::string& ALogin,
@@ -116,7 +78,7 @@ std::string DemoConfigXml(const std::string& AAddress, const std::string& ALogin
          std::string(APassword.empty() ? "false" : "true") +
          "\">\n    <RSServer IsPublic=\"false\">\n      <Address>" + XmlText(AAddress) +
          "</Address>\n      <Login>" + XmlText(ALogin) + "</Login>\n      <Password>" + XmlText(APassword) +
-         "</Password>\n    </RSServer>\n  </RSServers>\n" + kConfigTail;
+         "</Password>\n    </RSServer>\n  </RSServers>\n" + q3x::test::ClientConfigXmlTail(1);
 }
 
 // A self-signed P-256 leaf for localhost and 127.0.0.1.

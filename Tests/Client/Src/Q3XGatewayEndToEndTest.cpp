@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTempDir.h"
@@ -411,44 +412,7 @@ class GatewayPinCodeTest : public GatewayProgramTest {
            "    <RSServer IsPublic=\"false\">\n      <Address>"
         << FManagement->Address()
         << "</Address>\n      <Login/>\n      <Password/>\n    </RSServer>\n  </RSServers>\n"
-        << R"(  <Proxy>
-    <UseSystemConfig>false</UseSystemConfig>
-    <UseProxy>false</UseProxy>
-    <UseConfigScript>false</UseConfigScript>
-    <ConfigScript/>
-    <ProxyHost/>
-    <ProxyPort>0</ProxyPort>
-    <ProxyUser/>
-    <ProxyPwd/>
-  </Proxy>
-  <Conferencing>
-    <VideoDevice/>
-    <AudioDevice/>
-    <SpeakerDevice/>
-    <ConfSendAudio>true</ConfSendAudio>
-    <ConfSendVideo>true</ConfSendVideo>
-    <VideoQuality>1</VideoQuality>
-    <Denoise>true</Denoise>
-    <AEC>true</AEC>
-    <AutoStart>false</AutoStart>
-    <ToolbarAtBottom>true</ToolbarAtBottom>
-  </Conferencing>
-  <SkinLang>
-    <SkinName>Modern</SkinName>
-    <Language>0</Language>
-  </SkinLang>
-  <x3D>
-    <TexComp>4</TexComp>
-    <CadSpeed>0</CadSpeed>
-    <CompatibilityMode>false</CompatibilityMode>
-  </x3D>
-  <Notification>
-    <Sound>true</Sound>
-  </Notification>
-  <GUIOptions>{}</GUIOptions>
-  <InstallUUID>{5E1A0C2B-0000-4000-8000-0000000000E1}</InstallUUID>
-</Config>
-)";
+        << test::ClientConfigXmlTail(0);
     FSounds = FDir.File("sounds") + "/";
     std::filesystem::create_directories(FSounds);
     std::ofstream(config / "config.ini") << "[Network]\nSIPSoundsFolder=" << FSounds << "\n";
