@@ -10,7 +10,7 @@
 namespace q3x::test {
 
 inline std::string ClientConfigXmlTail(int ALanguage) {
-  return R"(  <Proxy>
+  const std::string head = R"(  <Proxy>
     <UseSystemConfig>false</UseSystemConfig>
     <UseProxy>false</UseProxy>
     <UseConfigScript>false</UseConfigScript>
@@ -34,7 +34,8 @@ inline std::string ClientConfigXmlTail(int ALanguage) {
   </Conferencing>
   <SkinLang>
     <SkinName>Modern</SkinName>
-    <Language>)" + std::to_string(ALanguage) + R"(</Language>
+    <Language>)";
+  const std::string tail = R"(</Language>
   </SkinLang>
   <x3D>
     <TexComp>4</TexComp>
@@ -48,6 +49,7 @@ inline std::string ClientConfigXmlTail(int ALanguage) {
   <InstallUUID>{5E1A0C2B-0000-4000-8000-0000000000D0}</InstallUUID>
 </Config>
 )";
+  return head + std::to_string(ALanguage) + tail;
 }
 
 }  // namespace q3x::test
