@@ -51,6 +51,7 @@
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XStageController.h"
+#include "WebServices/Async/Q3XQMDSComMgr.h"
 
 namespace {
 
@@ -412,6 +413,56 @@ test::TClientRoad PinGuestRoad() {
   return road;
 }
 
+// Counts the answers of the periodic list it observes.
+class TAnswerCounter final : public q3x::TInterfacedObject, public q3x::IQ3XObserver {
+ public:
+  Q3X_IMPLEMENTS(q3x::TInterfacedObject, q3x::IQ3XObserver)
+  void Update(const q3x::IInterfacePtr&) override { ++Answers; }
+  int Answers = 0;
+};
+
+// Signed in with AutoAnswer on: the main scene's notifier joins the started
+// meeting of the list by itself, once, however often the list comes again.
+test::TClientRoad AutoAnswerRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  auto counter = q3x::Make<TAnswerCounter>();
+  auto meetings = [](const TContext& C) {
+    auto qmds = q3x::Query<q3x::IQ3XQMDSComMgr>(C->GetContextObjectIntf(q3x::cCtxQMDSComMgr));
+    return qmds ? qmds->GetPeriodicOp_GetMyMeetingsToAttend() : nullptr;
+  };
+  road.Await(
+          "the meeting connection service asked to connect by the main scene",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+            if (!service) return nullptr;
+            for (const std::string& call : service->Calls())
+              if (call.starts_with("AsyncConnect(")) return InMainScene("MainPanel")(C);
+            return nullptr;
+          },
+          [counter, meetings](const TContext& C, q3x::ui::Control&) {
+            auto op = meetings(C);
+            op->AddObserver(q3x::Ptr<q3x::IQ3XObserver>(counter.get()), false);
+            op->Refresh();
+          })
+      .Await(
+          "two more answers of the meetings list",
+          [counter, meetings](const TContext& C) -> q3x::ui::Control* {
+            // One refresh at a time: the next once the last one answered.
+            static int asked = 1;
+            if (counter->Answers >= 2) return InMainScene("MainPanel")(C);
+            if (counter->Answers == asked) {
+              ++asked;
+              meetings(C)->Refresh();
+            }
+            return nullptr;
+          },
+          [counter, meetings](const TContext& C, q3x::ui::Control&) {
+            meetings(C)->RemoveObserver(q3x::Ptr<q3x::IQ3XObserver>(counter.get()));
+            PrintCalls(C);
+          });
+  return road;
+}
+
 // Signed in, the main window closed through the window manager while the
 // main scene shows: the program must end by itself.
 test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
@@ -448,6 +499,8 @@ int main(int argc, char** argv) {
     steps = NewcomerRoad(address, road == "remembered");
   } else if (road == "main-scene") {
     steps = MainSceneRoad(address);
+  } else if (road == "auto-answer") {
+    steps = AutoAnswerRoad(address);
   } else if (road == "main-scene-close") {
     steps = MainSceneCloseRoad(address);
   } else if (road == "unaided") {

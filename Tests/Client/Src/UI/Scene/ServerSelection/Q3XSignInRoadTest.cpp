@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Fixtures/Q3XManagementServerFixture.h"
+#include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLoopbackTlsCA.h"
@@ -84,6 +85,7 @@ class SignInRoadTest : public testing::Test {
     close(log);
     int status = 0;
     const bool ended = started && road.WaitFor(300000, status);
+    FExitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     FLog = ReadText(out);
     if (!started) return "the road program did not start";
     if (!ended) return "the road program took longer than 300 s";
@@ -103,6 +105,9 @@ class SignInRoadTest : public testing::Test {
   test::TLoopbackTlsCA FCA{"Sign-in Road", "road"};
   std::string FSuppressions;
   std::string FLog;
+  // The road program's exit code (-1 when it did not exit by itself); the
+  // leak checker of the sanitized build makes it 23 when anything leaked.
+  int FExitCode = -1;
 };
 
 // The newcomer types the private server's address, signs in with a login
@@ -161,11 +166,52 @@ TEST_F(SignInRoadTest, TheSignedInMainSceneShowsItsTabsByFeatureAndNavigates) {
   }
 }
 
-// The main window closed while the main scene shows ends the program.
+// The main window closed while the main scene shows ends the program, and
+// nothing of it leaks.
 TEST_F(SignInRoadTest, ClosingTheWindowOnTheMainSceneEndsTheProgram) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
   const std::string answer = RunRoad("main-scene-close", server.Address());
   EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+  // The whole program's teardown, the main scene's included, leaves
+  // nothing behind.
+  EXPECT_EQ(FExitCode, 0);
+}
+
+// With AutoAnswer on in config.ini the main scene joins, by itself and
+// once over several answers of the list, the started meeting of someone
+// else; neither a meeting not started nor a started call of the user's own
+// is joined.
+TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    auto listing = [](const std::string& AUid, bool AStarted, bool ACall, const std::string& ACreator) {
+      return "<MeetingListingInfos><call>" + std::string(ACall ? "true" : "false") + "</call><creatorEmail>" +
+             ACreator +
+             "</creatorEmail><duration>30</duration><meetingId>7</meetingId>"
+             "<startDate>2026-12-20T08:00:00Z</startDate><started>" +
+             (AStarted ? "true" : "false") +
+             "</started><subject>S</subject><serverAddress>localhost</serverAddress><uniqueId>" + AUid +
+             "</uniqueId></MeetingListingInfos>";
+    };
+    test::RouteSoap(AHttp, "MeetingService", "getMyMeetingsToAttend",
+                    {test::SoapAnswer("getMyMeetingsToAttend",
+                                      listing("later1", false, false, "host@vexlo.invalid") +
+                                          listing("OwnCall9", true, true, "demo@vexlo.invalid") +
+                                          listing("Started5a", true, false, "host@vexlo.invalid"))});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "AutoAnswer=true\n";
+  ASSERT_EQ(RunRoad("auto-answer", server.Address()), "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road calls: AsyncConnect(Started5a, 0); the link's PIN handed on: no\n"),
+            std::string::npos)
+      << Tail(FLog);
+  const std::vector<std::string> log = server.Log();
+  EXPECT_GE(std::count_if(log.begin(), log.end(),
+                          [](const std::string& ALine) {
+                            return ALine.starts_with("POST /meet/services/MeetingService");
+                          }),
+            3)
+      << Joined(log);
 }
 
 // With Remember me the server entry keeps a keyring reference, and the
