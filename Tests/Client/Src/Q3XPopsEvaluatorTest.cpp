@@ -44,7 +44,8 @@ namespace q3x::pops_evaluator_test {
 
 using test::TLoggedLine;
 
-// The addresses of the PoPs: 40 ms, 12 ms, closed, another page, a
+// The addresses of the PoPs: 250 ms (far beyond the fast one, however
+// busy the machine), 12 ms, closed, another page, a
 // 100 MB page, an answer after 2.8 s.
 const std::string KSlow = "127.0.0.2", KFast = "127.0.0.3", KClosed = "127.0.0.4", KOther = "127.0.0.5",
                   KLarge = "127.0.0.6", KLate = "127.0.0.7";
@@ -72,7 +73,7 @@ class PopsTest : public testing::Test {
     CA->StartOcsp();
     QztTLSSetTrustFolder(CA->TrustDir().c_str());
     Pops = new test::TPopServer(chain, leaf.KeyFile,
-                                {{KSlow, 0.040, "", 0},
+                                {{KSlow, 0.250, "", 0},
                                  {KFast, 0.012, "", 0},
                                  {KOther, 0, "<html>another page</html>", 0},
                                  {KLarge, 0, "", uint64_t{100} << 20},
@@ -208,7 +209,7 @@ class PopsTest : public testing::Test {
 
 TEST_F(PopsTest, TheFastestPopIsPreferredAndTheReachableOnesAreReported) {
   const std::string slow = Pop(KSlow), fast = Pop(KFast), closed = Pop(KClosed);
-  // The 40 ms PoP twice, and a closed one twice in other case.
+  // The 250 ms PoP twice, and a closed one twice in other case.
   ServeLists({{closed, slow, fast, slow, "LOCALHOST:1", "localhost:1"}});
   const auto e = NewEvaluator();
   e->UpdatePops();
@@ -227,7 +228,7 @@ TEST_F(PopsTest, TheFastestPopIsPreferredAndTheReachableOnesAreReported) {
   ASSERT_EQ(reports[0].size(), 2u);
   const int fastMs = PingOf(fast), slowMs = PingOf(slow);
   EXPECT_GE(fastMs, 12);
-  EXPECT_GE(slowMs, 40);
+  EXPECT_GE(slowMs, 250);
   EXPECT_LT(fastMs, slowMs);
   std::vector<std::string> sent = reports[0];
   std::sort(sent.begin(), sent.end());
@@ -491,7 +492,7 @@ TEST_F(PopsTimedTest, PingsGoThroughAProxyWithALoginThatNoLogLineShows) {
   }));
   (*Time)->Advance(2500);
   ASSERT_TRUE(Evaluated());
-  EXPECT_GE(PingOf(Pop(KSlow)), 40);
+  EXPECT_GE(PingOf(Pop(KSlow)), 250);
   EXPECT_GE(PingOf(Pop(KFast)), 12);
   EXPECT_EQ(Logged("HTTPDownloader GET https://" + Pop(KFast) +
                    "/ping.html (proxy) 127.0.0.1:" + std::to_string(proxy.Port())),
