@@ -51,6 +51,8 @@ PACKAGES=(
   # for its tests
   libpulse-dev libopus-dev libwebrtc-audio-processing-dev gstreamer1.0-tools gstreamer1.0-plugins-good
   gstreamer1.0-plugins-base
+  # the camera library over V4L2 (libv4l2)
+  libv4l-dev
 )
 
 missing=()
