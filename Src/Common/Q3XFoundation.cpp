@@ -12,6 +12,7 @@
 #include "Common/Q3XInMeetingRights.h"
 #include "Common/Q3XIniConfigProxy.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Communicator/Q3XClientCommunicatorFactory.h"
 #include "Gateway/Q3XVideoBus.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/Logging/Q3XBugReportImpl.h"
@@ -91,6 +92,8 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeCommUserManagerUnit();
   InitializeInMeetingRightsUnit();
   InitializeCommunicationManagerUnit();
+  // The declaration of the user manager's network helper.
+  InitializeClientCommunicatorFactoryUnit();
   // The media graph: samples and queues that travel by content, the stream
   // interfaces called across sites and the publication listener.
   RegisterMediaGraphTypes();

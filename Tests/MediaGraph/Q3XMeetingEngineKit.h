@@ -30,6 +30,10 @@ class TFakeConnectedUserList : public TInterfacedObject, public IQ3XConnectedUse
     std::lock_guard g(FLock);
     std::erase_if(FListeners, [&](const auto& l) { return Identity(l) == Identity(AListener); });
   }
+  void UnregisterAllChangeListeners() override { Clear(); }
+  bool IsUserConnected(const std::string&) override { return false; }
+  Ptr<IQ3XConnectedUserEntry> FindUserBySessionID(int32_t) override { return nullptr; }
+  Ptr<IQ3XCommUserManager> GetCommUserManager() override { return nullptr; }
   void UserDisconnected(int32_t ASessionID) {
     std::vector<Ptr<IQ3XConnectedUserChangeAware>> listeners;
     {

@@ -174,6 +174,10 @@ class TFakeConnectedUserList : public TInterfacedObject, public IQ3XConnectedUse
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XConnectedUserList)
   void RegisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>& A) override { Listeners.push_back(A); }
   void UnregisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>&) override {}
+  void UnregisterAllChangeListeners() override { Listeners.clear(); }
+  bool IsUserConnected(const std::string&) override { return false; }
+  Ptr<IQ3XConnectedUserEntry> FindUserBySessionID(int32_t) override { return nullptr; }
+  Ptr<IQ3XCommUserManager> GetCommUserManager() override { return nullptr; }
   void UserDisconnected(int32_t ASite) {
     for (auto& l : Listeners) l->UserDisconnected(ASite);
   }

@@ -9,18 +9,37 @@
 #include <mutex>
 #include <vector>
 
+#include "Comm/Q3XCommFramework.h"
 #include "Packages/Comm/Q3XRemotableObject.h"
 #include "Packages/MediaGraph/Q3XMediaStreams.h"
 #include "Packages/RemoteInterfaceCall/Q3XInterfaceProxyCommClient.h"
 
 namespace q3x {
 
-// IQ3XConnectedUserList: where remote stream servers learn of participants
-// who leave.
+// One participant of the connected user list.
+struct IQ3XConnectedUserEntry : virtual IInterface {
+  Q3X_INTERFACE(IQ3XConnectedUserEntry, IInterface, "{3A9E5C17-4B82-4D6F-9E31-C7B05A2D8F64}")
+  virtual int32_t GetSessionID() = 0;
+  virtual std::string GetNickName() = 0;
+  virtual bool GetLocalUser() = 0;
+  virtual TQ3XInMeetingRights GetRights() = 0;
+};
+
+// IQ3XConnectedUserList: who is in the meeting; where remote stream servers
+// learn of participants who leave.
 struct IQ3XConnectedUserList : virtual IInterface {
   Q3X_INTERFACE(IQ3XConnectedUserList, IInterface, "{B7E31C5A-6D28-4F94-A0E3-2C9D8B5F1A76}")
+  // A new listener is told UserConnected for every participant present, in
+  // arrival order; a listener registered already gets nothing.
   virtual void RegisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>& AListener) = 0;
   virtual void UnregisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>& AListener) = 0;
+  virtual void UnregisterAllChangeListeners() = 0;
+  // Exact (case-sensitive) nickname comparison.
+  virtual bool IsUserConnected(const std::string& ANickName) = 0;
+  // The first entry of the session, or nil.
+  virtual Ptr<IQ3XConnectedUserEntry> FindUserBySessionID(int32_t ASessionID) = 0;
+  // The meeting's user manager while it is still reachable, else nil.
+  virtual Ptr<IQ3XCommUserManager> GetCommUserManager() = 0;
 };
 
 // Both required and different objects. Locks the source, then (when it is

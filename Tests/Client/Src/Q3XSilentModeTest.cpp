@@ -34,6 +34,15 @@ class TFakeRights final : public TInterfacedObject, public IQ3XInMeetingRightsMa
   void AskRight(TQ3XInMeetingRight ARight) override {
     FCalls.push_back("AskRight " + std::to_string(int(ARight)));
   }
+  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
+  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
+  int32_t GetMyID() override { return 0; }
+  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
+  TQ3XAttendees GetAttendeeList() override { return {}; }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void DisconnectAttendee(int32_t) override {}
+  bool IsSpecialGatewayUser(int32_t) override { return false; }
   TQ3XInMeetingRights Rights;
 
  private:
