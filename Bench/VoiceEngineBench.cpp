@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "Packages/MediaGraph/QztVoiceEngine/QztVoiceReceivePath.h"
 #include "Packages/MediaGraph/QztVoiceEngine/QztVoiceSendPath.h"
 
 namespace qzt_voice_bench {
@@ -69,5 +70,71 @@ void BM_SendPathAllStages(benchmark::State& AState) { SendPath(AState, true); }
 void BM_SendPathNoStages(benchmark::State& AState) { SendPath(AState, false); }
 BENCHMARK(BM_SendPathAllStages);
 BENCHMARK(BM_SendPathNoStages);
+
+// The receive side: one 20 ms packet into every channel's jitter buffer,
+// then 20 ms of mix (decoding each channel), beside one bare opus_decode.
+std::vector<std::vector<uint8_t>> EncodedPackets() {
+  const std::vector<int16_t> s = Signal();
+  TVoiceSendPath path(false, false, false);
+  std::vector<std::vector<uint8_t>> packets;
+  TRtpPacket packet{};
+  for (size_t at = 0; at + cFrame10ms <= s.size(); at += cFrame10ms)
+    if (path.PushFrame(s.data() + at, packet)) packets.emplace_back(packet.Data, packet.Data + packet.Length);
+  return packets;
+}
+
+double GBareDecodeNs = 0;
+
+void BM_BareOpusDecode(benchmark::State& AState) {
+  const auto packets = EncodedPackets();
+  int err = 0;
+  OpusDecoder* dec = opus_decoder_create(cRate, 1, &err);
+  std::vector<int16_t> pcm(cFrame20ms);
+  size_t i = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : AState) {
+    const auto& p = packets[i++ % packets.size()];
+    benchmark::DoNotOptimize(opus_decode(dec, p.data() + cRtpHeaderSize,
+                                         opus_int32(p.size() - cRtpHeaderSize), pcm.data(), cFrame20ms, 0));
+  }
+  GBareDecodeNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
+                  double(AState.iterations());
+  opus_decoder_destroy(dec);
+}
+BENCHMARK(BM_BareOpusDecode);
+
+void BM_ReceivePath(benchmark::State& AState) {
+  const auto packets = EncodedPackets();
+  const int channels = int(AState.range(0));
+  TVoiceReceivePath path;
+  std::vector<int32_t> ids;
+  for (int c = 0; c < channels; ++c) ids.push_back(path.AddChannel());
+  std::vector<int16_t> frame(cFrame10ms);
+  int64_t position = 0, now = 0;
+  size_t i = 0;
+  // The stream runs on through the packets of the signal, numbered on.
+  auto feed = [&] {
+    std::vector<uint8_t> p = packets[i % packets.size()];
+    const uint16_t seq = uint16_t(i);
+    const uint32_t ts = uint32_t(i * cFrame20ms);
+    p[2] = uint8_t(seq >> 8);
+    p[3] = uint8_t(seq);
+    for (int k = 0; k < 4; ++k) p[size_t(4 + k)] = uint8_t(ts >> (24 - 8 * k));
+    for (int32_t id : ids) path.Receive(id, true, p.data(), int32_t(p.size()), now);
+    ++i;
+    now += 20;
+    for (int k = 0; k < 2; ++k) {
+      path.Mix(frame.data(), position);
+      position += cFrame10ms;
+    }
+  };
+  for (int k = 0; k < 5; ++k) feed();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : AState) feed();
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
+                    double(AState.iterations());
+  if (GBareDecodeNs > 0) AState.counters["ratio_to_decode_per_channel"] = ns / channels / GBareDecodeNs;
+}
+BENCHMARK(BM_ReceivePath)->Arg(1)->Arg(8);
 
 }  // namespace qzt_voice_bench

@@ -42,12 +42,17 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
+#include "Support/Q3XVoiceTestSupport.h"
 #include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
 namespace voice_engine_test {
 
+using test::Format10;
+using test::Goertzel;
 using test::TLogCapture;
+using test::TNoticeRecorder;
+using test::TRecorder;
 
 // ---------------------------------------------------------------------------
 // Engines of the test's own behind the loader seam
@@ -293,61 +298,6 @@ TEST(VoiceEngineDeviceQueries, RunOnThePoolAndAFailureGivesNothingAndItsLine) {
 // Sender filter and audio clock
 // ---------------------------------------------------------------------------
 
-// The filter's output as a test sees it.
-class TRecorder : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsReceiver {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
-  TRecorder() { FInput = Make<TQ3XStreamClient>(0, this); }
-  ~TRecorder() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
-  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& D, const Ptr<IQ3XMediaSampleQueue>&) override {
-    std::lock_guard g(Lock);
-    Formats.push_back(D->GetParam(RawByteString("Format")).ToInteger());
-    return true;
-  }
-  void Receive(int32_t, const Ptr<IQ3XMediaSample>& S) override {
-    std::lock_guard g(Lock);
-    Samples.push_back(S);
-    Arrivals.push_back(std::chrono::steady_clock::now());
-  }
-  Ptr<IQ3XStreamClient> GetInput(int32_t) override { return FInput; }
-  std::vector<Ptr<IQ3XMediaSample>> Taken() {
-    std::lock_guard g(Lock);
-    return Samples;
-  }
-
-  std::mutex Lock;
-  std::vector<int32_t> Formats;
-  std::vector<Ptr<IQ3XMediaSample>> Samples;
-  std::vector<std::chrono::steady_clock::time_point> Arrivals;
-
- private:
-  Ptr<IQ3XStreamClient> FInput;
-};
-
-// What "VoiceEngineSender.AudioInfoToShow" carried.
-class TNoticeRecorder : public TInterfacedObject, public IQ3XBusReceiver {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
-  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string&) override {
-    const Ptr<IQ3XSceneModelList> m = Query<IQ3XSceneModelList>(APayLoad);
-    std::lock_guard g(Lock);
-    Notices.push_back({Query<IQ3XBoolean>(m->GetSceneModel("VoiceActivity"))->GetValue(),
-                       Query<IQ3XInteger>(m->GetSceneModel("AudioLevel"))->GetValue()});
-  }
-  std::vector<std::pair<bool, int32_t>> Taken() {
-    std::lock_guard g(Lock);
-    return Notices;
-  }
-  std::mutex Lock;
-  std::vector<std::pair<bool, int32_t>> Notices;
-};
-
-Ptr<IQ3XProperties> Format10() {
-  Ptr<IQ3XProperties> p(Make<TQ3XProperties>());
-  p->SetParam(RawByteString("Format"), 10);
-  return p;
-}
-
 TEST(VoiceEngineAudioClock, FollowsTheAnchorAndNeverFalls) {
   auto clock = Make<TQ3XVoiceEngineAudioClock>(Ptr<IQ3XChronometer>(Make<TQ3XChronometer>()));
   clock->Start();
@@ -456,18 +406,6 @@ TEST_F(VoiceSender, ASecondRequestIsLoggedAndAFailedStartIsTriedAgain) {
 // ---------------------------------------------------------------------------
 // The real library against the test daemon
 // ---------------------------------------------------------------------------
-
-// Goertzel power of AFrequency in 48 kHz samples.
-double Goertzel(const std::vector<int16_t>& ASamples, double AFrequency) {
-  const double w = 2 * M_PI * AFrequency / 48000.0, c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (int16_t x : ASamples) {
-    const double s0 = x + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - c * s1 * s2;
-}
 
 struct RealVoiceEngine : ::testing::Test {
   void SetUp() override {

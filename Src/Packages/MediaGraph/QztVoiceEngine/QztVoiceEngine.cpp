@@ -2,8 +2,10 @@
 // through its threaded main loop, 48 kHz mono in 10 ms fragments), echo
 // cancellation, gain control, noise suppression and voice detection
 // (webrtc-audio-processing), Opus (voice, 20 ms, in-band FEC) in RTP
-// packets handed to the sender's callback, and the device lists. Each engine
-// owns its main-loop thread, which ends with the engine.
+// packets handed to the sender's callback, the receive channels mixed into
+// one playback stream on the play device (the mix is the echo canceller's
+// far end), and the device lists. Each engine owns its main-loop thread,
+// which ends with the engine.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Packages/MediaGraph/QztVoiceEngine.h"
+#include "Packages/MediaGraph/QztVoiceEngine/QztVoiceReceivePath.h"
 #include "Packages/MediaGraph/QztVoiceEngine/QztVoiceSendPath.h"
 
 namespace {
@@ -28,6 +31,8 @@ using qzt_voice::cRate;
 // How long a call waits for the sound server before it gives up.
 constexpr int cServerTimeoutMs = 5000;
 constexpr const char* cDefaultPrefix = "default_";
+// The playback stream's target buffer.
+constexpr int cPlayBufferMs = 40;
 
 bool SameGuid(const QztVoiceEngineGuid& a, const QztVoiceEngineGuid& b) {
   return a.D1 == b.D1 && a.D2 == b.D2 && a.D3 == b.D3 && std::memcmp(a.D4, b.D4, 8) == 0;
@@ -77,9 +82,11 @@ class TEngine {
   int32_t SetDevice(bool ARecord, const char* AId);
   int32_t SendAudio(QztVoiceEngineSendCallback ACallback, void* ASender);
   int32_t StopSending();
-  int32_t StopAudio() { return 0; }
+  int32_t StopAudio();
   int32_t AddInputChannel();
   int32_t RemoveInputChannel(int32_t AChannel);
+  int32_t ReceiveAudio(int32_t AChannel, uint8_t ARtp, const void* AData, int32_t ALength);
+  int32_t GetPlayoutTimestampMs(int32_t AChannel, int64_t ALastReceivedTsMs, int64_t* ATimestampMs);
 
  private:
   // With the main loop locked: waits until ADone holds, the context fails or
@@ -91,7 +98,10 @@ class TEngine {
   }
   int32_t StartStreamLocked();
   void StopStreamLocked();
+  int32_t StartPlayLocked();
+  void StopPlayLocked();
   void OnRead();
+  void OnWrite(size_t ABytes);
   void ProcessFrame(const int16_t* AFrame);
 
   static void OnContextState(pa_context*, void* AUser) {
@@ -101,6 +111,9 @@ class TEngine {
     pa_threaded_mainloop_signal(static_cast<TEngine*>(AUser)->FLoop, 0);
   }
   static void OnStreamRead(pa_stream*, size_t, void* AUser) { static_cast<TEngine*>(AUser)->OnRead(); }
+  static void OnStreamWrite(pa_stream*, size_t ABytes, void* AUser) {
+    static_cast<TEngine*>(AUser)->OnWrite(ABytes);
+  }
   static void OnTimeout(pa_mainloop_api*, pa_time_event*, const timeval*, void* AUser) {
     auto* e = static_cast<TEngine*>(AUser);
     e->FTimedOut = true;
@@ -120,9 +133,16 @@ class TEngine {
   qzt_voice::TVoiceSendPath FPath;
   std::vector<int16_t> FPending;
   int64_t FStartMs = -1;
-  int32_t FNextChannel = 0;
-  std::vector<int32_t> FChannels;
-  std::mutex FChannelLock;
+  qzt_voice::TVoiceReceivePath FReceive;
+  pa_stream* FPlay = nullptr;
+  // Samples written to the playback stream since it opened.
+  int64_t FWritten = 0;
+  // The playback position at the speaker (-1: unknown) and when it was
+  // measured: read without the loop's lock, since the sender's callbacks,
+  // which may reach a receiver of the same engine, run inside the loop.
+  std::atomic<int64_t> FSpeakerPosition{-1};
+  std::atomic<int64_t> FSpeakerMeasuredMs{0};
+  std::vector<int16_t> FMixFrame = std::vector<int16_t>(cFrame10ms);
 };
 
 TEngine* Of(QztVoiceEngine* ASelf) { return reinterpret_cast<TEngineObject*>(ASelf)->Engine; }
@@ -149,6 +169,7 @@ TEngine::~TEngine() {
   if (FLoop) {
     pa_threaded_mainloop_lock(FLoop);
     StopStreamLocked();
+    StopPlayLocked();
     if (FContext) {
       pa_context_set_state_callback(FContext, nullptr, nullptr);
       pa_context_disconnect(FContext);
@@ -289,6 +310,11 @@ int32_t TEngine::SetDevice(bool ARecord, const char* AId) {
       StopStreamLocked();
       r = StartStreamLocked();
     }
+    // Playback moves to the new sink, and opens again after StopAudio.
+    if (!ARecord && FReceive.HasChannels()) {
+      StopPlayLocked();
+      r = StartPlayLocked();
+    }
   }
   pa_threaded_mainloop_unlock(FLoop);
   return r;
@@ -359,17 +385,121 @@ int32_t TEngine::StopSending() {
   return 0;
 }
 
+int32_t TEngine::StartPlayLocked() {
+  if (!ContextGood()) return -1;
+  const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, cRate, 1};
+  FPlay = pa_stream_new(FContext, "voice playback", &sampleFormat, nullptr);
+  if (!FPlay) return -1;
+  pa_stream_set_state_callback(FPlay, &OnStreamState, this);
+  pa_stream_set_write_callback(FPlay, &OnStreamWrite, this);
+  pa_buffer_attr attr{};
+  attr.maxlength = uint32_t(-1);
+  attr.tlength = uint32_t(cPlayBufferMs * (cRate / 1000) * sizeof(int16_t));
+  attr.prebuf = uint32_t(-1);
+  attr.minreq = uint32_t(cFrame10ms * sizeof(int16_t));
+  FReceive.ResetPlayback();
+  const pa_stream_flags_t flags =
+      pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                        PA_STREAM_INTERPOLATE_TIMING | (FPlayDevice.empty() ? 0 : PA_STREAM_DONT_MOVE));
+  FWritten = 0;
+  if (pa_stream_connect_playback(FPlay, FPlayDevice.empty() ? nullptr : FPlayDevice.c_str(), &attr, flags,
+                                 nullptr, nullptr) == 0 &&
+      WaitLocked([this] {
+        const pa_stream_state_t s = pa_stream_get_state(FPlay);
+        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+      }) &&
+      pa_stream_get_state(FPlay) == PA_STREAM_READY)
+    return 0;
+  StopPlayLocked();
+  return -1;
+}
+
+void TEngine::StopPlayLocked() {
+  if (!FPlay) return;
+  pa_stream_set_state_callback(FPlay, nullptr, nullptr);
+  pa_stream_set_write_callback(FPlay, nullptr, nullptr);
+  if (PA_STREAM_IS_GOOD(pa_stream_get_state(FPlay))) pa_stream_disconnect(FPlay);
+  pa_stream_unref(FPlay);
+  FPlay = nullptr;
+  FSpeakerPosition = -1;
+  // What was buffered belongs to the old stream's clock.
+  FReceive.ResetPlayback();
+}
+
+void TEngine::OnWrite(size_t) {
+  if (!FPlay) return;
+  pa_usec_t latency = 0;
+  int negative = 0;
+  const int echoDelayMs =
+      pa_stream_get_latency(FPlay, &latency, &negative) == 0 && !negative ? int(latency / 1000) + 10 : 10;
+  const size_t frameBytes = size_t(cFrame10ms) * sizeof(int16_t);
+  // Whole frames, never more than the stream asked for: writing beyond it
+  // would grow the buffer, and the delay to the speaker with it.
+  while (FPlay && pa_stream_writable_size(FPlay) >= frameBytes) {
+    FReceive.Mix(FMixFrame.data(), FWritten);
+    if (pa_stream_write(FPlay, FMixFrame.data(), frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    FWritten += cFrame10ms;
+    FPath.PushFarEnd(FMixFrame.data(), echoDelayMs);
+  }
+  if (FPlay && pa_stream_get_latency(FPlay, &latency, &negative) == 0) {
+    FSpeakerMeasuredMs = MonotonicMs();
+    FSpeakerPosition = FWritten - (negative ? -1 : 1) * int64_t(latency) * (cRate / 1000) / 1000;
+  }
+}
+
+int32_t TEngine::StopAudio() {
+  if (!FLoop) return 0;
+  const bool inLoop = pa_threaded_mainloop_in_thread(FLoop) != 0;
+  if (!inLoop) pa_threaded_mainloop_lock(FLoop);
+  StopPlayLocked();
+  if (!inLoop) pa_threaded_mainloop_unlock(FLoop);
+  return 0;
+}
+
 int32_t TEngine::AddInputChannel() {
-  std::lock_guard g(FChannelLock);
-  FChannels.push_back(FNextChannel);
-  return FNextChannel++;
+  const int32_t id = FReceive.AddChannel();
+  if (id < 0 || !FReady) return id;
+  // A channel that cannot play yet still takes its packets: playback opens
+  // again with the next play device.
+  pa_threaded_mainloop_lock(FLoop);
+  if (!FPlay) StartPlayLocked();
+  pa_threaded_mainloop_unlock(FLoop);
+  return id;
 }
 
 int32_t TEngine::RemoveInputChannel(int32_t AChannel) {
-  std::lock_guard g(FChannelLock);
-  const auto it = std::find(FChannels.begin(), FChannels.end(), AChannel);
-  if (it == FChannels.end()) return -1;
-  FChannels.erase(it);
+  const int32_t r = FReceive.RemoveChannel(AChannel);
+  if (r == 0 && FReady && !FReceive.HasChannels()) {
+    pa_threaded_mainloop_lock(FLoop);
+    StopPlayLocked();
+    pa_threaded_mainloop_unlock(FLoop);
+  }
+  return r;
+}
+
+int32_t TEngine::ReceiveAudio(int32_t AChannel, uint8_t ARtp, const void* AData, int32_t ALength) {
+  if (ALength < 0 || (ALength > 0 && !AData)) {
+    // Nothing to read: the channel decides between unknown and unparsable.
+    const int32_t r = FReceive.Receive(AChannel, ARtp != 0, nullptr, 0, MonotonicMs());
+    return r == qzt_voice::rrUnknownChannel ? r : int32_t(qzt_voice::rrUnparsable);
+  }
+  return FReceive.Receive(AChannel, ARtp != 0, static_cast<const uint8_t*>(AData), ALength, MonotonicMs());
+}
+
+int32_t TEngine::GetPlayoutTimestampMs(int32_t AChannel, int64_t ALastReceivedTsMs, int64_t* ATimestampMs) {
+  if (!ATimestampMs) return -2;
+  *ATimestampMs = 0;
+  if (!FReady) return -2;
+  const int64_t measured = FSpeakerPosition;
+  if (measured < 0) return -3;
+  // The speaker ran on since the last write, by real time, at most as far
+  // as the stream's buffer reaches.
+  const int64_t since =
+      std::clamp(MonotonicMs() - FSpeakerMeasuredMs.load(), int64_t(0), int64_t(cPlayBufferMs));
+  const int64_t speaker = measured + since * (cRate / 1000);
+  int64_t ms = 0;
+  if (!FReceive.PlayoutTimestampMs(AChannel, ALastReceivedTsMs, speaker, ms)) return -4;
+  *ATimestampMs = ms;
   return 0;
 }
 
@@ -448,12 +578,12 @@ const QztVoiceEngineVtbl cTable = {
     [](QztVoiceEngine* s) { return Of(s)->StopAudio(); },
     [](QztVoiceEngine* s) { return Of(s)->AddInputChannel(); },
     [](QztVoiceEngine* s, int32_t ch) { return Of(s)->RemoveInputChannel(ch); },
-    // Playback of received audio is not part of this library yet.
-    [](QztVoiceEngine*, int32_t, uint8_t, const void*, int32_t) { return int32_t(-1); },
+    [](QztVoiceEngine* s, int32_t ch, uint8_t rtp, const void* data, int32_t len) {
+      return Of(s)->ReceiveAudio(ch, rtp, data, len);
+    },
     [](QztVoiceEngine* s) { return Of(s)->StopSending(); },
-    [](QztVoiceEngine*, int32_t, int64_t, int64_t* ts) {
-      if (ts) *ts = 0;
-      return int32_t(-1);
+    [](QztVoiceEngine* s, int32_t ch, int64_t last, int64_t* ts) {
+      return Of(s)->GetPlayoutTimestampMs(ch, last, ts);
     },
     [](QztVoiceEngine*, uint8_t) {},
 };

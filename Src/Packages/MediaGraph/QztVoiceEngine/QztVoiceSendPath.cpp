@@ -52,13 +52,21 @@ void TVoiceSendPath::Restart() {
   FIndex = 0;
 }
 
+void TVoiceSendPath::PushFarEnd(const int16_t* AFrame, int AEchoDelayMs) {
+  FEchoDelayMs = std::clamp(AEchoDelayMs, 0, 500);
+  if (!FApm) return;
+  webrtc::AudioFrame frame;
+  frame.UpdateFrame(0, 0, AFrame, cFrame10ms, cRate, webrtc::AudioFrame::kNormalSpeech,
+                    webrtc::AudioFrame::kVadUnknown, 1);
+  FApm->ProcessReverseStream(&frame);
+}
+
 bool TVoiceSendPath::PushFrame(const int16_t* AFrame, TRtpPacket& APacket) {
   webrtc::AudioFrame frame;
   frame.UpdateFrame(0, 0, AFrame, cFrame10ms, cRate, webrtc::AudioFrame::kNormalSpeech,
                     webrtc::AudioFrame::kVadUnknown, 1);
   if (FApm) {
-    // No playback reaches the canceller yet: no delay between the two.
-    FApm->set_stream_delay_ms(0);
+    FApm->set_stream_delay_ms(FEchoDelayMs);
     if (FApm->ProcessStream(&frame) == 0) FVoice = FVoice || FApm->voice_detection()->stream_has_voice();
   }
   FFrame20.insert(FFrame20.end(), frame.data_, frame.data_ + cFrame10ms);

@@ -48,12 +48,16 @@ class TVoiceSendPath {
   bool PushFrame(const int16_t* AFrame, TRtpPacket& APacket);
   // A new stream: packet numbers from 0, half a packet dropped.
   void Restart();
+  // One 10 ms frame of what the speaker plays, the echo canceller's far end;
+  // AEchoDelayMs is how long the sound takes from playback to capture.
+  void PushFarEnd(const int16_t* AFrame, int AEchoDelayMs);
 
  private:
   std::unique_ptr<webrtc::AudioProcessing> FApm;
   OpusEncoder* FOpus = nullptr;
   std::vector<int16_t> FFrame20;
   bool FVoice = false;
+  int FEchoDelayMs = 0;
   uint16_t FSequence = 0;
   uint32_t FRtpTime = 0;
   uint32_t FSsrc = 0;

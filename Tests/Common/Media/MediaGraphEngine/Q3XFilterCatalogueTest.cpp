@@ -135,7 +135,10 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
     SCOPED_TRACE(row.Name);
     // Descriptions good enough for every filter of the catalogue.
     // The voice sender takes only its own format (10).
-    Ptr<IQ3XProperties> d = Bag({{"Format", std::string(row.Name) == "MfVoiceEngineSender" ? 10 : 1},
+    Ptr<IQ3XProperties> d = Bag({{"Format", std::string(row.Name) == "MfVoiceEngineSender" ||
+                                                    std::string(row.Name) == "MfVoiceEngineReceiver"
+                                                ? 10
+                                                : 1},
                                  {"Width", 64},
                                  {"Height", 32},
                                  {"FilterMode", 1},
@@ -151,6 +154,8 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
     }();
     ASSERT_TRUE(f) << row.Name;
     EXPECT_TRUE(Supports<IQ3XMediaStreamsSource>(f) || Supports<IQ3XMediaStreamsReceiver>(f)) << row.Name;
+    // The synchronisation filter ticks until it is finalized.
+    if (std::string(row.Name) == "MfVideoAudioSync") FinalizeIntf(f);
   }
   // Registered nowhere: no filter, no exception; the remote form asserts.
   TLogCapture log;

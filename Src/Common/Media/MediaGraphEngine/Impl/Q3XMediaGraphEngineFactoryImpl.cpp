@@ -12,7 +12,9 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineReceiver/Q3XVoiceEngineReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
@@ -41,6 +43,12 @@ Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSFAndContext(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.AppCtx);
+}
+
+// A factory over the context.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverContext(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, F>(AParts.AppCtx);
 }
 
 // A factory that takes nothing.
@@ -83,7 +91,9 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
       {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
+      {14, "MfVoiceEngineReceiver", &OverContext<TQ3XVoiceEngineReceiverMediaFilterFactory>},
       {17, "MfVideoCapture", &OverLSSF<TQ3XVideoCaptureMediaFilterFactory>},
+      {18, "MfVideoAudioSync", &OverLSSF<TQ3XVideoAudioSyncMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},
