@@ -199,11 +199,12 @@ bool TTestCA::StartOcsp() {
 }
 
 TTlsServer::TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const std::string& AChainFile,
-                       TVersion AVersion, bool ATrace, const std::vector<std::string>& AExtraArgs) {
+                       TVersion AVersion, bool ATrace, const std::vector<std::string>& AExtraArgs,
+                       const std::string& AAccept) {
   using namespace test_ca_detail;
   static std::atomic<int> serial{0};
   FOutputFile = AFolder + "/s_server-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".log";
-  std::vector<std::string> args{"openssl", "s_server",     "-accept", "127.0.0.1:0",
+  std::vector<std::string> args{"openssl", "s_server",     "-accept", AAccept,
                                 "-cert",   ALeaf.CertFile, "-key",    ALeaf.KeyFile};
   if (!AChainFile.empty()) args.insert(args.end(), {"-cert_chain", AChainFile});
   args.push_back(AVersion == TVersion::Tls13 ? "-tls1_3" : "-tls1_2");

@@ -113,15 +113,16 @@ struct TCheckLeaves {
   }
 };
 
-// openssl s_server on 127.0.0.1 with a leaf and its chain file.
+// openssl s_server (on 127.0.0.1 unless told) with a leaf and its chain file.
 class TTlsServer {
  public:
   enum class TVersion { Tls13, Tls12Only };
   // ATrace: -trace, the output kept for Output(). AExtraArgs go to
-  // s_server as they are ("-cipher", "DEFAULT:@SECLEVEL=0").
+  // s_server as they are ("-cipher", "DEFAULT:@SECLEVEL=0"). AAccept: the
+  // address and port to listen on (port 0: a free one).
   TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const std::string& AChainFile,
              TVersion AVersion = TVersion::Tls13, bool ATrace = false,
-             const std::vector<std::string>& AExtraArgs = {});
+             const std::vector<std::string>& AExtraArgs = {}, const std::string& AAccept = "127.0.0.1:0");
   ~TTlsServer();
   TTlsServer(const TTlsServer&) = delete;
   TTlsServer& operator=(const TTlsServer&) = delete;

@@ -15,6 +15,8 @@
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XRunAtStartup.h"
 #include "Communicator/Q3XWebSocketNetworkClient.h"
+#include "Packages/Network/Core/Client/Q3XAutoNetworkClient.h"
+#include "Packages/Network/HTTP1/Q3XHTTP1NetworkClient.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
 #include "Packages/Network/Quic/Q3XQuicNetworkClient.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
     q3x::InitializeWebSocketNetworkClientUnit();
     // The QUIC library's logger and statistics, then its creator.
     q3x::InitializeQuicNetworkClientUnit();
+    // The HTTP tunnel's client, and the automatic client over QUIC and it.
+    q3x::InitializeHTTP1NetworkClientUnit();
+    q3x::InitializeAutoNetworkClientUnit();
     // The video renderer enters the filter catalogue.
     q3x::InitializeVideoRendererUnit();
     q3x::InitializeHeapTrim();

@@ -132,6 +132,7 @@ struct TMeetingServerTunnelFrontEnd::TImpl {
   std::atomic<int64_t> Allowance{kDefaultAllowance};
   std::atomic<bool> MarkerSoon{false};
   std::atomic<bool> RefusePosts{false};
+  std::atomic<bool> SilentPosts{false};
   std::string RedirectTo;
   int RedirectCount = 0;
 
@@ -308,6 +309,13 @@ void TMeetingServerTunnelFrontEnd::TImpl::Serve(const std::shared_ptr<TTunnelCon
     answer("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     return AConnection->Shutdown();
   }
+  if (SilentPosts) {
+    // Read what the client sends, answer nothing, until it closes.
+    uint8_t b = 0;
+    while (AConnection->Read(&b, 1)) {
+    }
+    return AConnection->Shutdown();
+  }
   if (RefusePosts) {
     answer("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     return AConnection->Shutdown();
@@ -437,6 +445,7 @@ bool TMeetingServerTunnelFrontEnd::WaitForRequests(size_t ACount, int ATimeoutMs
 void TMeetingServerTunnelFrontEnd::SetServerLimit(int64_t ALimit) { FImpl->Allowance = ALimit; }
 void TMeetingServerTunnelFrontEnd::SendMarkerSoon() { FImpl->MarkerSoon = true; }
 void TMeetingServerTunnelFrontEnd::SetRefusePosts(bool AOn) { FImpl->RefusePosts = AOn; }
+void TMeetingServerTunnelFrontEnd::SetSilentPosts(bool AOn) { FImpl->SilentPosts = AOn; }
 
 void TMeetingServerTunnelFrontEnd::SetRedirect(const std::string& ALocation, int ACount) {
   std::lock_guard g(FImpl->Lock);

@@ -47,6 +47,9 @@ class TMeetingServerTunnelFrontEnd {
   void SendMarkerSoon();
   // POSTs are answered 403 Forbidden (the body requests too).
   void SetRefusePosts(bool AOn);
+  // POSTs are never answered: the connection stays open until the client
+  // closes it.
+  void SetSilentPosts(bool AOn);
   // The next ACount requests are answered 302 to ALocation.
   void SetRedirect(const std::string& ALocation, int ACount);
   // Closes every tunnel connection.

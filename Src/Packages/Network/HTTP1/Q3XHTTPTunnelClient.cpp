@@ -164,6 +164,7 @@ bool TQ3XHTTPTunnelClientRecv::SendGet(const std::string& AUserName, const std::
   int timeouts = 0;
   bool answered = false;
   for (;;) {
+    if (Aborted()) return false;
     Response().Clear();
     SendRequestOnly("GET", url);
     if (ReadResponse(-1)) {
@@ -225,6 +226,10 @@ bool TQ3XHTTPTunnelClientSend::SendPost(const std::string& APath) {
   bool lastAnswered = true;
   bool exhausted = false;
   for (int attempt = 1;; ++attempt) {
+    if (Aborted()) {
+      exhausted = true;
+      break;
+    }
     Response().Clear();
     bool repeat = false;
     if (!bodyAllowed) {
@@ -258,7 +263,7 @@ bool TQ3XHTTPTunnelClientSend::SendPost(const std::string& APath) {
       exhausted = true;
       break;
     }
-    if (attempt >= 16) {
+    if (attempt >= 16 || Aborted()) {
       exhausted = true;
       break;
     }

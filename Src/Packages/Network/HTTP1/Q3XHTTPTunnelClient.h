@@ -43,6 +43,13 @@ class TQ3XBaseHTTPTunnelClient : public TQ3XProxyManager, public IQ3XChunkConnec
   bool LastSeenConnected() const { return FLastSeen.load(); }
   // Closes without telling the peer; the disconnect handler hears of it.
   void CloseTunnel();
+  // From another thread: the connection attempt in progress gives up (its
+  // wait on the network ends) and no further attempt is made.
+  void AbortConnecting() {
+    FAborted = true;
+    CutWaitingRequest();
+  }
+  bool Aborted() const { return FAborted.load(); }
   // Called when the connection ended (unless ignored).
   std::function<void(TQ3XBaseHTTPTunnelClient* AClient)> OnDisconnected;
 
@@ -67,6 +74,7 @@ class TQ3XBaseHTTPTunnelClient : public TQ3XProxyManager, public IQ3XChunkConnec
   std::atomic<bool> FLastSeen{false};
   std::atomic<bool> FOpen{false};
   std::atomic<int> FChunkReadTimeout{0};
+  std::atomic<bool> FAborted{false};
 };
 
 class TQ3XHTTPTunnelClientRecv : public TQ3XBaseHTTPTunnelClient {

@@ -81,6 +81,16 @@ void TQ3XHTTPTunnelClientMgr::SetSecurity(bool ASecured, const std::string&) {
   FRecv->SetSecurity(ASecured);
 }
 
+std::exception_ptr TQ3XHTTPTunnelClientMgr::ConnectError() const {
+  std::lock_guard g(FConnectErrorLock);
+  return FConnectError;
+}
+
+void TQ3XHTTPTunnelClientMgr::AbortConnect() {
+  FRecv->AbortConnecting();
+  FSend->AbortConnecting();
+}
+
 bool TQ3XHTTPTunnelClientMgr::IsConnected() const {
   if (!FSend || !FRecv) return false;
   return (FSend->LastSeenConnected() || FSendReconnecting) &&
@@ -102,6 +112,10 @@ bool TQ3XHTTPTunnelClientMgr::Connect(const std::string& AUserName, const TQ3XSe
   FOSVersion = AOSVersion;
   FUserName = AUserName + FRandomSuffix;
   FDisconnecting = false;
+  {
+    std::lock_guard g(FConnectErrorLock);
+    FConnectError = nullptr;
+  }
   const uint16_t port = uint16_t(AServer.TCPPort() & 0xFFFF);
   try {
     FRecv->ServerHost = AServer.Address();
@@ -116,6 +130,8 @@ bool TQ3XHTTPTunnelClientMgr::Connect(const std::string& AUserName, const TQ3XSe
     FReader->SetLimit(FRecv->ContentLength());
   } catch (const std::exception& e) {
     LogHook()->LogDebug(this, "%s %s", {ExceptionClassName(e), std::string(e.what())});
+    std::lock_guard g(FConnectErrorLock);
+    FConnectError = std::current_exception();
     FDisconnecting = true;
     return false;
   }
@@ -134,6 +150,8 @@ bool TQ3XHTTPTunnelClientMgr::Connect(const std::string& AUserName, const TQ3XSe
     FWriter->SetLimit(FSend->ContentLength());
   } catch (const std::exception& e) {
     LogHook()->LogDebug(this, "%s %s", {ExceptionClassName(e), std::string(e.what())});
+    std::lock_guard g(FConnectErrorLock);
+    FConnectError = std::current_exception();
     FDisconnecting = true;
     return false;
   }

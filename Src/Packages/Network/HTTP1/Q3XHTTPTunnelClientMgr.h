@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,11 @@ class TQ3XHTTPTunnelClientMgr : public TIdThread {
   int32_t Send(const TBytes& AMsg);
   void StopSending() { FStopSending = true; }
   void SetSecurity(bool ASecured, const std::string& AUnused = {});
+  // The error that made the last Connect fail, when a step raised one.
+  std::exception_ptr ConnectError() const;
+  // From another thread: a Connect in progress gives up after the request
+  // it waits for.
+  void AbortConnect();
   bool IsConnected() const;
   // Replaces the receiving connection.
   void Reconnect(TQ3XBaseHTTPTunnelClient* AClient);
@@ -97,6 +103,8 @@ class TQ3XHTTPTunnelClientMgr : public TIdThread {
   // Sending and closing the sending connection never overlap.
   std::recursive_mutex FSendLock;
   std::atomic<std::thread::id> FRunThread{};
+  mutable std::mutex FConnectErrorLock;
+  std::exception_ptr FConnectError;
 };
 
 }  // namespace q3x

@@ -2,6 +2,8 @@
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -472,8 +474,15 @@ struct TConnection {
     const auto ec = Run(
         ATimeoutMs, [&](auto&& AHandler) { Tls->async_handshake(asio::ssl::stream_base::client, AHandler); });
     if (ec && ec.category() == asio::error::get_ssl_category()) {
+      const bool pinRefused = ALayer->PinRefused();
+      TQ3XTlsCertificateRefusal refusal = TQ3XTlsCertificateRefusal::crNone;
+      if (pinRefused)
+        refusal = TQ3XTlsCertificateRefusal::crPin;
+      else if (ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == SSL_R_CERTIFICATE_VERIFY_FAILED ||
+               SSL_get_verify_result(Tls->native_handle()) != X509_V_OK)
+        refusal = TQ3XTlsCertificateRefusal::crCertificate;
       Close();
-      throw EIdOSSLUnderlyingCryptoError(TlsFailureText(ec, ALayer->PinRefused()));
+      throw EIdOSSLUnderlyingCryptoError(TlsFailureText(ec, pinRefused), refusal);
     }
     if (ec) Fail(ec, true);
     IsTls = true;

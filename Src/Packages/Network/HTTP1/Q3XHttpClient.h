@@ -59,9 +59,21 @@ class EIdResolveError : public EIdSocketError {
 // protocol failed. The message holds the TLS library's error text, and
 // "SSL routines::unregistered scheme" when a pinned certificate refused the
 // server's.
+//
+// The exception also says whether the peer's certificate was what failed:
+// refused by the certificate check (chain, host, validity), or refused by a
+// pinned certificate; none for a failure of the protocol itself.
+enum class TQ3XTlsCertificateRefusal : uint8_t { crNone = 0, crCertificate = 1, crPin = 2 };
 class EIdOSSLUnderlyingCryptoError : public EIdException {
  public:
   using EIdException::EIdException;
+  EIdOSSLUnderlyingCryptoError(std::string AMessage, TQ3XTlsCertificateRefusal ARefusal)
+      : EIdException(std::move(AMessage)), FRefusal(ARefusal) {}
+  TQ3XTlsCertificateRefusal CertificateRefusal() const { return FRefusal; }
+  bool CertificateRefused() const { return FRefusal != TQ3XTlsCertificateRefusal::crNone; }
+
+ private:
+  TQ3XTlsCertificateRefusal FRefusal = TQ3XTlsCertificateRefusal::crNone;
 };
 class EIdConnectTimeout : public EIdException {
  public:
