@@ -12,6 +12,8 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterListRemote.h"
@@ -22,6 +24,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
@@ -55,6 +58,14 @@ Ptr<IQ3XMediaFilterFactory> FileSenderFactory(const TParts& AParts) {
       MakeAs<IQ3XMediaFilterSourceFactory, TQ3XMediaFilterSourceFactory>(AParts.LocalStreamServerFactory));
 }
 
+// The screen capture's factory over the local stream server factory, a new
+// cadencer factory, the context's bus and the context.
+Ptr<IQ3XMediaFilterFactory> ScreenCaptureFactory(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, TQ3XScreenCaptureMediaFilterFactory>(
+      AParts.LocalStreamServerFactory, MakeAs<IQ3XCadencerFactory, TQ3XCadencerFactory>(), AParts.Bus(),
+      AParts.AppCtx);
+}
+
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
 
 Ptr<IQ3XMediaFilterFactory> VideoRendererFactory(const TParts& AParts) {
@@ -74,6 +85,7 @@ IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
 // the filters this program does not have yet have no line.
 const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
   static const std::vector<TQ3XFilterCatalogueRow> rows = {
+      {1, "MfScreenCapture", &ScreenCaptureFactory},
       {2, "MfVideoRenderer", &VideoRendererFactory},
       {3, "MfConverterResizer", &OverLSSF<TQ3XImageConverterResizerMediaFilterFactory>},
       {4, "MfImageCropper", &OverLSSF<TQ3XImageCropperMediaFilterFactory>},
@@ -81,6 +93,7 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {12, "MfImageComparer", &OverLSSF<TQ3XImageComparerMediaFilterFactory>},
       {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
@@ -155,6 +168,13 @@ void RegisterMediaFilterInterfaces() {
   TInterfaceTypeInfo limiter = InterfaceTypeInfo<IQ3XFrameRateLimiter>("Q3XFrameRateLimiter");
   limiter.Methods = {"SetFrameRate(int32_t AValue)", "GetFrameRate()"};
   InvokeRegistry().RegisterInterface(limiter);
+  TInterfaceTypeInfo captureCallback = InterfaceTypeInfo<IQ3XScreenCaptureCallback>("Q3XScreenCapture");
+  captureCallback.Methods = {"BeforeScreenCapture()",
+                             "CaptureAreaChanged(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight)"};
+  InvokeRegistry().RegisterInterface(captureCallback);
+  TInterfaceTypeInfo captureCallbacks = InterfaceTypeInfo<IQ3XScreenCaptureCallbackList>("Q3XScreenCapture");
+  captureCallbacks.Methods = {"Add(const Ptr<IQ3XScreenCaptureCallback>& ACallback)"};
+  InvokeRegistry().RegisterInterface(captureCallbacks);
   RegisterFileFilterTypes();
 }
 
