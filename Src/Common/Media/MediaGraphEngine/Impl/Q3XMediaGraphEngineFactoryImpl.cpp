@@ -12,6 +12,8 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineReceiver/Q3XVoiceEngineReceiverMediaFilter.h"
@@ -25,6 +27,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
@@ -64,6 +67,14 @@ Ptr<IQ3XMediaFilterFactory> FileSenderFactory(const TParts& AParts) {
       MakeAs<IQ3XMediaFilterSourceFactory, TQ3XMediaFilterSourceFactory>(AParts.LocalStreamServerFactory));
 }
 
+// The screen capture's factory over the local stream server factory, a new
+// cadencer factory, the context's bus and the context.
+Ptr<IQ3XMediaFilterFactory> ScreenCaptureFactory(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, TQ3XScreenCaptureMediaFilterFactory>(
+      AParts.LocalStreamServerFactory, MakeAs<IQ3XCadencerFactory, TQ3XCadencerFactory>(), AParts.Bus(),
+      AParts.AppCtx);
+}
+
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
 
 Ptr<IQ3XMediaFilterFactory> VideoRendererFactory(const TParts& AParts) {
@@ -83,6 +94,7 @@ IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
 // the filters this program does not have yet have no line.
 const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
   static const std::vector<TQ3XFilterCatalogueRow> rows = {
+      {1, "MfScreenCapture", &ScreenCaptureFactory},
       {2, "MfVideoRenderer", &VideoRendererFactory},
       {3, "MfConverterResizer", &OverLSSF<TQ3XImageConverterResizerMediaFilterFactory>},
       {4, "MfImageCropper", &OverLSSF<TQ3XImageCropperMediaFilterFactory>},
@@ -90,6 +102,7 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {12, "MfImageComparer", &OverLSSF<TQ3XImageComparerMediaFilterFactory>},
       {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
       {14, "MfVoiceEngineReceiver", &OverContext<TQ3XVoiceEngineReceiverMediaFilterFactory>},
       {17, "MfVideoCapture", &OverLSSF<TQ3XVideoCaptureMediaFilterFactory>},
@@ -167,6 +180,13 @@ void RegisterMediaFilterInterfaces() {
   TInterfaceTypeInfo limiter = InterfaceTypeInfo<IQ3XFrameRateLimiter>("Q3XFrameRateLimiter");
   limiter.Methods = {"SetFrameRate(int32_t AValue)", "GetFrameRate()"};
   InvokeRegistry().RegisterInterface(limiter);
+  TInterfaceTypeInfo captureCallback = InterfaceTypeInfo<IQ3XScreenCaptureCallback>("Q3XScreenCapture");
+  captureCallback.Methods = {"BeforeScreenCapture()",
+                             "CaptureAreaChanged(int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight)"};
+  InvokeRegistry().RegisterInterface(captureCallback);
+  TInterfaceTypeInfo captureCallbacks = InterfaceTypeInfo<IQ3XScreenCaptureCallbackList>("Q3XScreenCapture");
+  captureCallbacks.Methods = {"Add(const Ptr<IQ3XScreenCaptureCallback>& ACallback)"};
+  InvokeRegistry().RegisterInterface(captureCallbacks);
   RegisterFileFilterTypes();
 }
 
