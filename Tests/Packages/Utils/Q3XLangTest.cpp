@@ -389,7 +389,13 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
        {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp",
         // The QUIC library is a shared library of its own that links nothing
         // of the program; its test server's loop thread is joined by vqs_stop.
-        "Packages/Network/Quic/VexloQuic/Q3XQuicServer.cpp"}},
+        "Packages/Network/Quic/VexloQuic/Q3XQuicServer.cpp",
+        // So is the camera library: its capture threads are joined by
+        // StopCapture.
+        "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.h",
+        "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.cpp",
+        "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.h",
+        "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.cpp"}},
       {"the demangler", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
       // Letter case of names and keys folds A..Z in every locale.
       {"locale-dependent lower-casing", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},
