@@ -46,18 +46,23 @@ void TOutbox::Push(TWire APacket, std::chrono::milliseconds ADelay) {
 }
 
 void TOutbox::Stop() {
+  // Two threads may stop the outbox at once (a connection's end on the
+  // server's loop while the test tears the server down): the first takes
+  // the thread and ends it, the other finds none.
+  std::thread thread;
   {
     std::lock_guard g(FState->Lock);
     FState->Stopping = true;
     FState->Queue.clear();
+    thread = std::move(FThread);
   }
   FState->Wake.notify_all();
-  if (!FThread.joinable()) return;
+  if (!thread.joinable()) return;
   // The thread keeps its state alive, so it may also end on its own.
-  if (FThread.get_id() == std::this_thread::get_id())
-    FThread.detach();
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
   else
-    FThread.join();
+    thread.join();
 }
 
 void TOutbox::Run(const std::shared_ptr<TState>& AState) {
