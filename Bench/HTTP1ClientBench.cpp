@@ -16,6 +16,7 @@
 #include "Packages/Network/HTTP1/Q3XHTTPTunnelClientMgr.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTestCA.h"
 
 namespace http1_client_bench {
@@ -87,20 +88,9 @@ TQ3XByteArray Block(int32_t AFrom, int32_t ATo, size_t AContentSize) {
   return std::make_shared<TBytes>(wire.begin(), wire.end());
 }
 
-struct TCerts {
-  test::TTestCA CA{"Vexlo HTTP1 Bench"};
-  test::TTestCert Leaf;
-  std::string Chain;
-  TCerts() {
-    Leaf = CA.IssueLeaf("http1-bench", kClientHost, "IP:127.0.0.26,IP:127.0.0.27");
-    Chain = test::WriteChainFile(CA.Folder() + "/http1-bench-chain.pem", Leaf, CA.Intermediate());
-    CA.StartOcsp();
-    QztTLSSetTrustFolder(CA.TrustDir().c_str());
-  }
-};
-
-TCerts& Certs() {
-  static TCerts certs;
+test::TLoopbackTlsCA& Certs() {
+  static test::TLoopbackTlsCA certs("Vexlo HTTP1 Bench", "http1-bench", kClientHost,
+                                    "IP:127.0.0.26,IP:127.0.0.27");
   return certs;
 }
 
@@ -115,7 +105,7 @@ Ptr<IQ3XProperties> Params(const std::string& AName) {
 
 void BM_HTTP1ClientMessages(benchmark::State& state) {
   const size_t size = size_t(state.range(0));
-  TCerts& certs = Certs();
+  test::TLoopbackTlsCA& certs = Certs();
   if (!certs.CA.Ok()) return state.SkipWithError("test CA not made");
   auto server = std::make_shared<meetingserver::TMeetingServer>();
   meetingserver::TMeetingServerTunnelFrontEnd front(server, kClientHost, 443, certs.Chain,
@@ -154,7 +144,7 @@ BENCHMARK(BM_HTTP1ClientMessages)->Arg(1024)->Arg(50 * 1024)->UseRealTime()->Uni
 // thread.
 void BM_TunnelManagerSendAlone(benchmark::State& state) {
   const size_t size = size_t(state.range(0));
-  TCerts& certs = Certs();
+  test::TLoopbackTlsCA& certs = Certs();
   if (!certs.CA.Ok()) return state.SkipWithError("test CA not made");
   auto server = std::make_shared<meetingserver::TMeetingServer>();
   meetingserver::TMeetingServerTunnelFrontEnd front(server, kMgrHost, 443, certs.Chain, certs.Leaf.KeyFile);

@@ -27,6 +27,7 @@
 #include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 #include "Packages/Network/HTTP1/Q3XHTTPTunnelClientMgr.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XTestCA.h"
 
 namespace http_tunnel_bench {
@@ -121,26 +122,14 @@ TBytes BlockFor(const TSide& AFrom, const TSide& ATo, size_t AContentSize) {
 }
 
 // One CA, one leaf for 127.0.0.5 and the trust folder, for every benchmark.
-struct TCerts {
-  test::TTestCA CA{"Vexlo Tunnel Bench"};
-  test::TTestCert Leaf;
-  std::string Chain;
-  TCerts() {
-    Leaf = CA.IssueLeaf("tunnel-bench", kHost, "IP:127.0.0.5,IP:127.0.0.1");
-    Chain = test::WriteChainFile(CA.Folder() + "/tunnel-bench-chain.pem", Leaf, CA.Intermediate());
-    CA.StartOcsp();
-    QztTLSSetTrustFolder(CA.TrustDir().c_str());
-  }
-};
-
-TCerts& Certs() {
-  static TCerts certs;
+test::TLoopbackTlsCA& Certs() {
+  static test::TLoopbackTlsCA certs("Vexlo Tunnel Bench", "tunnel-bench", kHost, "IP:127.0.0.5,IP:127.0.0.1");
   return certs;
 }
 
 void BM_TunnelMessagesBothWays(benchmark::State& state) {
   const size_t size = size_t(state.range(0));
-  TCerts& certs = Certs();
+  test::TLoopbackTlsCA& certs = Certs();
   if (!certs.CA.Ok()) return state.SkipWithError("test CA not made");
   auto server = std::make_shared<meetingserver::TMeetingServer>();
   meetingserver::TMeetingServerTunnelFrontEnd front(server, kHost, 443, certs.Chain, certs.Leaf.KeyFile);
@@ -200,7 +189,7 @@ std::vector<std::vector<uint8_t>> Chunks(size_t AMessageSize) {
 // as they arrive.
 class TRelay {
  public:
-  explicit TRelay(TCerts& ACerts) {
+  explicit TRelay(test::TLoopbackTlsCA& ACerts) {
     FContext.use_certificate_chain_file(ACerts.Chain);
     FContext.use_private_key_file(ACerts.Leaf.KeyFile, ssl::context::pem);
     FAcceptor.open(tcp::v4());
@@ -274,7 +263,7 @@ struct TBarePair {
 void BM_BareBeastTlsRelayBothWays(benchmark::State& state) {
   const size_t size = size_t(state.range(0));
   const bool coalesced = state.range(1) != 0;
-  TCerts& certs = Certs();
+  test::TLoopbackTlsCA& certs = Certs();
   if (!certs.CA.Ok()) return state.SkipWithError("test CA not made");
   const auto chunks = Chunks(size);
   std::vector<uint8_t> whole;

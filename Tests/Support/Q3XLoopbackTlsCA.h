@@ -12,8 +12,12 @@ namespace q3x::test {
 
 struct TLoopbackTlsCA {
   TLoopbackTlsCA(const std::string& ACAName, const std::string& ALeafName)
+      : TLoopbackTlsCA(ACAName, ALeafName, "localhost", "DNS:localhost,IP:127.0.0.1") {}
+  // The leaf for AHost with the subject alternative names ASans.
+  TLoopbackTlsCA(const std::string& ACAName, const std::string& ALeafName, const std::string& AHost,
+                 const std::string& ASans)
       : CA(ACAName),
-        Leaf(CA.IssueLeaf(ALeafName, "localhost", "DNS:localhost,IP:127.0.0.1")),
+        Leaf(CA.IssueLeaf(ALeafName, AHost, ASans)),
         Chain(WriteChainFile(CA.Folder() + "/" + ALeafName + "-chain.pem", Leaf, CA.Intermediate())) {
     CA.StartOcsp();
     QztTLSSetTrustFolder(CA.TrustDir().c_str());
