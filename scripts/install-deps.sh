@@ -53,6 +53,8 @@ PACKAGES=(
   gstreamer1.0-plugins-base
   # the camera library over V4L2 (libv4l2)
   libv4l-dev
+  # server themes (zip archives), and unzip beside them in the benchmark
+  libminizip-dev unzip
 )
 
 missing=()

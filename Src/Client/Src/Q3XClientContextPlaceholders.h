@@ -160,28 +160,6 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
 // behaviour; none keeps the objects it is built with unless said below, so
 // that no reference cycle runs through the scene registry or the context.
 
-// The theme changer ("ThemeChanger"): it never loads a theme, so a load
-// answers its callback at once with tcsUnknownFailed and no listener is
-// ever told of a change.
-class TQ3XThemeChanger : public TInterfacedObject, public IQ3XThemeChanger {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThemeChanger)
-  TQ3XThemeChanger(const Ptr<IQ3XDigestVerify>& ADigestVerify,
-                   const Ptr<IQ3XProxySettingsRetrieverFactory>& AProxySettingsRetrieverFactory);
-  void LoadRemoteTheme(const std::string& AServerID, const std::string& AThemeURL,
-                       const std::string& AThemeSignature,
-                       const Ptr<IQ3XThemeChangerCallback>& AThemeCallback) override;
-  void LoadDebugTheme(const Ptr<IQ3XThemeChangerCallback>& AThemeCallback) override;
-  void ResetDefaultTheme() override {}
-  void LoadLocalTheme(const std::string&) override {}
-  void ReloadCurrentTheme() override {}
-  bool WatermarkPresent() override { return false; }
-  std::string WatermarkFilePath() override { return {}; }
-  void AddListener(const Ptr<IQ3XThemeChangerListener>&) override {}
-  void RemoveListener(const Ptr<IQ3XThemeChangerListener>&) override {}
-  void ReleaseListeners() override {}
-};
-
 // The factory of the activity scenes' common controllers; it makes none
 // until the activity scenes exist.
 class TQ3XActivityCommonControllerFactory : public TInterfacedObject,

@@ -1,5 +1,7 @@
 #include "Utils/update/Q3XHTTPDownloaderThread.h"
 
+#include <algorithm>
+
 #include "Common/impl/Q3XStreamImpl.h"
 #include "Communicator/impl/Q3XHTTPDownloaderImpl.h"
 #include "Packages/Network/HTTP1/Q3XHandleHTTPRequestException.h"
@@ -98,6 +100,10 @@ void TQ3XHTTPDownloaderThread::Run() {
     // The proxy is this thread's: the client resolves none of its own.
     manager->SetProxySettings(nullptr);
     manager->MaxDecodedSize = KMaxDownloadSize;
+    if (FBodyReadLimit != 0) {
+      manager->BodyReadLimit = std::min(FBodyReadLimit, KMaxDownloadSize);
+      manager->MaxDecodedSize = manager->BodyReadLimit;
+    }
     manager->WorkEvents().OnWorkBegin = [this](int64_t AMax) {
       std::lock_guard l(FLock);
       FWorkCountMax = AMax;
@@ -155,6 +161,11 @@ void TQ3XHTTPDownloaderThread::Run() {
     FErrorPosted = true;
   }
   Post(TQ3XEventType::OnDownloadEnded);
+}
+
+void TQ3XHTTPDownloaderThread::SetBodyReadLimit(size_t ALimit) {
+  std::lock_guard g(FLock);
+  FBodyReadLimit = ALimit;
 }
 
 void TQ3XHTTPDownloaderThread::Cleanup() {

@@ -88,6 +88,12 @@ class TQ3XHTTPDownloaderThread : public TQ3XThreadWithEvent {
 
   // The largest body a download may bring.
   static constexpr size_t KMaxDownloadSize = size_t{1} << 30;
+  // The bytes of a body the next downloads read at most (0: up to
+  // KMaxDownloadSize, else at most KMaxDownloadSize): past them the rest is
+  // not fetched and the download ends with what was read, so that its owner
+  // can tell a body too large by its size. A compressed body that inflates
+  // past the limit fails.
+  void SetBodyReadLimit(size_t ALimit);
 
  protected:
   void Run() override;
@@ -113,6 +119,7 @@ class TQ3XHTTPDownloaderThread : public TQ3XThreadWithEvent {
   Ptr<IQ3XAsyncCallReceiver> FCallFromMainThreadIntf;
   TQ3XCallFromMainThread* FCallFromMainThread = nullptr;
   int64_t FDownloadTime = -1;
+  size_t FBodyReadLimit = 0;
   // OnError was posted for the download in progress.
   bool FErrorPosted = false;
 };

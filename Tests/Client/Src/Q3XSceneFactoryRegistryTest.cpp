@@ -401,24 +401,6 @@ TEST(SceneFactoryRegistryTest, SilentModeReachesTheFiveFactoriesThatTakeIt) {
   }
 }
 
-// The theme changer's stand-in answers a load once.
-class TStatusRecorder : public TInterfacedObject, public IQ3XThemeChangerCallback {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThemeChangerCallback)
-  void OnThemeChanged(Q3XThemeChangeStatus AStatus) override { Statuses.push_back(AStatus); }
-  std::vector<Q3XThemeChangeStatus> Statuses;
-};
-
-TEST(SceneFactoryRegistryTest, ThemeChangerStandIn) {
-  auto changer = Make<TQ3XThemeChanger>(MakeAs<IQ3XDigestVerify, TQ3XDigestVerify>(), nullptr);
-  auto recorder = Make<TStatusRecorder>();
-  changer->LoadRemoteTheme("host", "https://host/theme.zip", "sig", recorder);
-  changer->LoadDebugTheme(recorder);
-  EXPECT_EQ(recorder->Statuses, (std::vector<Q3XThemeChangeStatus>{Q3XThemeChangeStatus::tcsUnknownFailed,
-                                                                   Q3XThemeChangeStatus::tcsUnknownFailed}));
-  EXPECT_FALSE(changer->WatermarkPresent());
-}
-
 // -- the stand-in scenes, on a stage in a window
 
 class SceneFactoryRegistryStageTest : public testing::Test {

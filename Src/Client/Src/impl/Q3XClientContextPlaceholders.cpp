@@ -86,19 +86,6 @@ void TQ3XMeetingConnectionServicePlaceholder::NotifyObservers() {
   FObservers->NotifyObservers(IInterfacePtr(static_cast<IQ3XMeetingConnectionService*>(this)));
 }
 
-TQ3XThemeChanger::TQ3XThemeChanger(const Ptr<IQ3XDigestVerify>&,
-                                   const Ptr<IQ3XProxySettingsRetrieverFactory>&) {}
-
-void TQ3XThemeChanger::LoadRemoteTheme(const std::string&, const std::string&, const std::string&,
-                                       const Ptr<IQ3XThemeChangerCallback>& AThemeCallback) {
-  // Every load is answered once; nothing is ever loaded.
-  if (AThemeCallback) AThemeCallback->OnThemeChanged(Q3XThemeChangeStatus::tcsUnknownFailed);
-}
-
-void TQ3XThemeChanger::LoadDebugTheme(const Ptr<IQ3XThemeChangerCallback>& AThemeCallback) {
-  if (AThemeCallback) AThemeCallback->OnThemeChanged(Q3XThemeChangeStatus::tcsUnknownFailed);
-}
-
 TQ3XActivityCommonControllerFactory::TQ3XActivityCommonControllerFactory(const Ptr<IQ3XApplicationContext>&,
                                                                          const Ptr<IQ3XMainFormManager>&) {}
 

@@ -19,6 +19,7 @@
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Client/Src/impl/Q3XNotificationStoreImpl.h"
 #include "Client/Src/impl/Q3XSceneRoutingImpl.h"
+#include "Client/Src/impl/Q3XThemeChangerImpl.h"
 #include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 #include "Client/Src/impl/Q3XWindowedStageFactoryImpl.h"
