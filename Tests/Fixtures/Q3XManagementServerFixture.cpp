@@ -117,7 +117,8 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
   const std::string version = "protocol=" + o.ProtocolVersion + "\nserverName=" + o.ServerName +
                               "\nhelpPath=/meet/help/\nsupportPath=https://localhost/meet/support/\n" +
                               "pinCode=" + (o.PinCodeEnabled ? "1" : "0") + "\nfreeRegistration=1\n" +
-                              (o.OTPEnabled ? "otp=1\ntotplength=6\n" : "") + "delegate=0\n";
+                              (o.OTPEnabled ? "otp=1\ntotplength=6\n" : "") + "delegate=0\n" +
+                              o.MoreVersionLines;
   THttpAnswer versionAnswer = SoapAnswer("getVersionInfosForPlatform", version);
   versionAnswer.DelayMs = o.VersionDelayMs;
   RouteSoap(http, "VersionService", "getVersionInfosForPlatform", {versionAnswer});

@@ -42,6 +42,9 @@ struct TManagementServerOptions {
   std::string RefreshToken = "R1";
   // How long the version answer is held back (a server that does not answer).
   int VersionDelayMs = 0;
+  // More "key=value" lines of the version answer (a theme's address and
+  // signature, say), each ended by "\n".
+  std::string MoreVersionLines;
   // More features of the user's answer, beside "chat" and "screenSharing".
   std::vector<std::pair<std::string, std::string>> MoreFeatures;
   // Events sent on the push channel once it is signed in.

@@ -24,7 +24,11 @@
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
 // button, the tabs shown written out as "road tabs: …", a click on the
 // Meetings tab and two on Settings), "main-scene-close" (the newcomer's road, then the main window closed
-// through the window manager; the program must end by itself).
+// through the window manager; the program must end by itself), "themed"
+// (the address of a server that publishes a theme, checked with the key of
+// --theme-key; the connect switch in the theme's look, then back to the
+// server selection in the default look; "road theme: …" lines on the
+// standard output tell the logo and style files at each step).
 // The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
@@ -47,6 +51,7 @@
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
@@ -125,6 +130,31 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
              })
       .Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
   ShotOfTheMainScene(road, "sign-in-main-scene");
+  return road;
+}
+
+// A server with a theme: its connect switch, then back to the server
+// selection.
+test::TClientRoad ThemedRoad(const std::string& AAddress, const std::string& AKeyFile) {
+  test::TClientRoad road;
+  road.Await(
+      "the server selection, for the theme key", test::Shown("privateServerRdBtn"),
+      [AKeyFile](const TContext&, q3x::ui::Control&) { q3x::TQ3XPathManager::CAPubKeyFile = AKeyFile; });
+  TypeTheServer(road, AAddress, "theme");
+  road.Await("the connect switch in the theme's look", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "theme-connect-switch");
+               std::printf("road theme: connect logo=%s style=%s\n", q3x::TQ3XPathManager::LogoFile.c_str(),
+                           q3x::TQ3XPathManager::StyleFile.c_str());
+             })
+      .Await("the back button", test::Shown("BackButton", "ConnectionHostFrame"),
+             [](const TContext&, q3x::ui::Control& back) { drv::Click(back); })
+      .Await("the server selection again", test::Shown("privateServerRdBtn"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "theme-server-selection-again");
+               std::printf("road theme: back logo=%s style=%s\n", q3x::TQ3XPathManager::LogoFile.c_str(),
+                           q3x::TQ3XPathManager::StyleFile.c_str());
+             });
   return road;
 }
 
@@ -479,7 +509,7 @@ test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string road, report, address, trust;
+  std::string road, report, address, trust, themeKey;
   std::vector<std::string> args{argc > 0 ? argv[0] : "vexlo_test_road"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -491,6 +521,8 @@ int main(int argc, char** argv) {
       address = argv[++i];
     else if (a == "--trust" && i + 1 < argc)
       trust = argv[++i];
+    else if (a == "--theme-key" && i + 1 < argc)
+      themeKey = argv[++i];
     else
       args.push_back(a);
   }
@@ -503,6 +535,8 @@ int main(int argc, char** argv) {
     steps = AutoAnswerRoad(address);
   } else if (road == "main-scene-close") {
     steps = MainSceneCloseRoad(address);
+  } else if (road == "themed") {
+    steps = ThemedRoad(address, themeKey);
   } else if (road == "unaided") {
     steps.Await("\"mainScene\" with nothing typed", test::SceneOnTop("mainScene"));
     ShotOfTheMainScene(steps, "sign-in-unaided");

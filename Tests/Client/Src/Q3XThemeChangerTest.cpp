@@ -194,12 +194,12 @@ TEST_F(ThemeChangerTest, AVerifiedArchiveIsStoredBuiltAppliedAndThenServedFromTh
   EXPECT_GT(FNginx->AccessLog().size(), requests);
 
   const std::vector<std::string> texts = log->Texts();
-  for (const char* expected : {"Try download custom style: ", "Load existing style: ", "] Unziping \"",
-                               "] loading style and logo from zip file successfully",
-                               "OnThemeChanged called with status 0"}) {
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [&](const std::string& t) { return t.find(expected) != std::string::npos; }))
-        << expected;
+  for (const char* expected :
+       {"Try download custom style: ", "Load existing style: ", "] Unziping \"",
+        "] loading style and logo from zip file successfully", "OnThemeChanged called with status 0"}) {
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+      return t.find(expected) != std::string::npos;
+    })) << expected;
   }
 }
 
@@ -254,9 +254,10 @@ TEST_F(ThemeChangerTest, RefusedArchivesKeepTheCachedOneAndTheAppliedTheme) {
   test::TLogCapture log;
   EXPECT_EQ(Load("other.zip", other), S::tcsSignatureFailed);
   const std::vector<std::string> texts = log->Texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "TQ3XThemeChanger.CheckFileSignature: CA not found in: " + TQ3XPathManager::CAPubKeyFile),
-            texts.end());
+  EXPECT_NE(
+      std::find(texts.begin(), texts.end(),
+                "TQ3XThemeChanger.CheckFileSignature: CA not found in: " + TQ3XPathManager::CAPubKeyFile),
+      texts.end());
 }
 
 TEST_F(ThemeChangerTest, HostileMembersFailTheUnpackAndLeaveNothing) {
@@ -267,7 +268,8 @@ TEST_F(ThemeChangerTest, HostileMembersFailTheUnpackAndLeaveNothing) {
       {"absolute", {{"tokens.json", ThemeTokens("111111")}, {outside, "x"}}},
       {"link", {{"tokens.json", ThemeTokens("111111")}, {"logo.png", outside, S_IFLNK | 0777}}},
       {"device", {{"tokens.json", ThemeTokens("111111")}, {"fifo", "", S_IFIFO | 0644}}},
-      {"inflates past 50 MiB", {{"tokens.json", ThemeTokens("111111")}, {"big.bin", std::string(51 << 20, '\0')}}},
+      {"inflates past 50 MiB",
+       {{"tokens.json", ThemeTokens("111111")}, {"big.bin", std::string(51 << 20, '\0')}}},
   };
   std::vector<test::TZipMember> many = {{"tokens.json", ThemeTokens("111111")}};
   for (int i = 0; i < 1000; ++i) many.push_back({"m" + std::to_string(i), ""});
@@ -297,7 +299,8 @@ TEST_F(ThemeChangerTest, ANewArchiveReplacesEverythingAnEarlierOneLeft) {
   EXPECT_EQ(FolderEntries(),
             (std::vector<std::string>{TQ3XThemeChanger::StyleFileName(), "b.json", "logo.png", "theme.zip"}));
   // Several tokens files in one archive: the last by name.
-  ASSERT_EQ(Load("two.zip", Serve("two.zip", {{"b.json", ThemeTokens("0000CC")}, {"a.json", ThemeTokens("DD0000")}})),
+  ASSERT_EQ(Load("two.zip",
+                 Serve("two.zip", {{"b.json", ThemeTokens("0000CC")}, {"a.json", ThemeTokens("DD0000")}})),
             S::tcsOK);
   EXPECT_EQ(LinkBrush(), "0000CC");
 }
@@ -360,7 +363,7 @@ TEST_F(ThemeChangerTest, DebugLocalAndDefaultThemes) {
   // A local theme survives a reset; "<default>" in any case ends it.
   test::TTempDir local;
   Make<TQ3XThemeMaker>()->Make(ThemeTokens("778899"), TQ3XPathManager::DefaultStyleFile + ".template",
-                        local.File("Vexlo.style"), "1.0");
+                               local.File("Vexlo.style"), "1.0");
   FChanger->LoadLocalTheme(local.Path().string());
   EXPECT_EQ(LinkBrush(), "778899");
   EXPECT_EQ(TQ3XPathManager::LogoFile, local.File("logo.png"));
@@ -395,9 +398,18 @@ TEST_F(ThemeChangerTest, DebugLocalAndDefaultThemes) {
 
 TEST(ThemeArchiveTest, MemberNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"logo.png", "logo.png"}, {"./logo.png", "logo.png"}, {"a//b/./c", "a/b/c"}, {"dir/", "dir/"},
-      {"a\\..\\b", "a\\..\\b"}, {"..", ""},                 {"../x", ""},          {"a/../b", ""},
-      {"/x", ""},               {"", ""},                   {"./", ""},            {"a/..", ""},
+      {"logo.png", "logo.png"},
+      {"./logo.png", "logo.png"},
+      {"a//b/./c", "a/b/c"},
+      {"dir/", "dir/"},
+      {"a\\..\\b", "a\\..\\b"},
+      {"..", ""},
+      {"../x", ""},
+      {"a/../b", ""},
+      {"/x", ""},
+      {"", ""},
+      {"./", ""},
+      {"a/..", ""},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(SafeThemeMemberPath(name), expected) << name;
   EXPECT_EQ(SafeThemeMemberPath(std::string("a\0b", 3)), "");
@@ -406,7 +418,8 @@ TEST(ThemeArchiveTest, MemberNames) {
 TEST(ThemeArchiveTest, DamagedArchivesLeaveNothing) {
   test::TTempDir dir;
   fs::create_directories(dir.File("out"));
-  test::WriteZip(dir.File("good.zip"), {{"d/", ""}, {"d/e.txt", "eee"}, {"f.txt", std::string(5000, 'f'), 0, true}});
+  test::WriteZip(dir.File("good.zip"),
+                 {{"d/", ""}, {"d/e.txt", "eee"}, {"f.txt", std::string(5000, 'f'), 0, true}});
   std::string error;
   ASSERT_TRUE(UnpackThemeArchive(dir.File("good.zip"), dir.File("out"), "theme.zip", error)) << error;
   EXPECT_EQ(test::ReadWholeFile(dir.File("out/d/e.txt")), "eee");

@@ -99,8 +99,10 @@ bool UnpackThemeArchive(const std::string& AZipPath, const std::string& AFolder,
     if (info.size_filename >= sizeof name) return Fail(AError, "member name too long", AFolder, AKeepName);
     const std::string rawName(name, info.size_filename);
     const std::string relative = SafeThemeMemberPath(rawName);
-    if (relative.empty()) return Fail(AError, "member name outside the folder: " + rawName, AFolder, AKeepName);
-    if (!PlainMember(info)) return Fail(AError, "member is no file or folder: " + rawName, AFolder, AKeepName);
+    if (relative.empty())
+      return Fail(AError, "member name outside the folder: " + rawName, AFolder, AKeepName);
+    if (!PlainMember(info))
+      return Fail(AError, "member is no file or folder: " + rawName, AFolder, AKeepName);
     std::error_code ec;
     if (relative.back() == '/') {
       fs::create_directories(root / relative.substr(0, relative.size() - 1), ec);
@@ -117,7 +119,8 @@ bool UnpackThemeArchive(const std::string& AZipPath, const std::string& AFolder,
       std::ofstream out(target, std::ios::binary | std::ios::trunc);
       bool written = static_cast<bool>(out);
       int n = 0;
-      while (written && (n = unzReadCurrentFile(zip.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+      while (written &&
+             (n = unzReadCurrentFile(zip.get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
         total += static_cast<uint64_t>(n);
         if (total > ALimits.MaxTotalBytes) {
           unzCloseCurrentFile(zip.get());

@@ -39,7 +39,9 @@ std::string Lower(std::string AText) {
   return AText;
 }
 
-std::string ThemeFolder(const std::string& AServerID) { return (fs::path(TQ3XPathManager::ThemesDir) / AServerID).string(); }
+std::string ThemeFolder(const std::string& AServerID) {
+  return (fs::path(TQ3XPathManager::ThemesDir) / AServerID).string();
+}
 
 // The whole file, or nothing when it cannot be read or is larger than
 // AMax bytes.
@@ -61,8 +63,9 @@ bool ReadSmallFile(const std::string& APath, int64_t AMax, std::string& ABytes, 
 
 }  // namespace
 
-TQ3XThemeChanger::TQ3XThemeChanger(const Ptr<IQ3XDigestVerify>& ADigestVerify,
-                                   const Ptr<IQ3XProxySettingsRetrieverFactory>& AProxySettingsRetrieverFactory)
+TQ3XThemeChanger::TQ3XThemeChanger(
+    const Ptr<IQ3XDigestVerify>& ADigestVerify,
+    const Ptr<IQ3XProxySettingsRetrieverFactory>& AProxySettingsRetrieverFactory)
     : FDigestVerify(ADigestVerify) {
   FThemeMaker = MakeAs<IQ3XThemeMaker, TQ3XThemeMaker>();
   FStreamList = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
@@ -95,7 +98,9 @@ TQ3XThemeChanger::~TQ3XThemeChanger() {
   FDigestVerify = nullptr;
 }
 
-std::string TQ3XThemeChanger::StyleFileName() { return "Vexlo" + GetProgramVersion().ToString(true) + ".style"; }
+std::string TQ3XThemeChanger::StyleFileName() {
+  return "Vexlo" + GetProgramVersion().ToString(true) + ".style";
+}
 
 bool TQ3XThemeChanger::ValidServerID(const std::string& AServerID) {
   return !AServerID.empty() && AServerID != "." && AServerID != ".." &&
@@ -174,7 +179,8 @@ bool TQ3XThemeChanger::StoreDownload() {
     std::vector<char> buffer(1048576);
     stream->SetPosition(0);
     while (stream->Remaining() > 0) {
-      const auto n = static_cast<int32_t>(std::min<int64_t>(stream->Remaining(), static_cast<int64_t>(buffer.size())));
+      const auto n =
+          static_cast<int32_t>(std::min<int64_t>(stream->Remaining(), static_cast<int64_t>(buffer.size())));
       stream->ReadBuffer(buffer.data(), n);
       out.write(buffer.data(), n);
     }
@@ -264,8 +270,8 @@ bool TQ3XThemeChanger::CheckBytesSignature(const std::string& AData, const std::
     // A key file is a few hundred bytes; anything far larger is no key.
     if (!ReadSmallFile(TQ3XPathManager::CAPubKeyFile, 1 << 20, key, keyTooLarge)) key.clear();
     if (key.empty()) {
-      LogHook()->LogWarning(this, "TQ3XThemeChanger.CheckFileSignature: CA not found in: " +
-                                      TQ3XPathManager::CAPubKeyFile);
+      LogHook()->LogWarning(
+          this, "TQ3XThemeChanger.CheckFileSignature: CA not found in: " + TQ3XPathManager::CAPubKeyFile);
       return false;
     }
     std::string signature;

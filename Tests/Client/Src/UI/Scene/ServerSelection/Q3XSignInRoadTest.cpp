@@ -3,6 +3,7 @@
 // test keyring's bus, Xvfb with a window manager), typed at through XTest,
 // against the management server fixture.
 #include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,11 +16,14 @@
 
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLoopbackTlsCA.h"
+#include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestKeyring.h"
+#include "Support/Q3XThemeArchiveMaker.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::sign_in_road_test {
@@ -75,6 +79,7 @@ class SignInRoadTest : public testing::Test {
     if (!ALink.empty()) args.push_back(ALink);
     args.insert(args.end(), {"--road", ARoad, "--report", report, "--address", AAddress, "--trust",
                              FCA.CA.TrustDir(), "/noQVM", "/debug"});
+    args.insert(args.end(), FMoreArgs.begin(), FMoreArgs.end());
     const bool started = road.Start(
         args,
         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
@@ -104,6 +109,8 @@ class SignInRoadTest : public testing::Test {
   test::TTestKeyring FKeyring;
   test::TLoopbackTlsCA FCA{"Sign-in Road", "road"};
   std::string FSuppressions;
+  // More arguments of the road program.
+  std::vector<std::string> FMoreArgs;
   std::string FLog;
   // The road program's exit code (-1 when it did not exit by itself); the
   // leak checker of the sanitized build makes it 23 when anything leaked.
@@ -405,6 +412,82 @@ TEST_F(SignInRoadTest, QuittingWithTheWebViewSceneOpenEndsTheProgramAndItsWebPro
     pids = left();
   }
   EXPECT_TRUE(pids.empty()) << pids.size() << " processes of the program's HOME left";
+}
+
+}  // namespace q3x::sign_in_road_test
+
+namespace q3x::sign_in_road_test {
+
+// The pixels of a shot within 48 of the colour ARGB on each channel (text
+// is drawn with smoothed edges).
+int PixelsOfColour(const std::string& AShot, uint32_t ARGB) {
+  GdkPixbuf* picture =
+      gdk_pixbuf_new_from_file((ui::test::ShotsDir() + "/" + AShot + ".png").c_str(), nullptr);
+  if (!picture) return -1;
+  const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
+  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+  int count = 0;
+  for (int y = 0; y < gdk_pixbuf_get_height(picture); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(picture); ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      bool near = true;
+      for (int c = 0; c < 3; ++c)
+        near = near && std::abs(int(p[c]) - int((ARGB >> (16 - 8 * c)) & 0xFF)) <= 48;
+      count += near;
+    }
+  g_object_unref(picture);
+  return count;
+}
+
+// A PNG picture of one colour.
+std::string SolidPng(uint32_t ARGB, int ASize) {
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, ASize, ASize);
+  gdk_pixbuf_fill(picture, ARGB << 8 | 0xFF);
+  gchar* data = nullptr;
+  gsize size = 0;
+  gdk_pixbuf_save_to_buffer(picture, &data, &size, "png", nullptr, nullptr);
+  std::string png(data, size);
+  g_free(data);
+  g_object_unref(picture);
+  return png;
+}
+
+// A server that publishes a theme: it is fetched over TLS, checked with the
+// key, built and worn on the connect switch (its logo and primary colour in
+// the shot); back at the server selection the default look returns.
+TEST_F(SignInRoadTest, AServersThemeIsWornOnItsConnectSwitchAndTheDefaultLookReturnsOnTheServerSelection) {
+  constexpr uint32_t kLogo = 0xFF00FF, kPrimary = 0x20C040;
+  const test::TThemeSigningKey key;
+  test::WriteZip(FDir.File("theme.zip"),
+                 {{"tokens.json", R"({"primary": "#20C040", "secondary": "#2F374B"})"},
+                  {"logo.png", SolidPng(kLogo, 96)}});
+  const std::string zip = test::ReadWholeFile(FDir.File("theme.zip"));
+  // The theme is served by nginx over TLS, as a server's web front would.
+  test::TNginxPeer nginx(FCA.Chain, FCA.Leaf.KeyFile,
+                         "  location = /theme.zip { alias " + FDir.File("theme.zip") + "; }\n");
+  ASSERT_TRUE(nginx.Ok());
+  test::TManagementServerOptions options;
+  options.MoreVersionLines = "customThemeUrl=https://localhost:" + std::to_string(nginx.HttpsPort()) +
+                             "/theme.zip\ncustomThemeSig=" + key.Sign(zip) + "\n";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  FMoreArgs = {"--theme-key", FDir.Write("capubkey.pem", key.PublicPem())};
+  ASSERT_EQ(RunRoad("themed", server.Address()), "ok") << Tail(FLog);
+
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(FLog, m, std::regex("road theme: connect logo=(\\S+) style=(\\S+)")))
+      << Tail(FLog);
+  EXPECT_TRUE(std::regex_search(m[1].str(), std::regex("/themes/[^/]+/logo\\.png$"))) << m[1];
+  EXPECT_TRUE(std::regex_search(m[2].str(), std::regex("/themes/[^/]+/Vexlo[0-9.]+[^/]*\\.style$"))) << m[2];
+  ASSERT_TRUE(std::regex_search(FLog, m, std::regex("road theme: back logo=(\\S+) style=(\\S+)")))
+      << Tail(FLog);
+  EXPECT_TRUE(m[1].str().ends_with("/Res/logo.png")) << m[1];
+  EXPECT_TRUE(m[2].str().ends_with("/Res/FMXStyle/Vexlo.style")) << m[2];
+  EXPECT_NE(FLog.find("Custom Vexlo theme loaded"), std::string::npos) << Tail(FLog);
+
+  EXPECT_GT(PixelsOfColour("theme-connect-switch", kLogo), 1000);
+  EXPECT_GT(PixelsOfColour("theme-connect-switch", kPrimary), 20);
+  EXPECT_EQ(PixelsOfColour("theme-server-selection-again", kLogo), 0);
+  EXPECT_EQ(PixelsOfColour("theme-server-selection-again", kPrimary), 0);
 }
 
 }  // namespace q3x::sign_in_road_test
