@@ -438,6 +438,35 @@ TEST_F(RemoteInput, ButtonMessagesReachAWindowThatSelectsButtonEvents) {
   XSync(FDisplay, False);
 }
 
+TEST_F(RemoteInput, AKeyWithoutACharacterReachesTheFocusedWindowAsItsLowerCaseLetter) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+  ::Window w = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 100, 100, 100, 100, 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  XMapWindow(FDisplay, w);
+  XFlush(FDisplay);
+  XEvent e;
+  ASSERT_TRUE(test::TXSession::WaitFor([&] { return XCheckTypedWindowEvent(FDisplay, w, MapNotify, &e); }));
+  XSetInputFocus(FDisplay, w, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+  const KeyCode a = XKeysymToKeycode(FDisplay, 'a');
+  ASSERT_NE(a, 0);
+  for (bool down : {true, false}) {
+    Send(MakeKeyboardInput(0x41, 0, 0, down));
+    const int type = down ? KeyPress : KeyRelease;
+    ASSERT_TRUE(test::TXSession::WaitFor([&] { return XCheckTypedWindowEvent(FDisplay, w, type, &e); }));
+    EXPECT_EQ(e.xkey.keycode, a);
+    EXPECT_EQ(e.xkey.state & ShiftMask, 0u);
+  }
+  // A digit key without a character has no key to press here.
+  const int refused = FPerformer->Refused;
+  Send(MakeKeyboardInput(0x31, 0, 0, true));
+  EXPECT_EQ(FPerformer->Refused, refused + 1);
+  XDestroyWindow(FDisplay, w);
+  XSync(FDisplay, False);
+}
+
 TEST_F(RemoteInput, WithoutAPerformerTheReceiverLogsAndDropsTheInput) {
   As<IQ3XInputReceiverMediaFilter>(FReceiver)->SetPerformer(nullptr);
   qzt_fake_mouse_move(9, 9);
