@@ -13,6 +13,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
@@ -102,6 +103,8 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
       {9, "MfImageToGray", &OverLSSF<TQ3XImageToGrayMediaFilterFactory>},
+      {10, "MfInputSender", &OverLSSF<TQ3XInputSenderMediaFilterFactory>},
+      {11, "MfInputReceiver", &OverNothing<TQ3XInputReceiverMediaFilterFactory>},
       {12, "MfImageComparer", &OverLSSF<TQ3XImageComparerMediaFilterFactory>},
       {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
       {14, "MfVoiceEngineReceiver", &OverContext<TQ3XVoiceEngineReceiverMediaFilterFactory>},
@@ -188,6 +191,7 @@ void RegisterMediaFilterInterfaces() {
   captureCallbacks.Methods = {"Add(const Ptr<IQ3XScreenCaptureCallback>& ACallback)"};
   InvokeRegistry().RegisterInterface(captureCallbacks);
   RegisterFileFilterTypes();
+  RegisterInputMediaFilterInterfaces();
 }
 
 }  // namespace q3x
