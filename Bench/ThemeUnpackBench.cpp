@@ -64,10 +64,12 @@ void BM_ThemeUnpackAndBuild(benchmark::State& AState) {
     fs::create_directories(folder);
     std::string error;
     if (!UnpackThemeArchive(zip, folder.string(), "theme.zip", error)) AState.SkipWithError(error.c_str());
-    if (!maker->Make((folder / "tokens.json").string(), templateFile, (folder / "Vexlo.style").string(), "1.0"))
+    if (!maker->Make((folder / "tokens.json").string(), templateFile, (folder / "Vexlo.style").string(),
+                     "1.0"))
       AState.SkipWithError("no style built");
   }
-  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(fs::file_size(zip)));
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) *
+                           static_cast<int64_t>(fs::file_size(zip)));
 }
 BENCHMARK(BM_ThemeUnpackAndBuild)->Unit(benchmark::kMillisecond);
 
@@ -79,7 +81,8 @@ void BM_ThemeUnzipCommand(benchmark::State& AState) {
     fs::remove_all(folder);
     if (std::system(command.c_str()) != 0) AState.SkipWithError("unzip failed");
   }
-  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(fs::file_size(zip)));
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) *
+                           static_cast<int64_t>(fs::file_size(zip)));
 }
 BENCHMARK(BM_ThemeUnzipCommand)->Unit(benchmark::kMillisecond);
 

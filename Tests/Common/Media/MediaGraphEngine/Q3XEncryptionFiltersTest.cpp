@@ -18,6 +18,7 @@
 #include "Packages/Comm/impl/Q3XCommScramblingImpl.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/RemoteInterfaceCall/Q3XInterfaceProxyCommClient.h"
+#include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
@@ -286,6 +287,32 @@ TEST_F(EncryptionFilters, TheEncryptedStateIsToldOnTransitionsOnly) {
   for (const TGot& g : decOut[0]->Got) plain.push_back(g.Bytes);
   EXPECT_EQ(plain, (std::vector<std::string>{"good", "good again", "recovered"}));
   EXPECT_EQ(decOut[1]->Got.size(), 4u);
+}
+
+// A receiver of plain samples that raises (a malformed message from the
+// peer, say) is not taken for a failed decryption: the sample does not go
+// on encrypted, and the stream is not told encrypted.
+TEST_F(EncryptionFilters, WhatThePlainReceiverRaisesIsNotADecryptionFailure) {
+  class TRaisingOutput : public TRecordingOutput {
+   public:
+    void Receive(const Ptr<IQ3XMediaSample>& S) override {
+      TRecordingOutput::Receive(S);
+      throw EQ3XException("malformed message");
+    }
+  };
+  IQ3XMediaFilterPtr enc = Encryption(sender, Params({}));
+  auto encOut = Record(enc);
+  GiveKey();
+  IQ3XMediaFilterPtr dec = Decryption(receiver, cSender);
+  auto decOut = Record(dec);
+  auto raising = Make<TRaisingOutput>();
+  As<IQ3XMediaStreamsSource>(dec)->SetOutput(0, Ptr<IQ3XStreamClient>(raising));
+  As<IQ3XMediaStreamsReceiver>(enc)->Receive(0, Sample("message"));
+  EXPECT_THROW(As<IQ3XMediaStreamsReceiver>(dec)->Receive(0, encOut[0]->Samples.back()), EQ3XException);
+  ASSERT_EQ(raising->Got.size(), 1u);
+  EXPECT_EQ(raising->Got[0].Bytes, "message");
+  EXPECT_TRUE(decOut[1]->Got.empty());
+  EXPECT_EQ(States(), std::vector<std::string>{EncryptedStateChannel(cSender) + "=false"});
 }
 
 TEST_F(EncryptionFilters, AModifierOnOneSiteOnlyMakesItsStreamEncryptedUntilBothMatch) {

@@ -115,16 +115,15 @@ void TQ3XDecryptionMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSam
   Q3X_ASSERT(AInputID == 0, "id");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
+  Ptr<IQ3XMediaSample> out;
   try {
     const int32_t length = std::max(AMediaSample->Length(), 0);
     // A sample needs one byte at least; the plain length is set below.
-    Ptr<IQ3XMediaSample> out = FSampleFactory->CreateMediaSample(
-        std::max(length, 1), AMediaSample->SampleTime(), AMediaSample->EndTime(), AMediaSample->Flags());
+    out = FSampleFactory->CreateMediaSample(std::max(length, 1), AMediaSample->SampleTime(),
+                                            AMediaSample->EndTime(), AMediaSample->Flags());
     const uint32_t plain = FCrypto->Decrypt(AMediaSample->Buffer(), uint32_t(length), out->Buffer(),
                                             uint32_t(std::max(length, 1)));
     out->GetMediaSample()->Infos.Length = int32_t(plain);
-    if (FEncrypted) TellState(false);
-    if (FOutputs[0]) FOutputs[0]->Receive(out);
   } catch (const std::exception&) {
     // No key yet, too short, or the tag does not check: the stream is
     // encrypted for us. The sample goes on as it came, on output 1.
@@ -134,7 +133,12 @@ void TQ3XDecryptionMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSam
     }
     if (!FEncrypted) TellState(true);
     if (FOutputs[1]) FOutputs[1]->Receive(AMediaSample);
+    return;
   }
+  // What the plain sample's receivers raise is theirs: it says nothing of
+  // the stream's encryption.
+  if (FEncrypted) TellState(false);
+  if (FOutputs[0]) FOutputs[0]->Receive(out);
 }
 
 Ptr<IQ3XStreamClient> TQ3XDecryptionMediaFilter::GetInput(int32_t AInputID) {
