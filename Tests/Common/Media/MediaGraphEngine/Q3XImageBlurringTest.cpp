@@ -427,6 +427,35 @@ TEST_F(ImageBlurringFake, TheModelAndSegmentationSizeFollowTheFrameRatio) {
   EXPECT_LE(engine->ColorConversionBuffersPooled(), 4);
 }
 
+// The box blur's running sums are sized by the radius the pixel library
+// really uses: a radius far above the small picture's stays within them,
+// in blur mode and for the colour mask's own blur.
+TEST_F(ImageBlurringFake, LargeRadiiAndTheColourMaskStayWithinTheirBuffers) {
+  TChain& c = AddChain();
+  ASSERT_TRUE(c.Announce(I420, 640, 480));
+  Bus->Send(cBusChannel_Mediafilter_Blurring_Radius, Ptr<IQ3XInteger>(Make<TQ3XInteger>(500)));
+  const auto frame = NoiseFrame(640, 480);
+  c.Send(Sample(frame));
+  c.Blur()->SetBlurringRadius(-4);
+  c.Send(Sample(frame));
+  ASSERT_EQ(c.Sink->Samples.size(), 2u);
+  EXPECT_EQ(Mediapipe()->NumberOfErrors(), 0);
+
+  TSelfieSegmentationLibrary library(FakeLibrary("ellipse"));
+  TMediaPipeConfig config = TMediaPipeConfig::Create();
+  config.MaskGrayScaleEnabled = false;
+  TMediapipe engine(config, &library);
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{640, 480}, {1280, 720}}) {
+    engine.SetSize(w, h);
+    const auto in = NoiseFrame(w, h);
+    std::vector<uint8_t> out(in.size(), 0);
+    engine.Process(in.data(), out.data(), int32_t(in.size()), int32_t(out.size()), 0);
+    // The centre of the ellipse is the person.
+    EXPECT_EQ(out[size_t(h / 2 * w + w / 2)], in[size_t(h / 2 * w + w / 2)]) << w;
+  }
+  EXPECT_EQ(engine.NumberOfErrors(), 0);
+}
+
 TEST_F(ImageBlurringFake, TenFailingFramesSwitchTheEngineOff) {
   TChain& c = AddChain();
   ASSERT_TRUE(c.Announce(I420, 640, 480));
