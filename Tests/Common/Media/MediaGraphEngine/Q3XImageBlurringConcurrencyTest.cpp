@@ -54,5 +54,29 @@ TEST(ImageBlurringConcurrency, ResizesAmongThreeSizesWithAFrameThreadKeepBlurOn)
   EXPECT_EQ(engine.NumberOfErrors(), 0);
 }
 
+// With threaded blurring the worker blurs the background while the frame
+// thread has the mask made; the frames it uses stay its own until it ends,
+// through resizes between frames.
+TEST(ImageBlurringConcurrency, ThreadedBlurHandsItsFramesBackOnlyAtItsEnd) {
+  TSelfieSegmentationLibrary library(GetProgramDir() + "/libvexlo_fake_segmentation_ellipse.so");
+  TMediaPipeConfig config = TMediaPipeConfig::Create();
+  config.ThreadedBlurring = true;
+  TMediapipe engine(config, &library);
+  ASSERT_TRUE(engine.BlurringFilterIsReady());
+  for (int i = 0; i < 12; ++i) {
+    const int32_t w = i % 2 ? 1280 : 640, h = i % 2 ? 720 : 480;
+    engine.SetSize(w, h);
+    const auto in = NoisyFrame(w, h);
+    std::vector<uint8_t> out(in.size(), 0);
+    engine.Process(in.data(), out.data(), int32_t(in.size()), int32_t(out.size()), i);
+    // The direct path (from the first 720-row frame on) takes the person
+    // as it is.
+    if (engine.UseDirectBlend())
+      EXPECT_EQ(out[size_t(h / 2 * w + w / 2)], in[size_t(h / 2 * w + w / 2)]) << i;
+  }
+  EXPECT_EQ(engine.NumberOfErrors(), 0);
+  EXPECT_TRUE(engine.Enabled());
+}
+
 }  // namespace image_blurring_concurrency_test
 }  // namespace q3x

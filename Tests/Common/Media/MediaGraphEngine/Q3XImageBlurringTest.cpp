@@ -360,7 +360,10 @@ TEST_F(ImageBlurringFake, ReplacementFitsThePictureToTheFrame) {
   }
   // The person is the input.
   EXPECT_EQ(out[size_t(360 * 1280 + 640)], frame[size_t(360 * 1280 + 640)]);
-  // A file that does not exist clears the picture.
+  // The options keep the picture when theirs does not exist; the engine's
+  // own call with a missing file clears it.
+  c.Blur()->SetBluringOption(true, false, 3, dir.File("none.png"), 150, 17, 150, 17);
+  EXPECT_EQ(c.Blur()->GetBackgroundFile(), file);
   c.Blur()->SetBackgroundFile(dir.File("none.png"));
   EXPECT_EQ(c.Blur()->GetBackgroundFile(), "");
 }
