@@ -25,6 +25,8 @@ PACKAGES=(
   libpcre2-dev librsvg2-dev librsvg2-bin
   # video tiles: frame scaling and conversion
   libyuv-dev
+  # the blur filter's background pictures (decoded by gdk-pixbuf, fitted with cairo)
+  libgdk-pixbuf-2.0-dev
   # the video filters' tests: JPEG pictures made at test time
   libjpeg-turbo-progs
   # the status-notifier watcher and a standalone tray host

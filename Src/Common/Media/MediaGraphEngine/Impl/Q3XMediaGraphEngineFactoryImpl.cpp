@@ -12,6 +12,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Impl/Q3XFrameRateLimiterMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
@@ -76,6 +77,13 @@ Ptr<IQ3XMediaFilterFactory> ScreenCaptureFactory(const TParts& AParts) {
       AParts.AppCtx);
 }
 
+// The blur filter's factory over the local stream server factory, the
+// context's bus and the context (its [MediaPipe] settings).
+Ptr<IQ3XMediaFilterFactory> ImageBlurringFactory(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, TQ3XImageBlurringMediaFilterFactoryImpl>(
+      AParts.LocalStreamServerFactory, Query<IQ3XBus>(AParts.Bus()), AParts.AppCtx);
+}
+
 std::atomic<TQ3XFilterFactoryMaker> GVideoRendererFactoryMaker{nullptr};
 
 Ptr<IQ3XMediaFilterFactory> VideoRendererFactory(const TParts& AParts) {
@@ -99,6 +107,7 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {2, "MfVideoRenderer", &VideoRendererFactory},
       {3, "MfConverterResizer", &OverLSSF<TQ3XImageConverterResizerMediaFilterFactory>},
       {4, "MfImageCropper", &OverLSSF<TQ3XImageCropperMediaFilterFactory>},
+      {5, "MfImageBlurring", &ImageBlurringFactory},
       {6, "MfVP8Encoder", &OverLSSF<TQ3XVP8EncoderMediaFilterFactory>},
       {7, "MfByPass", &OverLSSF<TQ3XByPassMediaFilterFactory>},
       {8, "MfVP8Decoder", &OverLSSF<TQ3XVP8DecoderMediaFilterFactory>},
