@@ -9,8 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <libyuv/scale.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/SVCVP8Coder/Q3XSvcVp8EncoderMediaFilterImpl.h"
@@ -69,23 +71,37 @@ struct TSvcSites {
       s2->ConnectByName(layer->GetPublishedOutputName().str(),
                         IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(sinks.back())), 0);
     }
-    ready = SendAndWait();
+    // Until every layer's subscription holds (frames sent before it are
+    // not delivered to it).
+    ready = test::TMediaSites::PumpUntil([&] {
+      Send();
+      std::this_thread::sleep_for(std::chrono::milliseconds(33));
+      for (const auto& sink : sinks)
+        if (sink->Received.load() == 0) return false;
+      return true;
+    });
+    ready = ready && SendAndWait();
   }
   ~TSvcSites() {
     sinks.clear();
     encoder = nullptr;
   }
-  // One picture in; true once every layer's frame has reached site 2.
-  bool SendAndWait() {
+  void Send() {
     Picture(picture, frames);
     Ptr<IQ3XMediaSample> s = TQ3XMediaSampleFactory().CreateMediaSample(
         int32_t(picture.size()), frames * 333333, (frames + 1) * 333333, msfSyncPoint);
     std::copy(picture.begin(), picture.end(), s->Buffer());
     ++frames;
     As<IQ3XMediaStreamsReceiver>(encoder)->Receive(0, s);
+  }
+  // One picture in; true once every layer's frame has reached site 2.
+  bool SendAndWait() {
+    std::vector<int> before;
+    for (const auto& sink : sinks) before.push_back(sink->Received.load());
+    Send();
     return test::TMediaSites::PumpUntil([&] {
-      for (const auto& sink : sinks)
-        if (sink->Received.load() < frames) return false;
+      for (size_t i = 0; i < sinks.size(); ++i)
+        if (sinks[i]->Received.load() <= before[i]) return false;
       return true;
     });
   }

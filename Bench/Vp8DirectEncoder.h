@@ -40,7 +40,8 @@ struct TDirectEncoder {
   TDirectEncoder& operator=(const TDirectEncoder&) = delete;
   void Encode(const uint8_t* APicture, int64_t APts) {
     vpx_image_t image;
-    vpx_img_wrap(&image, VPX_IMG_FMT_I420, unsigned(Width), unsigned(Height), 1, const_cast<uint8_t*>(APicture));
+    vpx_img_wrap(&image, VPX_IMG_FMT_I420, unsigned(Width), unsigned(Height), 1,
+                 const_cast<uint8_t*>(APicture));
     vpx_codec_encode(&Codec, &image, APts, 33, 0, VPX_DL_REALTIME);
     vpx_codec_iter_t iter = nullptr;
     while (const vpx_codec_cx_pkt_t* p = vpx_codec_get_cx_data(&Codec, &iter)) benchmark::DoNotOptimize(p);
