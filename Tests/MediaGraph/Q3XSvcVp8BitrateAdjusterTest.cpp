@@ -6,6 +6,7 @@
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
 #include "Q3XMediaTestFilters.h"
+#include "Q3XSvcVp8GoldenLayers.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x {
@@ -211,6 +212,42 @@ TEST_F(SvcAdjuster, ARepeatedTableReconnectsAndABadOneKeepsTheOldTable) {
   none->SetParam(RawByteString("NbLayers"), int32_t(0));
   EXPECT_THROW(Adjuster->ChangeMedia(0, none, nullptr), EAbort);
   EXPECT_TRUE(LoggedAssert(log, "l"));
+}
+
+TEST_F(SvcAdjuster, TakesTheEncodersTableAndRefusesSizesThatDoNotFall) {
+  // The encoder's 720p table, its two largest layers published here as L0
+  // and L1 and the rest as L2 (only the names matter to the choice).
+  Control->GetOuput(0)->ChangeMedia(test::GoldenSvcDescription720p({"L0", "L1", "L2", "L2", "L2"}),
+                                    Make<TQ3XMediaSampleQueue>(nullptr));
+  Adjuster->VideoRendererSizeChanged(1280, 720);
+  EXPECT_EQ(Adjuster->LimitBitrate(INT32_MAX), 1152);
+  EXPECT_EQ(Subscribed(), "L0");
+  EXPECT_EQ(Adjuster->LimitBitrate(700), 450);
+  EXPECT_EQ(Subscribed(), "L1");
+  const int32_t id = Adjuster->CurrentVP8InputId();
+  struct TCase {
+    const char* Name;
+    const char* Key;
+    int32_t Value;
+  };
+  const TCase cases[] = {{"a layer as large as the one before", "pixelCountVP8Layer_3", 57600},
+                         {"a layer larger than the one before", "pixelCountVP8Layer_1", 921601},
+                         {"an empty layer", "pixelCountVP8Layer_4", 0},
+                         {"a negative size", "pixelCountVP8Layer_0", -5},
+                         {"a negative bitrate", "bitrateVP8Layer_2", -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ptr<IQ3XProperties> bad = test::GoldenSvcDescription720p({"L0", "L1", "L2", "L2", "L2"});
+    bad->SetParam(RawByteString(c.Key), c.Value);
+    TLogCapture log;
+    EXPECT_FALSE(Adjuster->ChangeMedia(0, bad, nullptr));
+    ASSERT_EQ(log->Texts().size(), 1u);
+    EXPECT_TRUE(
+        log->Texts()[0].starts_with("TQ3XSvcVp8VideoBitrateAdjusterMediaFilter: layer table with layer"));
+    // The old table stays, with its subscription.
+    EXPECT_EQ(Adjuster->CurrentVP8InputId(), id);
+    EXPECT_EQ(Adjuster->LimitBitrate(700), 450);
+  }
 }
 
 }  // namespace svc_adjuster_test

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
+#include "Packages/MediaGraph/Q3XVideoRendererSizeChangeListener.h"
 #include "Packages/Network/Qos/Q3XCPUUsageManager.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/RemoteInterfaceCall/Q3XRemoteInterface.h"
@@ -25,11 +26,6 @@ struct IQ3XBitrateLimiter : virtual IInterface {
   // Stays within AMaxBitrate (kilobits per second) and returns what it uses.
   virtual int32_t LimitBitrate(int32_t AMaxBitrate) = 0;
 };
-
-#define Q3X_IQ3XVideoRendererSizeChangeListener_METHODS(M) \
-  M(VideoRendererSizeChanged, Q3X_PARAM(int32_t, AWidth) Q3X_PARAM(int32_t, AHeight))
-Q3X_REMOTE_INTERFACE(IQ3XVideoRendererSizeChangeListener, "{E7C3A915-4B2D-4F60-8D71-2A9F6C5E0B38}",
-                     Q3X_IQ3XVideoRendererSizeChangeListener_METHODS)
 
 struct TQ3XSvcLayerInfo {
   RawByteString PublishedOutput;

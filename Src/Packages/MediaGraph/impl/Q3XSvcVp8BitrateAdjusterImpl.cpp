@@ -200,6 +200,13 @@ bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ChangeMedia(int32_t AInputID,
     layer.Bitrate = AMediaDescription->GetParam(LayerKey("bitrateVP8Layer_%d", i)).ToInteger();
     layer.PixelCount = AMediaDescription->GetParam(LayerKey("pixelCountVP8Layer_%d", i)).ToInteger();
     layer.Enabled = AMediaDescription->GetParam(LayerKey("isEnabledVP8Layer_%d", i)).ToBoolean();
+    // A sender's layers get smaller from the first to the last and none
+    // has a negative bitrate: any other table is refused whole.
+    if (layer.PixelCount <= 0 || layer.Bitrate < 0 ||
+        (i > 0 && layer.PixelCount >= layers[size_t(i - 1)].PixelCount)) {
+      LogHook()->LogWarning(this, "%s: layer table with layer %d out of order refused", {ClassName(), i});
+      return false;
+    }
   }
   FLayers = std::move(layers);
   FBestLayer = -2;

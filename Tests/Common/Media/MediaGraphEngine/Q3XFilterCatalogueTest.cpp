@@ -84,7 +84,11 @@ TEST(FilterCatalogue, RowsFollowTheFullTableAndTheBlurringLineComesBeforeTheFift
   TLogCapture log;
   auto registry = Make<TRecordingRegistry>(log);
   auto context = Make<TQ3XApplicationContext>();
-  TQ3XFilterCatalogueParts parts{MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>(), nullptr,
+  // The factories that need the engine keep a weak reference to it.
+  class TNoEngine : public TQ3XWeakInterfacedObject {};
+  auto noEngine = Make<TNoEngine>();
+  TQ3XFilterCatalogueParts parts{MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>(),
+                                 WeakRef(IInterfacePtr(Ptr<IQ3XWeakInterfacedObject>(noEngine))),
                                  Ptr<IQ3XApplicationContext>(context)};
   RegisterFilterCatalogue(Ptr<IQ3XPluggableGenericFilterFactory>(registry), parts, registry.get());
   ASSERT_EQ(registry->Names.size(), FilterCatalogue().size());

@@ -15,6 +15,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SVCVP8Coder/Q3XSvcVp8EncoderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
@@ -48,6 +49,12 @@ Ptr<IQ3XMediaFilterFactory> OverLSSF(const TParts& AParts) {
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSFAndContext(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.AppCtx);
+}
+
+// A factory over the local stream server factory and the engine.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverLSSFAndEngine(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.Engine);
 }
 
 // A factory over the context.
@@ -117,6 +124,8 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {12, "MfImageComparer", &OverLSSF<TQ3XImageComparerMediaFilterFactory>},
       {13, "MfVoiceEngineSender", &OverLSSFAndContext<TQ3XVoiceEngineSenderMediaFilterFactory>},
       {14, "MfVoiceEngineReceiver", &OverContext<TQ3XVoiceEngineReceiverMediaFilterFactory>},
+      {15, "MfSvcVp8Encoder", &OverLSSFAndEngine<TQ3XSvcVp8EncoderMediaFilterFactory>},
+      {16, "MfSvcVp8BitrateAdjuster", &OverLSSFAndEngine<TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory>},
       {17, "MfVideoCapture", &OverLSSF<TQ3XVideoCaptureMediaFilterFactory>},
       {18, "MfVideoAudioSync", &OverLSSF<TQ3XVideoAudioSyncMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
