@@ -44,8 +44,9 @@ class TRouter : public TInterfacedObject, public IQ3XSceneRouting {
     Stage = AStage;
     Proc = std::move(AProc);
   }
-  void RoutAskToWaitingForMeetingParticipation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                               const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
+  void RoutAskToWaitingForMeetingParticipation(
+      const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+      const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
   std::vector<std::string> Routes;
   Ptr<IQ3XStageController> Stage;
   TQ3XRoutExceptProc Except;
@@ -203,8 +204,8 @@ TEST_F(MainSceneMeetingTest, TheLaunchLinksMeetingIsJoinedOnceAfterSignIn) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Unique) + "/" + c.Short + "/" + c.Pin);
-    GetApplicationParams()->FillIn("", "meet.example:8443", "", TQ3XSecureString(), c.Unique, c.Short, c.Pin, "",
-                                   "", wlSystem);
+    GetApplicationParams()->FillIn("", "meet.example:8443", "", TQ3XSecureString(), c.Unique, c.Short, c.Pin,
+                                   "", "", wlSystem);
     Router->Routes.clear();
     Router->Proc = nullptr;
     TMainSceneRig::TScene s = Scene();
@@ -216,8 +217,8 @@ TEST_F(MainSceneMeetingTest, TheLaunchLinksMeetingIsJoinedOnceAfterSignIn) {
       Router->Except("any failure");
       EXPECT_EQ(Router->Routes.size(), 1u);
       Router->Proc();
-      EXPECT_EQ(Router->Routes.back(), "MainToMeetingSetup(meet.example:8443, " +
-                                           std::string(*c.Pin ? c.Short : c.Unique) + ")");
+      EXPECT_EQ(Router->Routes.back(),
+                "MainToMeetingSetup(meet.example:8443, " + std::string(*c.Pin ? c.Short : c.Unique) + ")");
       // A second sign-in finds the link used.
       Router->Routes.clear();
       TMainSceneRig::TScene again = Scene();
@@ -284,18 +285,22 @@ TEST_F(MainSceneMeetingTest, RepeatedLookUpFailuresSignTheUserOut) {
        false,
        false,
        nullptr},
-      {"7 failures", {{7, "Read timed out"}}, false, true, "MaxRetryWebServiceAfterError reached (7, 0), disconnecting."},
-      {"59 JWT failures and 6 others",
-       {{59, "JWT expired"}, {6, "Read timed out"}},
+      {"7 failures",
+       {{7, "Read timed out"}},
        false,
-       false,
-       nullptr},
+       true,
+       "MaxRetryWebServiceAfterError reached (7, 0), disconnecting."},
+      {"59 JWT failures and 6 others", {{59, "JWT expired"}, {6, "Read timed out"}}, false, false, nullptr},
       {"60 JWT failures, capitals or not",
        {{30, "JWT expired"}, {30, "invalid jwt signature"}},
        false,
        true,
        "MaxRetryWebServiceAfterError reached (0, 60), disconnecting."},
-      {"7 failures in a meeting", {{7, "Read timed out"}}, true, false, "MaxRetryWebServiceAfterError reached (7, 0), disconnecting."},
+      {"7 failures in a meeting",
+       {{7, "Read timed out"}},
+       true,
+       false,
+       "MaxRetryWebServiceAfterError reached (7, 0), disconnecting."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
