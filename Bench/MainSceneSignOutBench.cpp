@@ -53,7 +53,8 @@ class TMainSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   explicit TMainSceneFactory(TMainSceneRig& ARig) : FRig(ARig) {}
-  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr&, const Ptr<IQ3XStageController>& AStage) override {
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr&,
+                                       const Ptr<IQ3XStageController>& AStage) override {
     TMainSceneRig::TScene s = FRig.NewScene(nullptr, AStage);
     s.Controller->Initialize();
     Last = s.Controller;
@@ -80,10 +81,9 @@ struct TStageRig {
   TMainSceneRig Main;
   Ptr<TMainSceneFactory> MainFactory = Make<TMainSceneFactory>(Main);
   Ptr<TQ3XGenericSceneFactory> Registry = Make<TQ3XGenericSceneFactory>();
-  Ptr<TQ3XStageController> Stage =
-      Make<TQ3XStageController>(MakeAs<IQ3XStageView, test::TTestStageView>(), MakeAs<IQ3XSceneStack, TQ3XSceneStack>(),
-                                Ptr<IQ3XGenericSceneFactory>(Registry),
-                                MakeAs<IQ3XSceneTransitioner, TAtOnceTransitioner>(), false);
+  Ptr<TQ3XStageController> Stage = Make<TQ3XStageController>(
+      MakeAs<IQ3XStageView, test::TTestStageView>(), MakeAs<IQ3XSceneStack, TQ3XSceneStack>(),
+      Ptr<IQ3XGenericSceneFactory>(Registry), MakeAs<IQ3XSceneTransitioner, TAtOnceTransitioner>(), false);
 };
 
 void BM_FailureRuleSignsOutOfTheMainScene(benchmark::State& state) {

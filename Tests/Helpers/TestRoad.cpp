@@ -527,8 +527,21 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
           })
       .Await("the hamburger button", InMainScene("MenuButton"),
              [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
-      .Await("the Logout button, enabled", test::ShownAndEnabled("LogOutButton"),
-             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await(
+          "the Logout button, enabled",
+          [](const TContext& C) -> q3x::ui::Control* {
+            if (q3x::ui::Control* logout = test::ShownAndEnabled("LogOutButton")(C)) return logout;
+            // A click that came while the notice's transition ran is
+            // clicked again, a second apart.
+            static auto last = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - last > std::chrono::seconds(1))
+              if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
+                last = std::chrono::steady_clock::now();
+                drv::Click(*menu);
+              }
+            return nullptr;
+          },
+          [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
       .Await("the sign-in road's scene again", test::SceneOnTop("connectionHostScene"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "main-meeting-logged-out");
