@@ -64,6 +64,7 @@ class TNoService : public TInterfacedObject, public IQ3XMeetingConnectionService
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}
   bool GetIsCall() override { return false; }

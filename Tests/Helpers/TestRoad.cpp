@@ -23,7 +23,10 @@
 // a second connection host), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
 // button, the tabs shown written out as "road tabs: …", a click on the
-// Meetings tab and two on Settings), "main-scene-close" (the newcomer's road, then the main window closed
+// Meetings tab and two on Settings), "main-meeting" (the newcomer's road,
+// then "M1" joined by the main scene, the connector's connected event and
+// its three disconnections written out as "road disconnections: …", and
+// the menu's Logout button clicked), "main-scene-close" (the newcomer's road, then the main window closed
 // through the window manager; the program must end by itself), "themed"
 // (the address of a server that publishes a theme, checked with the key of
 // --theme-key; the connect switch in the theme's look, then back to the
@@ -45,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -57,6 +61,7 @@
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XStageController.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
+#include "WebServices/RESTQCL.h"
 
 namespace {
 
@@ -493,6 +498,94 @@ test::TClientRoad AutoAnswerRoad(const std::string& AAddress) {
   return road;
 }
 
+// The main sub-stage's top scene and its number of scenes, "name (n)".
+std::string MainSubStage() {
+  q3x::TQ3XMainSceneController* main = MainScene();
+  if (!main) return "?";
+  const q3x::Ptr<q3x::IQ3XStageController>& stack = main->SubStageMain();
+  return stack->GetLastSceneName() + " (" + std::to_string(stack->GetStackCount()) + ")";
+}
+
+// Signed in, the main scene joins "M1" through the router (the meeting
+// setup skipped, as the user's option says), follows the connector's
+// events, and the user logs out by the Logout button of the menu.
+test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  road.Await("the main scene, to join \"M1\"", InMainScene("MenuButton"),
+             [](const TContext&, q3x::ui::Control&) {
+               if (q3x::Ptr<q3x::IQ3XClientConfig> config = q3x::ClientConfig())
+                 config->SetDontShowMeetingWizard(true);
+               MainScene()->ConnectToMeeting("M1");
+             })
+      .Await(
+          "the meeting connection service asked to connect at once",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+            if (!service || service->Calls().empty()) return nullptr;
+            return InMainScene("MainPanel")(C);
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            PrintCalls(C);
+            Connector(C)->RaiseConnected("abc", "127.0.0.40:4443", "");
+          })
+      .Await(
+          "\"inMeetingScene\" on \"mainScene > Main\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return MainSubStage() == "inMeetingScene (1)" ? InMainScene("MenuButton")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "main-meeting-in-meeting");
+            std::string table;
+            for (auto kind :
+                 {q3x::TQ3XDisconnectionKind::StopMeeting, q3x::TQ3XDisconnectionKind::NormalDisconnection}) {
+              Connector(C)->RaiseDisconnected(kind);
+              table += MainSubStage() + "; ";
+              Connector(C)->RaiseConnected("abc", "127.0.0.40:4443", "");
+            }
+            Connector(C)->RaiseDisconnected(q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
+            table += MainSubStage();
+            std::printf("road disconnections: %s\n", table.c_str());
+            std::fflush(stdout);
+          })
+      .Await(
+          "\"meetingDisconnectionScene\" shown",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return MainSubStage() == "meetingDisconnectionScene (1)" ? InMainScene("MainPanel")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "main-meeting-disconnection");
+          })
+      .Await("the hamburger button", InMainScene("MenuButton"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await(
+          "the Logout button, enabled",
+          [](const TContext& C) -> q3x::ui::Control* {
+            if (q3x::ui::Control* logout = test::ShownAndEnabled("LogOutButton")(C)) return logout;
+            // A click that came while the notice's transition ran is
+            // clicked again, a second apart.
+            static auto last = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - last > std::chrono::seconds(1))
+              if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
+                last = std::chrono::steady_clock::now();
+                drv::Click(*menu);
+              }
+            return nullptr;
+          },
+          [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("the sign-in road's scene again", test::SceneOnTop("connectionHostScene"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "main-meeting-logged-out");
+               auto infos = q3x::Query<q3x::IQ3XConnectInfos>(C->GetContextObjectIntf(q3x::cCtxConnectInfos));
+               auto rest = infos ? infos->GetREST() : nullptr;
+               std::printf("road logged out: main scene %s; password %s; tokens %s\n",
+                           q3x::GetMainSceneController() ? "still set" : "gone",
+                           infos && infos->GetPassword().IsEmpty() ? "none" : "kept",
+                           rest && rest->GetTokens() ? "kept" : "none");
+               std::fflush(stdout);
+             });
+  return road;
+}
+
 // Signed in, the main window closed through the window manager while the
 // main scene shows: the program must end by itself.
 test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
@@ -533,6 +626,8 @@ int main(int argc, char** argv) {
     steps = MainSceneRoad(address);
   } else if (road == "auto-answer") {
     steps = AutoAnswerRoad(address);
+  } else if (road == "main-meeting") {
+    steps = MainMeetingRoad(address);
   } else if (road == "main-scene-close") {
     steps = MainSceneCloseRoad(address);
   } else if (road == "themed") {

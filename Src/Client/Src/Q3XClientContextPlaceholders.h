@@ -100,7 +100,8 @@ class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMee
 };
 
 // "meetingConnectionService": keeps its observers, output writer,
-// notification manager and connector; never connected, meeting id 0. It
+// notification manager and connector; not connected unless a test says so,
+// meeting id 0. It
 // records the meeting infos, connections and retries it is asked for (the
 // PIN only as its length), for tests and the end-to-end road.
 class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
@@ -118,11 +119,18 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
                        const std::string& AMeetingCreator, const std::vector<std::string>& AOrganizersEmails,
                        const std::string& AServerAddress, const std::string& AServerRelayAddress,
                        bool AIsCall, bool AAudioOnly) override;
+  void Connect(const std::string& AUniqueMeetingId, const std::string& APinCode) override;
   void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) override;
   void Retry() override { FCalls.push_back("Retry"); }
   bool GetIsCall() override { return FIsCall; }
-  bool GetConnected() override { return false; }
-  bool GetConnecting() override { return false; }
+  bool GetConnected() override { return FConnected; }
+  bool GetConnecting() override { return FConnecting; }
+  // Test seam: what GetConnected and GetConnecting answer (false, false at
+  // first).
+  void SetConnectionState(bool AConnected, bool AConnecting) {
+    FConnected = AConnected;
+    FConnecting = AConnecting;
+  }
   std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
   bool Disconnect() override { return true; }
@@ -137,7 +145,8 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   const Ptr<IQ3XMeetingConnector>& MeetingConnector() const { return FConnector; }
   const Ptr<IQ3XConnectInfos>& ConnectInfos() const { return FConnectInfos; }
   // "SetMeetingInfos(<id>, <name>, <creator>, <server>, call=<0|1>)",
-  // "AsyncConnect(<uid>, <PIN length>)" and "Retry", in order.
+  // "Connect(<uid>, <PIN length>)", "AsyncConnect(<uid>, <PIN length>)"
+  // and "Retry", in order.
   const std::vector<std::string>& Calls() const { return FCalls; }
   // The PIN of the last AsyncConnect.
   const std::string& LastPinCode() const { return FLastPinCode; }
@@ -153,6 +162,7 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   std::vector<std::string> FCalls;
   std::string FLastPinCode;
   bool FIsCall = false;
+  bool FConnected = false, FConnecting = false;
 };
 
 // The user-interface services that the composition root builds and the

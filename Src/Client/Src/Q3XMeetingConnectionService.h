@@ -85,6 +85,9 @@ struct IQ3XMeetingConnectionService : virtual IInterface {
                                const std::vector<std::string>& AOrganizersEmails,
                                const std::string& AServerAddress, const std::string& AServerRelayAddress,
                                bool AIsCall, bool AAudioOnly) = 0;
+  // Joins the meeting AUniqueMeetingId at once (main thread); the PIN code
+  // may be empty. The outcome reaches the meeting connector's listeners.
+  virtual void Connect(const std::string& AUniqueMeetingId, const std::string& APinCode) = 0;
   // Connects in the background to the meeting of SetMeetingInfos; the
   // outcome reaches the meeting connector's listeners.
   virtual void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) = 0;

@@ -75,6 +75,7 @@ class TService final : public TInterfacedObject, public IQ3XMeetingConnectionSer
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}
   bool GetIsCall() override { return false; }

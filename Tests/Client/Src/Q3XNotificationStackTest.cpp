@@ -88,6 +88,7 @@ class TFakeService : public TInterfacedObject, public IQ3XMeetingConnectionServi
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}
   bool GetIsCall() override { return false; }

@@ -438,6 +438,7 @@ class TFakeMeetingConnectionService final : public TInterfacedObject, public IQ3
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}
   bool GetIsCall() override { return false; }

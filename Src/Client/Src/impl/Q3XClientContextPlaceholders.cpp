@@ -65,6 +65,12 @@ void TQ3XMeetingConnectionServicePlaceholder::SetMeetingInfos(const std::string&
                    AServerAddress + ", call=" + (AIsCall ? "1" : "0") + ")");
 }
 
+void TQ3XMeetingConnectionServicePlaceholder::Connect(const std::string& AUniqueMeetingId,
+                                                      const std::string& APinCode) {
+  FLastPinCode = APinCode;
+  FCalls.push_back("Connect(" + AUniqueMeetingId + ", " + std::to_string(APinCode.size()) + ")");
+}
+
 void TQ3XMeetingConnectionServicePlaceholder::AsyncConnect(const std::string& AUniqueMeetingId,
                                                            const std::string& APinCode) {
   FLastPinCode = APinCode;

@@ -52,6 +52,7 @@ class TConnection : public TInterfacedObject, public IQ3XMeetingConnectionServic
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string& AUid, const std::string& APin) override {
     Joins.push_back(AUid + "|" + APin);
   }

@@ -54,8 +54,10 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
     FLog->push_back(FName + ": PopScene");
     return nullptr;
   }
-  Ptr<IQ3XSceneController> PopAllAndPush(const std::string& AScene, const IInterfacePtr&, bool) override {
+  Ptr<IQ3XSceneController> PopAllAndPush(const std::string& AScene, const IInterfacePtr& AModel,
+                                         bool) override {
     Scenes = {AScene};
+    LastModel = AModel;
     FLog->push_back(FName + ": PopAllAndPush(" + AScene + ")");
     return nullptr;
   }
@@ -80,6 +82,8 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
   }
   std::vector<std::string> Scenes;
   Ptr<IQ3XObserver> Observer;
+  // The model of the last PopAllAndPush.
+  IInterfacePtr LastModel;
 
  private:
   std::string FName;
@@ -108,9 +112,10 @@ class TView : public TInterfacedObject, public IQ3XMainSceneView {
   }
   bool IsMenuOpened() override { return false; }
   void MainMenuStateChange(TQ3XMainMenuState) override { FLog->push_back("view: MainMenuStateChange"); }
-  void SetUseInMeetingStyle(bool) override {}
+  void SetUseInMeetingStyle(bool AValue) override { InMeetingStyle = AValue; }
   void UpdateVisibleStatusOfMenu() override { FLog->push_back("view: UpdateVisibleStatusOfMenu"); }
   TQ3XMainSceneViewTabs Tab = TQ3XMainSceneViewTabs::msvtOnlineStatus;
+  bool InMeetingStyle = false;
 
  private:
   TLog* FLog;
@@ -211,8 +216,13 @@ class TTokens : public TInterfacedObject, public IQ3XTokenManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XTokenManager)
   void StartManage(const IQ3XUserTokenPtr&, bool, bool, TQ3XTokenManagerUpdateCallBack) override {}
-  void StopManage() override {}
-  bool IsManaging() override { return false; }
+  void StopManage() override {
+    Managing = false;
+    ++Stops;
+  }
+  bool IsManaging() override { return Managing; }
+  bool Managing = false;
+  int Stops = 0;
 };
 
 class TMeetingService : public TInterfacedObject, public IQ3XAsyncMeetingService {
@@ -242,8 +252,11 @@ class TNotifier : public TInterfacedObject, public IQ3XMeetingNotifier {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingNotifier, IQ3XNotifier, IQ3XObserver)
   void Update(const IInterfacePtr&) override {}
   void FlushAllNotifications() override { ++Flushes; }
-  void CancelNotification(const std::string&) override {}
+  void CancelNotification(const std::string& AUniqueMeetingId) override {
+    Cancelled.push_back(AUniqueMeetingId);
+  }
   int Flushes = 0;
+  std::vector<std::string> Cancelled;
 };
 
 class TDelayedToasts : public TInterfacedObject, public IQ3XDelayedUINotificationManager {
@@ -273,7 +286,8 @@ struct TMainSceneRig {
     Connector = connector;
     Connection->SetMeetingConnector(Ptr<IQ3XMeetingConnector>(connector));
   }
-  TScene NewScene(const Ptr<IQ3XMainMenuManager>& AMenu) {
+  // AOuter: the main stage holding the scene (nil: Outer).
+  TScene NewScene(const Ptr<IQ3XMainMenuManager>& AMenu, const Ptr<IQ3XStageController>& AOuter = nullptr) {
     TScene s;
     s.Main = Make<TStage>("main", &Log);
     s.Menu = Make<TStage>("menu", &Log);
@@ -282,14 +296,14 @@ struct TMainSceneRig {
     s.Pops = Make<TCadencer>();
     s.Notifier = Make<TNotifier>();
     s.Controller = Make<TQ3XMainSceneController>(
-        Ptr<IQ3XStageController>(Outer), Ptr<IQ3XStageController>(s.Main), Ptr<IQ3XStageController>(s.Menu),
-        Ptr<IQ3XMainSceneView>(s.View), ComMgr->GetPeriodicOp_GetMyMeetingsToAttend(),
-        ComMgr->GetPeriodicOp_GetMyPendingReceivedContact(), ComMgr->GetPeriodicOp_GetMyLastMessages(),
-        ComMgr->GetPeriodicOp_GetMyUnreadActivities(), Ptr<IQ3XMeetingConnectionService>(Connection),
-        ConnectInfos, Ptr<IQ3XMeetingNotifier>(s.Notifier), Ptr<IQ3XCadencer>(s.Away),
-        MakeAs<IQ3XUserAwayDetector, TQ3XUserAwayDetector>(),
+        AOuter ? AOuter : Ptr<IQ3XStageController>(Outer), Ptr<IQ3XStageController>(s.Main),
+        Ptr<IQ3XStageController>(s.Menu), Ptr<IQ3XMainSceneView>(s.View),
+        ComMgr->GetPeriodicOp_GetMyMeetingsToAttend(), ComMgr->GetPeriodicOp_GetMyPendingReceivedContact(),
+        ComMgr->GetPeriodicOp_GetMyLastMessages(), ComMgr->GetPeriodicOp_GetMyUnreadActivities(),
+        Ptr<IQ3XMeetingConnectionService>(Connection), ConnectInfos, Ptr<IQ3XMeetingNotifier>(s.Notifier),
+        Ptr<IQ3XCadencer>(s.Away), MakeAs<IQ3XUserAwayDetector, TQ3XUserAwayDetector>(),
         MakeAs<IQ3XDelayedUINotificationManager, TDelayedToasts>(), Ptr<IQ3XQMDSComMgr>(ComMgr),
-        Ptr<IQ3XCadencer>(s.Pops), Ptr<IQ3XPopsEvaluator>(Pops), MakeAs<IQ3XTokenManager, TTokens>(),
+        Ptr<IQ3XCadencer>(s.Pops), Ptr<IQ3XPopsEvaluator>(Pops), Ptr<IQ3XTokenManager>(Tokens),
         MakeAs<IQ3XAsyncMeetingService, TMeetingService>(),
         MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), Ptr<IQ3XBus>(Bus),
         MakeAs<IQ3XAsyncActivitiesService, TActivitiesService>(), MakeAs<IQ3XHelpService, TQ3XHelpService>());
@@ -298,7 +312,9 @@ struct TMainSceneRig {
   }
 
   TLog Log;
-  Ptr<test::TTestStageController> Outer = Make<test::TTestStageController>();
+  // The main stage that holds "mainScene".
+  Ptr<TStage> Outer = Make<TStage>("outer", &Log);
+  Ptr<TTokens> Tokens = Make<TTokens>();
   Ptr<TComMgr> ComMgr = Make<TComMgr>();
   Ptr<TQ3XMeetingConnectionServicePlaceholder> Connection = Make<TQ3XMeetingConnectionServicePlaceholder>();
   Ptr<TQ3XMeetingConnectorPlaceholder> Connector;

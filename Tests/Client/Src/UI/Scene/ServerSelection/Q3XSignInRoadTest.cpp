@@ -221,6 +221,28 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
       << Joined(log);
 }
 
+// Signed in, the main scene joins "M1" through the router at once; the
+// connector's connected event leaves the meeting scene alone on the main
+// sub-stage, its disconnections the home or the disconnection notice; the
+// menu's Logout button ends the push channel and the session and shows the
+// sign-in road's scene again.
+TEST_F(SignInRoadTest, TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
+  ASSERT_EQ(RunRoad("main-meeting", server.Address()), "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road calls: Connect(M1, 0); the link's PIN handed on: no\n"), std::string::npos)
+      << Tail(FLog);
+  EXPECT_NE(FLog.find("road disconnections: shortCutScene (1); shortCutScene (1); "
+                      "meetingDisconnectionScene (1)\n"),
+            std::string::npos)
+      << Tail(FLog);
+  EXPECT_NE(FLog.find("road logged out: main scene gone; password none; tokens none\n"), std::string::npos)
+      << Tail(FLog);
+  const std::vector<std::string> log = server.Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "push DISCONNECT"), log.end()) << Joined(log);
+  ExpectNoSecretInTheLog();
+  EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
+}
+
 // With Remember me the server entry keeps a keyring reference, and the
 // next start signs in without being asked anything.
 TEST_F(SignInRoadTest, RememberedCredentialsSignTheNextStartInUnaided) {

@@ -98,6 +98,7 @@ class TFakeMeetingService : public TInterfacedObject, public IQ3XMeetingConnecti
   void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
                        const std::vector<std::string>&, const std::string&, const std::string&, bool,
                        bool) override {}
+  void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}
   bool GetIsCall() override { return false; }

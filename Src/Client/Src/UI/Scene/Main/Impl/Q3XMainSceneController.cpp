@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XMethod2Observer.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "UI/Q3XApplicationParams.h"
+#include "UI/Q3XConnectionHostController.h"
+#include "UI/Q3XJsonMeetingConnectInfos.h"
+#include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XWebController.h"
+#include "WebServices/RESTQCL.h"
 
 namespace q3x {
 
@@ -19,6 +26,14 @@ namespace {
 constexpr char kShortCutScene[] = "shortCutScene";
 constexpr char kSettingsScene[] = "settingsScene";
 constexpr char kWebViewScene[] = "webViewScene";
+constexpr char kInMeetingScene[] = "inMeetingScene";
+constexpr char kMeetingDisconnectionScene[] = "meetingDisconnectionScene";
+constexpr char kConnectionHostScene[] = "connectionHostScene";
+constexpr char kServerSelectionScene[] = "serverSelectionScene";
+// Failed periodic look-ups in a row, without and with "jwt" in the message,
+// after which the user is signed out.
+constexpr int32_t kMaxWebServiceFailures = 7;
+constexpr int32_t kMaxJwtWebServiceFailures = 60;
 
 // A cadencer tick calling a method of the controller; it keeps the
 // controller alive until the cadencer is told to terminate.
@@ -156,6 +171,7 @@ void TQ3XMainSceneController::Initialize() {
   FQMDSComMgr->StartUserEventsRefresh(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
   FUserEventsStarted = true;
   FHelpService->SetConnectInfos(FConnectInfos);
+  ConnectToURLMeeting();
 }
 
 std::vector<Ptr<IQ3XAsyncServicePeriodicOperation>> TQ3XMainSceneController::WatchedOperations() {
@@ -383,6 +399,40 @@ void TQ3XMainSceneController::Update(const IInterfacePtr& AObservable) {
     MenuNotification();
     return;
   }
+  // An answer of one of the periodic look-ups. Once signed out, a late one
+  // changes nothing.
+  if (FLoggedOut || IsFinalized()) return;
+  if (Ptr<IQ3XWebServiceError> error = Query<IQ3XWebServiceError>(AObservable)) {
+    WebServiceFailure(error);
+    return;
+  }
+  FMaxRetryWebServiceAfterError = 0;
+  FMaxRetryJwtWebServiceAfterError = 0;
+}
+
+void TQ3XMainSceneController::WebServiceFailure(const Ptr<IQ3XWebServiceError>& AError) {
+  if (AsciiLowerCopy(AError->GetExceptionMsg(wseNone)).find("jwt") != std::string::npos)
+    ++FMaxRetryJwtWebServiceAfterError;
+  else
+    ++FMaxRetryWebServiceAfterError;
+  if (FMaxRetryWebServiceAfterError < kMaxWebServiceFailures &&
+      FMaxRetryJwtWebServiceAfterError < kMaxJwtWebServiceFailures)
+    return;
+  LogHook()->LogWarning(
+      this, "MaxRetryWebServiceAfterError reached (%d, %d), disconnecting.",
+      {TFormatArg(FMaxRetryWebServiceAfterError), TFormatArg(FMaxRetryJwtWebServiceAfterError)});
+  FMaxRetryWebServiceAfterError = 0;
+  FMaxRetryJwtWebServiceAfterError = 0;
+  if (FMeetingConnectionService->GetConnected()) return;
+  Ptr<IQ3XStageController> stage = OuterStage();
+  if (!stage) return;
+  // The main stage discards this scene: keep it alive to the end.
+  Ptr<IQ3XMainSceneController> self(this);
+  BeforeLogOut();
+  Ptr<IQ3XSceneModelList> model = CreateConnectionHostSceneModel(
+      FConnectInfos, true, true, EQ3XBackButtonSettings{EQ3XBackButtonSetting::visible},
+      kServerSelectionScene, IInterfacePtr(FConnectInfos));
+  stage->PopAllAndPush(kConnectionHostScene, IInterfacePtr(model), true);
 }
 
 // -- counters, online status, deep links, meeting connection and logout
@@ -398,20 +448,119 @@ void TQ3XMainSceneController::EvaluatePops() {
   if (FPopsEvaluator) FPopsEvaluator->UpdatePops();
 }
 
-void TQ3XMainSceneController::ConnectToMeeting(const std::string&) {}
-void TQ3XMainSceneController::AsyncConnectToMeeting(const std::string&) {}
+// -- meeting connection
+
+Ptr<IQ3XMeetingConnectInfos> TQ3XMainSceneController::MeetingConnectInfos(
+    const std::string& AUniqueMeetingId) {
+  auto infos = MakeAs<IQ3XMeetingConnectInfos, TQ3XJsonMeetingConnectInfos>();
+  infos->SetQMDSAddress(FConnectInfos->GetQMDSAddress());
+  infos->SetMeetingUID(AUniqueMeetingId);
+  return infos;
+}
+
+void TQ3XMainSceneController::ConnectToMeeting(const std::string& AUniqueMeetingId) {
+  FMeetingNotifier->CancelNotification(AUniqueMeetingId);
+  Ptr<IQ3XSceneRouting> routing = SceneRouting();
+  if (!routing) return;
+  Ptr<IQ3XMeetingConnectionService> service = FMeetingConnectionService;
+  routing->RoutMainToMeetingSetup(FSubStageMainController, FConnectInfos,
+                                  MeetingConnectInfos(AUniqueMeetingId),
+                                  [service, AUniqueMeetingId] { service->Connect(AUniqueMeetingId, ""); });
+}
+
+void TQ3XMainSceneController::AsyncConnectToMeeting(const std::string& AUniqueMeetingId) {
+  if (FMeetingConnectionService->GetConnected() || FMeetingConnectionService->GetConnecting())
+    FSubStageMainController->PopAllAndPush(kShortCutScene, nullptr, true);
+  Ptr<IQ3XSceneRouting> routing = SceneRouting();
+  if (!routing) return;
+  Ptr<IQ3XMeetingConnectionService> service = FMeetingConnectionService;
+  routing->RoutMainToMeetingSetup(
+      FSubStageMainController, FConnectInfos, MeetingConnectInfos(AUniqueMeetingId),
+      [service, AUniqueMeetingId] { service->AsyncConnect(AUniqueMeetingId, ""); });
+}
+
+void TQ3XMainSceneController::ConnectToURLMeeting() {
+  TQ3XApplicationParams* params = GetApplicationParams();
+  if (!params) return;
+  const std::string pin = params->PinCode();
+  Ptr<IQ3XMeetingConnectInfos> infos =
+      MeetingConnectInfos(pin.empty() ? params->UniqueMeetingId() : params->ShortMeetingId());
+  if (infos->GetMeetingUID().empty()) return;
+  // The link is used once.
+  params->Empty();
+  Ptr<IQ3XSceneRouting> routing = SceneRouting();
+  if (!routing) return;
+  const std::string uid = infos->GetMeetingUID();
+  Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XMainSceneController>(this));
+  routing->RoutMainToMeeting(
+      FSubStageMainController, FConnectInfos, infos, pin, [](const std::string&) {},
+      [self, uid] {
+        Ptr<IQ3XMainSceneController> controller;
+        if (WeakRefGetAs(self, controller)) controller->ConnectToMeeting(uid);
+      });
+}
+
+void TQ3XMainSceneController::OnMeetingConnected(const Ptr<IQ3XMeetingConnector>& Sender) {
+  Q3X_ASSERT(IsMainThread(), "pmne");
+  FMainView->SetUseInMeetingStyle(true);
+  FSubStageMainController->PopAllAndPush(kInMeetingScene, IInterfacePtr(Sender), true);
+}
+
+void TQ3XMainSceneController::OnMeetingDisconnected(const Ptr<IQ3XMeetingConnector>& Sender,
+                                                    TQ3XDisconnectionKind AKind) {
+  FMainView->SetUseInMeetingStyle(false);
+  Q3X_ASSERT(IsMainThread(), "mmne");
+  switch (AKind) {
+    case TQ3XDisconnectionKind::StopMeeting:
+    case TQ3XDisconnectionKind::NormalDisconnection:
+      FSubStageMainController->PopAllAndPush(kShortCutScene, nullptr, true);
+      break;
+    case TQ3XDisconnectionKind::UnWantedDisconnection: {
+      // "<unique meeting id>@<server>": the id alone; none without the
+      // separator.
+      const std::string id = Sender ? Sender->CurrentMeetingId() : std::string();
+      const size_t at = id.find('@');
+      FSubStageMainController->PopAllAndPush(
+          kMeetingDisconnectionScene,
+          IInterfacePtr(Make<TQ3XString>(at == std::string::npos ? std::string() : id.substr(0, at))), true);
+      break;
+    }
+  }
+}
+
+void TQ3XMainSceneController::OnMeetingConnectionError(const Ptr<IQ3XMeetingConnector>&) {}
+
+// -- logout
+
+void TQ3XMainSceneController::BeforeLogOut() {
+  FLoggedOut = true;
+  if (FTokenManager->IsManaging()) FTokenManager->StopManage();
+  FQMDSComMgr->StopUserEventsRefresh();
+  // The password, the one-time identifiers and the REST tokens go with the
+  // session.
+  FConnectInfos->Clear();
+  FConnectInfos->SetOAuthId(TQ3XSecureString());
+  if (Ptr<IQ3XRESTConnectInfos> rest = FConnectInfos->GetREST()) {
+    rest->Clear();
+    rest->SetTokens(nullptr);
+  }
+}
+
+void TQ3XMainSceneController::LogOut() {
+  // The main stage discards this scene: keep it alive to the end.
+  Ptr<IQ3XMainSceneController> self(this);
+  BeforeLogOut();
+  if (FSubStageMainController->GetLastSceneName() == kSettingsScene) FSubStageMainController->PopScene();
+  if (Ptr<IQ3XStageController> stage = OuterStage()) stage->PopScene();
+}
+
 void TQ3XMainSceneController::RejectCall(int32_t) {}
-void TQ3XMainSceneController::LogOut() {}
 void TQ3XMainSceneController::SetMyOnlineStatus(UserOnlineStatusType) {}
 void TQ3XMainSceneController::ShowRecording(const std::string&) {}
 void TQ3XMainSceneController::ShowRecordingInWebView(const std::string&) {}
 void TQ3XMainSceneController::ReadTranscription(const std::string&) {}
 void TQ3XMainSceneController::ReadTranscriptionInWebView(const std::string&) {}
 bool TQ3XMainSceneController::ExecuteAction(const std::string&) { return false; }
-void TQ3XMainSceneController::OnMeetingConnected(const Ptr<IQ3XMeetingConnector>&) {}
-void TQ3XMainSceneController::OnMeetingDisconnected(const Ptr<IQ3XMeetingConnector>&, TQ3XDisconnectionKind) {
-}
-void TQ3XMainSceneController::OnMeetingConnectionError(const Ptr<IQ3XMeetingConnector>&) {}
 void TQ3XMainSceneController::BusMessageReceived(const IInterfacePtr&, const std::string&) {}
 void TQ3XMainSceneController::OnlineStatusChanged(const Ptr<IQ3XMainSceneController>&, UserOnlineStatusType) {
 }

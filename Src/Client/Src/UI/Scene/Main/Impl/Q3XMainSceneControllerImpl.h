@@ -21,6 +21,7 @@
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
+#include "UI/Q3XMeetingConnectInfos.h"
 #include "UI/Q3XSceneStack.h"
 #include "UI/Q3XStageController.h"
 #include "WebServices/Async/Q3XAsyncActivitiesService.h"
@@ -28,6 +29,7 @@
 #include "WebServices/Async/Q3XAsyncService.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/Q3XTokenManager.h"
+#include "WebServices/Q3XWebServiceResult.h"
 
 namespace q3x {
 
@@ -145,6 +147,15 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   void MyPendingContactsObserver(const IInterfacePtr& AObservable);
   void MyUnreadActivitiesObserver(const IInterfacePtr& AObservable);
   void MyWorkspacesInformationsObserver(const IInterfacePtr& AObservable);
+  // The launch link's meeting, joined once right after sign-in.
+  void ConnectToURLMeeting();
+  // Ends the session's background work and forgets the user's credentials.
+  void BeforeLogOut();
+  // A failed answer of one of the periodic look-ups: counted, and past the
+  // limits the user goes back to the server selection.
+  void WebServiceFailure(const Ptr<IQ3XWebServiceError>& AError);
+  // The meeting connect infos of AUniqueMeetingId on the user's server.
+  Ptr<IQ3XMeetingConnectInfos> MeetingConnectInfos(const std::string& AUniqueMeetingId);
   // The operations of Activate step 4, in order.
   std::vector<Ptr<IQ3XAsyncServicePeriodicOperation>> WatchedOperations();
 
@@ -184,6 +195,13 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   Ptr<IQ3XBus> FBus;
   Ptr<IQ3XHelpService> FHelpService;
   bool FUserEventsStarted = false;
+  // Set once the session's credentials are gone: late answers of the
+  // periodic look-ups are then ignored.
+  bool FLoggedOut = false;
+
+ public:
+  int32_t WebServiceFailures() const { return FMaxRetryWebServiceAfterError; }
+  int32_t JwtWebServiceFailures() const { return FMaxRetryJwtWebServiceAfterError; }
 };
 
 }  // namespace q3x
