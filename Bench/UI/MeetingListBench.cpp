@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +111,8 @@ BENCHMARK(BM_Upcoming500Meetings)->UseRealTime()->Unit(benchmark::kMillisecond);
 // fresh history, laid out after each page.
 void BM_History500InPages(benchmark::State& AState) {
   std::vector<Ptr<IQ3XInterfaceList>> pages{HistoryPage(0, 50)};
-  for (int first = 50; first < 500; first += 20) pages.push_back(HistoryPage(first, 20));
+  for (int first = 50; first < 500; first += 20)
+    pages.push_back(HistoryPage(first, std::min(20, 500 - first)));
   int rows = 0;
   for (auto _ : AState) {
     AState.PauseTiming();

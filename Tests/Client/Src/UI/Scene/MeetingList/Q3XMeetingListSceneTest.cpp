@@ -487,6 +487,17 @@ TEST_F(MeetingListJoinTest, AClickRightAfterAScrollIsIgnored) {
   SetClock(nullptr);
 }
 
+// The window may go before the view: the tabs it destroys one by one touch
+// nothing of the view, nor does the view touch them afterwards.
+TEST_F(MeetingListJoinTest, TheWindowMayGoBeforeTheView) {
+  Build();
+  FForm.reset();
+  ProcessMainThreadQueue();
+  FinalizeIntf(Controller);
+  Controller = nullptr;
+  ProcessMainThreadQueue();
+}
+
 // A recording's id is one path segment of the address the browser gets.
 TEST_F(MeetingListJoinTest, ARecordingIdIsEncodedAsOnePathSegment) {
   Build();
@@ -600,11 +611,7 @@ TEST_F(MeetingListServerTest, AnUpdateMeetingsEventRebuildsTheListAndACoveredSce
   ASSERT_TRUE(Controller);
   Show();
   Controller->Activate();
-  ASSERT_TRUE(Rows(2)) << [&] {
-    std::string t = "requests " + std::to_string(ListRequests()) + "\n";
-    for (const auto& l : Log->Texts()) t += l + "\n";
-    return t;
-  }();
+  ASSERT_TRUE(Rows(2));
   EXPECT_EQ(RowTexts(View->MeetingListBox, "MeetingName"), (std::vector<std::string>{"V0", "V0"}));
 
   ListVersion = 1;
@@ -629,6 +636,9 @@ TEST_F(MeetingListServerTest, AnUpdateMeetingsEventRebuildsTheListAndACoveredSce
   Controller->Activate();
   ASSERT_TRUE(Rows(4));
   Mgr->GetPeriodicOp_GetMyMeetingsToAttend()->RemoveObserver(probe);
+  // The token went over the push channel and in every call, never to the
+  // log.
+  for (const auto& line : Log->Texts()) EXPECT_EQ(line.find("jwt:S1"), std::string::npos) << line;
 }
 
 }  // namespace q3x::meeting_list_test

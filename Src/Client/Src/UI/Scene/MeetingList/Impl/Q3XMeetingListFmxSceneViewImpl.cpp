@@ -73,16 +73,20 @@ TQ3XMeetingListFmxSceneView::TQ3XMeetingListFmxSceneView(
 
 TQ3XMeetingListFmxSceneView::~TQ3XMeetingListFmxSceneView() {
   *FAlive = false;
+  if (!FControlsGone) DetachControls();
+  FLanguageObserver.reset();
+  FMeetingListController.reset();
+  FItemListHelper.reset();
+  FHistoryItemListHelper.reset();
+}
+
+void TQ3XMeetingListFmxSceneView::DetachControls() {
   ScheduleButton->onClick = nullptr;
   ScheduleButton->onApplyStyleLookup = nullptr;
   ScheduledTab->onChange = nullptr;
   HistoryTab->onChange = nullptr;
   MeetingListBox->onViewportPositionChange = nullptr;
   FPaginedListbox->OnVScrollbarAtBottomEvent = nullptr;
-  FLanguageObserver.reset();
-  FMeetingListController.reset();
-  FItemListHelper.reset();
-  FHistoryItemListHelper.reset();
 }
 
 void TQ3XMeetingListFmxSceneView::BuildForm() {
@@ -143,6 +147,14 @@ void TQ3XMeetingListFmxSceneView::BuildForm() {
   FPaginedListbox->OnVScrollbarAtBottomEvent = [this, alive = FAlive](ui::Object*) {
     if (*alive) HistoryAtBottom();
   };
+  // The window may destroy the controls before the view goes: the tabs of
+  // a group then change as they are destroyed one by one. Their handlers
+  // go first, while every control is still whole.
+  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
+    if (!*alive) return;
+    DetachControls();
+    FControlsGone = true;
+  });
 }
 
 void TQ3XMeetingListFmxSceneView::Translate() {

@@ -83,6 +83,8 @@ class TQ3XMeetingListFmxSceneView : public TFinalizableInterfacedFrame,
 
  private:
   void BuildForm();
+  // Takes every control's handler away.
+  void DetachControls();
   void Translate();
   Ptr<IQ3XMeetingListController> Controller();
   void TabChange(ui::RadioButton* ASender);
@@ -98,6 +100,8 @@ class TQ3XMeetingListFmxSceneView : public TFinalizableInterfacedFrame,
   TQ3XPaginedListbox* FPaginedListbox = nullptr;
   bool FNoMeetingVisible = false;
   bool FHistoryPagePending = false;
+  // The window destroyed the controls.
+  bool FControlsGone = false;
   Ptr<IQ3XObserver> FLanguageObserver;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
