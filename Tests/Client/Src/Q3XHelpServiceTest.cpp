@@ -55,6 +55,9 @@ TEST(HelpServiceTest, ServerPagesAndScripts) {
 
   help->SetConnectInfos(HelpConnectInfos(s));
   EXPECT_TRUE(help->CanOpenQMDSUrl());
+  // The unique id stays one path segment of the recordings page.
+  EXPECT_EQ(help->GetMeetingAttachmentsUri("a/b?c#d%e"), "meet/meeting/a%2Fb%3Fc%23d%25e#attachments");
+  EXPECT_EQ(help->GetMeetingAttachmentsUri("8f-2e_41"), "meet/meeting/8f-2e_41#attachments");
   help->OpenQmdsURL(help->GetMeetingAttachmentsUri("42"));
   help->OpenQMDSUrl();
   help->ShowHelp();

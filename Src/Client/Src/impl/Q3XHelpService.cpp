@@ -12,6 +12,7 @@
 #include "Packages/Utils/Q3XUrlBase.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/Q3XRESTWebServiceTypes.h"
 
 namespace q3x {
 
@@ -180,7 +181,8 @@ std::string TQ3XHelpService::GetReadTranscriptionPage(const Ptr<IQ3XString>& AUn
 }
 
 std::string TQ3XHelpService::GetMeetingAttachmentsUri(const std::string& AUniqueID) {
-  return Format("meet/meeting/%s#attachments", AUniqueID);
+  // The id is one path segment: "/", "?" or "#" in it cannot change the page.
+  return Format("meet/meeting/%s#attachments", RESTEncodePathSegment(AUniqueID));
 }
 
 Ptr<IQ3XString> TQ3XHelpService::GetJavascriptLogin() {

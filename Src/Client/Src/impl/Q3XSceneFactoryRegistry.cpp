@@ -8,6 +8,7 @@
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
@@ -255,6 +256,16 @@ Ptr<IQ3XSceneFactory> MakeWorkspaceListSceneFactory(const std::vector<TQ3XSceneF
       A.at(2).ObjectAs<IQ3XMeetingConnectionService>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The meeting list from its row's values: the meeting connection service,
+// the periodic list of the meetings to attend and the meeting service
+// factory (the windowed stage factory and the user service factory are not
+// used).
+Ptr<IQ3XSceneFactory> MakeMeetingListFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingListFactory>(
+      A.at(0).ObjectAs<IQ3XMeetingConnectionService>(), A.at(1).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The signed-in main scene from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XMainSceneFactory>(
@@ -282,6 +293,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
       // The workspace scenes.
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
+      // The meeting scenes.
+      {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
   };
