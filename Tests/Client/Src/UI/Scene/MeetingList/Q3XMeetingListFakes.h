@@ -63,6 +63,9 @@ class TRecordingConnectionService : public TInterfacedObject, public IQ3XMeeting
   void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) override {
     FLog->push_back("AsyncConnect " + AUniqueMeetingId + " '" + APinCode + "'");
   }
+  void Connect(const std::string& AUniqueMeetingId, const std::string& APinCode) override {
+    FLog->push_back("Connect " + AUniqueMeetingId + " '" + APinCode + "'");
+  }
   void Retry() override {}
   bool GetIsCall() override { return false; }
   bool GetConnected() override { return IsConnected; }
