@@ -28,6 +28,7 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
 #include "Packages/Network/Security/Q3XRandomDataGenerator.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModel.h"
