@@ -14,6 +14,7 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XPath.h"
@@ -33,11 +34,7 @@ constexpr char kZipName[] = "theme.zip";
 constexpr char kLogoName[] = "logo.png";
 constexpr char kWatermarkName[] = "watermark.png";
 
-std::string Lower(std::string AText) {
-  std::transform(AText.begin(), AText.end(), AText.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return AText;
-}
+std::string Lower(const std::string& AText) { return AsciiLowerCopy(AText); }
 
 std::string ThemeFolder(const std::string& AServerID) {
   return (fs::path(TQ3XPathManager::ThemesDir) / AServerID).string();

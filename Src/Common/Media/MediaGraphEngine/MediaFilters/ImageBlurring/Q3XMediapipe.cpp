@@ -143,18 +143,18 @@ TMediapipe::TMediapipe(const TMediaPipeConfig& AConfig, TSelfieSegmentationLibra
     FLevelForceBlack = 17;
     FLevelForceWhite = 150;
   }
-  if (FConfig.ThreadedBlurring) FBlurThread = std::thread([this] { BlurThreadExecute(); });
+  if (FConfig.ThreadedBlurring) FBlurThread = TQ3XJoinableThread([this] { BlurThreadExecute(); });
 }
 
 TMediapipe::~TMediapipe() {
   Uninitialise();
-  if (FBlurThread.joinable()) {
+  if (FBlurThread.Joinable()) {
     {
       std::lock_guard g(FBlurLock);
       FBlurTerminated = true;
     }
     FBlurChanged.notify_all();
-    FBlurThread.join();
+    FBlurThread.Join();
   }
 }
 

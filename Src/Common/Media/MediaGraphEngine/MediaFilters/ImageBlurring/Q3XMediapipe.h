@@ -25,6 +25,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XSelfieSegmentationApi.h"
 #include "Common/Q3XMediaPipeConfig.h"
 #include "Packages/MediaGraph/Q3XLibYuv.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x {
 
@@ -178,7 +179,7 @@ class TMediapipe : public TObject {
   // The blur worker (threaded blurring): it owns fkLRGB (read),
   // fkBlurring, fkMask3 and fkWorkBackground1 from the start signal until
   // its end signal; the frame thread touches them only after that signal.
-  std::thread FBlurThread;
+  TQ3XJoinableThread FBlurThread;
   std::mutex FBlurLock;
   std::condition_variable FBlurChanged;
   bool FBlurStart = false, FBlurRunning = false, FBlurTerminated = false;
