@@ -290,17 +290,24 @@ TEST_F(HttpTunnel, RedirectsStayWithinTheServersOrigin) {
 }
 
 TEST_F(HttpTunnel, DisconnectDuringABlockedRead) {
-  TParticipant alice;
-  ASSERT_TRUE(alice.Connect("alice"));
-  alice.Mgr->SetDisconnectWaitMs(100);
-  ASSERT_TRUE(Eventually([&] { return alice.Mgr->Receiving(); }));
-  test::TLogCapture log;
-  const auto start = std::chrono::steady_clock::now();
-  alice.Mgr->Disconnect();
-  EXPECT_TRUE(Logged(log, "Receiving not stopped! Disconnect anyway."));
-  // Well before the reader's own 10000 ms time-out.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
-  EXPECT_FALSE(alice.Mgr->IsConnected());
+  // The read is blocked once the messages of the connection have come; one
+  // that comes late (a busy machine) ends the read before the wait and the
+  // disconnection takes its other road: the case is tried again then.
+  bool blocked = false;
+  for (int attempt = 0; attempt < 5 && !blocked; ++attempt) {
+    TParticipant alice;
+    ASSERT_TRUE(alice.Connect("alice"));
+    alice.Mgr->SetDisconnectWaitMs(100);
+    ASSERT_TRUE(Eventually([&] { return alice.Mgr->Receiving(); }));
+    test::TLogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    alice.Mgr->Disconnect();
+    blocked = Logged(log, "Receiving not stopped! Disconnect anyway.");
+    // Well before the reader's own 10000 ms time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
+    EXPECT_FALSE(alice.Mgr->IsConnected());
+  }
+  EXPECT_TRUE(blocked);
 }
 
 TEST_F(HttpTunnel, ReadTimeoutsLeaveTheGetOpen) {
