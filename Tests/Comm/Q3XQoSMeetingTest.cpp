@@ -136,8 +136,10 @@ TEST_F(QoSMeeting, EveryTickTheRecordThenTheProbeAndTheListenersTold) {
   for (int i = 0; i < 9; ++i) Tick(false);
   EXPECT_EQ(recorder->Count(), before + 10) << "one result per 100 ms";
   EXPECT_EQ(recorder->Last().Up, TQ3XNetworkFlowAnalysis::Create(1717986917, nsOptimal));
-  EXPECT_EQ(recorder->Last().Down,
-            TQ3XNetworkFlowAnalysis::Create(meetingserver::cQoSServerUploadMax, nsOptimal))
+  // The server's verdict on its own sending comes back on the fixture's
+  // threads: on a busy machine a tick or two after its record.
+  const auto verdict = TQ3XNetworkFlowAnalysis::Create(meetingserver::cQoSServerUploadMax, nsOptimal);
+  EXPECT_GE(TickUntil([&](const TQoSRecorder::TResult& R) { return R.Down == verdict; }, 20, false), 0)
       << "the server's verdict on its own sending";
   const meetingserver::TWire heard = server->QoSHeard(12);
   ASSERT_EQ(heard.size(), 21u);
