@@ -562,9 +562,11 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
           [](const TContext& C) -> q3x::ui::Control* {
             if (q3x::ui::Control* logout = test::ShownAndEnabled("LogOutButton")(C)) return logout;
             // A click that came while the notice's transition ran is
-            // clicked again, a second apart.
+            // clicked again, two seconds apart, and only while the menu is
+            // closed: a menu still opening is left to open.
             static auto last = std::chrono::steady_clock::now();
-            if (std::chrono::steady_clock::now() - last > std::chrono::seconds(1))
+            if (test::Shown("MenuPanel")(C)) return nullptr;
+            if (std::chrono::steady_clock::now() - last > std::chrono::seconds(2))
               if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
                 last = std::chrono::steady_clock::now();
                 drv::Click(*menu);
