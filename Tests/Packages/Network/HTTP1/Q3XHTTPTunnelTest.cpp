@@ -33,14 +33,8 @@ class TReceived final : public TInterfacedObject, public IQ3XMsgReceiver {
     {
       std::lock_guard g(FLock);
       FMessages.push_back(*AData);
-      ++FCount;
     }
     FChanged.notify_all();
-  }
-  // Every message received so far.
-  int Count() {
-    std::lock_guard g(FLock);
-    return FCount;
   }
   // The next message, waiting (bounded) for it.
   bool Next(TBytes& AMsg, int ATimeoutMs = 20000) {
@@ -55,7 +49,6 @@ class TReceived final : public TInterfacedObject, public IQ3XMsgReceiver {
  private:
   std::mutex FLock;
   std::condition_variable FChanged;
-  int FCount = 0;
   std::deque<TBytes> FMessages;
 };
 
@@ -163,7 +156,7 @@ class HttpTunnel : public testing::Test {
     Front = std::make_unique<TMeetingServerTunnelFrontEnd>(Server, kHost, 443, Chain, Leaf.KeyFile);
   }
   void TearDown() override {
-    Front->Stop();
+    if (Front) Front->Stop();
     SetHTTPTunnelRandomSource(nullptr);
   }
 
@@ -297,22 +290,29 @@ TEST_F(HttpTunnel, RedirectsStayWithinTheServersOrigin) {
 }
 
 TEST_F(HttpTunnel, DisconnectDuringABlockedRead) {
-  TParticipant alice;
-  ASSERT_TRUE(alice.Connect("alice"));
-  alice.Mgr->SetDisconnectWaitMs(100);
-  ASSERT_TRUE(Eventually([&] { return alice.Mgr->Receiving(); }));
-  test::TLogCapture log;
-  const int received = alice.Received->Count();
-  const auto start = std::chrono::steady_clock::now();
-  alice.Mgr->Disconnect();
-  // The read is blocked once the messages of the connection have come; one
-  // that comes late (a busy machine) ends the read during the wait, and the
-  // disconnection then takes its other road.
-  EXPECT_TRUE(Logged(log, "Receiving not stopped! Disconnect anyway.") ||
-              (Logged(log, "Receiving stopped, disconnecting.") && alice.Received->Count() > received));
-  // Well before the reader's own 10000 ms time-out.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
-  EXPECT_FALSE(alice.Mgr->IsConnected());
+  // The read is blocked once the messages of the connection have come. On a
+  // busy machine a late chunk (a whole message or a fragment of one) can end
+  // the read during the wait, and the disconnection then takes its other
+  // road; a fresh connection tries again until a read stays blocked.
+  bool blocked = false;
+  for (int attempt = 0; attempt < 5 && !blocked; ++attempt) {
+    SCOPED_TRACE(attempt);
+    TParticipant alice;
+    // A user of its own each time: the server may still hold the last one.
+    ASSERT_TRUE(alice.Connect("alice" + std::to_string(attempt)));
+    alice.Mgr->SetDisconnectWaitMs(100);
+    ASSERT_TRUE(Eventually([&] { return alice.Mgr->Receiving(); }));
+    test::TLogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    alice.Mgr->Disconnect();
+    blocked = Logged(log, "Receiving not stopped! Disconnect anyway.");
+    EXPECT_TRUE(blocked || Logged(log, "Receiving stopped, disconnecting."))
+        << testing::PrintToString(log->Texts());
+    // Well before the reader's own 10000 ms time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9000));
+    EXPECT_FALSE(alice.Mgr->IsConnected());
+  }
+  EXPECT_TRUE(blocked);
 }
 
 TEST_F(HttpTunnel, ReadTimeoutsLeaveTheGetOpen) {

@@ -34,9 +34,17 @@ class TRecordingSender final : public TQ3XNetworkSenderThread {
     std::unique_lock g(FLock);
     return FChanged.wait_for(g, std::chrono::seconds(20), [&] { return FFlagChecks >= ACount; });
   }
+  // Waits until ACount entries were written and the thread came back to its
+  // readiness check after the last one: by then it took that item off its queue.
+  bool WaitDoneWith(size_t ACount) {
+    std::unique_lock g(FLock);
+    return FChanged.wait_for(g, std::chrono::seconds(20),
+                             [&] { return FWritten.size() >= ACount && FChecks > FChecksAtLastWrite; });
+  }
   bool GetWaitForANewConnection() override {
     const bool value = TQ3XNetworkSenderThread::GetWaitForANewConnection();
     std::lock_guard g(FLock);
+    ++FChecks;
     if (value) ++FFlagChecks;
     FChanged.notify_all();
     return value;
@@ -60,12 +68,15 @@ class TRecordingSender final : public TQ3XNetworkSenderThread {
   void Note(std::string AEntry) {
     std::lock_guard g(FLock);
     FWritten.push_back(std::move(AEntry));
+    FChecksAtLastWrite = FChecks;
     FChanged.notify_all();
   }
   std::mutex FLock;
   std::condition_variable FChanged;
   std::vector<std::string> FWritten;
   int FFlagChecks = 0;
+  int FChecks = 0;
+  int FChecksAtLastWrite = 0;
 };
 
 TBytes Message(size_t ASize, uint8_t AFirst = 'f') {
@@ -94,7 +105,7 @@ TEST(NetworkSenderThread, QueueOrderFragmentsAndStatus) {
   EXPECT_EQ(thread->Queue().Status(), "NbMsgInQueue SH H N: 1 4 1 ");
   EXPECT_FALSE(thread->IsSendQueueEmpty());
   thread->Start();
-  ASSERT_TRUE(thread->WaitWritten(6));
+  ASSERT_TRUE(thread->WaitDoneWith(6));
   EXPECT_EQ(thread->Written(),
             (std::vector<std::string>{"2:300", "1:200", "1:513", "1:513", "1:277", "0:100"}));
   EXPECT_TRUE(thread->IsSendQueueEmpty());
