@@ -3,6 +3,8 @@
 // folder so that no test touches the real user's configuration.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,16 +12,44 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
+#include "Support/Q3XChildProcess.h"
 #include "UI/Q3XSceneRouting.h"
 
 // The undefined-behaviour checker's suppressions (Tests/ubsan.supp) also
 // when the test program is run by hand; UBSAN_OPTIONS adds to these.
 extern "C" const char* __ubsan_default_options() {
-  return "print_stacktrace=1:suppressions=" VEXLO_SOURCE_DIR "/Tests/ubsan.supp";
+  return "print_stacktrace=1:abort_on_error=1:suppressions=" VEXLO_SOURCE_DIR "/Tests/ubsan.supp";
 }
+
+// Called by a sanitizer before it ends the program on a report; absent in a
+// build without one.
+extern "C" void __sanitizer_set_death_callback(void (*ACallback)(void)) __attribute__((weak));
+
+namespace {
+
+// The real peers a dying test program leaves would hold the test runner's
+// output pipe open and keep it waiting forever: they go first.
+void EndChildrenOnAbort(int ASignal) {
+  q3x::test::KillRunningChildren();
+  signal(ASignal, SIG_DFL);
+  raise(ASignal);
+}
+
+void EndChildrenWhenDying() {
+  if (__sanitizer_set_death_callback)
+    __sanitizer_set_death_callback([] { q3x::test::KillRunningChildren(); });
+  struct sigaction action = {};
+  action.sa_handler = EndChildrenOnAbort;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGABRT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  EndChildrenWhenDying();
   std::string home = (std::filesystem::temp_directory_path() / "vexlo-test-home-XXXXXX").string();
   if (!mkdtemp(home.data())) return 2;
   setenv("HOME", home.c_str(), 1);

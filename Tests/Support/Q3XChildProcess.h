@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,42 @@
 extern char** environ;
 
 namespace q3x::test {
+
+// The children still running, by the process that started them: a test
+// program that dies without running its destructors (a sanitizer's report,
+// an abort) ends them first, so that no peer outlives it holding the test
+// runner's output pipe open.
+namespace child_registry {
+inline constexpr int kSlots = 512;
+inline std::atomic<pid_t> gPids[kSlots];
+inline std::atomic<pid_t> gOwners[kSlots];
+inline void Add(pid_t APid) {
+  for (int i = 0; i < kSlots; ++i) {
+    pid_t free = 0;
+    if (gPids[i].compare_exchange_strong(free, -1)) {
+      gOwners[i].store(getpid());
+      gPids[i].store(APid);
+      return;
+    }
+  }
+}
+inline void Remove(pid_t APid) {
+  for (auto& slot : gPids) {
+    pid_t pid = APid;
+    if (slot.compare_exchange_strong(pid, 0)) return;
+  }
+}
+}  // namespace child_registry
+
+// Sends SIGKILL to every child this process started that has not been
+// reaped yet. Async-signal-safe.
+inline void KillRunningChildren() {
+  const pid_t self = getpid();
+  for (int i = 0; i < child_registry::kSlots; ++i) {
+    const pid_t pid = child_registry::gPids[i].load();
+    if (pid > 0 && child_registry::gOwners[i].load() == self) kill(pid, SIGKILL);
+  }
+}
 
 class TChildProcess {
  public:
@@ -57,6 +94,7 @@ class TChildProcess {
     const int rc = posix_spawnp(&FPid, argv[0], actions, nullptr, argv.data(), envp.data());
     if (!AActions) posix_spawn_file_actions_destroy(&own);
     if (rc != 0) FPid = -1;
+    if (FPid > 0) child_registry::Add(FPid);
     return FPid > 0;
   }
 
@@ -66,6 +104,7 @@ class TChildProcess {
     if (FPid <= 0) return -1;
     int status = 0;
     const bool waited = waitpid(FPid, &status, 0) == FPid;
+    child_registry::Remove(FPid);
     FPid = -1;
     return waited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -78,6 +117,7 @@ class TChildProcess {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
     for (;;) {
       if (waitpid(FPid, &AStatus, WNOHANG) == FPid) {
+        child_registry::Remove(FPid);
         FPid = -1;
         return true;
       }
@@ -91,6 +131,7 @@ class TChildProcess {
     kill(FPid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
       if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+        child_registry::Remove(FPid);
         FPid = -1;
         return;
       }
@@ -98,6 +139,7 @@ class TChildProcess {
     }
     kill(FPid, SIGKILL);
     waitpid(FPid, nullptr, 0);
+    child_registry::Remove(FPid);
     FPid = -1;
   }
 

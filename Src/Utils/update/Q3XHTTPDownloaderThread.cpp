@@ -35,6 +35,11 @@ void TQ3XCallFromMainThread::SetHandler(TQ3XEventType AEvent, TNotifyEvent AHand
   FHandlers[static_cast<int>(AEvent)] = std::move(AHandler);
 }
 
+void TQ3XCallFromMainThread::ClearHandlers() {
+  std::lock_guard g(FLock);
+  for (TNotifyEvent& handler : FHandlers) handler = nullptr;
+}
+
 TNotifyEvent TQ3XCallFromMainThread::Handler(TQ3XEventType AEvent) {
   std::lock_guard g(FLock);
   return FHandlers[static_cast<int>(AEvent)];
@@ -64,6 +69,9 @@ TQ3XHTTPDownloaderThread::~TQ3XHTTPDownloaderThread() {
   LogHook()->LogDebug(this, "%s destroy %s", {ClassName(), LoggableURL(FFileUrl)});
   FProxySettingsRetriever = nullptr;
   FDisplayer = nullptr;
+  // An event posted before the end may still wait in the main thread's
+  // queue; its handlers belong to the owner, which may be gone by then.
+  if (FCallFromMainThread) FCallFromMainThread->ClearHandlers();
   FCallFromMainThread = nullptr;
   FCallFromMainThreadIntf = nullptr;
 }

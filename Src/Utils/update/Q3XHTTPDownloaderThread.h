@@ -50,6 +50,9 @@ class TQ3XCallFromMainThread : public TInterfacedObject, public IQ3XAsyncCallRec
   void ReceiveAsyncCall(const TVariantArray& AParams) override;
   void SetHandler(TQ3XEventType AEvent, TNotifyEvent AHandler);
   TNotifyEvent Handler(TQ3XEventType AEvent);
+  // Drops every handler: events still queued for the main thread when the
+  // downloader goes reach no one.
+  void ClearHandlers();
 
  private:
   std::mutex FLock;

@@ -44,11 +44,12 @@ class TRecordingDisplayer final : public TInterfacedObject, public IQ3XDisplayer
 
 // A thread with every handler recording its event, on the main thread.
 struct TRecordedThread {
-  TThreadPtr<TQ3XHTTPDownloaderThread> Thread;
   Ptr<IInterfaceList> Streams = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   std::vector<std::string> Events;
   bool AllOnMainThread = true;
   int Ended = 0;
+  // Last: it goes first, while what its handlers touch is still there.
+  TThreadPtr<TQ3XHTTPDownloaderThread> Thread;
 
   TRecordedThread(const Ptr<IQ3XProxySettingsRetriever>& ARetriever, const Ptr<IQ3XDisplayer>& ADisplayer) {
     Thread = NewThread<TQ3XHTTPDownloaderThread>(false, ARetriever, ADisplayer);
