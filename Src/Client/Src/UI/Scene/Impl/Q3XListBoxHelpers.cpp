@@ -2,8 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include "Packages/UI/Q3XUIEditors.h"
+#include "Packages/UI/Q3XUIStyledButton.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XClock.h"
+#include "UI/Q3XFmxSceneUtil.h"
 
 namespace q3x {
 
@@ -36,6 +39,33 @@ void SetListBoxActive(ui::ListBox* AListBox, bool AActive) {
   AListBox->setShowScrollBars(AActive);
   if (GTK_IS_SCROLLED_WINDOW(scrolled))
     gtk_scrolled_window_set_kinetic_scrolling(GTK_SCROLLED_WINDOW(scrolled), AActive);
+}
+
+TListPageFrame BuildListPageFrame(ui::Control* AView, const std::string& AButtonName,
+                                  const std::string& ATitleName, ui::StyledButton*& AButton,
+                                  std::function<void()> AOnClick, std::function<void()> AOnApplyStyleLookup) {
+  using ui::Align;
+  TListPageFrame frame;
+  frame.Scene = NewControl<ui::Rectangle>(AView, AView, "FMXScene", Align::Client);
+  frame.Scene->setFillColor(0x00000000);
+  frame.Background = NewControl<ui::Panel>(AView, frame.Scene, "Background", Align::Client);
+  frame.Background->setPadding({6, 6, 6, 6});
+  frame.Background->setStyleName("selectedtab_background_panelstyle");
+  frame.Header = NewControl<ui::Layout>(AView, frame.Background, "LayoutHeader", Align::MostTop);
+  frame.Header->setMargins({16, 8, 16, 8});
+  frame.Header->setHeight(40);
+  ui::StyledButton* button = NewControl<ui::StyledButton>(AView, frame.Header, AButtonName, Align::Right);
+  AButton = button;
+  button->setSize({40, 40});
+  button->onApplyStyleLookup = [lookup = std::move(AOnApplyStyleLookup)](ui::Control*) { lookup(); };
+  button->setStyleLookup("scene_stroke_speedbuttonstyle");
+  button->onClick = [click = std::move(AOnClick)](ui::Control*) { click(); };
+  button->setVisible(false);
+  frame.ActionButton = button;
+  frame.Title = NewControl<ui::Label>(AView, frame.Header, ATitleName, Align::Client);
+  frame.Title->setStyleName("menuscene_titlestyle");
+  ui::SetLabelTextAlign(*frame.Title, ui::TextAlign::Center);
+  return frame;
 }
 
 }  // namespace q3x

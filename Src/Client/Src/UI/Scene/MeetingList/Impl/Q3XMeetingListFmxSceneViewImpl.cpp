@@ -92,23 +92,13 @@ void TQ3XMeetingListFmxSceneView::DetachControls() {
 void TQ3XMeetingListFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XMeetingListFmxSceneView");
-  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
-  FMXScene->setFillColor(0x00000000);
-  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
-  Background->setPadding({6, 6, 6, 6});
-  Background->setStyleName("selectedtab_background_panelstyle");
-  LayoutHeader = NewControl<ui::Layout>(this, Background, "LayoutHeader", Align::MostTop);
-  LayoutHeader->setMargins({16, 8, 16, 8});
-  LayoutHeader->setHeight(40);
-  ScheduleButton = NewControl<ui::StyledButton>(this, LayoutHeader, "ScheduleButton", Align::Right);
-  ScheduleButton->setSize({40, 40});
-  ScheduleButton->onApplyStyleLookup = [this](ui::Control*) { ScheduleButtonApplyStyleLookup(); };
-  ScheduleButton->setStyleLookup("scene_stroke_speedbuttonstyle");
-  ScheduleButton->onClick = [this](ui::Control*) { ScheduleButtonClick(); };
-  ScheduleButton->setVisible(false);
-  SceneTitle = NewControl<ui::Label>(this, LayoutHeader, "SceneTitle", Align::Client);
-  SceneTitle->setStyleName("menuscene_titlestyle");
-  ui::SetLabelTextAlign(*SceneTitle, ui::TextAlign::Center);
+  const TListPageFrame frame = BuildListPageFrame(
+      this, "ScheduleButton", "SceneTitle", ScheduleButton, [this] { ScheduleButtonClick(); },
+      [this] { ScheduleButtonApplyStyleLookup(); });
+  FMXScene = frame.Scene;
+  Background = frame.Background;
+  LayoutHeader = frame.Header;
+  SceneTitle = frame.Title;
   TabsetPanel = NewControl<ui::Panel>(this, Background, "TabsetPanel", Align::Top);
   TabsetPanel->setHeight(50);
   TabsetPanel->setStyleName("horizontal_tab_backgroundstyle");

@@ -100,23 +100,13 @@ TQ3XWorkspaceListFmxSceneView::~TQ3XWorkspaceListFmxSceneView() {
 void TQ3XWorkspaceListFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XWorkspaceListFmxSceneView");
-  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
-  FMXScene->setFillColor(0x00000000);
-  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
-  Background->setPadding({6, 6, 6, 6});
-  Background->setStyleName("selectedtab_background_panelstyle");
-  LayoutHeader = NewControl<ui::Layout>(this, Background, "LayoutHeader", Align::MostTop);
-  LayoutHeader->setMargins({16, 8, 16, 8});
-  LayoutHeader->setHeight(40);
-  NewWorkspaceButton = NewControl<ui::StyledButton>(this, LayoutHeader, "NewWorkspaceButton", Align::Right);
-  NewWorkspaceButton->setSize({40, 40});
-  NewWorkspaceButton->onApplyStyleLookup = [this](ui::Control*) { NewWorkspaceButtonApplyStyleLookup(); };
-  NewWorkspaceButton->setStyleLookup("scene_stroke_speedbuttonstyle");
-  NewWorkspaceButton->onClick = [this](ui::Control*) { NewWorkspaceButtonClick(); };
-  NewWorkspaceButton->setVisible(false);
-  LabelWorkspaces = NewControl<ui::Label>(this, LayoutHeader, "LabelWorkspaces", Align::Client);
-  LabelWorkspaces->setStyleName("menuscene_titlestyle");
-  ui::SetLabelTextAlign(*LabelWorkspaces, ui::TextAlign::Center);
+  const TListPageFrame frame = BuildListPageFrame(
+      this, "NewWorkspaceButton", "LabelWorkspaces", NewWorkspaceButton,
+      [this] { NewWorkspaceButtonClick(); }, [this] { NewWorkspaceButtonApplyStyleLookup(); });
+  FMXScene = frame.Scene;
+  Background = frame.Background;
+  LayoutHeader = frame.Header;
+  LabelWorkspaces = frame.Title;
   ActionLayout = NewControl<ui::Layout>(this, Background, "ActionLayout", Align::Top);
   ActionLayout->setMargins({0, 16, 0, 16});
   ActionLayout->setHeight(48);
