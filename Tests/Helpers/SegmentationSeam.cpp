@@ -13,14 +13,14 @@ extern "C" {
 typedef int32_t (*VexloTestFaceCallback)(void* AContext, int64_t AFrame, float* ABox);
 
 __attribute__((visibility("default"))) void vexlo_test_set_face_finder(VexloTestFaceCallback ACallback,
-                                                                        void* AContext) {
+                                                                       void* AContext) {
   if (!ACallback) {
     vexlo_segmentation::SetFaceFinderForNewGraphs(nullptr);
     return;
   }
   vexlo_segmentation::SetFaceFinderForNewGraphs(
-      [ACallback, AContext](int64_t AFrame, const uint8_t*, int32_t, int32_t)
-          -> std::optional<vexlo_segmentation::TFaceBox> {
+      [ACallback, AContext](int64_t AFrame, const uint8_t*, int32_t,
+                            int32_t) -> std::optional<vexlo_segmentation::TFaceBox> {
         float box[4] = {0, 0, 0, 0};
         if (!ACallback(AContext, AFrame, box)) return std::nullopt;
         return vexlo_segmentation::TFaceBox{box[0], box[1], box[2], box[3]};

@@ -48,16 +48,17 @@ struct TLibrary {
     SetFaceFinder = Symbol<TSetFaceFinder>("vexlo_test_set_face_finder");
     SetCascadeFolder = Symbol<TSetCascadeFolder>("vexlo_test_set_cascade_folder");
   }
-  ~TLibrary() {
-    if (Handle) ::dlclose(Handle);
-  }
+  // Never closed: the library stays loaded until the process ends, as the
+  // program keeps it.
   TLibrary(const TLibrary&) = delete;
   TLibrary& operator=(const TLibrary&) = delete;
   template <typename T>
   T Symbol(const char* AName) {
     return reinterpret_cast<T>(::dlsym(Handle, AName));
   }
-  bool Complete() const { return Handle && Create && Release && SetLog && SetResult && Send && Process && Info; }
+  bool Complete() const {
+    return Handle && Create && Release && SetLog && SetResult && Send && Process && Info;
+  }
 
   // A graph of AConfiguration, 0 when refused.
   uint64_t Graph(const std::string& AConfiguration, uint64_t AInstance = 7) const {
@@ -90,8 +91,8 @@ struct TCallbacks {
   }
   static void Result(uint64_t AInstance, const VexloFrameData* AFrame) {
     std::lock_guard g(Get().Lock);
-    Get().Results.push_back({AInstance, AFrame->FWidth, AFrame->FHeight, AFrame->FColorFormat, AFrame->FLength,
-                             AFrame->FTimestamp});
+    Get().Results.push_back({AInstance, AFrame->FWidth, AFrame->FHeight, AFrame->FColorFormat,
+                             AFrame->FLength, AFrame->FTimestamp});
   }
   int Count(const std::string& APart) {
     std::lock_guard g(Lock);
@@ -193,13 +194,13 @@ TEST_F(SelfieSegmentationLibrary, AConfigurationOutOfShapeMakesNoGraph) {
     const char* Text;
     bool Made;
   } cases[] = {
-      {"|1|0|0|9,75,75|1|1", false},           // seven fields
-      {"|2|0|0|9,75,75|1|1|100", false},       // no such model
-      {"|1|yes|0|9,75,75|1|1|100", false},     // a switch that is not 0 or 1
-      {"|1|0|1|9,75|1|1|100", false},          // two denoising numbers
-      {"|1|0|1|9,x,75|1|1|100", false},        // a denoising number that is none
-      {"a|b|1|0|1|9,75,75|1|1|100", true},     // a path holding "|"
-      {"|0|1|1|400,75,75|0|1|strong", true},   // numbers brought into range
+      {"|1|0|0|9,75,75|1|1", false},          // seven fields
+      {"|2|0|0|9,75,75|1|1|100", false},      // no such model
+      {"|1|yes|0|9,75,75|1|1|100", false},    // a switch that is not 0 or 1
+      {"|1|0|1|9,75|1|1|100", false},         // two denoising numbers
+      {"|1|0|1|9,x,75|1|1|100", false},       // a denoising number that is none
+      {"a|b|1|0|1|9,75,75|1|1|100", true},    // a path holding "|"
+      {"|0|1|1|400,75,75|0|1|strong", true},  // numbers brought into range
   };
   for (const TCase& c : cases) {
     const uint64_t graph = Library.Graph(c.Text);
@@ -238,13 +239,14 @@ TEST_F(SelfieSegmentationLibrary, FramesThatDisagreeWithTheirRecordAreRefusedUnr
          i.FWidth = o.FWidth = 8193;
          i.FHeight = o.FHeight = 1;
        }},
-      {"input not RGB24", [](VexloFrameData& i, VexloFrameData&) { i.FColorFormat = VEXLO_SEGMENTATION_I420; }},
+      {"input not RGB24",
+       [](VexloFrameData& i, VexloFrameData&) { i.FColorFormat = VEXLO_SEGMENTATION_I420; }},
       {"mask RGB32", [](VexloFrameData&, VexloFrameData& o) { o.FColorFormat = VEXLO_SEGMENTATION_RGB32; }},
       {"mask of another size", [](VexloFrameData&, VexloFrameData& o) { o.FHeight = 100; }},
   };
   for (const TCase& c : cases) {
-    VexloFrameData in = Frame(rgb, W, H, VEXLO_SEGMENTATION_RGB24), out = Frame(gray, W, H,
-                                                                               VEXLO_SEGMENTATION_GRAY256);
+    VexloFrameData in = Frame(rgb, W, H, VEXLO_SEGMENTATION_RGB24),
+                   out = Frame(gray, W, H, VEXLO_SEGMENTATION_GRAY256);
     c.Spoil(in, out);
     EXPECT_NE(Library.Process(graph, &in, &out), 0) << c.Name;
   }
@@ -259,7 +261,8 @@ TEST_F(SelfieSegmentationLibrary, FramesThatDisagreeWithTheirRecordAreRefusedUnr
   colour.assign(colour.size(), 77);
   EXPECT_EQ(Library.Process(graph, &in, &out), 0);
   bool same = true;
-  for (size_t i = 0; i < colour.size(); i += 3) same = same && colour[i] == colour[i + 1] && colour[i] == colour[i + 2];
+  for (size_t i = 0; i < colour.size(); i += 3)
+    same = same && colour[i] == colour[i + 1] && colour[i] == colour[i + 2];
   EXPECT_TRUE(same);
   EXPECT_NE(Library.Process(graph + 1000, &in, &out), 0);
   EXPECT_EQ(Library.Release(graph), 0);
@@ -379,8 +382,8 @@ TClipFigures MeasureClip(const TSegmentationClip& AClip) {
   int32_t enterN = 0, moveN = 0, stillN = 0, boundaryN = 0, flickerN = 0;
   for (int32_t i = 0; i < AClip.FrameCount(); ++i) {
     AClip.Render(i, rgb, truth);
-    VexloFrameData in = Frame(rgb, W, H, VEXLO_SEGMENTATION_RGB24), out = Frame(mask, W, H,
-                                                                               VEXLO_SEGMENTATION_GRAY256);
+    VexloFrameData in = Frame(rgb, W, H, VEXLO_SEGMENTATION_RGB24),
+                   out = Frame(mask, W, H, VEXLO_SEGMENTATION_GRAY256);
     in.FTimestamp = int64_t(i) * 333333;
     EXPECT_EQ(library.Process(graph, &in, &out), 0) << i;
     const auto phase = AClip.PhaseOf(i);
@@ -425,7 +428,8 @@ TClipFigures MeasureClip(const TSegmentationClip& AClip) {
 void Report(const char* AName, const TClipFigures& f) {
   std::printf(
       "%s: IoU entering %.3f, moving %.3f, still %.3f, last still %.3f; boundary F(2 px) %.3f; flicker %.4f; "
-      "IoU back to 0.8 after the light step in %d frames; area under 2 %% after leaving in %d frames (%.4f at "
+      "IoU back to 0.8 after the light step in %d frames; area under 2 %% after leaving in %d frames (%.4f "
+      "at "
       "the end)\n",
       AName, f.EnterIou, f.MoveIou, f.StillIou, f.LastStillIou, f.BoundaryF, f.Flicker, f.StepRecovery,
       f.LeaveRecovery, f.AreaAtEnd);
@@ -483,13 +487,13 @@ TEST(SegmentationWithoutCascades, AMissingCascadeIsLoggedAndMotionAloneFindsTheM
   int32_t n = 0;
   for (int32_t i = 0; i < clip.PhaseStart(TSegmentationClip::cpStill); ++i) {
     clip.Render(i, rgb, truth);
-    VexloFrameData in = Frame(rgb, 256, 144, VEXLO_SEGMENTATION_RGB24), out = Frame(mask, 256, 144,
-                                                                                   VEXLO_SEGMENTATION_GRAY256);
+    VexloFrameData in = Frame(rgb, 256, 144, VEXLO_SEGMENTATION_RGB24),
+                   out = Frame(mask, 256, 144, VEXLO_SEGMENTATION_GRAY256);
     ASSERT_EQ(library.Process(graph, &in, &out), 0);
     if (clip.PhaseOf(i) == TSegmentationClip::cpMove) moving += Iou(mask, truth), ++n;
   }
   std::printf("motion alone: IoU moving %.3f\n", moving / n);
-  EXPECT_GE(moving / n, 0.5);
+  EXPECT_GE(moving / n, 0.8);
   library.Release(graph);
   library.SetLog(0, nullptr);
 }
@@ -521,13 +525,19 @@ std::vector<uint8_t> ToI420(const std::vector<uint8_t>& ARgb, int32_t W, int32_t
   return f;
 }
 
+// The face of the person standing, whatever the frame.
+int32_t StandingFace(void* AClip, int64_t, float* ABox) {
+  const auto* clip = static_cast<const TSegmentationClip*>(AClip);
+  return Face(AClip, clip->PhaseStart(TSegmentationClip::cpStill), ABox);
+}
+
 struct SegmentationEngine : ::testing::Test {
   static constexpr int32_t W = 1280, H = 720;
   SegmentationEngine() {
     // The person stands from the first frame; its face comes through the
     // seam, and the engine makes its graph over that build.
     EXPECT_TRUE(Seam.Complete() && Seam.SetFaceFinder);
-    Seam.SetFaceFinder(&Face, &Clip);
+    Seam.SetFaceFinder(&StandingFace, &Clip);
     Engine = std::make_unique<TMediapipe>(TMediaPipeConfig::Create(), &Library);
     Seam.SetFaceFinder(nullptr, nullptr);
     Engine->SetSize(W, H);
@@ -545,7 +555,8 @@ struct SegmentationEngine : ::testing::Test {
   std::vector<uint8_t> Run() {
     std::vector<uint8_t> out(Input.size());
     for (int32_t i = 0; i < 10; ++i)
-      Engine->Process(Input.data(), out.data(), int32_t(Input.size()), int32_t(out.size()), int64_t(i) * 333333);
+      Engine->Process(Input.data(), out.data(), int32_t(Input.size()), int32_t(out.size()),
+                      int64_t(i) * 333333);
     return out;
   }
   // Peak signal-to-noise ratio of the person's core against the input.

@@ -70,8 +70,8 @@ class TSegmentationClip {
         }
       }
     const int32_t enter = 20, move = 40, still = 150, leave = 20;
-    FPhaseStart = {0, 30, 30 + enter, 30 + enter + move, 30 + enter + move + still,
-                   30 + enter + move + still + leave};
+    FPhaseStart = {
+        0, 30, 30 + enter, 30 + enter + move, 30 + enter + move + still, 30 + enter + move + still + leave};
     FFrameCount = FPhaseStart[cpAfter] + 30;
     FStepFrame = FPhaseStart[cpStill] + 60;
   }
@@ -92,8 +92,8 @@ class TSegmentationClip {
     const TPhase p = PhaseOf(AFrame);
     const double y = Px(260), still = W * 0.44;
     const auto along = [&](TPhase APhase, double AFrom, double ATo) {
-      const double t = double(AFrame - PhaseStart(APhase)) /
-                       double(PhaseStart(TPhase(APhase + 1)) - PhaseStart(APhase));
+      const double t =
+          double(AFrame - PhaseStart(APhase)) / double(PhaseStart(TPhase(APhase + 1)) - PhaseStart(APhase));
       return AFrom + (ATo - AFrom) * t;
     };
     switch (p) {

@@ -45,8 +45,8 @@ bool ParseInteger(const std::string& AText, int32_t& AValue) {
 int32_t Bounded(const char* AName, int32_t AValue, int32_t ALow, int32_t AHigh, std::string& AWarnings) {
   const int32_t v = std::clamp(AValue, ALow, AHigh);
   if (v != AValue)
-    AWarnings += std::string(AWarnings.empty() ? "" : "; ") + AName + " " + std::to_string(AValue) + " taken as " +
-                 std::to_string(v);
+    AWarnings += std::string(AWarnings.empty() ? "" : "; ") + AName + " " + std::to_string(AValue) +
+                 " taken as " + std::to_string(v);
   return v;
 }
 
@@ -120,8 +120,8 @@ std::optional<TSegmenterConfig> ParseSegmenterConfig(const std::string& AText, s
   const size_t comma = contrast.find(',');
   int32_t percent = 100;
   if (!ParseInteger(contrast.substr(0, comma), percent)) {
-    AWarnings += std::string(AWarnings.empty() ? "" : "; ") + "contrast parameters \"" + contrast +
-                 "\" taken as 100";
+    AWarnings +=
+        std::string(AWarnings.empty() ? "" : "; ") + "contrast parameters \"" + contrast + "\" taken as 100";
     percent = 100;
   }
   c.ContrastPercent = Bounded("contrast", percent, 0, 1000, AWarnings);
@@ -216,8 +216,9 @@ struct TPersonSegmenter::TImpl {
         for (cv::Rect r : other) found.push_back({big.cols - r.x - r.width, r.y, r.width, r.height});
       }
       if (found.empty()) continue;
-      cv::Rect best = *std::max_element(found.begin(), found.end(),
-                                        [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+      cv::Rect best = *std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) {
+        return a.area() < b.area();
+      });
       best = {best.x / 2, best.y / 2, best.width / 2, best.height / 2};
       if (c.Kind == TCascadeKind::UpperBody) {
         // Head and shoulders: the face is the upper middle of the box.
@@ -282,9 +283,10 @@ struct TPersonSegmenter::TImpl {
     cv::ellipse(APrior, cv::Point(int(cx), int(float(f.y) + h * 0.45f)),
                 cv::Size(int(w * 0.62f), int(h * 0.72f)), 0, 0, 360, cv::Scalar(255), cv::FILLED);
     const float top = float(f.y) + h * 0.95f, shoulders = float(f.y) + h * 1.55f, bottom = float(Work.rows);
-    const std::vector<cv::Point> torso{{int(cx - w * 0.35f), int(top)},        {int(cx + w * 0.35f), int(top)},
-                                       {int(cx + w * 1.45f), int(shoulders)}, {int(cx + w * 1.7f), int(bottom)},
-                                       {int(cx - w * 1.7f), int(bottom)},     {int(cx - w * 1.45f), int(shoulders)}};
+    const std::vector<cv::Point> torso{
+        {int(cx - w * 0.35f), int(top)},       {int(cx + w * 0.35f), int(top)},
+        {int(cx + w * 1.45f), int(shoulders)}, {int(cx + w * 1.7f), int(bottom)},
+        {int(cx - w * 1.7f), int(bottom)},     {int(cx - w * 1.45f), int(shoulders)}};
     cv::fillConvexPoly(APrior, torso, cv::Scalar(255));
     const cv::Rect core(int(cx - w * 0.25f), int(float(f.y) + h * 0.25f), std::max(1, int(w * 0.5f)),
                         std::max(1, int(h * 0.55f)));
@@ -297,7 +299,8 @@ struct TPersonSegmenter::TImpl {
     Compensated = Work;
     if (Background->getNMixtures() == 0 || Frame < 2) return;
     Background->getBackgroundImage(BackgroundImage);
-    if (BackgroundImage.empty() || BackgroundImage.size() != Work.size() || BackgroundImage.type() != Work.type())
+    if (BackgroundImage.empty() || BackgroundImage.size() != Work.size() ||
+        BackgroundImage.type() != Work.type())
       return;
     std::vector<float> ratios;
     ratios.reserve(size_t(Work.rows / 2 + 1) * size_t(Work.cols / 2 + 1));
@@ -358,11 +361,16 @@ struct TPersonSegmenter::TImpl {
     Seeds.setTo(cv::GC_PR_BGD);
     cv::Mat near;
     const int reach = Face ? std::max(3, Face->width / 2) : 4;
-    cv::dilate(Prior | Motion, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::dilate(Prior | Motion, near,
+               cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
     cv::Mat sureBackground = (Stable >= cStableFrames) & ~near;
     Seeds.setTo(cv::GC_BGD, sureBackground);
     Seeds.setTo(cv::GC_PR_FGD, Prior | Motion);
     Seeds.setTo(cv::GC_FGD, core);
+    // The inside of what clearly moves is person too.
+    cv::Mat moving;
+    cv::erode(Motion, moving, kernel, cv::Point(-1, -1), 2);
+    Seeds.setTo(cv::GC_FGD, moving);
 
     const int personSeeds = cv::countNonZero(Prior | Motion);
     cv::Mat hard = cv::Mat::zeros(Work.size(), CV_8U);
@@ -390,10 +398,19 @@ struct TPersonSegmenter::TImpl {
 
     // The model learns the free background, and nothing under a person
     // the face confirms, so a person who stops stays in front of it.
+    // A person the motion alone holds is learned slowly (a model that never
+    // learned it would keep a vanished shape for ever).
     cv::Mat keep = LastMask & Prior;
-    if (cv::countNonZero(keep) > 0 && !BackgroundImage.empty() && BackgroundImage.size() == Work.size()) {
+    const bool masked = cv::countNonZero(LastMask) > 0;
+    if (masked && !BackgroundImage.empty() && BackgroundImage.size() == Work.size()) {
       Compensated.copyTo(Learn);
       BackgroundImage.copyTo(Learn, keep);
+      if (!Face) {
+        // Pulled towards the model: half of the change is learned.
+        cv::Mat blended;
+        cv::addWeighted(Compensated, 0.5, BackgroundImage, 0.5, 0, blended);
+        blended.copyTo(Learn, LastMask);
+      }
       Background->apply(Learn, Model, cLearningRate);
     } else {
       Background->apply(Compensated, Model, cLearningRate);
@@ -408,8 +425,8 @@ struct TPersonSegmenter::TImpl {
     if (Config.BoundingBox && Face) {
       const cv::Rect box = cv::boundingRect(Prior);
       const int m = std::max(2, Face->width / 4);
-      const cv::Rect kept =
-          cv::Rect(box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m) & cv::Rect(0, 0, Work.cols, Work.rows);
+      const cv::Rect kept = cv::Rect(box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m) &
+                            cv::Rect(0, 0, Work.cols, Work.rows);
       cv::Mat clipped = cv::Mat::zeros(Mask8.size(), CV_8U);
       Mask8(kept).copyTo(clipped(kept));
       Mask8 = clipped;
@@ -434,7 +451,8 @@ struct TPersonSegmenter::TImpl {
   }
 };
 
-TPersonSegmenter::TPersonSegmenter(const TSegmenterConfig& AConfig, TLog ALog, const std::string& ASystemCascades)
+TPersonSegmenter::TPersonSegmenter(const TSegmenterConfig& AConfig, TLog ALog,
+                                   const std::string& ASystemCascades)
     : FImpl(std::make_unique<TImpl>()) {
   FImpl->Config = AConfig;
   FImpl->Log = ALog ? std::move(ALog) : [](const std::string&) {};

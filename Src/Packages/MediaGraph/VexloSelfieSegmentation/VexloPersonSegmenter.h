@@ -63,8 +63,8 @@ struct TFaceBox {
 
 // Finds the face in the frame of the given index (a working-size RGB24
 // picture); replaces the cascades where set.
-using TFaceFinder =
-    std::function<std::optional<TFaceBox>(int64_t AFrame, const uint8_t* ARgb, int32_t AWidth, int32_t AHeight)>;
+using TFaceFinder = std::function<std::optional<TFaceBox>(int64_t AFrame, const uint8_t* ARgb, int32_t AWidth,
+                                                          int32_t AHeight)>;
 
 class TPersonSegmenter {
  public:

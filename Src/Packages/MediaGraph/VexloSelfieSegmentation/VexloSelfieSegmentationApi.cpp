@@ -114,6 +114,22 @@ int32_t Guarded(uint64_t AGraph, uint64_t AInstance, TWork&& AWork) {
   return StatusFailure;
 }
 
+// Graph id 0 sets the callback of the graphs made later; another id, that
+// graph's own.
+template <typename TCallback>
+int32_t SetCallback(uint64_t AGraph, TCallback ACallback, TCallback TLibraryState::*ADefault,
+                    std::map<uint64_t, TCallback> TLibraryState::*AByGraph) {
+  TLibraryState& s = State();
+  std::lock_guard g(s.Lock);
+  if (AGraph == 0) {
+    s.*ADefault = ACallback;
+    return StatusOk;
+  }
+  if (!s.Graphs.count(AGraph)) return StatusUnknownGraph;
+  (s.*AByGraph)[AGraph] = ACallback;
+  return StatusOk;
+}
+
 }  // namespace
 
 void SetFaceFinderForNewGraphs(TFaceFinder AFinder) {
@@ -174,8 +190,8 @@ VEXLO_EXPORT int32_t vexlo_create_graph(uint64_t InstanceId, const VexloSegmenta
     *GraphID = id;
     LogLine(log, InstanceId,
             "graph " + std::to_string(id) + " made at " + std::to_string(config->Width()) + "x" +
-                std::to_string(config->Height()) + " with " + std::to_string(graph->Segmenter->CascadeCount()) +
-                " cascades");
+                std::to_string(config->Height()) + " with " +
+                std::to_string(graph->Segmenter->CascadeCount()) + " cascades");
     return StatusOk;
   });
 }
@@ -198,27 +214,11 @@ VEXLO_EXPORT int32_t vexlo_release_graph(uint64_t GraphID) {
 }
 
 VEXLO_EXPORT int32_t vexlo_setLogCallback(uint64_t GraphID, VexloSegmentationLogCallback doLog) {
-  TLibraryState& s = State();
-  std::lock_guard g(s.Lock);
-  if (GraphID == 0) {
-    s.DefaultLog = doLog;
-    return StatusOk;
-  }
-  if (!s.Graphs.count(GraphID)) return StatusUnknownGraph;
-  s.Logs[GraphID] = doLog;
-  return StatusOk;
+  return SetCallback(GraphID, doLog, &TLibraryState::DefaultLog, &TLibraryState::Logs);
 }
 
 VEXLO_EXPORT int32_t vexlo_setFluxCallback(uint64_t GraphID, VexloSegmentationResultCallback doFlux) {
-  TLibraryState& s = State();
-  std::lock_guard g(s.Lock);
-  if (GraphID == 0) {
-    s.DefaultResult = doFlux;
-    return StatusOk;
-  }
-  if (!s.Graphs.count(GraphID)) return StatusUnknownGraph;
-  s.Results[GraphID] = doFlux;
-  return StatusOk;
+  return SetCallback(GraphID, doFlux, &TLibraryState::DefaultResult, &TLibraryState::Results);
 }
 
 VEXLO_EXPORT int32_t vexlo_send_frame(uint64_t GraphID, VexloFrameData* imageIn) {
@@ -234,14 +234,15 @@ VEXLO_EXPORT int32_t vexlo_send_frame(uint64_t GraphID, VexloFrameData* imageIn)
     // picture's size and time.
     if (const VexloSegmentationResultCallback result = ResultCallbackOf(GraphID)) {
       VexloFrameData mask{graph->Result.data(), int32_t(graph->Result.size()), 1, imageIn->FWidth,
-                          imageIn->FHeight,     VEXLO_SEGMENTATION_GRAY256,     0, imageIn->FTimestamp};
+                          imageIn->FHeight,     VEXLO_SEGMENTATION_GRAY256,    0, imageIn->FTimestamp};
       result(graph->Instance, &mask);
     }
     return StatusOk;
   });
 }
 
-VEXLO_EXPORT int32_t vexlo_process_frame(uint64_t GraphID, VexloFrameData* imageIn, VexloFrameData* ImageOut) {
+VEXLO_EXPORT int32_t vexlo_process_frame(uint64_t GraphID, VexloFrameData* imageIn,
+                                         VexloFrameData* ImageOut) {
   const std::shared_ptr<TGraph> graph = FindGraph(GraphID);
   if (!graph) return StatusUnknownGraph;
   if (!ValidFrame(imageIn, false) || !ValidFrame(ImageOut, true) || ImageOut->FWidth != imageIn->FWidth ||
@@ -266,6 +267,7 @@ VEXLO_EXPORT int32_t vexlo_get_graph_informations(uint64_t GraphID, VexloGraphIn
   if (!info) return StatusBadArgument;
   *info = {};
   if (!FindGraph(GraphID)) return StatusUnknownGraph;
-  *info = {uint32_t(LandscapeWidth), uint32_t(LandscapeHeight), uint32_t(NormalWidth), uint32_t(NormalHeight)};
+  *info = {uint32_t(LandscapeWidth), uint32_t(LandscapeHeight), uint32_t(NormalWidth),
+           uint32_t(NormalHeight)};
   return StatusOk;
 }
