@@ -199,27 +199,37 @@ struct TPersonSegmenter::TImpl {
       return r;
     }
     if (Cascades.empty()) return std::nullopt;
-    // Faces at the working size are small: the cascades look at twice it.
+    // The whole picture finds faces of a sixth of its height and more;
+    // around a tracked face, one and a half times the picture finds it
+    // again also when it is small.
+    double zoom = 1.0;
+    cv::Rect area(0, 0, Gray.cols, Gray.rows);
+    if (Face) {
+      area =
+          cv::Rect(Face->x - Face->width, Face->y - Face->height, Face->width * 3, Face->height * 3) & area;
+      zoom = 1.5;
+    }
     cv::Mat big;
-    cv::resize(Gray, big, cv::Size(), 2.0, 2.0, cv::INTER_LINEAR);
+    cv::resize(Gray(area), big, cv::Size(), zoom, zoom, cv::INTER_LINEAR);
     cv::equalizeHist(big, big);
     for (TCascade& c : Cascades) {
       std::vector<cv::Rect> found;
-      const cv::Size minimum = c.Kind == TCascadeKind::UpperBody ? cv::Size(44, 36) : cv::Size(24, 24);
-      c.Classifier.detectMultiScale(big, found, 1.15, 3, 0, minimum);
-      if (c.Kind == TCascadeKind::Profile) {
+      const cv::Size minimum = c.Kind == TCascadeKind::UpperBody ? cv::Size(40, 32) : cv::Size(24, 24);
+      c.Classifier.detectMultiScale(big, found, 1.2, 3, 0, minimum);
+      if (c.Kind == TCascadeKind::Profile && found.empty()) {
         // The profile cascade knows one side; the mirror finds the other.
         cv::Mat mirrored;
         cv::flip(big, mirrored, 1);
         std::vector<cv::Rect> other;
-        c.Classifier.detectMultiScale(mirrored, other, 1.15, 3, 0, minimum);
+        c.Classifier.detectMultiScale(mirrored, other, 1.2, 3, 0, minimum);
         for (cv::Rect r : other) found.push_back({big.cols - r.x - r.width, r.y, r.width, r.height});
       }
       if (found.empty()) continue;
-      cv::Rect best = *std::max_element(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) {
-        return a.area() < b.area();
-      });
-      best = {best.x / 2, best.y / 2, best.width / 2, best.height / 2};
+      const cv::Rect largest =
+          *std::max_element(found.begin(), found.end(),
+                            [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+      cv::Rect best(area.x + int(largest.x / zoom), area.y + int(largest.y / zoom), int(largest.width / zoom),
+                    int(largest.height / zoom));
       if (c.Kind == TCascadeKind::UpperBody) {
         // Head and shoulders: the face is the upper middle of the box.
         const int w = best.width / 3, h = best.height * 2 / 5;
@@ -385,9 +395,16 @@ struct TPersonSegmenter::TImpl {
       const int background = cv::countNonZero(Cut == cv::GC_BGD) + cv::countNonZero(Cut == cv::GC_PR_BGD);
       const int person = roi.area() - background;
       if (background >= 16 && person >= 16) {
-        cv::grabCut(Work(roi), Cut, cv::Rect(), Bgd, Fgd, 1, cv::GC_INIT_WITH_MASK);
-        cv::Mat chosen = (Cut == cv::GC_FGD) | (Cut == cv::GC_PR_FGD);
-        chosen.copyTo(hard(roi));
+        // At half the size (a quarter of the cost); the guided filter
+        // below brings the edges back to the picture's.
+        cv::Mat image, seeds;
+        const cv::Size half((roi.width + 1) / 2, (roi.height + 1) / 2);
+        cv::resize(Work(roi), image, half, 0, 0, cv::INTER_AREA);
+        cv::resize(Cut, seeds, half, 0, 0, cv::INTER_NEAREST);
+        cv::grabCut(image, seeds, cv::Rect(), Bgd, Fgd, 1, cv::GC_INIT_WITH_MASK);
+        cv::Mat chosen = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD), full;
+        cv::resize(chosen, full, roi.size(), 0, 0, cv::INTER_LINEAR);
+        cv::threshold(full, hard(roi), 127, 255, cv::THRESH_BINARY);
       } else {
         cv::bitwise_or(Prior, Motion, hard);
       }
