@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   std::vector<uint8_t> picture(AData + 16, AData + ASize), mask(picture.size() + 1);
   const int32_t w = header[0] % 64, h = header[1] % 64;
   VexloFrameData in{picture.data(), int32_t(picture.size()), 1, w, h, header[2] & 15, 0, 0};
-  VexloFrameData out{mask.data(), int32_t(mask.size()), 1, w, h + (header[3] & 1), (header[3] >> 1) & 15, 0, 0};
+  VexloFrameData out{mask.data(),         int32_t(mask.size()),  1, w,
+                     h + (header[3] & 1), (header[3] >> 1) & 15, 0, 0};
   vexlo_process_frame(graph, &in, &out);
   return 0;
 }

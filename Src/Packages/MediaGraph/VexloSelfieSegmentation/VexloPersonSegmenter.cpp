@@ -391,18 +391,18 @@ struct TPersonSegmenter::TImpl {
       const cv::Rect roi = cv::Rect(around.x - margin, around.y - margin, around.width + 2 * margin,
                                     around.height + 2 * margin) &
                            cv::Rect(0, 0, Work.cols, Work.rows);
-      Cut = Seeds(roi).clone();
+      // At half the size (a quarter of the cost); the guided filter below
+      // brings the edges back to the picture's. Both colour models need
+      // samples to learn from, else the seeds stand as they are.
+      cv::Mat image;
+      const cv::Size half((roi.width + 1) / 2, (roi.height + 1) / 2);
+      cv::resize(Work(roi), image, half, 0, 0, cv::INTER_AREA);
+      cv::resize(Seeds(roi), Cut, half, 0, 0, cv::INTER_NEAREST);
       const int background = cv::countNonZero(Cut == cv::GC_BGD) + cv::countNonZero(Cut == cv::GC_PR_BGD);
-      const int person = roi.area() - background;
+      const int person = int(Cut.total()) - background;
       if (background >= 16 && person >= 16) {
-        // At half the size (a quarter of the cost); the guided filter
-        // below brings the edges back to the picture's.
-        cv::Mat image, seeds;
-        const cv::Size half((roi.width + 1) / 2, (roi.height + 1) / 2);
-        cv::resize(Work(roi), image, half, 0, 0, cv::INTER_AREA);
-        cv::resize(Cut, seeds, half, 0, 0, cv::INTER_NEAREST);
-        cv::grabCut(image, seeds, cv::Rect(), Bgd, Fgd, 1, cv::GC_INIT_WITH_MASK);
-        cv::Mat chosen = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD), full;
+        cv::grabCut(image, Cut, cv::Rect(), Bgd, Fgd, 1, cv::GC_INIT_WITH_MASK);
+        cv::Mat chosen = (Cut == cv::GC_FGD) | (Cut == cv::GC_PR_FGD), full;
         cv::resize(chosen, full, roi.size(), 0, 0, cv::INTER_LINEAR);
         cv::threshold(full, hard(roi), 127, 255, cv::THRESH_BINARY);
       } else {
