@@ -57,6 +57,9 @@ PACKAGES=(
   libv4l-dev
   # server themes (zip archives), and unzip beside them in the benchmark
   libminizip-dev unzip
+  # the person-segmentation library: OpenCV with its contributed modules
+  # (guided filter) and the face and upper-body cascades
+  libopencv-dev libopencv-contrib-dev opencv-data
 )
 
 missing=()
