@@ -104,6 +104,8 @@ void TQ3XPipeWireScreenCaster::SetState(TScreenCastState ANewState) {
 void TQ3XPipeWireScreenCaster::StartScreenCast(bool ARunLoop, bool AInOwnThread) {
   {
     std::lock_guard lock(FStepLock);
+    // A caster stopped before its start stays stopped.
+    if (InMask(kTerminalStates, FState.load())) return;
     SetupConnection();
     SetupScreenCastProxy();
     SetState(scsSetup);

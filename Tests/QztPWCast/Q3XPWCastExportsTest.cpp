@@ -1,0 +1,153 @@
+// The screen-cast library's boundary: its dynamic symbols, a host written
+// in C that loads it (Tests/Helpers/PWCastHost.c), and the callback slots
+// under a cast whose image callback is cleared while frames flow. All in
+// the PipeWire session of the suite (weston, pipewire, wireplumber, the
+// portal stand-in and a 640 x 480 producer).
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QztPWCast/QztPWCast.h"
+#include "Support/Q3XPipeWire.h"
+#include "Support/Q3XPortalStandIn.h"
+#include "Support/Q3XRunCommand.h"
+
+namespace {
+
+using q3x::test::RunCommand;
+using q3x::test::ShellQuote;
+using q3x::test::TPipeWireSession;
+using q3x::test::TPWCastProducer;
+using q3x::test::TStandIn;
+
+class PWCastExports : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    GSession = std::make_unique<TPipeWireSession>();
+    if (!GSession->Ready()) return;
+    GProducer = std::make_unique<TPWCastProducer>(*GSession, VEXLO_PWCAST_PRODUCER,
+                                                  std::vector<std::string>{"--size", "640x480", "--rate", "60"});
+  }
+  static void TearDownTestSuite() {
+    GProducer.reset();
+    GSession.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(GSession && GSession->Ready()) << "the PipeWire session did not start";
+    ASSERT_GT(GProducer->NodeId(), 0) << GProducer->FirstLine();
+  }
+  static std::string Address() {
+    for (const std::string& e : GSession->Env())
+      if (e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0) return e.substr(e.find('=') + 1);
+    return {};
+  }
+  static std::unique_ptr<TStandIn> StandIn() {
+    auto standIn = std::make_unique<TStandIn>(
+        *GSession, Address(), "{\"node_id\": " + std::to_string(GProducer->NodeId()) + "}");
+    EXPECT_TRUE(standIn->Ready()) << "the portal stand-in did not start";
+    return standIn;
+  }
+  // The C host in the session; its output, and its exit status in AStatus.
+  static std::string RunHost(const char* AMode, int& AStatus) {
+    return RunCommand("env " + GSession->EnvWords() + ShellQuote(VEXLO_PWCAST_HOST) + " " +
+                          ShellQuote(VEXLO_PWCAST_LIBRARY) + " " + AMode + " 2>&1",
+                      &AStatus);
+  }
+
+  static std::unique_ptr<TPipeWireSession> GSession;
+  static std::unique_ptr<TPWCastProducer> GProducer;
+};
+
+std::unique_ptr<TPipeWireSession> PWCastExports::GSession;
+std::unique_ptr<TPWCastProducer> PWCastExports::GProducer;
+
+TEST_F(PWCastExports, TheLibraryExportsExactlyItsElevenFunctions) {
+  std::istringstream lines(RunCommand("nm -D --defined-only " + ShellQuote(VEXLO_PWCAST_LIBRARY)));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);) names.push_back(line.substr(line.rfind(' ') + 1));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"GetLastPWCastError", "GetNextFrame", "GetNextFrameSize",
+                                             "GetScreenCastState", "SetImageNotifyCallBack", "SetLogCallBack",
+                                             "SetLogLevel", "SetLoopCallBack", "SetStateChangeCallBack",
+                                             "StartScreenCast", "StopScreenCast"}));
+}
+
+TEST_F(PWCastExports, AHostInCSeesTheResultsCallbacksAndThreadsOfTheBoundary) {
+  auto standIn = StandIn();
+  int status = -1;
+  const std::string output = RunHost("cast", status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("cast: 0 failed"), std::string::npos) << output;
+}
+
+TEST_F(PWCastExports, AFailedPortalCallIsTheLastErrorCutTo1023Bytes) {
+  auto standIn = StandIn();
+  standIn->Control(q3x::test::kPortalObjectPath, "FailOn",
+                   g_variant_new("(ss)", "CreateSession", std::string(1500, 'x').c_str()));
+  int status = -1;
+  const std::string output = RunHost("error", status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("error: 0 failed"), std::string::npos) << output;
+}
+
+// The image callback set and cleared again and again while frames flow,
+// its user data freed right after each clear: a call that ran with freed
+// data would be a use after free (AddressSanitizer) or a race
+// (ThreadSanitizer).
+TEST_F(PWCastExports, ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce) {
+  auto standIn = StandIn();
+  for (const std::string& e : GSession->Env()) {
+    const size_t eq = e.find('=');
+    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  void* library = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto start = reinterpret_cast<bool (*)(bool, bool, bool)>(dlsym(library, "StartScreenCast"));
+  auto stop = reinterpret_cast<bool (*)()>(dlsym(library, "StopScreenCast"));
+  auto state = reinterpret_cast<int32_t (*)()>(dlsym(library, "GetScreenCastState"));
+  auto setImage = reinterpret_cast<bool (*)(TImageNotifyCallback, void*)>(dlsym(library, "SetImageNotifyCallBack"));
+  auto setLevel = reinterpret_cast<bool (*)(int32_t)>(dlsym(library, "SetLogLevel"));
+  ASSERT_TRUE(start && stop && state && setImage && setLevel);
+  setLevel(0);
+  ASSERT_TRUE(start(true, true, true));
+  for (int i = 0; i < 6000 && state() != scsPipewireLooping && state() < scsStopped; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(state(), scsPipewireLooping);
+
+  struct TCounter {
+    std::atomic<int> Calls{0};
+    std::vector<uint8_t> Seen = std::vector<uint8_t>(64);
+  };
+  const TImageNotifyCallback count = [](void* aData, const uint8_t* aImage, int32_t, int32_t, int32_t) {
+    auto* counter = static_cast<TCounter*>(aData);
+    // Writes into the user data, so that a freed one shows.
+    counter->Seen[0] = aImage[0];
+    ++counter->Calls;
+  };
+  std::atomic<int> total{0};
+  for (int round = 0; round < 200 && state() == scsPipewireLooping; ++round) {
+    auto* counter = new TCounter;
+    setImage(count, counter);
+    // Every tenth round waits for a frame, so that clears also meet a
+    // call in progress.
+    if (round % 10 == 0)
+      for (int i = 0; i < 2000 && counter->Calls.load() == 0; ++i) std::this_thread::yield();
+    setImage(nullptr, nullptr);
+    total += counter->Calls.load();
+    delete counter;
+  }
+  EXPECT_GT(total.load(), 0);
+  EXPECT_EQ(state(), scsPipewireLooping);
+  EXPECT_TRUE(stop());
+  EXPECT_EQ(state(), scsNone);
+}
+
+}  // namespace
