@@ -62,14 +62,16 @@ struct TWaylandPeers {
     }
     Producer = std::make_unique<test::TPWCastProducer>(
         Session, VEXLO_PWCAST_PRODUCER,
-        std::vector<std::string>{"--size", "1920x1080", "--rate", "60", "--buffers", "memfd", "--stamp", "1"});
+        std::vector<std::string>{"--size", "1920x1080", "--rate", "60", "--buffers", "memfd", "--stamp",
+                                 "1"});
     if (Producer->NodeId() <= 0) return;
     std::vector<std::string> env = Session.Env();
     env.push_back("PATH=/usr/bin:/bin");
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    StandIn.Start({"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", VEXLO_PORTAL_STANDIN, "-p",
-                   "{\"node_id\": " + std::to_string(Producer->NodeId()) + ", \"width\": 1920, \"height\": 1080}"},
-                  env, null);
+    StandIn.Start(
+        {"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", VEXLO_PORTAL_STANDIN, "-p",
+         "{\"node_id\": " + std::to_string(Producer->NodeId()) + ", \"width\": 1920, \"height\": 1080}"},
+        env, null);
     if (null >= 0) close(null);
     // The library beside the program, as its RUNPATH finds it.
     Ready = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL) != nullptr;
@@ -87,7 +89,9 @@ class TStampSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsRecei
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
   TStampSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
   ~TStampSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
-  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override { return true; }
+  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override {
+    return true;
+  }
   void Receive(int32_t, const Ptr<IQ3XMediaSample>& ASample) override {
     if (size_t(ASample->Length()) != kFrameBytes) return;
     uint64_t stamp = 0;

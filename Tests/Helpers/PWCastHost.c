@@ -41,14 +41,14 @@ static bool (*GetLastPWCastError)(const char**, const char**);
 
 static int failures = 0;
 
-#define CHECK(cond, ...)                         \
-  do {                                           \
-    if (!(cond)) {                               \
-      ++failures;                                \
-      printf("FAIL: %s: ", #cond);               \
-      printf(__VA_ARGS__);                       \
-      printf(" (line %d)\n", __LINE__);          \
-    }                                            \
+#define CHECK(cond, ...)                \
+  do {                                  \
+    if (!(cond)) {                      \
+      ++failures;                       \
+      printf("FAIL: %s: ", #cond);      \
+      printf(__VA_ARGS__);              \
+      printf(" (line %d)\n", __LINE__); \
+    }                                   \
   } while (0)
 
 /* What the callbacks saw, under one lock. */
@@ -144,13 +144,13 @@ static int Logs(void) {
   return n;
 }
 
-#define RESOLVE(library, name)                                            \
-  do {                                                                    \
-    *(void**)(&name) = dlsym(library, #name);                             \
-    if (!name) {                                                          \
-      printf("FAIL: %s is not exported\n", #name);                        \
-      return 2;                                                           \
-    }                                                                     \
+#define RESOLVE(library, name)                     \
+  do {                                             \
+    *(void**)(&name) = dlsym(library, #name);      \
+    if (!name) {                                   \
+      printf("FAIL: %s is not exported\n", #name); \
+      return 2;                                    \
+    }                                              \
   } while (0)
 
 static void CheckError(const char* AClass, const char* AMessage) {

@@ -33,8 +33,8 @@ class PWCastExports : public ::testing::Test {
   static void SetUpTestSuite() {
     GSession = std::make_unique<TPipeWireSession>();
     if (!GSession->Ready()) return;
-    GProducer = std::make_unique<TPWCastProducer>(*GSession, VEXLO_PWCAST_PRODUCER,
-                                                  std::vector<std::string>{"--size", "640x480", "--rate", "60"});
+    GProducer = std::make_unique<TPWCastProducer>(
+        *GSession, VEXLO_PWCAST_PRODUCER, std::vector<std::string>{"--size", "640x480", "--rate", "60"});
   }
   static void TearDownTestSuite() {
     GProducer.reset();
@@ -50,8 +50,8 @@ class PWCastExports : public ::testing::Test {
     return {};
   }
   static std::unique_ptr<TStandIn> StandIn() {
-    auto standIn = std::make_unique<TStandIn>(
-        *GSession, Address(), "{\"node_id\": " + std::to_string(GProducer->NodeId()) + "}");
+    auto standIn = std::make_unique<TStandIn>(*GSession, Address(),
+                                              "{\"node_id\": " + std::to_string(GProducer->NodeId()) + "}");
     EXPECT_TRUE(standIn->Ready()) << "the portal stand-in did not start";
     return standIn;
   }
@@ -113,7 +113,8 @@ TEST_F(PWCastExports, ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce)
   auto start = reinterpret_cast<bool (*)(bool, bool, bool)>(dlsym(library, "StartScreenCast"));
   auto stop = reinterpret_cast<bool (*)()>(dlsym(library, "StopScreenCast"));
   auto state = reinterpret_cast<int32_t (*)()>(dlsym(library, "GetScreenCastState"));
-  auto setImage = reinterpret_cast<bool (*)(TImageNotifyCallback, void*)>(dlsym(library, "SetImageNotifyCallBack"));
+  auto setImage =
+      reinterpret_cast<bool (*)(TImageNotifyCallback, void*)>(dlsym(library, "SetImageNotifyCallBack"));
   auto setLevel = reinterpret_cast<bool (*)(int32_t)>(dlsym(library, "SetLogLevel"));
   ASSERT_TRUE(start && stop && state && setImage && setLevel);
   setLevel(0);
@@ -123,28 +124,35 @@ TEST_F(PWCastExports, ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce)
   ASSERT_EQ(state(), scsPipewireLooping);
 
   struct TCounter {
+    std::atomic<bool> Entered{false};
     std::atomic<int> Calls{0};
     std::vector<uint8_t> Seen = std::vector<uint8_t>(64);
   };
+  // Takes a while after it entered, then writes into the user data, so that
+  // a clear that returned during the call and freed the data shows.
   const TImageNotifyCallback count = [](void* aData, const uint8_t* aImage, int32_t, int32_t, int32_t) {
     auto* counter = static_cast<TCounter*>(aData);
-    // Writes into the user data, so that a freed one shows.
+    counter->Entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     counter->Seen[0] = aImage[0];
     ++counter->Calls;
   };
-  std::atomic<int> total{0};
-  for (int round = 0; round < 200 && state() == scsPipewireLooping; ++round) {
+  // Rounds until twenty frames were seen in them (bounded against a
+  // stream that stalls); every other round clears while a call is in
+  // progress.
+  int total = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int round = 0; total < 20 && std::chrono::steady_clock::now() < deadline; ++round) {
     auto* counter = new TCounter;
     setImage(count, counter);
-    // Every tenth round waits for a frame, so that clears also meet a
-    // call in progress.
-    if (round % 10 == 0)
-      for (int i = 0; i < 2000 && counter->Calls.load() == 0; ++i) std::this_thread::yield();
+    if (round % 2 == 0)
+      while (!counter->Entered.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     setImage(nullptr, nullptr);
     total += counter->Calls.load();
     delete counter;
   }
-  EXPECT_GT(total.load(), 0);
+  EXPECT_GE(total, 20);
   EXPECT_EQ(state(), scsPipewireLooping);
   EXPECT_TRUE(stop());
   EXPECT_EQ(state(), scsNone);

@@ -107,7 +107,8 @@ class TScreenCastThread {
     pthread_attr_setstacksize(&attributes, kCastThreadStackSize);
     const int error = pthread_create(&FThread, &attributes, Run, this);
     pthread_attr_destroy(&attributes);
-    if (error != 0) throw EPWCastError("EThread", "Cannot create the screen cast thread: " + std::to_string(error));
+    if (error != 0)
+      throw EPWCastError("EThread", "Cannot create the screen cast thread: " + std::to_string(error));
   }
   ~TScreenCastThread() { pthread_join(FThread, nullptr); }
   TScreenCastThread(const TScreenCastThread&) = delete;
@@ -205,7 +206,8 @@ void StopCurrentCaster() {
 
 }  // namespace
 
-QZTPWCAST_EXPORT bool StartScreenCast(bool Threaded, bool AAllowDesktopSharing, bool AAllowApplicationSharing) {
+QZTPWCAST_EXPORT bool StartScreenCast(bool Threaded, bool AAllowDesktopSharing,
+                                      bool AAllowApplicationSharing) {
   return Guarded(false, [&] {
     TModule& m = Module();
     if (!m.PipeWireInitialised) {

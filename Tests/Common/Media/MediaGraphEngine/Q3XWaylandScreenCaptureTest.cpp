@@ -57,7 +57,9 @@ class TPictureSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsRec
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
   TPictureSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
   ~TPictureSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
-  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override { return true; }
+  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override {
+    return true;
+  }
   void Receive(int32_t, const Ptr<IQ3XMediaSample>& ASample) override {
     std::lock_guard g(FLock);
     ++Samples;
@@ -111,7 +113,8 @@ class TCloseSharingReceiver : public TInterfacedObject, public IQ3XBusReceiver {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& AChannel) override {
     Ptr<IQ3XString> text = Query<IQ3XString>(APayLoad);
-    Messages.push_back(AChannel + "/" + (text ? text->GetValue() : "?") + (IsMainThread() ? "/main" : "/other"));
+    Messages.push_back(AChannel + "/" + (text ? text->GetValue() : "?") +
+                       (IsMainThread() ? "/main" : "/other"));
   }
   std::vector<std::string> Messages;
 };
@@ -126,8 +129,8 @@ class WaylandScreenCapture : public ::testing::Test {
       setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     setenv("XDG_SESSION_TYPE", "wayland", 1);
-    GProducer = std::make_unique<TPWCastProducer>(*GSession, VEXLO_PWCAST_PRODUCER,
-                                                  std::vector<std::string>{"--size", "640x480", "--rate", "60"});
+    GProducer = std::make_unique<TPWCastProducer>(
+        *GSession, VEXLO_PWCAST_PRODUCER, std::vector<std::string>{"--size", "640x480", "--rate", "60"});
     // Where the program's RUNPATH would find it; never closed.
     dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   }
@@ -145,8 +148,8 @@ class WaylandScreenCapture : public ::testing::Test {
 
   static std::string Address() { return std::getenv("DBUS_SESSION_BUS_ADDRESS"); }
   static std::unique_ptr<TStandIn> StandIn() {
-    auto standIn = std::make_unique<TStandIn>(
-        *GSession, Address(), "{\"node_id\": " + std::to_string(GProducer->NodeId()) + "}");
+    auto standIn = std::make_unique<TStandIn>(*GSession, Address(),
+                                              "{\"node_id\": " + std::to_string(GProducer->NodeId()) + "}");
     EXPECT_TRUE(standIn->Ready()) << "the portal stand-in did not start";
     return standIn;
   }

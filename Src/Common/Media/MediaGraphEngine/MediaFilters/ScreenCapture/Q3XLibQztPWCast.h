@@ -15,7 +15,8 @@
 
 namespace q3x {
 
-using TStartScreenCastFunc = bool (*)(bool Threaded, bool AAllowDesktopSharing, bool AAllowApplicationSharing);
+using TStartScreenCastFunc = bool (*)(bool Threaded, bool AAllowDesktopSharing,
+                                      bool AAllowApplicationSharing);
 using TStopScreenCastFunc = bool (*)();
 using TGetScreenCastStateFunc = int32_t (*)();
 using TGetNextFrameFunc = int32_t (*)(uint8_t* aData, uint32_t aDataSize, int32_t* aIdx, int32_t* aWidth,

@@ -12,7 +12,9 @@ namespace q3x {
 
 TQ3XWaylandScreenCapture::TQ3XWaylandScreenCapture(const Ptr<IQ3XBus>& ABus, bool AAllowDesktopSharing,
                                                    bool AAllowApplicationSharing)
-    : FBus(ABus), FAllowDesktopSharing(AAllowDesktopSharing), FAllowApplicationSharing(AAllowApplicationSharing) {
+    : FBus(ABus),
+      FAllowDesktopSharing(AAllowDesktopSharing),
+      FAllowApplicationSharing(AAllowApplicationSharing) {
   ResizeBitmap(FCaptureBitmap, 0, 0);
   InitPWCastLibrary();
   if (!IsPWCastLibraryLoaded()) return;
@@ -80,18 +82,21 @@ void TQ3XWaylandScreenCapture::TakeScreenshot() {
   }
   if (width == 0 || height == 0) return;
   if (idx <= FLastFrameIDX)
-    LogHook()->LogWarning(
-        this, "TQ3XWaylandScreenCapture.TakeScreenshot: Frame %d same or younger than last frame: %d. Last available: %d",
-        {idx, FLastFrameIDX, FLastAvailableFrameIDX.load()});
+    LogHook()->LogWarning(this,
+                          "TQ3XWaylandScreenCapture.TakeScreenshot: Frame %d same or younger than last "
+                          "frame: %d. Last available: %d",
+                          {idx, FLastFrameIDX, FLastAvailableFrameIDX.load()});
   ResizeBitmap(FCaptureBitmap, width, height);
   uint8_t* pixels = MapBitmap(FCaptureBitmap);
   if (!pixels) {
     LogHook()->LogDebug(this, "TQ3XWaylandScreenCapture.TakeScreenshot: Cannot map bitmap ?");
     return;
   }
-  const int32_t fetched = f.GetNextFrame(pixels, uint32_t(width) * uint32_t(height) * 4u, &idx, &width, &height);
+  const int32_t fetched =
+      f.GetNextFrame(pixels, uint32_t(width) * uint32_t(height) * 4u, &idx, &width, &height);
   if (fetched != gfrOK) {
-    LogHook()->LogWarning(this, "TQ3XWaylandScreenCapture.TakeScreenshot. GetNextFrame failed: %d", {fetched});
+    LogHook()->LogWarning(this, "TQ3XWaylandScreenCapture.TakeScreenshot. GetNextFrame failed: %d",
+                          {fetched});
     return;
   }
   FLastFrameIDX = idx;

@@ -25,7 +25,8 @@ class TQ3XWaylandScreenCapture : public TFinalizableInterfacedObject, public IQ3
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XScreenCapture)
   // ABus may be null: the end of the cast is then only logged.
-  TQ3XWaylandScreenCapture(const Ptr<IQ3XBus>& ABus, bool AAllowDesktopSharing, bool AAllowApplicationSharing);
+  TQ3XWaylandScreenCapture(const Ptr<IQ3XBus>& ABus, bool AAllowDesktopSharing,
+                           bool AAllowApplicationSharing);
 
   // Binds the library when needed and registers the four callbacks.
   void InitPWCastLibrary();
@@ -44,7 +45,8 @@ class TQ3XWaylandScreenCapture : public TFinalizableInterfacedObject, public IQ3
  private:
   static void PWLog(void* aData, int32_t aKind, const char* aMessage);
   static void PWLoop(void* aData);
-  static void PWImageNotify(void* aData, const uint8_t* aImage, int32_t aIdx, int32_t aWidth, int32_t aHeight);
+  static void PWImageNotify(void* aData, const uint8_t* aImage, int32_t aIdx, int32_t aWidth,
+                            int32_t aHeight);
   static void PWStateChange(void* aData, int32_t aOldState, int32_t aNewState);
 
   void TakeScreenshot();
