@@ -98,6 +98,32 @@ TEST_F(PWCastExports, AFailedPortalCallIsTheLastErrorCutTo1023Bytes) {
   EXPECT_NE(output.find("error: 0 failed"), std::string::npos) << output;
 }
 
+// A stop that comes before the cast thread has begun: the thread must not
+// start the conversation afterwards, or the stop would wait for a cast that
+// never ends. A start while a cast is current replaces it.
+TEST_F(PWCastExports, AStopRightAfterAStartEndsTheCastAndAStartReplacesTheCurrentOne) {
+  auto standIn = StandIn();
+  for (const std::string& e : GSession->Env()) {
+    const size_t eq = e.find('=');
+    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  void* library = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto start = reinterpret_cast<bool (*)(bool, bool, bool)>(dlsym(library, "StartScreenCast"));
+  auto stop = reinterpret_cast<bool (*)()>(dlsym(library, "StopScreenCast"));
+  auto state = reinterpret_cast<int32_t (*)()>(dlsym(library, "GetScreenCastState"));
+  ASSERT_TRUE(start && stop && state);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(start(true, true, true));
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(state(), scsNone);
+  }
+  ASSERT_TRUE(start(true, true, true));
+  ASSERT_TRUE(start(true, true, true));
+  ASSERT_TRUE(stop());
+  EXPECT_EQ(state(), scsNone);
+}
+
 // The image callback set and cleared again and again while frames flow,
 // its user data freed right after each clear: a call that ran with freed
 // data would be a use after free (AddressSanitizer) or a race
