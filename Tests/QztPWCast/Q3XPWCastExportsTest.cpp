@@ -62,6 +62,31 @@ class PWCastExports : public ::testing::Test {
                       &AStatus);
   }
 
+  // The exports used in this process, the library opened in the session's
+  // environment.
+  struct TExports {
+    bool (*Start)(bool, bool, bool) = nullptr;
+    bool (*Stop)() = nullptr;
+    int32_t (*State)() = nullptr;
+    bool (*SetImage)(TImageNotifyCallback, void*) = nullptr;
+    bool (*SetLevel)(int32_t) = nullptr;
+  };
+  static TExports Bind() {
+    for (const std::string& e : GSession->Env()) {
+      const size_t eq = e.find('=');
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    TExports x;
+    void* library = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return x;
+    x.Start = reinterpret_cast<decltype(x.Start)>(dlsym(library, "StartScreenCast"));
+    x.Stop = reinterpret_cast<decltype(x.Stop)>(dlsym(library, "StopScreenCast"));
+    x.State = reinterpret_cast<decltype(x.State)>(dlsym(library, "GetScreenCastState"));
+    x.SetImage = reinterpret_cast<decltype(x.SetImage)>(dlsym(library, "SetImageNotifyCallBack"));
+    x.SetLevel = reinterpret_cast<decltype(x.SetLevel)>(dlsym(library, "SetLogLevel"));
+    return x;
+  }
+
   static std::unique_ptr<TPipeWireSession> GSession;
   static std::unique_ptr<TPWCastProducer> GProducer;
 };
@@ -103,16 +128,11 @@ TEST_F(PWCastExports, AFailedPortalCallIsTheLastErrorCutTo1023Bytes) {
 // never ends. A start while a cast is current replaces it.
 TEST_F(PWCastExports, AStopRightAfterAStartEndsTheCastAndAStartReplacesTheCurrentOne) {
   auto standIn = StandIn();
-  for (const std::string& e : GSession->Env()) {
-    const size_t eq = e.find('=');
-    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-  }
-  void* library = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  auto start = reinterpret_cast<bool (*)(bool, bool, bool)>(dlsym(library, "StartScreenCast"));
-  auto stop = reinterpret_cast<bool (*)()>(dlsym(library, "StopScreenCast"));
-  auto state = reinterpret_cast<int32_t (*)()>(dlsym(library, "GetScreenCastState"));
-  ASSERT_TRUE(start && stop && state);
+  const TExports x = Bind();
+  ASSERT_TRUE(x.Start && x.Stop && x.State);
+  auto start = x.Start;
+  auto stop = x.Stop;
+  auto state = x.State;
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(start(true, true, true));
     ASSERT_TRUE(stop());
@@ -130,19 +150,13 @@ TEST_F(PWCastExports, AStopRightAfterAStartEndsTheCastAndAStartReplacesTheCurren
 // (ThreadSanitizer).
 TEST_F(PWCastExports, ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce) {
   auto standIn = StandIn();
-  for (const std::string& e : GSession->Env()) {
-    const size_t eq = e.find('=');
-    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-  }
-  void* library = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  auto start = reinterpret_cast<bool (*)(bool, bool, bool)>(dlsym(library, "StartScreenCast"));
-  auto stop = reinterpret_cast<bool (*)()>(dlsym(library, "StopScreenCast"));
-  auto state = reinterpret_cast<int32_t (*)()>(dlsym(library, "GetScreenCastState"));
-  auto setImage =
-      reinterpret_cast<bool (*)(TImageNotifyCallback, void*)>(dlsym(library, "SetImageNotifyCallBack"));
-  auto setLevel = reinterpret_cast<bool (*)(int32_t)>(dlsym(library, "SetLogLevel"));
-  ASSERT_TRUE(start && stop && state && setImage && setLevel);
+  const TExports x = Bind();
+  ASSERT_TRUE(x.Start && x.Stop && x.State && x.SetImage && x.SetLevel);
+  auto start = x.Start;
+  auto stop = x.Stop;
+  auto state = x.State;
+  auto setImage = x.SetImage;
+  auto setLevel = x.SetLevel;
   setLevel(0);
   ASSERT_TRUE(start(true, true, true));
   for (int i = 0; i < 6000 && state() != scsPipewireLooping && state() < scsStopped; ++i)
