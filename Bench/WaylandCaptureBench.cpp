@@ -11,6 +11,7 @@
 // Run it alone (--benchmark_filter=WaylandCapture): the process's session
 // bus is the one of the session it starts. Without pipewire it is skipped.
 #include <benchmark/benchmark.h>
+#include <dbus/dbus.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -74,7 +75,17 @@ struct TWaylandPeers {
         env, null);
     if (null >= 0) close(null);
     // The library beside the program, as its RUNPATH finds it.
-    Ready = dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL) != nullptr;
+    if (!dlopen(VEXLO_PWCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL)) return;
+    // Until the stand-in owns the portal's name.
+    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, nullptr);
+    if (!bus) return;
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    for (int i = 0; i < 1000 && !Ready; ++i) {
+      Ready = dbus_bus_name_has_owner(bus, "org.freedesktop.portal.Desktop", nullptr);
+      if (!Ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
   }
 };
 

@@ -536,6 +536,17 @@ bool TQ3XPipeWireScreenCaster::GetNextFrame(TCaptureFrame& AFrame) {
   return FConsumer->GetFrame(AFrame);
 }
 
+bool TQ3XPipeWireScreenCaster::CopyNextFrame(uint8_t* ABuffer, uint32_t ASize, int32_t& AIdx, int32_t& AWidth,
+                                             int32_t& AHeight, bool& ACopied) {
+  ACopied = false;
+  std::lock_guard lock(FConsumerLock);
+  if (!FConsumer) {
+    Log(lkWarning, "GetNextFrame without PipewireCapture");
+    return false;
+  }
+  return FConsumer->CopyFrame(ABuffer, ASize, AIdx, AWidth, AHeight, ACopied);
+}
+
 bool TQ3XPipeWireScreenCaster::GetNextFrameSize(int32_t& AIdx, int32_t& AWidth, int32_t& AHeight) {
   std::lock_guard lock(FConsumerLock);
   if (!FConsumer) {

@@ -1,7 +1,8 @@
 /* A host of the screen-cast library written in C, as any host would be: it
    opens the library with dlopen, resolves the eleven functions and checks
    the boundary. It runs in the PipeWire session of its parent test (the
-   portal stand-in, the daemon, weston and a 640 x 480 producer).
+   portal stand-in, the daemon, weston and a 640 x 480 producer with a
+   cursor).
 
      vexlo_pwcast_host LIBRARY cast       the calls before a cast, the log
                                           levels, a cast on the library's
@@ -228,11 +229,20 @@ static void Cast(void) {
   for (uint32_t i = 0; i < bytes; ++i) touched += buffer[i] != 0xAB;
   CHECK(touched == 0, "%d bytes written into a short buffer", touched);
   CHECK(GetNextFrame(buffer, bytes, &idx, &w, &h) == 0, "a whole frame");
-  /* The producer's blue byte is x xor y, whatever the frame. */
-  int wrong = 0;
+  /* The producer's blue byte is x xor y, whatever the frame; its 32 x 32
+     cursor at (12, 34) is drawn in (blue 1, green 2, red 3), its first
+     column transparent. */
+  int wrong = 0, cursor = 0;
   for (uint32_t y = 0; y < 480; ++y)
-    for (uint32_t x = 0; x < 640; ++x) wrong += buffer[(y * 640 + x) * 4] != (uint8_t)(x ^ y);
+    for (uint32_t x = 0; x < 640; ++x) {
+      const uint8_t* p = buffer + (y * 640 + x) * 4;
+      if (x >= 13 && x < 44 && y >= 34 && y < 66)
+        cursor += p[0] == 1 && p[1] == 2 && p[2] == 3;
+      else
+        wrong += p[0] != (uint8_t)(x ^ y);
+    }
   CHECK(wrong == 0, "%d pixels off the pattern", wrong);
+  CHECK(cursor == 31 * 32, "%d cursor pixels", cursor);
   free(buffer);
   CHECK(!GetLastPWCastError(&(const char*){0}, &(const char*){0}), "an error after frames");
 

@@ -2,7 +2,7 @@
 // in C that loads it (Tests/Helpers/PWCastHost.c), and the callback slots
 // under a cast whose image callback is cleared while frames flow. All in
 // the PipeWire session of the suite (weston, pipewire, wireplumber, the
-// portal stand-in and a 640 x 480 producer).
+// portal stand-in and a 640 x 480 producer with a cursor).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ class PWCastExports : public ::testing::Test {
     GSession = std::make_unique<TPipeWireSession>();
     if (!GSession->Ready()) return;
     GProducer = std::make_unique<TPWCastProducer>(
-        *GSession, VEXLO_PWCAST_PRODUCER, std::vector<std::string>{"--size", "640x480", "--rate", "60"});
+        *GSession, VEXLO_PWCAST_PRODUCER,
+        std::vector<std::string>{"--size", "640x480", "--rate", "60", "--buffers", "memfd", "--cursor",
+                                 "12,34"});
   }
   static void TearDownTestSuite() {
     GProducer.reset();

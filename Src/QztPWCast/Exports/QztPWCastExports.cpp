@@ -137,9 +137,6 @@ struct TModule {
   std::unique_ptr<TCasterLink> Link;
   std::unique_ptr<TQ3XPipeWireScreenCaster> Caster;
   std::unique_ptr<TScreenCastThread> CastThread;
-  // The newest frame as the caster hands it out, reused by every
-  // GetNextFrame.
-  TCaptureFrame Frame;
   char ErrorClass[256] = {};
   char ErrorMessage[1024] = {};
 };
@@ -257,14 +254,15 @@ QZTPWCAST_EXPORT int32_t GetNextFrame(uint8_t* aData, uint32_t aDataSize, int32_
   return Guarded(int32_t(-1), [&] {
     TModule& m = Module();
     if (!m.Caster || m.Caster->State() != scsPipewireLooping) return int32_t(gfrNotStreaming);
-    if (!m.Caster->GetNextFrame(m.Frame)) return int32_t(gfrNoImage);
-    *aIdx = m.Frame.Counter;
-    *aWidth = int32_t(m.Frame.Size.Width);
-    *aHeight = int32_t(m.Frame.Size.Height);
-    const uint32_t bytes = m.Frame.Size.Width * m.Frame.Size.Height * 4u;
-    if (aDataSize < bytes) return int32_t(gfrInsufficientMemory);
-    if (m.Frame.Pixels.size() * 4 < bytes) throw EPWCastException("Frame holds fewer pixels than its size");
-    if (bytes > 0) std::memcpy(aData, m.Frame.Pixels.data(), bytes);
+    // One copy, from the frame the consumer's queue holds for the reader
+    // straight into the host's buffer.
+    int32_t idx = 0, width = 0, height = 0;
+    bool copied = false;
+    if (!m.Caster->CopyNextFrame(aData, aDataSize, idx, width, height, copied)) return int32_t(gfrNoImage);
+    *aIdx = idx;
+    *aWidth = width;
+    *aHeight = height;
+    if (!copied) return int32_t(gfrInsufficientMemory);
     return int32_t(gfrOK);
   });
 }
