@@ -506,12 +506,14 @@ void TQ3XPipeWireScreenCaster::StopCast() {
       session->SetOnClosed(nullptr);
       session->Close();
     }
-    SetState(FState.load() == scsCanceling ? scsCancelled : scsStopped);
   } catch (const EPWCastError& e) {
     LogFmt(lkError, "Error %s while stopping cast: %s", e.Kind().c_str(), e.what());
   } catch (const std::exception& e) {
     LogFmt(lkError, "Error %s while stopping cast: %s", "Exception", e.what());
   }
+  // Also after an error (a portal that refuses or does not answer Close):
+  // the run loop ends only in a terminal state, and the stop waits for it.
+  SetState(FState.load() == scsCanceling ? scsCancelled : scsStopped);
 }
 
 void TQ3XPipeWireScreenCaster::CloseSession() {

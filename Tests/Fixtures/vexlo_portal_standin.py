@@ -7,7 +7,7 @@ answers CreateSession, SelectSources and Start with request paths
 request's Response after its reply, with the code and results the test
 scripted (SetResponse), or none (SetSilent); StopOn makes a CreateSession
 stop the process unanswered; FailOn makes a method answer with an error of
-the given message. Sessions are objects of their own with Close, and
+the given message (CreateSession, or Close of the sessions made after). Sessions are objects of their own with Close, and
 emit Closed through the mock interface's EmitSignal. OpenPipeWireRemote
 hands out a socket connected to the PipeWire daemon of $XDG_RUNTIME_DIR.
 Every call is in the mock's call log (GetCalls).
@@ -111,7 +111,11 @@ def CreateSession(self, options, sender=None):
     path = _request_path(self, sender, options)
     session = '%s/session/%s/%s' % (MAIN_OBJ, _escape(sender), _token(options, 'session_handle_token'))
     if session not in mockobject.objects:
-        self.AddObject(session, SESSION_IFACE, {}, [('Close', '', '', '')])
+        close = ''
+        if 'Close' in self.standin_fail_on:
+            close = 'raise dbus.exceptions.DBusException(%r, name="org.freedesktop.portal.Error.Failed")' % (
+                self.standin_fail_on['Close'])
+        self.AddObject(session, SESSION_IFACE, {}, [('Close', '', '', close)])
     self.standin_last_session = session
     response = self.standin_responses['CreateSession']
     if response is None:

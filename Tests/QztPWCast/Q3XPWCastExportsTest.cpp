@@ -146,6 +146,22 @@ TEST_F(PWCastExports, AStopRightAfterAStartEndsTheCastAndAStartReplacesTheCurren
   EXPECT_EQ(state(), scsNone);
 }
 
+// A portal that refuses to close the session: the stop still ends the
+// cast thread's loop and returns.
+TEST_F(PWCastExports, AStopEndsTheCastAlsoWhenThePortalRefusesToCloseTheSession) {
+  auto standIn = StandIn();
+  standIn->Control(q3x::test::kPortalObjectPath, "FailOn", g_variant_new("(ss)", "Close", "refused"));
+  const TExports x = Bind();
+  ASSERT_TRUE(x.Start && x.Stop && x.State);
+  ASSERT_TRUE(x.Start(true, true, true));
+  for (int i = 0; i < 6000 && x.State() != scsPipewireLooping && x.State() < scsStopped; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(x.State(), scsPipewireLooping);
+  EXPECT_TRUE(x.Stop());
+  EXPECT_EQ(x.State(), scsNone);
+  EXPECT_NE(standIn->Calls(q3x::test::kPortalObjectPath).find("CreateSession"), std::string::npos);
+}
+
 // The image callback set and cleared again and again while frames flow,
 // its user data freed right after each clear: a call that ran with freed
 // data would be a use after free (AddressSanitizer) or a race
