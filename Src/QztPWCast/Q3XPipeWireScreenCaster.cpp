@@ -104,6 +104,8 @@ void TQ3XPipeWireScreenCaster::SetState(TScreenCastState ANewState) {
 void TQ3XPipeWireScreenCaster::StartScreenCast(bool ARunLoop, bool AInOwnThread) {
   {
     std::lock_guard lock(FStepLock);
+    // A caster stopped before its start stays stopped.
+    if (InMask(kTerminalStates, FState.load())) return;
     SetupConnection();
     SetupScreenCastProxy();
     SetState(scsSetup);
@@ -504,12 +506,14 @@ void TQ3XPipeWireScreenCaster::StopCast() {
       session->SetOnClosed(nullptr);
       session->Close();
     }
-    SetState(FState.load() == scsCanceling ? scsCancelled : scsStopped);
   } catch (const EPWCastError& e) {
     LogFmt(lkError, "Error %s while stopping cast: %s", e.Kind().c_str(), e.what());
   } catch (const std::exception& e) {
     LogFmt(lkError, "Error %s while stopping cast: %s", "Exception", e.what());
   }
+  // Also after an error (a portal that refuses or does not answer Close):
+  // the run loop ends only in a terminal state, and the stop waits for it.
+  SetState(FState.load() == scsCanceling ? scsCancelled : scsStopped);
 }
 
 void TQ3XPipeWireScreenCaster::CloseSession() {
@@ -532,6 +536,17 @@ bool TQ3XPipeWireScreenCaster::GetNextFrame(TCaptureFrame& AFrame) {
     return false;
   }
   return FConsumer->GetFrame(AFrame);
+}
+
+bool TQ3XPipeWireScreenCaster::CopyNextFrame(uint8_t* ABuffer, uint32_t ASize, int32_t& AIdx, int32_t& AWidth,
+                                             int32_t& AHeight, bool& ACopied) {
+  ACopied = false;
+  std::lock_guard lock(FConsumerLock);
+  if (!FConsumer) {
+    Log(lkWarning, "GetNextFrame without PipewireCapture");
+    return false;
+  }
+  return FConsumer->CopyFrame(ABuffer, ASize, AIdx, AWidth, AHeight, ACopied);
 }
 
 bool TQ3XPipeWireScreenCaster::GetNextFrameSize(int32_t& AIdx, int32_t& AWidth, int32_t& AHeight) {

@@ -73,6 +73,10 @@ class TQ3XPipeWireScreenCaster {
   void StopCast();
   bool GetNextFrame(TCaptureFrame& AFrame);
   bool GetNextFrameSize(int32_t& AIdx, int32_t& AWidth, int32_t& AHeight);
+  // The newest frame straight into the host's buffer (see
+  // TPipeWireScreenCapture::CopyFrame); false without a consumer or a frame.
+  bool CopyNextFrame(uint8_t* ABuffer, uint32_t ASize, int32_t& AIdx, int32_t& AWidth, int32_t& AHeight,
+                     bool& ACopied);
   void SetLogLevel(TLogKind ALevel);
   void SetOnLog(const TLogNotifyEvent& AEvent);
 

@@ -662,10 +662,14 @@ TMouseCursor TPipeWireScreenCapture::GetCursor() const {
 }
 
 void TPipeWireScreenCapture::DrawCursor(TCaptureFrame& AFrame) const {
+  if (AFrame.Pixels.size() < size_t(AFrame.Size.Width) * AFrame.Size.Height) return;
+  DrawCursor(reinterpret_cast<uint8_t*>(AFrame.Pixels.data()), AFrame.Size.Width, AFrame.Size.Height);
+}
+
+void TPipeWireScreenCapture::DrawCursor(uint8_t* APixels, uint32_t AWidth, uint32_t AHeight) const {
   const TMouseCursor cursor = GetCursor();
   if (cursor.IsEmpty()) return;
-  const int64_t width = AFrame.Size.Width, height = AFrame.Size.Height;
-  if (AFrame.Pixels.size() < size_t(width * height)) return;
+  const int64_t width = AWidth, height = AHeight;
   for (uint32_t r = 0; r < cursor.Height; ++r) {
     const int64_t row = int64_t(cursor.Position.Y) + r;
     if (row < 0 || row >= height) continue;
@@ -674,9 +678,25 @@ void TPipeWireScreenCapture::DrawCursor(TCaptureFrame& AFrame) const {
       if ((pixel >> 24) == 0) continue;
       const int64_t column = int64_t(cursor.Position.X) + c;
       if (column < 0 || column >= width) continue;
-      AFrame.Pixels[size_t(row * width + column)] = pixel & 0x00FFFFFF;
+      const uint32_t drawn = pixel & 0x00FFFFFF;
+      std::memcpy(APixels + size_t(row * width + column) * 4, &drawn, 4);
     }
   }
+}
+
+bool TPipeWireScreenCapture::CopyFrame(uint8_t* ABuffer, uint32_t ASize, int32_t& AIdx, int32_t& AWidth,
+                                       int32_t& AHeight, bool& ACopied) {
+  ACopied = false;
+  if (!FHasStream || !GetFrameSize(AIdx, AWidth, AHeight)) return false;
+  // The reader's slot that GetFrameSize took: the writer leaves it alone
+  // until the next swap.
+  const TCaptureFrame& frame = FQueue.PeekFrontFrame();
+  const uint32_t bytes = frame.Size.Width * frame.Size.Height * 4u;
+  if (ASize < bytes || frame.Pixels.size() * 4 < bytes) return true;
+  if (bytes > 0) std::memcpy(ABuffer, frame.Pixels.data(), bytes);
+  if (Looping) DrawCursor(ABuffer, frame.Size.Width, frame.Size.Height);
+  ACopied = true;
+  return true;
 }
 
 bool TPipeWireScreenCapture::GetFrame(TCaptureFrame& AFrame) {

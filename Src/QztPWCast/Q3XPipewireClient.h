@@ -121,6 +121,14 @@ class TPipeWireScreenCapture {
   // Draws the cursor into AFrame: pixels whose alpha is not 0, inside the
   // frame, with the alpha byte cleared.
   void DrawCursor(TCaptureFrame& AFrame) const;
+  // The same into AWidth x AHeight packed pixels of 4 bytes (any alignment).
+  void DrawCursor(uint8_t* APixels, uint32_t AWidth, uint32_t AHeight) const;
+  // Copies the newest frame straight into ABuffer, with the cursor drawn in
+  // while Looping (host's reading thread). False, nothing written, before
+  // the first frame. Otherwise the counter and size are written, and the
+  // pixels only when ASize holds width * height * 4 bytes (ACopied).
+  bool CopyFrame(uint8_t* ABuffer, uint32_t ASize, int32_t& AIdx, int32_t& AWidth, int32_t& AHeight,
+                 bool& ACopied);
 
   void Log(TLogKind AKind, std::string_view AMessage) const;
   void LogFmt(TLogKind AKind, const char* AFormat, ...) const __attribute__((format(printf, 3, 4)));

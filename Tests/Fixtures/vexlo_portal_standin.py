@@ -6,7 +6,8 @@ answers CreateSession, SelectSources and Start with request paths
 /org/freedesktop/portal/desktop/request/<sender>/<token> and sends each
 request's Response after its reply, with the code and results the test
 scripted (SetResponse), or none (SetSilent); StopOn makes a CreateSession
-stop the process unanswered. Sessions are objects of their own with Close, and
+stop the process unanswered; FailOn makes a method answer with an error of
+the given message (CreateSession, or Close of the sessions made after). Sessions are objects of their own with Close, and
 emit Closed through the mock interface's EmitSignal. OpenPipeWireRemote
 hands out a socket connected to the PipeWire daemon of $XDG_RUNTIME_DIR.
 Every call is in the mock's call log (GetCalls).
@@ -53,6 +54,7 @@ def load(mock, parameters):
     }
     mock.standin_silent = set()
     mock.standin_stop_on = set()
+    mock.standin_fail_on = {}
     mock.standin_last_session = ''
     mock.standin_last_request = ''
 
@@ -89,6 +91,12 @@ def _check_session(session):
         raise dbus.exceptions.DBusException('Invalid session', name='org.freedesktop.portal.Error.InvalidArgument')
 
 
+def _fail_if_asked(mock, method):
+    message = mock.standin_fail_on.get(method)
+    if message is not None:
+        raise dbus.exceptions.DBusException(message, name='org.freedesktop.portal.Error.Failed')
+
+
 def _request_path(mock, sender, options):
     mock.standin_last_request = '%s/request/%s/%s' % (MAIN_OBJ, _escape(sender), _token(options, 'handle_token'))
     return mock.standin_last_request
@@ -99,10 +107,15 @@ def CreateSession(self, options, sender=None):
     if 'CreateSession' in self.standin_stop_on:
         # Stops this process with the call unanswered (SIGCONT resumes it).
         os.kill(os.getpid(), signal.SIGSTOP)
+    _fail_if_asked(self, 'CreateSession')
     path = _request_path(self, sender, options)
     session = '%s/session/%s/%s' % (MAIN_OBJ, _escape(sender), _token(options, 'session_handle_token'))
     if session not in mockobject.objects:
-        self.AddObject(session, SESSION_IFACE, {}, [('Close', '', '', '')])
+        close = ''
+        if 'Close' in self.standin_fail_on:
+            close = 'raise dbus.exceptions.DBusException(%r, name="org.freedesktop.portal.Error.Failed")' % (
+                self.standin_fail_on['Close'])
+        self.AddObject(session, SESSION_IFACE, {}, [('Close', '', '', close)])
     self.standin_last_session = session
     response = self.standin_responses['CreateSession']
     if response is None:
@@ -156,6 +169,12 @@ def SetSilent(self, method, silent):
 def StopOn(self, method):
     '''The next call of the method stops the stand-in before it answers.'''
     self.standin_stop_on.add(method)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='')
+def FailOn(self, method, message):
+    '''The next calls of the method answer with an error of this message.'''
+    self.standin_fail_on[method] = message
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='s')

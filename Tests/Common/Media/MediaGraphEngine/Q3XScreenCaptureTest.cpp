@@ -287,8 +287,9 @@ TEST_F(ScreenCaptureFactory, RequiresItsPartsAndTheBusOnlyUnderWayland) {
   EXPECT_ANY_THROW(Make<F>(servers, cadencers, nullptr, nullptr));
   EXPECT_TRUE(LoggedAssert(log, "bus"));
 
-  // Under Wayland the capture yields no picture yet: the filter sends only
-  // its first description.
+  // Under Wayland the capture yields no picture before its cast streams (and
+  // none at all without the screen-cast library): the filter sends only its
+  // first description.
   test::TSimulatedTime sim;
   auto factory = Make<F>(servers, cadencers, IInterfacePtr(Make<TAreaRecorder>()), nullptr);
   IQ3XMediaFilterPtr f = factory->CreateFilter(Bag({{"Width", 16}, {"Height", 8}, {"WindowHandle", 0}}));

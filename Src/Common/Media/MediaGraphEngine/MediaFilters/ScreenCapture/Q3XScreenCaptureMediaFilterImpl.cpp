@@ -4,6 +4,7 @@
 
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XWaylandScreenCaptureImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XColorFormat.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
@@ -111,22 +112,10 @@ void TQ3XScreenCaptureMediaFilterSource::Finalize() {
   FinalizeIntf(FScreenCapture);
 }
 
-namespace {
-
-// Answers no picture: the stand-in for a capture this build cannot make.
-class TQ3XNoPictureScreenCapture : public TInterfacedObject, public IQ3XScreenCapture {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XScreenCapture)
-  ui::Bitmap* CaptureScreen() override { return nullptr; }
-  ui::Bitmap* CaptureWindow(int32_t) override { return nullptr; }
-  std::string WindowName(int32_t) override { return {}; }
-  void SetCallback(const Ptr<IQ3XScreenCaptureCallback>&) override {}
-};
-
-}  // namespace
-
-Ptr<IQ3XScreenCapture> CreateWaylandScreenCapture(const IInterfacePtr&, bool, bool) {
-  return MakeAs<IQ3XScreenCapture, TQ3XNoPictureScreenCapture>();
+Ptr<IQ3XScreenCapture> CreateWaylandScreenCapture(const IInterfacePtr& ABus, bool ADesktopSharing,
+                                                  bool AApplicationSharing) {
+  return MakeAs<IQ3XScreenCapture, TQ3XWaylandScreenCapture>(Query<IQ3XBus>(ABus), ADesktopSharing,
+                                                             AApplicationSharing);
 }
 
 TQ3XScreenCaptureMediaFilterFactory::TQ3XScreenCaptureMediaFilterFactory(

@@ -79,8 +79,8 @@ class TQ3XScreenCaptureMediaFilterSource : public TQ3XFinalizableWeakInterfacedO
   std::recursive_mutex FLock;
 };
 
-// The capture of Wayland sessions. Until the screen-cast binding exists it
-// is a capture that yields no picture.
+// The capture of Wayland sessions (over the screen-cast library); ABus is
+// where the end of a cast is announced.
 Ptr<IQ3XScreenCapture> CreateWaylandScreenCapture(const IInterfacePtr& ABus, bool ADesktopSharing,
                                                   bool AApplicationSharing);
 
