@@ -1,17 +1,19 @@
 // The splash screen: the local engine it runs on, the turning logo's frames
 // and its window under the private X server with openbox.
 #include <cairo.h>
-#include <gtk/gtk.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstring>
 
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/AnimatedLogo/Q3XAnimatedLogoMediaFilterImpl.h"
+#include "Packages/MediaGraph/Q3XStreamClientLists.h"
+#include "Packages/MediaGraph/impl/Q3XMediaFilterSourceBridge.h"
 #include "Packages/UI/Q3XUIApp.h"
-#include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XChronometer.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
@@ -50,7 +52,7 @@ Ptr<IQ3XProperties> LogoBag(const std::string& AFile) {
 
 TEST(LocalMediaGraphEngine, KnowsNoFilterUntilOneIsRegisteredAndPublishesNothing) {
   Ptr<IQ3XMediaGraphEngine> engine = CreateLocalMediaGraphEngine();
-  EXPECT_ANY_THROW(engine->CreateFilter("MfAnimatedLogo", LogoBag("")));
+  EXPECT_EQ(engine->CreateFilter("MfAnimatedLogo", LogoBag("")), nullptr) << "no filter registered yet";
   TTempDir dir;
   PluggableFilterFactoryOf(engine)->RegisterFactory(
       "MfAnimatedLogo", MakeAs<IQ3XMediaFilterFactory, TQ3XAnimatedLogoMediaFilterFactory>(
@@ -66,9 +68,9 @@ TEST(LocalMediaGraphEngine, KnowsNoFilterUntilOneIsRegisteredAndPublishesNothing
 
 TEST(AnimatedLogo, FramesAreTimedSyncPointsAndAWholeTurnIsNoTurn) {
   TTempDir dir;
-  TQ3XAnimatedLogoMediaFilterSource source(
-      LogoBag(WriteLogo(dir)),
-      MakeAs<IQ3XMediaSampleTimeStamper, TQ3XMediaSampleTimeStamper>(MakeAs<IQ3XChronometer, TQ3XChronometer>(), 16));
+  TQ3XAnimatedLogoMediaFilterSource source(LogoBag(WriteLogo(dir)),
+                                           MakeAs<IQ3XMediaSampleTimeStamper, TQ3XMediaSampleTimeStamper>(
+                                               MakeAs<IQ3XChronometer, TQ3XChronometer>(), 16));
   const Ptr<IQ3XProperties> d = source.GetMediaDescription(0, nullptr);
   EXPECT_EQ(d->GetParam(RawByteString("Format")).ToInteger(), 1);
   EXPECT_EQ(d->GetParam(RawByteString("Width")).ToInteger(), 200);
@@ -116,7 +118,8 @@ struct SplashWindow : ::testing::Test {
   // The window's frame on the screen as the window manager placed it.
   static GdkRectangle Frame(const ui::Form& AForm) {
     GdkRectangle r{};
-    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(AForm.gtkWindow()))) gdk_window_get_frame_extents(w, &r);
+    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(AForm.gtkWindow())))
+      gdk_window_get_frame_extents(w, &r);
     return r;
   }
   static GdkRectangle Client(const ui::Form& AForm) {

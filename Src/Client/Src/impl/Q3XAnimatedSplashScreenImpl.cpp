@@ -52,8 +52,9 @@ void TQ3XAnimatedSplashScreen::Show() {
                              MakeAs<IQ3XMediaFilterFactory, TQ3XAnimatedLogoMediaFilterFactory>(
                                  MakeAs<IQ3XMediaFilterSourceFactory, TQ3XMediaFilterSourceFactory>(
                                      MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>())));
-    filters->RegisterFactory("MfDirectVideoRenderer",
-                             MakeAs<IQ3XMediaFilterFactory, TQ3XDirectThreadVideoRendererMediaFilterFactory>());
+    filters->RegisterFactory(
+        "MfDirectVideoRenderer",
+        MakeAs<IQ3XMediaFilterFactory, TQ3XDirectThreadVideoRendererMediaFilterFactory>());
     FAnimatedLogo = FMediaGraphEngine->CreateFilter("MfAnimatedLogo", SplashBag(true, FLogoFileName));
     FVideoRenderer = FMediaGraphEngine->CreateFilter("MfDirectVideoRenderer", SplashBag(false, {}));
     Query<IQ3XCrossVideoRendererMediaFilter>(FVideoRenderer)->SetVideoRendererParent(FForm.get());
@@ -69,7 +70,8 @@ void TQ3XAnimatedSplashScreen::Show() {
 
 void TQ3XAnimatedSplashScreen::Hide() {
   if (FForm) {
-    if (const Ptr<IQ3XCrossVideoRendererMediaFilter> r = Query<IQ3XCrossVideoRendererMediaFilter>(FVideoRenderer))
+    if (const Ptr<IQ3XCrossVideoRendererMediaFilter> r =
+            Query<IQ3XCrossVideoRendererMediaFilter>(FVideoRenderer))
       r->SetVideoRendererParent(nullptr);
     FForm->hide();
     FForm.reset();

@@ -30,7 +30,8 @@ struct IQ3XDeviceManager : virtual IInterface {
 
 struct IQ3XDeviceManagerFactory : virtual IInterface {
   Q3X_INTERFACE(IQ3XDeviceManagerFactory, IInterface, "{4B9E6D28-3F1A-4C57-8A0D-C7E2B5F9A136}")
-  virtual Ptr<IQ3XDeviceManager> CreateDeviceManager(const Ptr<IQ3XAudioDeviceEnumerator>& ADeviceEnumerator) = 0;
+  virtual Ptr<IQ3XDeviceManager> CreateDeviceManager(
+      const Ptr<IQ3XAudioDeviceEnumerator>& ADeviceEnumerator) = 0;
 };
 
 }  // namespace q3x

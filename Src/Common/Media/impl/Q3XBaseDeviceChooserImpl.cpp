@@ -7,7 +7,8 @@ namespace q3x {
 
 TQ3XBaseDeviceChooser::TQ3XBaseDeviceChooser(Ptr<IQ3XAudioVideoSettings> AAudioVideoSettings,
                                              Ptr<IQ3XDeviceChooserStrategy> ADeviceChooserStrategy)
-    : FDeviceChooserStrategy(std::move(ADeviceChooserStrategy)), FAudioVideoSettings(std::move(AAudioVideoSettings)) {
+    : FDeviceChooserStrategy(std::move(ADeviceChooserStrategy)),
+      FAudioVideoSettings(std::move(AAudioVideoSettings)) {
   Q3X_ASSERT(FAudioVideoSettings != nullptr, "avs");
   Q3X_ASSERT(FDeviceChooserStrategy != nullptr, "s");
 }
@@ -17,8 +18,8 @@ std::string TQ3XBaseDeviceChooser::SelectDeviceId(const std::string& ADeviceIdOr
                                                   const std::string& ADefaultDevice) {
   LogHook()->LogInfo(this, "Before select media \"%s\" Device Id Or Name \"%s\" , default device \"%s\"",
                      {ClassName(), ADeviceIdOrName, ADefaultDevice});
-  const std::string result = FDeviceChooserStrategy->GetDeviceIdFromListOrDefault(ADeviceIdOrName, ADeviceList,
-                                                                                  ADefaultDevice);
+  const std::string result =
+      FDeviceChooserStrategy->GetDeviceIdFromListOrDefault(ADeviceIdOrName, ADeviceList, ADefaultDevice);
   std::string name;
   if (ADeviceList) ADeviceList->TryGetValue(result, name);
   LogHook()->LogInfo(this, "%s Selected device name=%s id=%s", {ClassName(), name, result});

@@ -7,7 +7,8 @@
 
 namespace q3x {
 
-TQ3XVoiceEnginePlayDeviceSelector::TQ3XVoiceEnginePlayDeviceSelector(Ptr<IQ3XDeviceChooser> AAudioPlayDeviceChooser)
+TQ3XVoiceEnginePlayDeviceSelector::TQ3XVoiceEnginePlayDeviceSelector(
+    Ptr<IQ3XDeviceChooser> AAudioPlayDeviceChooser)
     : FAudioPlayDeviceChooser(std::move(AAudioPlayDeviceChooser)) {
   Q3X_ASSERT(FAudioPlayDeviceChooser != nullptr, "dc");
 }

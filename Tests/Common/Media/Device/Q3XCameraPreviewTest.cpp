@@ -34,13 +34,14 @@ struct CameraPreview : ::testing::Test {
   std::unique_ptr<TEnvGuard> Env;
   Ptr<IQ3XApplicationContext> Ctx = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
   void SetUp() override {
-    Env = std::make_unique<TEnvGuard>("VEXLO_CAMERA_LIST",
-                                      Dir.Write("cameras.txt", "camera cam0 Synthetic\ncap 640x480@30\n").c_str());
+    Env = std::make_unique<TEnvGuard>(
+        "VEXLO_CAMERA_LIST", Dir.Write("cameras.txt", "camera cam0 Synthetic\ncap 640x480@30\n").c_str());
     InitializeVideoRendererUnit();
   }
   Ptr<TQ3XDeviceVideo> Camera(const std::string& AId) {
     Factory = Make<TQ3XDeviceVideoFactory>(Ctx);
-    return Ptr<TQ3XDeviceVideo>(dynamic_cast<TQ3XDeviceVideo*>(Factory->CreateDevice("Synthetic", AId).get()));
+    return Ptr<TQ3XDeviceVideo>(
+        dynamic_cast<TQ3XDeviceVideo*>(Factory->CreateDevice("Synthetic", AId).get()));
   }
   Ptr<TQ3XDeviceVideoFactory> Factory;
 };
@@ -92,7 +93,8 @@ TEST_F(CameraPreview, BackgroundSettingsComeFromTheConfigurationOrTheDefaults) {
   auto settings = MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
   settings->SetBFilterRadius(7);
   settings->SetBFilterBlurringMode(true);
-  Ctx->AddContextObject(cCtxAudioVideoConfig, IInterfacePtr(MakeAs<IQ3XAudioVideoConfig, TFixedConfig>(settings)));
+  Ctx->AddContextObject(cCtxAudioVideoConfig,
+                        IInterfacePtr(MakeAs<IQ3XAudioVideoConfig, TFixedConfig>(settings)));
   Ptr<TQ3XDeviceVideo> configured = Camera("cam0");
   configured->StartVideo();
   blur = Query<IQ3XImageBlurringMediaFilter>(configured->ImageBlurring());
@@ -107,8 +109,9 @@ TEST_F(CameraPreview, TheDefaultEntryIsPreviewedWithoutItsPrefixAndAMissingCamer
   EXPECT_TRUE(byDefault->IsPlaying());
   byDefault->StopVideo();
   const auto texts = log->Texts();
-  for (const char* t : {"Enter procedure TQ3XDeviceVideo.StartVideo;", "Exit procedure TQ3XDeviceVideo.StartVideo;",
-                        "Enter procedure TQ3XDeviceVideo.StopVideo;"})
+  for (const char* t :
+       {"Enter procedure TQ3XDeviceVideo.StartVideo;", "Exit procedure TQ3XDeviceVideo.StartVideo;",
+        "Enter procedure TQ3XDeviceVideo.StopVideo;"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
 
   Ptr<TQ3XDeviceVideo> missing = Camera("nocam");

@@ -106,14 +106,14 @@ TEST(AudioDeviceLists, DuplicatesEmptiesAndSeveralDefaultsFollowTheirRules) {
                         {"DEFAULT later", "default_b"}});
   auto e = Make<TQ3XAudioDeviceEnumerator>(Ptr<IQztVoiceEngineThread>(devices), nullptr);
   TLogCapture log;
-  EXPECT_EQ(AsMap(e->GetAudioRenderersNames()), (std::map<std::string, std::string>{
-                                                    {"a", "Renamed"},
-                                                    {"default_a", "Default Alpha"},
-                                                    {"default_b", "DEFAULT later"}}));
+  EXPECT_EQ(AsMap(e->GetAudioRenderersNames()),
+            (std::map<std::string, std::string>{
+                {"a", "Renamed"}, {"default_a", "Default Alpha"}, {"default_b", "DEFAULT later"}}));
   EXPECT_EQ(e->GetDefaultOutputDeviceID(), "default_b") << "the last default in index order";
   EXPECT_EQ(e->GetDefaultInputDeviceID(), "");
   const auto texts = log->Texts();
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "TQ3XAudioDeviceEnumerator: duplicated index=4 id=a name=Renamed"),
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "TQ3XAudioDeviceEnumerator: duplicated index=4 id=a name=Renamed"),
             texts.end());
   // Names ignore case in audio lists.
   EXPECT_TRUE(e->IsAudioRenderDevicePresent("renamed"));
@@ -130,7 +130,8 @@ TEST(AudioDeviceLists, SilentModeListsExactlyTheConfiguredDevicesOnEveryCall) {
   TLogCapture log;
   EXPECT_EQ(AsMap(e->GetAudioInputDeviceNames()), (std::map<std::string, std::string>{{"", ""}}));
   EXPECT_EQ(e->GetDefaultInputDeviceID(), "");
-  EXPECT_EQ(AsMap(e->GetAudioRenderersNames()), (std::map<std::string, std::string>{{"Gateway Out", "Gateway Out"}}));
+  EXPECT_EQ(AsMap(e->GetAudioRenderersNames()),
+            (std::map<std::string, std::string>{{"Gateway Out", "Gateway Out"}}));
   EXPECT_EQ(e->GetDefaultOutputDeviceID(), "Gateway Out");
   e->GetAudioRenderersNames();
   EXPECT_EQ(InfoLines(log), (std::vector<std::string>{"Audio device enumerator is restricted to config.",
@@ -216,7 +217,9 @@ TEST(DeviceChooserStrategy, PrefersIdThenNameThenDefaultThenFirstId) {
   auto camera = NewUStrUStrMap(true);
   camera->Add("cam1", "Webcam");
   auto empty = NewUStrUStrMap(false);
-  const auto first = [](const IQ3XDictionaryPtr<std::string, std::string>& l) { return l->ToArray().front().first; };
+  const auto first = [](const IQ3XDictionaryPtr<std::string, std::string>& l) {
+    return l->ToArray().front().first;
+  };
   struct TCase {
     const char* What;
     IQ3XDictionaryPtr<std::string, std::string> List;
@@ -246,18 +249,21 @@ TEST(DeviceChooserStrategy, InterfacesAreInTheInvokeRegistry) {
 TEST(AudioDeviceChooser, LogsTheWantedAndTheChosenDevice) {
   auto devices = Make<TScriptedDevices>();
   devices->Set(dtRecord, {{"Mic", "m1"}, {"default Mic", "default_m1"}});
-  auto e = MakeAs<IQ3XAudioDeviceEnumerator, TQ3XAudioDeviceEnumerator>(Ptr<IQztVoiceEngineThread>(devices), nullptr);
+  auto e = MakeAs<IQ3XAudioDeviceEnumerator, TQ3XAudioDeviceEnumerator>(Ptr<IQztVoiceEngineThread>(devices),
+                                                                        nullptr);
   auto chooser = Make<TQ3XAudioInputDeviceChooser>(
       Settings("Unplugged", ""), MakeAs<IQ3XDeviceChooserStrategy, TQ3XDeviceChooserStrategy>(), e);
   TLogCapture log;
   EXPECT_EQ(chooser->GetDeviceId(), "default_m1");
-  EXPECT_EQ(InfoLines(log).back(), "TQ3XAudioInputDeviceChooser Selected device name=default Mic id=default_m1");
+  EXPECT_EQ(InfoLines(log).back(),
+            "TQ3XAudioInputDeviceChooser Selected device name=default Mic id=default_m1");
   EXPECT_NE(std::find(log->Texts().begin(), log->Texts().end(),
                       "Before select media \"TQ3XAudioInputDeviceChooser\" Device Id Or Name \"Unplugged\" , "
                       "default device \"default_m1\""),
             log->Texts().end());
   // Silent mode: the configured devices are chosen.
-  EXPECT_EQ(CreateAudioInputDeviceChooser(nullptr, true, Settings("Line In", "Line Out"))->GetDeviceId(), "Line In");
+  EXPECT_EQ(CreateAudioInputDeviceChooser(nullptr, true, Settings("Line In", "Line Out"))->GetDeviceId(),
+            "Line In");
   EXPECT_EQ(CreateAudioOutputDeviceChooser(nullptr, true, Settings("Line In", "Line Out"))->GetDeviceId(),
             "Line Out");
 }
@@ -266,15 +272,17 @@ TEST_F(RealAudioDevices, PlayDeviceFollowsTheSpeakerSettingAndFallsBackToTheDefa
   Ptr<IQztVoiceEngine> engine = GetVoiceEngine();
   ASSERT_GE(engine->AddInputChannel(), 0);
   const Ptr<IQ3XAudioVideoSettings> settings = Settings("", "Beta");
-  auto selector = Make<TQ3XVoiceEnginePlayDeviceSelector>(CreateAudioOutputDeviceChooser(nullptr, false, settings));
+  auto selector =
+      Make<TQ3XVoiceEnginePlayDeviceSelector>(CreateAudioOutputDeviceChooser(nullptr, false, settings));
   TLogCapture log;
   selector->SpeakerDeviceChanged("ignored");
   EXPECT_TRUE(WaitUntil([] { return PlaybackSinks() == std::vector<std::string>{"beta"}; }))
       << "the engine's playback stream plays on beta";
 
   // The speaker gone: the default entry is chosen, without its prefix.
-  const std::string module = Run("pactl load-module module-null-sink sink_name=gamma "
-                                 "sink_properties=device.description=Gamma");
+  const std::string module =
+      Run("pactl load-module module-null-sink sink_name=gamma "
+          "sink_properties=device.description=Gamma");
   settings->SetSpeakerDevice("Gamma");
   selector->SpeakerDeviceChanged("Gamma");
   EXPECT_TRUE(WaitUntil([] { return PlaybackSinks() == std::vector<std::string>{"gamma"}; }));
@@ -286,7 +294,8 @@ TEST_F(RealAudioDevices, PlayDeviceFollowsTheSpeakerSettingAndFallsBackToTheDefa
   const std::string chosenDefault = RemoveDefaultDevicePrefix(e->GetDefaultOutputDeviceID());
   EXPECT_TRUE(WaitUntil([&] { return PlaybackSinks() == std::vector<std::string>{chosenDefault}; }))
       << chosenDefault;
-  for (const std::string& t : log->Texts()) EXPECT_EQ(t.find("failed to set play device"), std::string::npos) << t;
+  for (const std::string& t : log->Texts())
+    EXPECT_EQ(t.find("failed to set play device"), std::string::npos) << t;
   engine->RemoveInputChannel(0);
 }
 
@@ -347,7 +356,8 @@ struct DeviceManager : ::testing::Test {
   Ptr<TScriptedCameras> Cameras = Make<TScriptedCameras>();
   Ptr<TNotedCameraFactory> CameraFactory = Make<TNotedCameraFactory>();
   Ptr<TQ3XDeviceManager> Manager = Make<TQ3XDeviceManager>(
-      MakeAs<IQ3XAudioDeviceEnumerator, TQ3XAudioDeviceEnumerator>(Ptr<IQztVoiceEngineThread>(Devices), nullptr),
+      MakeAs<IQ3XAudioDeviceEnumerator, TQ3XAudioDeviceEnumerator>(Ptr<IQztVoiceEngineThread>(Devices),
+                                                                   nullptr),
       Ptr<IQ3XVideoDeviceEnumerator>(Cameras), MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
       MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(), Ptr<IQ3XDeviceFactory>(CameraFactory));
 };
@@ -362,8 +372,10 @@ TEST_F(DeviceManager, ListsFollowRefreshesAndOnlyNewIdsAreChanges) {
   EXPECT_EQ(Manager->GetDefaultAudioOutputDeviceID(), "");
 
   Manager->Refresh();
-  EXPECT_EQ(Sorted(Manager->GetAudioOutputDevices()), (std::vector<std::string>{"Speaker", "default Speaker"}));
-  EXPECT_EQ(Sorted(Manager->GetAudioInputDevices()), (std::vector<std::string>{"Mic"})) << "one name, one entry";
+  EXPECT_EQ(Sorted(Manager->GetAudioOutputDevices()),
+            (std::vector<std::string>{"Speaker", "default Speaker"}));
+  EXPECT_EQ(Sorted(Manager->GetAudioInputDevices()), (std::vector<std::string>{"Mic"}))
+      << "one name, one entry";
   EXPECT_EQ(Sorted(Manager->GetVideoDevices()), (std::vector<std::string>{"Webcam"}));
   EXPECT_EQ(Manager->GetDefaultAudioOutputDeviceID(), "default_s1");
   EXPECT_TRUE(Manager->Exists(dtVideoDevice, "Webcam"));
@@ -428,10 +440,12 @@ TEST(Device, AnErrorIsLoggedKeptAndToldToEachLiveObserverOnce) {
 }
 
 TEST_F(RealAudioDevices, AManagerOverTheDaemonSeesSinksComeAndGo) {
-  Ptr<IQ3XDeviceManager> manager = MakeAs<IQ3XDeviceManager, TQ3XDeviceManager>(
-      CreateAudioDeviceEnumerator(nullptr, false, "", ""), Ptr<IQ3XVideoDeviceEnumerator>(Make<TScriptedCameras>()),
-      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(), MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(),
-      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>());
+  Ptr<IQ3XDeviceManager> manager =
+      MakeAs<IQ3XDeviceManager, TQ3XDeviceManager>(CreateAudioDeviceEnumerator(nullptr, false, "", ""),
+                                                   Ptr<IQ3XVideoDeviceEnumerator>(Make<TScriptedCameras>()),
+                                                   MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
+                                                   MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(),
+                                                   MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>());
   manager->Refresh();
   const std::vector<std::string> start = Sorted(manager->GetAudioOutputDevices());
   EXPECT_NE(std::find(start.begin(), start.end(), "Beta"), start.end());

@@ -33,8 +33,9 @@ Ptr<IQ3XDeviceChooser> CreateAudioDeviceChooser(TQ3XAudioDeviceChooserKind AChoo
                                                 const Ptr<IQ3XAudioVideoSettings>& AAudioVideoSettings) {
   Q3X_ASSERT(AAudioVideoSettings != nullptr, "cfg");
   Ptr<IQ3XDeviceChooserStrategy> strategy = MakeAs<IQ3XDeviceChooserStrategy, TQ3XDeviceChooserStrategy>();
-  Ptr<IQ3XAudioDeviceEnumerator> enumerator = CreateAudioDeviceEnumerator(
-      ADeviceManager, ASilentMode, AAudioVideoSettings->GetAudioDevice(), AAudioVideoSettings->GetSpeakerDevice());
+  Ptr<IQ3XAudioDeviceEnumerator> enumerator =
+      CreateAudioDeviceEnumerator(ADeviceManager, ASilentMode, AAudioVideoSettings->GetAudioDevice(),
+                                  AAudioVideoSettings->GetSpeakerDevice());
   if (AChooserClass == TQ3XAudioDeviceChooserKind::Input)
     return MakeAs<IQ3XDeviceChooser, TQ3XAudioInputDeviceChooser>(AAudioVideoSettings, strategy, enumerator);
   return MakeAs<IQ3XDeviceChooser, TQ3XAudioOutputDeviceChooser>(AAudioVideoSettings, strategy, enumerator);
@@ -46,8 +47,9 @@ Ptr<IQ3XDeviceChooser> CreateAudioInputDeviceChooser(const IInterfacePtr& ADevic
                                   AAudioVideoSettings);
 }
 
-Ptr<IQ3XDeviceChooser> CreateAudioOutputDeviceChooser(const IInterfacePtr& ADeviceManager, bool ASilentMode,
-                                                      const Ptr<IQ3XAudioVideoSettings>& AAudioVideoSettings) {
+Ptr<IQ3XDeviceChooser> CreateAudioOutputDeviceChooser(
+    const IInterfacePtr& ADeviceManager, bool ASilentMode,
+    const Ptr<IQ3XAudioVideoSettings>& AAudioVideoSettings) {
   return CreateAudioDeviceChooser(TQ3XAudioDeviceChooserKind::Output, ADeviceManager, ASilentMode,
                                   AAudioVideoSettings);
 }

@@ -4,12 +4,12 @@
 
 namespace q3x {
 
-Ptr<IQ3XAudioDeviceEnumerator> CreateAudioDeviceEnumerator(const IInterfacePtr& ADeviceManager, bool ASilentMode,
-                                                          const std::string& ADeviceIn,
-                                                          const std::string& ADeviceOut) {
+Ptr<IQ3XAudioDeviceEnumerator> CreateAudioDeviceEnumerator(const IInterfacePtr& ADeviceManager,
+                                                           bool ASilentMode, const std::string& ADeviceIn,
+                                                           const std::string& ADeviceOut) {
   if (ASilentMode)
     return MakeAs<IQ3XAudioDeviceEnumerator, TQ3XGatewayAudioDeviceEnumerator>(ADeviceManager, ADeviceIn,
-                                                                                ADeviceOut);
+                                                                               ADeviceOut);
   return MakeAs<IQ3XAudioDeviceEnumerator, TQ3XAudioDeviceEnumerator>(
       Make<TQztVoiceEngineThreadFactory>()->CreateQztVoiceEngineThread(), ADeviceManager);
 }

@@ -20,13 +20,18 @@ TQ3XDeviceLogFlags& AudioDefaultLogDone() {
 
 TQ3XAudioDeviceEnumerator::TQ3XAudioDeviceEnumerator(Ptr<IQztVoiceEngineThread> AVoiceEngineThread,
                                                      IInterfacePtr ADeviceManager)
-    : TQ3XAudioDeviceEnumeratorBase(std::move(ADeviceManager)), FVoiceEngineThread(std::move(AVoiceEngineThread)) {
+    : TQ3XAudioDeviceEnumeratorBase(std::move(ADeviceManager)),
+      FVoiceEngineThread(std::move(AVoiceEngineThread)) {
   Q3X_ASSERT(FVoiceEngineThread != nullptr, "Assertion failure");
 }
 
 bool TQ3XAudioDeviceEnumerator::GetLogDone(TDeviceType AType) { return AudioLogDone().Get(AType); }
-void TQ3XAudioDeviceEnumerator::SetLogDone(TDeviceType AType, bool AValue) { AudioLogDone().Set(AType, AValue); }
-bool TQ3XAudioDeviceEnumerator::GetDefaultLogDone(TDeviceType AType) { return AudioDefaultLogDone().Get(AType); }
+void TQ3XAudioDeviceEnumerator::SetLogDone(TDeviceType AType, bool AValue) {
+  AudioLogDone().Set(AType, AValue);
+}
+bool TQ3XAudioDeviceEnumerator::GetDefaultLogDone(TDeviceType AType) {
+  return AudioDefaultLogDone().Get(AType);
+}
 void TQ3XAudioDeviceEnumerator::SetDefaultLogDone(TDeviceType AType, bool AValue) {
   AudioDefaultLogDone().Set(AType, AValue);
 }

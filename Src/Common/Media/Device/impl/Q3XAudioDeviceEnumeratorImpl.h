@@ -35,10 +35,15 @@ class TQ3XDeviceLogFlags {
 class TQ3XAudioDeviceEnumeratorBase : public TInterfacedObject, public IQ3XAudioDeviceEnumerator {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioDeviceEnumerator)
-  explicit TQ3XAudioDeviceEnumeratorBase(IInterfacePtr ADeviceManager) : FDeviceManager(std::move(ADeviceManager)) {}
+  explicit TQ3XAudioDeviceEnumeratorBase(IInterfacePtr ADeviceManager)
+      : FDeviceManager(std::move(ADeviceManager)) {}
 
-  IQ3XDictionaryPtr<std::string, std::string> GetAudioInputDeviceNames() override { return GetDeviceNames(dtRecord); }
-  IQ3XDictionaryPtr<std::string, std::string> GetAudioRenderersNames() override { return GetDeviceNames(dtPlay); }
+  IQ3XDictionaryPtr<std::string, std::string> GetAudioInputDeviceNames() override {
+    return GetDeviceNames(dtRecord);
+  }
+  IQ3XDictionaryPtr<std::string, std::string> GetAudioRenderersNames() override {
+    return GetDeviceNames(dtPlay);
+  }
   bool IsAudioInputDevicePresent(const std::string& AFriendlyName) override;
   bool IsAudioRenderDevicePresent(const std::string& AFriendlyName) override;
   void SetDeviceManager(const IInterfacePtr& ADeviceManager) override;

@@ -49,7 +49,8 @@ void TQ3XDevice::DeviceError(TQ3XDeviceError ADeviceError) {
   FDeviceObservers->Lock();
   try {
     for (int32_t i = 0; i < FDeviceObservers->Count(); ++i)
-      if (Ptr<IQ3XDeviceObserver> o = FDeviceObservers->GetAs<IQ3XDeviceObserver>(i)) o->OnError(self, FError);
+      if (Ptr<IQ3XDeviceObserver> o = FDeviceObservers->GetAs<IQ3XDeviceObserver>(i))
+        o->OnError(self, FError);
   } catch (...) {
     FDeviceObservers->Unlock();
     throw;

@@ -7,7 +7,9 @@
 
 namespace q3x {
 
-class TQ3XDevice : public TInterfacedObject, public virtual IQ3XDeviceErrorCallback, public virtual IQ3XDevice {
+class TQ3XDevice : public TInterfacedObject,
+                   public virtual IQ3XDeviceErrorCallback,
+                   public virtual IQ3XDevice {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDeviceErrorCallback, IQ3XDevice)
   // Assertions "f" and "i" for an empty name or id.

@@ -8,7 +8,8 @@ namespace q3x {
 
 void RegisterDeviceChooserInterfaces() {
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XDeviceChooser>("Q3XDeviceChooser"));
-  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XDeviceChooserStrategy>("Q3XDeviceChooserStrategy"));
+  InvokeRegistry().RegisterInterface(
+      InterfaceTypeInfo<IQ3XDeviceChooserStrategy>("Q3XDeviceChooserStrategy"));
 }
 
 namespace {

@@ -9,7 +9,8 @@ class TQ3XDeviceChooserStrategy : public TInterfacedObject, public IQ3XDeviceCho
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDeviceChooserStrategy)
   // Assertion "dl" without a list.
-  std::string GetDeviceIdFromListOrDefault(const std::string& ADeviceIdOrName, const Ptr<IQztUStrUStrMap>& ADeviceList,
+  std::string GetDeviceIdFromListOrDefault(const std::string& ADeviceIdOrName,
+                                           const Ptr<IQztUStrUStrMap>& ADeviceList,
                                            const std::string& ADefaultDevice) override;
 };
 

@@ -14,7 +14,8 @@ class TQ3XDeviceManager : public TInterfacedObject, public IQ3XDeviceManager {
   // All required: assertions "ae", "ve", "ai", "ao", "vi". Does not refresh.
   TQ3XDeviceManager(Ptr<IQ3XAudioDeviceEnumerator> AAudioDeviceEnumerator,
                     Ptr<IQ3XVideoDeviceEnumerator> AVideoDeviceEnumerator,
-                    Ptr<IQ3XDeviceFactory> AAudioInputDeviceFactory, Ptr<IQ3XDeviceFactory> AAudioOutputDeviceFactory,
+                    Ptr<IQ3XDeviceFactory> AAudioInputDeviceFactory,
+                    Ptr<IQ3XDeviceFactory> AAudioOutputDeviceFactory,
                     Ptr<IQ3XDeviceFactory> AVideoInputDeviceFactory);
   // Releases the audio enumerator first (it holds the manager), then
   // finalizes the device objects.
@@ -42,7 +43,8 @@ class TQ3XDeviceManager : public TInterfacedObject, public IQ3XDeviceManager {
   void RefreshAudioInput();
   void RefreshVideo();
   TDeviceMap MapOf(TQ3XDeviceType ADeviceType) const;
-  static void Synchronize(const TDeviceMap& AMap, const TDeviceList& ANames, const Ptr<IQ3XDeviceFactory>& AFactory);
+  static void Synchronize(const TDeviceMap& AMap, const TDeviceList& ANames,
+                          const Ptr<IQ3XDeviceFactory>& AFactory);
   static bool Changed(const TDeviceList& ANames, const std::vector<std::string>& ALastIds);
   static std::vector<std::string> IdsOf(const TDeviceList& ANames);
   static Ptr<IQztList<std::string>> NamesOf(const TDeviceMap& AMap);

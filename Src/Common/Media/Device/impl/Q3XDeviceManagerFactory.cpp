@@ -9,7 +9,8 @@ namespace q3x {
 Ptr<IQ3XDeviceManager> TQ3XDeviceManagerFactory::CreateDeviceManager(
     const Ptr<IQ3XAudioDeviceEnumerator>& ADeviceEnumerator) {
   return MakeAs<IQ3XDeviceManager, TQ3XDeviceManager>(
-      ADeviceEnumerator, CreateVideoDeviceEnumerator(), MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
+      ADeviceEnumerator, CreateVideoDeviceEnumerator(),
+      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
       MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(),
       MakeAs<IQ3XDeviceFactory, TQ3XDeviceVideoFactory>(FAppCtx));
 }

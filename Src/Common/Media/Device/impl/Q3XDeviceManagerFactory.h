@@ -12,7 +12,8 @@ class TQ3XDeviceManagerFactory : public TInterfacedObject, public IQ3XDeviceMana
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDeviceManagerFactory)
   // The context of the camera previews.
   explicit TQ3XDeviceManagerFactory(Ptr<IQ3XApplicationContext> AAppCtx) : FAppCtx(std::move(AAppCtx)) {}
-  Ptr<IQ3XDeviceManager> CreateDeviceManager(const Ptr<IQ3XAudioDeviceEnumerator>& ADeviceEnumerator) override;
+  Ptr<IQ3XDeviceManager> CreateDeviceManager(
+      const Ptr<IQ3XAudioDeviceEnumerator>& ADeviceEnumerator) override;
 
  private:
   Ptr<IQ3XApplicationContext> FAppCtx;

@@ -75,8 +75,8 @@ TPreviewBackground PreviewBackgroundOf(const Ptr<IQ3XApplicationContext>& AAppCt
 }  // namespace
 
 TQ3XDeviceVideo::TQ3XDeviceVideo(const std::string& AFriendlyName, const std::string& AID,
-                                 Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQztVideoCapture> AQztVideoCapture,
-                                 Ptr<IQ3XApplicationContext> AAppCtx)
+                                 Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
+                                 Ptr<IQztVideoCapture> AQztVideoCapture, Ptr<IQ3XApplicationContext> AAppCtx)
     : TQ3XDevice(AFriendlyName, AID),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FQztVideoCapture(std::move(AQztVideoCapture)),
@@ -116,7 +116,8 @@ void TQ3XDeviceVideo::StartVideo() {
     int32_t width = 0, height = 0, rate = 0;
     bool interlaced = false;
     As<IQ3XVideoCaptureMediaFilter>(FVideoCapture)
-        ->SelectSettings(GetIdWithoutDefaultPrefix(), FVideoWidth, FVideoHeight, 60, width, height, rate, interlaced);
+        ->SelectSettings(GetIdWithoutDefaultPrefix(), FVideoWidth, FVideoHeight, 60, width, height, rate,
+                         interlaced);
 
     FImageCropper = FMediaGraphEngine->CreateFilter("MfImageCropper", PreviewBag({}));
     As<IQ3XImageCropperMediaFilter>(FImageCropper)->SetAspectRatios(4.0f / 3.0f, 16.0f / 9.0f);
@@ -128,16 +129,17 @@ void TQ3XDeviceVideo::StartVideo() {
                            b.MinUserLight, b.MaxBackgroundLight);
 
     // The converter's factory requires the output format.
-    FColorConverter = FMediaGraphEngine->CreateFilter(
-        "MfConverterResizer", PreviewBag({{"Format", PlatformRGBColorFormat},
-                                          {"Width", width},
-                                          {"Height", height},
-                                          {"FilterMode", 1},
-                                          {"VertFlip", true}}));
+    FColorConverter =
+        FMediaGraphEngine->CreateFilter("MfConverterResizer", PreviewBag({{"Format", PlatformRGBColorFormat},
+                                                                          {"Width", width},
+                                                                          {"Height", height},
+                                                                          {"FilterMode", 1},
+                                                                          {"VertFlip", true}}));
     As<IQ3XImageConverterResizerMediaFilter>(FColorConverter)->SetResizeEnabled(false);
 
     FVideoRenderer = FMediaGraphEngine->CreateFilter(
-        "MfVideoRenderer", PreviewBag({{"Format", PlatformRGBColorFormat}, {"Width", width}, {"Height", height}}));
+        "MfVideoRenderer",
+        PreviewBag({{"Format", PlatformRGBColorFormat}, {"Width", width}, {"Height", height}}));
 
     MediaFilterConnectorStart(FMediaGraphEngine)
         .Connect(FVideoCapture)
@@ -173,7 +175,8 @@ Ptr<IQ3XCrossVideoRendererMediaFilter> TQ3XDeviceVideo::GetVideoRenderer() {
 void TQ3XDeviceVideo::OpenOSProperties() {
   TDeviceVideoTrace trace(this, "procedure TQ3XDeviceVideo.OpenOSProperties;");
   const std::string id = GetIdWithoutDefaultPrefix();
-  if (FQztVideoCapture->DisplayCaptureSettingsDialogBox(id.c_str(), FFriendlyName.c_str(), nullptr, 0, 0) != 0)
+  if (FQztVideoCapture->DisplayCaptureSettingsDialogBox(id.c_str(), FFriendlyName.c_str(), nullptr, 0, 0) !=
+      0)
     LogHook()->LogWarning(this, "Failed to display settings for %s %s", {FFriendlyName, id});
 }
 
@@ -185,20 +188,22 @@ TQ3XDeviceVideoFactory::TQ3XDeviceVideoFactory(Ptr<IQ3XApplicationContext> AAppC
   // The preview's five filters, made as the meeting's catalogue makes them,
   // over one local stream server factory of this engine.
   TQ3XFilterCatalogueParts parts{MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>(),
-                                 WeakRef(IInterfacePtr(FMediaGraphEngine)),
-                                 FAppCtx};
+                                 WeakRef(IInterfacePtr(FMediaGraphEngine)), FAppCtx};
   const Ptr<IQ3XPluggableGenericFilterFactory> filters = PluggableFilterFactoryOf(FMediaGraphEngine);
   for (const TQ3XFilterCatalogueRow& row : FilterCatalogue()) {
     const std::string name = row.Name;
     if (name != "MfVideoCapture" && name != "MfConverterResizer" && name != "MfVideoRenderer" &&
         name != "MfImageCropper" && name != "MfImageBlurring")
       continue;
-    if (const Ptr<IQ3XMediaFilterFactory> factory = row.MakeFactory(parts)) filters->RegisterFactory(name, factory);
+    if (const Ptr<IQ3XMediaFilterFactory> factory = row.MakeFactory(parts))
+      filters->RegisterFactory(name, factory);
   }
 }
 
-Ptr<IQ3XDevice> TQ3XDeviceVideoFactory::CreateDevice(const std::string& AFriendlyName, const std::string& AID) {
-  return MakeAs<IQ3XDevice, TQ3XDeviceVideo>(AFriendlyName, AID, FMediaGraphEngine, FQztVideoCapture, FAppCtx);
+Ptr<IQ3XDevice> TQ3XDeviceVideoFactory::CreateDevice(const std::string& AFriendlyName,
+                                                     const std::string& AID) {
+  return MakeAs<IQ3XDevice, TQ3XDeviceVideo>(AFriendlyName, AID, FMediaGraphEngine, FQztVideoCapture,
+                                             FAppCtx);
 }
 
 }  // namespace q3x

@@ -16,8 +16,9 @@ class TQ3XDeviceVideo : public TQ3XDevice, public virtual IQ3XDeviceVideo {
   Q3X_IMPLEMENTS(TQ3XDevice, IQ3XDeviceVideo)
   // Assertions "mg" and "vc" without engine or camera object; the context
   // (may be nil) gives the background settings.
-  TQ3XDeviceVideo(const std::string& AFriendlyName, const std::string& AID, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
-                  Ptr<IQztVideoCapture> AQztVideoCapture, Ptr<IQ3XApplicationContext> AAppCtx = nullptr);
+  TQ3XDeviceVideo(const std::string& AFriendlyName, const std::string& AID,
+                  Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQztVideoCapture> AQztVideoCapture,
+                  Ptr<IQ3XApplicationContext> AAppCtx = nullptr);
   ~TQ3XDeviceVideo() override;
 
   void OpenOSProperties() override;

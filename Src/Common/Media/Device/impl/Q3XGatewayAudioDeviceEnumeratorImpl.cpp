@@ -13,7 +13,8 @@ TQ3XDeviceLogFlags& GatewayLogDone() {
 }  // namespace
 
 TQ3XGatewayAudioDeviceEnumerator::TQ3XGatewayAudioDeviceEnumerator(IInterfacePtr ADeviceManager,
-                                                                   std::string ADeviceIn, std::string ADeviceOut)
+                                                                   std::string ADeviceIn,
+                                                                   std::string ADeviceOut)
     : TQ3XAudioDeviceEnumeratorBase(std::move(ADeviceManager)),
       FDeviceIn(std::move(ADeviceIn)),
       FDeviceOut(std::move(ADeviceOut)) {}
@@ -23,7 +24,8 @@ void TQ3XGatewayAudioDeviceEnumerator::SetLogDone(TDeviceType AType, bool AValue
   GatewayLogDone().Set(AType, AValue);
 }
 
-IQ3XDictionaryPtr<std::string, std::string> TQ3XGatewayAudioDeviceEnumerator::GetDeviceNames(TDeviceType AType) {
+IQ3XDictionaryPtr<std::string, std::string> TQ3XGatewayAudioDeviceEnumerator::GetDeviceNames(
+    TDeviceType AType) {
   IQ3XDictionaryPtr<std::string, std::string> map = NewUStrUStrMap(false);
   LogHook()->LogInfo(this, "Audio device enumerator is restricted to config.");
   const std::string& device = AType == dtPlay ? FDeviceOut : FDeviceIn;

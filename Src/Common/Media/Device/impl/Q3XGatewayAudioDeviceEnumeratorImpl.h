@@ -9,7 +9,8 @@ namespace q3x {
 
 class TQ3XGatewayAudioDeviceEnumerator : public TQ3XAudioDeviceEnumeratorBase {
  public:
-  TQ3XGatewayAudioDeviceEnumerator(IInterfacePtr ADeviceManager, std::string ADeviceIn, std::string ADeviceOut);
+  TQ3XGatewayAudioDeviceEnumerator(IInterfacePtr ADeviceManager, std::string ADeviceIn,
+                                   std::string ADeviceOut);
 
   static bool GetLogDone(TDeviceType AType);
   static void SetLogDone(TDeviceType AType, bool AValue);

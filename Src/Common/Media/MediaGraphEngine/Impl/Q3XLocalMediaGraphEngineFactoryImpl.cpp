@@ -10,8 +10,8 @@ Ptr<IQ3XMediaGraphEngine> TQ3XLocalMediaGraphEngineFactory::CreateMediaGraphEngi
   auto localList = MakeAs<IQ3XPublishedMediaFilterList, TQ3XPublishedMediaFilterListLocal>();
   auto connector = MakeAs<IQ3XMediaFilterConnector, TQ3XMediaFilterConnector>(localList);
   auto dummy = MakeAs<IQ3XPublishedMediaFilterList, TQ3XPublishedMediaFilterListDummy>();
-  return MakeAs<IQ3XMediaGraphEngine, TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(filters), connector,
-                                                             localList, dummy);
+  return MakeAs<IQ3XMediaGraphEngine, TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(filters),
+                                                            connector, localList, dummy);
 }
 
 Ptr<IQ3XMediaGraphEngine> CreateLocalMediaGraphEngine() {

@@ -21,8 +21,8 @@ constexpr int32_t KLogoRGB32 = static_cast<int32_t>(TQ3XColorFormat::RGB32);
 constexpr int32_t KLogoMaxSide = 32767;
 }  // namespace
 
-TQ3XAnimatedLogoMediaFilterSource::TQ3XAnimatedLogoMediaFilterSource(const Ptr<IQ3XProperties>& AFilterProperties,
-                                                                     Ptr<IQ3XMediaSampleTimeStamper> ATimeStamper)
+TQ3XAnimatedLogoMediaFilterSource::TQ3XAnimatedLogoMediaFilterSource(
+    const Ptr<IQ3XProperties>& AFilterProperties, Ptr<IQ3XMediaSampleTimeStamper> ATimeStamper)
     : FTimeStamper(std::move(ATimeStamper)) {
   Q3X_ASSERT(FTimeStamper != nullptr, "ts");
   Q3X_ASSERT(AFilterProperties != nullptr, "md");
@@ -58,7 +58,7 @@ void TQ3XAnimatedLogoMediaFilterSource::Update(const Ptr<IQ3XProperties>& AFilte
 }
 
 Ptr<IQ3XProperties> TQ3XAnimatedLogoMediaFilterSource::GetMediaDescription(int32_t,
-                                                                          const Ptr<IQ3XMediaSampleQueue>&) {
+                                                                           const Ptr<IQ3XMediaSampleQueue>&) {
   std::lock_guard g(FLock);
   auto bag = Make<TQ3XProperties>();
   bag->SetParam(RawByteString("Format"), FFormat);
@@ -73,7 +73,7 @@ Ptr<IQ3XMediaSample> TQ3XAnimatedLogoMediaFilterSource::GenerateSample(int32_t A
   const int64_t bytes = int64_t(FWidth) * FHeight * 4;
   if (bytes < 1 || bytes > INT32_MAX) return nullptr;
   auto sample = MakeAs<IQ3XMediaSample, TQ3XMediaSampleObj>(static_cast<int32_t>(bytes), 0, 0,
-                                                           MediaSampleFlags(true, false, false));
+                                                            MediaSampleFlags(true, false, false));
   FTimeStamper->TimeStamp(sample);
   FAngle += 2;
   if (FAngle > 360) FAngle = 0;
@@ -116,11 +116,12 @@ TQ3XAnimatedLogoMediaFilterFactory::TQ3XAnimatedLogoMediaFilterFactory(
   Q3X_ASSERT(FMediaFilterSourceFactory != nullptr, "f");
 }
 
-IQ3XMediaFilterPtr TQ3XAnimatedLogoMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) {
+IQ3XMediaFilterPtr TQ3XAnimatedLogoMediaFilterFactory::CreateFilter(
+    const Ptr<IQ3XProperties>& AFilterProperties) {
   auto stamper = MakeAs<IQ3XMediaSampleTimeStamper, TQ3XMediaSampleTimeStamper>(
       MakeAs<IQ3XChronometer, TQ3XChronometer>(), 16);
-  auto source = MakeAs<IQ3XMediaFilterPullSourceImplementor, TQ3XAnimatedLogoMediaFilterSource>(AFilterProperties,
-                                                                                                 stamper);
+  auto source = MakeAs<IQ3XMediaFilterPullSourceImplementor, TQ3XAnimatedLogoMediaFilterSource>(
+      AFilterProperties, stamper);
   return FMediaFilterSourceFactory->CreatePullSourceFilter(source, MakeAs<IQ3XCadencer, TQ3XCadencer>());
 }
 

@@ -15,7 +15,8 @@ using cairo_surface_t = struct _cairo_surface;
 
 namespace q3x {
 
-class TQ3XAnimatedLogoMediaFilterSource : public TInterfacedObject, public IQ3XMediaFilterPullSourceImplementor {
+class TQ3XAnimatedLogoMediaFilterSource : public TInterfacedObject,
+                                          public IQ3XMediaFilterPullSourceImplementor {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterPullSourceImplementor)
   // Assertions "md" and "ts" without properties or stamper. "Format" is the
@@ -29,7 +30,8 @@ class TQ3XAnimatedLogoMediaFilterSource : public TInterfacedObject, public IQ3XM
   void Update(const Ptr<IQ3XProperties>& AFilterProperties);
   void AskSyncPoint(int32_t) override {}
   int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XProperties> GetMediaDescription(int32_t AOutputId, const Ptr<IQ3XMediaSampleQueue>& AInitSamples) override;
+  Ptr<IQ3XProperties> GetMediaDescription(int32_t AOutputId,
+                                          const Ptr<IQ3XMediaSampleQueue>& AInitSamples) override;
   Ptr<IQ3XMediaSample> GenerateSample(int32_t AOutputId) override;
 
   int32_t Angle() const { return FAngle; }

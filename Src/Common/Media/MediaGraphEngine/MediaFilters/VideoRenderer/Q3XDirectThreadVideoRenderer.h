@@ -20,7 +20,8 @@ class TQ3XOSXDirectThreadVideoRenderer : public TQ3XWeakInterfacedObject, public
 };
 
 // The generic renderer filter over a new do-nothing renderer, input 0 bound.
-class TQ3XDirectThreadVideoRendererMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+class TQ3XDirectThreadVideoRendererMediaFilterFactory : public TInterfacedObject,
+                                                        public IQ3XMediaFilterFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;

@@ -8,7 +8,8 @@ IQ3XMediaFilterPtr TQ3XDirectThreadVideoRendererMediaFilterFactory::CreateFilter
     const Ptr<IQ3XProperties>& AFilterProperties) {
   auto filter = Make<TQ3XCrossVideoRendererMediaFilter>(
       AFilterProperties, MakeAs<IQ3XCrossVideoRenderer, TQ3XOSXDirectThreadVideoRenderer>());
-  filter->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(filter))), 0);
+  filter->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(filter))),
+                    0);
   return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(filter));
 }
 
