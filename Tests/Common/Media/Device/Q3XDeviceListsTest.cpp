@@ -296,6 +296,16 @@ TEST_F(RealAudioDevices, PlayDeviceFollowsTheSpeakerSettingAndFallsBackToTheDefa
       << chosenDefault;
   for (const std::string& t : log->Texts())
     EXPECT_EQ(t.find("failed to set play device"), std::string::npos) << t;
+
+  // A device the engine refuses is warned about.
+  auto refused = Make<TQ3XVoiceEnginePlayDeviceSelector>(
+      CreateAudioOutputDeviceChooser(nullptr, true, Settings("", "Nope")));
+  refused->SpeakerDeviceChanged("Nope");
+  const auto texts = log->Texts();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+    return t.starts_with("TQ3XVoiceEnginePlayDeviceSelector failed to set play device r=-") &&
+           t.ends_with(" id=Nope");
+  }));
   engine->RemoveInputChannel(0);
 }
 
