@@ -1,17 +1,26 @@
 // The camera path at 1280 x 720: the camera filter from the library's
 // callback to the sample on its output, beside a bare copy of the three
 // planes into one buffer; and the camera library's YUYV-to-I420 step of a
-// captured buffer, beside a bare libyuv YUY2ToI420.
+// captured buffer, beside a bare libyuv YUY2ToI420; and one frame of the
+// splash screen's turning logo (200 x 200), beside a bare cairo
+// rotate-and-paint of the same surface.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <libyuv/convert.h>
 #include <linux/videodev2.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/AnimatedLogo/Q3XAnimatedLogoMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
 #include "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.h"
+#include "Packages/Utils/Q3XChronometer.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x::camera_bench {
 
@@ -128,5 +137,61 @@ void BM_BareYUY2ToI420(benchmark::State& AState) {
   AState.SetBytesProcessed(int64_t(AState.iterations()) * int64_t(yuyv.size()));
 }
 BENCHMARK(BM_BareYUY2ToI420);
+
+// A 128 x 128 logo written once for the logo benchmarks.
+const std::string& BenchLogoFile() {
+  static const std::string path = [] {
+    const std::string p = "/tmp/vexlo-bench-logo-" + std::to_string(getpid()) + ".png";
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.8);
+    cairo_arc(cr, 64, 64, 60, 0, 6.283);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, p.c_str());
+    cairo_surface_destroy(s);
+    return p;
+  }();
+  return path;
+}
+
+void BM_AnimatedLogoFrame(benchmark::State& AState) {
+  auto bag = Make<TQ3XProperties>();
+  bag->SetParam(RawByteString("Format"), 1);
+  bag->SetParam(RawByteString("Width"), 200);
+  bag->SetParam(RawByteString("Height"), 200);
+  bag->SetParam(RawByteString("FileName"), BenchLogoFile());
+  TQ3XAnimatedLogoMediaFilterSource source(Ptr<IQ3XProperties>(bag),
+                                           MakeAs<IQ3XMediaSampleTimeStamper, TQ3XMediaSampleTimeStamper>(
+                                               MakeAs<IQ3XChronometer, TQ3XChronometer>(), 16));
+  for (auto _ : AState) benchmark::DoNotOptimize(source.GenerateSample(0));
+}
+BENCHMARK(BM_AnimatedLogoFrame);
+
+void BM_BareCairoRotatePaint(benchmark::State& AState) {
+  cairo_surface_t* logo = cairo_image_surface_create_from_png(BenchLogoFile().c_str());
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
+  int angle = 0;
+  for (auto _ : AState) {
+    angle = (angle + 2) % 360;
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_translate(cr, 100, 100);
+    cairo_rotate(cr, -angle * 3.14159265358979 / 180.0);
+    cairo_translate(cr, -100, -100);
+    cairo_scale(cr, 200.0 / 128, 200.0 / 128);
+    cairo_set_source_surface(cr, logo, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
+  }
+  cairo_surface_destroy(target);
+  cairo_surface_destroy(logo);
+}
+BENCHMARK(BM_BareCairoRotatePaint);
 
 }  // namespace q3x::camera_bench

@@ -3,13 +3,15 @@
 // the session's sound server; PULSE_SERVER points every client of the
 // program, and the programs it starts, at it), with the null sinks "alpha"
 // and "beta" (described "Alpha" and "Beta"), the null sink "vtest" and the
-// 440 Hz sine source "vsine" at 48 kHz.
+// 440 Hz sine source "vsine" at 48 kHz. Its file limit is raised (every sink
+// costs a few descriptors), so that a test can load a hundred sinks.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -51,6 +53,8 @@ class TTestPulseAudio {
     FServer = "unix:" + socket;
     // The private runtime folder keeps the daemon off the session's; as root
     // the daemon runs in per-user mode only with a warning.
+    std::filesystem::create_directories(FDir.Path() / ".config" / "pulse");
+    FDir.Write(".config/pulse/daemon.conf", "rlimit-nofile = 4096\n");
     FDaemon = std::make_unique<TChildProcess>();
     if (!FDaemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
                          "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr", "--log-level=error",

@@ -52,17 +52,6 @@ class TQ3XPassiveRemoteRoomPlaceholder : public TFinalizableInterfacedObject, pu
   std::vector<std::string> FTitles;
 };
 
-// The meeting connector's splash screen, on the resource folder's logo.
-class TQ3XAnimatedSplashScreenPlaceholder : public TInterfacedObject {
- public:
-  explicit TQ3XAnimatedSplashScreenPlaceholder(std::string ALogoFileName)
-      : FLogoFileName(std::move(ALogoFileName)) {}
-  const std::string& LogoFileName() const { return FLogoFileName; }
-
- private:
-  std::string FLogoFileName;
-};
-
 // The meeting connector over its splash screen, evaluator and dialogs.
 class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMeetingConnector {
  public:

@@ -11,6 +11,7 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
+#include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Network/Core/Q3XClientConnectHelper.h"
@@ -205,7 +206,7 @@ TEST_F(ClientApplicationContextTest, TheMeetingConnectionServiceIsNotConnectedAn
   ASSERT_NE(placeholder->MeetingConnector(), nullptr);
   auto* connector = dynamic_cast<TQ3XMeetingConnectorPlaceholder*>(placeholder->MeetingConnector().get());
   ASSERT_NE(connector, nullptr);
-  auto* splash = dynamic_cast<TQ3XAnimatedSplashScreenPlaceholder*>(connector->SplashScreen().get());
+  auto* splash = dynamic_cast<TQ3XAnimatedSplashScreen*>(connector->SplashScreen().get());
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->LogoFileName(), GetResourceDir() + "logo_picto.png");
   Ptr<IQ3XOutputWriter> writer = Query<IQ3XOutputWriter>(FContext->GetContextObjectIntf(cCtxOutputWriter));

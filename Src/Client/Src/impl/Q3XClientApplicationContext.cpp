@@ -11,6 +11,7 @@
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Client/Src/impl/Q3XPopsEvaluatorImpl.h"
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
@@ -204,7 +205,8 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
   // The meeting connection service with its connector, the connector's
   // splash screen and dialogs.
   Ptr<TQ3XMeetingConnectionServicePlaceholder> service = Make<TQ3XMeetingConnectionServicePlaceholder>();
-  IInterfacePtr splash(Make<TQ3XAnimatedSplashScreenPlaceholder>(GetResourceDir() + "logo_picto.png"));
+  IInterfacePtr splash(
+      MakeAs<IQ3XAnimatedSplashScreen, TQ3XAnimatedSplashScreen>(GetResourceDir() + "logo_picto.png"));
   Ptr<IQ3XFmxSceneDialogManager> dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
   service->SetMeetingConnector(
