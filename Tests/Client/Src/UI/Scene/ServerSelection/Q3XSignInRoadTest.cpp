@@ -309,7 +309,9 @@ TEST_F(SignInRoadTest, AGuestsMeetingCodeIsLookedUpWithoutCredentials) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("/login/"), std::string::npos) << log;
-    EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
+    // As a number of its own: a port or a process id may hold the digits.
+    EXPECT_FALSE(std::regex_search(FLog, std::regex("(^|[^0-9])4242([^0-9]|$)")))
+        << "a log line holds the PIN";
   }
 }
 
@@ -378,7 +380,8 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   // PIN reach the log.
   EXPECT_FALSE(std::regex_search(FLog, std::regex("\\bT1\\b"))) << "the token is logged";
   EXPECT_EQ(FLog.find(EncodeBase64("REQ1:jwt_unauthenticated:T1")), std::string::npos);
-  EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
+  // As a number of its own: a port or a process id may hold the digits.
+  EXPECT_FALSE(std::regex_search(FLog, std::regex("(^|[^0-9])4242([^0-9]|$)"))) << "a log line holds the PIN";
 }
 
 // The same link without a request: the guest is shown the meeting setup in
@@ -393,7 +396,8 @@ TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondH
       << log;
   EXPECT_EQ(log.find("/meetings/3fa2"), std::string::npos) << log;
   EXPECT_NE(FLog.find("road calls: ; the link's PIN handed on: no"), std::string::npos) << Tail(FLog);
-  EXPECT_EQ(FLog.find("4242"), std::string::npos) << "no log line holds the PIN";
+  // As a number of its own: a port or a process id may hold the digits.
+  EXPECT_FALSE(std::regex_search(FLog, std::regex("(^|[^0-9])4242([^0-9]|$)"))) << "a log line holds the PIN";
 }
 
 // Closing the window while the server holds the version answer ends the
