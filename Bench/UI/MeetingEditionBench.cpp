@@ -14,9 +14,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
-#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
-#include "Common/Q3XClientApplicationContextIDs.h"
-#include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -24,129 +22,28 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Q3XBenchSession.h"
-#include "Support/Q3XFormStageView.h"
-#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
-#include "UI/Q3XGenericSceneFactoryImpl.h"
-#include "UI/Q3XSceneStackImpl.h"
-#include "UI/Q3XSceneTransitionerImpl.h"
-#include "UI/Q3XStageControllerImpl.h"
 #include "UI/Q3XStylesHelper.h"
 
 namespace q3x::meeting_edition_bench {
 
 namespace drv = ui::test;
 
-// A page frame: a rectangle with its content.
-class TBenchPageView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  TBenchPageView() {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* label = new ui::Label(this);
-    label->setParent(FRect);
-    label->setAlign(ui::Align::Client);
-    label->setText("page");
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
-};
-
-// A page whose input is always valid: the wizard's push request pushes
-// the page asked for at once, a pop request pops it.
-class TBenchPage : public TQ3XFinalizableWeakInterfacedObject,
-                   public IQ3XSceneController,
-                   public IQ3XPageSetListener {
- public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XPageSetListener)
-  TBenchPage(std::string AName, const Ptr<IQ3XStageController>& AStage)
-      : FName(std::move(AName)), FStage(WeakRef(AStage)) {
-    if (const Ptr<IQ3XPageSet> set = AStage->GetPageset()) set->AddListener(Ptr<IQ3XPageSetListener>(this));
-  }
-  void Initialize() override {}
-  void Activate() override {}
-  void Deactivate() override {}
-  void StageShow() override {}
-  void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
-  std::string GetSceneName() override { return FName; }
-  void PagesetItemsChanged(const Ptr<IQ3XPageSet>&) override {}
-  void PagesetNeedSelected(const Ptr<IQ3XPageSet>&, int32_t, int32_t) override {}
-  void PagesetSelectedChanged(const Ptr<IQ3XPageSet>&, int32_t, int32_t) override {}
-  void PagesetEnabledChanged(const Ptr<IQ3XPageSet>&, int32_t, bool, bool) override {}
-  void PagesetPushScene(const Ptr<IQ3XPageSet>& ASender, const std::string& AName) override {
-    Ptr<IQ3XStageController> stage;
-    if (AName == FName || !WeakRefGetAs(FStage, stage)) return;
-    stage->PushScene(AName, nullptr, true);
-    ASender->SetSelectedKey(AName);
-  }
-  void PagesetPopScene(const Ptr<IQ3XPageSet>&, const std::string&) override {
-    Ptr<IQ3XStageController> stage;
-    if (WeakRefGetAs(FStage, stage)) stage->PopScene();
-  }
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    Ptr<IQ3XStageController> stage;
-    if (WeakRefGetAs(FStage, stage))
-      if (const Ptr<IQ3XPageSet> set = stage->GetPageset())
-        set->RemoveListener(Ptr<IQ3XPageSetListener>(this));
-    FinalizeIntf(FView);
-  }
-
- private:
-  std::string FName;
-  Ptr<IQ3XWeakRef> FStage;
-  Ptr<IQ3XSceneView> FView = MakeAs<IQ3XSceneView, TBenchPageView>();
-};
-
-class TBenchPageFactory : public TInterfacedObject, public IQ3XSceneFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-  explicit TBenchPageFactory(std::string AName) : FName(std::move(AName)) {}
-  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr&,
-                                       const Ptr<IQ3XStageController>& AStage) override {
-    return MakeAs<IQ3XSceneController, TBenchPage>(FName, AStage);
-  }
-
- private:
-  std::string FName;
-};
-
-class TNoServices : public TInterfacedObject, public IQ3XAsyncServiceFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
-  Ptr<IQ3XAsyncService> CreateAsyncService() override { return nullptr; }
-};
-
 // One step forward to the mode page and back to the general page, the
 // step strip and the header following; the wizard has all four pages.
 void BM_WizardPageChange(benchmark::State& AState) {
   ui::Form form;
   form.setBounds(40, 40, 800, 600);
-  const Ptr<IQ3XFmxStageView> view = Make<test::TFormStageView>(form);
   auto registry = Make<TQ3XGenericSceneFactory>();
-  const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
-  auto features = Make<TQ3XUserFeaturesManager>(false);
-  IQ3XStrStrMapPtr map = NewUStrUStrMap();
-  map->AddOrSetValue("PinCode", "true");
-  features->SetFeatures(map);
-  context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
   registry->RegisterFactory(kMeetingEditionSceneName,
                             MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(
-                                context, MakeAs<IQ3XAsyncServiceFactory, TNoServices>()));
-  for (const char* page : {kMeetingEditionGeneralSceneName, kMeetingEditionModeSceneName,
-                           kMeetingEditionSecuritySceneName, kMeetingEditionInviteSceneName})
-    registry->RegisterFactory(page, MakeAs<IQ3XSceneFactory, TBenchPageFactory>(page));
-  auto stage = Make<TQ3XStageController>(
-      view, Make<TQ3XSceneStack>(), registry,
-      Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
-                                        Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
-      false);
+                                meeting_edition_fakes::FeaturesContext({{"PinCode", "true"}}),
+                                MakeAs<IQ3XAsyncServiceFactory, meeting_edition_fakes::TNoServiceFactory>()));
+  meeting_edition_fakes::RegisterStandInPages(
+      *registry, {kMeetingEditionGeneralSceneName, kMeetingEditionModeSceneName,
+                  kMeetingEditionSecuritySceneName, kMeetingEditionInviteSceneName});
+  const Ptr<TQ3XStageController> stage = meeting_edition_fakes::NewFormStage(form, registry);
   const Ptr<IQ3XSceneController> wizard = stage->PushScene(kMeetingEditionSceneName, nullptr, false);
   auto* controller = dynamic_cast<TQ3XMeetingEditionController*>(wizard.get());
   if (!controller || !drv::ShowAndFocus(form)) {

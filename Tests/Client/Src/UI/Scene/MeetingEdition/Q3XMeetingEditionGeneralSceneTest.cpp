@@ -17,16 +17,15 @@
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionGeneralControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionGeneralFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEdition.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingRecurrenceController.h"
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
-#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
-#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XTimezoneIANASolver.h"
-#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
@@ -39,19 +38,16 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Packages/Utils/Q3XSceneModel.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XDeviceInfosSetup.h"
 #include "Support/Q3XFixedProxyRetriever.h"
-#include "Support/Q3XFormStageView.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
-#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
-#include "UI/Q3XSceneStackImpl.h"
-#include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/impl/Q3XAsyncMeetingServiceImpl.h"
@@ -68,7 +64,8 @@ namespace drv = ui::test;
 // 2 July 2026 is a Thursday; the SOAP layer hands the start as local time.
 std::string DefaultRecordXml(int ADuration = 125, const std::string& ARule = "") {
   return "<creatorEmail>ann@example.org</creatorEmail><duration>" + std::to_string(ADuration) +
-         "</duration><startDate>2026-07-02T09:30:00</startDate><subject></subject>" +
+         "</duration><startDate>2026-07-02T09:30:00Z</startDate><attendeesEmails><string>ann@example.org</"
+         "string></attendeesEmails>" +
          (ARule.empty() ? "" : "<recurrence>" + ARule + "</recurrence>") + "<iCalendarUid>i</iCalendarUid>";
 }
 
@@ -101,55 +98,7 @@ class TMeetingServices final : public TInterfacedObject, public IQ3XAsyncService
   Ptr<IQ3XThreadPool> FPool;
 };
 
-// The page after the general one: it only records that it was shown.
-class TNextPageView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  TNextPageView() {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* content = new ui::Rectangle(this);
-    content->setParent(FRect);
-    content->setAlign(ui::Align::Client);
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
-};
-
-class TNextPage : public TQ3XFinalizableWeakInterfacedObject, public IQ3XSceneController {
- public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController)
-  TNextPage(std::string AName, IInterfacePtr AModel) : FName(std::move(AName)), Model(std::move(AModel)) {}
-  void Initialize() override {}
-  void Activate() override {}
-  void Deactivate() override {}
-  void StageShow() override {}
-  void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
-  std::string GetSceneName() override { return FName; }
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    FinalizeIntf(FView);
-  }
-  std::string FName;
-  IInterfacePtr Model;
-  Ptr<IQ3XSceneView> FView = MakeAs<IQ3XSceneView, TNextPageView>();
-};
-
-class TNextPageFactory : public TInterfacedObject, public IQ3XSceneFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-  explicit TNextPageFactory(std::string AName) : FName(std::move(AName)) {}
-  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
-                                       const Ptr<IQ3XStageController>&) override {
-    return MakeAs<IQ3XSceneController, TNextPage>(FName, AModel);
-  }
-
- private:
-  std::string FName;
-};
+using meeting_edition_fakes::TStandInPage;
 
 class MeetingEditionGeneralSceneTest : public testing::Test {
  protected:
@@ -191,10 +140,8 @@ class MeetingEditionGeneralSceneTest : public testing::Test {
   TQ3XMeetingEditionGeneralFmxSceneView* Open(int AWidth = 640) {
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(60, 60, AWidth, 600);
-    const Ptr<IQ3XFmxStageView> view = Make<test::TFormStageView>(*FForm);
     auto registry = Make<TQ3XGenericSceneFactory>();
-    const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
-    context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Make<TQ3XUserFeaturesManager>(false)));
+    const Ptr<IQ3XApplicationContext> context = meeting_edition_fakes::FeaturesContext({});
     const Ptr<IQ3XAsyncServiceFactory> services = MakeAs<IQ3XAsyncServiceFactory, TMeetingServices>(Pool);
     registry->RegisterFactory(kMeetingEditionSceneName,
                               MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(context, services));
@@ -203,13 +150,9 @@ class MeetingEditionGeneralSceneTest : public testing::Test {
         MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionGeneralFactoryImpl>(context, services));
     registry->RegisterFactory(kMeetingRecurrenceSceneName,
                               MakeAs<IQ3XSceneFactory, TQ3XMeetingRecurrenceFactoryImpl>());
-    for (const char* page : {"belowScene", kMeetingEditionModeSceneName, kMeetingEditionInviteSceneName})
-      registry->RegisterFactory(page, MakeAs<IQ3XSceneFactory, TNextPageFactory>(page));
-    Stage = Make<TQ3XStageController>(
-        view, Make<TQ3XSceneStack>(), registry,
-        Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
-                                          Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
-        false);
+    meeting_edition_fakes::RegisterStandInPages(
+        *registry, {"belowScene", kMeetingEditionModeSceneName, kMeetingEditionInviteSceneName});
+    Stage = meeting_edition_fakes::NewFormStage(*FForm, registry);
     Stage->PushScene("belowScene", nullptr, false);
     Wizard = Stage->PopToFirstAndPush(kMeetingEditionSceneName, Infos, true);
     auto* wizard = dynamic_cast<TQ3XMeetingEditionController*>(Wizard.get());
@@ -218,8 +161,17 @@ class MeetingEditionGeneralSceneTest : public testing::Test {
     General = dynamic_cast<TQ3XMeetingEditionGeneralController*>(SubStage->GetLastScene().get());
     auto* v = General ? dynamic_cast<TQ3XMeetingEditionGeneralFmxSceneView*>(General->GetSceneView().get())
                       : nullptr;
-    if (!v || !Until([&] { return v->State() == TQ3XMeetingEditionGeneralSceneState::megssActive; }))
+    if (!v) {
+      ADD_FAILURE() << "no general page on the wizard's stage: " << SubStage->GetLastSceneName();
       return nullptr;
+    }
+    if (!Until([&] { return v->State() == TQ3XMeetingEditionGeneralSceneState::megssActive; })) {
+      ADD_FAILURE() << "the page stays in state " << int(v->State()) << " (" << v->Errorlabel->text()
+                    << ") after " << Server.Requests().size() << " requests";
+      for (const std::string& line : Log->Texts())
+        if (line.starts_with("[ASSERT]")) ADD_FAILURE() << line;
+      return nullptr;
+    }
     Until([&] { return v->NextButton->absoluteRect().width > 0; });
     return v;
   }
@@ -286,7 +238,7 @@ TEST_F(MeetingEditionGeneralSceneTest, ANewMeetingTakesTheDefaultsAndNextValidat
   EXPECT_NE(sent[0].find("<subject>Meeting of Ann Lee</subject>"), std::string::npos) << sent[0];
   EXPECT_NE(sent[0].find("<duration>125</duration>"), std::string::npos) << sent[0];
   // The next page has the record, the seats and the way back.
-  auto* next = dynamic_cast<TNextPage*>(SubStage->GetLastScene().get());
+  auto* next = dynamic_cast<TStandInPage*>(SubStage->GetLastScene().get());
   ASSERT_NE(next, nullptr);
   const Ptr<IQ3XSceneModelList> model = Query<IQ3XSceneModelList>(next->Model);
   ASSERT_NE(model, nullptr);

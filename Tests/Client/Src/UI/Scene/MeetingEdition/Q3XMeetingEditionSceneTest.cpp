@@ -14,24 +14,17 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingRecurrenceController.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
-#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
-#include "Common/Q3XClientApplicationContextIDs.h"
-#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "Support/Q3XFormStageView.h"
 #include "Support/Q3XXSession.h"
-#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
-#include "UI/Q3XSceneStackImpl.h"
-#include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
 
 namespace q3x::meeting_edition_scene_test {
@@ -41,102 +34,7 @@ namespace drv = ui::test;
 const std::vector<std::string> kAllPages = {kMeetingEditionGeneralSceneName, kMeetingEditionModeSceneName,
                                             kMeetingEditionSecuritySceneName, kMeetingEditionInviteSceneName};
 
-class TPageView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  TPageView() {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* content = new ui::Rectangle(this);
-    content->setParent(FRect);
-    content->setAlign(ui::Align::Client);
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
-};
-
-// A page that takes every input: on a push request of the wizard it pushes
-// the page asked for and selects it, on a pop request it pops itself.
-class TStandInPage : public TQ3XFinalizableWeakInterfacedObject,
-                     public IQ3XSceneController,
-                     public IQ3XPageSetListener {
- public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XPageSetListener)
-  TStandInPage(std::string AName, const Ptr<IQ3XStageController>& AStage, IInterfacePtr AModel)
-      : FName(std::move(AName)), FStage(WeakRef(AStage)), Model(std::move(AModel)) {
-    FView = MakeAs<IQ3XSceneView, TPageView>();
-    if (const Ptr<IQ3XPageSet> set = AStage->GetPageset()) set->AddListener(Ptr<IQ3XPageSetListener>(this));
-  }
-  void Initialize() override {}
-  void Activate() override {}
-  void Deactivate() override {}
-  void StageShow() override {}
-  void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
-  std::string GetSceneName() override { return FName; }
-  void PagesetItemsChanged(const Ptr<IQ3XPageSet>&) override {}
-  void PagesetNeedSelected(const Ptr<IQ3XPageSet>&, int32_t, int32_t) override {}
-  void PagesetSelectedChanged(const Ptr<IQ3XPageSet>&, int32_t, int32_t) override {}
-  void PagesetEnabledChanged(const Ptr<IQ3XPageSet>&, int32_t, bool, bool) override {}
-  void PagesetPushScene(const Ptr<IQ3XPageSet>& ASender, const std::string& AName) override {
-    if (AName == FName) return;
-    if (const Ptr<IQ3XStageController> stage = Stage()) {
-      stage->PushScene(AName, Model, true);
-      ASender->SetSelectedKey(AName);
-    }
-  }
-  void PagesetPopScene(const Ptr<IQ3XPageSet>&, const std::string&) override {
-    if (const Ptr<IQ3XStageController> stage = Stage()) stage->PopScene();
-  }
-  // What a page's Previous does: the previous page, else leave the stage.
-  void Back() {
-    const Ptr<IQ3XStageController> stage = Stage();
-    if (!stage) return;
-    if (const Ptr<IQ3XPageSet> set = stage->GetPageset(); set && set->NeedPreviousEnabled()) return;
-    stage->PopScene();
-  }
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    if (const Ptr<IQ3XStageController> stage = Stage())
-      if (const Ptr<IQ3XPageSet> set = stage->GetPageset())
-        set->RemoveListener(Ptr<IQ3XPageSetListener>(this));
-    FinalizeIntf(FView);
-  }
-
- private:
-  Ptr<IQ3XStageController> Stage() const {
-    Ptr<IQ3XStageController> s;
-    WeakRefGetAs(FStage, s);
-    return s;
-  }
-  std::string FName;
-  Ptr<IQ3XWeakRef> FStage;
-  Ptr<IQ3XSceneView> FView;
-
- public:
-  IInterfacePtr Model;
-};
-
-class TStandInPageFactory : public TInterfacedObject, public IQ3XSceneFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-  explicit TStandInPageFactory(std::string AName) : FName(std::move(AName)) {}
-  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
-                                       const Ptr<IQ3XStageController>& AStage) override {
-    return MakeAs<IQ3XSceneController, TStandInPage>(FName, AStage, AModel);
-  }
-
- private:
-  std::string FName;
-};
-
-class TNoServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
-  Ptr<IQ3XAsyncService> CreateAsyncService() override { return nullptr; }
-};
+using meeting_edition_fakes::TStandInPage;
 
 class MeetingEditionSceneTest : public testing::Test {
  protected:
@@ -166,25 +64,16 @@ class MeetingEditionSceneTest : public testing::Test {
             int AWidth = 640) {
     Form = std::make_unique<ui::Form>();
     Form->setBounds(40, 40, AWidth, 520);
-    const Ptr<IQ3XFmxStageView> view = Make<test::TFormStageView>(*Form);
     auto registry = Make<TQ3XGenericSceneFactory>();
-    const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
-    auto features = Make<TQ3XUserFeaturesManager>(false);
-    IQ3XStrStrMapPtr map = NewUStrUStrMap();
-    for (const auto& [k, v] : ASwitches) map->AddOrSetValue(k, v);
-    features->SetFeatures(map);
-    context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
-    registry->RegisterFactory(kMeetingEditionSceneName,
-                              MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(
-                                  context, MakeAs<IQ3XAsyncServiceFactory, TNoServiceFactory>()));
-    for (const std::string& page : {std::string("belowScene"), std::string(kMeetingRecurrenceSceneName),
-                                    kAllPages[0], kAllPages[1], kAllPages[2], kAllPages[3]})
-      registry->RegisterFactory(page, MakeAs<IQ3XSceneFactory, TStandInPageFactory>(page));
-    Stage = Make<TQ3XStageController>(
-        view, Make<TQ3XSceneStack>(), registry,
-        Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
-                                          Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
-        false);
+    registry->RegisterFactory(
+        kMeetingEditionSceneName,
+        MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(
+            meeting_edition_fakes::FeaturesContext(ASwitches),
+            MakeAs<IQ3XAsyncServiceFactory, meeting_edition_fakes::TNoServiceFactory>()));
+    meeting_edition_fakes::RegisterStandInPages(
+        *registry,
+        {"belowScene", kMeetingRecurrenceSceneName, kAllPages[0], kAllPages[1], kAllPages[2], kAllPages[3]});
+    Stage = meeting_edition_fakes::NewFormStage(*Form, registry);
     Stage->PushScene("belowScene", nullptr, false);
     Model = AModel ? AModel : IInterfacePtr(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>());
     Wizard = Stage->PushScene(kMeetingEditionSceneName, Model, false);

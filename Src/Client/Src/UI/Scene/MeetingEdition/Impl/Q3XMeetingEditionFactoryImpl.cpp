@@ -14,7 +14,7 @@
 
 namespace q3x {
 
-TQ3XMeetingEditionFactoryImpl::TQ3XMeetingEditionFactoryImpl(
+TQ3XMeetingEditionSceneFactoryBase::TQ3XMeetingEditionSceneFactoryBase(
     const Ptr<IQ3XApplicationContext>& AApplicationContext,
     const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingsServiceFactory) {
   Q3X_ASSERT(AAsyncMeetingsServiceFactory != nullptr, "mlmf");
@@ -40,15 +40,6 @@ Ptr<IQ3XSceneController> TQ3XMeetingEditionFactoryImpl::CreateScene(
   viewObject->SetController(controller);
   controller->Initialize();
   return controller;
-}
-
-TQ3XMeetingEditionGeneralFactoryImpl::TQ3XMeetingEditionGeneralFactoryImpl(
-    const Ptr<IQ3XApplicationContext>& AApplicationContext,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingsServiceFactory) {
-  Q3X_ASSERT(AAsyncMeetingsServiceFactory != nullptr, "mlmf");
-  FAsyncMeetingsServiceFactory = AAsyncMeetingsServiceFactory;
-  Q3X_ASSERT(AApplicationContext != nullptr, "mfac");
-  FApplicationContext = AApplicationContext;
 }
 
 Ptr<IQ3XSceneController> TQ3XMeetingEditionGeneralFactoryImpl::CreateScene(

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionViewParts.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -33,12 +34,12 @@ const TMeetingEditionPageRow* MeetingEditionPageRow(const std::string& AKey) {
   return nullptr;
 }
 
-// The wizard's title in the store's languages: English, French, Arabic,
-// Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
-// English.
-constexpr std::array<const char*, 9> kMeetingEditionTitle = {
-    "Organize a meeting",       "Organiser une réunion", "", "", "",
-    "Besprechung organisieren", "Organizar una reunión", "", ""};
+// The form's texts.
+const TQ3XMeetingFormText kMeetingEditionTexts[] = {
+    {"titleLabel",
+     {"Organize a meeting", "Organiser une réunion", "", "", "", "Besprechung organisieren",
+      "Organizar una reunión", "", ""}},
+};
 
 // The header caption stands beside the title from this content width on.
 constexpr float kCaptionBesideTitleWidth = 500;
@@ -69,14 +70,7 @@ TQ3XMeetingEditionFmxSceneView::TQ3XMeetingEditionFmxSceneView() : TFinalizableI
                                                         : "horizontal_tab_unchecked_controlstyle");
                             });
   FTabset->AddListener(Ptr<IQ3XFMXTabsetListener>(this));
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowMeetingFormLanguage(FAlive, [this] { Translate(); });
   Translate();
 }
 
@@ -149,9 +143,7 @@ void TQ3XMeetingEditionFmxSceneView::BuildForm() {
 }
 
 void TQ3XMeetingEditionFmxSceneView::Translate() {
-  const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
-  const int i = language >= 1 && language <= 9 ? language - 1 : 0;
-  titleLabel->setText(*kMeetingEditionTitle[i] ? kMeetingEditionTitle[i] : kMeetingEditionTitle[0]);
+  titleLabel->setText(MeetingFormText(kMeetingEditionTexts, "titleLabel", MeetingFormLanguage()));
   if (FTabset)
     for (const TMeetingEditionPageRow& row : kMeetingEditionPages) {
       const int32_t index = FTabset->GetItemIndex(row.Key);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionViewParts.h"
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Common/Q3XTimezoneIANASolver.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -18,15 +19,8 @@ namespace q3x {
 
 namespace {
 
-// The form's texts in the store's languages: English, French, Arabic,
-// Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
-// English.
-struct TGeneralFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TGeneralFormText kGeneralFormTexts[] = {
+// The form's texts.
+const TQ3XMeetingFormText kGeneralFormTexts[] = {
     {"subjectLabel",
      {"Meeting topic", "Sujet de la réunion", "", "", "", "Thema der Besprechung", "", "", ""}},
     {"startLabel",
@@ -44,12 +38,7 @@ const TGeneralFormText kGeneralFormTexts[] = {
 };
 
 std::string GeneralFormText(std::string_view AName, int ALanguage) {
-  for (const TGeneralFormText& t : kGeneralFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return MeetingFormText(kGeneralFormTexts, AName, ALanguage);
 }
 
 // The rules of the presets, as the list shows them from index 1 on (the
@@ -102,14 +91,7 @@ TQ3XMeetingEditionGeneralFmxSceneView::TQ3XMeetingEditionGeneralFmxSceneView(
   FICalRecurParser = AICalRecurParser;
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowMeetingFormLanguage(FAlive, [this] { Translate(); });
   Translate();
   TComboboxHelper::Init(*RecurComboBox, 40);
   SetState(FState);
@@ -152,28 +134,15 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
   ContentPanel->setStyleName("content_panelstyle");
   ContentPanel->setPadding({3, 6, 3, 6});
 
-  ButtonsLayout = NewControl<ui::Layout>(this, ContentPanel, "ButtonsLayout", Align::MostBottom);
-  ButtonsLayout->setHeight(50);
-  PrevButton = NewControl<ui::Button>(this, ButtonsLayout, "PrevButton", Align::Left);
-  PrevButton->setStyleName("meeting_previous_border_buttonstyle");
-  PrevButton->setWidth(150);
-  PrevButton->setMargins({6, 8, 6, 8});
-  PrevButton->setCanFocus(false);
-  PrevButton->onClick = [this](ui::Control* s) { PrevButtonClick(s); };
-  NextButton = NewControl<ui::Button>(this, ButtonsLayout, "NextButton", Align::Right);
-  NextButton->setStyleName("validate_buttonstyle");
-  NextButton->setWidth(150);
-  NextButton->setMargins({6, 8, 6, 8});
-  NextButton->onClick = [this](ui::Control* s) { NextButtonClick(s); };
-
-  ErrorPanel = NewControl<ui::Panel>(this, ContentPanel, "ErrorPanel", Align::Bottom);
-  ErrorPanel->setStyleName("error_panelstyle");
-  ErrorPanel->setHeight(50);
-  ErrorPanel->setVisible(false);
-  Errorlabel = NewControl<ui::Label>(this, ErrorPanel, "Errorlabel", Align::Client);
-  Errorlabel->setStyleName("error_labelstyle");
-  Errorlabel->setWordWrap(true);
-  ui::SetLabelTextAlign(*Errorlabel, ui::TextAlign::Center);
+  const TQ3XMeetingPageButtons buttons = AddMeetingPageButtons(
+      this, ContentPanel, [this](ui::Control* s) { PrevButtonClick(s); },
+      [this](ui::Control* s) { NextButtonClick(s); });
+  ButtonsLayout = buttons.ButtonsLayout;
+  PrevButton = buttons.PrevButton;
+  NextButton = buttons.NextButton;
+  const TQ3XMeetingPageError error = AddMeetingPageError(this, ContentPanel, 50, true);
+  ErrorPanel = error.ErrorPanel;
+  Errorlabel = error.Errorlabel;
 
   EditionPanel = NewControl<ui::Layout>(this, ContentPanel, "EditionPanel", Align::Client);
   EditionPanel->onResize = [this](ui::Control* s) { EditionPanelResize(s); };
@@ -261,7 +230,7 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
 }
 
 void TQ3XMeetingEditionGeneralFmxSceneView::Translate() {
-  const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
+  const int language = MeetingFormLanguage();
   const auto text = [language](std::string_view AName) { return GeneralFormText(AName, language); };
   subjectLabel->setText(text("subjectLabel"));
   startLabel->setText(text("startLabel"));
