@@ -23,6 +23,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Q3XBenchSession.h"
 #include "UI/Q3XStylesHelper.h"
 
@@ -44,7 +45,8 @@ void BM_WizardPageChange(benchmark::State& AState) {
       *registry, {kMeetingEditionGeneralSceneName, kMeetingEditionModeSceneName,
                   kMeetingEditionSecuritySceneName, kMeetingEditionInviteSceneName});
   const Ptr<TQ3XStageController> stage = meeting_edition_fakes::NewFormStage(form, registry);
-  const Ptr<IQ3XSceneController> wizard = stage->PushScene(kMeetingEditionSceneName, nullptr, false);
+  const Ptr<IQ3XSceneController> wizard = stage->PushScene(
+      kMeetingEditionSceneName, IInterfacePtr(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>()), false);
   auto* controller = dynamic_cast<TQ3XMeetingEditionController*>(wizard.get());
   if (!controller || !drv::ShowAndFocus(form)) {
     AState.SkipWithError("no wizard");
