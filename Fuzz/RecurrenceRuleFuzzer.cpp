@@ -1,8 +1,10 @@
 // Feeds arbitrary text to the recurrence rule reader as the recurrence
-// editor loads a meeting's rule from the server, then builds the rule the
-// editor would write back. Reading must never fail or read outside the
-// text, and what is written is always a well-formed rule of our own: it
-// starts with FREQ, has no empty part and stays short whatever came in.
+// editor loads a meeting's rule from the server, renders it in words as
+// the meeting pages show it, then builds the rule the editor would write
+// back. Reading must never fail or read outside the text, the words grow
+// at most linearly with the rule, and what is written is always a
+// well-formed rule of our own: it starts with FREQ, has no empty part and
+// stays short whatever came in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   q3x::ReadRecurrenceRule(parser, start, rule, q3x::EncodeDate(2025, 1, 31), values, faults);
   parser.to_human_readable_monthlybydays(parser.get_byday());
   parser.to_human_readable_days(parser.get_byday());
+  // A day code of two letters and its comma become at most a long day name
+  // and its separator.
+  if (parser.to_human_readable().size() > 8 * ASize + 200) std::abort();
   const std::string out = q3x::BuildRecurrenceRule(parser, start, values);
   if (out.rfind("FREQ=", 0) != 0 || out.find(";;") != std::string::npos || out.back() == ';' ||
       out.size() > 120)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -197,8 +198,10 @@ std::string FormatDateTime(std::string_view APattern, TDateTime AValue,
         if (lastToken == 'h') {
           n = std::min<size_t>(n, 2);
           AppendNumber(out, minute, static_cast<int>(n));
-        } else if (n >= 3) {
-          n = 3;
+        } else if (n >= 4) {
+          n = 4;
+          out += LongMonthNames()[static_cast<size_t>(month - 1)];
+        } else if (n == 3) {
           out += AFormatSettings.ShortMonthNames[static_cast<size_t>(month - 1)];
         } else {
           AppendNumber(out, month, static_cast<int>(n));
@@ -234,6 +237,30 @@ std::string FormatDateTime(std::string_view APattern, TDateTime AValue,
     i += n;
   }
   return out;
+}
+
+namespace {
+struct TLongMonthNames {
+  std::mutex Lock;
+  std::array<std::string, 12> Names{"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+};
+TLongMonthNames& LongMonthNameStore() {
+  static TLongMonthNames store;
+  return store;
+}
+}  // namespace
+
+std::array<std::string, 12> LongMonthNames() {
+  TLongMonthNames& s = LongMonthNameStore();
+  std::lock_guard g(s.Lock);
+  return s.Names;
+}
+
+void SetLongMonthNames(const std::array<std::string, 12>& ANames) {
+  TLongMonthNames& s = LongMonthNameStore();
+  std::lock_guard g(s.Lock);
+  s.Names = ANames;
 }
 
 }  // namespace q3x

@@ -1,6 +1,7 @@
 // Date-times and Unix milliseconds (since 1970-01-01 00:00 UTC).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,11 +36,16 @@ std::optional<TDateTime> ISO8601ToDateTime(std::string_view AText, std::optional
 
 // The date-time written by a pattern of the run-time library's notation:
 // d, dd day; m, mm month (minutes right after an hour); mmm the short month
-// name of AFormatSettings; yy, yyyy year; h, hh hour (12-hour clock when the
-// pattern holds AM/PM, am/pm, A/P or a/p); n, nn minutes; s, ss seconds;
-// AM/PM and its short and lower-case forms as written in the pattern; text
-// in single or double quotes as it is; any other character as it is.
+// name of AFormatSettings, mmmm the long one of LongMonthNames; yy, yyyy
+// year; h, hh hour (12-hour clock when the pattern holds AM/PM, am/pm, A/P or a/p); n, nn minutes; s, ss
+// seconds; AM/PM and its short and lower-case forms as written in the pattern; text in single or double
+// quotes as it is; any other character as it is.
 std::string FormatDateTime(std::string_view APattern, TDateTime AValue,
                            const TFormatSettings& AFormatSettings = FormatSettings());
+
+// The long month names, January first: English until the program's
+// language sets them (the system language takes the locale's).
+std::array<std::string, 12> LongMonthNames();
+void SetLongMonthNames(const std::array<std::string, 12>& ANames);
 
 }  // namespace q3x

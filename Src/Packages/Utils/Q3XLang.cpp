@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Packages/Utils/Q3XDateUtils.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -112,6 +113,21 @@ TFormatSettings SystemSettings() {
   return fs;
 }
 
+// The long month names of the system's locale for the system language,
+// English otherwise (the short ones follow the same rule).
+std::array<std::string, 12> LongMonthNamesOf(TQ3XLanguages ALanguage) {
+  std::array<std::string, 12> names{"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+  if (ALanguage != wlSystem) return names;
+  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (!loc) return names;
+  for (int m = 0; m < 12; ++m)
+    if (const char* name = nl_langinfo_l(static_cast<nl_item>(MON_1 + m), loc); name && *name)
+      names[static_cast<size_t>(m)] = name;
+  freelocale(loc);
+  return names;
+}
+
 }  // namespace lang_detail
 
 std::string_view LanguageCode(TQ3XLanguages ALanguage) {
@@ -146,6 +162,7 @@ void ReplaceLangChangeNotifier(TQ3XLangChangeNotifier* ANotifier) {
 }
 
 void SetLanguage(TQ3XLanguages ALanguage) {
+  SetLongMonthNames(lang_detail::LongMonthNamesOf(ALanguage));
   SetFormatSettings(ALanguage == wlSystem ? lang_detail::SystemSettings()
                                           : lang_detail::LanguageSettings(ALanguage));
   if (Q3XLangUIHook* hook = LangUIHook()) hook->UpdateLanguage(ALanguage);

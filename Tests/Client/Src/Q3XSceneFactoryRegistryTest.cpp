@@ -359,9 +359,9 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
 TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthersStandAsPlaceholders) {
   TValuesFixture f(false);
   const std::set<std::string> made = {
-      "connectionHostScene", "serverSelectionScene", "authSelectionScene", "authenticateScene",
-      "connectSwitchScene",  "workspaceListScene",   "connectByPinScene",  "meetingDisconnectionScene",
-      "mainScene",           "meetingListScene"};
+      "connectionHostScene", "serverSelectionScene", "authSelectionScene",  "authenticateScene",
+      "connectSwitchScene",  "workspaceListScene",   "connectByPinScene",   "meetingDisconnectionScene",
+      "mainScene",           "meetingListScene",     "meetingEditionScene", "meetingEditionGeneralScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

@@ -20,6 +20,8 @@ TEST(FormatDateTimeTest, PatternTokens) {
   } cases[] = {
       {"mmm d, yyyy", afternoon, &english, "Mar 9, 2026"},
       {"mmm d, yyyy", afternoon, &french, "mars 9, 2026"},
+      {"d mmmm yyyy", afternoon, &english, "9 March 2026"},
+      {"d mmmm yyyy", noon, &english, "19 March 2026"},
       {"dd/mm/yy", afternoon, &english, "09/03/26"},
       {"hh:mm AM/PM", afternoon, &english, "02:05 PM"},
       {"hh:mm am/pm", midnight, &english, "12:30 am"},

@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
@@ -266,6 +267,17 @@ Ptr<IQ3XSceneFactory> MakeMeetingListFactory(const std::vector<TQ3XSceneFactoryA
       A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The meeting edition wizard and its general page from their rows' values:
+// the application context and the meeting service factory.
+Ptr<IQ3XSceneFactory> MakeMeetingEditionFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(A.at(0).ObjectAs<IQ3XApplicationContext>(),
+                                                                 A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+Ptr<IQ3XSceneFactory> MakeMeetingEditionGeneralFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionGeneralFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The signed-in main scene from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XMainSceneFactory>(
@@ -295,6 +307,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
       // The meeting scenes.
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
+      {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
+      {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
   };

@@ -22,7 +22,21 @@ struct IQ3XICalRecur : virtual IInterface {
   virtual std::string get_until() = 0;
   virtual std::string get_count() = 0;
   virtual std::string get_interval() = 0;
+  virtual std::string get_bysecond() = 0;
+  virtual std::string get_byminute() = 0;
+  virtual std::string get_byhour() = 0;
   virtual std::string get_byday() = 0;
+  virtual std::string get_bymonthday() = 0;
+  virtual std::string get_byyearday() = 0;
+  virtual std::string get_byweekno() = 0;
+  virtual std::string get_bymonth() = 0;
+  virtual std::string get_bysetpos() = 0;
+  virtual std::string get_wkst() = 0;
+  // The parsed rule as one translated line ("Repeat every 3 week, Monday,
+  // Wednesday, ends after 10 meeting(s)"). A part that cannot be read (an
+  // interval that is no number, an UNTIL that is no date) is logged and the
+  // text built up to it is returned.
+  virtual std::string to_human_readable() = 0;
   // The translated weekday names of a comma-separated list of day codes
   // ("MO,WE" gives "Monday, Wednesday").
   virtual std::string to_human_readable_days(const std::string& ADays) = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEdition.h"
 #include "UI/Q3XSceneController.h"
 #include "WebServices/Q3XMeetingInfos.h"
 
@@ -12,7 +13,6 @@ namespace q3x {
 inline constexpr const char* kMeetingListSceneName = "meetingListScene";
 inline constexpr const char* kMeetingListingInfosModelName = "MeetingListingInfos";
 inline constexpr const char* kMeetingDetailsSceneName = "meetingScene";
-inline constexpr const char* kMeetingEditionSceneName = "meetingEditionScene";
 inline constexpr const char* kShortCutSceneName = "shortCutScene";
 // The first page of the history, then the pages read at the bottom.
 inline constexpr int32_t kMeetingHistoryFirstPage = 50;

@@ -1,14 +1,20 @@
 // The recurrence rule reader: its parts, the monthly values of a date and
-// their words, and rules of hostile size.
+// their words, whole rules in words in English and French (the end date in
+// two time zones, each in a child process of its own), and rules of
+// hostile size.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceRule.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XChildProcess.h"
+#include "Support/Q3XTestLogHook.h"
 
 namespace q3x::icalrecur_test {
 
@@ -73,6 +79,7 @@ TEST(ICalRecurTest, MonthlyValuesOfADate) {
       {2025, 9, 30, "+30", "-1TU"},  // the 30th: the last one
       {2025, 9, 7, "+7", "+1SU"},   {2025, 9, 8, "+8", "+2MO"},   {2025, 9, 28, "+28", "+4SU"},
       {2025, 9, 29, "+29", "-1MO"}, {2024, 2, 29, "+29", "-1TH"}, {2025, 3, 1, "+1", "+1SA"},
+      {2025, 4, 10, "+10", "+2TH"},  // a Thursday the 10th
   };
   TQ3XICalRecur r;
   for (const TCase& c : cases) {
@@ -115,6 +122,125 @@ TEST_F(ICalRecurTextTest, MonthlyValuesAndDaysInWords) {
   SetLanguage(wlFr);
   EXPECT_EQ(r.to_human_readable_monthlybydays("+9"), "le 9 du mois");
   SetLanguage(wlEn);
+}
+
+TEST(ICalRecurTest, EveryPartHasItsGetter) {
+  TQ3XICalRecur r;
+  ASSERT_TRUE(
+      r.Parse("FREQ=YEARLY;UNTIL=20250101;COUNT=4;INTERVAL=2;BYSECOND=5;BYMINUTE=6;BYHOUR=7;BYDAY=MO;"
+              "BYMONTHDAY=8;BYYEARDAY=9;BYWEEKNO=10;BYMONTH=11;BYSETPOS=-1;BYWKST=SU"));
+  const std::pair<std::string, const char*> parts[] = {
+      {r.get_freq(), "YEARLY"}, {r.get_until(), "20250101"}, {r.get_count(), "4"},
+      {r.get_interval(), "2"},  {r.get_bysecond(), "5"},     {r.get_byminute(), "6"},
+      {r.get_byhour(), "7"},    {r.get_byday(), "MO"},       {r.get_bymonthday(), "8"},
+      {r.get_byyearday(), "9"}, {r.get_byweekno(), "10"},    {r.get_bymonth(), "11"},
+      {r.get_bysetpos(), "-1"}, {r.get_wkst(), "SU"},
+  };
+  for (const auto& [got, want] : parts) EXPECT_EQ(got, want);
+  // The plain week-start name of the standard is not read.
+  ASSERT_TRUE(r.Parse("FREQ=WEEKLY;WKST=MO"));
+  EXPECT_EQ(r.get_wkst(), "");
+}
+
+TEST_F(ICalRecurTextTest, RulesInWordsInEnglishAndFrench) {
+  struct TCase {
+    const char* Rule;
+    const char* English;
+    const char* French;
+  };
+  const TCase cases[] = {
+      {"FREQ=DAILY", "Repeat every day", "Répéter tous les jours"},
+      {"FREQ=DAILY;INTERVAL=1", "Repeat every day", "Répéter tous les jours"},
+      {"FREQ=WEEKLY;INTERVAL=3;BYDAY=MO,WE", "Repeat every 3 week, Monday, Wednesday",
+       "Répéter toutes les 3 semaines, lundi, mercredi"},
+      {"FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR;COUNT=10",
+       "Repeat every week, Monday, Tuesday, Wednesday, Thursday, Friday, ends after 10 meeting(s)",
+       "Répéter toutes les semaines, lundi, mardi, mercredi, jeudi, vendredi, se termine après 10 "
+       "réunion(s)"},
+      {"FREQ=WEEKLY;BYDAY=MO, TU", "Repeat every week, Monday, ", "Répéter toutes les semaines, lundi, "},
+      {"FREQ=MONTHLY;BYDAY=+2TH", "Repeat every month, on the second Thursday",
+       "Répéter tous les mois, tous les seconds jeudi du mois"},
+      {"FREQ=HOURLY;COUNT=2", ", ends after 2 meeting(s)", ", se termine après 2 réunion(s)"},
+      {"FREQ=WEEKLY;INTERVAL=x", "", ""},
+      // Beyond the table: the last week for any value starting with -1, no
+      // ordinal for a padded or too large position, the count before the
+      // end date, BYDAY of a daily rule not shown.
+      {"FREQ=MONTHLY;BYDAY=-1FR", "Repeat every month, on the last Friday",
+       "Répéter tous les mois, tous les dernier vendredi du mois"},
+      {"FREQ=MONTHLY;BYDAY=-10FR", "Repeat every month, on the last Friday",
+       "Répéter tous les mois, tous les dernier vendredi du mois"},
+      {"FREQ=MONTHLY;BYDAY=+01TH", "Repeat every month, ", "Répéter tous les mois, "},
+      {"FREQ=MONTHLY;BYDAY=+6TH", "Repeat every month, ", "Répéter tous les mois, "},
+      {"FREQ=YEARLY;INTERVAL=2;COUNT=3;UNTIL=20250101", "Repeat every 2 year, ends after 3 meeting(s)",
+       "Répéter tous les 2 ans, se termine après 3 réunion(s)"},
+      {"FREQ=DAILY;BYDAY=MO;BYMONTHDAY=3", "Repeat every day", "Répéter tous les jours"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Rule);
+    TQ3XICalRecur r;
+    r.Parse(c.Rule);
+    SetLanguage(wlEn);
+    EXPECT_EQ(r.to_human_readable(), c.English);
+    SetLanguage(wlFr);
+    EXPECT_EQ(r.to_human_readable(), c.French);
+  }
+  SetLanguage(wlEn);
+}
+
+TEST_F(ICalRecurTextTest, AnUnreadablePartIsLoggedAndTheTextSoFarKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"FREQ=WEEKLY;INTERVAL=x", ""},
+      {"FREQ=DAILY;UNTIL=x", "Repeat every day"},
+      {"FREQ=WEEKLY;BYDAY=TU;UNTIL=20251341", "Repeat every week, Tuesday"},
+  };
+  for (const auto& [rule, text] : cases) {
+    SCOPED_TRACE(rule);
+    test::TLogCapture log;
+    TQ3XICalRecur r;
+    r.Parse(rule);
+    EXPECT_EQ(r.to_human_readable(), text);
+    const std::vector<test::TLoggedLine> lines = log->Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Level, lvError);
+    EXPECT_TRUE(lines[0].Text.starts_with("to_human_readable: ")) << lines[0].Text;
+    EXPECT_GT(lines[0].Text.size(), std::string("to_human_readable: ").size());
+  }
+}
+
+// The end date is the local date of the moment the rule holds (the
+// recurrence editor writes the end of the chosen local day in UTC), in the
+// basic form that rules carry and in the extended one; a date alone stands
+// as written. The child runs in the zone of its TZ.
+TEST(ICalRecurZoneTest, TheEndDateIsTheLocalDateOfItsMoment) {
+  if (const char* zone = getenv("VEXLO_ICALRECUR_ZONE")) {
+    TStringsModule strings;
+    ASSERT_TRUE(strings.DataModuleCreate());
+    SetLanguage(wlEn);
+    const std::string z(zone);
+    const std::pair<const char*, const char*> cases[] = {
+        {"FREQ=DAILY;UNTIL=20240131T230000Z", "ends the 31 January 2024"},
+        {"FREQ=DAILY;UNTIL=2024-01-31T23:00:00Z", "ends the 31 January 2024"},
+        {"FREQ=DAILY;UNTIL=20240131", "ends the 31 January 2024"},
+        {"FREQ=DAILY;UNTIL=20250308T045959Z", z == "UTC" ? "ends the 8 March 2025" : "ends the 7 March 2025"},
+        {"FREQ=DAILY;UNTIL=2025-03-08T04:59:59Z",
+         z == "UTC" ? "ends the 8 March 2025" : "ends the 7 March 2025"},
+    };
+    for (const auto& [rule, end] : cases) {
+      SCOPED_TRACE(rule);
+      TQ3XICalRecur r;
+      r.Parse(rule);
+      EXPECT_EQ(r.to_human_readable(), std::string("Repeat every day, ") + end);
+    }
+    return;
+  }
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (const char* zone : {"UTC", "America/New_York"}) {
+    SCOPED_TRACE(zone);
+    test::TChildProcess child;
+    ASSERT_TRUE(child.Start({exe, "--gtest_filter=ICalRecurZoneTest.*"},
+                            {std::string("TZ=") + zone, std::string("VEXLO_ICALRECUR_ZONE=") + zone}));
+    EXPECT_EQ(child.Wait(), 0);
+  }
 }
 
 // A rule from the server is read in time linear in its length, whatever

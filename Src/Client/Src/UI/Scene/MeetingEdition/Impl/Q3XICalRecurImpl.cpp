@@ -2,8 +2,12 @@
 
 #include <chrono>
 
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceRule.h"
+#include "Packages/Utils/Q3XDateUtils.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XSysErrors.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
@@ -60,6 +64,46 @@ bool TQ3XICalRecur::Parse(const std::string& ARRule) {
     }
   });
   return !FParts[rpFreq].empty();
+}
+
+std::string TQ3XICalRecur::to_human_readable() {
+  std::string result;
+  try {
+    const std::string& freq = FParts[rpFreq];
+    if (!freq.empty()) {
+      std::string interval;
+      if (!FParts[rpInterval].empty()) {
+        int32_t n = 0;
+        if (!RecurrenceFieldToInt(FParts[rpInterval], n))
+          throw EConvertError("'" + FParts[rpInterval].substr(0, 64) + "' is not a valid integer value");
+        if (n > 1) interval = FParts[rpInterval] + " ";
+      }
+      const char* key = freq == "DAILY"     ? "RS_FREQ_DAY"
+                        : freq == "WEEKLY"  ? "RS_FREQ_WEEKS"
+                        : freq == "MONTHLY" ? "RS_FREQ_MONTH"
+                        : freq == "YEARLY"  ? "RS_FREQ_YEAR"
+                                            : nullptr;
+      if (key) result = Format(GetRSText(key), interval);
+    }
+    if (freq == "WEEKLY" && !FParts[rpByday].empty())
+      result += ", " + to_human_readable_days(FParts[rpByday]);
+    if (freq == "MONTHLY" && !FParts[rpByday].empty())
+      result += ", " + to_human_readable_monthlybydays(FParts[rpByday]);
+    if (!FParts[rpCount].empty()) {
+      result += ", " + Format(GetRSText("RS_UNTIL_COUNT"), FParts[rpCount]);
+    } else if (!FParts[rpUntil].empty()) {
+      // The recurrence editor writes the end of the chosen local day in UTC:
+      // the day shown is the local date of that moment (a date alone stands
+      // as written).
+      TDateTime day;
+      if (!RecurrenceUntilToLocalDate(FParts[rpUntil], day))
+        throw EConvertError("'" + FParts[rpUntil].substr(0, 64) + "' is not a valid ISO 8601 date");
+      result += ", " + Format(GetRSText("RS_UNTIL_DATE"), FormatDateTime("d mmmm yyyy", day));
+    }
+  } catch (const std::exception& E) {
+    LogHook()->LogError(this, std::string("to_human_readable: ") + E.what());
+  }
+  return result;
 }
 
 std::string TQ3XICalRecur::to_human_readable_days(const std::string& ADays) {

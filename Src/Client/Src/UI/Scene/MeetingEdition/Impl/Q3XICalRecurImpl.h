@@ -43,7 +43,17 @@ class TQ3XICalRecur : public TInterfacedObject, public IQ3XICalRecur {
   std::string get_until() override { return FParts[rpUntil]; }
   std::string get_count() override { return FParts[rpCount]; }
   std::string get_interval() override { return FParts[rpInterval]; }
+  std::string get_bysecond() override { return FParts[rpBysecond]; }
+  std::string get_byminute() override { return FParts[rpByminute]; }
+  std::string get_byhour() override { return FParts[rpByhour]; }
   std::string get_byday() override { return FParts[rpByday]; }
+  std::string get_bymonthday() override { return FParts[rpBymonthday]; }
+  std::string get_byyearday() override { return FParts[rpByyearday]; }
+  std::string get_byweekno() override { return FParts[rpByweekno]; }
+  std::string get_bymonth() override { return FParts[rpBymonth]; }
+  std::string get_bysetpos() override { return FParts[rpBysetpos]; }
+  std::string get_wkst() override { return FParts[rpWkst]; }
+  std::string to_human_readable() override;
   std::string to_human_readable_days(const std::string& ADays) override;
   std::string to_human_readable_monthlybydays(const std::string& AByDays) override;
   std::string monthlybydays_number(TDateTime ADate) override;

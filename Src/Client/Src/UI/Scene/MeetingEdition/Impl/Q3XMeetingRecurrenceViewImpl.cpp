@@ -3,8 +3,10 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionViewParts.h"
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -15,15 +17,8 @@ namespace q3x {
 
 namespace {
 
-// The form's texts in the store's languages: English, French, Arabic,
-// Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
-// English.
-struct TRecurrenceFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TRecurrenceFormText kRecurrenceFormTexts[] = {
+// The form's texts.
+const TQ3XMeetingFormText kRecurrenceFormTexts[] = {
     {"subtitleLabel",
      {"Recurrence", "Récurrence", "", "", "", "Wiederhlg", "Recurrencia", "Opakování", "Ismétlődés"}},
     {"repeatLabel",
@@ -48,12 +43,7 @@ const TRecurrenceFormText kRecurrenceFormTexts[] = {
 };
 
 std::string RecurrenceFormText(std::string_view AName, int ALanguage) {
-  for (const TRecurrenceFormText& t : kRecurrenceFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return MeetingFormText(kRecurrenceFormTexts, AName, ALanguage);
 }
 
 // The first character of AText in upper case.
@@ -81,14 +71,7 @@ TQ3XMeetingRecurrenceView::TQ3XMeetingRecurrenceView(const Ptr<IQ3XICalRecur>& A
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
   // The form's texts follow the selected UI language.
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowMeetingFormLanguage(FAlive, [this] { Translate(); });
   Translate();
   FDayCheckBoxChangeEnabled = true;
   TComboboxHelper::Init(*ByMonthComboBox, 40);
@@ -143,27 +126,15 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
   subtitleLabel->setMargins({0, 0, 0, 15});
   ui::SetLabelTextAlign(*subtitleLabel, ui::TextAlign::Center);
 
-  ButtonsLayout = NewControl<ui::Layout>(this, ContentPanel, "ButtonsLayout", Align::MostBottom);
-  ButtonsLayout->setHeight(50);
-  PrevButton = NewControl<ui::Button>(this, ButtonsLayout, "PrevButton", Align::Left);
-  PrevButton->setStyleName("meeting_previous_border_buttonstyle");
-  PrevButton->setWidth(150);
-  PrevButton->setMargins({6, 8, 6, 8});
-  PrevButton->setCanFocus(false);
-  PrevButton->onClick = [this](ui::Control* s) { PrevButtonClick(s); };
-  NextButton = NewControl<ui::Button>(this, ButtonsLayout, "NextButton", Align::Right);
-  NextButton->setStyleName("validate_buttonstyle");
-  NextButton->setWidth(150);
-  NextButton->setMargins({6, 8, 6, 8});
-  NextButton->onClick = [this](ui::Control* s) { NextButtonClick(s); };
-
-  ErrorPanel = NewControl<ui::Panel>(this, ContentPanel, "ErrorPanel", Align::Bottom);
-  ErrorPanel->setStyleName("error_panelstyle");
-  ErrorPanel->setHeight(30);
-  ErrorPanel->setVisible(false);
-  Errorlabel = NewControl<ui::Label>(this, ErrorPanel, "Errorlabel", Align::Client);
-  Errorlabel->setStyleName("error_labelstyle");
-  ui::SetLabelTextAlign(*Errorlabel, ui::TextAlign::Center);
+  const TQ3XMeetingPageButtons buttons = AddMeetingPageButtons(
+      this, ContentPanel, [this](ui::Control* s) { PrevButtonClick(s); },
+      [this](ui::Control* s) { NextButtonClick(s); });
+  ButtonsLayout = buttons.ButtonsLayout;
+  PrevButton = buttons.PrevButton;
+  NextButton = buttons.NextButton;
+  const TQ3XMeetingPageError error = AddMeetingPageError(this, ContentPanel, 30, false);
+  ErrorPanel = error.ErrorPanel;
+  Errorlabel = error.Errorlabel;
 
   EditionLayout = NewControl<ui::Layout>(this, ContentPanel, "EditionLayout", Align::Client);
   EditionLayout->onResize = [this](ui::Control* s) { EditionLayoutResize(s); };
@@ -267,7 +238,7 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
 }
 
 void TQ3XMeetingRecurrenceView::Translate() {
-  const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
+  const int language = MeetingFormLanguage();
   const auto text = [language](std::string_view AName) { return RecurrenceFormText(AName, language); };
   subtitleLabel->setText(text("subtitleLabel"));
   repeatLabel->setText(text("repeatLabel"));

@@ -1,0 +1,170 @@
+// The meeting edition wizard on a private Xvfb: one step forward and one
+// back through its page set (the wizard's own stage pushes and pops the
+// pages, the step strip follows), beside a bare GtkStack switching its
+// visible child; and the recurrence rule reader over 10,000 rules (split,
+// then rendered in words), beside g_strsplit of the same rules at ";" and
+// "=".
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Q3XBenchSession.h"
+#include "UI/Q3XStylesHelper.h"
+
+namespace q3x::meeting_edition_bench {
+
+namespace drv = ui::test;
+
+// One step forward to the mode page and back to the general page, the
+// step strip and the header following; the wizard has all four pages.
+void BM_WizardPageChange(benchmark::State& AState) {
+  ui::Form form;
+  form.setBounds(40, 40, 800, 600);
+  auto registry = Make<TQ3XGenericSceneFactory>();
+  registry->RegisterFactory(kMeetingEditionSceneName,
+                            MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(
+                                meeting_edition_fakes::FeaturesContext({{"PinCode", "true"}}),
+                                MakeAs<IQ3XAsyncServiceFactory, meeting_edition_fakes::TNoServiceFactory>()));
+  meeting_edition_fakes::RegisterStandInPages(
+      *registry, {kMeetingEditionGeneralSceneName, kMeetingEditionModeSceneName,
+                  kMeetingEditionSecuritySceneName, kMeetingEditionInviteSceneName});
+  const Ptr<TQ3XStageController> stage = meeting_edition_fakes::NewFormStage(form, registry);
+  const Ptr<IQ3XSceneController> wizard = stage->PushScene(
+      kMeetingEditionSceneName, IInterfacePtr(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>()), false);
+  auto* controller = dynamic_cast<TQ3XMeetingEditionController*>(wizard.get());
+  if (!controller || !drv::ShowAndFocus(form)) {
+    AState.SkipWithError("no wizard");
+    return;
+  }
+  const Ptr<IQ3XPageSet> pages = controller->SubStage()->GetPageset();
+  for (auto _ : AState) {
+    pages->NeedNextEnabled();
+    drv::Pump(0);
+    pages->NeedPreviousEnabled();
+    drv::Pump(0);
+  }
+  AState.SetLabel(controller->SubStage()->GetLastSceneName());
+  stage->FlushAllScenes();
+  stage->Finalize();
+  ProcessMainThreadQueue();
+}
+BENCHMARK(BM_WizardPageChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The obvious alternative: a bare GtkStack of two labels switching its
+// visible child there and back.
+void BM_GtkStackVisibleChild(benchmark::State& AState) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  GtkWidget* stack = gtk_stack_new();
+  GtkWidget* first = gtk_label_new("general");
+  GtkWidget* second = gtk_label_new("mode");
+  gtk_stack_add_named(GTK_STACK(stack), first, "general");
+  gtk_stack_add_named(GTK_STACK(stack), second, "mode");
+  gtk_container_add(GTK_CONTAINER(window), stack);
+  gtk_widget_show_all(window);
+  for (auto _ : AState) {
+    gtk_stack_set_visible_child(GTK_STACK(stack), second);
+    drv::Pump(0);
+    gtk_stack_set_visible_child(GTK_STACK(stack), first);
+    drv::Pump(0);
+  }
+  gtk_widget_destroy(window);
+}
+BENCHMARK(BM_GtkStackVisibleChild)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// 10,000 rules of the forms the server sends.
+std::vector<std::string> Rules() {
+  const char* days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+  std::vector<std::string> rules;
+  for (int i = 0; i < 10000; ++i) {
+    switch (i % 4) {
+      case 0:
+        rules.push_back("FREQ=DAILY;INTERVAL=" + std::to_string(1 + i % 5));
+        break;
+      case 1:
+        rules.push_back(std::string("FREQ=WEEKLY;BYDAY=MO,") + days[i % 7] +
+                        ";COUNT=" + std::to_string(i % 30));
+        break;
+      case 2:
+        rules.push_back(std::string("FREQ=MONTHLY;BYDAY=+") + std::to_string(1 + i % 4) + days[i % 7] +
+                        ";UNTIL=20270131T225959Z");
+        break;
+      default:
+        rules.push_back("FREQ=YEARLY;INTERVAL=2;BYMONTH=" + std::to_string(1 + i % 12));
+    }
+  }
+  return rules;
+}
+
+void BM_ParseAndRender10000Rules(benchmark::State& AState) {
+  const std::vector<std::string> rules = Rules();
+  TQ3XICalRecur parser;
+  size_t chars = 0;
+  for (auto _ : AState) {
+    chars = 0;
+    for (const std::string& rule : rules) {
+      parser.Parse(rule);
+      chars += parser.to_human_readable().size();
+    }
+    benchmark::DoNotOptimize(chars);
+  }
+  AState.SetLabel(std::to_string(chars) + " characters of text");
+}
+BENCHMARK(BM_ParseAndRender10000Rules)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The obvious alternative for the reading: g_strsplit at ";" and each piece
+// at "=".
+void BM_GStrsplit10000Rules(benchmark::State& AState) {
+  const std::vector<std::string> rules = Rules();
+  size_t pieces = 0;
+  for (auto _ : AState) {
+    pieces = 0;
+    for (const std::string& rule : rules) {
+      gchar** parts = g_strsplit(rule.c_str(), ";", -1);
+      for (gchar** p = parts; *p; ++p) {
+        gchar** kv = g_strsplit(*p, "=", 2);
+        pieces += g_strv_length(kv);
+        g_strfreev(kv);
+      }
+      g_strfreev(parts);
+    }
+    benchmark::DoNotOptimize(pieces);
+  }
+  AState.SetLabel(std::to_string(pieces) + " pieces");
+}
+BENCHMARK(BM_GStrsplit10000Rules)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace q3x::meeting_edition_bench
+
+int main(int argc, char** argv) {
+  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
+    q3x::UIFrameworkInitialize();
+    q3x::ui::StyleBook book;
+    book.loadFromText(q3x::ui::DefaultStyleText());
+    q3x::ui::StyleBook::switchTo(std::move(book));
+    // The tabs' captions and the rules' words come from the client's
+    // translation table.
+    q3x::TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
+    q3x::TStringsModule strings;
+    if (!strings.DataModuleCreate()) return 1;
+    q3x::SetLanguage(q3x::wlEn);
+    q3x::bench::RunBenchmarks();
+    return 0;
+  });
+}

@@ -1,0 +1,66 @@
+// What the pages of the meeting edition share in their forms: the row of
+// Previous and Next at the bottom, the error panel above it, the form's
+// texts in the store's languages, and following the UI language.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Packages/UI/Q3XUIControl.h"
+#include "Packages/Utils/Q3XObserverIntf.h"
+
+namespace q3x {
+
+struct TQ3XMeetingPageButtons {
+  ui::Layout* ButtonsLayout;
+  ui::Button* PrevButton;
+  ui::Button* NextButton;
+};
+
+// The buttons' row at the very bottom of AParent, its clicks to the handlers.
+TQ3XMeetingPageButtons AddMeetingPageButtons(ui::Object* AOwner, ui::Control* AParent,
+                                             std::function<void(ui::Control*)> APrevClick,
+                                             std::function<void(ui::Control*)> ANextClick);
+
+struct TQ3XMeetingPageError {
+  ui::Panel* ErrorPanel;
+  ui::Label* Errorlabel;
+};
+
+// The hidden error panel at the bottom of AParent, AHeight high, with its
+// centred label.
+TQ3XMeetingPageError AddMeetingPageError(ui::Object* AOwner, ui::Control* AParent, float AHeight,
+                                         bool AWordWrap);
+
+// A text of a form in the store's languages: English, French, Arabic,
+// Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
+// English.
+struct TQ3XMeetingFormText {
+  const char* Name;
+  std::array<const char*, 9> Texts;
+};
+
+// The text named AName of ATexts in ALanguage (1 English … 9 Hungarian);
+// empty when ATexts has no such name.
+template <size_t N>
+std::string MeetingFormText(const TQ3XMeetingFormText (&ATexts)[N], std::string_view AName, int ALanguage) {
+  for (const TQ3XMeetingFormText& t : ATexts) {
+    if (AName != t.Name) continue;
+    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
+    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
+  }
+  return {};
+}
+
+// The active UI language (1 English when no dispatcher is set).
+int MeetingFormLanguage();
+
+// Calls ATranslate at each change of the UI language while *AAlive holds;
+// the observer to keep (nil without a language notifier). The notifier may
+// keep the observer past the view, hence the flag.
+Ptr<IQ3XObserver> FollowMeetingFormLanguage(std::shared_ptr<bool> AAlive, std::function<void()> ATranslate);
+
+}  // namespace q3x
