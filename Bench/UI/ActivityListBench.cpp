@@ -42,11 +42,13 @@ constexpr int kRows = 2000;
 
 Ptr<IActivity> Activity(const std::string& AUID, const std::string& AEntity, int AMinute) {
   char date[40];
-  snprintf(date, sizeof date, "2026-03-%02dT%02d:%02d:00.000Z", 1 + AMinute / 1440, AMinute / 60 % 24, AMinute % 60);
-  return TActivity::Deserialize(R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
-                                R"(","type":"MESSAGE","creationDatetime":")" + date +
-                                R"(","readDatetime":null,"data":{"type":"NEW","conversationId":7,"messageId":1,)"
-                                R"("conversationName":"c","sender":{"email":"e@x","fullName":"Eve"},"message":"hi"}})");
+  snprintf(date, sizeof date, "2026-03-%02dT%02d:%02d:00.000Z", 1 + AMinute / 1440, AMinute / 60 % 24,
+           AMinute % 60);
+  return TActivity::Deserialize(
+      R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
+      R"(","type":"MESSAGE","creationDatetime":")" + date +
+      R"(","readDatetime":null,"data":{"type":"NEW","conversationId":7,"messageId":1,)"
+      R"("conversationName":"c","sender":{"email":"e@x","fullName":"Eve"},"message":"hi"}})");
 }
 
 class TFeed : public TInterfacedObject, public IActivityFeed {
@@ -66,7 +68,9 @@ class TFeed : public TInterfacedObject, public IActivityFeed {
 class TNoActions : public TInterfacedObject, public IQ3XActivityCommonController {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XActivityCommonController)
-  Ptr<IQ3XAsyncServiceOperation> GetActivities(int32_t, bool, TDateTime, TDateTime) override { return nullptr; }
+  Ptr<IQ3XAsyncServiceOperation> GetActivities(int32_t, bool, TDateTime, TDateTime) override {
+    return nullptr;
+  }
   bool ReadActivityIfNeeded(const IInterfacePtr&) override { return false; }
   void SetRead(const std::vector<IInterfacePtr>&, bool, std::function<void(bool)>) override {}
   void ForceRead(const std::vector<IInterfacePtr>&, bool, std::function<void(bool)>) override {}
@@ -168,8 +172,8 @@ void BM_PageMergedInto2000Rows(benchmark::State& AState) {
   TActivities pages[2];
   for (int p = 0; p < 2; ++p)
     for (int i = 0; i < 20; ++i)
-      pages[p].push_back(Activity("p" + std::to_string(p) + "-" + std::to_string(i), "e" + std::to_string(i * 97),
-                                  100 - i));
+      pages[p].push_back(
+          Activity("p" + std::to_string(p) + "-" + std::to_string(i), "e" + std::to_string(i * 97), 100 - i));
   const IInterfacePtr feeds[2] = {IInterfacePtr(MakeAs<IActivityFeed, TFeed>(pages[0], 1)),
                                   IInterfacePtr(MakeAs<IActivityFeed, TFeed>(pages[1], 1))};
   int round = 0;

@@ -51,11 +51,13 @@ TEST(GatewayInfos, RoundTripUsesTheExternalNamesAndOmitsUnsetElements) {
   s.serverId.Set("srv-1");
   s.types_.Set({GatewayTypeType::H323_SIP_IN, GatewayTypeType::WEBRTC});
   const std::string serverXml = Write(s);
-  EXPECT_EQ(serverXml, "<arg0><serverId>srv-1</serverId><types>H323_SIP_IN</types><types>WEBRTC</types></arg0>");
+  EXPECT_EQ(serverXml,
+            "<arg0><serverId>srv-1</serverId><types>H323_SIP_IN</types><types>WEBRTC</types></arg0>");
   const GatewayServerInfos serverBack = Read<GatewayServerInfos>(serverXml);
   EXPECT_FALSE(serverBack.infos.Specified());
   EXPECT_EQ(serverBack.serverId.Get(), "srv-1");
-  EXPECT_EQ(serverBack.types_.Get(), (GatewayTypesType{GatewayTypeType::H323_SIP_IN, GatewayTypeType::WEBRTC}));
+  EXPECT_EQ(serverBack.types_.Get(),
+            (GatewayTypesType{GatewayTypeType::H323_SIP_IN, GatewayTypeType::WEBRTC}));
 
   EXPECT_EQ(Write(TGatewayInfos{}), "<arg0></arg0>");
 }

@@ -361,7 +361,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
   const std::set<std::string> made = {
       "connectionHostScene", "serverSelectionScene", "authSelectionScene", "authenticateScene",
       "connectSwitchScene",  "workspaceListScene",   "connectByPinScene",  "meetingDisconnectionScene",
-      "mainScene",           "meetingListScene"};
+      "mainScene",           "meetingListScene",     "ActivityListScene",  "onlineStatusScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

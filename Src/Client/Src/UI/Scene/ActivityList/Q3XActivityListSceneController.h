@@ -12,7 +12,8 @@ namespace q3x {
 inline constexpr const char* kActivityListSceneName = "ActivityListScene";
 
 struct IQ3XActivityListSceneController : virtual IQ3XSceneController {
-  Q3X_INTERFACE(IQ3XActivityListSceneController, IQ3XSceneController, "{3B1F7C2A-9E64-4D85-B0A3-6C2E8F1D4A97}")
+  Q3X_INTERFACE(IQ3XActivityListSceneController, IQ3XSceneController,
+                "{3B1F7C2A-9E64-4D85-B0A3-6C2E8F1D4A97}")
   // Loads the next page of older activities.
   virtual void FetchActivities() = 0;
   // Hands a click on a row's element to the shared activity actions.

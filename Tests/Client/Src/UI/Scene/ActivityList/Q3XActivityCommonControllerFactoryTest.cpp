@@ -12,6 +12,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
+#include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
@@ -27,7 +28,6 @@
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
-#include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XAsyncActivitiesService.h"
 #include "WebServices/Async/Q3XAsyncContactService.h"
@@ -134,7 +134,9 @@ class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
                              "GetAsyncMeetingAttendeeServiceFactory", "GetAsyncMeetingServiceFactory"})
       Factories[name] = Make<TServiceFactory>();
   }
-  TServices& Activities(size_t AIndex) { return *Factories["GetAsyncActivitiesServiceFactory"]->Made.at(AIndex); }
+  TServices& Activities(size_t AIndex) {
+    return *Factories["GetAsyncActivitiesServiceFactory"]->Made.at(AIndex);
+  }
   std::map<std::string, Ptr<TServiceFactory>> Factories;
 };
 
@@ -174,8 +176,9 @@ class ActivityCommonControllerFactoryTest : public testing::Test {
     Context->AddContextObject(cCtxQMDSComMgr, IInterfacePtr(Ptr<IQ3XQMDSComMgr>(ComMgr)));
     Context->AddContextObject(cCtxMainStageController, IInterfacePtr(Ptr<IQ3XStageController>(Stage)));
     Context->AddContextObject(cCtxConnectInfos, IInterfacePtr(Infos));
-    Context->AddContextObject(cCtxMeetingConnectionService,
-                              IInterfacePtr(MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>()));
+    Context->AddContextObject(
+        cCtxMeetingConnectionService,
+        IInterfacePtr(MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>()));
     Context->AddContextObject(cCtxInternalAppBus, IInterfacePtr(Bus));
     SetMainSceneController(Ptr<IQ3XMainSceneController>(MainScene));
     Bus->Subscribe(Ptr<IQ3XBusReceiver>(Recorder), cBusChannel_Activity_ResetCount, false);
@@ -255,10 +258,13 @@ TEST_F(ActivityCommonControllerFactoryTest, TheActivityListSceneAsksItsOwnServic
   ASSERT_TRUE(test::GtkSession().Session.Ready());
   ASSERT_TRUE(ui::test::StartApp());
   UIFrameworkInitialize();
-  auto serviceFactory = [&](const char* AName) { return Ptr<IQ3XAsyncServiceFactory>(ComMgr->Factories[AName]); };
+  auto serviceFactory = [&](const char* AName) {
+    return Ptr<IQ3XAsyncServiceFactory>(ComMgr->Factories[AName]);
+  };
   auto factory = Make<TQ3XActivityListSceneFactory>(
       serviceFactory("GetAsyncActivitiesServiceFactory"), serviceFactory("GetAsyncContactServiceFactory"),
-      serviceFactory("GetAsyncMeetingAttendeeServiceFactory"), serviceFactory("GetAsyncMeetingServiceFactory"),
+      serviceFactory("GetAsyncMeetingAttendeeServiceFactory"),
+      serviceFactory("GetAsyncMeetingServiceFactory"),
       MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(Toasts), Toasts,
       MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>(),
       MakeAs<IQ3XAsyncServicePeriodicOperation, TMyMeetings>(), Context,

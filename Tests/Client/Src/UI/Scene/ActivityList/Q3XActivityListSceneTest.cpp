@@ -53,12 +53,13 @@ std::string Iso(int AMinute) {
 // when ARead.
 Ptr<IActivity> Activity(const std::string& AUID, const std::string& AEntity, int AMinute, bool ARead = false,
                         const std::string& ASender = "Eve") {
-  return TActivity::Deserialize(R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
-                                R"(","type":"MESSAGE","creationDatetime":")" + Iso(AMinute) +
-                                R"(","readDatetime":)" + (ARead ? "\"" + Iso(AMinute + 1) + "\"" : "null") +
-                                R"(,"data":{"type":"NEW","conversationId":7,"messageId":1,"conversationName":"c",)"
-                                R"("sender":{"email":"e@x","fullName":")" +
-                                ASender + R"("},"message":"hi"}})");
+  return TActivity::Deserialize(
+      R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
+      R"(","type":"MESSAGE","creationDatetime":")" + Iso(AMinute) + R"(","readDatetime":)" +
+      (ARead ? "\"" + Iso(AMinute + 1) + "\"" : "null") +
+      R"(,"data":{"type":"NEW","conversationId":7,"messageId":1,"conversationName":"c",)"
+      R"("sender":{"email":"e@x","fullName":")" +
+      ASender + R"("},"message":"hi"}})");
 }
 
 // A page: activities a<AFrom> ... of entities e<AFrom> ..., newest first,
@@ -87,7 +88,8 @@ class TFeed : public TInterfacedObject, public IActivityFeed {
 class TReadActivity : public TInterfacedObject, public IReadActivity {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IReadActivity)
-  TReadActivity(std::vector<std::string> AEntities, TDateTime ADate) : FEntities(std::move(AEntities)), FDate(ADate) {}
+  TReadActivity(std::vector<std::string> AEntities, TDateTime ADate)
+      : FEntities(std::move(AEntities)), FDate(ADate) {}
   std::vector<std::string> GetEntitiesUID() override { return FEntities; }
   TDateTime GetReadDatetime() override { return FDate; }
   bool IsRead() override { return FDate.Value != 0; }
@@ -133,7 +135,8 @@ class TRecordingActions : public TInterfacedObject, public IQ3XActivityCommonCon
   bool ReadActivityIfNeeded(const IInterfacePtr&) override { return false; }
   void SetRead(const std::vector<IInterfacePtr>& A, bool AValue, std::function<void(bool)>) override {
     for (const IInterfacePtr& i : A)
-      Calls.push_back(std::string("SetRead ") + Query<IActivity>(i)->GetActivityUID() + (AValue ? " 1" : " 0"));
+      Calls.push_back(std::string("SetRead ") + Query<IActivity>(i)->GetActivityUID() +
+                      (AValue ? " 1" : " 0"));
   }
   void ForceRead(const std::vector<IInterfacePtr>&, bool, std::function<void(bool)>) override {}
   void ClickOnItem(const IInterfacePtr& AData, int32_t AControl, const IInterfacePtr& AStage) override {
@@ -183,8 +186,8 @@ class ActivityListSceneTest : public testing::Test {
     ASSERT_TRUE(FStrings->DataModuleCreate());
     SetLanguage(wlEn);
     Infos = test::SignInSoapTestUser("https://127.0.0.70/meet/");
-    for (const char* c : {cBusChannel_Activity_SetRead_True, cBusChannel_Activity_SetRead_False,
-                          cBusChannel_Activity_Delete})
+    for (const char* c :
+         {cBusChannel_Activity_SetRead_True, cBusChannel_Activity_SetRead_False, cBusChannel_Activity_Delete})
       Bus->Subscribe(Ptr<IQ3XBusReceiver>(Recorder), c, true);
 
     auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
@@ -200,7 +203,8 @@ class ActivityListSceneTest : public testing::Test {
     View->SetController(Ptr<IQ3XActivityListSceneController>(Controller));
     Controller->Initialize();
 
-    Viewer = Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
+    Viewer =
+        Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, ""));
     Viewer->setBounds(80, 80, 480, 640);
     View->GetFmxScene()->setParent(Viewer->GetFmxRoot());
     ASSERT_TRUE(drv::ShowAndFocus(*Viewer));
@@ -330,7 +334,8 @@ TEST_F(ActivityListSceneTest, BusMessagesKeepTheRowsInStep) {
   EXPECT_EQ(RowUIDs(), ListUIDs());
   // The server read, then unread the entities' activities.
   Send(cBusChannel_QMDSComMgr_Websocket_READ_ACTIVITY,
-       IInterfacePtr(MakeAs<IReadActivity, TReadActivity>(std::vector<std::string>{"e1", "zz"}, TDateTime(46000))));
+       IInterfacePtr(
+           MakeAs<IReadActivity, TReadActivity>(std::vector<std::string>{"e1", "zz"}, TDateTime(46000))));
   EXPECT_TRUE(Controller->Rows().At(2)->IsRead());
   EXPECT_FALSE(RowPart(2, "UnreadMarker")->visible());
   Send(cBusChannel_QMDSComMgr_Websocket_READ_ACTIVITY,
@@ -403,7 +408,8 @@ TEST_F(ActivityListSceneTest, MenusActOnOneRowOrOnAll) {
   ASSERT_TRUE(Until([&] { return !View->MenuOpened(); }));
   Deliver();
   // Only the two unread ones were sent.
-  EXPECT_EQ(Recorder->Received, (std::vector<std::string>{"Activity.SetRead(true) a0", "Activity.SetRead(true) a2"}));
+  EXPECT_EQ(Recorder->Received,
+            (std::vector<std::string>{"Activity.SetRead(true) a0", "Activity.SetRead(true) a2"}));
   Recorder->Received.clear();
   // All read now: marking all sends nothing more.
   Controller->SetRead();

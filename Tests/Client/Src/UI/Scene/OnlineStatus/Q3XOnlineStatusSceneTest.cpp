@@ -41,7 +41,9 @@ class TPresenceMainScene : public test::TRecordingMainSceneController {
     Sent.push_back(AStatus);
     OnlineStatus = AStatus;
   }
-  void AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) override { Listeners.push_back(AListener); }
+  void AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) override {
+    Listeners.push_back(AListener);
+  }
   void RemoveListener(const Ptr<IQ3XOnlineStatusListener>& AListener) override {
     std::erase(Listeners, AListener);
   }
@@ -98,15 +100,17 @@ class OnlineStatusSceneTest : public testing::Test {
   }
   void Open(UserOnlineStatusType AStatus) {
     Main->OnlineStatus = AStatus;
-    auto factory = Make<TQ3XOnlineStatusSceneFactory>(
-        Ptr<IQ3XWindowedStageFactory>(Make<TStageFactory>()), Ptr<IQ3XMainMenuManager>(Make<test::TRecordingMenuManager>()),
-        MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>());
+    auto factory =
+        Make<TQ3XOnlineStatusSceneFactory>(Ptr<IQ3XWindowedStageFactory>(Make<TStageFactory>()),
+                                           Ptr<IQ3XMainMenuManager>(Make<test::TRecordingMenuManager>()),
+                                           MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>());
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
     model->AddSceneModel("mainScene", Ptr<IQ3XMainSceneController>(Main));
     Controller = factory->CreateScene(model, Ptr<IQ3XStageController>(Make<test::TTestStageController>()));
     ASSERT_TRUE(Controller);
     EXPECT_EQ(Controller->GetSceneName(), "onlineStatusScene");
-    View = dynamic_cast<TQ3XOnlineStatusFmxSceneView*>(Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
+    View = dynamic_cast<TQ3XOnlineStatusFmxSceneView*>(
+        Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
     ASSERT_NE(View, nullptr);
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(80, 80, 360, 420);

@@ -15,7 +15,8 @@ namespace q3x {
 namespace {
 
 template <Interface I>
-Ptr<I> ActivityContextObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName, const char* ATag) {
+Ptr<I> ActivityContextObject(const Ptr<IQ3XApplicationContext>& AContext, const char* AName,
+                             const char* ATag) {
   Ptr<I> object;
   Q3X_ASSERT(Supports<I>(AContext->GetContextObjectIntf(AName), object), ATag);
   return object;
@@ -40,9 +41,10 @@ TQ3XActivityCommonControllerFactory::TQ3XActivityCommonControllerFactory(
 
 Ptr<IQ3XActivityCommonController> TQ3XActivityCommonControllerFactory::CreateController(
     const Ptr<IQ3XUINotificationManager>& AUINotificationManager) {
-  const auto comMgr = ActivityContextObject<IQ3XQMDSComMgr>(FApplicationContext, cCtxQMDSComMgr, "LQMDSComMgr");
-  const auto mainStage =
-      ActivityContextObject<IQ3XStageController>(FApplicationContext, cCtxMainStageController, "LMainStageController");
+  const auto comMgr =
+      ActivityContextObject<IQ3XQMDSComMgr>(FApplicationContext, cCtxQMDSComMgr, "LQMDSComMgr");
+  const auto mainStage = ActivityContextObject<IQ3XStageController>(
+      FApplicationContext, cCtxMainStageController, "LMainStageController");
   const auto connectInfos =
       ActivityContextObject<IQ3XConnectInfos>(FApplicationContext, cCtxConnectInfos, "LConnectInfos");
   const auto meetingConnection = ActivityContextObject<IQ3XMeetingConnectionService>(
@@ -60,9 +62,11 @@ Ptr<IQ3XActivityCommonController> TQ3XActivityCommonControllerFactory::CreateCon
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
       NewActivityService<IQ3XAsyncActivitiesService>(comMgr->GetAsyncActivitiesServiceFactory(), "as"),
       NewActivityService<IQ3XAsyncContactService>(comMgr->GetAsyncContactServiceFactory(), "cs"),
-      NewActivityService<IQ3XAsyncMeetingAttendeeService>(comMgr->GetAsyncMeetingAttendeeServiceFactory(), "mas"),
+      NewActivityService<IQ3XAsyncMeetingAttendeeService>(comMgr->GetAsyncMeetingAttendeeServiceFactory(),
+                                                          "mas"),
       mainScene, IInterfacePtr(instantMeetingHelper), MakeAs<IQ3XHelpService, TQ3XHelpService>(),
-      FMainFormManager, ActivityContextObject<IQ3XBus>(FApplicationContext, cCtxInternalAppBus, "InternalAppBus"));
+      FMainFormManager,
+      ActivityContextObject<IQ3XBus>(FApplicationContext, cCtxInternalAppBus, "InternalAppBus"));
   instantMeetingHelper->Initialize();
   controller->SetUp(connectInfos);
   return controller;

@@ -11,7 +11,8 @@ using rest_activities::IActivity;
 
 TQ3XActivityCommonController::TQ3XActivityCommonController(
     const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
-    const Ptr<IQ3XAsyncActivitiesService>& AActivitiesService, const Ptr<IQ3XAsyncContactService>& AContactService,
+    const Ptr<IQ3XAsyncActivitiesService>& AActivitiesService,
+    const Ptr<IQ3XAsyncContactService>& AContactService,
     const Ptr<IQ3XAsyncMeetingAttendeeService>& AMeetingAttendeeService,
     const Ptr<IQ3XMainSceneController>& AMainSceneController, const IInterfacePtr& AInstantMeetingHelper,
     const Ptr<IQ3XHelpService>& AHelpService, const Ptr<IQ3XMainFormManager>& AMainFormManager,
@@ -42,13 +43,15 @@ void TQ3XActivityCommonController::SetUp(const Ptr<IQ3XConnectInfos>& AConnectIn
 }
 
 Ptr<IQ3XAsyncServiceOperation> TQ3XActivityCommonController::GetActivities(int32_t ACount, bool AOnlyNotRead,
-                                                                           TDateTime ABefore, TDateTime AAfter) {
+                                                                           TDateTime ABefore,
+                                                                           TDateTime AAfter) {
   if (IsFinalized()) return nullptr;
   return FActivitiesService->GetActivities(ABefore, ACount, AOnlyNotRead, AAfter);
 }
 
 void TQ3XActivityCommonController::Run(const Ptr<IQ3XAsyncServiceOperation>& AOperation,
-                                       std::function<void()> AOnSuccess, std::function<void(bool)> ACallback) {
+                                       std::function<void()> AOnSuccess,
+                                       std::function<void(bool)> ACallback) {
   if (IsFinalized() || !AOperation) return;
   FPendingOperations->Start(
       AOperation, closure::IQ3XObserver([AOnSuccess = std::move(AOnSuccess),
@@ -81,7 +84,8 @@ void TQ3XActivityCommonController::ForceRead(const std::vector<IInterfacePtr>& A
   SetRead(AActivities, AValue, std::move(ACallback));
 }
 
-void TQ3XActivityCommonController::Delete(const IInterfacePtr& AActivity, std::function<void(bool)> ACallback) {
+void TQ3XActivityCommonController::Delete(const IInterfacePtr& AActivity,
+                                          std::function<void(bool)> ACallback) {
   const Ptr<IActivity> activity = Query<IActivity>(AActivity);
   if (!activity) return;
   Run(
@@ -98,8 +102,8 @@ void TQ3XActivityCommonController::Delete(std::function<void(bool)> ACallback) {
 
 void TQ3XActivityCommonController::SetRead(std::function<void(bool)> ACallback) {
   Run(
-      FActivitiesService->SetRead(true), [bus = FBus] { bus->Send(cBusChannel_Activity_ResetCount, nullptr); },
-      std::move(ACallback));
+      FActivitiesService->SetRead(true),
+      [bus = FBus] { bus->Send(cBusChannel_Activity_ResetCount, nullptr); }, std::move(ACallback));
 }
 
 void TQ3XActivityCommonController::Finalize() {

@@ -20,7 +20,8 @@
 
 namespace q3x {
 
-class TQ3XActivityCommonController : public TFinalizableInterfacedObject, public IQ3XActivityCommonController {
+class TQ3XActivityCommonController : public TFinalizableInterfacedObject,
+                                     public IQ3XActivityCommonController {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XActivityCommonController)
   Q3X_CLASS_NAME(TQ3XActivityCommonController)

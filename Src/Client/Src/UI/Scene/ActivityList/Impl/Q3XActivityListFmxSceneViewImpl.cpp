@@ -31,8 +31,8 @@ struct TActivityListFormText {
 const TActivityListFormText kActivityListFormTexts[] = {
     {"SceneTitle", {"Activity", "Activité", "", "", "", "Aktivität", "Actividad", "", ""}},
     {"NoNotificationLabel",
-     {"You have no notification", "Vous n'avez aucune notification", "", "", "", "Sie haben keine Benachrichtigung",
-      "No tiene ninguna notificación", "", ""}},
+     {"You have no notification", "Vous n'avez aucune notification", "", "", "",
+      "Sie haben keine Benachrichtigung", "No tiene ninguna notificación", "", ""}},
 };
 
 std::string ActivityListFormText(std::string_view AName, int ALanguage) {
@@ -46,7 +46,8 @@ std::string ActivityListFormText(std::string_view AName, int ALanguage) {
 
 }  // namespace
 
-TQ3XActivityListFmxSceneView::TQ3XActivityListFmxSceneView(const IQ3XItemListFmxSceneHelperPtr& AItemListHelper)
+TQ3XActivityListFmxSceneView::TQ3XActivityListFmxSceneView(
+    const IQ3XItemListFmxSceneHelperPtr& AItemListHelper)
     : TFinalizableInterfacedFrame(nullptr) {
   BuildForm();
   Q3X_ASSERT(AItemListHelper != nullptr, "FItemListHelper");
@@ -189,7 +190,9 @@ void TQ3XActivityListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos, 
   controller->ClickOnItem(AItemInfos, AClickedControl);
 }
 
-void TQ3XActivityListFmxSceneView::GroupActionsButtonClick() { ClickOnItem(nullptr, kActivityGroupMenuControl); }
+void TQ3XActivityListFmxSceneView::GroupActionsButtonClick() {
+  ClickOnItem(nullptr, kActivityGroupMenuControl);
+}
 
 void TQ3XActivityListFmxSceneView::MarkReadButtonClick() {
   const Ptr<IActivity> activity = Query<IActivity>(MenuLayout->tagIntf());

@@ -106,8 +106,8 @@ int32_t TQ3XActivityRows::ReplaceAt(int32_t AIndex, const TActivityPtr& AActivit
   const int64_t key = Key(AActivity);
   // In place when the row's neighbours still frame its date: the common
   // case of a read state that changed.
-  const bool fits = (AIndex == 0 || Key(At(AIndex - 1)) > key) &&
-                    (AIndex + 1 == Count() || Key(At(AIndex + 1)) <= key);
+  const bool fits =
+      (AIndex == 0 || Key(At(AIndex - 1)) > key) && (AIndex + 1 == Count() || Key(At(AIndex + 1)) <= key);
   if (fits) {
     IndexRemove(old);
     FItems[static_cast<size_t>(AIndex)] = AActivity;
@@ -277,20 +277,20 @@ void TQ3XActivityListSceneController::SetRead(const Ptr<IActivity>& AActivity, b
 }
 
 void TQ3XActivityListSceneController::SetRead() {
-  FActivityCommonController->SetRead([weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](
-                                         bool ASuccess) {
-    Ptr<IQ3XActivityListSceneController> alive;
-    if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
-    auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
-    if (!self || self->IsFinalized()) return;
-    // The messages come back queued, after this walk.
-    const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
-    for (const Ptr<IActivity>& a : rows) {
-      if (a->IsRead()) continue;
-      a->SetRead(true);
-      self->FBus->Send(cBusChannel_Activity_SetRead_True, IInterfacePtr(a));
-    }
-  });
+  FActivityCommonController->SetRead(
+      [weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](bool ASuccess) {
+        Ptr<IQ3XActivityListSceneController> alive;
+        if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
+        auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
+        if (!self || self->IsFinalized()) return;
+        // The messages come back queued, after this walk.
+        const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
+        for (const Ptr<IActivity>& a : rows) {
+          if (a->IsRead()) continue;
+          a->SetRead(true);
+          self->FBus->Send(cBusChannel_Activity_SetRead_True, IInterfacePtr(a));
+        }
+      });
 }
 
 void TQ3XActivityListSceneController::Delete(const Ptr<IActivity>& AActivity) {
@@ -298,16 +298,15 @@ void TQ3XActivityListSceneController::Delete(const Ptr<IActivity>& AActivity) {
 }
 
 void TQ3XActivityListSceneController::Delete() {
-  FActivityCommonController->Delete([weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](
-                                        bool ASuccess) {
-    Ptr<IQ3XActivityListSceneController> alive;
-    if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
-    auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
-    if (!self || self->IsFinalized()) return;
-    const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
-    for (const Ptr<IActivity>& a : rows)
-      self->FBus->Send(cBusChannel_Activity_Delete, IInterfacePtr(a));
-  });
+  FActivityCommonController->Delete(
+      [weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](bool ASuccess) {
+        Ptr<IQ3XActivityListSceneController> alive;
+        if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
+        auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
+        if (!self || self->IsFinalized()) return;
+        const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
+        for (const Ptr<IActivity>& a : rows) self->FBus->Send(cBusChannel_Activity_Delete, IInterfacePtr(a));
+      });
 }
 
 void TQ3XActivityListSceneController::Finalize() {

@@ -56,7 +56,8 @@ Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
   Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("StageController"), mainStage),
              "LMainStageController");
   Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos), "LConnectInfos");
+  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos),
+             "LConnectInfos");
   Ptr<IQ3XQMDSComMgr> comMgr;
   Q3X_ASSERT(Supports<IQ3XQMDSComMgr>(FApplicationContext->GetContextObjectIntf("QMDSComMgr"), comMgr),
              "LQMDSComMgr");
@@ -78,15 +79,15 @@ Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), FWarningNotifier,
       FUINotificationManager, FMeetingConnectionService, FMyMeetings, mainStage);
   Ptr<IQ3XAsyncActivitiesService> activities;
-  Q3X_ASSERT(Supports<IQ3XAsyncActivitiesService>(FAsyncActivitiesServiceFactory->CreateAsyncService(),
-                                                  activities),
-             "IQ3XAsyncActivitiesService");
+  Q3X_ASSERT(
+      Supports<IQ3XAsyncActivitiesService>(FAsyncActivitiesServiceFactory->CreateAsyncService(), activities),
+      "IQ3XAsyncActivitiesService");
   Ptr<IQ3XAsyncContactService> contacts;
   Q3X_ASSERT(Supports<IQ3XAsyncContactService>(FAsyncContactServiceFactory->CreateAsyncService(), contacts),
              "IQ3XAsyncContactService");
   Ptr<IQ3XAsyncMeetingAttendeeService> attendees;
-  Q3X_ASSERT(Supports<IQ3XAsyncMeetingAttendeeService>(FAsyncMeetingAttendeeServiceFactory->CreateAsyncService(),
-                                                       attendees),
+  Q3X_ASSERT(Supports<IQ3XAsyncMeetingAttendeeService>(
+                 FAsyncMeetingAttendeeServiceFactory->CreateAsyncService(), attendees),
              "IQ3XAsyncMeetingAttendeeService");
   auto common = MakeAs<IQ3XActivityCommonController, TQ3XActivityCommonController>(
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), activities, contacts, attendees,

@@ -18,7 +18,8 @@ std::string ActivityRowText(const Ptr<IActivity>& AActivity) {
   auto name = [](const Ptr<IActivityUser>& AUser) { return AUser ? AUser->GetFullName() : std::string(); };
   if (const auto m = Query<IMessageActivityData>(data)) return name(m->GetSender()) + ": " + m->GetMessage();
   if (const auto c = Query<IContactActivityData>(data)) return name(c->GetSender());
-  if (const auto m = Query<IMeetingActivityData>(data)) return m->GetSubject() + " - " + name(m->GetCreator());
+  if (const auto m = Query<IMeetingActivityData>(data))
+    return m->GetSubject() + " - " + name(m->GetCreator());
   if (const auto r = Query<IRecordingActivityData>(data))
     return r->GetMeetingSubject() + " - " + name(r->GetMeetingCreator());
   if (const auto t = Query<ITranscriptionActivityData>(data))
@@ -51,7 +52,12 @@ void TQ3XFmxSceneActivityItemFactory::CreateItem(ui::ListBox* AListBox, const II
   item->setEnabled(AIsEnabled);
   auto* background = NewControl<ui::Panel>(item, item, "Background", Align::Contents);
   background->setHitTest(true);
-  background->onClick = [AListener](ui::Control* ASender) { DispatchItemClick(AListener, ASender, 0); };
+  // The rows reach the listener through the factory, which they keep alive
+  // and which drops it when it is finalized: a row never holds the view.
+  if (AListener) FListener = AListener;
+  background->onClick = [this](ui::Control* ASender) {
+    if (FListener) DispatchItemClick(FListener, ASender, 0);
+  };
   auto* marker = NewControl<ui::Rectangle>(item, item, "UnreadMarker", Align::Left);
   marker->setWidth(6);
   marker->setFillColor(0xFF2B7BE8);
@@ -59,8 +65,8 @@ void TQ3XFmxSceneActivityItemFactory::CreateItem(ui::ListBox* AListBox, const II
   menu->setWidth(40);
   auto* menuButton = NewControl<ui::Button>(item, menu, "MenuButton", Align::Client);
   menuButton->setText("...");
-  menuButton->onClick = [AListener](ui::Control* ASender) {
-    DispatchItemClick(AListener, ASender, kActivityRowMenuControl);
+  menuButton->onClick = [this](ui::Control* ASender) {
+    if (FListener) DispatchItemClick(FListener, ASender, kActivityRowMenuControl);
   };
   auto* text = NewControl<ui::Label>(item, item, "Text", Align::Client);
   text->setMargins({12, 0, 0, 0});
@@ -80,6 +86,11 @@ void TQ3XFmxSceneActivityItemFactory::UpdateItem(ui::ListBox* AListBox, int32_t 
   for (ui::Object* o : item->children())
     if (o->name() == "PopupMenu")
       for (ui::Object* b : o->children()) TFmxObjectHelper::SetIntf(b, AItemInfos);
+}
+
+void TQ3XFmxSceneActivityItemFactory::Finalize() {
+  TFinalizableInterfacedObject::Finalize();
+  FListener.reset();
 }
 
 void TQ3XFmxSceneActivityItemFactory::RemoveAndFinalizeItem(ui::ListBoxItem* AItem) {

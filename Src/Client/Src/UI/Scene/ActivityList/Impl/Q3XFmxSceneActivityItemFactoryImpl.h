@@ -33,6 +33,10 @@ class TQ3XFmxSceneActivityItemFactory : public TFinalizableInterfacedObject, pub
   }
   void CreateTooMuchItem(ui::ListBox*) override {}
   void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override;
+  void Finalize() override;
+
+ private:
+  IQ3XFmxSceneItemClickListenerPtr FListener;
 };
 
 }  // namespace q3x

@@ -45,7 +45,8 @@ const char* OnlineStatusTextKey(EOnlineStatusDisplayType AType) {
 
 }  // namespace
 
-TQ3XOnlineStatusFmxSceneView::TQ3XOnlineStatusFmxSceneView(const Ptr<IQ3XApplicationContext>& AApplicationContext)
+TQ3XOnlineStatusFmxSceneView::TQ3XOnlineStatusFmxSceneView(
+    const Ptr<IQ3XApplicationContext>& AApplicationContext)
     : TFinalizableInterfacedFrame(nullptr), FApplicationContext(AApplicationContext) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
@@ -60,7 +61,8 @@ TQ3XOnlineStatusFmxSceneView::TQ3XOnlineStatusFmxSceneView(const Ptr<IQ3XApplica
 
 TQ3XOnlineStatusFmxSceneView::~TQ3XOnlineStatusFmxSceneView() {
   *FAlive = false;
-  for (ui::RadioButton* b : {OnlineTabRadioButton, BusyTabRadioButton, AwayTabRadioButton, HiddenTabRadioButton})
+  for (ui::RadioButton* b :
+       {OnlineTabRadioButton, BusyTabRadioButton, AwayTabRadioButton, HiddenTabRadioButton})
     b->onChange = nullptr;
   FLanguageObserver.reset();
   FOnlineStatusController.reset();
@@ -131,17 +133,18 @@ void TQ3XOnlineStatusFmxSceneView::SetController(const Ptr<IQ3XOnlineStatusContr
 void TQ3XOnlineStatusFmxSceneView::ApplyIdentityStyle() {
   const Ptr<IQ3XOnlineStatusController> controller = Controller();
   TQ3XStylesHelper styles;
-  FOnlineStatusDisplayType =
-      controller ? styles.GetOnlineStatusDisplayType(controller->GetMyOnlineStatus())
-                 : EOnlineStatusDisplayType::osdtUNKNOWN;
+  FOnlineStatusDisplayType = controller ? styles.GetOnlineStatusDisplayType(controller->GetMyOnlineStatus())
+                                        : EOnlineStatusDisplayType::osdtUNKNOWN;
   IdentityGlyph->setFillColor(OnlineStatusGlyphColor(FOnlineStatusDisplayType));
-  if (const char* key = OnlineStatusTextKey(FOnlineStatusDisplayType)) IdentityStatusText->setText(GetRSText(key));
+  if (const char* key = OnlineStatusTextKey(FOnlineStatusDisplayType))
+    IdentityStatusText->setText(GetRSText(key));
 }
 
 void TQ3XOnlineStatusFmxSceneView::UpdateMyOnlineStatus(UserOnlineStatusType) {
   ApplyIdentityStyle();
   const Ptr<IQ3XOnlineStatusController> controller = Controller();
-  const UserOnlineStatusType status = controller ? controller->GetMyOnlineStatus() : UserOnlineStatusType::ONLINE;
+  const UserOnlineStatusType status =
+      controller ? controller->GetMyOnlineStatus() : UserOnlineStatusType::ONLINE;
   ui::RadioButton* button = HiddenTabRadioButton;
   if (status == UserOnlineStatusType::ONLINE)
     button = OnlineTabRadioButton;
@@ -156,7 +159,8 @@ void TQ3XOnlineStatusFmxSceneView::UpdateMyOnlineStatus(UserOnlineStatusType) {
   FShowingStatus = false;
 }
 
-void TQ3XOnlineStatusFmxSceneView::TabRadioButtonChange(ui::RadioButton* AButton, UserOnlineStatusType AStatus) {
+void TQ3XOnlineStatusFmxSceneView::TabRadioButtonChange(ui::RadioButton* AButton,
+                                                        UserOnlineStatusType AStatus) {
   if (!*FAlive || FShowingStatus || !AButton->isChecked()) return;
   if (const Ptr<IQ3XOnlineStatusController> controller = Controller()) controller->SetMyOnlineStatus(AStatus);
 }

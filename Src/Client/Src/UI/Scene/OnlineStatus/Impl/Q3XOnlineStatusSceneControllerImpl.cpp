@@ -5,16 +5,20 @@
 
 namespace q3x {
 
-TQ3XOnlineStatusController::TQ3XOnlineStatusController(const Ptr<IQ3XOnlineStatusView>& AOnlineStatusView,
-                                                       const Ptr<IQ3XMainSceneController>& AMainSceneController) {
+TQ3XOnlineStatusController::TQ3XOnlineStatusController(
+    const Ptr<IQ3XOnlineStatusView>& AOnlineStatusView,
+    const Ptr<IQ3XMainSceneController>& AMainSceneController) {
   Q3X_ASSERT(AOnlineStatusView != nullptr, "osv");
   FOnlineStatusView = AOnlineStatusView;
   Q3X_ASSERT(AMainSceneController != nullptr, "msc");
   FMainSceneController = AMainSceneController;
-  FMainSceneController->AddListener(Ptr<IQ3XOnlineStatusListener>(static_cast<IQ3XOnlineStatusListener*>(this)));
+  FMainSceneController->AddListener(
+      Ptr<IQ3XOnlineStatusListener>(static_cast<IQ3XOnlineStatusListener*>(this)));
 }
 
-void TQ3XOnlineStatusController::Initialize() { FOnlineStatusView->UpdateMyOnlineStatus(GetMyOnlineStatus()); }
+void TQ3XOnlineStatusController::Initialize() {
+  FOnlineStatusView->UpdateMyOnlineStatus(GetMyOnlineStatus());
+}
 
 Ptr<IQ3XConnectInfos> TQ3XOnlineStatusController::GetMyConnectInfos() {
   return FMainSceneController ? FMainSceneController->GetMyConnectInfos() : nullptr;

@@ -8,8 +8,8 @@
 namespace q3x {
 
 TQ3XOnlineStatusSceneFactory::TQ3XOnlineStatusSceneFactory(
-    const Ptr<IQ3XWindowedStageFactory>& AWindowedStageFactory, const Ptr<IQ3XMainMenuManager>& AMainMenuManager,
-    const Ptr<IQ3XApplicationContext>& AAppCtx)
+    const Ptr<IQ3XWindowedStageFactory>& AWindowedStageFactory,
+    const Ptr<IQ3XMainMenuManager>& AMainMenuManager, const Ptr<IQ3XApplicationContext>& AAppCtx)
     : FWindowedStageFactory(AWindowedStageFactory), FMainMenuManager(AMainMenuManager), FAppCtx(AAppCtx) {
   Q3X_ASSERT(FWindowedStageFactory != nullptr, "wsf");
   Q3X_ASSERT(FMainMenuManager != nullptr, "mmm");
