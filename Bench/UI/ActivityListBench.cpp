@@ -113,12 +113,12 @@ void BM_MarkAllReadOver2000Rows(benchmark::State& AState) {
       MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(),
       MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
   auto* view = TInterfacedFrame::Create<TQ3XActivityListFmxSceneView>(helper);
-  const Ptr<IQ3XActivityListSceneView> viewRef(static_cast<IQ3XActivityListSceneView*>(view));
+  Ptr<IQ3XActivityListSceneView> viewRef(static_cast<IQ3XActivityListSceneView*>(view));
   auto form = std::make_unique<ui::Form>();
   form->setBounds(50, 50, 480, 700);
   view->GetFmxScene()->setParent(form.get());
   drv::ShowAndFocus(*form);
-  const auto controller = NewController(viewRef);
+  auto controller = NewController(viewRef);
   LoadRows(*controller, "a");
   drv::Pump(0);
   const std::vector<Ptr<IActivity>> rows = controller->Rows().Items();
@@ -133,7 +133,10 @@ void BM_MarkAllReadOver2000Rows(benchmark::State& AState) {
     drv::Pump(0);
   }
   AState.SetLabel(std::to_string(view->ActivityListBox->count()) + " rows");
+  // The view goes while its window still holds its controls.
   controller->Finalize();
+  controller.reset();
+  viewRef.reset();
   form.reset();
 }
 BENCHMARK(BM_MarkAllReadOver2000Rows)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -22,9 +22,6 @@
 
 namespace q3x {
 
-// The glyph colour of a display type (ARGB).
-ui::AlphaColor OnlineStatusGlyphColor(EOnlineStatusDisplayType AType);
-
 class TQ3XOnlineStatusFmxSceneView : public TFinalizableInterfacedFrame,
                                      public IQ3XOnlineStatusView,
                                      public IQ3XFmxSceneView {
