@@ -5,6 +5,21 @@
 
 namespace q3x {
 
+ui::AlphaColor OnlineStatusGlyphColor(EOnlineStatusDisplayType AType) {
+  switch (AType) {
+    case EOnlineStatusDisplayType::osdtONLINE:
+      return 0xFF189D3D;
+    case EOnlineStatusDisplayType::osdtBUSY:
+      return 0xFFE82B4D;
+    case EOnlineStatusDisplayType::osdtAWAY:
+      return 0xFFF29C64;
+    case EOnlineStatusDisplayType::osdtUNKNOWN:
+    case EOnlineStatusDisplayType::osdtHIDDEN:
+      break;
+  }
+  return 0xFFC7C7CA;
+}
+
 EOnlineStatusDisplayType TQ3XStylesHelper::GetOnlineStatusDisplayType(UserOnlineStatusType Value) {
   switch (Value) {
     case UserOnlineStatusType::UNKNOWN:

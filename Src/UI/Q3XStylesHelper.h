@@ -93,6 +93,9 @@ Ptr<IQ3XThemeChanger> GetGlobalThemeChanger();
 
 // Starts the UI framework's process-wide parts (main thread, once, before
 // the first view). A second call does nothing.
+// The colour of the presence glyph of a display type (ARGB).
+ui::AlphaColor OnlineStatusGlyphColor(EOnlineStatusDisplayType AType);
+
 void UIFrameworkInitialize();
 
 namespace detail {

@@ -32,6 +32,8 @@ inline constexpr std::string_view KDeviceTokenService =
     "http://services.ws.meet.vexlo.net/DeviceTokenService";
 inline constexpr std::string_view KData = "http://data.ws.meet.vexlo.net/";
 inline constexpr std::string_view KModel = "http://model.ws.meet.vexlo.net/";
+// The enumerations of the server's model.
+inline constexpr std::string_view KTypeModel = "http://typemodel.ws.meet.vexlo.net/";
 inline constexpr std::string_view KException = "http://exception.ws.meet.vexlo.net/";
 
 }  // namespace q3x::soap_ns

@@ -302,7 +302,13 @@ void ReadValue(const TSoapNode& N, T& V, std::string_view) {
   if constexpr (SoapRecord<T>) {
     ReadRecordContent(N, V);
   } else if constexpr (SoapEnum<T>) {
-    if (!EnumFromText(N.Text, V)) RaiseUnknownEnumText(N.Name, N.Text);
+    if (!EnumFromText(N.Text, V)) {
+      // An enumeration with an error text of its own declares
+      // RaiseUnknownSoapEnumText(E, text), found by argument-dependent lookup.
+      if constexpr (requires { RaiseUnknownSoapEnumText(V, std::string_view{}); })
+        RaiseUnknownSoapEnumText(V, N.Text);
+      RaiseUnknownEnumText(N.Name, N.Text);
+    }
   } else {
     ReadScalar(N, V);
   }

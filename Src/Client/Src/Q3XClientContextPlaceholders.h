@@ -159,19 +159,6 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
 // behaviour; none keeps the objects it is built with unless said below, so
 // that no reference cycle runs through the scene registry or the context.
 
-// The factory of the activity scenes' common controllers; it makes none
-// until the activity scenes exist.
-class TQ3XActivityCommonControllerFactory : public TInterfacedObject,
-                                            public IQ3XActivityCommonControllerFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XActivityCommonControllerFactory)
-  TQ3XActivityCommonControllerFactory(const Ptr<IQ3XApplicationContext>& AApplicationContext,
-                                      const Ptr<IQ3XMainFormManager>& AMainFormManager);
-  Ptr<IQ3XActivityCommonController> CreateController(const Ptr<IQ3XUINotificationManager>&) override {
-    return nullptr;
-  }
-};
-
 // Where an activity control is shown.
 enum class TQ3XActivityUse : uint8_t { NotificationList, ActivityList, NotificationPopup };
 

@@ -147,6 +147,15 @@ struct IQ3XActivityCommonController : virtual IInterface {
   // The action of a clicked control of an activity item.
   virtual void ClickOnItem(const IInterfacePtr& AData, int32_t AClickedControl,
                            const IInterfacePtr& AExtra) = 0;
+  // Binds the services to the signed-in server.
+  virtual void SetUp(const Ptr<IQ3XConnectInfos>& AConnectInfos) = 0;
+  // Deletes one activity; on success "Activity.Delete" carries it on the
+  // bus. ACallback (may be empty) gets the success on the main thread.
+  virtual void Delete(const IInterfacePtr& AActivity, std::function<void(bool)> ACallback) = 0;
+  // Deletes every activity; on success "Activity.ResetCount" is sent.
+  virtual void Delete(std::function<void(bool)> ACallback) = 0;
+  // Marks every activity read; on success "Activity.ResetCount" is sent.
+  virtual void SetRead(std::function<void(bool)> ACallback) = 0;
 };
 
 struct IQ3XActivityCommonControllerFactory : virtual IInterface {

@@ -159,6 +159,10 @@ class TFakeActivityController : public TInterfacedObject, public IQ3XActivityCom
   void ClickOnItem(const IInterfacePtr& AData, int32_t ACode, const IInterfacePtr&) override {
     Log.push_back("Click " + Query<IActivity>(AData)->GetActivityUID() + " " + std::to_string(ACode));
   }
+  void SetUp(const Ptr<IQ3XConnectInfos>&) override {}
+  void Delete(const IInterfacePtr&, std::function<void(bool)>) override {}
+  void Delete(std::function<void(bool)>) override {}
+  void SetRead(std::function<void(bool)>) override {}
   std::vector<std::string> Log;
 };
 

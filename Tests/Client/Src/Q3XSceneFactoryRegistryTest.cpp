@@ -361,7 +361,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
   const std::set<std::string> made = {
       "connectionHostScene", "serverSelectionScene", "authSelectionScene",  "authenticateScene",
       "connectSwitchScene",  "workspaceListScene",   "connectByPinScene",   "meetingDisconnectionScene",
-      "mainScene",           "meetingListScene",     "meetingEditionScene", "meetingEditionGeneralScene"};
+      "mainScene",           "meetingListScene",     "meetingEditionScene", "meetingEditionGeneralScene",
+      "ActivityListScene",   "onlineStatusScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

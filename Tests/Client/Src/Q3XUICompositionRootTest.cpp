@@ -1,4 +1,5 @@
 #include "Client/Src/Q3XUICompositionRoot.h"
+#include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 
 #include <glib-unix.h>
 #include <gtest/gtest.h>
@@ -116,13 +117,13 @@ TEST(UINotificationStackTest, TheHeadlessModeHasNoStackAndTheDelayedManagerIsPub
     const TQ3XParameterList args = silent ? TQ3XParameterList{"/silent"} : TQ3XParameterList{};
     RegisterClientLaunchParameters(context)->ParseParameters(&args);
 
-    const Ptr<IQ3XDelayedUINotificationManager> result =
-        CreateUINotificationStack(context, MakeAs<IQ3XGenericSceneFactory, TQ3XGenericSceneFactory>(),
-                                  MakeAs<IQ3XFmxStyledControlFactory, TQ3XFmxActivityControlFactory>(
-                                      TQ3XActivityUse::NotificationPopup, CreateConnectInfos()),
-                                  MakeAs<IQ3XOSUITools, TQ3XOSUITools>(), nullptr,
-                                  MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(nullptr, ui::Align::Left),
-                                  MakeAs<IQ3XStagePlaySound, TQ3XStagePlaySound>());
+    const Ptr<IQ3XDelayedUINotificationManager> result = CreateUINotificationStack(
+        context, MakeAs<IQ3XGenericSceneFactory, TQ3XGenericSceneFactory>(),
+        MakeAs<IQ3XFmxStyledControlFactory, TQ3XFmxActivityControlFactory>(TQ3XActivityUse::NotificationPopup,
+                                                                           CreateConnectInfos()),
+        MakeAs<IQ3XOSUITools, TQ3XOSUITools>(), MakeAs<IQ3XMainFormManager, TQ3XMainFormManager>(),
+        MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(nullptr, ui::Align::Left),
+        MakeAs<IQ3XStagePlaySound, TQ3XStagePlaySound>());
     auto* delayed = dynamic_cast<TQ3XDelayedUINotificationManager*>(result.get());
     ASSERT_NE(delayed, nullptr);
     EXPECT_TRUE(SameObject(context->GetContextObjectIntf(cCtxUINotificationManager), result));

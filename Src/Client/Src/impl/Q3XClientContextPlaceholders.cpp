@@ -92,9 +92,6 @@ void TQ3XMeetingConnectionServicePlaceholder::NotifyObservers() {
   FObservers->NotifyObservers(IInterfacePtr(static_cast<IQ3XMeetingConnectionService*>(this)));
 }
 
-TQ3XActivityCommonControllerFactory::TQ3XActivityCommonControllerFactory(const Ptr<IQ3XApplicationContext>&,
-                                                                         const Ptr<IQ3XMainFormManager>&) {}
-
 TQ3XMessageListDisplayer::TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>&) {}
 
 void TQ3XMessageListDisplayer::SetMainSceneController(

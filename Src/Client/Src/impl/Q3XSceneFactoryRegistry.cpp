@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
+#include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
@@ -278,6 +280,23 @@ Ptr<IQ3XSceneFactory> MakeMeetingEditionGeneralFactory(const std::vector<TQ3XSce
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The activity list from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeActivityListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XActivityListSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XWebServiceWarningNotifier>(), A.at(5).ObjectAs<IQ3XUINotificationManager>(),
+      A.at(6).ObjectAs<IQ3XMeetingConnectionService>(), A.at(7).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(8).ObjectAs<IQ3XApplicationContext>(), A.at(9).ObjectAs<IQ3XMainFormManager>());
+}
+
+// The online status scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeOnlineStatusSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XOnlineStatusSceneFactory>(A.at(0).ObjectAs<IQ3XWindowedStageFactory>(),
+                                                                A.at(1).ObjectAs<IQ3XMainMenuManager>(),
+                                                                A.at(2).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The signed-in main scene from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XMainSceneFactory>(
@@ -309,6 +328,9 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
       {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
+      // The activity and presence scenes.
+      {"TQ3XActivityListSceneFactory", &MakeActivityListSceneFactory},
+      {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
   };

@@ -13,6 +13,7 @@
 #include "Client/Src/Q3XSceneFactoryRegistry.h"
 #include "Client/Src/Q3XTrayIcon.h"
 #include "Client/Src/Q3XUIModalityManager.h"
+#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"

@@ -8,26 +8,11 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "UI/Q3XFmxSceneUtil.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x {
 
 namespace {
-
-// The dot of the online-status button by display type (ARGB).
-ui::AlphaColor OnlineStatusDotColor(EOnlineStatusDisplayType AType) {
-  switch (AType) {
-    case EOnlineStatusDisplayType::osdtONLINE:
-      return 0xFF189D3D;
-    case EOnlineStatusDisplayType::osdtBUSY:
-      return 0xFFE82B4D;
-    case EOnlineStatusDisplayType::osdtAWAY:
-      return 0xFFF29C64;
-    case EOnlineStatusDisplayType::osdtUNKNOWN:
-    case EOnlineStatusDisplayType::osdtHIDDEN:
-      break;
-  }
-  return 0xFFC7C7CA;
-}
 
 EOnlineStatusDisplayType DisplayTypeOf(UserOnlineStatusType AStatus) {
   if (TQ3XStylesHelper* helper = GlobalStylesHelper()) return helper->GetOnlineStatusDisplayType(AStatus);
@@ -307,7 +292,7 @@ void TQ3XMainFmxSceneView::RefreshOnlineStatus() {
   Ptr<IQ3XMainSceneController> c = Controller();
   FOnlineStatusDisplayType = DisplayTypeOf(c ? c->GetMyOnlineStatus() : UserOnlineStatusType::UNKNOWN);
   if (auto* dot = OnlineStatusTabRadioButton->findStyleResource<ui::Shape>("onlinestatus")) {
-    dot->setFillColor(OnlineStatusDotColor(FOnlineStatusDisplayType));
+    dot->setFillColor(OnlineStatusGlyphColor(FOnlineStatusDisplayType));
     dot->setVisible(true);
   }
 }
