@@ -137,10 +137,13 @@ TEST_F(TcpNetworkClient, ConnectFailuresComeThroughTheCallback) {
 }
 
 TEST_F(TcpNetworkClient, ReleaseDuringConnectAndWhileBlocksArrive) {
-  // Released before the server accepted: returns, and nothing is told.
+  // Released before the server accepted: returns, and nothing but the
+  // connection itself is told (the kernel completes it from the listening
+  // socket's backlog, which on a slow run comes before the release).
   Client->Connect("127.0.0.1", TcpParams(Peer.Port()), Ptr<IQ3XNetworkClientCallback>(Events));
   Client = nullptr;
-  EXPECT_EQ(Events->Count(), 0u);
+  const std::vector<std::string> told = Events->Events();
+  EXPECT_TRUE(told.empty() || told == std::vector<std::string>{"Connected"}) << testing::PrintToString(told);
 
   // Released while the server floods it with records.
   TRawTcpPeer flood;

@@ -8,6 +8,7 @@
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XConnectionHostController.h"
 #include "UI/Q3XSceneRouting.h"
+#include "WebServices/RESTQCL.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x::main_scene_test {

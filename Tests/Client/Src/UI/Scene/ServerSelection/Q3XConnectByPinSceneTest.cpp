@@ -24,6 +24,7 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModel.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XUITimer.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"

@@ -12,6 +12,7 @@
 
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
