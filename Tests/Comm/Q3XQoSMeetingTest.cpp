@@ -13,6 +13,7 @@
 #include "Packages/Network/Qos/Q3XQoSScoreEvaluator.h"
 #include "Packages/Network/Qos/Q3XQoSTestSupport.h"
 #include "Packages/Network/Qos/impl/Q3XQoSManagerFactoryImpl.h"
+#include "Packages/Network/Qos/impl/Q3XQoSManagerImpl.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XSimulatedClock.h"
@@ -67,6 +68,7 @@ struct QoSMeeting : ::testing::Test {
     qos = factory->CreateQoSManager(client->framework->GetCommEndPointFactory(), false, "al");
     client->network->SetNetworkMonitor(qos);
     client->monitor = qos;
+    ASSERT_NE(dynamic_cast<const TQ3XQoSManager*>(qos.get()), nullptr);
     As<IQ3XQoSAwareList>(qos)->Add(recorder);
     ASSERT_TRUE(client->LogIn());
     // The communicator's session start.
@@ -82,7 +84,9 @@ struct QoSMeeting : ::testing::Test {
   }
   // One QoS period. With traffic the client first sends 300 bytes at high
   // priority, enough for the upload to be judged. The server's records
-  // reach the client on the fixture's own threads: waits for them.
+  // reach the client on the fixture's own threads and its exchanger on the
+  // framework's receiving thread: waits until the manager has them, or the
+  // exchanger would judge them late while the clock runs on.
   void Tick(bool ATraffic = true) {
     if (ATraffic)
       traffic->SendPrioritizedMsg(MakeCommAddress(0, 5000), TQ3XCommMsg(RawByteString(std::string(300, 'x'))),
@@ -94,7 +98,12 @@ struct QoSMeeting : ::testing::Test {
       lastReports = reports;
       lastReportMs = nowMs;
     }
-    EXPECT_TRUE(WaitPumping([&] { return client->qosRecords.load() >= reports; }, 10000));
+    const auto* manager = dynamic_cast<const TQ3XQoSManager*>(qos.get());
+    EXPECT_TRUE(WaitPumping(
+        [&] {
+          return client->qosRecords.load() >= reports && (!manager || manager->RemoteInfosTaken() >= reports);
+        },
+        10000));
   }
   int64_t nowMs = 0, lastReports = 0, lastReportMs = 0;
   // Ticks until ADone holds, at most AMax times; the ticks it took, or -1.

@@ -139,6 +139,7 @@ void TQ3XQoSManager::ReceiveNetworkInfo(const TQ3XUpDownNetworkFlowsInfo& ARemot
                                                        ARemoteInfo.DownloadHigh.SequenceNumber);
   FNetworkDiagnosis->SetLastNormalPriorityRemoteDownload(ARemoteInfo.DownloadNormal.Bandwidth,
                                                          ARemoteInfo.DownloadNormal.SequenceNumber);
+  FRemoteInfosTaken.fetch_add(1);
 }
 
 void TQ3XQoSManager::CadencerEvent() {

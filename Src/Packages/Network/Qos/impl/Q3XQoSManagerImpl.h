@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "Packages/Network/Qos/Q3XBandwidthEstimator.h"
@@ -48,6 +50,9 @@ class TQ3XQoSManager : public TFinalizableInterfacedObject,
   // skipped.
   void CadencerEvent() override;
   void Finalize() override;
+  // The remote records taken so far (the server's, and the exchanger's late
+  // copies): what the exchanger's receiving thread has handed on.
+  int64_t RemoteInfosTaken() const { return FRemoteInfosTaken.load(); }
 
  private:
   static void RecordFlowMessage(const TBytes& AMsg, TQ3XNetworkFlowInfo& AFlow,
@@ -58,6 +63,7 @@ class TQ3XQoSManager : public TFinalizableInterfacedObject,
   Ptr<IQ3XNetworkDiagnosis> FNetworkDiagnosis;
   TQ3XUpDownNetworkFlowsInfo FLocalNetInfo;
   TQ3XUpDownNetworkFlowsInfo FRemoteNetInfo;
+  std::atomic<int64_t> FRemoteInfosTaken{0};
   TQ3XNetworkFlowInfo FLocalUpHigh;
   TQ3XNetworkFlowInfo FLocalUpNormal;
   Ptr<IQ3XMulticastCadencer> FCadencer;
