@@ -68,7 +68,9 @@ struct QoSMeeting : ::testing::Test {
     qos = factory->CreateQoSManager(client->framework->GetCommEndPointFactory(), false, "al");
     client->network->SetNetworkMonitor(qos);
     client->monitor = qos;
-    ASSERT_NE(dynamic_cast<const TQ3XQoSManager*>(qos.get()), nullptr);
+    ASSERT_NE(dynamic_cast<TQ3XQoSManager*>(qos.get()), nullptr);
+    ASSERT_GE(dynamic_cast<TQ3XQoSManager*>(qos.get())->RemoteRecordsTaken(), 0)
+        << "the exchanger of the factory";
     As<IQ3XQoSAwareList>(qos)->Add(recorder);
     ASSERT_TRUE(client->LogIn());
     // The communicator's session start.
@@ -85,8 +87,8 @@ struct QoSMeeting : ::testing::Test {
   // One QoS period. With traffic the client first sends 300 bytes at high
   // priority, enough for the upload to be judged. The server's records
   // reach the client on the fixture's own threads and its exchanger on the
-  // framework's receiving thread: waits until the manager has them, or the
-  // exchanger would judge them late while the clock runs on.
+  // framework's receiving thread: waits until the exchanger has handed them
+  // on, or it would judge them late while the clock runs on.
   void Tick(bool ATraffic = true) {
     if (ATraffic)
       traffic->SendPrioritizedMsg(MakeCommAddress(0, 5000), TQ3XCommMsg(RawByteString(std::string(300, 'x'))),
@@ -98,10 +100,11 @@ struct QoSMeeting : ::testing::Test {
       lastReports = reports;
       lastReportMs = nowMs;
     }
-    const auto* manager = dynamic_cast<const TQ3XQoSManager*>(qos.get());
+    auto* manager = dynamic_cast<TQ3XQoSManager*>(qos.get());
     EXPECT_TRUE(WaitPumping(
         [&] {
-          return client->qosRecords.load() >= reports && (!manager || manager->RemoteInfosTaken() >= reports);
+          return client->qosRecords.load() >= reports &&
+                 (!manager || manager->RemoteRecordsTaken() >= reports);
         },
         10000));
   }

@@ -133,9 +133,12 @@ void TQ3XCommNetworkInformationExchanger::Receive(const Ptr<IQ3XCommReceivedMsg>
     }
     if (CheckLateQoSInfo() || IsInLateBadPeriod()) DegradeRemoteUpload(info.Upload);
     receiver->ReceiveNetworkInfo(info);
-    std::lock_guard g(FLock);
-    FLastRemoteNetworkInfo = info;
-    FQoSInfoReceiveChrono->Start();
+    {
+      std::lock_guard g(FLock);
+      FLastRemoteNetworkInfo = info;
+      FQoSInfoReceiveChrono->Start();
+    }
+    FRecordsHandedOn.fetch_add(1);
     return;
   }
   const RawByteString text = msg.AsString();

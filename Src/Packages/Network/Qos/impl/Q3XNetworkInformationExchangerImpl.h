@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "Packages/Comm/Q3XCommEndPoint.h"
@@ -41,6 +42,10 @@ class TQ3XCommNetworkInformationExchanger : public TFinalizableInterfacedObject,
   // Leaves the cadencer and closes the end point; only the first call acts.
   void Finalize() override;
 
+  // The peer's records handed on to the receiver so far (not the late
+  // copies).
+  int64_t RecordsHandedOn() const { return FRecordsHandedOn.load(); }
+
   // The own and the peer's address for a session.
   static TQ3XCommAddress OwnAddress(int32_t AOwner, bool AServerSide);
   static TQ3XCommAddress PeerAddress(int32_t AOwner, bool AServerSide);
@@ -52,6 +57,7 @@ class TQ3XCommNetworkInformationExchanger : public TFinalizableInterfacedObject,
   Ptr<IQ3XRemoteNetworkInfoReceiver> Receiver();
 
   std::atomic<int32_t> FIDOwner{0};
+  std::atomic<int64_t> FRecordsHandedOn{0};
   Ptr<IQ3XRemoteNetworkInfoReceiver> FRemoteNetworkInfoReceiver;
   Ptr<IQ3XCommEndPoint> FCommEndPoint;
   Ptr<IQ3XCommEndPointFactory> FCommEndPointFactory;

@@ -1,6 +1,7 @@
 #include "Packages/Network/Qos/impl/Q3XQoSManagerImpl.h"
 
 #include "Packages/Comm/Q3XCommMsg.h"
+#include "Packages/Network/Qos/impl/Q3XNetworkInformationExchangerImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
@@ -139,7 +140,16 @@ void TQ3XQoSManager::ReceiveNetworkInfo(const TQ3XUpDownNetworkFlowsInfo& ARemot
                                                        ARemoteInfo.DownloadHigh.SequenceNumber);
   FNetworkDiagnosis->SetLastNormalPriorityRemoteDownload(ARemoteInfo.DownloadNormal.Bandwidth,
                                                          ARemoteInfo.DownloadNormal.SequenceNumber);
-  FRemoteInfosTaken.fetch_add(1);
+}
+
+int64_t TQ3XQoSManager::RemoteRecordsTaken() {
+  Ptr<IQ3XNetworkInformationExchanger> exchanger;
+  {
+    std::lock_guard g(FLock);
+    exchanger = FInfoExchanger;
+  }
+  const auto* own = dynamic_cast<const TQ3XCommNetworkInformationExchanger*>(exchanger.get());
+  return own ? own->RecordsHandedOn() : -1;
 }
 
 void TQ3XQoSManager::CadencerEvent() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -50,9 +49,10 @@ class TQ3XQoSManager : public TFinalizableInterfacedObject,
   // skipped.
   void CadencerEvent() override;
   void Finalize() override;
-  // The remote records taken so far (the server's, and the exchanger's late
-  // copies): what the exchanger's receiving thread has handed on.
-  int64_t RemoteInfosTaken() const { return FRemoteInfosTaken.load(); }
+  // The peer's records its exchanger has handed on so far, -1 with an
+  // exchanger of another kind: lets a test wait for the exchanger's
+  // receiving thread.
+  int64_t RemoteRecordsTaken();
 
  private:
   static void RecordFlowMessage(const TBytes& AMsg, TQ3XNetworkFlowInfo& AFlow,
@@ -63,7 +63,6 @@ class TQ3XQoSManager : public TFinalizableInterfacedObject,
   Ptr<IQ3XNetworkDiagnosis> FNetworkDiagnosis;
   TQ3XUpDownNetworkFlowsInfo FLocalNetInfo;
   TQ3XUpDownNetworkFlowsInfo FRemoteNetInfo;
-  std::atomic<int64_t> FRemoteInfosTaken{0};
   TQ3XNetworkFlowInfo FLocalUpHigh;
   TQ3XNetworkFlowInfo FLocalUpNormal;
   Ptr<IQ3XMulticastCadencer> FCadencer;
