@@ -146,14 +146,7 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
 
   EditionPanel = NewControl<ui::Layout>(this, ContentPanel, "EditionPanel", Align::Client);
   EditionPanel->onResize = [this](ui::Control* s) { EditionPanelResize(s); };
-  EditionScrollBox = NewControl<ui::ScrollBox>(this, EditionPanel, "EditionScrollBox", Align::Client);
-  EditionScrollBox->setStyleName("transparent_vertscrollboxstyle");
-  EditionScrollBox->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) {
-    ABounds.width = ABox->width();
-  };
-  EditionScrollBox->onResize = [](ui::Control* ABox) {
-    static_cast<ui::ScrollBox*>(ABox)->updateContentBounds();
-  };
+  EditionScrollBox = AddMeetingPageRowsBox(this, EditionPanel, "EditionScrollBox");
   RowsLayout = NewControl<ui::Layout>(this, &EditionScrollBox->content(), "RowsLayout", Align::None);
   RowsLayout->setHeight(4 * 78 + 30);
   float top = 0;

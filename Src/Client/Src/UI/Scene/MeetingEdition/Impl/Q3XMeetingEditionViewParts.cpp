@@ -44,6 +44,14 @@ TQ3XMeetingPageError AddMeetingPageError(ui::Object* AOwner, ui::Control* AParen
   return e;
 }
 
+ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, const std::string& AName) {
+  auto* box = NewControl<ui::ScrollBox>(AOwner, AParent, AName, ui::Align::Client);
+  box->setStyleName("transparent_vertscrollboxstyle");
+  box->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) { ABounds.width = ABox->width(); };
+  box->onResize = [](ui::Control* ABox) { static_cast<ui::ScrollBox*>(ABox)->updateContentBounds(); };
+  return box;
+}
+
 int MeetingFormLanguage() { return LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1; }
 
 Ptr<IQ3XObserver> FollowMeetingFormLanguage(std::shared_ptr<bool> AAlive, std::function<void()> ATranslate) {

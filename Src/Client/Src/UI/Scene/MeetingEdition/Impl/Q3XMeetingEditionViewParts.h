@@ -35,6 +35,10 @@ struct TQ3XMeetingPageError {
 TQ3XMeetingPageError AddMeetingPageError(ui::Object* AOwner, ui::Control* AParent, float AHeight,
                                          bool AWordWrap);
 
+// The transparent scroll box of a form's rows, filling AParent: its rows are
+// as wide as the box, so it scrolls vertically only.
+ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, const std::string& AName);
+
 // A text of a form in the store's languages: English, French, Arabic,
 // Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
 // English.

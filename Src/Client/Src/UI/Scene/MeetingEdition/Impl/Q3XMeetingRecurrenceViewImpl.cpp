@@ -138,15 +138,7 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
 
   EditionLayout = NewControl<ui::Layout>(this, ContentPanel, "EditionLayout", Align::Client);
   EditionLayout->onResize = [this](ui::Control* s) { EditionLayoutResize(s); };
-  EditionPanel = NewControl<ui::ScrollBox>(this, EditionLayout, "EditionPanel", Align::Client);
-  EditionPanel->setStyleName("transparent_vertscrollboxstyle");
-  // A vertical box: the rows are as wide as the box.
-  EditionPanel->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) {
-    ABounds.width = ABox->width();
-  };
-  EditionPanel->onResize = [](ui::Control* ABox) {
-    static_cast<ui::ScrollBox*>(ABox)->updateContentBounds();
-  };
+  EditionPanel = AddMeetingPageRowsBox(this, EditionLayout, "EditionPanel");
   ui::Control* rows = &EditionPanel->content();
   const auto row = [&](const char* AName, float AHeight) {
     auto* l = NewControl<ui::Layout>(this, rows, AName, Align::Top);
