@@ -884,6 +884,10 @@ TEST_F(WorkspaceListServerTest, AnUpdateWorkspacesEventRefreshesTheListBeforeThe
   TQ3XWorkspaceListFmxSceneView* v = s->Push();
   ASSERT_NE(v, nullptr);
   ASSERT_TRUE(RowsShown(*s, 3));
+  // The rows may come from the answer to the push mode's first request
+  // while the scene's own request on entering is not yet at the server:
+  // wait for both, so that neither is taken for the event's.
+  ASSERT_TRUE(drv::PumpUntil([&] { return ListRequests() >= 2; }, 20000));
   const size_t asked = ListRequests();
   Server->Route("GET", KWorkspacesPath,
                 {JsonAnswer(ListingJson(ServedWorkspaces() + "," + WorkspaceJson("w-d", "Delta")))});
