@@ -10,11 +10,15 @@
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Packages/Network/Core/Q3XProxySettingsCache.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/Utils/Q3XAsyncCallManager.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XWeakRef.h"
+#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XFormStageView.h"
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XFmxSceneView.h"
@@ -25,6 +29,10 @@
 #include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
 #include "WebServices/Async/Q3XAsyncServiceFactory.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceImpl.h"
+#include "WebServices/Async/impl/Q3XAsyncWebServiceManagerHelperImpl.h"
+#include "WebServices/Q3XWebServiceErrorFactoryImpl.h"
+#include "WebServices/impl/Q3XWebServiceFactoryHelperImpl.h"
 
 namespace q3x::meeting_edition_fakes {
 
@@ -130,6 +138,37 @@ class TNoServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFacto
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
   Ptr<IQ3XAsyncService> CreateAsyncService() override { return nullptr; }
+};
+
+class TFixedRetrievers final : public TInterfacedObject, public IQ3XProxySettingsRetrieverFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetrieverFactory)
+  Ptr<IQ3XProxySettingsRetriever> CreateProxySettingsRetriever() override {
+    return MakeAs<IQ3XProxySettingsRetriever, test::TFixedProxyRetriever>();
+  }
+};
+
+// New facades TFacade of one service over clients of TWsFactory, without a
+// proxy, their calls run on APool.
+template <class TFacade, class TWsFactory>
+class TWebServices final : public TInterfacedObject, public IQ3XAsyncServiceFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
+  explicit TWebServices(Ptr<IQ3XThreadPool> APool) : FPool(std::move(APool)) {}
+  Ptr<IQ3XAsyncService> CreateAsyncService() override {
+    const Ptr<IQ3XAsyncWebServiceManagerHelper> helper =
+        MakeAs<IQ3XAsyncWebServiceManagerHelper, TQ3XAsyncWebServiceManagerHelperImpl>(
+            MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(),
+            MakeAs<IQ3XWebServiceFactory, TWsFactory>(
+                MakeAs<IQ3XWebServiceFactoryHelper, TQ3XWebServiceFactoryHelperImpl>(),
+                MakeAs<IQ3XProxySettingsRetrieverFactory, TFixedRetrievers>()),
+            CreateProxySettingsCache(), GetMainAsyncCallSender());
+    return MakeAs<IQ3XAsyncService, TFacade>(
+        helper, MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(helper, FPool));
+  }
+
+ private:
+  Ptr<IQ3XThreadPool> FPool;
 };
 
 // An application context whose "FeaturesManager" holds ASwitches.
