@@ -348,7 +348,9 @@ TEST_F(AttendeesSelectionViewTest, AContactClickMustFitTheCheckedTypeAndAModerat
                                                          "AddAttendee(room-12.example.org,false)"}));
 
   const IQ3XUserInfosPtr bob = Person("bob@example.org", "Bob", "Ray");
-  View->SetAttendees(List({Person("ann@example.org", "Ann", "Lee"), bob}), List({}), List({}));
+  // The list shows moderator boxes once someone moderates: Ann does.
+  const IQ3XUserInfosPtr ann = Person("ann@example.org", "Ann", "Lee");
+  View->SetAttendees(List({ann, bob}), List({ann}), List({}));
   const int redraws = Attendees->AttendeeRedraws;
   ui::CheckBox* check = nullptr;
   // The rows go by name: Bob's is the second.

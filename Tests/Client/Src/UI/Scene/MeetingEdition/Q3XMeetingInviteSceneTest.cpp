@@ -483,10 +483,13 @@ TEST_F(MeetingInviteSceneTest, ADirectorySearchSendsTheTextAsOneValueAndNamesSta
   }));
   const std::string target = Server.Requests().back().Target;
   EXPECT_NE(target.find("search=a%20b%26count%3D9&count=100"), std::string::npos) << target;
-  ASSERT_TRUE(Until([&] {
-    return !RowTexts(v->ContactListBox, "ContactName").empty() &&
-           RowTexts(v->ContactListBox, "ContactName")[0].find("<i>y</i>") != std::string::npos;
-  })) << testing::PrintToString(RowTexts(v->ContactListBox, "ContactName"));
+  // The directory's people come after the user's contacts.
+  const auto listed = [&] {
+    for (const std::string& t : RowTexts(v->ContactListBox, "ContactName"))
+      if (t == "<i>y</i> Dir") return true;
+    return false;
+  };
+  ASSERT_TRUE(Until(listed)) << testing::PrintToString(RowTexts(v->ContactListBox, "ContactName"));
   // Other types search no directory.
   const size_t sent = Server.Requests().size();
   Page->GetContactList("a b c", TContactType::eContactTel);

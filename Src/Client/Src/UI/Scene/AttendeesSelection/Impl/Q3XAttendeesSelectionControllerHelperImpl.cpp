@@ -6,8 +6,34 @@
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "WebServices/Q3XWebServiceResult.h"
+#include "WebServices/RESTContacts.h"
 
 namespace q3x {
+
+namespace {
+
+// A person found in the directory, as the scene kit's contact.
+class TQ3XDirectoryContact final : public TInterfacedObject, public IContact {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IContact)
+  explicit TQ3XDirectoryContact(Ptr<rest_contacts::IContact> AFound) : FFound(std::move(AFound)) {}
+  std::string GetFirstName() override { return FFound->GetFirstName(); }
+  std::string GetLastName() override { return FFound->GetLastName(); }
+  std::string GetEmail() override { return FFound->GetEmail(); }
+
+ private:
+  Ptr<rest_contacts::IContact> FFound;
+};
+
+}  // namespace
+
+Ptr<IQ3XInterfaceList> DirectoryContactsOf(const Ptr<IQ3XInterfaceList>& AFound) {
+  auto contacts = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int32_t i = 0; AFound && i < AFound->GetCount(); ++i)
+    if (Ptr<rest_contacts::IContact> found = Query<rest_contacts::IContact>(AFound->Get(i)))
+      contacts->Add(MakeAs<IContact, TQ3XDirectoryContact>(std::move(found)));
+  return contacts;
+}
 
 TQ3XAttendeeEmailIndex::TQ3XAttendeeEmailIndex(const Ptr<IInterfaceList>& AUsers) {
   if (!AUsers) return;

@@ -51,6 +51,10 @@ class TQ3XEmailSet {
   std::unordered_multiset<std::string> FEmails;
 };
 
+// The people of a directory search answer (JSON contacts) as the contacts
+// the list helpers show, in answer order; items of other kinds are left out.
+Ptr<IQ3XInterfaceList> DirectoryContactsOf(const Ptr<IQ3XInterfaceList>& AFound);
+
 // The attendee of each organizer e-mail, in the organizers' order; an
 // organizer without an attendee is an assertion failure.
 Ptr<IQ3XInterfaceList> ModeratorListOf(const TQ3XAttendeeEmailIndex& AAttendees,

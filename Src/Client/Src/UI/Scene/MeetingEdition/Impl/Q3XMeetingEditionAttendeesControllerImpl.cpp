@@ -407,7 +407,8 @@ void TQ3XMeetingEditionAttendeesController::Update(const IInterfacePtr& AObserva
   if (IsFinalized()) return;
   Ptr<rest_contacts::IContactList> found;
   if (Supports<rest_contacts::IContactList>(AObservable, found)) {
-    FView->UpdateContacts(found->GetFilter(), TContactType::eContactEmail, found->GetItems());
+    FView->UpdateContacts(found->GetFilter(), TContactType::eContactEmail,
+                          DirectoryContactsOf(found->GetItems()));
     return;
   }
   if (FHelper->OnAttendeesSelectionUpdate(AObservable)) return;
