@@ -12,6 +12,7 @@
 #include "Client/Src/UI/Scene/AttendeesSelection/Impl/Q3XAttendeesSelectionControllerHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XPageSetImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesControllerImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEdition.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
@@ -344,6 +345,26 @@ TEST_F(AttendeesSelectionHelperTest, BatchActionsGiveTheListsOfTheSingleStepsAnd
   Controller->Perform(Users({"bob@example.org", "c1@example.org"}), EAttendeeAction::RemoveAttendee, false);
   EXPECT_EQ(Controller->SeatsLeft(), 2);
   EXPECT_EQ(View->Seats, 2);
+}
+
+// On a wizard's stage the page set asks the page to push another page: a
+// subject over 100 UTF-16 units stops it with the message and no request;
+// one of 100 is validated first (the page waits for the answer).
+TEST_F(AttendeesSelectionHelperTest, APageChangeChecksTheSubjectBeforeTheValidation) {
+  const Ptr<IQ3XPageSet> pages = MakeAs<IQ3XPageSet, TQ3XPageSet>();
+  Stage->SetPageset(pages);
+  const IQ3XMeetingEditingInfosPtr record = Record({"ann@example.org"}, {});
+  record->SetSubject(std::string(99, 'x') + "\xC3\xA9x");  // 101 units
+  MakeController(record, 5);
+  View->State = S::meassActive;
+  pages->BroadcastPushScene(pages, "meetingEditionSecurityScene");
+  EXPECT_EQ(View->State, S::meassError);
+  EXPECT_FALSE(View->Error.empty());
+  pages->BroadcastPushScene(pages, kMeetingEditionInviteSceneName);  // itself: ignored
+  EXPECT_EQ(View->State, S::meassError);
+  record->SetSubject(std::string(99, 'x') + "\xC3\xA9");  // 100 units
+  pages->BroadcastPushScene(pages, "meetingEditionSecurityScene");
+  EXPECT_EQ(View->State, S::meassWaiting);
 }
 
 }  // namespace q3x::attendees_selection_helper_test

@@ -1,5 +1,6 @@
-// Stand-ins for the meeting edition wizard's tests and benchmark: pages
+// Stand-ins for the meeting edition wizard's tests and benchmarks: pages
 // whose input is always valid, a meeting service factory that gives none,
+// service factories whose facades reach a stand-in server without a proxy,
 // the application context with the user's feature switches, and a stage on
 // a form that shows its scenes without animation.
 #pragma once
