@@ -163,17 +163,7 @@ Ptr<IQ3XInterfaceList> List(const std::vector<IQ3XUserInfosPtr>& AUsers) {
 class AttendeesSelectionViewTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(test::GtkSession().Session.Ready());
-    ASSERT_TRUE(drv::StartApp());
-    UIFrameworkInitialize();
-    ui::StyleBook book;
-    ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
-    ui::StyleBook::switchTo(std::move(book));
-    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
-    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    FStrings = std::make_unique<TStringsModule>();
-    ASSERT_TRUE(FStrings->DataModuleCreate());
-    SetLanguage(wlEn);
+    ASSERT_TRUE(Session.Start());
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(40, 40, 1000, 600);
     const IQ3XUserInfosUtilPtr util = MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>();
@@ -200,8 +190,6 @@ class AttendeesSelectionViewTest : public testing::Test {
     ProcessMainThreadQueue();
     ui::Form::HideAll();
     FForm.reset();
-    FStrings.reset();
-    TQ3XPathManager::ProgramFullDir = FOldProgramDir;
   }
   // Resizes the window until AControl has the size (the window frame and
   // margins around it stay as they are).
@@ -217,8 +205,7 @@ class AttendeesSelectionViewTest : public testing::Test {
     return false;
   }
 
-  std::string FOldProgramDir;
-  std::unique_ptr<TStringsModule> FStrings;
+  meeting_edition_fakes::TSceneTestSession Session;
   std::unique_ptr<ui::Form> FForm;
   Ptr<TCountingHelper> Attendees;
   TQ3XAttendeesSelectionFmxSceneView* View = nullptr;

@@ -137,17 +137,7 @@ std::vector<std::string> Emails(const Ptr<IQ3XInterfaceList>& AList) {
 class MeetingInviteSceneTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(test::GtkSession().Session.Ready());
-    ASSERT_TRUE(drv::StartApp());
-    UIFrameworkInitialize();
-    ui::StyleBook book;
-    ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
-    ui::StyleBook::switchTo(std::move(book));
-    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
-    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    FStrings = std::make_unique<TStringsModule>();
-    ASSERT_TRUE(FStrings->DataModuleCreate());
-    SetLanguage(wlEn);
+    ASSERT_TRUE(Session.Start());
     Infos = test::SignInSoapTestUser(Server.Url("/meet/"));
     Infos->SetFullname("Ann Lee");
     Infos->SetEmail("ann@example.org");
@@ -158,8 +148,6 @@ class MeetingInviteSceneTest : public testing::Test {
     Close();
     TerminateThreadPool(Pool);
     SetConnectInfos(nullptr);
-    FStrings.reset();
-    TQ3XPathManager::ProgramFullDir = FOldProgramDir;
   }
 
   // Leaves the page and its stage and closes the window.
@@ -267,8 +255,7 @@ class MeetingInviteSceneTest : public testing::Test {
     return r;
   }
 
-  std::string FOldProgramDir;
-  std::unique_ptr<TStringsModule> FStrings;
+  meeting_edition_fakes::TSceneTestSession Session;
   std::unique_ptr<ui::Form> FForm;
   test::TLogCapture Log;
   test::TDeviceInfosSetup DeviceInfos;
