@@ -8,6 +8,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
@@ -280,6 +281,14 @@ Ptr<IQ3XSceneFactory> MakeMeetingEditionGeneralFactory(const std::vector<TQ3XSce
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The meeting invite page from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeMeetingEditionAttendeesFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionAttendeesFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(5).ObjectAs<IQ3XWebServiceWarningNotifier>());
+}
+
 // The activity list from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeActivityListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XActivityListSceneFactory>(
@@ -328,6 +337,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
       {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
+      {"TQ3XMeetingEditionAttendeesFactoryImpl", &MakeMeetingEditionAttendeesFactory},
       // The activity and presence scenes.
       {"TQ3XActivityListSceneFactory", &MakeActivityListSceneFactory},
       {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},

@@ -1,21 +1,33 @@
-// Stand-ins for the meeting edition wizard's tests and benchmark: pages
+// Stand-ins for the meeting edition wizard's tests and benchmarks: pages
 // whose input is always valid, a meeting service factory that gives none,
+// service factories whose facades reach a stand-in server without a proxy,
 // the application context with the user's feature switches, and a stage on
 // a form that shows its scenes without animation.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Packages/Network/Core/Q3XProxySettingsCache.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XAsyncCallManager.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
+#include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XWeakRef.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XFormStageView.h"
+#include "Support/Q3XXSession.h"
 #include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
 #include "UI/Q3XFmxSceneView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
@@ -24,7 +36,12 @@
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XSceneTransitionerImpl.h"
 #include "UI/Q3XStageControllerImpl.h"
+#include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XAsyncServiceFactory.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceImpl.h"
+#include "WebServices/Async/impl/Q3XAsyncWebServiceManagerHelperImpl.h"
+#include "WebServices/Q3XWebServiceErrorFactoryImpl.h"
+#include "WebServices/impl/Q3XWebServiceFactoryHelperImpl.h"
 
 namespace q3x::meeting_edition_fakes {
 
@@ -132,6 +149,37 @@ class TNoServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFacto
   Ptr<IQ3XAsyncService> CreateAsyncService() override { return nullptr; }
 };
 
+class TFixedRetrievers final : public TInterfacedObject, public IQ3XProxySettingsRetrieverFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetrieverFactory)
+  Ptr<IQ3XProxySettingsRetriever> CreateProxySettingsRetriever() override {
+    return MakeAs<IQ3XProxySettingsRetriever, test::TFixedProxyRetriever>();
+  }
+};
+
+// New facades TFacade of one service over clients of TWsFactory, without a
+// proxy, their calls run on APool.
+template <class TFacade, class TWsFactory>
+class TWebServices final : public TInterfacedObject, public IQ3XAsyncServiceFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
+  explicit TWebServices(Ptr<IQ3XThreadPool> APool) : FPool(std::move(APool)) {}
+  Ptr<IQ3XAsyncService> CreateAsyncService() override {
+    const Ptr<IQ3XAsyncWebServiceManagerHelper> helper =
+        MakeAs<IQ3XAsyncWebServiceManagerHelper, TQ3XAsyncWebServiceManagerHelperImpl>(
+            MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>(),
+            MakeAs<IQ3XWebServiceFactory, TWsFactory>(
+                MakeAs<IQ3XWebServiceFactoryHelper, TQ3XWebServiceFactoryHelperImpl>(),
+                MakeAs<IQ3XProxySettingsRetrieverFactory, TFixedRetrievers>()),
+            CreateProxySettingsCache(), GetMainAsyncCallSender());
+    return MakeAs<IQ3XAsyncService, TFacade>(
+        helper, MakeAs<IQ3XAsyncServiceOperationFactory, TQ3XAsyncServiceOperationFactory>(helper, FPool));
+  }
+
+ private:
+  Ptr<IQ3XThreadPool> FPool;
+};
+
 // An application context whose "FeaturesManager" holds ASwitches.
 inline Ptr<IQ3XApplicationContext> FeaturesContext(const std::map<std::string, std::string>& ASwitches) {
   const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
@@ -142,6 +190,41 @@ inline Ptr<IQ3XApplicationContext> FeaturesContext(const std::map<std::string, s
   context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
   return context;
 }
+
+// What a scene test under the private X server needs: the view layer, the
+// default style book and the client's English texts from the source tree;
+// the program folder is given back at the end.
+class TSceneTestSession {
+ public:
+  TSceneTestSession() = default;
+  TSceneTestSession(const TSceneTestSession&) = delete;
+  TSceneTestSession& operator=(const TSceneTestSession&) = delete;
+  ~TSceneTestSession() {
+    FStrings.reset();
+    if (FStarted) TQ3XPathManager::ProgramFullDir = FOldProgramDir;
+  }
+  // False when the X server, the view layer, the style book or the texts
+  // cannot be had.
+  bool Start() {
+    if (!test::GtkSession().Session.Ready() || !ui::test::StartApp()) return false;
+    UIFrameworkInitialize();
+    ui::StyleBook book;
+    if (!book.loadFromText(ui::DefaultStyleText())) return false;
+    ui::StyleBook::switchTo(std::move(book));
+    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
+    FStarted = true;
+    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
+    FStrings = std::make_unique<TStringsModule>();
+    if (!FStrings->DataModuleCreate()) return false;
+    SetLanguage(wlEn);
+    return true;
+  }
+
+ private:
+  std::string FOldProgramDir;
+  std::unique_ptr<TStringsModule> FStrings;
+  bool FStarted = false;
+};
 
 // A stage on AForm with the scenes of ARegistry, shown without animation.
 inline Ptr<TQ3XStageController> NewFormStage(ui::Form& AForm, const Ptr<TQ3XGenericSceneFactory>& ARegistry) {
