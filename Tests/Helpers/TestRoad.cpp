@@ -299,14 +299,19 @@ test::TClientRoad MainCountersRoad(const std::string& AAddress) {
             return InMainScene("MainPanel")(C);
           },
           [](const TContext& C, q3x::ui::Control&) {
-            test::SaveMainStageShot(C, "main-counters-badges");
-            MainScene()->SetMyOnlineStatus(q3x::UserOnlineStatusType::OFFLINE);
-            std::printf("road status: %d\n", static_cast<int>(MainScene()->GetMyOnlineStatus()));
-            for (const char* action : {"rejectCall:4294967297", "rejectCall:3000000000", "Rejectcall:2"})
-              std::printf("road action %s: %s\n", action,
-                          MainScene()->ExecuteAction(action) ? "true" : "false");
-            std::fflush(stdout);
+            test::SaveMainStageShot(C, "main-counters-badges-menu-closed");
+            if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) drv::Click(*menu);
           })
+      .Await("the menu open, its tabs shown down to Logout", InMainScene("LogOutButton"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "main-counters-badges");
+               MainScene()->SetMyOnlineStatus(q3x::UserOnlineStatusType::OFFLINE);
+               std::printf("road status: %d\n", static_cast<int>(MainScene()->GetMyOnlineStatus()));
+               for (const char* action : {"rejectCall:4294967297", "rejectCall:3000000000", "Rejectcall:2"})
+                 std::printf("road action %s: %s\n", action,
+                             MainScene()->ExecuteAction(action) ? "true" : "false");
+               std::fflush(stdout);
+             })
       .Await(
           "both declines at the server",
           [](const TContext& C) -> q3x::ui::Control* {
@@ -323,7 +328,7 @@ test::TClientRoad MainCountersRoad(const std::string& AAddress) {
                 q3x::IInterfacePtr(q3x::Make<q3x::TQ3XString>(std::string("Bad token\r\nINFO forged"))));
           })
       .Await("the sign-in road's scene again", test::SceneOnTop("connectionHostScene"),
-             [](const TContext& C, q3x::ui::Control&) {
+             [](const TContext&, q3x::ui::Control&) {
                std::printf("road logged out: main scene %s\n",
                            q3x::GetMainSceneController() ? "still set" : "gone");
                std::fflush(stdout);
