@@ -31,7 +31,10 @@
 // (the address of a server that publishes a theme, checked with the key of
 // --theme-key; the connect switch in the theme's look, then back to the
 // server selection in the default look; "road theme: …" lines on the
-// standard output tell the logo and style files at each step).
+// standard output tell the logo and style files at each step),
+// "main-counters" (the newcomer's road, then the main scene's badges, the
+// user's status set to offline, two calls declined by deep links and an
+// authentication error on the bus that signs the user out).
 // The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
@@ -50,10 +53,12 @@
 
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
@@ -263,6 +268,71 @@ test::TClientRoad MainSceneRoad(const std::string& AAddress) {
         std::fflush(stdout);
         return InMainScene("MainPanel")(C);
       });
+  return road;
+}
+
+// The badge of a tab of the main scene's view: its count, or "" hidden.
+std::string Badge(const char* ATab) {
+  auto* main = MainScene();
+  auto* view = main ? dynamic_cast<q3x::TQ3XMainFmxSceneView*>(main->GetSceneView().get()) : nullptr;
+  if (!view) return "?";
+  q3x::ui::StyledButton* tab = std::string_view(ATab) == "activity"   ? view->ActivityFeedTabRadioButton
+                               : std::string_view(ATab) == "messages" ? view->MessagesTabRadioButton
+                               : std::string_view(ATab) == "meetings" ? view->MeetingsTabRadioButton
+                                                                      : view->ContactsTabRadiobutton;
+  return tab ? q3x::TQ3XMainFmxSceneView::BadgeText(tab) : "?";
+}
+
+// Signed in, the badges filled by the server's lists and the pushed
+// activity figures; then the user's own status set to offline, two calls
+// declined by deep links (the test's route of the server writes a line
+// into $HOME/declined for each), and an authentication error on the bus
+// that signs the user out.
+test::TClientRoad MainCountersRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  road.Await(
+          "the badges: +9 activities, 3 messages, 1 meeting, no contacts",
+          [](const TContext& C) -> q3x::ui::Control* {
+            if (Badge("activity") != "+9" || Badge("messages") != "3" || Badge("meetings") != "1" ||
+                Badge("contacts") != "")
+              return nullptr;
+            return InMainScene("MainPanel")(C);
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "main-counters-badges-menu-closed");
+            if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) drv::Click(*menu);
+          })
+      .Await("the menu open, its tabs shown down to Logout", InMainScene("LogOutButton"),
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "main-counters-badges");
+               MainScene()->SetMyOnlineStatus(q3x::UserOnlineStatusType::OFFLINE);
+               std::printf("road status: %d\n", static_cast<int>(MainScene()->GetMyOnlineStatus()));
+               for (const char* action : {"rejectCall:4294967297", "rejectCall:3000000000", "Rejectcall:2"})
+                 std::printf("road action %s: %s\n", action,
+                             MainScene()->ExecuteAction(action) ? "true" : "false");
+               std::fflush(stdout);
+             })
+      .Await(
+          "both declines at the server",
+          [](const TContext& C) -> q3x::ui::Control* {
+            const char* home = getenv("HOME");
+            std::ifstream in(std::string(home ? home : "") + "/declined");
+            int lines = 0;
+            for (std::string line; std::getline(in, line);) ++lines;
+            return lines == 2 ? InMainScene("MainPanel")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            auto bus = q3x::Query<q3x::IQ3XBus>(C->GetContextObjectIntf(q3x::cCtxInternalAppBus));
+            bus->Send(
+                "Ws.AuthError",
+                q3x::IInterfacePtr(q3x::Make<q3x::TQ3XString>(std::string("Bad token\r\nINFO forged"))));
+          })
+      .Await("the sign-in road's scene again", test::SceneOnTop("connectionHostScene"),
+             [](const TContext&, q3x::ui::Control&) {
+               std::printf("road logged out: main scene %s\n",
+                           q3x::GetMainSceneController() ? "still set" : "gone");
+               std::fflush(stdout);
+             });
   return road;
 }
 
@@ -630,6 +700,8 @@ int main(int argc, char** argv) {
     steps = AutoAnswerRoad(address);
   } else if (road == "main-meeting") {
     steps = MainMeetingRoad(address);
+  } else if (road == "main-counters") {
+    steps = MainCountersRoad(address);
   } else if (road == "main-scene-close") {
     steps = MainSceneCloseRoad(address);
   } else if (road == "themed") {

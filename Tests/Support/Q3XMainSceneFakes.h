@@ -24,7 +24,7 @@ class TRecordingMainSceneController : public TQ3XWeakInterfacedObject, public IQ
   std::string GetSceneName() override { return "mainScene"; }
   void ConnectToMeeting(const std::string&) override { Calls.push_back("ConnectToMeeting"); }
   void AsyncConnectToMeeting(const std::string&) override { Calls.push_back("AsyncConnectToMeeting"); }
-  void RejectCall(int32_t) override { Calls.push_back("RejectCall"); }
+  void RejectCall(uint32_t) override { Calls.push_back("RejectCall"); }
   void LogOut() override { Calls.push_back("LogOut"); }
   void ShowSettings() override { Calls.push_back("ShowSettings"); }
   void ShowMyMeetings() override { Calls.push_back("ShowMyMeetings"); }

@@ -79,6 +79,10 @@ class TQ3XHelpService : public TInterfacedObject, public IQ3XHelpService {
 // Whether OpenURL hands AUrl to the browser: its scheme is http, https or
 // mailto (letter case ignored).
 bool IsOpenableUrl(const std::string& AUrl);
+// Whether AUrl is a page of the server at AServerAddress: the same scheme,
+// host and port (letter case ignored in the first two, a missing port the
+// scheme's own). False when either lacks a scheme or a host.
+bool IsSameOriginUrl(const std::string& AUrl, const std::string& AServerAddress);
 // AText as the content of a double-quoted script string: backslash and
 // double quote escaped, line breaks and other control characters written as
 // escape sequences.

@@ -178,7 +178,9 @@ struct IQ3XMainSceneController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XMainSceneController, IQ3XSceneController, "{0D6B3F85-94A2-4C17-B8E1-5A27C9E4D3F2}")
   virtual void ConnectToMeeting(const std::string& AUniqueMeetingId) = 0;
   virtual void AsyncConnectToMeeting(const std::string& AUniqueMeetingId) = 0;
-  virtual void RejectCall(int32_t AMeetingId) = 0;
+  // The meeting id as its low 32 bits, unsigned: ids from 2^31 on stay
+  // positive when widened for the server.
+  virtual void RejectCall(uint32_t AMeetingId) = 0;
   virtual void LogOut() = 0;
   virtual void ShowSettings() = 0;
   virtual void ShowMyMeetings() = 0;

@@ -90,6 +90,10 @@ TEST(HelpServiceTest, ServerPagesAndScripts) {
   EXPECT_EQ(help->GetViewRecordingPage(id),
             "https://h:8443/meet/login.html?qcl=1&redirect=/meet/secure/qcl/meetingVideo.html?umi=U-1");
   EXPECT_EQ(help->GetReadTranscriptionPage(id), help->GetViewRecordingPage(id));
+  // A unique id is one query value of the page that opens signed in.
+  EXPECT_EQ(help->GetViewRecordingPage(Make<TQ3XString>(std::string("U1#x&y=/z?"))),
+            "https://h:8443/meet/login.html?qcl=1&redirect=/meet/secure/qcl/"
+            "meetingVideo.html?umi=U1%23x%26y%3D%2Fz%3F");
 
   EXPECT_EQ(help->GetJavascriptLogin()->GetValue(),
             "enableWebviewMode(\"jo\\\\e\\\"l\", \"pa\\\"ss\\nword\");");
@@ -144,6 +148,28 @@ TEST(HelpServiceTest, OnlyWebAndMailAddressesOpen) {
       {"/home/u/file.html", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.Url), c.Openable) << c.Url;
+}
+
+// A page of the signed-in server: scheme, host (letter case ignored) and
+// port (the scheme's own when missing) alike.
+TEST(HelpServiceTest, SameOriginMeansSchemeHostAndPort) {
+  struct TCase {
+    const char* Url;
+    const char* Server;
+    bool Same;
+  } cases[] = {
+      {"https://h:8443/meet/login.html", "https://h:8443/meet/", true},
+      {"HTTPS://H:8443/x", "https://h:8443/meet/", true},
+      {"https://h/x", "https://h:443/meet/", true},
+      {"https://h:8443/x", "https://h/meet/", false},
+      {"http://h:8443/x", "https://h:8443/meet/", false},
+      {"https://h.evil:8443/x", "https://h:8443/meet/", false},
+      {"https://h@evil:8443/x", "https://h:8443/meet/", false},
+      {"login.html?qcl=1", "https://h:8443/meet/", false},
+      {"https://h/x", "", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSameOriginUrl(c.Url, c.Server), c.Same) << c.Url << " " << c.Server;
 }
 
 // xdg-open of xdg-utils in its fallback mode (no desktop known, no display)

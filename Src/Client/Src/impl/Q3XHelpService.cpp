@@ -48,6 +48,35 @@ bool IsOpenableUrl(const std::string& AUrl) {
   return SameTextAscii(scheme, "http") || SameTextAscii(scheme, "https") || SameTextAscii(scheme, "mailto");
 }
 
+namespace {
+
+struct THelpServiceOrigin {
+  std::string Scheme, Host, Port;
+  friend bool operator==(const THelpServiceOrigin&, const THelpServiceOrigin&) = default;
+};
+
+bool HelpServiceOriginOf(const std::string& AUrl, THelpServiceOrigin& AOrigin) {
+  try {
+    const TIdURI uri(AUrl);
+    AOrigin.Scheme = AsciiLowerCopy(uri.Protocol());
+    AOrigin.Host = AsciiLowerCopy(uri.Host());
+    AOrigin.Port = uri.Port();
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (AOrigin.Scheme.empty() || AOrigin.Host.empty()) return false;
+  if (AOrigin.Port.empty())
+    AOrigin.Port = AOrigin.Scheme == "https" ? "443" : AOrigin.Scheme == "http" ? "80" : "";
+  return true;
+}
+
+}  // namespace
+
+bool IsSameOriginUrl(const std::string& AUrl, const std::string& AServerAddress) {
+  THelpServiceOrigin page, server;
+  return HelpServiceOriginOf(AUrl, page) && HelpServiceOriginOf(AServerAddress, server) && page == server;
+}
+
 std::string ScriptStringContent(std::string_view AText) {
   std::string out;
   AppendScriptStringContent(out, AText);
@@ -172,8 +201,10 @@ void TQ3XHelpService::OpenDeleteMyAccount() {
 bool TQ3XHelpService::CanOpenQMDSUrl() { return FConnectInfos && !ServerAddress().empty(); }
 
 std::string TQ3XHelpService::GetViewRecordingPage(const Ptr<IQ3XString>& AUniqueID) {
+  // The id is one query value: "#", "?", "&" or "/" in it cannot change
+  // the page that opens signed in.
   return Format("%slogin.html?qcl=1&redirect=/meet/secure/qcl/meetingVideo.html?umi=%s", ServerAddress(),
-                AUniqueID ? AUniqueID->GetValue() : std::string());
+                HelpServiceQueryValue(AUniqueID ? AUniqueID->GetValue() : std::string()));
 }
 
 std::string TQ3XHelpService::GetReadTranscriptionPage(const Ptr<IQ3XString>& AUniqueID) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
@@ -14,6 +16,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XMainSceneFakes.h"
 #include "Support/Q3XTestStageController.h"
+#include "UI/Q3XSceneRouting.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 
@@ -61,6 +64,14 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
     FLog->push_back(FName + ": PopAllAndPush(" + AScene + ")");
     return nullptr;
   }
+  Ptr<IQ3XSceneController> PopToFirstAndPush(const std::string& AScene, const IInterfacePtr& AModel,
+                                             bool) override {
+    Scenes.resize(std::min<size_t>(Scenes.size(), 1));
+    Scenes.push_back(AScene);
+    LastModel = AModel;
+    FLog->push_back(FName + ": PopToFirstAndPush(" + AScene + ")");
+    return nullptr;
+  }
   void FlushAllScenes() override {
     Scenes.clear();
     FLog->push_back(FName + ": FlushAllScenes");
@@ -82,7 +93,7 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
   }
   std::vector<std::string> Scenes;
   Ptr<IQ3XObserver> Observer;
-  // The model of the last PopAllAndPush.
+  // The model of the last PopAllAndPush or PopToFirstAndPush.
   IInterfacePtr LastModel;
 
  private:
@@ -99,12 +110,19 @@ class TView : public TInterfacedObject, public IQ3XMainSceneView {
   void SetUserName(const std::string&, const std::string&) override {}
   TQ3XMainSceneViewTabs GetSelectedTab() override { return Tab; }
   void SetSelectedTab(TQ3XMainSceneViewTabs ATab) override { Tab = ATab; }
-  void UpdateNewPendingContactsCount(int32_t) override {}
-  void UpdateNewMeetingsCount(int32_t) override { FLog->push_back("view: counts"); }
-  void UpdateNewMessagesCount(int32_t) override {}
-  void UpdateNewActivitiesCount(int32_t) override {}
-  void UpdateNewWorkspacesInfosCount(int32_t) override {}
-  void UpdateMyOnlineStatus(UserOnlineStatusType) override {}
+  void UpdateNewPendingContactsCount(int32_t ACount) override { Counts["contacts"].push_back(ACount); }
+  void UpdateNewMeetingsCount(int32_t ACount) override {
+    FLog->push_back("view: counts");
+    Counts["meetings"].push_back(ACount);
+  }
+  void UpdateNewMessagesCount(int32_t ACount) override { Counts["messages"].push_back(ACount); }
+  void UpdateNewActivitiesCount(int32_t ACount) override { Counts["activities"].push_back(ACount); }
+  void UpdateNewWorkspacesInfosCount(int32_t ACount) override { Counts["workspaces"].push_back(ACount); }
+  void UpdateMyOnlineStatus(UserOnlineStatusType AStatus) override { Statuses.push_back(AStatus); }
+  // Every value each badge was given, by badge: "meetings", "messages",
+  // "contacts", "activities", "workspaces".
+  std::map<std::string, std::vector<int32_t>> Counts;
+  std::vector<UserOnlineStatusType> Statuses;
   void ShowMenu() override { FLog->push_back("view: ShowMenu"); }
   void HideMenu() override {}
   bool HideMenuIfNeeded(const std::string& AScene) override {
@@ -143,7 +161,7 @@ class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
   void StopVersionRefresh() override {}
   void StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>&) override { ++Starts; }
   void StopUserEventsRefresh() override { ++Stops; }
-  void SetOnlineStatus(UserOnlineStatusType) override {}
+  void SetOnlineStatus(UserOnlineStatusType AStatus) override { Statuses.push_back(AStatus); }
   Ptr<IQ3XAsyncServicePeriodicOperation> StartConversationRefresh(int64_t) override { return nullptr; }
   void StopConversationRefresh() override {}
   Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(const std::string&) override {
@@ -171,6 +189,7 @@ class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
   }
   std::map<std::string, Ptr<TPeriodic>> Periodic;
   int Starts = 0, Stops = 0;
+  std::vector<UserOnlineStatusType> Statuses;
 };
 
 // A cadencer that keeps its event until it is told to terminate.
@@ -192,11 +211,23 @@ class TBus : public TInterfacedObject, public IQ3XBus {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBus)
   void Subscribe(const Ptr<IQ3XBusReceiver>& AReceiver, std::string_view AChannel, bool AMain) override {
     Channels.push_back(std::string(AChannel) + (AMain ? " (main thread)" : ""));
+    Subscriptions.emplace_back(std::string(AChannel), AReceiver);
     if (std::find(Receivers.begin(), Receivers.end(), AReceiver) == Receivers.end())
       Receivers.push_back(AReceiver);
   }
-  void UnSubscribe(const Ptr<IQ3XBusReceiver>& AReceiver) override { std::erase(Receivers, AReceiver); }
-  void Send(std::string_view, const IInterfacePtr&) override {}
+  void UnSubscribe(const Ptr<IQ3XBusReceiver>& AReceiver) override {
+    std::erase(Receivers, AReceiver);
+    std::erase_if(Subscriptions, [&](const auto& s) { return s.second == AReceiver; });
+  }
+  // Recorded, then handed at once to the channel's receivers.
+  void Send(std::string_view AChannel, const IInterfacePtr& APayLoad) override {
+    Sent.emplace_back(std::string(AChannel), APayLoad);
+    const auto subscriptions = Subscriptions;
+    for (const auto& [channel, receiver] : subscriptions)
+      if (channel == AChannel) receiver->BusMessageReceived(APayLoad, channel);
+  }
+  std::vector<std::pair<std::string, Ptr<IQ3XBusReceiver>>> Subscriptions;
+  std::vector<std::pair<std::string, IInterfacePtr>> Sent;
   std::string GetClassname() override { return "TBus"; }
   std::vector<std::string> Channels;
   std::vector<Ptr<IQ3XBusReceiver>> Receivers;
@@ -225,15 +256,62 @@ class TTokens : public TInterfacedObject, public IQ3XTokenManager {
   int Stops = 0;
 };
 
+// An operation that is never run: the test answers its observer.
+class TOperation : public TInterfacedObject, public IQ3XAsyncServiceOperation {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceOperation)
+  explicit TOperation(std::string AName) : Name(std::move(AName)) {}
+  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>&) override { return this; }
+  void Unlink() override {}
+  std::string Name;
+};
+
+// Keeps what was started, for the test to answer.
+class TOperations : public TInterfacedObject, public IQ3XAsyncServiceOperationList {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceOperationList)
+  void Start(const Ptr<IQ3XAsyncServiceOperation>& AOperation, const Ptr<IQ3XObserver>& ACallback) override {
+    Started.emplace_back(AOperation, ACallback);
+  }
+  void Unlink() override { Started.clear(); }
+  // Answers the operation started last and forgets it.
+  void AnswerLast(const IInterfacePtr& AAnswer) {
+    auto [op, observer] = Started.back();
+    Started.pop_back();
+    observer->Update(AAnswer);
+  }
+  std::vector<std::pair<Ptr<IQ3XAsyncServiceOperation>, Ptr<IQ3XObserver>>> Started;
+};
+
 class TMeetingService : public TInterfacedObject, public IQ3XAsyncMeetingService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncMeetingService, IQ3XAsyncService)
   void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
   void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
 #define Q3X_MAIN_TEST_MEETING(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
-  Ptr<IQ3XAsyncServiceOperation> METHOD PARAMS override { return nullptr; }
+  Ptr<IQ3XAsyncServiceOperation> METHOD PARAMS override { return Recorded(#METHOD, std::make_tuple ARGS); }
   Q3X_ASYNC_MEETING_SERVICE(Q3X_MAIN_TEST_MEETING)
 #undef Q3X_MAIN_TEST_MEETING
+  // The calls asked for, "GetMeetingFullInfos(5)", "RejectCall(1, a@b)":
+  // only those two answer with an operation.
+  std::vector<std::string> Calls;
+
+ private:
+  template <typename... A>
+  Ptr<IQ3XAsyncServiceOperation> Recorded(const char* AName, const std::tuple<A...>& AArgs) {
+    if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<int64_t>>) {
+      if (std::string_view(AName) == "GetMeetingFullInfos") {
+        Calls.push_back("GetMeetingFullInfos(" + std::to_string(std::get<0>(AArgs)) + ")");
+        return MakeAs<IQ3XAsyncServiceOperation, TOperation>(Calls.back());
+      }
+    } else if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<int64_t, std::string>>) {
+      if (std::string_view(AName) == "RejectCall") {
+        Calls.push_back("RejectCall(" + std::to_string(std::get<0>(AArgs)) + ", " + std::get<1>(AArgs) + ")");
+        return MakeAs<IQ3XAsyncServiceOperation, TOperation>(Calls.back());
+      }
+    }
+    return nullptr;
+  }
 };
 
 class TActivitiesService : public TInterfacedObject, public IQ3XAsyncActivitiesService {
@@ -267,7 +345,55 @@ class TDelayedToasts : public TInterfacedObject, public IQ3XDelayedUINotificatio
   void Start() override {}
   void Stop() override {}
   void FlushAllNotifications() override {}
-  void SetDelayed(bool) override {}
+  void SetDelayed(bool AValue) override { Delayed.push_back(AValue); }
+  std::vector<bool> Delayed;
+};
+
+// An away detector that answers what the test sets.
+class TAwayDetector : public TInterfacedObject, public IQ3XUserAwayDetector {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUserAwayDetector)
+  bool IsUserAway() override { return Away; }
+  bool Away = false;
+};
+
+// A router that records the two routes of the main scene and keeps their
+// continuations for the test to run.
+class TRouter : public TInterfacedObject, public IQ3XSceneRouting {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneRouting)
+  void RoutServerSelection(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+                           const Ptr<IQ3XVersionInfos>&) override {}
+  void RoutWaitingForUserActivation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+                                    const std::string&, const TQ3XSecureString&) override {}
+  void RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+                                         const std::string&, const TQ3XSecureString&) override {}
+  void RoutConnectByPIN(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+                        const Ptr<IQ3XMeetingConnectInfos>&, const Ptr<IQ3XMeetingListingInfos>&,
+                        TQ3XRoutProc) override {}
+  void RoutMainToMeeting(const Ptr<IQ3XStageController>& AStage, const Ptr<IQ3XConnectInfos>&,
+                         const Ptr<IQ3XMeetingConnectInfos>& AMeeting, const std::string& APINCode,
+                         TQ3XRoutExceptProc AExceptProc, TQ3XRoutProc AProc) override {
+    Routes.push_back("MainToMeeting(" + AMeeting->GetQMDSAddress() + ", " + AMeeting->GetMeetingUID() + ", " +
+                     APINCode + ")");
+    Stage = AStage;
+    Except = std::move(AExceptProc);
+    Proc = std::move(AProc);
+  }
+  void RoutMainToMeetingSetup(const Ptr<IQ3XStageController>& AStage, const Ptr<IQ3XConnectInfos>&,
+                              const Ptr<IQ3XMeetingConnectInfos>& AMeeting, TQ3XRoutProc AProc) override {
+    Routes.push_back("MainToMeetingSetup(" + AMeeting->GetQMDSAddress() + ", " + AMeeting->GetMeetingUID() +
+                     ")");
+    Stage = AStage;
+    Proc = std::move(AProc);
+  }
+  void RoutAskToWaitingForMeetingParticipation(
+      const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+      const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
+  std::vector<std::string> Routes;
+  Ptr<IQ3XStageController> Stage;
+  TQ3XRoutExceptProc Except;
+  TQ3XRoutProc Proc;
 };
 
 // The shared objects of a session (outer stage, communication manager,
@@ -301,12 +427,15 @@ struct TMainSceneRig {
         ComMgr->GetPeriodicOp_GetMyMeetingsToAttend(), ComMgr->GetPeriodicOp_GetMyPendingReceivedContact(),
         ComMgr->GetPeriodicOp_GetMyLastMessages(), ComMgr->GetPeriodicOp_GetMyUnreadActivities(),
         Ptr<IQ3XMeetingConnectionService>(Connection), ConnectInfos, Ptr<IQ3XMeetingNotifier>(s.Notifier),
-        Ptr<IQ3XCadencer>(s.Away), MakeAs<IQ3XUserAwayDetector, TQ3XUserAwayDetector>(),
-        MakeAs<IQ3XDelayedUINotificationManager, TDelayedToasts>(), Ptr<IQ3XQMDSComMgr>(ComMgr),
-        Ptr<IQ3XCadencer>(s.Pops), Ptr<IQ3XPopsEvaluator>(Pops), Ptr<IQ3XTokenManager>(Tokens),
-        MakeAs<IQ3XAsyncMeetingService, TMeetingService>(),
-        MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), Ptr<IQ3XBus>(Bus),
-        MakeAs<IQ3XAsyncActivitiesService, TActivitiesService>(), MakeAs<IQ3XHelpService, TQ3XHelpService>());
+        AwayCadencer ? AwayCadencer : Ptr<IQ3XCadencer>(s.Away),
+        Detector ? Ptr<IQ3XUserAwayDetector>(Detector) : MakeAs<IQ3XUserAwayDetector, TQ3XUserAwayDetector>(),
+        Ptr<IQ3XDelayedUINotificationManager>(Toasts), Ptr<IQ3XQMDSComMgr>(ComMgr),
+        PopsCadencer ? PopsCadencer : Ptr<IQ3XCadencer>(s.Pops), Ptr<IQ3XPopsEvaluator>(Pops),
+        Ptr<IQ3XTokenManager>(Tokens), Ptr<IQ3XAsyncMeetingService>(MeetingService),
+        Operations ? Ptr<IQ3XAsyncServiceOperationList>(Operations)
+                   : MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+        Ptr<IQ3XBus>(Bus), MakeAs<IQ3XAsyncActivitiesService, TActivitiesService>(),
+        Help ? Help : MakeAs<IQ3XHelpService, TQ3XHelpService>());
     s.Controller->SetMainMenuManager(AMenu);
     return s;
   }
@@ -321,6 +450,15 @@ struct TMainSceneRig {
   Ptr<IQ3XConnectInfos> ConnectInfos = CreateConnectInfos();
   Ptr<TBus> Bus = Make<TBus>();
   Ptr<TPops> Pops = Make<TPops>();
+  Ptr<TDelayedToasts> Toasts = Make<TDelayedToasts>();
+  Ptr<TMeetingService> MeetingService = Make<TMeetingService>();
+  // When set, the scenes are built with these instead of their defaults
+  // (the always-present detector, recording cadencers, a real operation
+  // list, a help service of their own).
+  Ptr<TAwayDetector> Detector;
+  Ptr<IQ3XCadencer> AwayCadencer, PopsCadencer;
+  Ptr<TOperations> Operations;
+  Ptr<IQ3XHelpService> Help;
 };
 
 }  // namespace q3x::main_scene_test

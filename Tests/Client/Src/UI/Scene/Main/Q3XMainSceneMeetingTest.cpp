@@ -15,45 +15,6 @@ namespace q3x::main_scene_test {
 
 namespace {
 
-// A router that records the two routes of the main scene and keeps their
-// continuations for the test to run.
-class TRouter : public TInterfacedObject, public IQ3XSceneRouting {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneRouting)
-  void RoutServerSelection(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                           const Ptr<IQ3XVersionInfos>&) override {}
-  void RoutWaitingForUserActivation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                    const std::string&, const TQ3XSecureString&) override {}
-  void RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                         const std::string&, const TQ3XSecureString&) override {}
-  void RoutConnectByPIN(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                        const Ptr<IQ3XMeetingConnectInfos>&, const Ptr<IQ3XMeetingListingInfos>&,
-                        TQ3XRoutProc) override {}
-  void RoutMainToMeeting(const Ptr<IQ3XStageController>& AStage, const Ptr<IQ3XConnectInfos>&,
-                         const Ptr<IQ3XMeetingConnectInfos>& AMeeting, const std::string& APINCode,
-                         TQ3XRoutExceptProc AExceptProc, TQ3XRoutProc AProc) override {
-    Routes.push_back("MainToMeeting(" + AMeeting->GetQMDSAddress() + ", " + AMeeting->GetMeetingUID() + ", " +
-                     APINCode + ")");
-    Stage = AStage;
-    Except = std::move(AExceptProc);
-    Proc = std::move(AProc);
-  }
-  void RoutMainToMeetingSetup(const Ptr<IQ3XStageController>& AStage, const Ptr<IQ3XConnectInfos>&,
-                              const Ptr<IQ3XMeetingConnectInfos>& AMeeting, TQ3XRoutProc AProc) override {
-    Routes.push_back("MainToMeetingSetup(" + AMeeting->GetQMDSAddress() + ", " + AMeeting->GetMeetingUID() +
-                     ")");
-    Stage = AStage;
-    Proc = std::move(AProc);
-  }
-  void RoutAskToWaitingForMeetingParticipation(
-      const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-      const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {}
-  std::vector<std::string> Routes;
-  Ptr<IQ3XStageController> Stage;
-  TQ3XRoutExceptProc Except;
-  TQ3XRoutProc Proc;
-};
-
 IInterfacePtr Failure(const std::string& AMessage) {
   return IInterfacePtr(MakeAs<IQ3XWebServiceError, TQ3XWebServiceErrorImpl>(AMessage, "", false, false, -1));
 }

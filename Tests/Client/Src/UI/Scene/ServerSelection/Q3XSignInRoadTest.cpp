@@ -519,4 +519,86 @@ TEST_F(SignInRoadTest, AServersThemeIsWornOnItsConnectSwitchAndTheDefaultLookRet
   EXPECT_EQ(PixelsOfColour("theme-server-selection-again", kPrimary), 0);
 }
 
+// Signed in, the main scene's badges come from the server's lists and the
+// pushed activity figures (shot "main-counters-badges"); the user's own
+// offline status reaches the push channel in its forced form, deep links
+// decline calls by the low 32 bits of their ids, and an authentication
+// error on the bus logs one escaped warning line and signs the user out,
+// which closes the push channel.
+TEST_F(SignInRoadTest, TheMainScenesBadgesStatusAndDeclinesReachTheServer) {
+  test::TManagementServerOptions options;
+  options.MoreFeatures = {{"Messages", "true"}};
+  options.PushEvents = {R"(INFO_ACTIVITY {"nbActivities":20,"nbActivitiesNotRead":12})"};
+  const std::string declined = FDir.File("home/declined");
+  options.MoreRoutes = [declined](test::THttpFixture& AHttp) {
+    auto listing = [](const std::string& AUid, bool AStarted) {
+      return "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
+             "<duration>30</duration><meetingId>7</meetingId><startDate>2026-12-20T08:00:00Z</startDate>"
+             "<started>" +
+             std::string(AStarted ? "true" : "false") +
+             "</started><subject>S</subject><serverAddress>localhost</serverAddress><uniqueId>" + AUid +
+             "</uniqueId></MeetingListingInfos>";
+    };
+    auto message = [](int AId, bool ARead) {
+      return "<MessageInfos><conversationId>" + std::to_string(AId) +
+             "</conversationId><conversationName>Team</conversationName><date>2026-07-01T08:00:00.000Z</date>"
+             "<isRead>" +
+             std::string(ARead ? "true" : "false") + "</isRead><message>w6k=</message><messageId>" +
+             std::to_string(AId) +
+             "</messageId><senderEmail>bob@x.org</senderEmail><senderName>Bob</senderName>"
+             "<usersName>Ann, Bob</usersName></MessageInfos>";
+    };
+    test::RouteSoap(AHttp, "MeetingService", "getMyMeetingsToAttend",
+                    {test::SoapAnswer("getMyMeetingsToAttend",
+                                      listing("a1", false) + listing("b2", true) + listing("c3", false))});
+    test::RouteSoap(
+        AHttp, "MessageService", "getLastMessageForAllConversations",
+        {test::SoapAnswer("getLastMessageForAllConversations",
+                          message(1, false) + message(2, true) + message(3, false) + message(4, false))});
+    test::RouteSoap(AHttp, "ContactService", "getMyPendingReceivedContact",
+                    {test::SoapAnswer("getMyPendingReceivedContact", "")});
+    // Each decline leaves a line for the road to wait on.
+    AHttp.RouteIf("POST", "/meet/services/MeetingService",
+                  [declined](const test::THttpRecordedRequest& R) {
+                    if (test::ParseSoapRequest(R.Body).Operation != "rejectCall") return false;
+                    std::ofstream(declined, std::ios::app) << "declined\n";
+                    return true;
+                  },
+                  {test::SoapAnswer("rejectCall", "")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  ASSERT_EQ(RunRoad("main-counters", server.Address()), "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road status: 6\n"), std::string::npos) << "FORCE_OFFLINE";
+  EXPECT_NE(FLog.find("road action rejectCall:4294967297: true\n"), std::string::npos);
+  EXPECT_NE(FLog.find("road action Rejectcall:2: false\n"), std::string::npos);
+  EXPECT_NE(FLog.find("road logged out: main scene gone\n"), std::string::npos) << Tail(FLog);
+
+  std::vector<std::vector<std::string>> declines;
+  for (const test::THttpRecordedRequest& r : server.Http().Requests()) {
+    const test::TSoapRequestView soap = test::ParseSoapRequest(r.Body);
+    if (soap.Operation != "rejectCall") continue;
+    std::vector<std::string> args;
+    for (const auto& [name, value] : soap.Args) args.push_back(value);
+    declines.push_back(args);
+  }
+  std::sort(declines.begin(), declines.end());
+  EXPECT_EQ(declines, (std::vector<std::vector<std::string>>{{"1", "demo@vexlo.invalid"},
+                                                             {"3000000000", "demo@vexlo.invalid"}}));
+
+  const std::vector<std::string> log = server.Log();
+  const auto forced = std::find(log.begin(), log.end(), "push ONLINE_STATUS FORCE_OFFLINE");
+  const auto disconnect = std::find(log.begin(), log.end(), "push DISCONNECT");
+  ASSERT_NE(forced, log.end()) << Joined(log);
+  ASSERT_NE(disconnect, log.end()) << Joined(log);
+  EXPECT_LT(forced, disconnect);
+
+  // One warning line, the server's CR LF escaped in it.
+  std::smatch m;
+  const std::regex warning("[^\n]*WebService error, disconnect user ([^\n]*)\n");
+  ASSERT_TRUE(std::regex_search(FLog, m, warning)) << Tail(FLog);
+  EXPECT_EQ(m[1].str(), "Bad token\\x0D\\x0AINFO forged");
+  EXPECT_EQ(FLog.find("\nINFO forged"), std::string::npos);
+  ExpectNoSecretInTheLog();
+}
+
 }  // namespace q3x::sign_in_road_test

@@ -1,15 +1,25 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneAction.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMethod2CadencerEvent.h"
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XInterfaceList.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMethod2Observer.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XConnectionHostController.h"
@@ -17,7 +27,11 @@
 #include "UI/Q3XSceneRouting.h"
 #include "UI/Q3XSceneStackImpl.h"
 #include "UI/Q3XWebController.h"
+#include "WebServices/Q3XConversationInfos.h"
+#include "WebServices/Q3XMeetingInfos.h"
+#include "WebServices/RESTActivities.h"
 #include "WebServices/RESTQCL.h"
+#include "WebServices/RESTWorkspaces.h"
 
 namespace q3x {
 
@@ -35,24 +49,66 @@ constexpr char kServerSelectionScene[] = "serverSelectionScene";
 constexpr int32_t kMaxWebServiceFailures = 7;
 constexpr int32_t kMaxJwtWebServiceFailures = 60;
 
-// A cadencer tick calling a method of the controller; it keeps the
-// controller alive until the cadencer is told to terminate.
-class TMainSceneTick : public TInterfacedObject, public IQ3XCadencerEvent {
+// The form in which a text of the server or of other people enters the
+// log: one line of at most kMainSceneLogTextMax bytes, control characters
+// and backslashes escaped, cut between characters.
+constexpr size_t kMainSceneLogTextMax = 512;
+
+std::string MainSceneLogText(std::string_view AText) {
+  std::string out;
+  size_t i = 0;
+  while (i < AText.size()) {
+    const auto c = static_cast<unsigned char>(AText[i]);
+    std::string piece;
+    size_t len = 1;
+    if (c < 0x20 || c == 0x7F) {
+      piece = Format("\\x%.2x", static_cast<int32_t>(c));
+    } else if (c == '\\') {
+      piece = "\\\\";
+    } else {
+      len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      piece = std::string(AText.substr(i, len));
+    }
+    if (out.size() + piece.size() > kMainSceneLogTextMax) return out + "...";
+    out += piece;
+    i += len;
+  }
+  return out;
+}
+
+// The number of items of the list AObservable that offer I and pass
+// APredicate; nothing when AObservable is no list.
+template <class I, class P>
+std::optional<int32_t> MainSceneCountOf(const IInterfacePtr& AObservable, P APredicate) {
+  Ptr<IQ3XInterfaceList> list = Query<IQ3XInterfaceList>(AObservable);
+  if (!list) return std::nullopt;
+  int32_t n = 0;
+  const int32_t count = list->GetCount();
+  for (int32_t i = 0; i < count; ++i)
+    if (Ptr<I> item = Query<I>(list->Get(i)))
+      if (APredicate(item)) ++n;
+  return n;
+}
+
+// The answer of a meeting look-up, for a controller that is still alive
+// and not finalized; a late answer does nothing.
+class TMainSceneLookUpObserver : public TInterfacedObject, public IQ3XObserver {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCadencerEvent)
-  TMainSceneTick(Ptr<TQ3XMainSceneController> AController, void (TQ3XMainSceneController::*AMethod)())
-      : FController(std::move(AController)), FMethod(AMethod) {}
-  void CadencerEvent() override { ((*FController).*FMethod)(); }
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
+  using TAnswer = std::function<void(TQ3XMainSceneController&, const IInterfacePtr&)>;
+  TMainSceneLookUpObserver(Ptr<IQ3XWeakRef> AController, TAnswer AAnswer)
+      : FController(std::move(AController)), FAnswer(std::move(AAnswer)) {}
+  void Update(const IInterfacePtr& AObservable) override {
+    Ptr<IQ3XMainSceneController> controller;
+    if (!WeakRefGetAs(FController, controller)) return;
+    auto* impl = dynamic_cast<TQ3XMainSceneController*>(controller.get());
+    if (impl && !impl->IsFinalized()) FAnswer(*impl, AObservable);
+  }
 
  private:
-  Ptr<TQ3XMainSceneController> FController;
-  void (TQ3XMainSceneController::*FMethod)();
+  Ptr<IQ3XWeakRef> FController;
+  TAnswer FAnswer;
 };
-
-Ptr<IQ3XCadencerEvent> Method2CadencerEvent(TQ3XMainSceneController* AController,
-                                            void (TQ3XMainSceneController::*AMethod)()) {
-  return MakeAs<IQ3XCadencerEvent, TMainSceneTick>(Ptr<TQ3XMainSceneController>(AController), AMethod);
-}
 
 }  // namespace
 
@@ -435,14 +491,118 @@ void TQ3XMainSceneController::WebServiceFailure(const Ptr<IQ3XWebServiceError>& 
   stage->PopAllAndPush(kConnectionHostScene, IInterfacePtr(model), true);
 }
 
-// -- counters, online status, deep links, meeting connection and logout
+// -- counters
 
-void TQ3XMainSceneController::MyMeetingsObserver(const IInterfacePtr&) {}
-void TQ3XMainSceneController::MyMessagesObserver(const IInterfacePtr&) {}
-void TQ3XMainSceneController::MyPendingContactsObserver(const IInterfacePtr&) {}
-void TQ3XMainSceneController::MyUnreadActivitiesObserver(const IInterfacePtr&) {}
-void TQ3XMainSceneController::MyWorkspacesInformationsObserver(const IInterfacePtr&) {}
-void TQ3XMainSceneController::CheckIfUserAway() {}
+void TQ3XMainSceneController::MyMeetingsObserver(const IInterfacePtr& AObservable) {
+  // Only meetings count: an item of another kind is skipped.
+  if (const auto started = MainSceneCountOf<IQ3XMeetingListingInfos>(
+          AObservable, [](const Ptr<IQ3XMeetingListingInfos>& m) { return m->GetStarted(); })) {
+    FStartedMeetings = *started;
+    FMainView->UpdateNewMeetingsCount(FStartedMeetings);
+  }
+}
+
+void TQ3XMainSceneController::MyMessagesObserver(const IInterfacePtr& AObservable) {
+  if (const auto unread = MainSceneCountOf<IQ3XConversationMessageInfos>(
+          AObservable, [](const Ptr<IQ3XConversationMessageInfos>& m) { return !m->GetIsRead(); })) {
+    FUnreadMessages = *unread;
+    FMainView->UpdateNewMessagesCount(FUnreadMessages);
+  }
+}
+
+void TQ3XMainSceneController::MyPendingContactsObserver(const IInterfacePtr& AObservable) {
+  Ptr<IQ3XInterfaceList> list = Query<IQ3XInterfaceList>(AObservable);
+  if (!list) return;
+  FPendingContacts = list->GetCount();
+  FMainView->UpdateNewPendingContactsCount(FPendingContacts);
+}
+
+void TQ3XMainSceneController::MyUnreadActivitiesObserver(const IInterfacePtr& AObservable) {
+  // The figures go to every subscriber of the channel, this controller too.
+  if (Query<rest_activities::IActivitiesInfo>(AObservable)) FBus->Send("Activity.Infos", AObservable);
+}
+
+void TQ3XMainSceneController::MyWorkspacesInformationsObserver(const IInterfacePtr& AObservable) {
+  if (Ptr<IWorkspacesInformations> infos = Query<IWorkspacesInformations>(AObservable))
+    FMainView->UpdateNewWorkspacesInfosCount(
+        static_cast<int32_t>(static_cast<uint32_t>(infos->GetTotalUnreadMessages())));
+}
+
+// -- online status
+
+void TQ3XMainSceneController::NotifyOnlineStatusListeners() {
+  // Over a copy: a listener may add or remove listeners, itself too, while
+  // it is told.
+  const std::vector<Ptr<IQ3XOnlineStatusListener>> listeners = FOnlineStatusListeners;
+  const Ptr<IQ3XMainSceneController> self(this);
+  for (const Ptr<IQ3XOnlineStatusListener>& listener : listeners)
+    if (listener) listener->OnlineStatusChanged(self, FOnlineStatus);
+}
+
+void TQ3XMainSceneController::ChangeOnlineStatus(UserOnlineStatusType AStatus) {
+  FOnlineStatus = AStatus;
+  NotifyOnlineStatusListeners();
+  FQMDSComMgr->SetOnlineStatus(FOnlineStatus);
+}
+
+void TQ3XMainSceneController::SetMyOnlineStatus(UserOnlineStatusType AStatus) {
+  // The user's own choice of away or offline is kept in its forced form,
+  // which the away check never changes.
+  if (AStatus == UserOnlineStatusType::OFFLINE)
+    AStatus = UserOnlineStatusType::FORCE_OFFLINE;
+  else if (AStatus == UserOnlineStatusType::AWAY)
+    AStatus = UserOnlineStatusType::FORCE_AWAY;
+  ChangeOnlineStatus(AStatus);
+  FAutoAway = false;
+}
+
+void TQ3XMainSceneController::OnlineStatusChanged(const Ptr<IQ3XMainSceneController>&,
+                                                  UserOnlineStatusType AOnlineStatus) {
+  FMainView->UpdateMyOnlineStatus(AOnlineStatus);
+}
+
+void TQ3XMainSceneController::CheckIfUserAway() {
+  if (IsFinalized()) return;
+  const bool away = FUserAwayDetector->IsUserAway();
+  if (FOnlineStatus == UserOnlineStatusType::ONLINE ||
+      (FOnlineStatus == UserOnlineStatusType::AWAY && FAutoAway)) {
+    if (away && FOnlineStatus == UserOnlineStatusType::ONLINE) {
+      ChangeOnlineStatus(UserOnlineStatusType::AWAY);
+      FAutoAway = true;
+    } else if (!away && FOnlineStatus == UserOnlineStatusType::AWAY) {
+      ChangeOnlineStatus(UserOnlineStatusType::ONLINE);
+    }
+  }
+  if (away != FUserWasAway) FDelayedUINotificationManager->SetDelayed(away);
+  FUserWasAway = away;
+}
+
+void TQ3XMainSceneController::InsertListener(int32_t AIndex, const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  RemoveListener(AListener);
+  if (!AListener) return;
+  const size_t at = std::min(static_cast<size_t>(std::max(AIndex, 0)), FOnlineStatusListeners.size());
+  FOnlineStatusListeners.insert(FOnlineStatusListeners.begin() + static_cast<ptrdiff_t>(at), AListener);
+}
+
+void TQ3XMainSceneController::AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  RemoveListener(AListener);
+  if (AListener) FOnlineStatusListeners.push_back(AListener);
+}
+
+void TQ3XMainSceneController::FreeListener(int32_t AIndex) {
+  if (AIndex >= 0 && static_cast<size_t>(AIndex) < FOnlineStatusListeners.size())
+    FOnlineStatusListeners[static_cast<size_t>(AIndex)].reset();
+}
+
+void TQ3XMainSceneController::RemoveListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
+  if (!AListener) return;
+  auto it =
+      std::find_if(FOnlineStatusListeners.begin(), FOnlineStatusListeners.end(),
+                   [&AListener](const Ptr<IQ3XOnlineStatusListener>& l) { return SameObject(l, AListener); });
+  if (it != FOnlineStatusListeners.end()) FOnlineStatusListeners.erase(it);
+}
+
+// -- points of presence
 
 void TQ3XMainSceneController::EvaluatePops() {
   if (FPopsEvaluator) FPopsEvaluator->UpdatePops();
@@ -554,35 +714,166 @@ void TQ3XMainSceneController::LogOut() {
   if (Ptr<IQ3XStageController> stage = OuterStage()) stage->PopScene();
 }
 
-void TQ3XMainSceneController::RejectCall(int32_t) {}
-void TQ3XMainSceneController::SetMyOnlineStatus(UserOnlineStatusType) {}
-void TQ3XMainSceneController::ShowRecording(const std::string&) {}
-void TQ3XMainSceneController::ShowRecordingInWebView(const std::string&) {}
-void TQ3XMainSceneController::ReadTranscription(const std::string&) {}
-void TQ3XMainSceneController::ReadTranscriptionInWebView(const std::string&) {}
-bool TQ3XMainSceneController::ExecuteAction(const std::string&) { return false; }
-void TQ3XMainSceneController::BusMessageReceived(const IInterfacePtr&, const std::string&) {}
-void TQ3XMainSceneController::OnlineStatusChanged(const Ptr<IQ3XMainSceneController>&, UserOnlineStatusType) {
+// -- deep-link actions
+
+bool TQ3XMainSceneController::ExecuteAction(const std::string& AAction) {
+  LogHook()->LogDebug(this, "%s ExecuteAction: %s", {ClassName(), MainSceneLogText(AAction)});
+  const TQ3XMainSceneAction action = ParseMainSceneAction(AAction);
+  using K = TQ3XMainSceneActionKind;
+  switch (action.Kind) {
+    case K::None:
+      return false;
+    case K::Conversation:
+      ShowConversation(static_cast<uint32_t>(action.Id));
+      break;
+    case K::Meeting:
+      RequestMeetingToJoin(action.Id);
+      break;
+    case K::OpenMeeting:
+      RequestMeetingToOpen(action.Id);
+      break;
+    case K::RejectCall:
+      RejectCall(static_cast<uint32_t>(action.Id));
+      break;
+    case K::Contact:
+      ShowContactFromAction();
+      break;
+    case K::Recording:
+      if (UseWebview())
+        ShowRecordingInWebView(action.MeetingUid);
+      else
+        ShowRecording(action.MeetingUid);
+      break;
+    case K::Transcription:
+      if (UseWebview())
+        ReadTranscriptionInWebView(action.MeetingUid);
+      else
+        ReadTranscription(action.MeetingUid);
+      break;
+    case K::Secured:
+      ShowMyActivity();
+      break;
+  }
+  return true;
 }
 
-void TQ3XMainSceneController::InsertListener(int32_t AIndex, const Ptr<IQ3XOnlineStatusListener>& AListener) {
-  const size_t at =
-      std::clamp<size_t>(static_cast<size_t>(std::max(AIndex, 0)), 0, FOnlineStatusListeners.size());
-  FOnlineStatusListeners.insert(FOnlineStatusListeners.begin() + static_cast<ptrdiff_t>(at), AListener);
+bool TQ3XMainSceneController::UseWebview() {
+  return FUseWebview ? FUseWebview() : MakeAs<IQ3XOSUITools, TQ3XOSUITools>()->UseWebview();
 }
 
-void TQ3XMainSceneController::AddListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
-  FOnlineStatusListeners.push_back(AListener);
+void TQ3XMainSceneController::ShowContactFromAction() {
+  OpenMenu();
+  ShowMyContacts();
 }
 
-void TQ3XMainSceneController::FreeListener(int32_t AIndex) {
-  if (AIndex >= 0 && static_cast<size_t>(AIndex) < FOnlineStatusListeners.size())
-    FOnlineStatusListeners.erase(FOnlineStatusListeners.begin() + AIndex);
+void TQ3XMainSceneController::StartMeetingLookUp(
+    int64_t AMeetingId, void (TQ3XMainSceneController::*AObserver)(const IInterfacePtr&)) {
+  Ptr<IQ3XAsyncServiceOperation> op = FMeetingService->GetMeetingFullInfos(AMeetingId);
+  if (!op) return;
+  FPendingOperations->Start(op, MakeAs<IQ3XObserver, TMainSceneLookUpObserver>(
+                                    WeakRef(Ptr<IQ3XMainSceneController>(this)),
+                                    [AObserver](TQ3XMainSceneController& c, const IInterfacePtr& answer) {
+                                      (c.*AObserver)(answer);
+                                    }));
 }
 
-void TQ3XMainSceneController::RemoveListener(const Ptr<IQ3XOnlineStatusListener>& AListener) {
-  std::erase_if(FOnlineStatusListeners,
-                [&AListener](const Ptr<IQ3XOnlineStatusListener>& l) { return SameObject(l, AListener); });
+void TQ3XMainSceneController::RequestMeetingToJoin(int64_t AMeetingId) {
+  StartMeetingLookUp(AMeetingId, &TQ3XMainSceneController::MeetingNotificationObserver);
+}
+
+void TQ3XMainSceneController::RequestMeetingToOpen(int64_t AMeetingId) {
+  StartMeetingLookUp(AMeetingId, &TQ3XMainSceneController::OpenMeetingNotificationObserver);
+}
+
+void TQ3XMainSceneController::MeetingNotificationObserver(const IInterfacePtr& AObservable) {
+  Ptr<IQ3XMeetingFullInfos> meeting = Query<IQ3XMeetingFullInfos>(AObservable);
+  if (!meeting) return;
+  if (meeting->GetStarted())
+    AsyncConnectToMeeting(meeting->GetUniqueMeetingId());
+  else
+    ShowMyMeetings();
+}
+
+void TQ3XMainSceneController::OpenMeetingNotificationObserver(const IInterfacePtr& AObservable) {
+  if (Ptr<IQ3XMeetingFullInfos> meeting = Query<IQ3XMeetingFullInfos>(AObservable))
+    ShowMeetingInfos(static_cast<uint32_t>(meeting->GetMeetingId()));
+}
+
+void TQ3XMainSceneController::RejectCall(uint32_t AMeetingId) {
+  Ptr<IQ3XAsyncServiceOperation> op =
+      FMeetingService->RejectCall(static_cast<int64_t>(AMeetingId), FConnectInfos->GetEmail());
+  if (op) FPendingOperations->Start(op, Method2Observer(this, &TQ3XMainSceneController::UpdateRejectCall));
+}
+
+// Neither a success nor a failure of declining a call is shown.
+void TQ3XMainSceneController::UpdateRejectCall(const IInterfacePtr&) {}
+
+// -- recordings and transcriptions
+
+void TQ3XMainSceneController::ShowRecording(const std::string& AMeetingUid) {
+  if (FHelpService) FHelpService->OpenQmdsURL(FHelpService->GetMeetingAttachmentsUri(AMeetingUid));
+}
+
+void TQ3XMainSceneController::ReadTranscription(const std::string& AMeetingUid) {
+  if (FHelpService) FHelpService->OpenQmdsURL(FHelpService->GetMeetingAttachmentsUri(AMeetingUid));
+}
+
+void TQ3XMainSceneController::ShowInWebView(const char* ATitleId, const std::string& AUrl) {
+  // The script signs the page in with the user's password: it goes only
+  // with a page of the signed-in server.
+  Ptr<IQ3XString> script = IsSameOriginUrl(AUrl, FConnectInfos->GetQMDSAddress())
+                               ? FHelpService->GetJavascriptLogin()
+                               : Make<TQ3XString>(std::string());
+  auto params =
+      MakeAs<IQ3XWebParam, TQ3XWebParam>(Make<TQ3XString>(GetRSText(ATitleId)), Make<TQ3XString>(AUrl),
+                                         script, MakeAs<IQ3XProperties, TQ3XProperties>(), wmSSO);
+  FSubStageMainController->PopToFirstAndPush(kWebViewScene, IInterfacePtr(params), true);
+}
+
+void TQ3XMainSceneController::ShowRecordingInWebView(const std::string& AMeetingUid) {
+  if (FHelpService)
+    ShowInWebView("RS_RECORDING_1", FHelpService->GetViewRecordingPage(Make<TQ3XString>(AMeetingUid)));
+}
+
+void TQ3XMainSceneController::ReadTranscriptionInWebView(const std::string& AMeetingUid) {
+  if (FHelpService)
+    ShowInWebView("RS_TRANSCRIPTION_1",
+                  FHelpService->GetReadTranscriptionPage(Make<TQ3XString>(AMeetingUid)));
+}
+
+// -- bus channels
+
+void TQ3XMainSceneController::BusMessageReceived(const IInterfacePtr& APayLoad,
+                                                 const std::string& ASourceChannel) {
+  if (ASourceChannel == "Activity.Infos") {
+    if (Ptr<rest_activities::IActivitiesInfo> infos = Query<rest_activities::IActivitiesInfo>(APayLoad)) {
+      FUnreadActivities = infos->GetNbActivitiesNotRead();
+      FMainView->UpdateNewActivitiesCount(FUnreadActivities);
+    }
+  } else if (ASourceChannel == "Activity.Delete") {
+    FUnreadActivities = std::max(FUnreadActivities - 1, 0);
+    FMainView->UpdateNewActivitiesCount(FUnreadActivities);
+  } else if (ASourceChannel == "Activity.ResetCount") {
+    FUnreadActivities = 0;
+    FMainView->UpdateNewActivitiesCount(0);
+  } else if (ASourceChannel == "NativeNotificationAction") {
+    Ptr<IQ3XString> text = Query<IQ3XString>(APayLoad);
+    LogHook()->LogDebug(this, "%s cBusChannel_NativeNotificationAction: %s",
+                        {ClassName(), MainSceneLogText(text ? text->GetValue() : std::string())});
+  } else if (ASourceChannel == "Ws.AuthError" || ASourceChannel == "Force.Logout" ||
+             ASourceChannel == "Credentials.Expired") {
+    // Signed out already: the scene is on its way out.
+    if (FLoggedOut || IsFinalized()) return;
+    if (ASourceChannel == "Ws.AuthError") {
+      if (Ptr<IQ3XString> text = Query<IQ3XString>(APayLoad))
+        LogHook()->LogWarning(this, "WebService error, disconnect user %s",
+                              {TFormatArg(MainSceneLogText(text->GetValue()))});
+    } else if (ASourceChannel == "Credentials.Expired" && FMeetingConnectionService->GetConnected()) {
+      // A running meeting keeps the user signed in.
+      return;
+    }
+    LogOut();
+  }
 }
 
 }  // namespace q3x

@@ -6,6 +6,7 @@
 // of them is popped. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   // -- IQ3XMainSceneController
   void ConnectToMeeting(const std::string& AUniqueMeetingId) override;
   void AsyncConnectToMeeting(const std::string& AUniqueMeetingId) override;
-  void RejectCall(int32_t AMeetingId) override;
+  void RejectCall(uint32_t AMeetingId) override;
   void LogOut() override;
   void ShowSettings() override;
   void ShowMyMeetings() override;
@@ -127,6 +128,10 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   void CheckIfUserAway();
   void EvaluatePops();
 
+  // Whether the web view can show pages (the OS UI tools by default); tests
+  // give their own answer.
+  void SetUseWebviewProbe(std::function<bool()> AProbe) { FUseWebview = std::move(AProbe); }
+
   int32_t RememberedScenes() { return FSceneStack->Count(); }
   const Ptr<IQ3XStageController>& SubStageMain() const { return FSubStageMainController; }
   const Ptr<IQ3XStageController>& SubStageMenu() const { return FSubStageMenuController; }
@@ -147,6 +152,22 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   void MyPendingContactsObserver(const IInterfacePtr& AObservable);
   void MyUnreadActivitiesObserver(const IInterfacePtr& AObservable);
   void MyWorkspacesInformationsObserver(const IInterfacePtr& AObservable);
+  // Stores AStatus, tells every listener and the communication manager.
+  void ChangeOnlineStatus(UserOnlineStatusType AStatus);
+  void NotifyOnlineStatusListeners();
+  // The meeting look-ups of the deep links and their answers; the answers
+  // reach a controller that is still alive only.
+  void RequestMeetingToJoin(int64_t AMeetingId);
+  void RequestMeetingToOpen(int64_t AMeetingId);
+  void StartMeetingLookUp(int64_t AMeetingId,
+                          void (TQ3XMainSceneController::*AObserver)(const IInterfacePtr&));
+  void MeetingNotificationObserver(const IInterfacePtr& AObservable);
+  void OpenMeetingNotificationObserver(const IInterfacePtr& AObservable);
+  void UpdateRejectCall(const IInterfacePtr& AObservable);
+  void ShowContactFromAction();
+  bool UseWebview();
+  // A page of the server in the web view scene, on top of the home.
+  void ShowInWebView(const char* ATitleId, const std::string& AUrl);
   // The launch link's meeting, joined once right after sign-in.
   void ConnectToURLMeeting();
   // Ends the session's background work and forgets the user's credentials.
@@ -194,6 +215,7 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   Ptr<IQ3XAsyncActivitiesService> FActivitiesService;
   Ptr<IQ3XBus> FBus;
   Ptr<IQ3XHelpService> FHelpService;
+  std::function<bool()> FUseWebview;
   bool FUserEventsStarted = false;
   // Set once the session's credentials are gone: late answers of the
   // periodic look-ups are then ignored.
