@@ -44,7 +44,9 @@ TShortcutSetHolder* HolderOf(const ui::Object* AItem) {
 
 EOnlineStatusDisplayType OnlineDisplayType(UserOnlineStatusType AStatus) {
   if (TQ3XStylesHelper* helper = GlobalStylesHelper()) return helper->GetOnlineStatusDisplayType(AStatus);
-  return Make<TQ3XStylesHelper>()->GetOnlineStatusDisplayType(AStatus);
+  // Without the application's helper, one of our own: made once, not per row.
+  static auto* fallback = new Ptr<TQ3XStylesHelper>(Make<TQ3XStylesHelper>());
+  return (*fallback)->GetOnlineStatusDisplayType(AStatus);
 }
 
 // The status glyph of a person: colour and icon.
