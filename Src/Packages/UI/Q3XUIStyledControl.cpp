@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -86,22 +87,19 @@ bool SetText(Control* AControl, const std::string& AText) {
 // A part's properties read into values once: every row of a list builds
 // the same template, and reading each property by its path per row made the
 // rows slow.
-template <class T>
-using Maybe = std::optional<T>;
-
-Maybe<float> NumberAt(const StylePart& APart, const char* APath) {
+std::optional<float> NumberAt(const StylePart& APart, const char* APath) {
   const std::string* v = APart.property(APath);
-  return v ? Maybe<float>(Number(*v)) : std::nullopt;
+  return v ? std::optional<float>(Number(*v)) : std::nullopt;
 }
 
-Maybe<AlphaColor> ColorAt(const StylePart& APart, const char* APath) {
+std::optional<AlphaColor> ColorAt(const StylePart& APart, const char* APath) {
   const std::string* v = APart.property(APath);
-  return v ? Maybe<AlphaColor>(ParseStyleColor(*v).value_or(0)) : std::nullopt;
+  return v ? std::optional<AlphaColor>(ParseStyleColor(*v).value_or(0)) : std::nullopt;
 }
 
-Maybe<std::string> TextAt(const StylePart& APart, const char* APath) {
+std::optional<std::string> TextAt(const StylePart& APart, const char* APath) {
   const std::string* v = APart.property(APath);
-  return v ? Maybe<std::string>(*v) : std::nullopt;
+  return v ? std::optional<std::string>(*v) : std::nullopt;
 }
 
 }  // namespace styled_control_detail
