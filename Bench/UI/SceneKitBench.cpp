@@ -203,9 +203,14 @@ void BM_UpdateList200FactoryRows(benchmark::State& AState) {
     AState.counters["x_plain_rows"] =
         MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
   // Every UpdateList made its rows anew before rows were refilled, at 7.2x
-  // (meetings) and 5.7x (contacts) the plain rows.
+  // (meetings) and 5.7x (contacts) the plain rows. Rows made anew then took
+  // 8.2x and 4.9x (a debug build with the sanitizers) while every part of a
+  // row read its style by property paths, each row parsed its glyphs' path
+  // data and a row's parts were aligned again for each of their parents.
+  const char* before = anew ? (contacts ? "; 4.9x plain rows before" : "; 8.2x plain rows before")
+                            : (contacts ? "; 5.7x plain rows before" : "; 7.2x plain rows before");
   AState.SetLabel(std::string(contacts ? "contacts" : "meetings") + (anew ? ", made anew" : ", refilled") +
-                  (contacts ? "; 5.7x plain rows before" : "; 7.2x plain rows before"));
+                  before);
   FinalizeAndNil(helper);
   delete list;
   FinalizeIntf(factory);

@@ -117,12 +117,14 @@ void AlignItems(const RectF& AParent, const Bounds& APadding, std::span<AlignIte
               NonNegative(AParent.width - APadding.left - APadding.right),
               NonNegative(AParent.height - APadding.top - APadding.bottom)};
   std::vector<AlignItem*> pass;
+  pass.reserve(AItems.size());
   for (Align kind : kPassOrder) {
     pass.clear();
     for (AlignItem* item : AItems)
       if (item->visible && item->align == kind) pass.push_back(item);
-    std::stable_sort(pass.begin(), pass.end(),
-                     [kind](const AlignItem* a, const AlignItem* b) { return PlacedBefore(kind, a, b); });
+    if (pass.size() > 1)  // the sort's buffer costs more than the sort
+      std::stable_sort(pass.begin(), pass.end(),
+                       [kind](const AlignItem* a, const AlignItem* b) { return PlacedBefore(kind, a, b); });
     for (AlignItem* item : pass) Place(kind, *item, space, AParent);
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -398,10 +399,33 @@ void Circle::outline(void* ACairo, float AX, float AY, float AWidth, float AHeig
   cairo_close_path(cr);
 }
 
+namespace drawn_detail {
+
+// The paths read lately, by their data: the rows of a list draw the same
+// few glyphs, and reading a path's data again for every row was slow. A
+// bounded cache (emptied when full): main thread only, as every control.
+struct ReadPath {
+  PathData path;
+  bool readable = false;
+};
+
+const ReadPath& ReadPathData(const std::string& AData) {
+  constexpr size_t kMaxPaths = 256;
+  static auto* cache = new std::unordered_map<std::string, ReadPath>();
+  if (auto it = cache->find(AData); it != cache->end()) return it->second;
+  if (cache->size() >= kMaxPaths) cache->clear();
+  ReadPath read;
+  read.readable = read.path.parse(AData);
+  return cache->emplace(AData, std::move(read)).first->second;
+}
+
+}  // namespace drawn_detail
+
 void Path::setData(const std::string& AData) {
   FData = AData;
-  if (!FPath.parse(AData))
-    LogHook()->LogWarning(this, "Path data not readable: \"%s\"", {AData.substr(0, 80)});
+  const drawn_detail::ReadPath& read = drawn_detail::ReadPathData(AData);
+  FPath = read.path;
+  if (!read.readable) LogHook()->LogWarning(this, "Path data not readable: \"%s\"", {AData.substr(0, 80)});
   repaint();
 }
 

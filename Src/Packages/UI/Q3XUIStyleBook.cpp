@@ -178,8 +178,9 @@ bool StyleBook::loadFromText(const std::string& AText, std::string* AError) {
         if (!data) return fail("path \"" + part.name + "\" has no Data.Data");
         book.FPaths[part.name] = *data;
       } else {
-        auto same = [&](const StylePart& t) { return t.name == part.name; };
-        std::erase_if(book.FTemplates, same);  // a later template of one name wins
+        // A later template of one name wins, in the place of the later one
+        // (kept once the text is read: no search per block).
+        book.FTemplateIndex[part.name] = book.FTemplates.size();
         book.FTemplates.push_back(std::move(part));
       }
       continue;
@@ -207,6 +208,16 @@ bool StyleBook::loadFromText(const std::string& AText, std::string* AError) {
     lineNo = stack.back().line;
     return fail("the block is not closed");
   }
+  // Only the last template of each name stays, the survivors in their order.
+  std::vector<StylePart> kept;
+  kept.reserve(book.FTemplateIndex.size());
+  for (size_t i = 0; i < book.FTemplates.size(); ++i) {
+    size_t& at = book.FTemplateIndex[book.FTemplates[i].name];
+    if (at != i) continue;
+    at = kept.size();
+    kept.push_back(std::move(book.FTemplates[i]));
+  }
+  book.FTemplates = std::move(kept);
   *this = std::move(book);
   return true;
 }
@@ -233,9 +244,8 @@ std::optional<std::string> StyleBook::pathData(const std::string& AName) const {
 }
 
 const StylePart* StyleBook::findTemplate(const std::string& AStyleName) const {
-  for (const StylePart& t : FTemplates)
-    if (t.name == AStyleName) return &t;
-  return nullptr;
+  auto it = FTemplateIndex.find(AStyleName);
+  return it == FTemplateIndex.end() ? nullptr : &FTemplates[it->second];
 }
 
 std::vector<std::string> StyleBook::templateNames() const {

@@ -27,8 +27,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Packages/UI/Q3XUITypes.h"
@@ -36,6 +38,10 @@
 namespace q3x::ui {
 
 class StyledControl;
+
+// What a styled control needs to build a part, read from its properties
+// once (defined by the styled control).
+struct StylePartPlan;
 
 // One block of a template: a named part with its properties and children.
 struct StylePart {
@@ -45,6 +51,9 @@ struct StylePart {
   std::map<std::string, std::string> properties;
   std::vector<StylePart> children;
   int line = 0;
+  // The plan of a built part, made at its first build: every row of a list
+  // builds the same parts.
+  mutable std::shared_ptr<const StylePartPlan> plan;
 
   const std::string* property(const std::string& APath) const;
 };
@@ -93,6 +102,9 @@ class StyleBook {
   std::map<std::string, AlphaColor> FBrushes;
   std::map<std::string, std::string> FPaths;
   std::vector<StylePart> FTemplates;
+  // Template name → its place in FTemplates: a row of a list looks its
+  // style up once per styled part.
+  std::unordered_map<std::string, size_t> FTemplateIndex;
 };
 
 // The first style book: every style name the client's views cite, with a

@@ -3,6 +3,7 @@
 #include <gtkmm.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
@@ -37,34 +38,31 @@ const std::pair<const char*, Align> AlignNames[] = {{"None", Align::None},
 
 float Number(const std::string& AText) { return std::strtof(AText.c_str(), nullptr); }
 
-// The four sides of "Margins.Left" … or "Padding.Left" … of APart.
-Bounds SidesOf(const StylePart& APart, const std::string& AName, Bounds ABounds) {
-  if (auto* v = APart.property(AName + ".Left")) ABounds.left = Number(*v);
-  if (auto* v = APart.property(AName + ".Top")) ABounds.top = Number(*v);
-  if (auto* v = APart.property(AName + ".Right")) ABounds.right = Number(*v);
-  if (auto* v = APart.property(AName + ".Bottom")) ABounds.bottom = Number(*v);
-  return ABounds;
+using PartMaker = Control* (*)(Object*);
+
+template <class T>
+Control* MakeOf(Object* AOwner) {
+  return new T(AOwner);
 }
 
-Control* MakePart(const std::string& AKind, Object* AOwner) {
-  if (AKind == "Layout") return new Layout(AOwner);
-  if (AKind == "Panel") return new Panel(AOwner);
-  if (AKind == "Rectangle") return new Rectangle(AOwner);
-  if (AKind == "Label" || AKind == "Text") return new Label(AOwner);
-  if (AKind == "Button") return new Button(AOwner);
-  if (AKind == "Path") return new Path(AOwner);
-  if (AKind == "Circle") return new Circle(AOwner);
-  if (AKind == "RoundRect") return new RoundRect(AOwner);
-  if (AKind == "Image") return new Image(AOwner);
-  if (AKind == "CheckBox") return new CheckBox(AOwner);
-  if (AKind == "StyledButton") return new StyledButton(AOwner);
-  // A panel with a look of its own: its style lookup can change (a hover
-  // look) while the parts built into it from the outer template stay.
-  if (AKind == "StyledPanel") {
-    auto* panel = new StyledControl(AOwner);
-    panel->setHitTest(true);
-    return panel;
-  }
+// A panel with a look of its own: its style lookup can change (a hover
+// look) while the parts built into it from the outer template stay.
+Control* MakeStyledPanel(Object* AOwner) {
+  auto* panel = new StyledControl(AOwner);
+  panel->setHitTest(true);
+  return panel;
+}
+
+// The maker of a part kind; null for an unknown kind.
+PartMaker MakerOf(const std::string& AKind) {
+  static const std::pair<const char*, PartMaker> kMakers[] = {
+      {"Layout", MakeOf<Layout>},      {"Panel", MakeOf<Panel>},       {"Rectangle", MakeOf<Rectangle>},
+      {"Label", MakeOf<Label>},        {"Text", MakeOf<Label>},        {"Button", MakeOf<Button>},
+      {"Path", MakeOf<Path>},          {"Circle", MakeOf<Circle>},     {"RoundRect", MakeOf<RoundRect>},
+      {"Image", MakeOf<Image>},        {"CheckBox", MakeOf<CheckBox>}, {"StyledButton", MakeOf<StyledButton>},
+      {"StyledPanel", MakeStyledPanel}};
+  for (const auto& [kind, maker] : kMakers)
+    if (AKind == kind) return maker;
   return nullptr;
 }
 
@@ -86,6 +84,101 @@ bool SetText(Control* AControl, const std::string& AText) {
   return false;
 }
 
+// A part's properties read into values once: every row of a list builds
+// the same template, and reading each property by its path per row made the
+// rows slow.
+std::optional<float> NumberAt(const StylePart& APart, const char* APath) {
+  const std::string* v = APart.property(APath);
+  return v ? std::optional<float>(Number(*v)) : std::nullopt;
+}
+
+std::optional<AlphaColor> ColorAt(const StylePart& APart, const char* APath) {
+  const std::string* v = APart.property(APath);
+  return v ? std::optional<AlphaColor>(ParseStyleColor(*v).value_or(0)) : std::nullopt;
+}
+
+std::optional<std::string> TextAt(const StylePart& APart, const char* APath) {
+  const std::string* v = APart.property(APath);
+  return v ? std::optional<std::string>(*v) : std::nullopt;
+}
+
+}  // namespace styled_control_detail
+
+struct StylePartPlan {
+  std::string templateName;  // the template it was read for
+  bool animation = false;
+  styled_control_detail::PartMaker maker = nullptr;
+  std::string cssClass;
+  std::optional<Align> align;
+  std::optional<float> width, height, x, y;
+  std::optional<float> margins[4], padding[4];  // left, top, right, bottom
+  std::optional<bool> visible, hitTest;
+  std::optional<float> opacity, strokeThickness, duration;
+  std::optional<std::string> text, fillStyleLookup, data, dataStyleLookup;
+  std::optional<AlphaColor> fill, stroke, startValue, stopValue;
+  std::optional<Path::WrapMode> wrapMode;
+  std::optional<std::string> propertyName, trigger, triggerInverse;
+
+  StylePartPlan(const StylePart& APart, const std::string& ATemplate) : templateName(ATemplate) {
+    using namespace styled_control_detail;
+    if (APart.kind == "ColorAnimation") {
+      animation = true;
+      propertyName = TextAt(APart, "PropertyName");
+      startValue = ColorAt(APart, "StartValue");
+      stopValue = ColorAt(APart, "StopValue");
+      duration = NumberAt(APart, "Duration");
+      trigger = TextAt(APart, "Trigger");
+      triggerInverse = TextAt(APart, "TriggerInverse");
+      return;
+    }
+    maker = MakerOf(APart.kind);
+    if (!APart.name.empty()) cssClass = PartCssClass(ATemplate, APart.name);
+    if (auto* v = APart.property("Align"))
+      for (const auto& [name, value] : AlignNames)
+        if (*v == name) align = value;
+    width = NumberAt(APart, "Width");
+    height = NumberAt(APart, "Height");
+    x = NumberAt(APart, "Position.X");
+    y = NumberAt(APart, "Position.Y");
+    static const char* const kSides[] = {"Left", "Top", "Right", "Bottom"};
+    for (int i = 0; i < 4; ++i) {
+      margins[i] = NumberAt(APart, (std::string("Margins.") + kSides[i]).c_str());
+      padding[i] = NumberAt(APart, (std::string("Padding.") + kSides[i]).c_str());
+    }
+    if (auto* v = APart.property("Visible")) visible = *v != "False" && *v != "false";
+    if (auto* v = APart.property("HitTest")) hitTest = *v == "True" || *v == "true";
+    opacity = NumberAt(APart, "Opacity");
+    text = TextAt(APart, "Text");
+    fill = ColorAt(APart, "Fill.Color");
+    stroke = ColorAt(APart, "Stroke.Color");
+    strokeThickness = NumberAt(APart, "Stroke.Thickness");
+    fillStyleLookup = TextAt(APart, "Fill.StyleLookup");
+    data = TextAt(APart, "Data.Data");
+    dataStyleLookup = TextAt(APart, "Data.StyleLookup");
+    if (auto* v = APart.property("WrapMode"))
+      wrapMode = *v == "Fit"        ? Path::WrapMode::Fit
+                 : *v == "Original" ? Path::WrapMode::Original
+                                    : Path::WrapMode::Stretch;
+  }
+};
+
+namespace styled_control_detail {
+
+const StylePartPlan& PlanOf(const StylePart& APart, const std::string& ATemplate) {
+  if (!APart.plan || APart.plan->templateName != ATemplate)
+    APart.plan = std::make_shared<const StylePartPlan>(APart, ATemplate);
+  return *APart.plan;
+}
+
+// The four sides of a plan over ABounds.
+Bounds SidesOf(const std::optional<float> (&ASides)[4], Bounds ABounds) {
+  if (ASides[0]) ABounds.left = *ASides[0];
+  if (ASides[1]) ABounds.top = *ASides[1];
+  if (ASides[2]) ABounds.right = *ASides[2];
+  if (ASides[3]) ABounds.bottom = *ASides[3];
+  return ABounds;
+}
+
 }  // namespace styled_control_detail
 
 StyledControl::StyledControl(Object* AOwner) : Control(AOwner) {
@@ -96,6 +189,9 @@ StyledControl::StyledControl(Object* AOwner) : Control(AOwner) {
 
 StyledControl::~StyledControl() {
   StyleBook::unregisterControl(this);
+  // Never undone, as in Control's destructor: no realign of the parts left
+  // each time one goes (a row of a list has many).
+  beginUpdate();
   destroyContents();
 }
 
@@ -118,79 +214,83 @@ void StyledControl::applyStyleLookup() {
   } else {
     beginUpdate();
     const size_t before = childCount();
-    for (const StylePart& part : templ->children) buildPart(part, *this, templ->name);
+    std::vector<WeakRef<Control>> built;
+    for (const StylePart& part : templ->children) buildPart(part, *this, templ->name, built);
     for (size_t i = before; i < childCount(); ++i) FStyleChildren.push_back(children()[i]);
+    // The updates end from the top down, each part once its parent has
+    // placed it: every part is aligned once, at its final size (ended from
+    // the bottom up, a part would be aligned again for each of its parents).
     endUpdate();
+    for (const WeakRef<Control>& ref : built)
+      if (Control* c = ref.get()) c->endUpdate();
   }
   styleApplied();
   if (onApplyStyleLookup) App::guarded([this] { onApplyStyleLookup(this); });
 }
 
-void StyledControl::buildPart(const StylePart& APart, Control& AParent, const std::string& ATemplate) {
+void StyledControl::buildPart(const StylePart& APart, Control& AParent, const std::string& ATemplate,
+                              std::vector<WeakRef<Control>>& ABuilt) {
   using namespace styled_control_detail;
-  if (APart.kind == "ColorAnimation") {
+  const StylePartPlan& plan = PlanOf(APart, ATemplate);
+  if (plan.animation) {
     auto* anim = new ColorAnimation(&AParent);
     anim->setParent(&AParent);
-    if (auto* v = APart.property("PropertyName")) anim->setPropertyName(*v);
-    if (auto* v = APart.property("StartValue")) anim->setStartValue(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("StopValue")) anim->setStopValue(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("Duration")) anim->setDuration(Number(*v));
-    if (auto* v = APart.property("Trigger")) anim->setTrigger(*v);
-    if (auto* v = APart.property("TriggerInverse")) anim->setTriggerInverse(*v);
+    if (plan.propertyName) anim->setPropertyName(*plan.propertyName);
+    if (plan.startValue) anim->setStartValue(*plan.startValue);
+    if (plan.stopValue) anim->setStopValue(*plan.stopValue);
+    if (plan.duration) anim->setDuration(*plan.duration);
+    if (plan.trigger) anim->setTrigger(*plan.trigger);
+    if (plan.triggerInverse) anim->setTriggerInverse(*plan.triggerInverse);
     anim->setName(APart.name);
     return;
   }
-  Control* c = MakePart(APart.kind, &AParent);
+  Control* c = plan.maker ? plan.maker(&AParent) : nullptr;
   if (!c) {
     LogHook()->LogWarning(this, "Style \"%s\": part kind \"%s\" is unknown, a layout stands in",
                           {ATemplate, APart.kind});
     c = new Layout(&AParent);
   }
+  // Its update ends once the whole template is built (see applyStyleLookup).
   c->beginUpdate();
+  ABuilt.emplace_back(c);
   c->setParent(&AParent);
   c->setName(APart.name);
   if (!APart.name.empty()) {
     c->Object::setStyleName(APart.name);
-    AddCssClass(*c, PartCssClass(ATemplate, APart.name));
+    AddCssClass(*c, plan.cssClass);
   }
-  if (auto* v = APart.property("Align"))
-    for (const auto& [name, align] : AlignNames)
-      if (*v == name) c->setAlign(align);
+  if (plan.align) c->setAlign(*plan.align);
   SizeF size = c->size();
-  if (auto* v = APart.property("Width")) size.width = Number(*v);
-  if (auto* v = APart.property("Height")) size.height = Number(*v);
+  if (plan.width) size.width = *plan.width;
+  if (plan.height) size.height = *plan.height;
   c->setSize(size);
   PointF pos = c->position();
-  if (auto* v = APart.property("Position.X")) pos.x = Number(*v);
-  if (auto* v = APart.property("Position.Y")) pos.y = Number(*v);
+  if (plan.x) pos.x = *plan.x;
+  if (plan.y) pos.y = *plan.y;
   c->setPosition(pos);
-  c->setMargins(SidesOf(APart, "Margins", c->margins()));
-  c->setPadding(SidesOf(APart, "Padding", c->padding()));
-  if (auto* v = APart.property("Visible")) c->setVisible(*v != "False" && *v != "false");
-  if (auto* v = APart.property("HitTest")) c->setHitTest(*v == "True" || *v == "true");
-  if (auto* v = APart.property("Opacity")) c->setOpacity(Number(*v));
-  if (auto* v = APart.property("Text")) SetText(c, *v);
+  c->setMargins(SidesOf(plan.margins, c->margins()));
+  c->setPadding(SidesOf(plan.padding, c->padding()));
+  if (plan.visible) c->setVisible(*plan.visible);
+  if (plan.hitTest) c->setHitTest(*plan.hitTest);
+  if (plan.opacity) c->setOpacity(*plan.opacity);
+  if (plan.text) SetText(c, *plan.text);
   if (auto* rect = dynamic_cast<Rectangle*>(c)) {
-    if (auto* v = APart.property("Fill.Color")) rect->setFillColor(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("Stroke.Color")) rect->setStrokeColor(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("Stroke.Thickness")) rect->setStrokeThickness(Number(*v));
+    if (plan.fill) rect->setFillColor(*plan.fill);
+    if (plan.stroke) rect->setStrokeColor(*plan.stroke);
+    if (plan.strokeThickness) rect->setStrokeThickness(*plan.strokeThickness);
   }
   if (auto* shape = dynamic_cast<Shape*>(c)) {
-    if (auto* v = APart.property("Fill.Color")) shape->setFillColor(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("Stroke.Color")) shape->setStrokeColor(ParseStyleColor(*v).value_or(0));
-    if (auto* v = APart.property("Stroke.Thickness")) shape->setStrokeThickness(Number(*v));
-    if (auto* v = APart.property("Fill.StyleLookup")) shape->setFillStyleLookup(*v);
+    if (plan.fill) shape->setFillColor(*plan.fill);
+    if (plan.stroke) shape->setStrokeColor(*plan.stroke);
+    if (plan.strokeThickness) shape->setStrokeThickness(*plan.strokeThickness);
+    if (plan.fillStyleLookup) shape->setFillStyleLookup(*plan.fillStyleLookup);
   }
   if (auto* path = dynamic_cast<Path*>(c)) {
-    if (auto* v = APart.property("Data.Data")) path->setData(*v);
-    if (auto* v = APart.property("Data.StyleLookup")) path->setDataStyleLookup(*v);
-    if (auto* v = APart.property("WrapMode"))
-      path->setWrapMode(*v == "Fit"        ? Path::WrapMode::Fit
-                        : *v == "Original" ? Path::WrapMode::Original
-                                           : Path::WrapMode::Stretch);
+    if (plan.data) path->setData(*plan.data);
+    if (plan.dataStyleLookup) path->setDataStyleLookup(*plan.dataStyleLookup);
+    if (plan.wrapMode) path->setWrapMode(*plan.wrapMode);
   }
-  for (const StylePart& child : APart.children) buildPart(child, *c, ATemplate);
-  c->endUpdate();
+  for (const StylePart& child : APart.children) buildPart(child, *c, ATemplate, ABuilt);
 }
 
 Object* StyledControl::findStyleObject(const std::string& AName) {

@@ -71,7 +71,10 @@ class StyledControl : public Control {
  private:
   friend class StylesData::Slot;
   Object* findStyleObject(const std::string& AName);
-  void buildPart(const StylePart& APart, Control& AParent, const std::string& ATemplate);
+  // Builds APart under AParent; ABuilt gets each control made, in
+  // document order, still in its update.
+  void buildPart(const StylePart& APart, Control& AParent, const std::string& ATemplate,
+                 std::vector<WeakRef<Control>>& ABuilt);
   void setSlot(const std::string& AName, const std::string* AText, const NotifyHandler* AHandler);
 
   std::string FStyleLookup;

@@ -392,6 +392,8 @@ ListBox::ListBox(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(t
 }
 
 ListBox::~ListBox() {
+  // Never undone: no realign of the rows left each time one goes.
+  beginUpdate();
   clear();
   destroyContents();
 }

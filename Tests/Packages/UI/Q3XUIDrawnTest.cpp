@@ -16,6 +16,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::ui::drawn_test {
@@ -116,6 +117,41 @@ TEST_F(DrawnControlTest, PathMatchesTheGoldenPicture) {
       if (worst > 48) ++off;
     }
   EXPECT_LT(off, 120 * 90 / 100) << off << " pixels differ";
+}
+
+// Paths of one data share its reading: each gets the geometry the data
+// reads to, and data that cannot be read leaves the path empty and is
+// reported at every use, also when it was read before.
+TEST_F(DrawnControlTest, PathsOfOneDataGetItsGeometryAndUnreadableDataWarnsEachTime) {
+  PathData expected;
+  ASSERT_TRUE(expected.parse(GoldenPath));
+  const auto sameGeometry = [&](const Path& APath) {
+    const auto& got = APath.pathData().segments();
+    if (got.size() != expected.segments().size()) return false;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i].kind != expected.segments()[i].kind) return false;
+      for (int k = 0; k < 8; ++k)
+        if (got[i].p[k] != expected.segments()[i].p[k]) return false;
+    }
+    return true;
+  };
+  q3x::test::TLogCapture capture;
+  auto* first = new Path(FForm.get());
+  auto* second = new Path(FForm.get());
+  first->setData(GoldenPath);
+  second->setData(GoldenPath);
+  EXPECT_TRUE(sameGeometry(*first));
+  EXPECT_TRUE(sameGeometry(*second));
+  first->setData("M0,0 L10");
+  second->setData("M0,0 L10");
+  EXPECT_TRUE(first->pathData().empty());
+  EXPECT_TRUE(second->pathData().empty());
+  size_t warnings = 0;
+  for (const std::string& line : capture->Texts())
+    warnings += line.find("Path data not readable") != std::string::npos;
+  EXPECT_EQ(warnings, 2u);
+  first->setData(GoldenPath);
+  EXPECT_TRUE(sameGeometry(*first));
 }
 
 TEST_F(DrawnControlTest, ShapesFillFromBrushesAndSwitchTheFocusEffect) {

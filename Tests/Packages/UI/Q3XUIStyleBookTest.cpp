@@ -132,6 +132,35 @@ TEST(UIStyleBookTest, CssStartsWithTheResetThenOneClassPerName) {
   EXPECT_EQ(CssColor(0x80FF0000), "rgba(255,0,0,0.502)");
 }
 
+// A later template of one name replaces the earlier one and takes its
+// place in the order (the style sheet's rules follow it); a failed load
+// leaves the book's look-ups as they were.
+TEST(UIStyleBookTest, ALaterTemplateOfOneNameWinsAndMovesToItsPlace) {
+  const auto templ = [](const char* AName, const char* AText) {
+    return std::string("object Layout\n  StyleName = '") + AName + "'\n  object Label\n    Text = '" + AText +
+           "'\n  end\nend\n";
+  };
+  StyleBook book;
+  ASSERT_TRUE(book.loadFromText(templ("a", "first a") + templ("b", "b") + templ("c", "c") +
+                                templ("a", "second a") + templ("c", "second c")));
+  EXPECT_EQ(book.templateNames(), (std::vector<std::string>{"b", "a", "c"}));
+  for (const auto& [name, text] : {std::pair{"a", "second a"}, {"b", "b"}, {"c", "second c"}}) {
+    const StylePart* part = book.findTemplate(name);
+    ASSERT_NE(part, nullptr) << name;
+    EXPECT_EQ(part->name, name);
+    EXPECT_EQ(*part->children.at(0).property("Text"), text);
+  }
+  EXPECT_EQ(book.findTemplate("A"), nullptr);
+  EXPECT_FALSE(book.loadFromText(templ("d", "d") + "end\n"));
+  EXPECT_EQ(book.findTemplate("d"), nullptr);
+  ASSERT_NE(book.findTemplate("b"), nullptr);
+  EXPECT_EQ(book.findTemplate("b")->name, "b");
+  StyleBook copy = book;
+  book = StyleBook();
+  ASSERT_NE(copy.findTemplate("c"), nullptr);
+  EXPECT_EQ(*copy.findTemplate("c")->children.at(0).property("Text"), "second c");
+}
+
 // The style names the client's views look up, with the parts the message
 // box relies on (the caption, message and buttons layout are found by name).
 TEST(UIStyleBookTest, FirstBookCarriesEveryCitedStyle) {

@@ -158,6 +158,18 @@ TEST_F(SceneStyledControlHelperTest, FindsByStyleNameDepthFirstWithoutCase) {
   ui::Label* wrongKind = Text;
   EXPECT_FALSE(TStyledControlHelper::TryFindChild(Control.get(), "inner", wrongKind));  // a rectangle
   EXPECT_EQ(wrongKind, nullptr);
+
+  // Names beyond ASCII are lowered by the Unicode rules, on both sides: the
+  // Kelvin sign lowers to "k", "É" to "é"; a name never matches a prefix.
+  Text->setStyleName("Émile");
+  Later->setStyleName("Key");
+  struct TCase {
+    const char* name;
+    ui::Object* found;
+  } cases[] = {{"émile", Text}, {"ÉMILE", Text}, {"emile", nullptr}, {"\u212Aey", Later},
+               {"KEY", Later},  {"ke", nullptr}, {"keys", nullptr}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(TStyledControlHelper::FindChildByStyleName(Control.get(), c.name), c.found) << c.name;
 }
 
 TEST_F(SceneStyledControlHelperTest, PaintsShapesAndTextsFromBrushes) {

@@ -4,6 +4,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XItemListFmxSceneHelper.h"
+#include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -44,7 +45,9 @@ TShortcutSetHolder* HolderOf(const ui::Object* AItem) {
 
 EOnlineStatusDisplayType OnlineDisplayType(UserOnlineStatusType AStatus) {
   if (TQ3XStylesHelper* helper = GlobalStylesHelper()) return helper->GetOnlineStatusDisplayType(AStatus);
-  return Make<TQ3XStylesHelper>()->GetOnlineStatusDisplayType(AStatus);
+  // Without the application's helper, one of our own: made once, not per row.
+  static auto* fallback = new Ptr<TQ3XStylesHelper>(Make<TQ3XStylesHelper>());
+  return (*fallback)->GetOnlineStatusDisplayType(AStatus);
 }
 
 // The status glyph of a person: colour and icon.
@@ -220,7 +223,14 @@ void TQ3XFmxSceneContactItemFactory::ApplyBackground(ui::ListBoxItem* AItem, con
     set->AddAnItem("shortcut2", "camera_light_pathstyle", init(FHasShortcut), click(VideoCallCode));
     set->AddAnItem("shortcut3", "speaker_pathstyle", init(FHasShortcut), click(AudioCallCode));
   }
-  panel->setStyleLookup(set->GetNormalStyle());
+  // The set built its normal look when it was made, before its items
+  // came: the look's style event runs again over those parts instead of
+  // building them a second time for every row.
+  if (panel->styleLookup() == set->GetNormalStyle() && !panel->styleLookupPending() &&
+      panel->onApplyStyleLookup)
+    ui::App::guarded([panel] { panel->onApplyStyleLookup(panel); });
+  else
+    panel->setStyleLookup(set->GetNormalStyle());
 }
 
 }  // namespace q3x

@@ -24,7 +24,9 @@ constexpr int32_t LeaveMeetingCode = 3;
 EMeetingStateDisplayType MeetingDisplayState(MeetingState AState, const TIsConnectedCallback& AIsCurrent) {
   if (TQ3XStylesHelper* helper = GlobalStylesHelper())
     return helper->GetMeetingStateDisplayType(AState, AIsCurrent);
-  return Make<TQ3XStylesHelper>()->GetMeetingStateDisplayType(AState, AIsCurrent);
+  // Without the application's helper, one of our own: made once, not per row.
+  static auto* fallback = new Ptr<TQ3XStylesHelper>(Make<TQ3XStylesHelper>());
+  return (*fallback)->GetMeetingStateDisplayType(AState, AIsCurrent);
 }
 
 // The marker item after the last shown one: its texts only.

@@ -2,19 +2,34 @@
 
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIDrawn.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "UI/Q3XFMXHelper.h"
 
 namespace q3x {
 
 namespace styled_control_helper_detail {
 
+// Whether AName lowered by the Unicode rules is ALowered. An ASCII name (as
+// every part of a style is named) is compared as it stands, letter by
+// letter: a row's parts are searched by name many times per refresh.
+bool LoweredEquals(const std::string& AName, const std::string& ALowered) {
+  const bool ascii =
+      std::all_of(AName.begin(), AName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return LowerCaseText(AName) == ALowered;
+  if (AName.size() != ALowered.size()) return false;
+  for (size_t i = 0; i < AName.size(); ++i)
+    if (AsciiLower(AName[i]) != ALowered[i]) return false;
+  return true;
+}
+
 ui::Object* FindLowered(const ui::Object& AParent, const std::string& ALowered) {
   for (ui::Object* child : AParent.children()) {
-    if (LowerCaseText(child->styleName()) == ALowered) return child;
+    if (LoweredEquals(child->styleName(), ALowered)) return child;
     if (ui::Object* found = FindLowered(*child, ALowered)) return found;
   }
   return nullptr;
