@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XRunCommand.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
@@ -722,9 +724,46 @@ class TWatchedSync : public TInterfacedObject, public IQ3XAudioVideoSynchronizer
   TWire* FWire;
 };
 
+// The daemon's sine source hands out its audio in bursts of 2 s whatever
+// latency its reader asks for, which no microphone does: packets would come
+// 100 at a time. For as long as it lives, this puts in its place a source of
+// the same name and tone that delivers every 10 ms: the 440 Hz sine played
+// into a null sink, whose monitor a remapped source "vsine" offers as a
+// microphone. The daemon's own source comes back when it goes.
+class TSteadySine {
+ public:
+  TSteadySine() {
+    std::istringstream lines(test::RunCommand("LC_ALL=C pactl list short modules"));
+    for (std::string l; std::getline(lines, l);)
+      if (l.find("module-sine-source") != std::string::npos &&
+          l.find("source_name=vsine ") != std::string::npos)
+        Unload(l.substr(0, l.find('\t')));
+    for (const char* module : {"module-null-sink sink_name=vsine_feed rate=48000 channels=1",
+                               "module-sine sink=vsine_feed frequency=440",
+                               "module-remap-source master=vsine_feed.monitor source_name=vsine"}) {
+      int rc = 1;
+      std::string id = test::RunCommand(std::string("pactl load-module ") + module, &rc);
+      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      Loaded = Loaded && rc == 0;
+      if (rc == 0) FModules.push_back(id);
+    }
+  }
+  ~TSteadySine() {
+    for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) Unload(*it);
+    test::RunCommand("pactl load-module module-sine-source source_name=vsine rate=48000 frequency=440");
+  }
+  bool Loaded = true;
+
+ private:
+  static void Unload(const std::string& AModule) { test::RunCommand("pactl unload-module " + AModule); }
+  std::vector<std::string> FModules;
+};
+
 struct VoiceLoopback : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::TestPulseAudio().Running());
+    Sine = std::make_unique<TSteadySine>();
+    ASSERT_TRUE(Sine->Loaded);
     ReleaseVoiceEngine();
     SetVoiceEngineApplicationContext(nullptr);
     Ctx->AddContextObject(cCtxInternalAppBus, IInterfacePtr(Bus));
@@ -750,6 +789,7 @@ struct VoiceLoopback : ::testing::Test {
     Receiver = nullptr;
     WaitPumping([] { return false; }, 50);
     ReleaseVoiceEngine();
+    Sine = nullptr;
   }
   // 2 s of what "vtest" played, recorded from its monitor.
   std::vector<int16_t> Record() {
@@ -782,6 +822,7 @@ struct VoiceLoopback : ::testing::Test {
     EXPECT_GT(tone, 1e12) << "played loud enough to be the tone, not noise";
   }
 
+  std::unique_ptr<TSteadySine> Sine;
   Ptr<TQ3XApplicationContext> Ctx = Make<TQ3XApplicationContext>();
   Ptr<IQ3XBus> Bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
   Ptr<TNoticeRecorder> Notices = Make<TNoticeRecorder>();
@@ -833,11 +874,7 @@ TEST_F(VoiceLoopback, TheSinePlaysOnTheSinkThroughTheReceiverAndSurvivesLossAndH
   Sender = nullptr;
 }
 
-// Off for now: on the test daemon's null sink the playback stream's buffer
-// does not follow its 40 ms target (the stream asks for audio in bursts of
-// about 1.8 s), so the position at the speaker is known for only part of
-// the packets.
-TEST_F(VoiceLoopback, DISABLED_PlayoutTimesLagTheSentTimesAndSynchronisedVideoLeavesWithItsAudio) {
+TEST_F(VoiceLoopback, PlayoutTimesLagTheSentTimesAndSynchronisedVideoLeavesWithItsAudio) {
   auto sync =
       Make<TWatchedSync>(MakeAs<IQ3XAudioVideoSynchronizer, TQ3XAudioVideoSynchronizer>(), Wire.get());
   Query<IQ3XVoiceEngineReceiverMediaFilter>(Receiver)->SetVideoAudioSync(
