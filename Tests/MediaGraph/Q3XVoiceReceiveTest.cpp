@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -816,13 +817,13 @@ struct VoiceLoopback : ::testing::Test {
     ReleaseVoiceEngine();
     Sine = nullptr;
   }
-  // 2 s of what "vtest" played, recorded from its monitor.
-  std::vector<int16_t> Record() {
+  // 2 s of what ASink played, recorded from its monitor.
+  std::vector<int16_t> Record(const std::string& ASink = "vtest") {
     test::TTempDir dir;
     const std::string raw = dir.File("played.raw");
     test::TChildProcess rec;
-    EXPECT_TRUE(rec.Start({"parecord", "--device=vtest.monitor", "--raw", "--format=s16le", "--rate=48000",
-                           "--channels=1", "--latency-msec=20", raw}));
+    EXPECT_TRUE(rec.Start({"parecord", "--device=" + ASink + ".monitor", "--raw", "--format=s16le",
+                           "--rate=48000", "--channels=1", "--latency-msec=20", raw}));
     WaitPumping(
         [&] {
           std::ifstream f(raw, std::ios::binary | std::ios::ate);
@@ -838,8 +839,8 @@ struct VoiceLoopback : ::testing::Test {
     while (g.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
     return pcm;
   }
-  void ExpectPlayedTone() {
-    const std::vector<int16_t> pcm = Record();
+  void ExpectPlayedTone(const std::string& ASink = "vtest") {
+    const std::vector<int16_t> pcm = Record(ASink);
     ASSERT_GE(pcm.size(), 96000u);
     const double tone = Goertzel(pcm, 440), low = Goertzel(pcm, 300), high = Goertzel(pcm, 600);
     EXPECT_GT(tone, 10 * low);
@@ -897,6 +898,41 @@ TEST_F(VoiceLoopback, TheSinePlaysOnTheSinkThroughTheReceiverAndSurvivesLossAndH
   EXPECT_FALSE(Notices->Taken().empty());
   // No packet may come once the wire's helpers are gone.
   Sender = nullptr;
+}
+
+// The sinks the engine's playback streams play on, from the daemon.
+std::vector<std::string> PlaybackSinks() {
+  std::map<std::string, std::string> names;
+  std::istringstream sinks(test::RunCommand("LC_ALL=C pactl list short sinks"));
+  for (std::string l; std::getline(sinks, l);) {
+    std::istringstream f(l);
+    std::string index, name;
+    f >> index >> name;
+    names[index] = name;
+  }
+  std::vector<std::string> r;
+  std::string sink;
+  std::istringstream inputs(test::RunCommand("LC_ALL=C pactl list sink-inputs"));
+  for (std::string l; std::getline(inputs, l);) {
+    if (l.starts_with("\tSink: ")) sink = l.substr(7);
+    if (l.find("media.name = \"voice playback\"") != std::string::npos) r.push_back(names[sink]);
+  }
+  return r;
+}
+
+TEST_F(VoiceLoopback, StopAudioEndsPlayoutAndSetPlayDeviceOpensItOnTheNewSink) {
+  Start();
+  ASSERT_TRUE(WaitPumping([&] { return Wire->Count >= 50; }, 30000));
+  EXPECT_EQ(PlaybackSinks(), (std::vector<std::string>{"vtest"}));
+  EXPECT_EQ(GetVoiceEngine()->StopAudio(), 0);
+  EXPECT_TRUE(PlaybackSinks().empty());
+  // Packets still come and are taken; nothing plays until a device is set.
+  const int before = Wire->Count;
+  ASSERT_TRUE(WaitPumping([&] { return Wire->Count >= before + 10; }, 30000));
+  EXPECT_TRUE(PlaybackSinks().empty());
+  ASSERT_EQ(GetVoiceEngine()->SetPlayDevice("alpha"), 0);
+  EXPECT_EQ(PlaybackSinks(), (std::vector<std::string>{"alpha"}));
+  ExpectPlayedTone("alpha");
 }
 
 TEST_F(VoiceLoopback, PlayoutTimesLagTheSentTimesAndSynchronisedVideoLeavesWithItsAudio) {
