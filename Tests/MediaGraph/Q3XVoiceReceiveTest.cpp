@@ -902,14 +902,7 @@ TEST_F(VoiceLoopback, TheSinePlaysOnTheSinkThroughTheReceiverAndSurvivesLossAndH
 
 // The sinks the engine's playback streams play on, from the daemon.
 std::vector<std::string> PlaybackSinks() {
-  std::map<std::string, std::string> names;
-  std::istringstream sinks(test::RunCommand("LC_ALL=C pactl list short sinks"));
-  for (std::string l; std::getline(sinks, l);) {
-    std::istringstream f(l);
-    std::string index, name;
-    f >> index >> name;
-    names[index] = name;
-  }
+  std::map<std::string, std::string> names = test::SinkNamesByIndex();
   std::vector<std::string> r;
   std::string sink;
   std::istringstream inputs(test::RunCommand("LC_ALL=C pactl list sink-inputs"));
