@@ -28,6 +28,9 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # certificate checks and handshakes, the HTTP client, the WebSocket client,
 # the screen-cast library's frame queue, the QUIC library's loopback
 # connections, the communicator with its TCP and WebSocket clients, the
-# camera filter's start/stop cycles, the blur engine's resizes and the
-# screen-cast library's image callback cleared while frames flow.
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|PWCastExports\.ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce$)'
+# camera filter's start/stop cycles, the blur engine's resizes, the
+# screen-cast library's image callback cleared while frames flow, and the
+# voice receive side (the receiver filter's channels opened on the main
+# thread, the synchronisation's ticks, the loopback through the real voice
+# engine library).
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|VoiceReceiver\.|VideoAudioSync\.|VoiceLoopback\.|PWCastExports\.ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce$)'

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -87,6 +89,19 @@ inline TTestPulseAudio& TestPulseAudio() {
   TTestPulseAudio& daemon = TTestPulseAudio::Get();
   EXPECT_TRUE(daemon.Running()) << "the PulseAudio daemon did not come up";
   return daemon;
+}
+
+// The daemon's sink names by sink index ("pactl list short sinks").
+inline std::map<std::string, std::string> SinkNamesByIndex() {
+  std::map<std::string, std::string> names;
+  std::istringstream lines(RunCommand("LC_ALL=C pactl list short sinks"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream f(line);
+    std::string index, name;
+    f >> index >> name;
+    names[index] = name;
+  }
+  return names;
 }
 
 }  // namespace q3x::test

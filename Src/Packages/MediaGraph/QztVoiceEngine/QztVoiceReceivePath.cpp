@@ -22,8 +22,12 @@ constexpr int cUnderrunFrames = 5;
 // Packets in a row, each following the one before, outside the window that
 // make the channel start over on them: the sender began a new stream.
 constexpr int cRestartRun = 8;
-// Pulls in a row with too much buffered before one packet is skipped.
+// Pulls in a row with too much buffered before one packet is skipped: slow
+// while the excess is small (clock drift, a little jitter), fast once it is
+// large, as after a delay spike whose packets then came all at once.
 constexpr int cShrinkPulls = 25;
+constexpr int cFastShrinkPulls = 2;
+constexpr int cFastShrinkExcess = 5;
 constexpr int cHistory = 256;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
@@ -204,8 +208,9 @@ struct TVoiceReceivePath::TChannel {
       MissingRun = 0;
     }
     // Too much buffered for a while: one packet less.
-    if (int(Buffer.size()) > TargetPackets() + 2) {
-      if (++ShrinkRun >= cShrinkPulls) {
+    const int excess = int(Buffer.size()) - TargetPackets();
+    if (excess > 2) {
+      if (++ShrinkRun >= (excess > cFastShrinkExcess ? cFastShrinkPulls : cShrinkPulls)) {
         ShrinkRun = 0;
         const auto first = Buffer.find(Next);
         if (first != Buffer.end()) {

@@ -1,6 +1,8 @@
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -22,10 +24,16 @@ struct TListGuard {
 void MoveAllStreamClients(const Ptr<IQ3XStreamClientList>& ASource, const Ptr<IQ3XStreamClientList>& ADest) {
   Q3X_ASSERT(ASource && ADest, "Lists");
   Q3X_ASSERT(Identity(ASource) != Identity(ADest), "Move into itself");
-  TListGuard source(ASource.get());
+  // Both lists are locked in one order whatever the direction, so that a
+  // move one way (a sync point) and one the other way (a new description)
+  // never hold one list each while waiting for the other.
+  IQ3XStreamClientList* first = ASource.get();
+  IQ3XStreamClientList* second = ADest.get();
+  if (std::less<IQ3XStreamClientList*>()(second, first)) std::swap(first, second);
+  TListGuard firstGuard(first);
+  TListGuard secondGuard(second);
   const int32_t n = ASource->Count();
   if (n <= 0) return;
-  TListGuard dest(ADest.get());
   for (int32_t i = n - 1; i >= 0; --i) {
     Ptr<IQ3XStreamClient> c = ASource->GetItem(i);
     ADest->AddStreamClient(c);

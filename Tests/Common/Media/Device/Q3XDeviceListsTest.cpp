@@ -158,14 +158,7 @@ struct RealAudioDevices : ::testing::Test {
   }
   // The sinks on which the program's playback streams play.
   static std::vector<std::string> PlaybackSinks() {
-    std::map<std::string, std::string> sinks;
-    std::istringstream s(RunCommand("LC_ALL=C pactl list short sinks"));
-    for (std::string line; std::getline(s, line);) {
-      std::istringstream f(line);
-      std::string index, name;
-      f >> index >> name;
-      sinks[index] = name;
-    }
+    std::map<std::string, std::string> sinks = test::SinkNamesByIndex();
     std::vector<std::string> r;
     std::istringstream in(RunCommand("LC_ALL=C pactl list short sink-inputs"));
     for (std::string line; std::getline(in, line);) {
