@@ -362,7 +362,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
       "connectionHostScene", "serverSelectionScene", "authSelectionScene",  "authenticateScene",
       "connectSwitchScene",  "workspaceListScene",   "connectByPinScene",   "meetingDisconnectionScene",
       "mainScene",           "meetingListScene",     "meetingEditionScene", "meetingEditionGeneralScene",
-      "ActivityListScene",   "onlineStatusScene"};
+      "ActivityListScene",   "onlineStatusScene",    "settingsScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

@@ -6,6 +6,7 @@
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XSceneModel.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "WebServices/Async/Q3XTokenManager.h"
@@ -40,27 +41,33 @@ Ptr<IQ3XSceneController> TQ3XSettingsFactory::CreateScene(const IInterfacePtr& A
   auto* viewObject = TInterfacedFrame::Create<TQ3XSettingsFmxSceneView>(
       nullptr, hideStartup, themes, connectInfos, dialogs, tokens && tokens->IsManaging());
   Ptr<IQ3XSettingsView> view(static_cast<IQ3XSettingsView*>(viewObject));
-  dialogs->SetParent(viewObject->Background);
+  try {
+    dialogs->SetParent(viewObject->Background);
+    // The shared device controller attaches the device panels; a program
+    // that has none yet shows the scene without them.
+    const Ptr<IQ3XSettingsDeviceControl> devices =
+        Query<IQ3XSettingsDeviceControl>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
+    Ptr<IQ3XVersionInfos> versionInfos =
+        Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf("VersionInfos"));
+    Ptr<IQ3XSettingsDevicePoller> poller =
+        Query<IQ3XSettingsDevicePoller>(FApplicationContext->GetContextObjectIntf(cCtxDeviceCadencer));
 
-  const IInterfacePtr devices = FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig);
-  Q3X_ASSERT(devices != nullptr, "AudioVideoConfig nil");
-  Ptr<IQ3XVersionInfos> versionInfos =
-      Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf("VersionInfos"));
-  Ptr<IQ3XSettingsDevicePoller> poller =
-      Query<IQ3XSettingsDevicePoller>(FApplicationContext->GetContextObjectIntf(cCtxDeviceCadencer));
+    const bool connected = As<IQ3XBoolean>(ASceneModel)->GetValue();
 
-  const bool connected = As<IQ3XBoolean>(ASceneModel)->GetValue();
-
-  Ptr<IQ3XAsyncUserServiceREST> userService;
-  Q3X_ASSERT(Supports<IQ3XAsyncUserServiceREST>(FUserServiceFactory->CreateAsyncService(), userService),
-             "us");
-  auto controller = Make<TQ3XSettingsController>(
-      AStageController, view, ClientConfig(), connected, Query<IQ3XSettingsDeviceControl>(devices),
-      versionInfos, poller, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-      userService, connectInfos);
-  viewObject->SetController(Ptr<IQ3XSettingsController>(controller));
-  controller->Initialize();
-  return Ptr<IQ3XSceneController>(controller);
+    Ptr<IQ3XAsyncUserServiceREST> userService;
+    Q3X_ASSERT(Supports<IQ3XAsyncUserServiceREST>(FUserServiceFactory->CreateAsyncService(), userService),
+               "us");
+    auto controller = Make<TQ3XSettingsController>(
+        AStageController, view, ClientConfig(), connected, devices, versionInfos, poller,
+        MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), userService, connectInfos);
+    viewObject->SetController(Ptr<IQ3XSettingsController>(controller));
+    controller->Initialize();
+    return Ptr<IQ3XSceneController>(controller);
+  } catch (...) {
+    // A scene that is not made leaves no view behind unfinalized.
+    FinalizeIntf(view);
+    throw;
+  }
 }
 
 }  // namespace q3x
