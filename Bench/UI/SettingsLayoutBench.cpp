@@ -1,7 +1,8 @@
 // The settings view on a private Xvfb: one layout pass (the controls moved
-// into new rows, the old rows freed, GTK allocating and drawing the window)
-// in the single column (700 wide) and in the tabbed arrangement (1000 wide),
-// beside a no-op queue_resize of the same window drawn again.
+// into new rows, the old rows freed, then GTK's size negotiation of the
+// window) in the single column (700 wide) and in the tabbed arrangement
+// (1000 wide), beside a no-op queue_resize of the same window with the same
+// size negotiation.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -19,6 +20,7 @@
 #include "Q3XBenchSession.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XStylesHelper.h"
+#include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x::settings_layout_bench {
 
@@ -29,8 +31,8 @@ struct TShownView {
   explicit TShownView(int AWidth) {
     auto dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
         MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
-    Object =
-        TInterfacedFrame::Create<TQ3XSettingsFmxSceneView>(nullptr, false, nullptr, nullptr, dialogs, true);
+    Object = TInterfacedFrame::Create<TQ3XSettingsFmxSceneView>(nullptr, false, nullptr, CreateConnectInfos(),
+                                                                dialogs, true);
     View = Ptr<IQ3XSettingsView>(static_cast<IQ3XSettingsView*>(Object));
     dialogs->SetParent(Object->Background);
     Form.setBounds(40, 40, AWidth, 760);
@@ -56,16 +58,17 @@ void BM_SettingsLayoutPass(benchmark::State& AState) {
     AState.SkipWithError("no window");
     return;
   }
+  auto* window = static_cast<GtkWidget*>(shown.Form.gtkWindow());
   for (auto _ : AState) {
     shown.Object->UpdateLayout();
-    drv::Pump(0);
+    gtk_container_check_resize(GTK_CONTAINER(window));
   }
   AState.SetLabel(shown.Object->IsCompactLayout() ? "one column" : "tabs");
 }
 BENCHMARK(BM_SettingsLayoutPass)->Arg(700)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: the same window asked to lay itself out again with nothing
-// changed, then drawn.
+// changed.
 void BM_NoOpQueueResize(benchmark::State& AState) {
   TShownView shown(int(AState.range(0)));
   if (!shown.Ok) {
@@ -75,7 +78,7 @@ void BM_NoOpQueueResize(benchmark::State& AState) {
   auto* window = static_cast<GtkWidget*>(shown.Form.gtkWindow());
   for (auto _ : AState) {
     gtk_widget_queue_resize(window);
-    drv::Pump(0);
+    gtk_container_check_resize(GTK_CONTAINER(window));
   }
 }
 BENCHMARK(BM_NoOpQueueResize)->Arg(700)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -200,7 +200,7 @@ class SettingsSceneTest : public testing::Test {
     ui::Form::HideAll();
     FForm.reset();
     ProcessMainThreadQueue();
-    SetBugReport(nullptr);
+    SetBugReport(FOldReport);
     ClearClientConfig();
     TQ3XPathManager::ProgramFullDir = FOldProgramDir;
     TQ3XPathManager::ConfigDir = FOldConfigDir;
@@ -320,6 +320,7 @@ class SettingsSceneTest : public testing::Test {
   test::TEnvGuard HomeEnv{"HOME", Home.Path().c_str()};
   std::string FOldProgramDir = TQ3XPathManager::ProgramFullDir;
   std::string FOldConfigDir = TQ3XPathManager::ConfigDir;
+  Ptr<IQ3XBugReport> FOldReport = BugReport();
   TStringsModule Strings;
   std::unique_ptr<test::THttpFixture> Server =
       std::make_unique<test::THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);

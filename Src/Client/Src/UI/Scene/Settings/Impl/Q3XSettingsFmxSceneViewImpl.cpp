@@ -186,7 +186,7 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
   }
   FConnectInfos = AConnectInfos;
   FHelpService = MakeAs<IQ3XHelpService, TQ3XHelpService>();
-  FHelpService->SetConnectInfos(FConnectInfos);
+  if (FConnectInfos) FHelpService->SetConnectInfos(FConnectInfos);
   DelUserLabel->setVisible(FIsUserConnected);
   PwdEdit->setVisible(DelUserLabel->visible());
   DelUserBtn->setVisible(DelUserLabel->visible());
