@@ -363,7 +363,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
       "authenticateScene",         "connectSwitchScene",        "workspaceListScene",
       "connectByPinScene",         "meetingDisconnectionScene", "mainScene",
       "meetingListScene",          "meetingEditionScene",       "meetingEditionGeneralScene",
-      "meetingEditionInviteScene", "ActivityListScene",         "onlineStatusScene"};
+      "meetingEditionInviteScene", "ActivityListScene",         "onlineStatusScene",
+      "settingsScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

@@ -14,6 +14,7 @@
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
+#include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
@@ -319,6 +320,13 @@ Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArg
       A.at(12).ObjectAs<IQ3XApplicationContext>());
 }
 
+// The settings scene from its row's values: the application context and
+// the user REST service factory.
+Ptr<IQ3XSceneFactory> MakeSettingsFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XSettingsFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>(),
+                                                       A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -343,6 +351,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
+      // The settings scene.
+      {"TQ3XSettingsFactory", &MakeSettingsFactory},
   };
   return makers;
 }
