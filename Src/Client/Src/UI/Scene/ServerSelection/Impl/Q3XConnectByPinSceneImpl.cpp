@@ -669,9 +669,9 @@ void TQ3XConnectByPinController::GetUserMeFeaturesAnswer(const IInterfacePtr& AA
   std::string creatorEmail;
   if (Ptr<rest_users::IUser> creator = FAttendeeInfos->GetCreator()) creatorEmail = creator->GetEMail();
   const std::string uid = FMeetingConnectInfos->GetMeetingUID();
-  FMeetingConnectionService->SetMeetingInfos(uid, FAttendeeInfos->GetSubject(), creatorEmail, {},
-                                             FConnectInfos->GetQMDSAddress(), std::string(), false,
-                                             FAttendeeInfos->GetAudioOnly());
+  FMeetingConnectionService->SetMeetingInfos(
+      FAttendeeInfos->GetMeetingShortID(), FAttendeeInfos->GetSubject(), creatorEmail, {},
+      FConnectInfos->GetQMDSAddress(), std::string(), false, FAttendeeInfos->GetAudioOnly());
   FUserFeaturesManager->SetFeatures(features->GetFeatures());
   FConnectInfos->SetIsAnonymous(true);
   FMeetingConnectionService->AsyncConnect(uid, FPinCodeID);
