@@ -2,6 +2,12 @@
 
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyledControl.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XXSession.h"
 
 namespace q3x {
 namespace {
@@ -221,6 +227,87 @@ TEST_F(MeetingConnector, ListenersAreHeldWeaklyAndStopMeetingTouchesNoCommunicat
   Connector->RemoveListener(Ptr<IQ3XMeetingConnectorListener>(Listener));
   Connector->StopMeeting();
   EXPECT_EQ(Listener->Events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace q3x
+
+namespace q3x {
+namespace {
+
+namespace drv = ui::test;
+
+// The "already connected" question as the user sees it: the connector's
+// real dialog manager over a window of its own on the private X server,
+// answered by XTest clicks.
+struct MeetingConnectorDialog : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(test::GtkSession().Session.Ready());
+    ASSERT_TRUE(drv::StartApp());
+    ASSERT_TRUE(Texts.Loaded);
+    Form = std::make_unique<ui::Form>();
+    Form->setBounds(80, 80, 600, 400);
+    Scene = new ui::Panel(Form.get());
+    Scene->setParent(Form.get());
+    Scene->setAlign(ui::Align::Client);
+    Dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
+        MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
+    Connector = Make<TQ3XMeetingConnector>(MakeAs<IQ3XAnimatedSplashScreen, test::TCountingSplash>(),
+                                           MakeAs<IQ3XPopsEvaluator, test::TCountingPops>(), Dialogs,
+                                           Ptr<IQ3XClientCommunicatorFactory>(Factory));
+    Connector->SetDialogParentProvider([this] { return static_cast<ui::Control*>(Scene); });
+    ASSERT_TRUE(drv::ShowAndFocus(*Form));
+  }
+  void TearDown() override {
+    Connector = nullptr;
+    Dialogs = nullptr;
+    ui::Form::HideAll();
+    Form.reset();
+  }
+  // The box's button with that text, once shown.
+  ui::Button* Button(const std::string& AText) {
+    auto& manager = dynamic_cast<TQ3XSceneDialogManager&>(*Dialogs);
+    if (!manager.Dialog()) return nullptr;
+    auto* layout = manager.Dialog()->findStyleResource<ui::Control>("DialogButtons");
+    for (ui::Object* o : layout->children())
+      if (auto* b = dynamic_cast<ui::Button*>(o); b && b->text() == AText) return b;
+    return nullptr;
+  }
+  void ConnectAndBeRefused() {
+    TQ3XServer server;
+    server.SetAddress("relay.example");
+    server.SetTCPPort(443);
+    Connector->Connect(server, "m1@server.example", "Ann", "Ann (5)", "");
+    Factory->Last().RaiseRejected(8);
+  }
+
+  test::TEnglishTextsAndToasts Texts;
+  std::unique_ptr<ui::Form> Form;
+  ui::Panel* Scene = nullptr;
+  Ptr<IQ3XFmxSceneDialogManager> Dialogs;
+  Ptr<TScriptedCommunicatorFactory> Factory = Make<TScriptedCommunicatorFactory>();
+  Ptr<TQ3XMeetingConnector> Connector;
+};
+
+TEST_F(MeetingConnectorDialog, YesReconnectsWithForceAndNoLeavesTheConnectorIdle) {
+  ConnectAndBeRefused();
+  ui::Button* no = nullptr;
+  ASSERT_TRUE(drv::PumpUntil([&] { return (no = Button("No")) != nullptr; }));
+  drv::SaveShot(*Form, "meeting-connector-already-connected");
+  drv::Click(*no);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Button("No") == nullptr; }));
+  EXPECT_EQ(Factory->Made.size(), 1u);
+  EXPECT_EQ(Connector->GetClientCommunicator(), nullptr);
+
+  drv::Pump(50);
+  ConnectAndBeRefused();
+  ui::Button* yes = nullptr;
+  ASSERT_TRUE(drv::PumpUntil([&] { return (yes = Button("Yes")) != nullptr; }));
+  drv::Click(*yes);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Factory->Made.size() == 3; }));
+  EXPECT_EQ(Factory->Last().Calls,
+            std::vector<std::string>{"Connect(Ann (5), relay.example:443, m1@server.example, force=1)"});
+  EXPECT_NE(Connector->GetClientCommunicator(), nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XMeetingConnectionEssentialInfosImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
-#include "Common/impl/Q3XIniConfigImpl.h"
+#include "Communicator/Q3XMeetingContextSetup.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
@@ -69,14 +70,7 @@ struct MeetingConnectionService : ::testing::Test {
     ASSERT_TRUE(FrontEnd) << kRelay << ":80 cannot be bound";
     Server->SetLogin("ann", TLoginEntry{"enc:cHc="});
 
-    auto ini = Make<TQ3XIniConfig>("/nonexistent/config.ini", "/nonexistent/master.ini");
-    ini->Network()->Layer = "TCP";
-    ini->Network()->AllowUnencryptedLogin = true;
-    Context->AddContextObject(cCtxIniConfig, IInterfacePtr(ini));
-    Context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(CreateProxySettingsCache()));
-    Context->AddContextObject(cCtxInternalAppBus, IInterfacePtr(Bus));
-    Context->AddContextObject(cCtxRandomDataGenerator,
-                              IInterfacePtr(MakeAs<IQ3XRandomDataGenerator, TQ3XRandomDataGenerator>()));
+    test::AddTcpMeetingContextObjects(Ptr<IQ3XApplicationContext>(Context), Bus);
 
     Connector->SetApplicationContext(Ptr<IQ3XApplicationContext>(Context));
     Connector->SetDialogParentProvider([] { return nullptr; });

@@ -21,41 +21,6 @@
 
 namespace q3x {
 
-// The essential infos of a meeting to connect to, as plain values.
-class TQ3XMeetingConnectionEssentialInfos : public TInterfacedObject,
-                                            public IQ3XMeetingConnectionEssentialInfos {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionEssentialInfos)
-  std::string GetMeetingUid() override { return FMeetingUid; }
-  void SetMeetingUid(const std::string& AValue) override { FMeetingUid = AValue; }
-  std::string GetPinCode() override { return FPinCode; }
-  void SetPinCode(const std::string& AValue) override { FPinCode = AValue; }
-  int64_t GetMeetingId() override { return FMeetingId; }
-  void SetMeetingId(int64_t AValue) override { FMeetingId = AValue; }
-  std::string GetMeetingName() override { return FMeetingName; }
-  void SetMeetingName(const std::string& AValue) override { FMeetingName = AValue; }
-  std::string GetMeetingCreator() override { return FMeetingCreator; }
-  void SetMeetingCreator(const std::string& AValue) override { FMeetingCreator = AValue; }
-  bool GetLoggedUserIsOrganizer() override { return FLoggedUserIsOrganizer; }
-  void SetLoggedUserIsOrganizer(bool AValue) override { FLoggedUserIsOrganizer = AValue; }
-  std::string GetServerAddress() override { return FServerAddress; }
-  void SetServerAddress(const std::string& AValue) override { FServerAddress = AValue; }
-  std::string GetServerRelayAddress() override { return FServerRelayAddress; }
-  void SetServerRelayAddress(const std::string& AValue) override { FServerRelayAddress = AValue; }
-  bool GetIsCall() override { return FIsCall; }
-  void SetIsCall(bool AValue) override { FIsCall = AValue; }
-  bool GetAudioOnly() override { return FAudioOnly; }
-  void SetAudioOnly(bool AValue) override { FAudioOnly = AValue; }
-
- private:
-  std::string FMeetingUid, FPinCode;
-  int64_t FMeetingId = 0;
-  std::string FMeetingName, FMeetingCreator;
-  bool FLoggedUserIsOrganizer = false;
-  std::string FServerAddress, FServerRelayAddress;
-  bool FIsCall = false, FAudioOnly = false;
-};
-
 // The random part of the alternative nickname: 0 to 999.
 using TQ3XNickNameSuffixSource = std::function<int32_t()>;
 
