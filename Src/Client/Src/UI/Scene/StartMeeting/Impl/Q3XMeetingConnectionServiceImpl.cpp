@@ -102,7 +102,8 @@ void TQ3XMeetingConnectionService::SetConnectInfos(const Ptr<IQ3XConnectInfos>& 
 }
 
 void TQ3XMeetingConnectionService::SetUINotificationManager(const Ptr<IQ3XUINotificationManager>& AManager) {
-  Q3X_ASSERT(AManager != nullptr, "na");
+  // The shell's teardown hands nil to let the manager go before the
+  // service.
   FUINotificationManager = AManager;
 }
 
