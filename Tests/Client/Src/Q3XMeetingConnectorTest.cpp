@@ -293,6 +293,8 @@ TEST_F(MeetingConnectorDialog, YesReconnectsWithForceAndNoLeavesTheConnectorIdle
   ConnectAndBeRefused();
   ui::Button* no = nullptr;
   ASSERT_TRUE(drv::PumpUntil([&] { return (no = Button("No")) != nullptr; }));
+  // The box is painted before it is shot and clicked.
+  ASSERT_TRUE(drv::WaitFrame(*Form));
   drv::SaveShot(*Form, "meeting-connector-already-connected");
   drv::Click(*no);
   ASSERT_TRUE(drv::PumpUntil([&] { return Button("No") == nullptr; }));
@@ -303,6 +305,7 @@ TEST_F(MeetingConnectorDialog, YesReconnectsWithForceAndNoLeavesTheConnectorIdle
   ConnectAndBeRefused();
   ui::Button* yes = nullptr;
   ASSERT_TRUE(drv::PumpUntil([&] { return (yes = Button("Yes")) != nullptr; }));
+  ASSERT_TRUE(drv::WaitFrame(*Form));
   drv::Click(*yes);
   ASSERT_TRUE(drv::PumpUntil([&] { return Factory->Made.size() == 3; }));
   EXPECT_EQ(Factory->Last().Calls,

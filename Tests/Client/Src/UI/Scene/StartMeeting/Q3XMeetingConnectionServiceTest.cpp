@@ -68,14 +68,14 @@ struct MeetingConnectionService : ::testing::Test {
       }
     }
     ASSERT_TRUE(FrontEnd) << kRelay << ":80 cannot be bound";
-    Server->SetLogin("ann", TLoginEntry{"enc:cHc="});
+    Server->SetLogin("ann", TLoginEntry{"enc:czNjcjN0LXB3"});
 
     test::AddTcpMeetingContextObjects(Ptr<IQ3XApplicationContext>(Context), Bus);
 
     Connector->SetApplicationContext(Ptr<IQ3XApplicationContext>(Context));
     Connector->SetDialogParentProvider([] { return nullptr; });
     Infos->SetLogin("ann");
-    Infos->SetPassword(TQ3XSecureString("pw"));
+    Infos->SetPassword(TQ3XSecureString("s3cr3t-pw"));
     Infos->SetFullname("Ann Lee");
     Infos->SetEmail("ann@vexlo.invalid");
     Service->SetConnectInfos(Infos);
@@ -141,7 +141,7 @@ TEST_F(MeetingConnectionService, JoinsByEssentialInfosThroughTheRelayAndLeaves) 
   // The organizer flag comes from the stored organizers once connected.
   EXPECT_FALSE(Service->GetIsOrganizer());
 
-  // The fixture logged "ann" in with "enc:" + Base64 of "pw" (its table
+  // The fixture logged "ann" in with "enc:" + Base64 of the password (its table
   // holds that password only); the connection address names the server,
   // the connection went to the relay.
   const auto queries = FrontEnd->Queries();
@@ -149,8 +149,8 @@ TEST_F(MeetingConnectionService, JoinsByEssentialInfosThroughTheRelayAndLeaves) 
   EXPECT_TRUE(queries[0].starts_with("?meetingid=m1@meet.example&nickname=Ann%20Lee&login=ann&"))
       << queries[0];
   for (const std::string& text : log->Texts()) {
-    EXPECT_EQ(text.find("cHc="), std::string::npos) << text;
-    EXPECT_EQ(text.find("\"pw\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("czNjcjN0LXB3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << text;
   }
 
   EXPECT_TRUE(Service->Disconnect());
