@@ -369,8 +369,7 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   for (std::sregex_iterator it(FLog.cbegin(), FLog.cend(), callsLine), end; it != end; ++it)
     seen.push_back((*it)[1]);
   ASSERT_EQ(seen.size(), 2u) << Tail(FLog);
-  const std::string connect =
-      "Connect\\(3fa2@[^,]*localhost:" + std::to_string(server.Port()) + "[^,]*, 4\\) Weekly, call=0";
+  const std::string connect = "Connect\\(3fa2@localhost, 4\\) Weekly, call=0";
   EXPECT_TRUE(std::regex_match(seen[0], std::regex(connect + "; the link's PIN handed on: yes"))) << seen[0];
   EXPECT_TRUE(
       std::regex_match(seen[1], std::regex(connect + "; " + connect + "; the link's PIN handed on: yes")))
