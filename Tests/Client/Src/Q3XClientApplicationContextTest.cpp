@@ -215,6 +215,9 @@ TEST_F(ClientApplicationContextTest, TheMeetingConnectionServiceIsNotConnectedAn
   ASSERT_NE(connector, nullptr);
   EXPECT_TRUE(SameObject(connector->GetApplicationContext(), FContext));
   EXPECT_EQ(connector->GetClientCommunicator(), nullptr);
+  auto* splash = dynamic_cast<TQ3XAnimatedSplashScreen*>(connector->SplashScreen().get());
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->LogoFileName(), GetResourceDir() + "logo_picto.png");
 }
 
 TEST(AudioVideoMeetingSettingsTest, ASwitchIsInForceWhenEitherScopeSetsItAndResetClearsOneScope) {

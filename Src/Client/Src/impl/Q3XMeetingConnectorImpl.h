@@ -50,6 +50,7 @@ class TQ3XMeetingConnector : public TQ3XInterfacedApplicationContextAware, publi
   void BroadcastDisconnected(TQ3XDisconnectionKind AKind) override;
   void BroadcastConnectionError();
 
+  const Ptr<IQ3XAnimatedSplashScreen>& SplashScreen() const { return FAnimatedSplashScreen; }
   // Where the next attempts' communicators come from (none: a new
   // communicator factory over the application context per attempt).
   void SetCommunicatorFactory(Ptr<IQ3XClientCommunicatorFactory> AFactory) {
