@@ -59,6 +59,15 @@ struct IQ3XClientCommunicator : virtual IInterface {
   virtual Ptr<IQ3XBus> GetBus() = 0;
 };
 
+// What the last connection error of a communicator was: its kind and the
+// transport's text. The text is handed out once.
+struct IQ3XClientCommunicatorError : virtual IInterface {
+  Q3X_INTERFACE(IQ3XClientCommunicatorError, IInterface, "{2E6C9A41-7B5D-4F38-8C1E-D4A7B3F60E92}")
+  virtual TQ3XConnectionError GetConnectionError() = 0;
+  // The text of the last connection error, cleared by the call.
+  virtual std::string TakeConnectionErrorMsg() = 0;
+};
+
 // A new communicator for the layer. AContext is the application context it
 // publishes in and reads "IniConfig" and "proxySettingsCache" from;
 // ACommFrameworkFactory makes each attempt's framework (assertion "cff");

@@ -22,6 +22,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
 #include "Communicator/Q3XClientCommunicatorFactory.h"
+#include "Communicator/Q3XMeetingContextSetup.h"
 #include "Communicator/impl/Q3XConnectedUserListImpl.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
@@ -213,14 +214,7 @@ class TBusRecorder : public TInterfacedObject, public IQ3XBusReceiver {
 struct TParticipant {
   TParticipant(const std::string& AHost, std::string ALogin, std::string ANickname)
       : Host(AHost), Login(std::move(ALogin)), Nickname(std::move(ANickname)) {
-    auto ini = Make<TQ3XIniConfig>("/nonexistent/config.ini", "/nonexistent/master.ini");
-    ini->Network()->Layer = "TCP";
-    ini->Network()->AllowUnencryptedLogin = true;
-    Context->AddContextObject(cCtxIniConfig, IInterfacePtr(ini));
-    Context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(CreateProxySettingsCache()));
-    Context->AddContextObject(cCtxInternalAppBus, IInterfacePtr(Bus));
-    Context->AddContextObject(cCtxRandomDataGenerator,
-                              IInterfacePtr(MakeAs<IQ3XRandomDataGenerator, TQ3XRandomDataGenerator>()));
+    test::AddTcpMeetingContextObjects(Ptr<IQ3XApplicationContext>(Context), Bus);
     Bus->Subscribe(Ptr<IQ3XBusReceiver>(BusLines), cBusChannel_CommUserManager_ImminentDisconnection, false);
     Communicator =
         Make<TQ3XClientCommunicatorFactory>(Ptr<IQ3XApplicationContext>(Context))->CreateCommunicator();

@@ -53,8 +53,10 @@
 
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
+#include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -427,29 +429,85 @@ test::TClientRoad WebViewOpenRoad() {
   return road;
 }
 
-// The meeting connection service of the program: the placeholder that
-// records what it is asked for.
-q3x::TQ3XMeetingConnectionServicePlaceholder* ConnectionService(const TContext& C) {
-  auto service = q3x::Query<q3x::IQ3XMeetingConnectionService>(
+// The program's meeting connection service and connector, with
+// communicators that connect nowhere: the road raises their events.
+q3x::Ptr<q3x::IQ3XMeetingConnectionService> ConnectionService(const TContext& C) {
+  return q3x::Query<q3x::IQ3XMeetingConnectionService>(
       C->GetContextObjectIntf(q3x::cCtxMeetingConnectionService));
-  return dynamic_cast<q3x::TQ3XMeetingConnectionServicePlaceholder*>(service.get());
 }
 
-q3x::TQ3XMeetingConnectorPlaceholder* Connector(const TContext& C) {
-  q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-  return service ? dynamic_cast<q3x::TQ3XMeetingConnectorPlaceholder*>(service->MeetingConnector().get())
-                 : nullptr;
+q3x::Ptr<q3x::test::TScriptedCommunicatorFactory>& RoadCommunicators() {
+  static q3x::Ptr<q3x::test::TScriptedCommunicatorFactory> factory;
+  return factory;
+}
+
+q3x::TQ3XMeetingConnector* Connector(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XMeetingConnectionService> service = ConnectionService(C);
+  auto* connector =
+      service ? dynamic_cast<q3x::TQ3XMeetingConnector*>(service->GetMeetingConnector().get()) : nullptr;
+  if (connector && !RoadCommunicators()) {
+    RoadCommunicators() = q3x::Make<q3x::test::TScriptedCommunicatorFactory>();
+    connector->SetCommunicatorFactory(q3x::Ptr<q3x::IQ3XClientCommunicatorFactory>(RoadCommunicators()));
+  }
+  return connector;
+}
+
+// "Connect(<meeting id>@<server>, <PIN length>) <meeting name>, call=<0|1>"
+// for each connection the connector was asked for, in order.
+std::vector<std::string>& RoadCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+// Notes the connections asked for since the last look.
+void CollectCalls(const TContext& C) {
+  static size_t seen = 0;
+  q3x::TQ3XMeetingConnector* connector = Connector(C);
+  if (!connector) return;
+  q3x::Ptr<q3x::IQ3XMeetingConnectionService> service = ConnectionService(C);
+  for (; seen < RoadCommunicators()->Made.size(); ++seen)
+    RoadCalls().push_back("Connect(" + connector->CurrentMeetingId() + ", " +
+                          std::to_string(connector->CurrentPinId().size()) + ") " +
+                          service->GetMeetingName() + ", call=" + (service->GetIsCall() ? "1" : "0"));
 }
 
 void PrintCalls(const TContext& C) {
-  q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+  CollectCalls(C);
   std::string calls;
-  for (const std::string& call : service->Calls()) calls += (calls.empty() ? "" : "; ") + call;
+  for (const std::string& call : RoadCalls()) calls += (calls.empty() ? "" : "; ") + call;
   // The PIN itself never reaches the output: only whether the link's one
   // was handed on.
+  q3x::TQ3XMeetingConnector* connector = Connector(C);
   std::printf("road calls: %s; the link's PIN handed on: %s\n", calls.c_str(),
-              service->LastPinCode() == "4242" ? "yes" : "no");
+              connector && connector->CurrentPinId() == "4242" ? "yes" : "no");
   std::fflush(stdout);
+}
+
+// The current attempt connected, or ended with AKind.
+void RaiseConnected(const TContext& C) {
+  if (Connector(C) && !RoadCommunicators()->Made.empty()) RoadCommunicators()->Last().RaiseConnected();
+}
+
+void RaiseDisconnected(const TContext& C, q3x::TQ3XDisconnectionKind AKind) {
+  q3x::TQ3XMeetingConnector* connector = Connector(C);
+  if (!connector || RoadCommunicators()->Made.empty()) return;
+  switch (AKind) {
+    case q3x::TQ3XDisconnectionKind::StopMeeting:
+      connector->StopMeeting();
+      break;
+    case q3x::TQ3XDisconnectionKind::NormalDisconnection:
+      RoadCommunicators()->Last().RaiseDisconnected("");
+      break;
+    case q3x::TQ3XDisconnectionKind::UnWantedDisconnection:
+      RoadCommunicators()->Last().RaiseDisconnected(q3x::cDisconnectionUnwanted);
+      break;
+  }
+}
+
+// Whether the connector was asked for at least ACount connections.
+bool AskedToConnect(const TContext& C, size_t ACount = 1) {
+  CollectCalls(C);
+  return RoadCalls().size() >= ACount;
 }
 
 // The server of the launch link confirmed: "Private server", then
@@ -466,20 +524,16 @@ test::TClientRoad PinLinkRoad() {
   road.Await(
           "the meeting connection service asked to connect",
           [](const TContext& C) -> q3x::ui::Control* {
-            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-            if (!service || !Connector(C)) return nullptr;
-            for (const std::string& call : service->Calls())
-              if (call.starts_with("AsyncConnect(")) return test::SceneOnTop(test::MainStageTopScene(C))(C);
-            return nullptr;
+            return AskedToConnect(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) {
             PrintCalls(C);
-            Connector(C)->RaiseConnected("3fa2", "localhost", "981");
+            RaiseConnected(C);
           })
       .Await("\"mainPINScene\" on the main stage", test::SceneOnTop("mainPINScene"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "pin-link-main-pin-scene");
-               Connector(C)->RaiseDisconnected(q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
+               RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
              })
       .Await(
           "\"meetingDisconnectionScene\" on the main stage", test::SceneOnTop("meetingDisconnectionScene"),
@@ -487,10 +541,7 @@ test::TClientRoad PinLinkRoad() {
       .Await(
           "the disconnection scene's first retry",
           [](const TContext& C) -> q3x::ui::Control* {
-            const std::vector<std::string>& calls = ConnectionService(C)->Calls();
-            return calls.empty() || calls.back() != "Retry"
-                       ? nullptr
-                       : test::SceneOnTop("meetingDisconnectionScene")(C);
+            return AskedToConnect(C, 2) ? test::SceneOnTop("meetingDisconnectionScene")(C) : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) { PrintCalls(C); });
   return road;
@@ -538,11 +589,7 @@ test::TClientRoad AutoAnswerRoad(const std::string& AAddress) {
   road.Await(
           "the meeting connection service asked to connect by the main scene",
           [](const TContext& C) -> q3x::ui::Control* {
-            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-            if (!service) return nullptr;
-            for (const std::string& call : service->Calls())
-              if (call.starts_with("AsyncConnect(")) return InMainScene("MainPanel")(C);
-            return nullptr;
+            return AskedToConnect(C) ? InMainScene("MainPanel")(C) : nullptr;
           },
           [counter, meetings](const TContext& C, q3x::ui::Control&) {
             auto op = meetings(C);
@@ -590,13 +637,11 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
       .Await(
           "the meeting connection service asked to connect at once",
           [](const TContext& C) -> q3x::ui::Control* {
-            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-            if (!service || service->Calls().empty()) return nullptr;
-            return InMainScene("MainPanel")(C);
+            return AskedToConnect(C) ? InMainScene("MainPanel")(C) : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) {
             PrintCalls(C);
-            Connector(C)->RaiseConnected("abc", "127.0.0.40:4443", "");
+            RaiseConnected(C);
           })
       .Await(
           "\"inMeetingScene\" on \"mainScene > Main\"",
@@ -608,11 +653,11 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
             std::string table;
             for (auto kind :
                  {q3x::TQ3XDisconnectionKind::StopMeeting, q3x::TQ3XDisconnectionKind::NormalDisconnection}) {
-              Connector(C)->RaiseDisconnected(kind);
+              RaiseDisconnected(C, kind);
               table += MainSubStage() + "; ";
-              Connector(C)->RaiseConnected("abc", "127.0.0.40:4443", "");
+              RaiseConnected(C);
             }
-            Connector(C)->RaiseDisconnected(q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
+            RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
             table += MainSubStage();
             std::printf("road disconnections: %s\n", table.c_str());
             std::fflush(stdout);
@@ -725,6 +770,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexlo_test_road: unknown road \"%s\"\n", road.c_str());
     return 2;
   }
+  // Before anything may connect, the connector's communicators become the
+  // road's own.
+  steps.Steps.insert(steps.Steps.begin(),
+                     test::TRoadStep{"the road's communicators",
+                                     [](const TContext& C) -> q3x::ui::Control* {
+                                       return Connector(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C)
+                                                           : nullptr;
+                                     },
+                                     {},
+                                     60000});
   if (!trust.empty()) QztTLSSetTrustFolder(trust.c_str());
   const test::TRoadOutcome outcome = test::RunClientInProcess(args, steps, road);
   std::fflush(stdout);

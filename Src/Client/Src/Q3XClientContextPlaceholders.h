@@ -63,6 +63,13 @@ class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMee
         FDialogManager(std::move(ADialogManager)) {}
   ~TQ3XMeetingConnectorPlaceholder() override;
   const IInterfacePtr& SplashScreen() const { return FSplashScreen; }
+  // Connects to nothing; Disconnect answers true.
+  void Connect(const TQ3XServer&, const std::string&, const std::string&, const std::string&,
+               const std::string&) override {}
+  bool Disconnect() override { return true; }
+  Ptr<IQ3XClientCommunicator> GetClientCommunicator() override;
+  void BroadcastConnected() override;
+  void BroadcastDisconnected(TQ3XDisconnectionKind AKind) override { RaiseDisconnected(AKind); }
   // Empty until a test raises a connection (RaiseConnected).
   std::string CurrentMeetingId() override { return FCurrentMeetingId; }
   std::string CurrentPinId() override { return FCurrentPinId; }
@@ -104,7 +111,9 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   // Connects to nothing.
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   void SetConnectInfos(const Ptr<IQ3XConnectInfos>& AConnectInfos) override { FConnectInfos = AConnectInfos; }
-  void SetMeetingInfos(const std::string& AMeetingId, const std::string& AMeetingName,
+  Ptr<IQ3XConnectInfos> GetConnectInfos() override { return FConnectInfos; }
+  void Connect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  void SetMeetingInfos(int64_t AMeetingId, const std::string& AMeetingName,
                        const std::string& AMeetingCreator, const std::vector<std::string>& AOrganizersEmails,
                        const std::string& AServerAddress, const std::string& AServerRelayAddress,
                        bool AIsCall, bool AAudioOnly) override;
@@ -122,6 +131,10 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   }
   std::string GetUniqueMeetingId() override { return {}; }
   int64_t GetMeetingId() override { return 0; }
+  std::string GetMeetingName() override { return {}; }
+  std::string GetMeetingCreator() override { return {}; }
+  bool GetIsOrganizer() override { return false; }
+  bool GetAudioOnly() override { return false; }
   bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { FOutputWriter = AWriter; }
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>& AManager) override {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "Comm/impl/Q3XClientRemoteGatewayImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -119,10 +121,11 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
                                      public IQ3XNetworkClientCallback,
                                      public IQ3XCommConnectionCallBack,
                                      public IQ3XFinalizable,
-                                     public IQ3XBusReceiver {
+                                     public IQ3XBusReceiver,
+                                     public IQ3XClientCommunicatorError {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XClientCommunicator, IQ3XNetworkClientCallback,
-                 IQ3XCommConnectionCallBack, IQ3XFinalizable, IQ3XBusReceiver)
+                 IQ3XCommConnectionCallBack, IQ3XFinalizable, IQ3XBusReceiver, IQ3XClientCommunicatorError)
 
   TQ3XClientCommunicator(Ptr<IQ3XApplicationContext> AContext, TQ3XNetworkLayer ANetworkLayer,
                          Ptr<IQ3XCommFrameworkFactory> ACommFrameworkFactory,
@@ -261,6 +264,7 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
   void ConnectionFail(TQ3XConnectionError AConnectionError, const std::string& AErrorMsg) override {
     LogHook()->LogDebug(this, "TQ3XClientCommunicator.ConnectionFail");
     FConnectionError = AConnectionError;
+    FConnectionErrorMsg = AErrorMsg;
     // The communicator of this event stays alive through the handlers.
     Ptr<IQ3XClientCommunicator> keep(this);
     if (AConnectionError == ceRejected) {
@@ -317,6 +321,10 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
     if (FBus) FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
     FBus = nullptr;
   }
+
+  // IQ3XClientCommunicatorError
+  TQ3XConnectionError GetConnectionError() override { return FConnectionError; }
+  std::string TakeConnectionErrorMsg() override { return std::exchange(FConnectionErrorMsg, std::string()); }
 
   int32_t GetMySessionID() const { return FSessionID; }
 
@@ -435,7 +443,7 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
       framework = FCommFramework;
       qos = FQoSManager;
       login = FServer.Login();
-      password = FServer.Password();
+      password = std::string(FServer.Password());
     }
     if (framework) framework->SetSiteID(FSessionID);
     if (qos) qos->SetID(FSessionID);
@@ -443,6 +451,8 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
     Ptr<IQ3XCommFrameworkClient> client;
     if (framework && Supports<IQ3XCommFrameworkClient>(framework, client))
       client->Connect(login, password, FNickName, FForceConnect, Ptr<IQ3XCommConnectionCallBack>(this));
+    // The plain copy lives no longer than the call.
+    NukeString(password);
   }
 
   void TearDown() {
@@ -489,6 +499,7 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
   TQ3XOnRejectEvent FOnConnectRejected;
   TQ3XOnDisconnectedEvent FOnDisconnected;
   TQ3XConnectionError FConnectionError = ceTimeout;
+  std::string FConnectionErrorMsg;
   TQ3XQoSManagerCreator FQoSManagerCreator;
   Ptr<IQ3XQoSManagerFactory> FQoSManagerFactory;
   Ptr<IQ3XCPUManager> FCPUManager;

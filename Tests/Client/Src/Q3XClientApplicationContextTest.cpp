@@ -10,8 +10,11 @@
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/UI/Scene/Contact/Impl/Q3XAsyncMeetingConnectionServiceImpl.h"
+#include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
+#include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Network/Core/Q3XClientConnectHelper.h"
@@ -201,18 +204,20 @@ TEST_F(ClientApplicationContextTest, TheMeetingConnectionServiceIsNotConnectedAn
   ASSERT_NE(service, nullptr);
   EXPECT_FALSE(service->GetConnected());
   EXPECT_EQ(service->GetMeetingId(), 0);
-  auto* placeholder = dynamic_cast<TQ3XMeetingConnectionServicePlaceholder*>(service.get());
-  ASSERT_NE(placeholder, nullptr);
-  ASSERT_NE(placeholder->MeetingConnector(), nullptr);
-  auto* connector = dynamic_cast<TQ3XMeetingConnectorPlaceholder*>(placeholder->MeetingConnector().get());
+  // The published service joins from the list of meetings to attend and
+  // wraps the one that answers with the context's PoP evaluator.
+  auto* async = dynamic_cast<TQ3XAsyncMeetingConnectionService*>(service.get());
+  ASSERT_NE(async, nullptr);
+  ASSERT_NE(dynamic_cast<TQ3XMeetingConnectionService*>(async->Wrapped().get()), nullptr);
+  EXPECT_TRUE(SameObject(Query<IQ3XPopsEvaluator>(async->Wrapped()),
+                         Query<IQ3XPopsEvaluator>(FContext->GetContextObjectIntf(cCtxPopsEvaluator))));
+  auto* connector = dynamic_cast<TQ3XMeetingConnector*>(service->GetMeetingConnector().get());
   ASSERT_NE(connector, nullptr);
+  EXPECT_TRUE(SameObject(connector->GetApplicationContext(), FContext));
+  EXPECT_EQ(connector->GetClientCommunicator(), nullptr);
   auto* splash = dynamic_cast<TQ3XAnimatedSplashScreen*>(connector->SplashScreen().get());
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->LogoFileName(), GetResourceDir() + "logo_picto.png");
-  Ptr<IQ3XOutputWriter> writer = Query<IQ3XOutputWriter>(FContext->GetContextObjectIntf(cCtxOutputWriter));
-  ASSERT_NE(writer, nullptr);
-  service->SetOutputWriter(writer);
-  EXPECT_EQ(placeholder->OutputWriter(), writer);
 }
 
 TEST(AudioVideoMeetingSettingsTest, ASwitchIsInForceWhenEitherScopeSetsItAndResetClearsOneScope) {

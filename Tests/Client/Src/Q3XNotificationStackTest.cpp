@@ -14,6 +14,7 @@
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
+#include "Communicator/Q3XClientCommunicator.h"
 #include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerCrossImpl.h"
 #include "Packages/PlatformTools/impl/Q3XSimpleWavePlayerLinuxImpl.h"
 #include "Packages/UI/Q3XUIAnimation.h"
@@ -63,6 +64,12 @@ class TWorkAreaTools : public TQ3XOSUITools {
 class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
+  void Connect(const TQ3XServer&, const std::string&, const std::string&, const std::string&,
+               const std::string&) override {}
+  bool Disconnect() override { return true; }
+  Ptr<IQ3XClientCommunicator> GetClientCommunicator() override { return nullptr; }
+  void BroadcastConnected() override {}
+  void BroadcastDisconnected(TQ3XDisconnectionKind) override {}
   std::string CurrentMeetingId() override { return MeetingId; }
   std::string CurrentPinId() override { return {}; }
   void AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) override {
@@ -79,15 +86,20 @@ class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
 class TFakeService : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  Ptr<IQ3XConnectInfos> GetConnectInfos() override { return nullptr; }
+  void Connect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  std::string GetMeetingName() override { return {}; }
+  std::string GetMeetingCreator() override { return {}; }
+  bool GetIsOrganizer() override { return false; }
+  bool GetAudioOnly() override { return false; }
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   bool GetConnected() override { return Connected; }
   bool GetConnecting() override { return false; }
   void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
-  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
-                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
-                       bool) override {}
+  void SetMeetingInfos(int64_t, const std::string&, const std::string&, const std::vector<std::string>&,
+                       const std::string&, const std::string&, bool, bool) override {}
   void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}

@@ -11,7 +11,12 @@
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/Q3XLocalUserMeetingContext.h"
+#include "Client/Src/Q3XMeetingListHelper.h"
+#include "Client/Src/UI/Scene/Contact/Impl/Q3XAsyncMeetingConnectionServiceImpl.h"
+#include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
+#include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Client/Src/impl/Q3XPopsEvaluatorImpl.h"
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
@@ -202,17 +207,26 @@ void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& A
   IInterfacePtr popsEvaluator = CreatePopsEvaluator(cache, connectInfos, comMgr);
   AContext->AddContextObject(cCtxPopsEvaluator, popsEvaluator);
 
-  // The meeting connection service with its connector, the connector's
+  // The meeting connection service, wrapped by the service that joins from
+  // the list of meetings to attend, with its connector, the connector's
   // splash screen and dialogs.
-  Ptr<TQ3XMeetingConnectionServicePlaceholder> service = Make<TQ3XMeetingConnectionServicePlaceholder>();
-  IInterfacePtr splash(
-      MakeAs<IQ3XAnimatedSplashScreen, TQ3XAnimatedSplashScreen>(GetResourceDir() + "logo_picto.png"));
+  Ptr<IQ3XPopsEvaluator> pops = Query<IQ3XPopsEvaluator>(popsEvaluator);
+  Ptr<IQ3XMeetingConnectionService> connection =
+      MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionService>(
+          MakeAs<IQ3XLocalUserMeetingContext, TQ3XLocalUserMeetingContext>(), CreateSecurePasswordStore(),
+          pops, MakeAs<IQ3XMeetingListHelper, TQ3XMeetingListHelper>());
+  Ptr<IQ3XMeetingConnectionService> service =
+      MakeAs<IQ3XMeetingConnectionService, TQ3XAsyncMeetingConnectionService>(
+          connection, MakeAs<IQ3XMeetingListHelper, TQ3XMeetingListHelper>(),
+          comMgr->GetPeriodicOp_GetMyMeetingsToAttend(), ClientConfig());
+  Ptr<IQ3XAnimatedSplashScreen> splash =
+      MakeAs<IQ3XAnimatedSplashScreen, TQ3XAnimatedSplashScreen>(GetResourceDir() + "logo_picto.png");
   Ptr<IQ3XFmxSceneDialogManager> dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
-  service->SetMeetingConnector(
-      MakeAs<IQ3XMeetingConnector, TQ3XMeetingConnectorPlaceholder>(splash, popsEvaluator, dialogs));
-  AContext->AddContextObject(cCtxMeetingConnectionService,
-                             IInterfacePtr(Ptr<IQ3XMeetingConnectionService>(service)));
+  Ptr<TQ3XMeetingConnector> connector = Make<TQ3XMeetingConnector>(splash, pops, dialogs);
+  connector->SetApplicationContext(AContext);
+  service->SetMeetingConnector(Ptr<IQ3XMeetingConnector>(connector));
+  AContext->AddContextObject(cCtxMeetingConnectionService, IInterfacePtr(service));
 }
 
 IInterfacePtr CreatePopsEvaluator(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache,

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Communicator/Q3XClientCommunicator.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x {
@@ -41,6 +42,13 @@ std::vector<Ptr<IQ3XMeetingConnectorListener>> TQ3XMeetingConnectorPlaceholder::
   return result;
 }
 
+Ptr<IQ3XClientCommunicator> TQ3XMeetingConnectorPlaceholder::GetClientCommunicator() { return nullptr; }
+
+void TQ3XMeetingConnectorPlaceholder::BroadcastConnected() {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingConnected(Ptr<IQ3XMeetingConnector>(this));
+}
+
 void TQ3XMeetingConnectorPlaceholder::RaiseConnected(const std::string& AUniqueMeetingId,
                                                      const std::string& AServer, const std::string& APinId) {
   FCurrentMeetingId = AUniqueMeetingId + "@" + AServer;
@@ -54,15 +62,15 @@ void TQ3XMeetingConnectorPlaceholder::RaiseDisconnected(TQ3XDisconnectionKind AK
     l->OnMeetingDisconnected(Ptr<IQ3XMeetingConnector>(this), AKind);
 }
 
-void TQ3XMeetingConnectionServicePlaceholder::SetMeetingInfos(const std::string& AMeetingId,
+void TQ3XMeetingConnectionServicePlaceholder::SetMeetingInfos(int64_t AMeetingId,
                                                               const std::string& AMeetingName,
                                                               const std::string& AMeetingCreator,
                                                               const std::vector<std::string>&,
                                                               const std::string& AServerAddress,
                                                               const std::string&, bool AIsCall, bool) {
   FIsCall = AIsCall;
-  FCalls.push_back("SetMeetingInfos(" + AMeetingId + ", " + AMeetingName + ", " + AMeetingCreator + ", " +
-                   AServerAddress + ", call=" + (AIsCall ? "1" : "0") + ")");
+  FCalls.push_back("SetMeetingInfos(" + std::to_string(AMeetingId) + ", " + AMeetingName + ", " +
+                   AMeetingCreator + ", " + AServerAddress + ", call=" + (AIsCall ? "1" : "0") + ")");
 }
 
 void TQ3XMeetingConnectionServicePlaceholder::Connect(const std::string& AUniqueMeetingId,

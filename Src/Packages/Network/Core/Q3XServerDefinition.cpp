@@ -8,7 +8,7 @@ namespace q3x {
 
 void TQ3XServer::SetAddress(std::string_view AValue) { FAddress = TrimBlanks(AValue); }
 void TQ3XServer::SetLogin(std::string_view AValue) { FLogin = TrimBlanks(AValue); }
-void TQ3XServer::SetPassword(std::string_view AValue) { FPassword = TrimBlanks(AValue); }
+void TQ3XServer::SetPassword(const TQ3XSecureString& AValue) { FPassword = AValue.Trim(); }
 
 void TQ3XServer::Assign(const TQ3XServer& ASource) {
   if (&ASource == this) return;

@@ -21,7 +21,9 @@ namespace q3x {
 inline constexpr const char* kPublicServerAddress = VEXLO_PUBLIC_SERVER_ADDRESS;
 
 // The server one meeting connection goes to. Texts are stored without the
-// characters of codes 0 to 32 at both ends. No lock.
+// characters of codes 0 to 32 at both ends. The password is a secret: it is
+// wiped when replaced or freed, and a definition is never logged whole.
+// No lock.
 class TQ3XServer : public TObject {
  public:
   const std::string& Address() const { return FAddress; }
@@ -32,8 +34,8 @@ class TQ3XServer : public TObject {
   void SetUDPPort(int32_t AValue) { FUDPPort = AValue; }
   const std::string& Login() const { return FLogin; }
   void SetLogin(std::string_view AValue);
-  const std::string& Password() const { return FPassword; }
-  void SetPassword(std::string_view AValue);
+  const TQ3XSecureString& Password() const { return FPassword; }
+  void SetPassword(const TQ3XSecureString& AValue);
   bool OnlySSO() const { return FOnlySSO; }
   void SetOnlySSO(bool AValue) { FOnlySSO = AValue; }
 
@@ -45,7 +47,7 @@ class TQ3XServer : public TObject {
   int32_t FTCPPort = 0;
   int32_t FUDPPort = 0;
   std::string FLogin;
-  std::string FPassword;
+  TQ3XSecureString FPassword;
   bool FOnlySSO = false;
 };
 

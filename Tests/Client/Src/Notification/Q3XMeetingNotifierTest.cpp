@@ -45,13 +45,18 @@ class TToasts : public TInterfacedObject, public IQ3XUINotificationManager {
 class TConnection : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  Ptr<IQ3XConnectInfos> GetConnectInfos() override { return nullptr; }
+  void Connect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  std::string GetMeetingName() override { return {}; }
+  std::string GetMeetingCreator() override { return {}; }
+  bool GetIsOrganizer() override { return false; }
+  bool GetAudioOnly() override { return false; }
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
   void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
-  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
-                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
-                       bool) override {}
+  void SetMeetingInfos(int64_t, const std::string&, const std::string&, const std::vector<std::string>&,
+                       const std::string&, const std::string&, bool, bool) override {}
   void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string& AUid, const std::string& APin) override {
     Joins.push_back(AUid + "|" + APin);

@@ -31,15 +31,20 @@ TEST(ClientConnectHelperTest, ConnectsOnACopyOfTheServerAndLogsTheAttemptAndItsR
     test::TLogCapture log;
     const TQ3XServer server = Server();
     std::vector<std::string> seen;
-    Ptr<IQ3XClientConnectHelper> helper = Helper(server, [&](const std::string& nick, TQ3XServer& s,
-                                                             const std::string& meeting) {
-      seen = {nick,         s.Address(), std::to_string(s.TCPPort()), std::to_string(s.UDPPort()), s.Login(),
-              s.Password(), meeting};
-      // Changes to the copy stay there.
-      s.SetAddress("elsewhere");
-      s.SetTCPPort(1);
-      return result;
-    });
+    Ptr<IQ3XClientConnectHelper> helper =
+        Helper(server, [&](const std::string& nick, TQ3XServer& s, const std::string& meeting) {
+          seen = {nick,
+                  s.Address(),
+                  std::to_string(s.TCPPort()),
+                  std::to_string(s.UDPPort()),
+                  s.Login(),
+                  std::string(s.Password()),
+                  meeting};
+          // Changes to the copy stay there.
+          s.SetAddress("elsewhere");
+          s.SetTCPPort(1);
+          return result;
+        });
     EXPECT_EQ(helper->Connect(), result);
     EXPECT_EQ(seen, (std::vector<std::string>{"Ann", "meet.example.org", "8443", "5000", "ann@example.org",
                                               "pw", "M-1"}));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
 #include "Packages/Utils/Q3XLockableImpl.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -118,8 +120,31 @@ TEST(ServerListTest, AssignKeepsTheTargetsFlags) {
   EXPECT_EQ(to.Address(), "h");
   EXPECT_EQ(to.TCPPort(), 443);
   EXPECT_EQ(to.UDPPort(), 5000);
-  EXPECT_EQ(to.Password(), "p");
+  EXPECT_TRUE(to.Password() == "p");
   EXPECT_TRUE(to.OnlySSO());
+}
+
+// The password of a definition is a secret: the bytes it held are wiped
+// once no definition holds them any more.
+std::vector<size_t> GWipedSizes;
+void RecordWipedSize(const void*, size_t ASize) { GWipedSizes.push_back(ASize); }
+
+TEST(ServerListTest, TheDefinitionsPasswordIsWipedWhenTheLastCopyGoes) {
+  static_assert(std::is_same_v<decltype(TQ3XServer().Password()), const TQ3XSecureString&>);
+  GWipedSizes.clear();
+  SetSecureWipeObserver(&RecordWipedSize);
+  {
+    TQ3XServer server;
+    server.SetPassword(TQ3XSecureString(std::string_view(" enc:c2VjcmV0 ")));
+    TQ3XServer copy;
+    copy.Assign(server);
+    EXPECT_TRUE(copy.Password() == "enc:c2VjcmV0");
+    GWipedSizes.clear();
+    server.SetPassword(TQ3XSecureString(std::string_view("x")));
+    EXPECT_EQ(std::count(GWipedSizes.begin(), GWipedSizes.end(), 12u), 0) << "the copy still holds it";
+  }
+  SetSecureWipeObserver(nullptr);
+  EXPECT_EQ(std::count(GWipedSizes.begin(), GWipedSizes.end(), 12u), 1);
 }
 
 TEST(ServerListTest, IndexOutsideTheListRaises) {

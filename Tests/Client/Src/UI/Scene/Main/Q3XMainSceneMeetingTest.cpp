@@ -3,6 +3,7 @@
 // failures of the periodic look-ups, over recording stand-ins.
 #include <gtest/gtest.h>
 
+#include "Communicator/Q3XClientCommunicator.h"
 #include "Q3XMainSceneControllerFakes.h"
 #include "Support/Q3XTestLogHook.h"
 #include "UI/Q3XApplicationParams.h"
@@ -131,6 +132,12 @@ TEST_F(MainSceneMeetingTest, AConnectorIdWithoutTheSeparatorGivesAnEmptyNoticeId
   class TBareConnector : public TInterfacedObject, public IQ3XMeetingConnector {
    public:
     Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
+    void Connect(const TQ3XServer&, const std::string&, const std::string&, const std::string&,
+                 const std::string&) override {}
+    bool Disconnect() override { return true; }
+    Ptr<IQ3XClientCommunicator> GetClientCommunicator() override { return nullptr; }
+    void BroadcastConnected() override {}
+    void BroadcastDisconnected(TQ3XDisconnectionKind) override {}
     std::string CurrentMeetingId() override { return "abc"; }
     std::string CurrentPinId() override { return {}; }
     void AddListener(const Ptr<IQ3XMeetingConnectorListener>&) override {}

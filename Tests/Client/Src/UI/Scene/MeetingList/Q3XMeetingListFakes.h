@@ -48,6 +48,12 @@ class TRecordingStage : public test::TTestStageController {
 class TRecordingConnectionService : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  Ptr<IQ3XConnectInfos> GetConnectInfos() override { return nullptr; }
+  void Connect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  std::string GetMeetingName() override { return {}; }
+  std::string GetMeetingCreator() override { return {}; }
+  bool GetIsOrganizer() override { return false; }
+  bool GetAudioOnly() override { return false; }
   explicit TRecordingConnectionService(TLog* ALog) : FLog(ALog) {}
   void RegisterObserver(const Ptr<IQ3XObserver>& AObserver) override { Observers.push_back(AObserver); }
   void UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) override {
@@ -57,9 +63,8 @@ class TRecordingConnectionService : public TInterfacedObject, public IQ3XMeeting
     FLog->push_back("AsyncConnect(infos)");
   }
   void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
-  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
-                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
-                       bool) override {}
+  void SetMeetingInfos(int64_t, const std::string&, const std::string&, const std::vector<std::string>&,
+                       const std::string&, const std::string&, bool, bool) override {}
   void AsyncConnect(const std::string& AUniqueMeetingId, const std::string& APinCode) override {
     FLog->push_back("AsyncConnect " + AUniqueMeetingId + " '" + APinCode + "'");
   }

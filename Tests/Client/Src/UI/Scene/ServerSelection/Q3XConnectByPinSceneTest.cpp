@@ -628,14 +628,14 @@ TEST_F(MeetingDisconnectionSceneTest, CountdownsGrowToFifteenWithARetryEach) {
 TEST_F(MeetingDisconnectionSceneTest, CallsGoneMeetingsAndClicksLeaveTheScene) {
   {
     SCOPED_TRACE("a call leaves at once");
-    Service->SetMeetingInfos("3fa2", "", "", {}, "", "", true, false);
+    Service->SetMeetingInfos(0, "", "", {}, "", "", true, false);
     MakeDisconnection(UserConnectByClassicAuth);
     Scene->Activate();
     ASSERT_EQ(MainStage->Calls.size(), 1u);
     EXPECT_EQ(MainStage->Calls[0].Op + " " + MainStage->Calls[0].Scene, "popAllAndPush shortCutScene");
     EXPECT_FALSE(Disconnection->CountDownRunning());
     FinalizeIntf(Scene);
-    Service->SetMeetingInfos("3fa2", "", "", {}, "", "", false, false);
+    Service->SetMeetingInfos(0, "", "", {}, "", "", false, false);
   }
   {
     SCOPED_TRACE("a meeting gone from the refreshed list");

@@ -209,8 +209,9 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "AutoAnswer=true\n";
   ASSERT_EQ(RunRoad("auto-answer", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road calls: AsyncConnect(Started5a, 0); the link's PIN handed on: no\n"),
-            std::string::npos)
+  EXPECT_NE(
+      FLog.find("road calls: Connect(Started5a@localhost, 0) S, call=0; the link's PIN handed on: no\n"),
+      std::string::npos)
       << Tail(FLog);
   const std::vector<std::string> log = server.Log();
   EXPECT_GE(std::count_if(log.begin(), log.end(),
@@ -232,8 +233,7 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
 TEST_F(SignInRoadTest, DISABLED_TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
   ASSERT_EQ(RunRoad("main-meeting", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road calls: Connect(M1, 0); the link's PIN handed on: no\n"), std::string::npos)
-      << Tail(FLog);
+  EXPECT_NE(FLog.find("road calls: Connect(M1@"), std::string::npos) << Tail(FLog);
   EXPECT_NE(FLog.find("road disconnections: shortCutScene (1); shortCutScene (1); "
                       "meetingDisconnectionScene (1)\n"),
             std::string::npos)
@@ -369,12 +369,11 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   for (std::sregex_iterator it(FLog.cbegin(), FLog.cend(), callsLine), end; it != end; ++it)
     seen.push_back((*it)[1]);
   ASSERT_EQ(seen.size(), 2u) << Tail(FLog);
-  EXPECT_TRUE(std::regex_search(seen[0], std::regex("^SetMeetingInfos\\(3fa2, Weekly, , [^,]*localhost:" +
-                                                    std::to_string(server.Port()) + "[^,]*, call=0\\)")))
-      << seen[0];
-  EXPECT_NE(seen[0].find("AsyncConnect(3fa2, 4); the link's PIN handed on: yes"), std::string::npos)
-      << seen[0];
-  EXPECT_NE(seen[1].find("AsyncConnect(3fa2, 4); Retry; the link's PIN"), std::string::npos) << seen[1];
+  const std::string connect = "Connect\\(3fa2@localhost, 4\\) Weekly, call=0";
+  EXPECT_TRUE(std::regex_match(seen[0], std::regex(connect + "; the link's PIN handed on: yes"))) << seen[0];
+  EXPECT_TRUE(
+      std::regex_match(seen[1], std::regex(connect + "; " + connect + "; the link's PIN handed on: yes")))
+      << seen[1];
 
   // Neither the request's token, nor the credentials made of it, nor the
   // PIN reach the log.

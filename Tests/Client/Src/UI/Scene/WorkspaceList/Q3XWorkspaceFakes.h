@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Communicator/Q3XClientCommunicator.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "WebServices/Async/Q3XAsyncWorkspaceRESTService.h"
 #include "WebServices/impl/RESTWorkspacesImpl.h"
@@ -71,6 +72,12 @@ class TFakeWorkspaceService : public TInterfacedObject, public IQ3XAsyncWorkspac
 class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnector)
+  void Connect(const TQ3XServer&, const std::string&, const std::string&, const std::string&,
+               const std::string&) override {}
+  bool Disconnect() override { return true; }
+  Ptr<IQ3XClientCommunicator> GetClientCommunicator() override { return nullptr; }
+  void BroadcastConnected() override {}
+  void BroadcastDisconnected(TQ3XDisconnectionKind) override {}
   explicit TFakeConnector(TLog* ALog) : FLog(ALog) {}
   std::string CurrentMeetingId() override { return {}; }
   std::string CurrentPinId() override { return {}; }
@@ -86,6 +93,12 @@ class TFakeConnector : public TInterfacedObject, public IQ3XMeetingConnector {
 class TFakeMeetingService : public TInterfacedObject, public IQ3XMeetingConnectionService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
+  Ptr<IQ3XConnectInfos> GetConnectInfos() override { return nullptr; }
+  void Connect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
+  std::string GetMeetingName() override { return {}; }
+  std::string GetMeetingCreator() override { return {}; }
+  bool GetIsOrganizer() override { return false; }
+  bool GetAudioOnly() override { return false; }
   void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
   void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
   void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>& AInfos) override {
@@ -95,9 +108,8 @@ class TFakeMeetingService : public TInterfacedObject, public IQ3XMeetingConnecti
   bool GetConnected() override { return IsConnected; }
   bool GetConnecting() override { return IsConnecting; }
   void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
-  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
-                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
-                       bool) override {}
+  void SetMeetingInfos(int64_t, const std::string&, const std::string&, const std::vector<std::string>&,
+                       const std::string&, const std::string&, bool, bool) override {}
   void Connect(const std::string&, const std::string&) override {}
   void AsyncConnect(const std::string&, const std::string&) override {}
   void Retry() override {}

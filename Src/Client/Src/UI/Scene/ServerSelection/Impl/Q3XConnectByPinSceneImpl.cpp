@@ -669,9 +669,11 @@ void TQ3XConnectByPinController::GetUserMeFeaturesAnswer(const IInterfacePtr& AA
   std::string creatorEmail;
   if (Ptr<rest_users::IUser> creator = FAttendeeInfos->GetCreator()) creatorEmail = creator->GetEMail();
   const std::string uid = FMeetingConnectInfos->GetMeetingUID();
-  FMeetingConnectionService->SetMeetingInfos(uid, FAttendeeInfos->GetSubject(), creatorEmail, {},
-                                             FConnectInfos->GetQMDSAddress(), std::string(), false,
-                                             FAttendeeInfos->GetAudioOnly());
+  // The meeting server of the record is the one the connection goes to.
+  FMeetingConnectionService->SetMeetingInfos(
+      FAttendeeInfos->GetMeetingShortID(), FAttendeeInfos->GetSubject(), creatorEmail, {},
+      FAttendeeInfos->GetServerAddress(), FAttendeeInfos->GetServerRelayAddress(), false,
+      FAttendeeInfos->GetAudioOnly());
   FUserFeaturesManager->SetFeatures(features->GetFeatures());
   FConnectInfos->SetIsAnonymous(true);
   FMeetingConnectionService->AsyncConnect(uid, FPinCodeID);
