@@ -21,20 +21,12 @@
 #include "Support/Q3XAudioVideoTestFakes.h"
 #include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XRunCommand.h"
+#include "Support/Q3XSystemAudioDevices.h"
 #include "Support/Q3XTestPulseAudio.h"
 
 namespace q3x::devices_bench {
 
 using namespace test::av_fakes;
-
-class TNoCameras : public TInterfacedObject, public IQ3XVideoDeviceEnumerator {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVideoDeviceEnumerator)
-  IQ3XDictionaryPtr<std::string, std::string> GetVideoInputDeviceNames() override {
-    return NewUStrUStrMap(true);
-  }
-  bool HasInputDeviceID() override { return false; }
-};
 
 class TQuietListener : public TInterfacedObject, public IQ3XDeviceCadencerListener {
  public:
@@ -61,11 +53,7 @@ struct TDevices {
   test::TTempDir Dir;
   Ptr<TQ3XApplicationContext> Context = Make<TQ3XApplicationContext>();
   Ptr<TCountingClientConfig> Config = Make<TCountingClientConfig>(Dir);
-  Ptr<IQ3XDeviceManager> Manager = MakeAs<IQ3XDeviceManager, TQ3XDeviceManager>(
-      CreateAudioDeviceEnumerator(nullptr, false, "", ""), Ptr<IQ3XVideoDeviceEnumerator>(Make<TNoCameras>()),
-      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
-      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(),
-      MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>());
+  Ptr<IQ3XDeviceManager> Manager = test::NewSystemAudioDeviceManager();
   Ptr<TQ3XAudioVideoConfig> Controller =
       Make<TQ3XAudioVideoConfig>("/opt/vexlo", Ptr<IQ3XClientConfig>(Config), Manager,
                                  MakeAs<IQ3XUserFeaturesManager, TQ3XUserFeaturesManager>(false),

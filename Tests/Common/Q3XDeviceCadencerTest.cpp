@@ -26,6 +26,7 @@
 #include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XSystemAudioDevices.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XWaitUntil.h"
@@ -33,15 +34,6 @@
 namespace q3x::test::device_cadencer_test {
 
 using namespace av_fakes;
-
-class TNoCameras : public TInterfacedObject, public IQ3XVideoDeviceEnumerator {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVideoDeviceEnumerator)
-  IQ3XDictionaryPtr<std::string, std::string> GetVideoInputDeviceNames() override {
-    return NewUStrUStrMap(true);
-  }
-  bool HasInputDeviceID() override { return false; }
-};
 
 std::string Pactl(const std::string& ACommand) {
   int rc = 1;
@@ -82,12 +74,7 @@ struct DeviceCadencer : ::testing::Test {
     SetVoiceEngineApplicationContext(nullptr);
     Config = Make<TCountingClientConfig>(Dir);
     Settings = Config->GetAudioVideoSettings();
-    Manager = MakeAs<IQ3XDeviceManager, TQ3XDeviceManager>(
-        CreateAudioDeviceEnumerator(nullptr, false, "", ""),
-        Ptr<IQ3XVideoDeviceEnumerator>(Make<TNoCameras>()),
-        MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioInputFactory>(),
-        MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>(),
-        MakeAs<IQ3XDeviceFactory, TQ3XDeviceAudioOutputFactory>());
+    Manager = NewSystemAudioDeviceManager();
     auto selector = Make<TQ3XVoiceEnginePlayDeviceSelector>(
         CreateAudioOutputDeviceChooser(IInterfacePtr(Manager), false, Settings));
     Settings->SetOnSpeakerDeviceChanged([this, selector](const std::string& AName) {
