@@ -156,7 +156,26 @@ struct RealAudioDevices : ::testing::Test {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
-  static std::vector<std::string> PlaybackSinks() { return PulsePlaybackSinks(); }
+  // The sinks on which the program's playback streams play.
+  static std::vector<std::string> PlaybackSinks() {
+    std::map<std::string, std::string> sinks;
+    std::istringstream s(RunCommand("LC_ALL=C pactl list short sinks"));
+    for (std::string line; std::getline(s, line);) {
+      std::istringstream f(line);
+      std::string index, name;
+      f >> index >> name;
+      sinks[index] = name;
+    }
+    std::vector<std::string> r;
+    std::istringstream in(RunCommand("LC_ALL=C pactl list short sink-inputs"));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream f(line);
+      std::string index, sink;
+      f >> index >> sink;
+      r.push_back(sinks[sink]);
+    }
+    return r;
+  }
 };
 
 TEST_F(RealAudioDevices, SpeakersHoldBothSinksAndOneDefaultLoggedOnce) {
