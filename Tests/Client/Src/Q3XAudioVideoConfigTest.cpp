@@ -288,6 +288,66 @@ TEST_F(AudioVideoConfig, AttachAndReleaseFillTheViewsAndTellTheObservers) {
                                                   "first.EndSetup"}));
 }
 
+// A camera object that notes its calls.
+class TFakeCamera : public TQ3XWeakInterfacedObject, public IQ3XDeviceVideo {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XDeviceVideo, IQ3XDevice)
+  TFakeCamera(TCallLog& ALog, std::string AName) : Log(ALog), Name(std::move(AName)) {}
+  void SetEnabled(bool) override {}
+  bool GetEnabled() override { return true; }
+  std::string GetFriendlyName() override { return Name; }
+  TQ3XDeviceType GetDeviceType() override { return dtVideoDevice; }
+  TQ3XDeviceError GetError() override { return deNoError; }
+  void OpenOSProperties() override { Log.Note(Name + ".OpenOSProperties"); }
+  void AddDeviceObserver(const Ptr<IQ3XDeviceObserver>&) override { Log.Note(Name + ".AddDeviceObserver"); }
+  void RemoveDeviceObserver(const Ptr<IQ3XDeviceObserver>&) override {
+    Log.Note(Name + ".RemoveDeviceObserver");
+  }
+  void StartVideo() override { Log.Note(Name + ".StartVideo"); }
+  void StopVideo() override { Log.Note(Name + ".StopVideo"); }
+  Ptr<IQ3XCrossVideoRendererMediaFilter> GetVideoRenderer() override { return nullptr; }
+  TCallLog& Log;
+  std::string Name;
+};
+
+TEST_F(AudioVideoConfig, TheCameraViewShowsTheChoiceAndFollowsASelection) {
+  Devices->Lists = {
+      {dtAudioOutputDevice, {}}, {dtAudioInputDevice, {}}, {dtVideoDevice, {"Cam A", "Cam B", "Nameless"}}};
+  for (const char* name : {"Cam A", "Cam B"})
+    Devices->Objects[name] = IInterfacePtr(static_cast<IQ3XDeviceVideo*>(Make<TFakeCamera>(Log, name).get()));
+  Settings->SetVideoDevice("");
+  Settings->SetVideoQuality(0);
+  Settings->SetConfSendVideo(true);
+  auto observer = Make<TSettingObserver>(Log, "o");
+  Controller->AddObserver(Ptr<IQ3XAudioVideoSettingChangeAware>(observer));
+  Controller->AttachWebcamConfigView(Ptr<IQ3XWebcamConfigView>(Webcam));
+  std::vector<std::string> calls = Log.Take();
+  ASSERT_GE(calls.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
+            (std::vector<std::string>{"webcam.SetController set", "webcam.WantToSendVideo true",
+                                      "webcam.AddWebcams Cam A,Cam B,Nameless", "webcam.Select Cam A"}));
+  EXPECT_TRUE(calls[4].starts_with("webcam.Quality ")) << calls[4];
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 5, calls.end()),
+            (std::vector<std::string>{"webcam.SelectQuality 0", "Cam A.AddDeviceObserver", "webcam.Msg E ",
+                                      "Cam A.StartVideo", "webcam.Renderer nil"}));
+
+  // A camera without object cannot be selected.
+  Config->Saves = 0;
+  Controller->SelectWebcamDevice("Nameless");
+  EXPECT_EQ(Settings->GetVideoDevice(), "Cam A");
+  EXPECT_TRUE(Log.Take().empty());
+  Controller->SelectWebcamDevice("Cam B");
+  EXPECT_EQ(Log.Take(),
+            (std::vector<std::string>{"webcam.Msg E ", "Cam A.RemoveDeviceObserver",
+                                      "Cam B.AddDeviceObserver", "Cam A.StopVideo", "webcam.Msg E ",
+                                      "Cam B.StartVideo", "webcam.Renderer nil", "o.OnChange"}));
+  EXPECT_EQ(Settings->GetVideoDevice(), "Cam B");
+  EXPECT_EQ(Config->Saves, 1);
+  Controller->ReleaseViews();
+  EXPECT_EQ(Log.Take(),
+            (std::vector<std::string>{"Cam B.StopVideo", "Cam B.RemoveDeviceObserver", "o.EndSetup"}));
+}
+
 TEST_F(AudioVideoConfig, DeviceErrorsBecomeTheMessagesOfTheirKind) {
   struct TCase {
     TQ3XDeviceError Error;
