@@ -766,6 +766,22 @@ int main(int argc, char** argv) {
     steps = PinGuestRoad();
   } else if (road == "web-view-open") {
     steps = WebViewOpenRoad();
+  } else if (road == "audio-objects") {
+    // The first scene once the start-up published the audio and device
+    // objects; the road then ends the program.
+    steps.Await(
+        "the first scene with the audio objects",
+        [](const TContext& C) -> q3x::ui::Control* {
+          for (const char* name :
+               {q3x::cCtxDeviceManager, q3x::cCtxAudioDeviceManagerNameEnumerator,
+                q3x::cCtxVoEPlayDeviceSelector, q3x::cCtxAudioVideoConfig, q3x::cCtxDeviceCadencer})
+            if (!C->GetContextObjectIntf(name)) return nullptr;
+          return test::SceneOnTop("connectionHostScene")(C);
+        },
+        [](const TContext&, q3x::ui::Control&) {
+          std::printf("road audio objects published\n");
+          std::fflush(stdout);
+        });
   } else {
     std::fprintf(stderr, "vexlo_test_road: unknown road \"%s\"\n", road.c_str());
     return 2;

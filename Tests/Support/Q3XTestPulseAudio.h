@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XRunCommand.h"
@@ -82,6 +83,28 @@ class TTestPulseAudio {
   std::unique_ptr<TChildProcess> FDaemon;
   bool FUp = false;
 };
+
+// The sinks on which the program's playback streams play, one entry a
+// stream.
+inline std::vector<std::string> PulsePlaybackSinks() {
+  std::map<std::string, std::string> sinks;
+  std::istringstream s(RunCommand("LC_ALL=C pactl list short sinks"));
+  for (std::string line; std::getline(s, line);) {
+    std::istringstream f(line);
+    std::string index, name;
+    f >> index >> name;
+    sinks[index] = name;
+  }
+  std::vector<std::string> r;
+  std::istringstream in(RunCommand("LC_ALL=C pactl list short sink-inputs"));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string index, sink;
+    f >> index >> sink;
+    r.push_back(sinks[sink]);
+  }
+  return r;
+}
 
 // The shared daemon, started when needed; fails the calling test when it
 // does not come up.

@@ -46,8 +46,13 @@ IInterfacePtr CreateTokenManager(const Ptr<IQ3XProxySettingsCache>& AProxySettin
 // every proxy-aware HTTP client it prepares gets a retriever of
 // "ProxySettingsRetrieverFactory".
 void InjectClientDependencies(const Ptr<IQ3XApplicationContext>& AContext);
-// The audio and video objects; none is published yet.
+// The audio and device objects: "DeviceManager",
+// "AudioDeviceManagerNameEnumerator", "VoEPlayDeviceSelector",
+// "AudioVideoConfig" and "DeviceCadencer", and the voice engine.
 void InitClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AContext);
+// Stops the device polling and lets the audio objects go, before the
+// context is cleared.
+void ReleaseClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AContext);
 
 // The INFO line of the linked OpenSSL: "OpenSSL loaded from path: <ADir>
 // version_hex=<16 upper-case hex digits> version=<version text>".

@@ -272,9 +272,4 @@ void InjectClientDependencies(const Ptr<IQ3XApplicationContext>& AContext) {
   GetIoCManager()->AddDependencyInjecter(Ptr<IQ3XDependencyInjecter>(injecter));
 }
 
-void InitClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>&) {
-  // The voice engine, the device manager and the device cadencer are
-  // published here once the audio stack exists.
-}
-
 }  // namespace q3x

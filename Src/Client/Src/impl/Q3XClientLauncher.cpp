@@ -210,6 +210,9 @@ void TVexloClientLauncherForm::FormDestroy() {
       parameters && parameters->SilentMode())
     DestroySilentModeContext(context);
   DestroyUIFramework(context);
+  // The device cadencer stops polling before the objects it polls go; a
+  // check still waiting for the main thread then does nothing.
+  ReleaseClientApplicationContextAudio(context);
   if (auto* full = dynamic_cast<TQ3XApplicationContext*>(context.get())) full->Clear();
   LauncherParametersSlot() = nullptr;
   LauncherContextSlot() = nullptr;

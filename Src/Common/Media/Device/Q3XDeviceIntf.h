@@ -76,15 +76,33 @@ struct IQ3XDeviceVideo : virtual IQ3XDevice {
 };
 
 // No object of the program implements the audio devices: the audio entries
-// of the device manager hold names only.
+// of the device manager hold names only. What the settings controller
+// expects of such an object is declared here.
 struct IQ3XDeviceAudio : virtual IQ3XDevice {
   Q3X_INTERFACE(IQ3XDeviceAudio, IQ3XDevice, "{7A1C4E83-9F2D-4B56-A3E8-0D6B2F5C9E71}")
+  virtual float GetVolume() = 0;
+  virtual void SetVolume(float AValue) = 0;
+  virtual bool GetMute() = 0;
+  virtual void SetMute(bool AValue) = 0;
+  // The system's default device of its kind.
+  virtual bool IsDefaultDevice() = 0;
+  // Opens the device again after it came back; GetError tells the outcome.
+  virtual void Reinitialize() = 0;
 };
 struct IQ3XDeviceAudioOutput : virtual IQ3XDeviceAudio {
   Q3X_INTERFACE(IQ3XDeviceAudioOutput, IQ3XDeviceAudio, "{C5E92B17-6D3A-4F80-B1C4-9A7E3D2F5B64}")
+  virtual void PlaySoundFile(const std::string& AFilePath) = 0;
+  virtual void StopSoundFile() = 0;
 };
 struct IQ3XDeviceAudioInput : virtual IQ3XDeviceAudio {
   Q3X_INTERFACE(IQ3XDeviceAudioInput, IQ3XDeviceAudio, "{2F6D8A39-1C5E-4B72-9D03-E8B4A6C1F735}")
+  // Levels reach the observer through OnLevelChanges.
+  virtual void AddLevelObserver(const Ptr<IQ3XDeviceAudioObserver>& AObserver) = 0;
+  virtual void RemoveLevelObserver(const Ptr<IQ3XDeviceAudioObserver>& AObserver) = 0;
+  virtual void StartTestRecording(bool AFlag) = 0;
+  // Plays what the test recorded on the output device of that name.
+  virtual void PlayTestRecording(const std::string& AOutputDeviceName) = 0;
+  virtual void StopTestPlaying() = 0;
 };
 
 }  // namespace q3x

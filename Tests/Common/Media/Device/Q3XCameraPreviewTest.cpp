@@ -24,6 +24,21 @@ class TFixedConfig : public TInterfacedObject, public IQ3XAudioVideoConfig {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig)
   explicit TFixedConfig(Ptr<IQ3XAudioVideoSettings> ASettings) : FSettings(std::move(ASettings)) {}
   Ptr<IQ3XAudioVideoSettings> GetSettings() override { return FSettings; }
+  void ReleaseViews() override {}
+  void AttachViews(const Ptr<IQ3XSoundPlaybackConfigView>&, const Ptr<IQ3XSoundRecordingConfigView>&,
+                   const Ptr<IQ3XWebcamConfigView>&) override {}
+  void UpdateAudioPlaybackView() override {}
+  void UpdateAudioRecordView() override {}
+  bool UpdateSettings() override { return false; }
+  void AddObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override {}
+  void RemoveObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override {}
+  bool HasAudioVideoFeature() override { return true; }
+  TQ3XDeviceNameList GetAudioOutputDevices() override { return nullptr; }
+  TQ3XDeviceNameList GetAudioInputDevices() override { return nullptr; }
+  TQ3XDeviceNameList GetVideoDevices() override { return nullptr; }
+  std::string GetVideoDeviceName() override { return FSettings->GetVideoDevice(); }
+  std::string GetSpeakerDeviceName() override { return FSettings->GetSpeakerDevice(); }
+  std::string GetAudioDeviceName() override { return FSettings->GetAudioDevice(); }
 
  private:
   Ptr<IQ3XAudioVideoSettings> FSettings;

@@ -184,6 +184,15 @@ TEST_F(SignInRoadTest, ClosingTheWindowOnTheMainSceneEndsTheProgram) {
   EXPECT_EQ(FExitCode, 0);
 }
 
+// The start-up publishes the audio and device objects with the polling
+// started; the teardown then lets them go with the rest.
+TEST_F(SignInRoadTest, TheStartUpPublishesTheAudioObjectsAndEndsWithThem) {
+  const std::string answer = RunRoad("audio-objects");
+  EXPECT_EQ(answer, "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road audio objects published"), std::string::npos) << Tail(FLog);
+  EXPECT_EQ(FExitCode, 0);
+}
+
 // With AutoAnswer on in config.ini the main scene joins, by itself and
 // once over several answers of the list, the started meeting of someone
 // else; neither a meeting not started nor a started call of the user's own
