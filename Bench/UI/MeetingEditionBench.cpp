@@ -24,7 +24,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "Q3XBenchSession.h"
+#include "Q3XSceneBenchSession.h"
 #include "UI/Q3XStylesHelper.h"
 
 namespace q3x::meeting_edition_bench {
@@ -152,19 +152,4 @@ BENCHMARK(BM_GStrsplit10000Rules)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace q3x::meeting_edition_bench
 
-int main(int argc, char** argv) {
-  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
-    q3x::UIFrameworkInitialize();
-    q3x::ui::StyleBook book;
-    book.loadFromText(q3x::ui::DefaultStyleText());
-    q3x::ui::StyleBook::switchTo(std::move(book));
-    // The tabs' captions and the rules' words come from the client's
-    // translation table.
-    q3x::TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    q3x::TStringsModule strings;
-    if (!strings.DataModuleCreate()) return 1;
-    q3x::SetLanguage(q3x::wlEn);
-    q3x::bench::RunBenchmarks();
-    return 0;
-  });
-}
+int main(int argc, char** argv) { return q3x::bench::RunSceneBenchmarksOnOwnXvfb(argc, argv); }

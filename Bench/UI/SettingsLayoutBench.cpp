@@ -17,7 +17,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
-#include "Q3XBenchSession.h"
+#include "Q3XSceneBenchSession.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Q3XConnectInfos.h"
@@ -85,17 +85,4 @@ BENCHMARK(BM_NoOpQueueResize)->Arg(700)->Arg(1000)->UseRealTime()->Unit(benchmar
 
 }  // namespace q3x::settings_layout_bench
 
-int main(int argc, char** argv) {
-  return q3x::bench::RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
-    q3x::UIFrameworkInitialize();
-    q3x::ui::StyleBook book;
-    book.loadFromText(q3x::ui::DefaultStyleText());
-    q3x::ui::StyleBook::switchTo(std::move(book));
-    q3x::TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    q3x::TStringsModule strings;
-    if (!strings.DataModuleCreate()) return 1;
-    q3x::SetLanguage(q3x::wlEn);
-    q3x::bench::RunBenchmarks();
-    return 0;
-  });
-}
+int main(int argc, char** argv) { return q3x::bench::RunSceneBenchmarksOnOwnXvfb(argc, argv); }
