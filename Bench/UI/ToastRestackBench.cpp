@@ -52,31 +52,6 @@ class TTallWorkArea : public TQ3XOSUITools {
   bool MainFormIsMinimized() override { return false; }
 };
 
-class TNoService : public TInterfacedObject, public IQ3XMeetingConnectionService {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectionService)
-  void RegisterObserver(const Ptr<IQ3XObserver>&) override {}
-  void UnregisterObserver(const Ptr<IQ3XObserver>&) override {}
-  void AsyncConnect(const Ptr<IQ3XMeetingConnectionEssentialInfos>&) override {}
-  bool GetConnected() override { return false; }
-  bool GetConnecting() override { return false; }
-  void SetConnectInfos(const Ptr<IQ3XConnectInfos>&) override {}
-  void SetMeetingInfos(const std::string&, const std::string&, const std::string&,
-                       const std::vector<std::string>&, const std::string&, const std::string&, bool,
-                       bool) override {}
-  void Connect(const std::string&, const std::string&) override {}
-  void AsyncConnect(const std::string&, const std::string&) override {}
-  void Retry() override {}
-  bool GetIsCall() override { return false; }
-  std::string GetUniqueMeetingId() override { return {}; }
-  bool Disconnect() override { return true; }
-  int64_t GetMeetingId() override { return 0; }
-  void SetOutputWriter(const Ptr<IQ3XOutputWriter>&) override {}
-  void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>&) override {}
-  void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>&) override {}
-  Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return nullptr; }
-};
-
 class TNoStore : public TInterfacedObject, public IQ3XNotificationStore {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNotificationStore)
@@ -131,8 +106,9 @@ class TToastStack {
     Stack = Make<TQ3XUINotificationStackManager>(
         registry, MakeAs<IQ3XFmxStyledControlFactory, TNoItems>(),
         MakeAs<IQ3XActivityCommonControllerFactory, TNoControllers>(),
-        MakeAs<IQ3XMeetingConnectionService, TNoService>(), MakeAs<IQ3XNotificationStore, TNoStore>(),
-        MakeAs<IQ3XOSUITools, TTallWorkArea>(), MakeAs<IQ3XUIInterfaceQueue, TQ3XUIInterfaceQueue>(),
+        MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>(),
+        MakeAs<IQ3XNotificationStore, TNoStore>(), MakeAs<IQ3XOSUITools, TTallWorkArea>(),
+        MakeAs<IQ3XUIInterfaceQueue, TQ3XUIInterfaceQueue>(),
         MakeAs<IQ3XUINotificationFactory, TQ3XUINotificationFactory>(), bus, player, GetSoundsDir(),
         stageSound,
         MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(
