@@ -23,11 +23,6 @@ const TQ3XMeetingFormText kModeFormTexts[] = {
     {"MeetingTitle", {"Meeting mode", "Mode réunion", "", "", "", "Besprechungsmodus", "", "", ""}},
     {"FusionTitle", {"Fusion mode", "Mode fusion", "", "", "", "Fusionsmodus", "", "", ""}},
     {"WebinarTitle", {"Conference mode", "Mode conférence", "", "", "", "Konferenzmodus", "", "", ""}},
-    {"NextButton",
-     {"Next", "Suivant", "التالي", "Επόμενο", "下一步", "Weiter", "Siguiente", "Další", "Következő"}},
-    {"PrevButton",
-     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
-      "Előző"}},
 };
 
 constexpr const char* kModeLayoutNames[] = {"MeetingLayout", "FusionLayout", "WebinarLayout"};
@@ -178,8 +173,8 @@ void TQ3XMeetingEditionModeView::siLangChangeLanguage() {
     TitleLabels[i]->setText(text(kModeTitleNames[i]));
     DescLabels[i]->setText(MeetingModeDescription(kModes[i]));
   }
-  NextButton->setText(text("NextButton"));
-  PrevButton->setText(text("PrevButton"));
+  NextButton->setText(MeetingButtonText("NextButton", language));
+  PrevButton->setText(MeetingButtonText("PrevButton", language));
 }
 
 Ptr<IQ3XMeetingEditionModeController> TQ3XMeetingEditionModeView::Controller() const {

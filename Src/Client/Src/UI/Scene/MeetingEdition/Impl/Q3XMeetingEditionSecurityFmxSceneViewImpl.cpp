@@ -34,11 +34,6 @@ const TQ3XMeetingFormText kSecurityFormTexts[] = {
     {"EndToEndEncryptionLabel",
      {"End-to-end encryption", "Chiffrement de bout en bout", "", "", "", "Ende-zu-Ende-Verschlüsselung", "",
       "", ""}},
-    {"NextButton",
-     {"Next", "Suivant", "التالي", "Επόμενο", "下一步", "Weiter", "Siguiente", "Další", "Következő"}},
-    {"PrevButton",
-     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
-      "Előző"}},
 };
 
 // What a level shows, by the level's value.
@@ -219,8 +214,8 @@ void TQ3XMeetingEditionSecurityView::siLangChangeLanguage() {
         static_cast<ui::Control*>(HighSecurityLabel), static_cast<ui::Control*>(EndToEndEncryptionLabel)})
     static_cast<ui::Label*>(c)->setText(text(c->name()));
   for (ui::CheckBox* b : Boxes()) b->setText(text(b->name()));
-  NextButton->setText(text("NextButton"));
-  PrevButton->setText(text("PrevButton"));
+  NextButton->setText(MeetingButtonText("NextButton", language));
+  PrevButton->setText(MeetingButtonText("PrevButton", language));
   RefreshLevel();
 }
 

@@ -103,6 +103,20 @@ ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, c
   return box;
 }
 
+namespace {
+const TQ3XMeetingFormText kMeetingButtonTexts[] = {
+    {"NextButton",
+     {"Next", "Suivant", "التالي", "Επόμενο", "下一步", "Weiter", "Siguiente", "Další", "Következő"}},
+    {"PrevButton",
+     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
+      "Előző"}},
+};
+}  // namespace
+
+std::string MeetingButtonText(std::string_view AName, int ALanguage) {
+  return MeetingFormText(kMeetingButtonTexts, AName, ALanguage);
+}
+
 int MeetingFormLanguage() { return LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1; }
 
 Ptr<IQ3XObserver> FollowMeetingFormLanguage(std::shared_ptr<bool> AAlive, std::function<void()> ATranslate) {

@@ -97,6 +97,9 @@ std::string MeetingFormText(const TQ3XMeetingFormText (&ATexts)[N], std::string_
   return {};
 }
 
+// The captions of "NextButton" and "PrevButton" in ALanguage.
+std::string MeetingButtonText(std::string_view AName, int ALanguage);
+
 // The active UI language (1 English when no dispatcher is set).
 int MeetingFormLanguage();
 
