@@ -454,11 +454,14 @@ TEST_F(MeetingModeSecuritySceneTest, OnAPageSetTheModePageFollowsTheSecurityItem
   auto [c, v] = PushMode(record);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->LandscapeCalls(), 1);
+  EXPECT_TRUE(v->LastLandscape());
   const Ptr<IQ3XPageSetItem> security = pageset->GetItem(1);
   security->SetEnabled(true);
   EXPECT_EQ(v->LandscapeCalls(), 2);
+  EXPECT_FALSE(v->LastLandscape());
   security->SetEnabled(false);
   EXPECT_EQ(v->LandscapeCalls(), 3);
+  EXPECT_TRUE(v->LastLandscape());
   pageset->GetItem(2)->SetEnabled(false);
   pageset->GetItem(2)->SetEnabled(true);
   EXPECT_EQ(v->LandscapeCalls(), 3);
@@ -521,6 +524,7 @@ TEST_F(MeetingModeSecuritySceneTest, TheWizardSendsAFusionMeetingWithBrowserAcce
   auto* mv = dynamic_cast<TQ3XMeetingEditionModeView*>(mode->GetSceneView().get());
   ASSERT_TRUE(mv && shown(mv));
   EXPECT_GE(mv->LandscapeCalls(), 1);
+  EXPECT_FALSE(mv->LastLandscape());
   Shot("meeting-edition-wizard-mode");
   drv::Click(*mv->FusionModeRadioButton);
   ASSERT_TRUE(Until([&] { return mv->FusionModeRadioButton->isChecked(); }));

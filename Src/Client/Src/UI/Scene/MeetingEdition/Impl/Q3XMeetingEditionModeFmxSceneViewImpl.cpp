@@ -256,8 +256,9 @@ void TQ3XMeetingEditionModeView::SetState(TQ3XMeetingEditionModeSceneState AScen
   ContentPanelResize();
 }
 
-void TQ3XMeetingEditionModeView::SetLandscapeMode(bool) {
+void TQ3XMeetingEditionModeView::SetLandscapeMode(bool Value) {
   ++FLandscapeCalls;
+  FLastLandscape = Value;
   ContentPanelResize();
 }
 

@@ -60,7 +60,9 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   void Finalize() override;
 
   TQ3XMeetingEditionModeSceneState State() const { return FState; }
+  // How often SetLandscapeMode was called, and its last value.
   int LandscapeCalls() const { return FLandscapeCalls; }
+  bool LastLandscape() const { return FLastLandscape; }
   // The mode whose layout is shown.
   MeetingMode ShownMode() const { return FLastMode; }
   const std::array<Ptr<IQ3XSVGComponent>, 3>& Icons() const { return FSVGModeComponent; }
@@ -120,6 +122,7 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   TQ3XLayoutLimits FLayoutLimits{0, 0, 720, 600};
   TQ3XMeetingEditionModeSceneState FState = TQ3XMeetingEditionModeSceneState::megssWaiting;
   int FLandscapeCalls = 0;
+  bool FLastLandscape = false;
   Ptr<IQ3XObserver> FLanguageObserver;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
