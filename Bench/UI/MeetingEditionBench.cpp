@@ -1,20 +1,27 @@
 // The meeting edition wizard on a private Xvfb: one step forward and one
 // back through its page set (the wizard's own stage pushes and pops the
 // pages, the step strip follows), beside a bare GtkStack switching its
-// visible child; and the recurrence rule reader over 10,000 rules (split,
+// visible child; the mode page made with its three themed icons, beside
+// librsvg drawing the same three drawings into bare GtkImages; and the
+// recurrence rule reader over 10,000 rules (split,
 // then rendered in words), beside g_strsplit of the same rules at ";" and
 // "=".
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <librsvg/rsvg.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionModeFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
+#include "Packages/UI/Cross/Q3XCrossControl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -88,6 +95,75 @@ void BM_GtkStackVisibleChild(benchmark::State& AState) {
 }
 BENCHMARK(BM_GtkStackVisibleChild)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The mode page's view made, shown on a form and freed: its form, its texts
+// and its three themed icons.
+void BM_ModePageWithIcons(benchmark::State& AState) {
+  ui::Form form;
+  form.setBounds(40, 40, 800, 600);
+  if (!drv::ShowAndFocus(form)) {
+    AState.SkipWithError("no form");
+    return;
+  }
+  size_t icons = 0;
+  for (auto _ : AState) {
+    auto* frame = TInterfacedFrame::Create<TQ3XMeetingEditionModeView>(true, true);
+    Ptr<IQ3XMeetingEditionModeView> view(static_cast<IQ3XMeetingEditionModeView*>(frame));
+    frame->setParent(&form);
+    frame->setAlign(ui::Align::Client);
+    drv::Pump(0);
+    icons = 0;
+    for (const auto& icon : frame->Icons()) icons += icon != nullptr;
+    FinalizeIntf(view);
+    view.reset();
+    drv::Pump(0);
+  }
+  AState.SetLabel(std::to_string(icons) + " icons");
+}
+BENCHMARK(BM_ModePageWithIcons)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The obvious alternative: librsvg draws the same three drawings of the
+// container page into images of 96 px, each shown in a bare GtkImage.
+void BM_RsvgThreeIconsInGtkImages(benchmark::State& AState) {
+  std::ifstream in(TQ3XPathManager::StyleDir + "/VexloContainer.html");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> drawings;
+  for (const char* id : {"svg_meetingMode", "svg_fusionMode", "svg_webinarMode"})
+    drawings.push_back(CutSVGFragment(text.str(), id));
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_show_all(window);
+  size_t drawn = 0;
+  for (auto _ : AState) {
+    drawn = 0;
+    std::vector<GtkWidget*> images;
+    for (const std::string& svg : drawings) {
+      RsvgHandle* handle =
+          rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+      if (!handle) continue;
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 96, 96);
+      cairo_t* cr = cairo_create(surface);
+      const RsvgRectangle viewport{0, 0, 96, 96};
+      drawn += rsvg_handle_render_document(handle, cr, &viewport, nullptr) ? 1 : 0;
+      cairo_destroy(cr);
+      GtkWidget* image = gtk_image_new_from_surface(surface);
+      cairo_surface_destroy(surface);
+      g_object_unref(handle);
+      gtk_box_pack_start(GTK_BOX(box), image, TRUE, TRUE, 0);
+      gtk_widget_show(image);
+      images.push_back(image);
+    }
+    drv::Pump(0);
+    for (GtkWidget* image : images) gtk_widget_destroy(image);
+    drv::Pump(0);
+  }
+  gtk_widget_destroy(window);
+  AState.SetLabel(std::to_string(drawn) + " drawings");
+}
+BENCHMARK(BM_RsvgThreeIconsInGtkImages)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // 10,000 rules of the forms the server sends.
 std::vector<std::string> Rules() {
   const char* days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
@@ -152,4 +228,9 @@ BENCHMARK(BM_GStrsplit10000Rules)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace q3x::meeting_edition_bench
 
-int main(int argc, char** argv) { return q3x::bench::RunSceneBenchmarksOnOwnXvfb(argc, argv); }
+int main(int argc, char** argv) {
+  return q3x::bench::RunSceneBenchmarksOnOwnXvfb(argc, argv, [] {
+    // The themed icons' drawings come from the source tree's container page.
+    q3x::TQ3XPathManager::StyleDir = std::string(VEXLO_SOURCE_DIR) + "/Res/FMXStyle";
+  });
+}

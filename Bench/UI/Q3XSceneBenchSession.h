@@ -2,6 +2,7 @@
 // started, the default style book worn and the client's English translation
 // table loaded, then the benchmarks named on the command line.
 #pragma once
+#include <functional>
 #include <utility>
 
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -13,10 +14,10 @@
 
 namespace q3x::bench {
 // VEXLO_SOURCE_DIR is the program folder the translation table is read
-// from; the exit code is 1 when Xvfb, the view layer or the table do not
-// start.
-inline int RunSceneBenchmarksOnOwnXvfb(int argc, char** argv) {
-  return RunOnOwnXvfb(argc, argv, "1280x1024x24", [] {
+// from; ASetUp, when given, runs last before the benchmarks. The exit code
+// is 1 when Xvfb, the view layer or the table do not start.
+inline int RunSceneBenchmarksOnOwnXvfb(int argc, char** argv, const std::function<void()>& ASetUp = {}) {
+  return RunOnOwnXvfb(argc, argv, "1280x1024x24", [&ASetUp] {
     UIFrameworkInitialize();
     ui::StyleBook book;
     book.loadFromText(ui::DefaultStyleText());
@@ -25,6 +26,7 @@ inline int RunSceneBenchmarksOnOwnXvfb(int argc, char** argv) {
     TStringsModule strings;
     if (!strings.DataModuleCreate()) return 1;
     SetLanguage(wlEn);
+    if (ASetUp) ASetUp();
     RunBenchmarks();
     return 0;
   });

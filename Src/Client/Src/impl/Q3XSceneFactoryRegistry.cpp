@@ -10,6 +10,8 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionModeFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionSecurityFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
@@ -271,7 +273,8 @@ Ptr<IQ3XSceneFactory> MakeMeetingListFactory(const std::vector<TQ3XSceneFactoryA
       A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
-// The meeting edition wizard and its general page from their rows' values:
+// The meeting edition wizard and its general, mode and security pages from
+// their rows' values:
 // the application context and the meeting service factory.
 Ptr<IQ3XSceneFactory> MakeMeetingEditionFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionFactoryImpl>(A.at(0).ObjectAs<IQ3XApplicationContext>(),
@@ -279,6 +282,15 @@ Ptr<IQ3XSceneFactory> MakeMeetingEditionFactory(const std::vector<TQ3XSceneFacto
 }
 Ptr<IQ3XSceneFactory> MakeMeetingEditionGeneralFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionGeneralFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
+Ptr<IQ3XSceneFactory> MakeMeetingEditionModeFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionModeFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+Ptr<IQ3XSceneFactory> MakeMeetingEditionSecurityFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingEditionSecurityFactoryImpl>(
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
@@ -345,6 +357,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
       {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
+      {"TQ3XMeetingEditionModeFactoryImpl", &MakeMeetingEditionModeFactory},
+      {"TQ3XMeetingEditionSecurityFactoryImpl", &MakeMeetingEditionSecurityFactory},
       {"TQ3XMeetingEditionAttendeesFactoryImpl", &MakeMeetingEditionAttendeesFactory},
       // The activity and presence scenes.
       {"TQ3XActivityListSceneFactory", &MakeActivityListSceneFactory},

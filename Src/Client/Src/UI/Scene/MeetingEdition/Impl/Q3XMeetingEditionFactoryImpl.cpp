@@ -23,6 +23,30 @@ TQ3XMeetingEditionSceneFactoryBase::TQ3XMeetingEditionSceneFactoryBase(
   FApplicationContext = AApplicationContext;
 }
 
+TQ3XMeetingPageModel ReadMeetingPageModel(const IInterfacePtr& ASceneModel) {
+  TQ3XMeetingPageModel m;
+  if (Ptr<IQ3XSceneModelList> models = Query<IQ3XSceneModelList>(ASceneModel)) {
+    if (const IInterfacePtr n = models->GetSceneModel("UpdateNotifiable")) {
+      m.UpdateNotifiable = Query<IQ3XNotifiable>(n);
+      if (!m.UpdateNotifiable)
+        if (const Ptr<IQ3XWeakRef> weak = Query<IQ3XWeakRef>(n)) weak->GetAs(m.UpdateNotifiable);
+    }
+    m.ConnectInfos = Query<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"));
+    Q3X_ASSERT(
+        Supports<IQ3XMeetingEditingInfos>(models->GetSceneModel(kMeetingEditingInfosModelName), m.Meeting),
+        "mei");
+  } else {
+    Q3X_ASSERT(Supports<IQ3XConnectInfos>(ASceneModel, m.ConnectInfos), "sci");
+  }
+  return m;
+}
+
+Ptr<IQ3XAsyncMeetingService> NewMeetingPageService(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {
+  Ptr<IQ3XAsyncMeetingService> service;
+  Q3X_ASSERT(Supports<IQ3XAsyncMeetingService>(AFactory->CreateAsyncService(), service), "meeting service");
+  return service;
+}
+
 Ptr<IQ3XSceneController> TQ3XMeetingEditionFactoryImpl::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
@@ -45,34 +69,11 @@ Ptr<IQ3XSceneController> TQ3XMeetingEditionFactoryImpl::CreateScene(
 Ptr<IQ3XSceneController> TQ3XMeetingEditionGeneralFactoryImpl::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  IQ3XMeetingEditingInfosPtr meeting;
-  Ptr<IQ3XNotifiable> notifiable;
-  if (Ptr<IQ3XSceneModelList> models = Query<IQ3XSceneModelList>(ASceneModel)) {
-    if (const IInterfacePtr n = models->GetSceneModel("UpdateNotifiable")) {
-      notifiable = Query<IQ3XNotifiable>(n);
-      if (!notifiable)
-        if (const Ptr<IQ3XWeakRef> weak = Query<IQ3XWeakRef>(n)) weak->GetAs(notifiable);
-    }
-    connectInfos = Query<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"));
-    Q3X_ASSERT(
-        Supports<IQ3XMeetingEditingInfos>(models->GetSceneModel(kMeetingEditingInfosModelName), meeting),
-        "mei");
-  } else {
-    Q3X_ASSERT(Supports<IQ3XConnectInfos>(ASceneModel, connectInfos), "sci");
-  }
-  auto* viewObject =
-      TInterfacedFrame::Create<TQ3XMeetingEditionGeneralFmxSceneView>(MakeAs<IQ3XICalRecur, TQ3XICalRecur>());
-  Ptr<IQ3XMeetingEditionGeneralView> view(static_cast<IQ3XMeetingEditionGeneralView*>(viewObject));
-  Ptr<IQ3XAsyncMeetingService> service;
-  Q3X_ASSERT(Supports<IQ3XAsyncMeetingService>(FAsyncMeetingsServiceFactory->CreateAsyncService(), service),
-             "meeting service");
-  auto controller = MakeAs<IQ3XMeetingEditionGeneralController, TQ3XMeetingEditionGeneralController>(
-      AStageController, view, service, meeting, connectInfos,
-      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), notifiable);
-  viewObject->SetController(controller);
-  controller->Initialize();
-  return controller;
+  const TQ3XMeetingPageModel m = ReadMeetingPageModel(ASceneModel);
+  return StartMeetingPage<IQ3XMeetingEditionGeneralController, TQ3XMeetingEditionGeneralController,
+                          IQ3XMeetingEditionGeneralView>(
+      TInterfacedFrame::Create<TQ3XMeetingEditionGeneralFmxSceneView>(MakeAs<IQ3XICalRecur, TQ3XICalRecur>()),
+      AStageController, m, FAsyncMeetingsServiceFactory);
 }
 
 }  // namespace q3x

@@ -30,11 +30,6 @@ const TQ3XMeetingFormText kGeneralFormTexts[] = {
     {"recurLabel",
      {"Recurrence of the meeting", "Récurrence de la réunion", "", "", "", "Wiederholung der Besprechung", "",
       "", ""}},
-    {"NextButton",
-     {"Next", "Suivant", "التالي", "Επόμενο", "下一步", "Weiter", "Siguiente", "Další", "Következő"}},
-    {"PrevButton",
-     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
-      "Előző"}},
 };
 
 std::string GeneralFormText(std::string_view AName, int ALanguage) {
@@ -229,8 +224,8 @@ void TQ3XMeetingEditionGeneralFmxSceneView::Translate() {
   startLabel->setText(text("startLabel"));
   durationLabel->setText(text("durationLabel"));
   recurLabel->setText(text("recurLabel"));
-  NextButton->setText(text("NextButton"));
-  PrevButton->setText(text("PrevButton"));
+  NextButton->setText(MeetingButtonText("NextButton", language));
+  PrevButton->setText(MeetingButtonText("PrevButton", language));
   // The subject's prompt is the form's own text until a default is given.
   if (FDefaultSubject.empty()) subjectTextbox->setTextPrompt(text("subjectLabel"));
   // The fields come from the record again: edits not written are dropped.

@@ -1,5 +1,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionViewParts.h"
 
+#include <algorithm>
+
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -44,12 +46,75 @@ TQ3XMeetingPageError AddMeetingPageError(ui::Object* AOwner, ui::Control* AParen
   return e;
 }
 
+TQ3XMeetingPageFrame AddMeetingPageFrame(ui::Object* AOwner, ui::Control* AFrame,
+                                         std::function<void()> ABackgroundClick) {
+  using ui::Align;
+  TQ3XMeetingPageFrame f;
+  f.FMXScene = NewControl<ui::Rectangle>(AOwner, AFrame, "FMXScene", Align::Client);
+  f.FMXScene->setFillColor(0x00000000);
+  f.Background = NewControl<ui::Panel>(AOwner, f.FMXScene, "Background", Align::Client);
+  f.Background->setStyleName("logo_gradient_panelstyle");
+  f.Background->onClick = [click = std::move(ABackgroundClick)](ui::Control*) { click(); };
+  f.ContentLayout = NewControl<ui::Layout>(AOwner, f.Background, "ContentLayout", Align::Client);
+  f.ContentLayout->setMargins({6, 3, 6, 20});
+  f.WaitingPanel = NewControl<ui::Panel>(AOwner, f.ContentLayout, "WaitingPanel", Align::Client);
+  f.WaitingPanel->setStyleName("content_panelstyle");
+  f.waitingAnimation =
+      NewControl<ui::AniIndicator>(AOwner, f.WaitingPanel, "waitingAnimation", Align::Center);
+  return f;
+}
+
+TQ3XMeetingPageContent AddMeetingPageContent(ui::Object* AOwner, ui::Control* AParent,
+                                             std::function<void(ui::Control*)> APrevClick,
+                                             std::function<void(ui::Control*)> ANextClick) {
+  TQ3XMeetingPageContent c;
+  c.ContentPanel = NewControl<ui::Panel>(AOwner, AParent, "ContentPanel", ui::Align::Client);
+  c.ContentPanel->setStyleName("content_panelstyle");
+  c.ContentPanel->setPadding({3, 6, 3, 6});
+  const TQ3XMeetingPageButtons buttons =
+      AddMeetingPageButtons(AOwner, c.ContentPanel, std::move(APrevClick), std::move(ANextClick));
+  c.ButtonsLayout = buttons.ButtonsLayout;
+  c.PrevButton = buttons.PrevButton;
+  c.NextButton = buttons.NextButton;
+  const TQ3XMeetingPageError error = AddMeetingPageError(AOwner, c.ContentPanel, 50, true);
+  c.ErrorPanel = error.ErrorPanel;
+  c.Errorlabel = error.Errorlabel;
+  return c;
+}
+
+void ShowMeetingPageState(int AState, ui::Control* AWaitingPanel, ui::Control* AContent,
+                          ui::Control* AButtonsLayout, ui::Control* AErrorPanel) {
+  AWaitingPanel->setVisible(AState == 0);
+  AContent->setVisible(AState != 0);
+  AButtonsLayout->setVisible(AState != 0);
+  AErrorPanel->setVisible(AState == 2);
+}
+
+void ShowMeetingPageError(ui::Panel* AErrorPanel, ui::Label* AErrorlabel, const std::string& AMessage) {
+  AErrorlabel->setText(AMessage);
+  AErrorPanel->setHeight(std::max(50.f, CalcTextHeight(AErrorlabel, AMessage) + 12));
+}
+
 ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, const std::string& AName) {
   auto* box = NewControl<ui::ScrollBox>(AOwner, AParent, AName, ui::Align::Client);
   box->setStyleName("transparent_vertscrollboxstyle");
   box->onCalcContentBounds = [](ui::Control* ABox, ui::RectF& ABounds) { ABounds.width = ABox->width(); };
   box->onResize = [](ui::Control* ABox) { static_cast<ui::ScrollBox*>(ABox)->updateContentBounds(); };
   return box;
+}
+
+namespace {
+const TQ3XMeetingFormText kMeetingButtonTexts[] = {
+    {"NextButton",
+     {"Next", "Suivant", "التالي", "Επόμενο", "下一步", "Weiter", "Siguiente", "Další", "Következő"}},
+    {"PrevButton",
+     {"Previous", "Précédent", "السابق", "Προηγούμενο", "先前", "Vorheriger", "Anterior", "Předcházející",
+      "Előző"}},
+};
+}  // namespace
+
+std::string MeetingButtonText(std::string_view AName, int ALanguage) {
+  return MeetingFormText(kMeetingButtonTexts, AName, ALanguage);
 }
 
 int MeetingFormLanguage() { return LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1; }

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIEditors.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
 
 namespace q3x {
@@ -24,6 +26,42 @@ struct TQ3XMeetingPageButtons {
 TQ3XMeetingPageButtons AddMeetingPageButtons(ui::Object* AOwner, ui::Control* AParent,
                                              std::function<void(ui::Control*)> APrevClick,
                                              std::function<void(ui::Control*)> ANextClick);
+
+// The frame of a page: the scene's rectangle filling AFrame, its
+// background (clicks to ABackgroundClick) with the content layout, the
+// waiting panel and its animation.
+struct TQ3XMeetingPageFrame {
+  ui::Rectangle* FMXScene;
+  ui::Panel* Background;
+  ui::Layout* ContentLayout;
+  ui::Panel* WaitingPanel;
+  ui::AniIndicator* waitingAnimation;
+};
+TQ3XMeetingPageFrame AddMeetingPageFrame(ui::Object* AOwner, ui::Control* AFrame,
+                                         std::function<void()> ABackgroundClick);
+
+// A page's content panel on AParent, with the Previous / Next row and the
+// error panel at its bottom.
+struct TQ3XMeetingPageContent {
+  ui::Panel* ContentPanel;
+  ui::Layout* ButtonsLayout;
+  ui::Button* PrevButton;
+  ui::Button* NextButton;
+  ui::Panel* ErrorPanel;
+  ui::Label* Errorlabel;
+};
+TQ3XMeetingPageContent AddMeetingPageContent(ui::Object* AOwner, ui::Control* AParent,
+                                             std::function<void(ui::Control*)> APrevClick,
+                                             std::function<void(ui::Control*)> ANextClick);
+
+// Shows the parts of a page for its state (0 waiting, 1 active, 2 error):
+// the waiting panel alone, or the content with the buttons, and the error
+// panel in error.
+void ShowMeetingPageState(int AState, ui::Control* AWaitingPanel, ui::Control* AContent,
+                          ui::Control* AButtonsLayout, ui::Control* AErrorPanel);
+
+// Shows AMessage in the error panel, grown to the text.
+void ShowMeetingPageError(ui::Panel* AErrorPanel, ui::Label* AErrorlabel, const std::string& AMessage);
 
 struct TQ3XMeetingPageError {
   ui::Panel* ErrorPanel;
@@ -58,6 +96,9 @@ std::string MeetingFormText(const TQ3XMeetingFormText (&ATexts)[N], std::string_
   }
   return {};
 }
+
+// The captions of "NextButton" and "PrevButton" in ALanguage.
+std::string MeetingButtonText(std::string_view AName, int ALanguage);
 
 // The active UI language (1 English when no dispatcher is set).
 int MeetingFormLanguage();
