@@ -373,7 +373,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "meetingEditionInviteScene",
                                       "ActivityListScene",
                                       "onlineStatusScene",
-                                      "settingsScene"};
+                                      "settingsScene",
+                                      "askForMeetingParticipationScene",
+                                      "waitingForMeetingParticipationScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
