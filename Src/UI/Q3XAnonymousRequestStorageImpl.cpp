@@ -68,8 +68,10 @@ bool ArsWritePrivateFile(const std::string& APath, const std::string& ABytes) {
   while (ok && done < ABytes.size()) {
     const ssize_t n = write(fd, ABytes.data() + done, ABytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ok && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
@@ -108,8 +110,8 @@ Ptr<TQ3XAnonymousRequestStorage> TQ3XAnonymousRequestStorage::Load(
   // Kept for whoever wants to look at it; the storage starts anew.
   std::error_code ec;
   arsfs::rename(AFileName, AFileName + ".bad", ec);
-  LogHook()->LogWarning(storage.get(), "The join request storage " + AFileName +
-                                           " cannot be read (" + reason + "); it is kept as " + AFileName +
+  LogHook()->LogWarning(storage.get(), "The join request storage " + AFileName + " cannot be read (" +
+                                           reason + "); it is kept as " + AFileName +
                                            ".bad and counts as empty");
   return storage;
 }
@@ -137,8 +139,9 @@ void TQ3XAnonymousRequestStorage::Deserialize(const std::string& AJSON) {
         const int32_t sessionDelay = ArsRequiredInt32(*token, "sessionTokenExpiryDelay");
         const std::string refresh = ArsRequiredString(*token, "refreshToken");
         const int32_t refreshDelay = ArsRequiredInt32(*token, "refreshTokenExpiryDelay");
-        auto userToken = Make<TQ3XJsonUserToken>(ReadSecret(ArsAccount(asIntf, "refresh"), refresh), refreshDelay,
-                                                 ReadSecret(ArsAccount(asIntf, "session"), session), sessionDelay);
+        auto userToken =
+            Make<TQ3XJsonUserToken>(ReadSecret(ArsAccount(asIntf, "refresh"), refresh), refreshDelay,
+                                    ReadSecret(ArsAccount(asIntf, "session"), session), sessionDelay);
         userToken->SetRememberMeToken(ArsString(*token, "rememberMeToken"));
         infos->SetUserToken(IQ3XUserTokenPtr(userToken));
       }
@@ -207,14 +210,15 @@ std::string TQ3XAnonymousRequestStorage::Serialize() {
   return std::string(KArsBom) + root.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-size_t TQ3XAnonymousRequestStorage::Find(const std::string& AQMDSAddress, const std::string& AMeetingUID) const {
+size_t TQ3XAnonymousRequestStorage::Find(const std::string& AQMDSAddress,
+                                         const std::string& AMeetingUID) const {
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i]->GetQMDSAddress() == AQMDSAddress && FItems[i]->GetMeetingUID() == AMeetingUID) return i;
   return FItems.size();
 }
 
-Ptr<IQ3XMeetingConnectInfos> TQ3XAnonymousRequestStorage::GetMeetingConnectInfos(const std::string& AQMDSAddress,
-                                                                                const std::string& AMeetingUID) {
+Ptr<IQ3XMeetingConnectInfos> TQ3XAnonymousRequestStorage::GetMeetingConnectInfos(
+    const std::string& AQMDSAddress, const std::string& AMeetingUID) {
   const size_t at = Find(AQMDSAddress, AMeetingUID);
   if (at == FItems.size()) return nullptr;
   Ptr<IQ3XMeetingConnectInfos> found = FItems[at];

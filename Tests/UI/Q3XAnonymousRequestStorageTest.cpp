@@ -8,6 +8,7 @@
 #include "Client/Src/impl/Q3XAnonymousRequestStorageProviderImpl.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestKeyring.h"
@@ -47,7 +48,8 @@ Ptr<IQ3XMeetingConnectInfos> Request(const std::string& AAddress, const std::str
   r->SetMeetingUID(AMeeting);
   r->SetFullname(AName);
   r->SetRequestUID("R-" + AMeeting);
-  if (AWithToken) r->SetUserToken(IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>("ref-" + AMeeting, 60, "ses-" + AMeeting, 30)));
+  if (AWithToken)
+    r->SetUserToken(IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>("ref-" + AMeeting, 60, "ses-" + AMeeting, 30)));
   return r;
 }
 
@@ -71,13 +73,14 @@ TEST_F(AnonymousRequestStorageTest, WritesTheFormatByteForByte) {
   Ptr<TQ3XAnonymousRequestStorage> s = Open();
   s->AddMeetingConnectInfos("https://a", Request("https://a", "M0", "Plain", false));
   s->AddMeetingConnectInfos("https://a", Request("https://a", "M1", "Zo\xC3\xAB"));
-  EXPECT_EQ(FDir.Read(KAnonymousRequestStorageFileName),
-            KBom +
-                R"({"items":[{"QMDSAddress":"https://a","meetingUID":"M1","isAnonymous":true,"fullname":"Zo\u00eb",)"
-                R"("requestUID":"R-M1","userToken":{"sessionToken":"wc:1","sessionTokenExpiryDelay":30,)"
-                R"("refreshToken":"wc:2","refreshTokenExpiryDelay":60,"rememberMeToken":""}},)"
-                R"({"QMDSAddress":"https://a","meetingUID":"M0","isAnonymous":true,"fullname":"Plain",)"
-                R"("requestUID":"R-M0","userToken":null}]})");
+  EXPECT_EQ(
+      FDir.Read(KAnonymousRequestStorageFileName),
+      KBom +
+          R"({"items":[{"QMDSAddress":"https://a","meetingUID":"M1","isAnonymous":true,"fullname":"Zo\u00eb",)"
+          R"("requestUID":"R-M1","userToken":{"sessionToken":"wc:1","sessionTokenExpiryDelay":30,)"
+          R"("refreshToken":"wc:2","refreshTokenExpiryDelay":60,"rememberMeToken":""}},)"
+          R"({"QMDSAddress":"https://a","meetingUID":"M0","isAnonymous":true,"fullname":"Plain",)"
+          R"("requestUID":"R-M0","userToken":null}]})");
   struct stat st {};
   ASSERT_EQ(stat(File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -124,7 +127,8 @@ TEST_F(AnonymousRequestStorageTest, AddingReplacesTheSameRequestAndKeepsAHundred
   EXPECT_EQ(Meetings(*s), (std::vector<std::string>{"M2", "M1", "M3"}));
   EXPECT_EQ(s->Items()[0]->GetFullname(), "New name");
 
-  for (int i = 0; i < 97; ++i) s->AddMeetingConnectInfos("https://a", Request("https://a", "F" + std::to_string(i)));
+  for (int i = 0; i < 97; ++i)
+    s->AddMeetingConnectInfos("https://a", Request("https://a", "F" + std::to_string(i)));
   ASSERT_EQ(s->Items().size(), 100u);
   EXPECT_EQ(s->Items().back()->GetMeetingUID(), "M3");
   s->AddMeetingConnectInfos("https://a", Request("https://a", "F97"));
@@ -135,7 +139,8 @@ TEST_F(AnonymousRequestStorageTest, AddingReplacesTheSameRequestAndKeepsAHundred
 TEST_F(AnonymousRequestStorageTest, AFileOfMoreThanAHundredIsCutOnlyByTheNextAddition) {
   std::string items;
   for (int i = 0; i < 105; ++i)
-    items += std::string(i ? "," : "") + R"({"QMDSAddress":"a","meetingUID":"M)" + std::to_string(i) + R"("})";
+    items +=
+        std::string(i ? "," : "") + R"({"QMDSAddress":"a","meetingUID":"M)" + std::to_string(i) + R"("})";
   FDir.Write(KAnonymousRequestStorageFileName, R"({"items":[)" + items + "]}");
   Ptr<TQ3XAnonymousRequestStorage> s = Open();
   EXPECT_EQ(s->Items().size(), 105u);
@@ -156,19 +161,28 @@ TEST_F(AnonymousRequestStorageTest, ReadsWhatTheFormatAllows) {
       {"no items", "{}", {}, true},
       {"items not an array", R"({"items":{}})", {}, true},
       {"non-object elements skipped", R"({"items":[1,"x",null,{"meetingUID":"M1"},[]]})", {"M1"}, true},
-      {"unknown keys ignored", R"({"other":1,"items":[{"meetingUID":"M1","extra":{"a":[1]}}]})", {"M1"}, true},
+      {"unknown keys ignored",
+       R"({"other":1,"items":[{"meetingUID":"M1","extra":{"a":[1]}}]})",
+       {"M1"},
+       true},
       {"empty file", "", {}, true},
       {"bom only", KBom, {}, true},
       {"not JSON", KBom + "{\"items\":[", {}, false},
       {"not an object", "[]", {}, false},
-      {"token without a required key", R"({"items":[{"meetingUID":"M1","userToken":{"sessionToken":"s"}}]})", {}, false},
+      {"token without a required key",
+       R"({"items":[{"meetingUID":"M1","userToken":{"sessionToken":"s"}}]})",
+       {},
+       false},
       {"delay out of range",
        R"({"items":[{"userToken":{"sessionToken":"s","sessionTokenExpiryDelay":3000000000,)"
        R"("refreshToken":"r","refreshTokenExpiryDelay":1}}]})",
        {},
        false},
       {"nested far too deep", std::string(100000, '[') + std::string(100000, ']'), {}, false},
-      {"over the size cap", R"({"items":[],"pad":")" + std::string(KMaxAnonymousRequestFileSize, 'x') + "\"}", {}, false},
+      {"over the size cap",
+       R"({"items":[],"pad":")" + std::string(KMaxAnonymousRequestFileSize, 'x') + "\"}",
+       {},
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -186,10 +200,11 @@ TEST_F(AnonymousRequestStorageTest, ReadsWhatTheFormatAllows) {
 }
 
 TEST_F(AnonymousRequestStorageTest, OldFilesWithClearTokensAndLooseValuesRead) {
-  FDir.Write(KAnonymousRequestStorageFileName,
-             KBom + R"({"items":[{"QMDSAddress":"a","meetingUID":"M1","isAnonymous":"yes","fullname":7,)"
-                    R"("userToken":{"sessionToken":"clear-s","sessionTokenExpiryDelay":5,"refreshToken":"clear-r",)"
-                    R"("refreshTokenExpiryDelay":9}},{"meetingUID":"M2","userToken":"x"}]})");
+  FDir.Write(
+      KAnonymousRequestStorageFileName,
+      KBom + R"({"items":[{"QMDSAddress":"a","meetingUID":"M1","isAnonymous":"yes","fullname":7,)"
+             R"("userToken":{"sessionToken":"clear-s","sessionTokenExpiryDelay":5,"refreshToken":"clear-r",)"
+             R"("refreshTokenExpiryDelay":9}},{"meetingUID":"M2","userToken":"x"}]})");
   Ptr<TQ3XAnonymousRequestStorage> s = Open();
   ASSERT_EQ(Meetings(*s), (std::vector<std::string>{"M1", "M2"}));
   Ptr<IQ3XMeetingConnectInfos> first = s->Items()[0];
@@ -212,7 +227,8 @@ TEST_F(AnonymousRequestStorageTest, ARefusingKeyringKeepsTheTokensInThePrivateFi
   test::TLogCapture log;
   Ptr<TQ3XAnonymousRequestStorage> s = Open();
   s->AddMeetingConnectInfos("a", Request("a", "M1"));
-  EXPECT_NE(FDir.Read(KAnonymousRequestStorageFileName).find(R"("sessionToken":"ses-M1")"), std::string::npos);
+  EXPECT_NE(FDir.Read(KAnonymousRequestStorageFileName).find(R"("sessionToken":"ses-M1")"),
+            std::string::npos);
   struct stat st {};
   ASSERT_EQ(stat(File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -227,7 +243,8 @@ TEST_F(AnonymousRequestStorageTest, ARefusingKeyringKeepsTheTokensInThePrivateFi
 TEST_F(AnonymousRequestStorageTest, AFailedWriteWarnsAndKeepsTheList) {
   std::filesystem::create_directory(File());  // a folder where the file should be
   test::TLogCapture log;
-  Ptr<TQ3XAnonymousRequestStorage> s = Make<TQ3XAnonymousRequestStorage>(File(), Ptr<IQ3XSecurePasswordStore>(FStore));
+  Ptr<TQ3XAnonymousRequestStorage> s =
+      Make<TQ3XAnonymousRequestStorage>(File(), Ptr<IQ3XSecurePasswordStore>(FStore));
   s->AddMeetingConnectInfos("a", Request("a", "M1"));
   EXPECT_EQ(Meetings(*s), (std::vector<std::string>{"M1"}));
   ASSERT_EQ(log->Lines().size(), 1u);
@@ -247,7 +264,8 @@ TEST_F(AnonymousRequestStorageTest, AssignCopiesIntoTheStorageOwnTokenKind) {
   EXPECT_EQ(copy->GetUserToken()->GetRememberMeToken(), "");
   Ptr<TQ3XAnonymousRequestStorage> s = Open();
   s->AddMeetingConnectInfos("a", copy);
-  EXPECT_NE(FDir.Read(KAnonymousRequestStorageFileName).find(R"("sessionTokenExpiryDelay":2)"), std::string::npos);
+  EXPECT_NE(FDir.Read(KAnonymousRequestStorageFileName).find(R"("sessionTokenExpiryDelay":2)"),
+            std::string::npos);
 }
 
 TEST(AnonymousRequestStorageProviderTest, SilentRunsAndContextsWithoutParametersStoreNothing) {
@@ -286,7 +304,8 @@ TEST_F(AnonymousRequestKeyringTest, TokensLiveInTheKeyringAndTheFileHoldsReferen
   const std::optional<std::string> answer = test::RunOnSessionBus(FKeyring.Address(), [&] {
     auto s = Make<TQ3XAnonymousRequestStorage>(file, CreateSecurePasswordStore());
     s->AddMeetingConnectInfos("https://a", Request("https://a", "M1"));
-    Ptr<TQ3XAnonymousRequestStorage> again = TQ3XAnonymousRequestStorage::Load(file, CreateSecurePasswordStore());
+    Ptr<TQ3XAnonymousRequestStorage> again =
+        TQ3XAnonymousRequestStorage::Load(file, CreateSecurePasswordStore());
     if (again->Items().size() != 1 || !again->Items()[0]->GetUserToken()) return std::string("lost");
     return again->Items()[0]->GetUserToken()->GetSessionToken() + "|" +
            again->Items()[0]->GetUserToken()->GetRefreshToken();

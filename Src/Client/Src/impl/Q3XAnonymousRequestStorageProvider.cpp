@@ -17,7 +17,8 @@ TQ3XAnonymousRequestStorageProvider FileAnonymousRequestStorageProvider(std::str
   return [storage, dir = std::move(AConfigDir)](
              const Ptr<IQ3XApplicationContext>& AContext) -> Ptr<IQ3XAnonymousRequestStorage> {
     if (!AContext) return nullptr;
-    auto* params = dynamic_cast<TQ3XClientLaunchParameters*>(AContext->GetContextObject(cCtxLaunchParameters));
+    auto* params =
+        dynamic_cast<TQ3XClientLaunchParameters*>(AContext->GetContextObject(cCtxLaunchParameters));
     if (!params || params->SilentMode()) return nullptr;
     if (!*storage) {
       const std::string folder = dir.empty() ? TQ3XPathManager::ConfigDir : dir;

@@ -13,6 +13,7 @@ namespace q3x {
 // file), else the process-wide storage, loaded on first use from the file
 // "anonymousRequestStorage.json" in AConfigDir (the configuration folder
 // when empty) with the tokens in the desktop keyring.
-TQ3XAnonymousRequestStorageProvider FileAnonymousRequestStorageProvider(std::string AConfigDir = std::string());
+TQ3XAnonymousRequestStorageProvider FileAnonymousRequestStorageProvider(
+    std::string AConfigDir = std::string());
 
 }  // namespace q3x

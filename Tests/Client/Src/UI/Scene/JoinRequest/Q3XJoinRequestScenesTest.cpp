@@ -9,6 +9,7 @@
 
 #include "Client/Src/Q3XUIModalityManager.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
+#include "Client/Src/UI/Scene/Main/Q3XMainSceneControllerFakes.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
@@ -30,9 +31,10 @@
 #include "UI/Q3XJsonMeetingConnectInfos.h"
 #include "UI/Q3XSceneRouting.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
-#include "WebServices/RESTActivities.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/RESTActivities.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
+#include "WebServices/impl/RESTActivitiesImpl.h"
 
 namespace q3x::join_request_scenes_test {
 
@@ -68,8 +70,8 @@ class TQueuedOperation final : public TQ3XWeakInterfacedObject, public IQ3XAsync
 };
 
 IInterfacePtr WsError(const std::string& AMessage, int32_t ACode = -1) {
-  return IInterfacePtr(
-      Ptr<IQ3XWebServiceError>(Make<TQ3XWebServiceErrorImpl>(AMessage, "TestException", false, false, ACode)));
+  return IInterfacePtr(Ptr<IQ3XWebServiceError>(
+      Make<TQ3XWebServiceErrorImpl>(AMessage, "TestException", false, false, ACode)));
 }
 
 class TWaitingStatus final : public TInterfacedObject, public IQ3XWaitingRequestStatusResult {
@@ -95,7 +97,9 @@ class TMyStatus final : public TInterfacedObject, public IQ3XMyStatusResult {
 IInterfacePtr Waiting(WaitingUserStatus AStatus) {
   return IInterfacePtr(MakeAs<IQ3XWaitingRequestStatusResult, TWaitingStatus>(AStatus));
 }
-IInterfacePtr Mine(UserMeetingStatus AStatus) { return IInterfacePtr(MakeAs<IQ3XMyStatusResult, TMyStatus>(AStatus)); }
+IInterfacePtr Mine(UserMeetingStatus AStatus) {
+  return IInterfacePtr(MakeAs<IQ3XMyStatusResult, TMyStatus>(AStatus));
+}
 
 class TTokenResult final : public TInterfacedObject, public IQ3XUserTokenResult {
  public:
@@ -133,18 +137,22 @@ class TAttendeeService final : public TInterfacedObject, public IQ3XAsyncMeeting
   void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
   void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
   Ptr<IQ3XAsyncServiceOperation> GetInfos(const std::string&) override { return nullptr; }
-  Ptr<IQ3XAsyncServiceOperation> GetMeetingUID(const std::string&, const std::string&) override { return nullptr; }
+  Ptr<IQ3XAsyncServiceOperation> GetMeetingUID(const std::string&, const std::string&) override {
+    return nullptr;
+  }
   Ptr<IQ3XAsyncServiceOperation> PostJoinMeeting(const std::string& AUID) override {
     return FScript->Next("PostJoinMeeting " + AUID);
   }
-  Ptr<IQ3XAsyncServiceOperation> PostAnonymousJoinMeeting(const std::string& AUID, const std::string& AName) override {
+  Ptr<IQ3XAsyncServiceOperation> PostAnonymousJoinMeeting(const std::string& AUID,
+                                                          const std::string& AName) override {
     return FScript->Next("PostAnonymousJoinMeeting " + AUID + " " + AName);
   }
   Ptr<IQ3XAsyncServiceOperation> PatchWaitingUserStatus(const std::string&, WaitingUserStatus,
                                                         const std::string&) override {
     return nullptr;
   }
-  Ptr<IQ3XAsyncServiceOperation> DeleteAttendees(const std::string&, const std::vector<std::string>&) override {
+  Ptr<IQ3XAsyncServiceOperation> DeleteAttendees(const std::string&,
+                                                 const std::vector<std::string>&) override {
     return nullptr;
   }
   Ptr<IQ3XAsyncServiceOperation> PatchAttendeesStatus(const std::string&, UserMeetingStatus,
@@ -205,78 +213,29 @@ class TPlayer final : public TInterfacedObject, public IQ3XSimpleWavePlayer {
 };
 
 // The push channel, up or down.
-class TComMgr final : public TInterfacedObject, public IQ3XQMDSComMgr {
+class TPushComMgr final : public main_scene_test::TComMgr {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQMDSComMgr)
-  void StartVersionRefresh() override {}
-  void StopVersionRefresh() override {}
-  void StartUserEventsRefresh(const Ptr<IQ3XBaseConnectInfos>&) override {}
-  void StopUserEventsRefresh() override {}
-  void SetOnlineStatus(UserOnlineStatusType) override {}
-  Ptr<IQ3XAsyncServicePeriodicOperation> StartConversationRefresh(int64_t) override { return nullptr; }
-  void StopConversationRefresh() override {}
-  Ptr<IQ3XAsyncServicePeriodicOperation> StartWorkspaceMembersRefresh(const std::string&) override {
-    return nullptr;
-  }
-  void StopWorkspaceMembersRefresh() override {}
   bool IsWebSocketEnable() override { return Up; }
-#define Q3X_JR_TEST_FACTORY(Getter) \
-  Ptr<IQ3XAsyncServiceFactory> Getter() override { return nullptr; }
-  Q3X_QMDS_FACTORY_GETTERS(Q3X_JR_TEST_FACTORY)
-#undef Q3X_JR_TEST_FACTORY
-#define Q3X_JR_TEST_PERIODIC(Getter) \
-  Ptr<IQ3XAsyncServicePeriodicOperation> Getter() override { return nullptr; }
-  Q3X_QMDS_PERIODIC_GETTERS(Q3X_JR_TEST_PERIODIC)
-#undef Q3X_JR_TEST_PERIODIC
   bool Up = false;
 };
 
-class TMeetingData final : public TInterfacedObject, public IMeetingActivityData {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IMeetingActivityData)
-  TMeetingData(std::string AUID, TMeetingActivityType AType) : FUID(std::move(AUID)), FType(AType) {}
-  TMeetingActivityType GetType() override { return FType; }
-  int32_t GetId() override { return 1; }
-  std::string GetUniqueId() override { return FUID; }
-  bool IsCall() override { return false; }
-  bool IsAudioOnly() override { return false; }
-  std::string GetSubject() override { return {}; }
-  Ptr<IActivityUser> GetCreator() override { return nullptr; }
-  TActivityUsers GetCallees() override { return {}; }
-  int32_t GetAttendeesCount() override { return 0; }
-  TDateTime GetStartDate() override { return {}; }
-  int64_t GetDuration() override { return 0; }
-
- private:
-  std::string FUID;
-  TMeetingActivityType FType;
-};
-
-class TActivityEvent final : public TInterfacedObject, public IActivity {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IActivity)
-  TActivityEvent(TActivityType AKind, Ptr<IActivityData> AData) : FKind(AKind), FData(std::move(AData)) {}
-  std::string GetActivityUID() override { return "a1"; }
-  std::string GetEntityUID() override { return {}; }
-  TActivityType GetType() override { return FKind; }
-  TDateTime GetCreationDatetime() override { return {}; }
-  TDateTime GetReadDatetime() override { return {}; }
-  bool IsRead() override { return false; }
-  Ptr<IActivityData> GetData() override { return FData; }
-  void SetRead(bool) override {}
-  void SetReadDatetime(TDateTime) override {}
-  bool GetPopupDisabled() override { return false; }
-
- private:
-  TActivityType FKind;
-  Ptr<IActivityData> FData;
-};
-
-IInterfacePtr Event(const std::string& AMeeting, TMeetingActivityType AType,
-                    TActivityType AKind = TActivityType::MEETING) {
-  return IInterfacePtr(MakeAs<IActivity, TActivityEvent>(
-      AKind, Ptr<IActivityData>(MakeAs<IMeetingActivityData, TMeetingData>(AMeeting, AType))));
+// An activity event of the push channel: a meeting activity of AType for
+// AMeeting, or a message activity when AMessage.
+IInterfacePtr Event(const std::string& AMeeting, const std::string& AType, bool AMessage = false) {
+  const std::string data = AMessage
+                               ? R"({"type":"NEW","conversationId":7,"messageId":1,"conversationName":"c",)"
+                                 R"("sender":{"email":"e@x","fullName":"E"},"message":"hi"})"
+                               : R"({"type":")" + AType + R"(","id":1,"uniqueId":")" + AMeeting +
+                                     R"(","subject":"S","creator":{"email":"a@x","fullName":"A"},)"
+                                     R"("startDate":"2025-03-07T09:00:00.000Z"})";
+  return IInterfacePtr(TActivity::Deserialize(
+      std::string(R"({"activityUID":"a1","entityUID":"e1","type":")") + (AMessage ? "MESSAGE" : "MEETING") +
+      R"(","creationDatetime":"2025-03-07T09:00:00.000Z",)"
+      R"("readDatetime":null,"data":)" +
+      data + "}"));
 }
+const char* const KApproved = "ATTENDEE_REQUEST_APPROVED";
+const char* const KRejected = "ATTENDEE_REQUEST_REJECTED";
 
 // --- fixture -------------------------------------------------------------------------
 
@@ -314,13 +273,15 @@ class WaitingSceneTest : public testing::Test {
     listing->SetSubject("Weekly <b>review</b>");
     listing->SetCreatorEmail("host@example.org");
     listing->SetStartDate(MSecsToDateTime(DateTimeToMSecs(KStartWall) + AStartInSeconds * 1000LL));
-    Ptr<IQ3XMeetingConnectInfos> mci =
-        AGuest ? TQ3XJsonMeetingConnectInfos::CreateAnonymous("https://a") : TQ3XJsonMeetingConnectInfos::Create("https://a", "M1");
+    Ptr<IQ3XMeetingConnectInfos> mci = AGuest ? TQ3XJsonMeetingConnectInfos::CreateAnonymous("https://a")
+                                              : TQ3XJsonMeetingConnectInfos::Create("https://a", "M1");
     mci->SetMeetingUID("M1");
     mci->SetRequestUID("R1");
     Infos = Make<TQ3XWaitingForMeetingParticipationSceneInfos>(
         CreateConnectInfos(), mci, Ptr<IQ3XMeetingListingInfos>(listing),
-        [this](const Ptr<IQ3XSceneController>&) { Completions.push_back((ClockNow() - Script.Start) / 10000000); });
+        [this](const Ptr<IQ3XSceneController>&) {
+          Completions.push_back((ClockNow() - Script.Start) / 10000000);
+        });
     View = TInterfacedFrame::Create<TQ3XWaitingForMeetingParticipationFmxSceneView>();
     Player = Make<TPlayer>(start);
     TQ3XWaitingForMeetingParticipationArgs a;
@@ -336,7 +297,9 @@ class WaitingSceneTest : public testing::Test {
     a.WavePlayer = Ptr<IQ3XSimpleWavePlayer>(Player);
     a.ApplicationContext = Context;
     a.SoundsFolder = "/prompts/";
-    a.LocalNow = [start] { return MSecsToDateTime(DateTimeToMSecs(KStartWall) + (ClockNow() - start) / 10000); };
+    a.LocalNow = [start] {
+      return MSecsToDateTime(DateTimeToMSecs(KStartWall) + (ClockNow() - start) / 10000);
+    };
     Controller = Make<TQ3XWaitingForMeetingParticipationController>(a);
     View->SetController(Ptr<IQ3XWaitingForMeetingParticipationController>(Controller));
     Controller->Initialize();
@@ -371,7 +334,7 @@ class WaitingSceneTest : public testing::Test {
   Ptr<TPoppingStage> Stage = Make<TPoppingStage>();
   Ptr<IQ3XBus> Bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
   Ptr<TToasts> Toasts = Make<TToasts>();
-  Ptr<TComMgr> ComMgr = Make<TComMgr>();
+  Ptr<TPushComMgr> ComMgr = Make<TPushComMgr>();
   TScript Script;
   Ptr<TPlayer> Player;
   Ptr<TQ3XWaitingForMeetingParticipationSceneInfos> Infos;
@@ -393,17 +356,19 @@ TEST_F(WaitingSceneTest, AGuestIsPolledAndAnEarlyApprovalCountsDownToOneCompleti
   EXPECT_FALSE(Shown("WaitingMsgLabel"));
 
   Seconds(time, 10);
-  EXPECT_EQ(Script.Calls, (std::vector<std::string>{"5s GetWaitingRequestStatus R1", "10s GetWaitingRequestStatus R1"}));
+  EXPECT_EQ(Script.Calls,
+            (std::vector<std::string>{"5s GetWaitingRequestStatus R1", "10s GetWaitingRequestStatus R1"}));
   EXPECT_EQ(Controller->GetStatus(), EStatus::approved);
-  EXPECT_EQ(Toasts->Shown, std::vector<std::string>{
-                               "informationNotificationScene|Your request to attend the meeting has been accepted|12500"});
+  EXPECT_EQ(Toasts->Shown,
+            std::vector<std::string>{
+                "informationNotificationScene|Your request to attend the meeting has been accepted|12500"});
   // The first countdown tick, one second after the approval: 139 s left.
   Seconds(time, 1);
   EXPECT_EQ(Text("AnonymousLabel"), "Participation request accepted.");
   EXPECT_TRUE(Shown("WaitingMsgLabel"));
   EXPECT_EQ(Text("WaitingMsgLabel"), "The meeting has not started yet, you will join it in 2 min 19.");
   // A pushed approval racing the poll changes nothing.
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+  Push(Event("M1", KApproved));
   EXPECT_EQ(Toasts->Shown.size(), 1u);
   Seconds(time, 140);
   EXPECT_EQ(Completions, std::vector<int64_t>{150});
@@ -427,11 +392,12 @@ TEST_F(WaitingSceneTest, ARejectionEndsThePollingOnceAndLeavesTheScene) {
   Seconds(time, 5);
   EXPECT_EQ(Controller->GetStatus(), EStatus::rejected);
   EXPECT_EQ(Writer->Lines, std::vector<std::string>{"not-connected-to-meeting"});
-  EXPECT_EQ(Toasts->Shown, std::vector<std::string>{
-                               "informationNotificationScene|Your request to join the meeting has been declined|12500"});
+  EXPECT_EQ(Toasts->Shown,
+            std::vector<std::string>{
+                "informationNotificationScene|Your request to join the meeting has been declined|12500"});
   EXPECT_EQ(Stage->Pops, 1);
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_REJECTED));
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+  Push(Event("M1", KRejected));
+  Push(Event("M1", KApproved));
   Seconds(time, 20);
   EXPECT_EQ(Script.Calls.size(), 1u);
   EXPECT_EQ(Writer->Lines.size(), 1u);
@@ -451,11 +417,11 @@ TEST_F(WaitingSceneTest, ASignedInUserWaitsForThePushChannelAndIsPolledWhenItIsD
   Seconds(time, 12);
   EXPECT_TRUE(Script.Calls.empty());
   // Events of another meeting, another kind or another type.
-  Push(Event("M2", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
-  Push(Event("m1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST));
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED, TActivityType::CONTACT));
-  Bus->Send("another.channel", Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+  Push(Event("M2", KApproved));
+  Push(Event("m1", KApproved));
+  Push(Event("M1", "ATTENDEE_REQUEST"));
+  Push(Event("M1", KApproved, true));
+  Bus->Send("another.channel", Event("M1", KApproved));
   Drain();
   EXPECT_EQ(Controller->GetStatus(), EStatus::none);
 
@@ -464,8 +430,8 @@ TEST_F(WaitingSceneTest, ASignedInUserWaitsForThePushChannelAndIsPolledWhenItIsD
   EXPECT_EQ(Script.Calls, std::vector<std::string>{"15s GetMyStatus M1"});
   EXPECT_EQ(Controller->GetStatus(), EStatus::none) << "WAITING keeps waiting";
   // The meeting has begun: the approval completes at once, and only once.
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+  Push(Event("M1", KApproved));
+  Push(Event("M1", KApproved));
   EXPECT_EQ(Completions, std::vector<int64_t>{15});
   EXPECT_TRUE(Toasts->Shown.empty()) << "no toast for a signed-in user";
   Seconds(time, 10);
@@ -508,7 +474,7 @@ TEST_F(WaitingSceneTest, ALateAnswerAfterTheSceneLeftChangesNothing) {
   EXPECT_TRUE(Writer->Lines.empty());
   EXPECT_TRUE(Toasts->Shown.empty());
   EXPECT_EQ(Stage->Pops, 1) << "the close, and no pop of a rejection";
-  Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+  Push(Event("M1", KApproved));
   EXPECT_TRUE(Completions.empty());
 }
 
@@ -516,18 +482,19 @@ TEST_F(WaitingSceneTest, PromptsPlayOnlyWithTheAuditionModalityOneAfterTheOther)
   for (bool audition : {false, true}) {
     SCOPED_TRACE(audition ? "audition" : "vision only");
     test::TSimulatedTime time;
-    Modalities->SetUIModality(audition ? TQ3XUIModalities{TQ3XUIModality::uimVision, TQ3XUIModality::uimAudition}
-                                       : TQ3XUIModalities{TQ3XUIModality::uimVision});
+    Modalities->SetUIModality(audition
+                                  ? TQ3XUIModalities{TQ3XUIModality::uimVision, TQ3XUIModality::uimAudition}
+                                  : TQ3XUIModalities{TQ3XUIModality::uimVision});
     Script.Answers = {Waiting(WaitingUserStatus::PENDING)};
     MakeScene(true, -10);
     Controller->Activate();
     Seconds(time, 1);
-    Push(Event("M1", TMeetingActivityType::ATTENDEE_REQUEST_APPROVED));
+    Push(Event("M1", KApproved));
     Seconds(time, 8);
-    EXPECT_EQ(Player->Played,
-              audition ? (std::vector<std::string>{"0s /prompts/sipin_en_waiting_confirmation.wav",
-                                                   "6s /prompts/sipin_en_request_approved.wav"})
-                       : std::vector<std::string>{});
+    EXPECT_EQ(Player->Played, audition
+                                  ? (std::vector<std::string>{"0s /prompts/sipin_en_waiting_confirmation.wav",
+                                                              "6s /prompts/sipin_en_request_approved.wav"})
+                                  : std::vector<std::string>{});
     Controller->Finalize();
     Controller = nullptr;
     Completions.clear();
@@ -546,41 +513,24 @@ TEST_F(WaitingSceneTest, CloseThisWindowPopsTheScene) {
 
 // --- the join request ------------------------------------------------------------------
 
-class TTokenManager final : public TInterfacedObject, public IQ3XTokenManager {
+class TTokenManager final : public main_scene_test::TTokens {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XTokenManager)
   void StartManage(const IQ3XUserTokenPtr& AUserToken, bool, bool AIsAnonymous,
                    TQ3XTokenManagerUpdateCallBack ACallBack) override {
     Token = AUserToken;
     Anonymous = AIsAnonymous;
     CallBack = std::move(ACallBack);
   }
-  void StopManage() override {}
-  bool IsManaging() override { return Token != nullptr; }
   IQ3XUserTokenPtr Token;
   bool Anonymous = false;
   TQ3XTokenManagerUpdateCallBack CallBack;
 };
 
-class TRouting final : public TInterfacedObject, public IQ3XSceneRouting {
+class TRouting final : public main_scene_test::TRouter {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneRouting)
-  void RoutServerSelection(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                           const Ptr<IQ3XVersionInfos>&) override {}
-  void RoutWaitingForUserActivation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                    const std::string&, const TQ3XSecureString&) override {}
-  void RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                         const std::string&, const TQ3XSecureString&) override {}
-  void RoutConnectByPIN(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                        const Ptr<IQ3XMeetingConnectInfos>&, const Ptr<IQ3XMeetingListingInfos>&,
-                        TQ3XRoutProc) override {}
-  void RoutMainToMeeting(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                         const Ptr<IQ3XMeetingConnectInfos>&, const std::string&, TQ3XRoutExceptProc,
-                         TQ3XRoutProc) override {}
-  void RoutMainToMeetingSetup(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                              const Ptr<IQ3XMeetingConnectInfos>&, TQ3XRoutProc) override {}
-  void RoutAskToWaitingForMeetingParticipation(const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
-                                               const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {
+  void RoutAskToWaitingForMeetingParticipation(
+      const Ptr<IQ3XStageController>&, const Ptr<IQ3XConnectInfos>&,
+      const Ptr<IQ3XAskForMeetingParticipationSceneInfos>&) override {
     ++Waits;
   }
   int Waits = 0;
@@ -592,7 +542,8 @@ class TStorage final : public TInterfacedObject, public IQ3XAnonymousRequestStor
   Ptr<IQ3XMeetingConnectInfos> GetMeetingConnectInfos(const std::string&, const std::string&) override {
     return nullptr;
   }
-  void AddMeetingConnectInfos(const std::string& AAddress, const Ptr<IQ3XMeetingConnectInfos>& Value) override {
+  void AddMeetingConnectInfos(const std::string& AAddress,
+                              const Ptr<IQ3XMeetingConnectInfos>& Value) override {
     Added.push_back(AAddress + " " + Value->GetMeetingUID() + " " + Value->GetRequestUID());
   }
   std::vector<std::string> Added;
@@ -627,14 +578,15 @@ class AskSceneTest : public testing::Test {
     Meeting->SetMeetingUID("M1");
     Meeting->SetFullname("Zo\xC3\xAB");
     auto infos = MakeAs<IQ3XAskForMeetingParticipationSceneInfos, TQ3XAskForMeetingParticipationSceneInfos>(
-        ConnectInfos, AAutoSend, Meeting, MakeAs<IQ3XMeetingListingInfos, TQ3XMeetingListingInfosImpl>(), nullptr);
+        ConnectInfos, AAutoSend, Meeting, MakeAs<IQ3XMeetingListingInfos, TQ3XMeetingListingInfosImpl>(),
+        nullptr);
     View = TInterfacedFrame::Create<TQ3XAskForMeetingParticipationFmxSceneView>();
     Controller = Make<TQ3XAskForMeetingParticipationController>(
         Ptr<IQ3XStageController>(Stage), Ptr<IQ3XAskForMeetingParticipationView>(View), infos,
         MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>(),
         MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-        MakeAs<IQ3XAsyncMeetingAttendeeService, TAttendeeService>(&Script), MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(),
-        Ptr<IQ3XTokenManager>(Tokens));
+        MakeAs<IQ3XAsyncMeetingAttendeeService, TAttendeeService>(&Script),
+        MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), Ptr<IQ3XTokenManager>(Tokens));
     View->SetController(Ptr<IQ3XAskForMeetingParticipationController>(Controller));
     Controller->Initialize();
     View->setParent(FForm.get());
@@ -690,7 +642,8 @@ TEST_F(AskSceneTest, AGuestAutoSendShowsOnlyTheBusyIndicatorAndHandsOverAfterThe
 }
 
 TEST_F(AskSceneTest, ASignedInUserSendsWithTheButtonAndMaySendAgainAfterAnError) {
-  Script.Answers = {WsError("<i>refused</i>"), IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>())};
+  Script.Answers = {WsError("<i>refused</i>"),
+                    IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>())};
   MakeScene(false, false);
   EXPECT_TRUE(Shown("MeetingInfosPanel"));
   EXPECT_TRUE(Script.Calls.empty());

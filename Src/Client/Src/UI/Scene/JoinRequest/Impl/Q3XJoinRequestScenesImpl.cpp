@@ -96,7 +96,8 @@ void TQ3XAskForMeetingParticipationFmxSceneView::Finalize() {
   FController = nullptr;
 }
 
-void TQ3XAskForMeetingParticipationFmxSceneView::ChangeSceneState(TQ3XAskForMeetingParticipationSceneState AState) {
+void TQ3XAskForMeetingParticipationFmxSceneView::ChangeSceneState(
+    TQ3XAskForMeetingParticipationSceneState AState) {
   if (IsFinalized()) return;
   ShowState(AState == assRequest, AState != assRequest, AState == assRequestError);
 }
@@ -175,15 +176,15 @@ void TQ3XAskForMeetingParticipationController::SendRequest() {
   FView->ChangeSceneState(assRequest);
   Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XAskForMeetingParticipationController>(this));
   const bool anonymous = mci->GetIsAnonymous();
-  Ptr<IQ3XAsyncServiceOperation> op = anonymous
-                                          ? FMeetingAttendeeService->PostAnonymousJoinMeeting(mci->GetMeetingUID(),
-                                                                                              mci->GetFullname())
-                                          : FMeetingAttendeeService->PostJoinMeeting(mci->GetMeetingUID());
+  Ptr<IQ3XAsyncServiceOperation> op =
+      anonymous ? FMeetingAttendeeService->PostAnonymousJoinMeeting(mci->GetMeetingUID(), mci->GetFullname())
+                : FMeetingAttendeeService->PostJoinMeeting(mci->GetMeetingUID());
   if (!op) return;
   FPendingOperations->Start(op, closure::IQ3XObserver([self, anonymous](const IInterfacePtr& AAnswer) {
                               Ptr<IQ3XAskForMeetingParticipationController> c;
                               if (!WeakRefGetAs(self, c)) return;
-                              auto* controller = dynamic_cast<TQ3XAskForMeetingParticipationController*>(c.get());
+                              auto* controller =
+                                  dynamic_cast<TQ3XAskForMeetingParticipationController*>(c.get());
                               if (!controller || controller->IsFinalized()) return;
                               if (anonymous)
                                 controller->AnonymousAnswer(AAnswer);
@@ -221,8 +222,9 @@ void TQ3XAskForMeetingParticipationController::AnonymousAnswer(const IInterfaceP
   Ptr<IQ3XUserTokenResult> t = r->GetUserToken();
   if (!t) return;
   mci->SetRequestUID(r->GetRequestUID());
-  mci->SetUserToken(IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>(t->GetRefreshToken(), t->GetRefreshTokenExpiryDelay(),
-                                                             t->GetSessionToken(), t->GetSessionTokenExpiryDelay())));
+  mci->SetUserToken(
+      IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>(t->GetRefreshToken(), t->GetRefreshTokenExpiryDelay(),
+                                               t->GetSessionToken(), t->GetSessionTokenExpiryDelay())));
   // Remembered across runs, so that the same link later resumes the
   // request (none in silent runs).
   if (Ptr<IQ3XAnonymousRequestStorage> storage = GetAnonymousRequestStorage(FApplicationContext))
@@ -274,11 +276,13 @@ Ptr<IQ3XSceneController> TQ3XAskForMeetingParticipationSceneFactory::CreateScene
   Q3X_ASSERT(tokenManager, "tm");
   auto* frame = TInterfacedFrame::Create<TQ3XAskForMeetingParticipationFmxSceneView>();
   Ptr<IQ3XAskForMeetingParticipationView> view(frame);
-  auto controller = MakeAs<IQ3XAskForMeetingParticipationController, TQ3XAskForMeetingParticipationController>(
-      AStageController, view, As<IQ3XAskForMeetingParticipationSceneInfos>(ASceneModel), FApplicationContext,
-      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-      Query<IQ3XAsyncMeetingAttendeeService>(FAsyncMeetingAttendeeWebServiceFactory->CreateAsyncService()),
-      Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus)), tokenManager);
+  auto controller =
+      MakeAs<IQ3XAskForMeetingParticipationController, TQ3XAskForMeetingParticipationController>(
+          AStageController, view, As<IQ3XAskForMeetingParticipationSceneInfos>(ASceneModel),
+          FApplicationContext, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+          Query<IQ3XAsyncMeetingAttendeeService>(
+              FAsyncMeetingAttendeeWebServiceFactory->CreateAsyncService()),
+          Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus)), tokenManager);
   frame->SetController(controller);
   controller->Initialize();
   return Ptr<IQ3XSceneController>(controller);
@@ -299,7 +303,8 @@ TQ3XWaitingForMeetingParticipationFmxSceneView::TQ3XWaitingForMeetingParticipati
   BuildColumn("Your request has been sent", 500);
   FAnonymousLayout = AddNamedControl<ui::Layout>(this, FVertScrollBox, "AnonymousLayout", ui::Align::Client);
   FAnonymousLayout->setVisible(false);
-  FRegisteredLayout = AddNamedControl<ui::Layout>(this, FVertScrollBox, "RegisteredLayout", ui::Align::Client);
+  FRegisteredLayout =
+      AddNamedControl<ui::Layout>(this, FVertScrollBox, "RegisteredLayout", ui::Align::Client);
   FRegisteredLayout->setVisible(false);
   auto label = [this](ui::Control* AParent, const std::string& AName, const std::string& AText, float AHeight,
                       float ATop) {
@@ -311,9 +316,9 @@ TQ3XWaitingForMeetingParticipationFmxSceneView::TQ3XWaitingForMeetingParticipati
     AddTopLine(l, AParent, AHeight, ATop);
     return l;
   };
-  FAnonymousLabel = label(FAnonymousLayout, "AnonymousLabel",
-                          "The organizer has been notified of your arrival, please wait for him to let you in.",
-                          48, 20);
+  FAnonymousLabel =
+      label(FAnonymousLayout, "AnonymousLabel",
+            "The organizer has been notified of your arrival, please wait for him to let you in.", 48, 20);
   auto* panel = AddNamedControl<ui::Panel>(this, FAnonymousLayout, "MeetingInfosPanel", ui::Align::Top);
   panel->setStyleName("MeetingInfos");
   AddTopLine(panel, FAnonymousLayout, 150, 40);
@@ -328,8 +333,9 @@ TQ3XWaitingForMeetingParticipationFmxSceneView::TQ3XWaitingForMeetingParticipati
   FDateLabel = field("Date", 5);
   FWaitingMsgLabel = label(FAnonymousLayout, "WaitingMsgLabel", "Participation request accepted", 48, 40);
   FWaitingMsgLabel->setVisible(false);
-  FRegisteredLabel = label(FRegisteredLayout, "registeredLabel",
-                           "You will be notified as soon as the organizer has responded to your request.", 48, 20);
+  FRegisteredLabel =
+      label(FRegisteredLayout, "registeredLabel",
+            "You will be notified as soon as the organizer has responded to your request.", 48, 20);
   FRegisteredLabel->setStyleName("scene_labelstyle");
   FCloseButton = new ui::Button(this);
   FCloseButton->setName("CloseButton");
@@ -352,7 +358,8 @@ void TQ3XWaitingForMeetingParticipationFmxSceneView::SetController(
   FController = WeakRef(AController);
 }
 
-Ptr<IQ3XWaitingForMeetingParticipationController> TQ3XWaitingForMeetingParticipationFmxSceneView::Controller() {
+Ptr<IQ3XWaitingForMeetingParticipationController>
+TQ3XWaitingForMeetingParticipationFmxSceneView::Controller() {
   Ptr<IQ3XWaitingForMeetingParticipationController> c;
   if (IsFinalized() || !WeakRefGetAs(FController, c)) return nullptr;
   return c;
@@ -378,12 +385,14 @@ void TQ3XWaitingForMeetingParticipationFmxSceneView::SetIsAnonymous(bool Value) 
   FRegisteredLayout->setVisible(!Value);
 }
 
-void TQ3XWaitingForMeetingParticipationFmxSceneView::SetMeetingInfos(const Ptr<IQ3XMeetingListingInfos>& Value) {
+void TQ3XWaitingForMeetingParticipationFmxSceneView::SetMeetingInfos(
+    const Ptr<IQ3XMeetingListingInfos>& Value) {
   if (IsFinalized()) return;
   FMeetingInfos = Value;
   FSubjectLabel->setText(Value ? Value->GetSubject() : std::string());
   FCreatorLabel->setText(Value ? Value->GetCreatorEmail() : std::string());
-  FDateLabel->setText(Value ? FormatDateTime(GetRSText("RSDateTimeFormat"), Value->GetStartDate()) : std::string());
+  FDateLabel->setText(Value ? FormatDateTime(GetRSText("RSDateTimeFormat"), Value->GetStartDate())
+                            : std::string());
 }
 
 void TQ3XWaitingForMeetingParticipationFmxSceneView::SetJoinRequestAccepted() {
@@ -430,9 +439,8 @@ TQ3XWaitingForMeetingParticipationController::TQ3XWaitingForMeetingParticipation
   }
   FMeetingAttendeeService->SetUp(Ptr<IQ3XBaseConnectInfos>(FSceneInfos->GetConnectInfos()));
   FBus->Subscribe(Ptr<IQ3XBusReceiver>(this), cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY, true);
-  FWavePlayerTimer = std::make_unique<TQ3XUITimer>();
-  FWavePlayerTimer->SetEnabled(false);
-  FWavePlayerTimer->SetOnTimer([this](TObject*) { PlayNext(); });
+  FPrompts = std::make_unique<TQ3XSIPPromptQueue>(this, "TQ3XWaitingForMeetingParticipationController",
+                                                  FWavePlayer, FSoundsFolder);
 }
 
 TQ3XWaitingForMeetingParticipationController::~TQ3XWaitingForMeetingParticipationController() = default;
@@ -451,7 +459,8 @@ bool TQ3XWaitingForMeetingParticipationController::IsAnonymous() {
 void TQ3XWaitingForMeetingParticipationController::Initialize() {
   FView->SetIsAnonymous(IsAnonymous());
   FView->SetMeetingInfos(FSceneInfos->GetMeetingListingInfos());
-  FTimer = MakeAs<IQ3XCrossTimer, TQ3XCrossTimer>(KWaitingPollIntervalMs, [this] { PollTick(); }, true);
+  FTimer = MakeAs<IQ3XCrossTimer, TQ3XCrossTimer>(
+      KWaitingPollIntervalMs, [this] { PollTick(); }, true);
 }
 
 void TQ3XWaitingForMeetingParticipationController::Activate() {
@@ -465,7 +474,7 @@ void TQ3XWaitingForMeetingParticipationController::Finalize() {
   TQ3XFinalizableWeakInterfacedObject::Finalize();
   FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
   StopTimer();
-  FWavePlayerTimer->SetEnabled(false);
+  FPrompts->Stop();
   // Answers still on their way must not reach a scene that has left.
   FPendingOperations->Unlink();
   FinalizeIntf(FView);
@@ -571,7 +580,8 @@ void TQ3XWaitingForMeetingParticipationController::BusMessageReceived(const IInt
     SetStatus(EQ3XWaitingForMeetingParticipationStatus::rejected);
 }
 
-void TQ3XWaitingForMeetingParticipationController::SetStatus(EQ3XWaitingForMeetingParticipationStatus AStatus) {
+void TQ3XWaitingForMeetingParticipationController::SetStatus(
+    EQ3XWaitingForMeetingParticipationStatus AStatus) {
   // The first answer decides: a poll racing the push event must not run the
   // completion twice.
   if (FStatus != EQ3XWaitingForMeetingParticipationStatus::none) return;
@@ -598,7 +608,8 @@ void TQ3XWaitingForMeetingParticipationController::ShowApproved() {
   if (!proc) return;
   Ptr<IQ3XMeetingListingInfos> listing = FSceneInfos->GetMeetingListingInfos();
   if (listing && FLocalNow().Value < listing->GetStartDate().Value) {
-    FTimer = MakeAs<IQ3XCrossTimer, TQ3XCrossTimer>(KWaitingCountdownIntervalMs, [this] { CountdownTick(); }, true);
+    FTimer = MakeAs<IQ3XCrossTimer, TQ3XCrossTimer>(
+        KWaitingCountdownIntervalMs, [this] { CountdownTick(); }, true);
     return;
   }
   proc(Ptr<IQ3XSceneController>(this));
@@ -606,6 +617,9 @@ void TQ3XWaitingForMeetingParticipationController::ShowApproved() {
 
 void TQ3XWaitingForMeetingParticipationController::CountdownTick() {
   if (IsFinalized() || !FTimer) return;
+  // The callback may take the scene off the stage, which drops the timer
+  // whose tick this is.
+  Ptr<IQ3XCrossTimer> ticking = FTimer;
   Ptr<IQ3XMeetingListingInfos> listing = FSceneInfos->GetMeetingListingInfos();
   const TDateTime now = FLocalNow();
   const TDateTime start = listing ? listing->GetStartDate() : now;
@@ -638,32 +652,11 @@ void TQ3XWaitingForMeetingParticipationController::Close() {
 }
 
 void TQ3XWaitingForMeetingParticipationController::PlaySound(TQ3XSIPSound ASound, bool AEnqueue) {
-  LogHook()->LogDebug(this,
-                      "TQ3XWaitingForMeetingParticipationController.PlaySound=" + std::string(SIPSoundName(ASound)));
-  if (!FUIModalityManager || !FUIModalityManager->GetModalities().Contains(TQ3XUIModality::uimAudition)) return;
-  if (!AEnqueue) {
-    FWavePlayerTimer->SetEnabled(false);
-    FWavePlayer->Stop();
-    FPlayList.clear();
-  }
-  FPlayList.push_back(ASound);
-  if (!FWavePlayerTimer->GetEnabled()) PlayNext();
-}
-
-void TQ3XWaitingForMeetingParticipationController::PlayNext() {
-  FWavePlayerTimer->SetEnabled(false);
-  if (FPlayList.empty()) return;
-  const TQ3XSIPSound sound = FPlayList.front();
-  FPlayList.pop_front();
-  const TQ3XLanguages language = GetLanguage();
-  const std::string fileName = SIPSoundFileName(FSoundsFolder, LanguageCode(language), sound);
-  LogHook()->LogDebug(this, "TQ3XWaitingForMeetingParticipationController.PlayNext LFileName=" + fileName);
-  FWavePlayer->Play(fileName, false, 0);
-  const uint32_t interval = static_cast<uint32_t>(SIPSoundSeconds(language, sound) * 1000);
-  FWavePlayerTimer->SetInterval(interval);
-  LogHook()->LogDebug(this, "TQ3XWaitingForMeetingParticipationController.PlayNext Duration=" +
-                                std::to_string(interval));
-  FWavePlayerTimer->SetEnabled(true);
+  LogHook()->LogDebug(
+      this, "TQ3XWaitingForMeetingParticipationController.PlaySound=" + std::string(SIPSoundName(ASound)));
+  if (!FUIModalityManager || !FUIModalityManager->GetModalities().Contains(TQ3XUIModality::uimAudition))
+    return;
+  FPrompts->Play(ASound, AEnqueue);
 }
 
 // --- the waiting room: factory ---------------------------------------------------------

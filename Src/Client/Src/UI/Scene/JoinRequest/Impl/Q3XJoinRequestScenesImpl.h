@@ -40,8 +40,6 @@
 
 namespace q3x {
 
-class TQ3XUITimer;
-
 // --- the join request --------------------------------------------------------------
 
 enum class TQ3XAskForMeetingParticipationSceneState : uint8_t { assInput, assRequest, assRequestError };
@@ -63,7 +61,7 @@ struct IQ3XAskForMeetingParticipationView : virtual IQ3XSceneView {
 };
 
 class TQ3XAskForMeetingParticipationFmxSceneView final : public TQ3XColumnSceneView,
-                                                          public IQ3XAskForMeetingParticipationView {
+                                                         public IQ3XAskForMeetingParticipationView {
  public:
   Q3X_IMPLEMENTS(TQ3XColumnSceneView, IQ3XAskForMeetingParticipationView)
   TQ3XAskForMeetingParticipationFmxSceneView();
@@ -169,7 +167,7 @@ struct IQ3XWaitingForMeetingParticipationView : virtual IQ3XSceneView {
 std::string WaitingRemainingTimeText(int64_t ASeconds);
 
 class TQ3XWaitingForMeetingParticipationFmxSceneView final : public TQ3XColumnSceneView,
-                                                            public IQ3XWaitingForMeetingParticipationView {
+                                                             public IQ3XWaitingForMeetingParticipationView {
  public:
   Q3X_IMPLEMENTS(TQ3XColumnSceneView, IQ3XWaitingForMeetingParticipationView)
   TQ3XWaitingForMeetingParticipationFmxSceneView();
@@ -266,7 +264,6 @@ class TQ3XWaitingForMeetingParticipationController final
   void Toast(const char* AKey);
   void QueuePop();
   void StopTimer();
-  void PlayNext();
 
   Ptr<IQ3XWeakRef> FStageController;
   Ptr<IQ3XWaitingForMeetingParticipationView> FView;
@@ -285,11 +282,11 @@ class TQ3XWaitingForMeetingParticipationController final
   std::function<TDateTime()> FLocalNow;
   EQ3XWaitingForMeetingParticipationStatus FStatus = EQ3XWaitingForMeetingParticipationStatus::none;
   Ptr<IQ3XCrossTimer> FTimer;
-  std::unique_ptr<TQ3XUITimer> FWavePlayerTimer;
-  std::deque<TQ3XSIPSound> FPlayList;
+  std::unique_ptr<TQ3XSIPPromptQueue> FPrompts;
 };
 
-class TQ3XWaitingForMeetingParticipationSceneFactory final : public TInterfacedObject, public IQ3XSceneFactory {
+class TQ3XWaitingForMeetingParticipationSceneFactory final : public TInterfacedObject,
+                                                             public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   TQ3XWaitingForMeetingParticipationSceneFactory(
