@@ -18,7 +18,8 @@ namespace q3x::anonymous_request_storage_bench {
 
 struct TArsBenchFolder {
   TArsBenchFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vexlo-request-storage-bench-XXXXXX").string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "vexlo-request-storage-bench-XXXXXX").string();
     Path = ::mkdtemp(tmpl.data());
   }
   ~TArsBenchFolder() {
@@ -34,12 +35,13 @@ struct TArsBenchFolder {
 Ptr<TQ3XAnonymousRequestStorage> FullStorage(const std::string& AFile) {
   auto storage = Make<TQ3XAnonymousRequestStorage>(AFile, nullptr);
   for (int i = 0; i < 100; ++i) {
-    Ptr<IQ3XMeetingConnectInfos> r = TQ3XJsonMeetingConnectInfos::CreateAnonymous("https://meet.example.org/");
+    Ptr<IQ3XMeetingConnectInfos> r =
+        TQ3XJsonMeetingConnectInfos::CreateAnonymous("https://meet.example.org/");
     r->SetMeetingUID("M" + std::to_string(i));
     r->SetFullname("Guest " + std::to_string(i));
     r->SetRequestUID("R" + std::to_string(i));
-    r->SetUserToken(IQ3XUserTokenPtr(
-        Make<TQ3XJsonUserToken>(std::string(200, 'r'), 86400, std::string(200, 's'), 3600)));
+    r->SetUserToken(
+        IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>(std::string(200, 'r'), 86400, std::string(200, 's'), 3600)));
     storage->AddMeetingConnectInfos("https://meet.example.org/", r);
   }
   return storage;

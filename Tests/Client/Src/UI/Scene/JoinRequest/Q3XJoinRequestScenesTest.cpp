@@ -2,9 +2,11 @@
 // service, a simulated clock and the real bus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Client/Src/Q3XUIModalityManager.h"
@@ -53,20 +55,27 @@ class TPoppingStage final : public test::TTestStageController {
   int Pops = 0;
 };
 
-// Answers through the main-thread queue once started.
+// Answers through the main-thread queue once started, or when AHeld is set
+// once the test releases the answers held there.
 class TQueuedOperation final : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
-  explicit TQueuedOperation(IInterfacePtr AAnswer) : FAnswer(std::move(AAnswer)) {}
+  TQueuedOperation(IInterfacePtr AAnswer, std::vector<std::function<void()>>* AHeld)
+      : FAnswer(std::move(AAnswer)), FHeld(AHeld) {}
   Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AObserver) override {
     IInterfacePtr answer = FAnswer;
-    ForceQueue([AObserver, answer] { AObserver->Update(answer); });
+    std::function<void()> deliver = [AObserver, answer] { AObserver->Update(answer); };
+    if (FHeld)
+      FHeld->push_back(std::move(deliver));
+    else
+      ForceQueue(std::move(deliver));
     return Ptr<IQ3XAsyncServiceOperation>(this);
   }
   void Unlink() override {}
 
  private:
   IInterfacePtr FAnswer;
+  std::vector<std::function<void()>>* FHeld;
 };
 
 IInterfacePtr WsError(const std::string& AMessage, int32_t ACode = -1) {
@@ -123,10 +132,16 @@ struct TScript {
   std::vector<std::string> Calls;
   std::vector<IInterfacePtr> Answers;
   int64_t Start = 0;
+  // Answers wait here until Release when Hold is set.
+  bool Hold = false;
+  std::vector<std::function<void()>> Held;
+  void Release() {
+    for (auto& deliver : std::exchange(Held, {})) ForceQueue(std::move(deliver));
+  }
   Ptr<IQ3XAsyncServiceOperation> Next(const std::string& ACall) {
     Calls.push_back(std::to_string((ClockNow() - Start) / 10000000) + "s " + ACall);
     IInterfacePtr a = Answers.empty() ? WsError("none") : Answers[std::min(Calls.size(), Answers.size()) - 1];
-    return MakeAs<IQ3XAsyncServiceOperation, TQueuedOperation>(a);
+    return MakeAs<IQ3XAsyncServiceOperation, TQueuedOperation>(a, Hold ? &Held : nullptr);
   }
 };
 
@@ -571,6 +586,8 @@ class AskSceneTest : public testing::Test {
     }
   }
   void MakeScene(bool AGuest, bool AAutoSend) {
+    Script.Start = ClockNow();
+    Script.Hold = true;
     ConnectInfos = CreateConnectInfos();
     ConnectInfos->SetQMDSAddress("https://a/meet/");
     Meeting = AGuest ? TQ3XJsonMeetingConnectInfos::CreateAnonymous("https://a/meet/")
@@ -620,6 +637,7 @@ TEST_F(AskSceneTest, AGuestAutoSendShowsOnlyTheBusyIndicatorAndHandsOverAfterThe
   EXPECT_TRUE(Shown("WaitingAni"));
   EXPECT_FALSE(Shown("VertScrollBox"));
   EXPECT_EQ(Script.Calls, std::vector<std::string>{"0s PostAnonymousJoinMeeting M1 Zo\xC3\xAB"});
+  Script.Release();
   Drain();
   EXPECT_EQ(ConnectInfos->GetLogin(), "R1");
   EXPECT_EQ(ConnectInfos->GetEmail(), "R1");
@@ -649,11 +667,13 @@ TEST_F(AskSceneTest, ASignedInUserSendsWithTheButtonAndMaySendAgainAfterAnError)
   EXPECT_TRUE(Script.Calls.empty());
   drv::Click(*drv::Find<ui::Button>(*View, "SendButton"));
   ASSERT_TRUE(drv::PumpUntil([&] { return !Script.Calls.empty(); }));
+  Script.Release();
   Drain();
   EXPECT_EQ(Script.Calls, std::vector<std::string>{"0s PostJoinMeeting M1"});
   EXPECT_TRUE(Shown("bottomLayout"));
   EXPECT_NE(drv::Find<ui::Label>(*View, "Errorlabel")->text().find("<i>refused</i>"), std::string::npos);
   Controller->SendRequest();
+  Script.Release();
   Drain();
   EXPECT_EQ(Script.Calls.size(), 2u);
   EXPECT_FALSE(Shown("bottomLayout"));
@@ -667,6 +687,7 @@ TEST_F(AskSceneTest, ALateAnswerAfterCancelChangesNothing) {
   Controller->Cancel();
   EXPECT_EQ(Stage->Pops, 1);
   Controller->Finalize();
+  Script.Release();
   Drain();
   EXPECT_TRUE(Storage->Added.empty());
   EXPECT_EQ(ConnectInfos->GetLogin(), "");
