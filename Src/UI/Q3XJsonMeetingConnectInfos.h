@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "UI/Q3XAnonymousRequestStorage.h"
 #include "UI/Q3XMeetingConnectInfos.h"
 
 namespace q3x {
@@ -12,6 +13,14 @@ class TQ3XJsonMeetingConnectInfos final : public TInterfacedObject, public IQ3XM
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMeetingConnectInfos)
   TQ3XJsonMeetingConnectInfos() = default;
+  // The request of a signed-in user for the meeting AMeetingUID.
+  static Ptr<IQ3XMeetingConnectInfos> Create(const std::string& AQMDSAddress,
+                                             const std::string& AMeetingUID) {
+    auto infos = Make<TQ3XJsonMeetingConnectInfos>();
+    infos->FQMDSAddress = AQMDSAddress;
+    infos->FMeetingUID = AMeetingUID;
+    return Ptr<IQ3XMeetingConnectInfos>(infos);
+  }
   // The request of an anonymous guest on the server AQMDSAddress.
   static Ptr<IQ3XMeetingConnectInfos> CreateAnonymous(const std::string& AQMDSAddress) {
     auto infos = Make<TQ3XJsonMeetingConnectInfos>();
@@ -47,7 +56,10 @@ class TQ3XJsonMeetingConnectInfos final : public TInterfacedObject, public IQ3XM
     FIsAnonymous = Value->GetIsAnonymous();
     FFullname = Value->GetFullname();
     FRequestUID = Value->GetRequestUID();
-    FUserToken = Value->GetUserToken();
+    // A copy of the storage's own kind, so that the copy can be stored; the
+    // remember-me token is not carried over.
+    IQ3XUserTokenPtr token = Value->GetUserToken();
+    FUserToken = token ? IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>(token)) : nullptr;
   }
 
  private:

@@ -358,13 +358,26 @@ TEST(SceneFactoryRegistryTest, RowsMatchTheGoldenTextAndCarryTheValuesTheyName) 
 
 TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthersStandAsPlaceholders) {
   TValuesFixture f(false);
-  const std::set<std::string> made = {
-      "connectionHostScene",     "serverSelectionScene",        "authSelectionScene",
-      "authenticateScene",       "connectSwitchScene",          "workspaceListScene",
-      "connectByPinScene",       "meetingDisconnectionScene",   "mainScene",
-      "meetingListScene",        "meetingEditionScene",         "meetingEditionGeneralScene",
-      "meetingEditionModeScene", "meetingEditionSecurityScene", "meetingEditionInviteScene",
-      "ActivityListScene",       "onlineStatusScene",           "settingsScene"};
+  const std::set<std::string> made = {"connectionHostScene",
+                                      "serverSelectionScene",
+                                      "authSelectionScene",
+                                      "authenticateScene",
+                                      "connectSwitchScene",
+                                      "workspaceListScene",
+                                      "connectByPinScene",
+                                      "meetingDisconnectionScene",
+                                      "mainScene",
+                                      "meetingListScene",
+                                      "meetingEditionScene",
+                                      "meetingEditionGeneralScene",
+                                      "meetingEditionModeScene",
+                                      "meetingEditionSecurityScene",
+                                      "meetingEditionInviteScene",
+                                      "ActivityListScene",
+                                      "onlineStatusScene",
+                                      "settingsScene",
+                                      "askForMeetingParticipationScene",
+                                      "waitingForMeetingParticipationScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
@@ -339,6 +340,20 @@ Ptr<IQ3XSceneFactory> MakeSettingsFactory(const std::vector<TQ3XSceneFactoryArgu
                                                        A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The join request and its waiting room from their rows' values, in
+// constructor order.
+Ptr<IQ3XSceneFactory> MakeAskForMeetingParticipationSceneFactory(
+    const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XAskForMeetingParticipationSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XApplicationContext>());
+}
+Ptr<IQ3XSceneFactory> MakeWaitingForMeetingParticipationSceneFactory(
+    const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWaitingForMeetingParticipationSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XApplicationContext>(),
+      A.at(2).ObjectAs<IQ3XDelayedUINotificationManager>(), A.at(3).ObjectAs<IQ3XPropertiesFactory>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -351,6 +366,9 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
       {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
       {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
+      // The join-request scenes.
+      {"TQ3XAskForMeetingParticipationSceneFactory", &MakeAskForMeetingParticipationSceneFactory},
+      {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},
       // The workspace scenes.
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
       // The meeting scenes.

@@ -14,6 +14,7 @@
 #include "Client/Src/Q3XTrayIcon.h"
 #include "Client/Src/Q3XUIModalityManager.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
+#include "Client/Src/impl/Q3XAnonymousRequestStorageProviderImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"
@@ -213,6 +214,7 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
   Q3X_ASSERT(AContext != nullptr, "ctx");
   Q3X_ASSERT(ALaunchParameters != nullptr, cCtxLaunchParameters);
   UIFrameworkInitialize();
+  SetAnonymousRequestStorageProvider(FileAnonymousRequestStorageProvider());
   // 1. The services the user interface is built on.
   Ptr<IQ3XOSTools> osTools = RequiredRootObject<IQ3XOSTools>(AContext, cCtxOSTools, "LOSTools");
   Ptr<IQ3XOSUITools> osUITools = RequiredRootObject<IQ3XOSUITools>(AContext, cCtxOSUITools, "LOSUITools");

@@ -111,6 +111,46 @@ std::string SIPSoundFileName(const std::string& AFolder, std::string_view ALangu
   return AFolder + "sipin_" + std::string(ALanguageCode) + "_" + std::string(SIPSoundWord(ASound)) + ".wav";
 }
 
+TQ3XSIPPromptQueue::TQ3XSIPPromptQueue(const TObject* AOwner, std::string ALogName,
+                                       Ptr<IQ3XSimpleWavePlayer> APlayer, std::string AFolder)
+    : FOwner(AOwner),
+      FLogName(std::move(ALogName)),
+      FPlayer(std::move(APlayer)),
+      FFolder(std::move(AFolder)),
+      FTimer(std::make_unique<TQ3XUITimer>()) {
+  FTimer->SetEnabled(false);
+  FTimer->SetOnTimer([this](TObject*) { PlayNext(); });
+}
+
+TQ3XSIPPromptQueue::~TQ3XSIPPromptQueue() = default;
+
+void TQ3XSIPPromptQueue::Play(TQ3XSIPSound ASound, bool AEnqueue) {
+  if (!AEnqueue) {
+    FTimer->SetEnabled(false);
+    FPlayer->Stop();
+    FPlayList.clear();
+  }
+  FPlayList.push_back(ASound);
+  if (!FTimer->GetEnabled()) PlayNext();
+}
+
+void TQ3XSIPPromptQueue::Stop() { FTimer->SetEnabled(false); }
+
+void TQ3XSIPPromptQueue::PlayNext() {
+  FTimer->SetEnabled(false);
+  if (FPlayList.empty()) return;
+  const TQ3XSIPSound sound = FPlayList.front();
+  FPlayList.pop_front();
+  const TQ3XLanguages language = GetLanguage();
+  const std::string fileName = SIPSoundFileName(FFolder, LanguageCode(language), sound);
+  LogHook()->LogDebug(FOwner, FLogName + ".PlayNext LFileName=" + fileName);
+  FPlayer->Play(fileName, false, 0);
+  const uint32_t interval = static_cast<uint32_t>(SIPSoundSeconds(language, sound) * 1000);
+  FTimer->SetInterval(interval);
+  LogHook()->LogDebug(FOwner, FLogName + ".PlayNext Duration=" + std::to_string(interval));
+  FTimer->SetEnabled(true);
+}
+
 std::string DigitsOnly(std::string_view AText, size_t AMax) {
   std::string result;
   for (char c : AText) {
@@ -454,9 +494,8 @@ TQ3XConnectByPinController::TQ3XConnectByPinController(const TQ3XConnectByPinCon
   FTimeout = std::make_unique<TQ3XUITimer>();
   FTimeout->SetEnabled(false);
   FTimeout->SetOnTimer([this](TObject*) { TimeOut(); });
-  FWavePlayerTimer = std::make_unique<TQ3XUITimer>();
-  FWavePlayerTimer->SetEnabled(false);
-  FWavePlayerTimer->SetOnTimer([this](TObject*) { PlayNext(); });
+  FPrompts =
+      std::make_unique<TQ3XSIPPromptQueue>(this, "TQ3XConnectByPinController", FWavePlayer, FSoundsFolder);
   if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
     connector->AddListener(Ptr<IQ3XMeetingConnectorListener>(this));
   FMeetingAttendeeService->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
@@ -506,7 +545,7 @@ void TQ3XConnectByPinController::Deactivate() { FPendingOperations->Unlink(); }
 void TQ3XConnectByPinController::Finalize() {
   TQ3XFinalizableWeakInterfacedObject::Finalize();
   FTimeout->SetEnabled(false);
-  FWavePlayerTimer->SetEnabled(false);
+  FPrompts->Stop();
   if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
     connector->RemoveListener(Ptr<IQ3XMeetingConnectorListener>(this));
   FinalizeIntf(FConnectByPinView);
@@ -684,28 +723,7 @@ void TQ3XConnectByPinController::GetUserMeFeaturesAnswer(const IInterfacePtr& AA
 void TQ3XConnectByPinController::PlaySound(TQ3XSIPSound ASound, bool AEnqueue) {
   LogHook()->LogDebug(this, "TQ3XConnectByPinController.PlaySound=" + std::string(SIPSoundName(ASound)));
   if (!Modalities().Contains(TQ3XUIModality::uimAudition)) return;
-  if (!AEnqueue) {
-    FWavePlayerTimer->SetEnabled(false);
-    FWavePlayer->Stop();
-    FPlayList.clear();
-  }
-  FPlayList.push_back(ASound);
-  if (!FWavePlayerTimer->GetEnabled()) PlayNext();
-}
-
-void TQ3XConnectByPinController::PlayNext() {
-  FWavePlayerTimer->SetEnabled(false);
-  if (FPlayList.empty()) return;
-  const TQ3XSIPSound sound = FPlayList.front();
-  FPlayList.pop_front();
-  const TQ3XLanguages language = GetLanguage();
-  const std::string fileName = SIPSoundFileName(FSoundsFolder, LanguageCode(language), sound);
-  LogHook()->LogDebug(this, "TQ3XConnectByPinController.PlayNext LFileName=" + fileName);
-  FWavePlayer->Play(fileName, false, 0);
-  const uint32_t interval = static_cast<uint32_t>(SIPSoundSeconds(language, sound) * 1000);
-  FWavePlayerTimer->SetInterval(interval);
-  LogHook()->LogDebug(this, "TQ3XConnectByPinController.PlayNext Duration=" + std::to_string(interval));
-  FWavePlayerTimer->SetEnabled(true);
+  FPrompts->Play(ASound, AEnqueue);
 }
 
 // C. and D. The keypad dialogue.

@@ -49,6 +49,33 @@ int32_t SIPSoundSeconds(TQ3XLanguages ALanguage, TQ3XSIPSound ASound);
 // AFolder + "sipin_<code>_<word>.wav".
 std::string SIPSoundFileName(const std::string& AFolder, std::string_view ALanguageCode, TQ3XSIPSound ASound);
 
+// Spoken prompts played one after the other, each for its duration in the
+// current UI language, from AFolder on APlayer (main thread). The debug log
+// lines name ALogName ("<ALogName>.PlayNext LFileName=...") with AOwner as
+// their sender.
+class TQ3XSIPPromptQueue {
+ public:
+  TQ3XSIPPromptQueue(const TObject* AOwner, std::string ALogName, Ptr<IQ3XSimpleWavePlayer> APlayer,
+                     std::string AFolder);
+  ~TQ3XSIPPromptQueue();
+  TQ3XSIPPromptQueue(const TQ3XSIPPromptQueue&) = delete;
+  TQ3XSIPPromptQueue& operator=(const TQ3XSIPPromptQueue&) = delete;
+  // Queues ASound (after the prompts waiting when AEnqueue, else in place of
+  // them and of the one playing) and plays it at once when nothing plays.
+  void Play(TQ3XSIPSound ASound, bool AEnqueue);
+  // No further prompt starts.
+  void Stop();
+
+ private:
+  void PlayNext();
+  const TObject* FOwner;
+  std::string FLogName;
+  Ptr<IQ3XSimpleWavePlayer> FPlayer;
+  std::string FFolder;
+  std::unique_ptr<TQ3XUITimer> FTimer;
+  std::deque<TQ3XSIPSound> FPlayList;
+};
+
 // --- view ----------------------------------------------------------------------------
 
 enum class TQ3XConnectByPinSceneState : uint8_t { pssWaiting, pssLogin, pssLoginError };
@@ -198,7 +225,6 @@ class TQ3XConnectByPinController final : public TQ3XFinalizableWeakInterfacedObj
   void GetInfosAnswer(const IInterfacePtr& AAnswer);
   void GetUserMeFeaturesAnswer(const IInterfacePtr& AAnswer);
   void ShowCallError(const Ptr<IQ3XWebServiceError>& AError);
-  void PlayNext();
   void TimeOut();
   void EndPinCodeProcess(bool AEnqueue);
   TQ3XUIModalities Modalities();
@@ -217,8 +243,7 @@ class TQ3XConnectByPinController final : public TQ3XFinalizableWeakInterfacedObj
   Ptr<IQ3XAsyncMeetingAttendeeService> FMeetingAttendeeService;
   std::string FMeetingID, FPinCodeID;
   Ptr<IQ3XSimpleWavePlayer> FWavePlayer;
-  std::unique_ptr<TQ3XUITimer> FWavePlayerTimer;
-  std::deque<TQ3XSIPSound> FPlayList;
+  std::unique_ptr<TQ3XSIPPromptQueue> FPrompts;
   bool FSilentMode;
   std::unique_ptr<TQ3XUITimer> FTimeout;
   int32_t FRetryCount = 0;
