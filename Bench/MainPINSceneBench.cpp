@@ -26,22 +26,6 @@ namespace main_pin_scene_bench {
 using namespace q3x;
 using namespace q3x::main_scene_test;
 
-// Shows at once: the scene shown before is deactivated, the new one
-// activated.
-class TPinBenchTransitioner : public TInterfacedObject, public IQ3XSceneTransitioner {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneTransitioner)
-  void MakeTransition(const Ptr<IQ3XSceneController>& AScene, TQ3XShowEffect) override {
-    if (FShown && !SameObject(FShown, AScene)) FShown->Deactivate();
-    if (AScene) AScene->Activate();
-    FShown = AScene;
-  }
-  void CancelAllTransitions() override {}
-
- private:
-  Ptr<IQ3XSceneController> FShown;
-};
-
 Ptr<IQ3XSceneFactory> PlaceholderOf(const std::string& AScene) {
   return MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(AScene, "T" + AScene + "Factory",
                                                                std::vector<TQ3XSceneFactoryArgument>{});
@@ -58,10 +42,11 @@ struct TPinStageRig {
     Registry->RegisterFactory("placeholderScene", PlaceholderOf("placeholderScene"));
     Registry->RegisterFactory("inMeetingScene", PlaceholderOf("inMeetingScene"));
     Registry->RegisterFactory(
-        "mainPINScene", MakeAs<IQ3XSceneFactory, TQ3XMainPINSceneFactory>(
-                            Context, MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>(),
-                            comMgr->GetPeriodicOp_GetMyMeetingsToAttend(), Viewer, Ptr<IQ3XQMDSComMgr>(comMgr),
-                            CreateConnectInfos()));
+        "mainPINScene",
+        MakeAs<IQ3XSceneFactory, TQ3XMainPINSceneFactory>(
+            Context, MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>(),
+            comMgr->GetPeriodicOp_GetMyMeetingsToAttend(), Viewer, Ptr<IQ3XQMDSComMgr>(comMgr),
+            CreateConnectInfos()));
     Stage->PushScene("connectionHostScene", nullptr, false);
   }
   ~TPinStageRig() {
@@ -75,7 +60,8 @@ struct TPinStageRig {
   Ptr<TQ3XGenericSceneFactory> Registry = Make<TQ3XGenericSceneFactory>();
   Ptr<TQ3XStageController> Stage = Make<TQ3XStageController>(
       MakeAs<IQ3XStageView, test::TTestStageView>(), MakeAs<IQ3XSceneStack, TQ3XSceneStack>(),
-      Ptr<IQ3XGenericSceneFactory>(Registry), MakeAs<IQ3XSceneTransitioner, TPinBenchTransitioner>(), true);
+      Ptr<IQ3XGenericSceneFactory>(Registry), MakeAs<IQ3XSceneTransitioner, test::TAtOnceTransitioner>(),
+      true);
   IInterfacePtr Connector = MakeAs<IQ3XMeetingConnector, TQ3XMeetingConnectorPlaceholder>(
       nullptr, nullptr, Ptr<IQ3XFmxSceneDialogManager>(nullptr));
 };

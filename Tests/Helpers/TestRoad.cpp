@@ -467,22 +467,23 @@ void ConfirmTheLinksServer(test::TClientRoad& ARoad, const std::string& AShots) 
               [](const TContext&, q3x::ui::Control& button) { drv::Click(button); });
 }
 
+// The meeting connection service asked to connect (with its connector).
+q3x::ui::Control* ConnectAsked(const TContext& C) {
+  q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
+  if (!service || !Connector(C)) return nullptr;
+  for (const std::string& call : service->Calls())
+    if (call.starts_with("AsyncConnect(")) return test::SceneOnTop(test::MainStageTopScene(C))(C);
+  return nullptr;
+}
+
 test::TClientRoad PinLinkRoad() {
   test::TClientRoad road;
   ConfirmTheLinksServer(road, "pin-link");
-  road.Await(
-          "the meeting connection service asked to connect",
-          [](const TContext& C) -> q3x::ui::Control* {
-            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-            if (!service || !Connector(C)) return nullptr;
-            for (const std::string& call : service->Calls())
-              if (call.starts_with("AsyncConnect(")) return test::SceneOnTop(test::MainStageTopScene(C))(C);
-            return nullptr;
-          },
-          [](const TContext& C, q3x::ui::Control&) {
-            PrintCalls(C);
-            Connector(C)->RaiseConnected("3fa2", "localhost", "981");
-          })
+  road.Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) {
+               PrintCalls(C);
+               Connector(C)->RaiseConnected("3fa2", "localhost", "981");
+             })
       .Await("\"mainPINScene\" on the main stage", test::SceneOnTop("mainPINScene"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "pin-link-main-pin-scene");
@@ -509,18 +510,10 @@ test::TClientRoad PinLinkRoad() {
 void ThePinMainSceneShown(test::TClientRoad& ARoad, const std::string& AShots) {
   ConfirmTheLinksServer(ARoad, AShots);
   ARoad
-      .Await(
-          "the meeting connection service asked to connect",
-          [](const TContext& C) -> q3x::ui::Control* {
-            q3x::TQ3XMeetingConnectionServicePlaceholder* service = ConnectionService(C);
-            if (!service || !Connector(C)) return nullptr;
-            for (const std::string& call : service->Calls())
-              if (call.starts_with("AsyncConnect(")) return test::SceneOnTop(test::MainStageTopScene(C))(C);
-            return nullptr;
-          },
-          [](const TContext& C, q3x::ui::Control&) {
-            Connector(C)->RaiseConnected("3fa2", "localhost", "981");
-          })
+      .Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) {
+               Connector(C)->RaiseConnected("3fa2", "localhost", "981");
+             })
       .Await(
           "\"mainPINScene\" showing \"inMeetingScene\"",
           [](const TContext& C) -> q3x::ui::Control* {

@@ -122,7 +122,8 @@ class MainPINSceneTest : public testing::Test {
   }
   // The model of the sub-stage's top scene.
   IInterfacePtr InMeetingModel() {
-    Ptr<IQ3XPlaceholderScene> scene = Query<IQ3XPlaceholderScene>(Scene->GetSubStageController()->GetLastScene());
+    Ptr<IQ3XPlaceholderScene> scene =
+        Query<IQ3XPlaceholderScene>(Scene->GetSubStageController()->GetLastScene());
     return scene ? scene->GetSceneModel() : nullptr;
   }
 
@@ -167,7 +168,8 @@ TEST_F(MainPINSceneTest, WhatIsNotALeaveRequestOfItsOwnSubStageChangesNothing) {
        [&] { scene->Update(Notification(Ptr<IQ3XStageController>(Stage), kStageNotifyAskToLeaveTheStage)); }},
       {"a push of its sub-stage", [&] { scene->Update(Notification(sub, kStageNotifyPushScene)); }},
       {"a pop of its sub-stage", [&] { scene->Update(Notification(sub, kStageNotifyPopScene)); }},
-      {"a bag without a sender", [&] { scene->Update(Notification(nullptr, kStageNotifyAskToLeaveTheStage)); }},
+      {"a bag without a sender",
+       [&] { scene->Update(Notification(nullptr, kStageNotifyAskToLeaveTheStage)); }},
       {"no bag", [&] { scene->Update(IInterfacePtr(Ptr<IQ3XStageController>(Stage))); }},
       {"a second Initialize", [&] { scene->Initialize(); }},
   };
@@ -231,9 +233,9 @@ TEST_F(MainPINSceneTest, WithTheMainStageGoneNothingHappens) {
   {
     auto stage = Make<TMainStage>(nullptr);
     orphan = Make<TQ3XMainPINSceneController>(
-        Ptr<IQ3XStageController>(stage), view, Ptr<IQ3XMeetingConnector>(Connector), Ptr<IQ3XQMDSComMgr>(ComMgr),
-        CreateConnectInfos(), Ptr<IQ3XCadencer>(Cadencer), MakeAs<IQ3XPopsEvaluator, TPops>(),
-        MakeAs<IQ3XTokenManager, TTokens>());
+        Ptr<IQ3XStageController>(stage), view, Ptr<IQ3XMeetingConnector>(Connector),
+        Ptr<IQ3XQMDSComMgr>(ComMgr), CreateConnectInfos(), Ptr<IQ3XCadencer>(Cadencer),
+        MakeAs<IQ3XPopsEvaluator, TPops>(), MakeAs<IQ3XTokenManager, TTokens>());
   }
   orphan->Initialize();
   EXPECT_EQ(orphan->GetSubStageController(), nullptr);

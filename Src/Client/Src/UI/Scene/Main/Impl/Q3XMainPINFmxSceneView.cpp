@@ -35,7 +35,8 @@ void TQ3XMainPINFmxSceneView::BuildForm() {
   Background->setStyleName("SecondStageInMeetingPanel");
   Background->setPadding({0, 0, 0, 16});
   SceneLayout = NewControl<ui::Layout>(this, Background, "SceneLayout", Align::Client);
-  ButtonSettingPinCodeMode = NewControl<ui::StyledButton>(this, Background, "ButtonSettingPinCodeMode", Align::None);
+  ButtonSettingPinCodeMode =
+      NewControl<ui::StyledButton>(this, Background, "ButtonSettingPinCodeMode", Align::None);
   ButtonSettingPinCodeMode->setSize({kMainPINSettingsButtonSize, kMainPINSettingsButtonSize});
   ButtonSettingPinCodeMode->setStyleLookup("settings_buttonstyle_pincodemode");
   // Hidden by design: a room system joined by PIN has no settings of its own.

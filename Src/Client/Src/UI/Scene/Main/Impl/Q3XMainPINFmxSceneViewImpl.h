@@ -14,7 +14,9 @@
 
 namespace q3x {
 
-class TQ3XMainPINFmxSceneView : public TInterfacedFrame, public IQ3XMainPINSceneView, public IQ3XFmxSceneView {
+class TQ3XMainPINFmxSceneView : public TInterfacedFrame,
+                                public IQ3XMainPINSceneView,
+                                public IQ3XFmxSceneView {
  public:
   Q3X_IMPLEMENTS(TInterfacedFrame, IQ3XMainPINSceneView, IQ3XSceneView, IQ3XFmxSceneView)
   // Asserts the program's language dispatcher ("gld").

@@ -59,9 +59,8 @@ void TQ3XMainPINSceneController::Initialize() {
   Ptr<IQ3XGenericSceneFactoryAware> aware = Query<IQ3XGenericSceneFactoryAware>(stage);
   Q3X_ASSERT(aware != nullptr, "gsfa");
   Ptr<IQ3XFmxStageView> view = FMainPINSceneView->GetFMXSubStageView();
-  auto transitioner =
-      Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneTransitionAnimator>(view),
-                                        Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
+  auto transitioner = Make<TQ3XSimpleSceneTransitioner>(
+      Make<TQ3XFmxSceneTransitionAnimator>(view), Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
   auto subStage = Make<TQ3XStageController>(Ptr<IQ3XStageView>(view), Make<TQ3XSceneStack>(),
                                             aware->GetGenericSceneFactory(), transitioner, true);
   subStage->SetStackDebugName("mainPINScene > Main");

@@ -27,13 +27,11 @@ class TQ3XMainPINSceneController : public TQ3XFinalizableWeakInterfacedObject,
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XMainPINSceneController, IQ3XSceneController,
                  IQ3XObserver)
   // Holds the stage weakly; every argument is asserted.
-  TQ3XMainPINSceneController(const Ptr<IQ3XStageController>& AStageController,
-                             const Ptr<IQ3XMainPINSceneView>& AMainPINSceneView,
-                             const Ptr<IQ3XMeetingConnector>& AMeetingConnector,
-                             const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr, const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                             const Ptr<IQ3XCadencer>& APOPEvaluatorCadencer,
-                             const Ptr<IQ3XPopsEvaluator>& APopsEvaluator,
-                             const Ptr<IQ3XTokenManager>& ATokenManager);
+  TQ3XMainPINSceneController(
+      const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XMainPINSceneView>& AMainPINSceneView,
+      const Ptr<IQ3XMeetingConnector>& AMeetingConnector, const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr,
+      const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XCadencer>& APOPEvaluatorCadencer,
+      const Ptr<IQ3XPopsEvaluator>& APopsEvaluator, const Ptr<IQ3XTokenManager>& ATokenManager);
   ~TQ3XMainPINSceneController() override;
 
   // -- IQ3XSceneController

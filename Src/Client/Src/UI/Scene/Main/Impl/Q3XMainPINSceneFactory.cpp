@@ -27,8 +27,8 @@ TQ3XMainPINSceneFactory::TQ3XMainPINSceneFactory(
   FConnectInfos = ASceneModel;
 }
 
-Ptr<IQ3XSceneController> TQ3XMainPINSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                              const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XMainPINSceneFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
   auto* viewObject = TInterfacedFrame::Create<TQ3XMainPINFmxSceneView>();
