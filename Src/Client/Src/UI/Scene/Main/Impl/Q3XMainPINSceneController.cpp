@@ -108,13 +108,16 @@ void TQ3XMainPINSceneController::Finalize() {
   FSubStageController->SetObserver(nullptr);
   // The sub-stage is torn down on a later turn: this may run inside the
   // main stage's own pop. Its scenes go only once this scene has left the
-  // top of the main stage.
-  ForceQueue([stageRef = FStageController, subStage = std::move(FSubStageController)]() mutable {
+  // top of the main stage. The view holds the sub-stage's controls: it goes
+  // after the sub-stage.
+  ForceQueue([stageRef = FStageController, subStage = std::move(FSubStageController),
+              view = FMainPINSceneView]() mutable {
     Ptr<IQ3XStageController> stage;
     if (WeakRefGetAs(stageRef, stage) && stage->GetLastSceneName() != kMainPINSceneName)
       subStage->FlushAllScenes();
     FinalizeIntf(subStage);
     subStage.reset();
+    view.reset();
   });
 }
 
