@@ -517,7 +517,12 @@ void ThePinMainSceneShown(test::TClientRoad& ARoad, const std::string& AShots) {
       .Await(
           "\"mainPINScene\" showing \"inMeetingScene\"",
           [](const TContext& C) -> q3x::ui::Control* {
-            return test::SceneOnTop("mainPINScene")(C) ? test::LabelShown("inMeetingScene")(C) : nullptr;
+            // Once the push's slide has ended: the scene's frame at the
+            // window's left edge.
+            q3x::ui::Control* frame = test::FindShown(C, "SceneLayout");
+            if (!test::SceneOnTop("mainPINScene")(C) || !frame || frame->absoluteRect().x != 0)
+              return nullptr;
+            return test::LabelShown("inMeetingScene")(C);
           },
           [AShots](const TContext& C, q3x::ui::Control&) {
             auto stage =
