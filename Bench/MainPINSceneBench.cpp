@@ -4,6 +4,7 @@
 // placeholder scene on the same stage: what the stage itself costs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
@@ -12,6 +13,7 @@
 #include "Client/Src/UI/Scene/Main/Q3XMainSceneControllerFakes.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
@@ -33,6 +35,10 @@ Ptr<IQ3XSceneFactory> PlaceholderOf(const std::string& AScene) {
 
 struct TPinStageRig {
   TPinStageRig() {
+    // The views are GTK controls: a display (run under Xvfb) and the UI
+    // application first.
+    Ready = getenv("DISPLAY") && ui::test::StartApp();
+    if (!Ready) return;
     Strings.DataModuleCreate();
     SetLanguage(wlEn);
     Context->AddContextObject(cCtxPopsEvaluator, MakeAs<IQ3XPopsEvaluator, TPops>());
@@ -50,10 +56,12 @@ struct TPinStageRig {
     Stage->PushScene("connectionHostScene", nullptr, false);
   }
   ~TPinStageRig() {
+    if (!Ready) return;
     Stage->FlushAllScenes();
     Stage->Finalize();
     ProcessMainThreadQueue();
   }
+  bool Ready = false;
   TStringsModule Strings;
   Ptr<IQ3XApplicationContext> Context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
   Ptr<IQ3XWindowedFmxStageView> Viewer = MakeAs<IQ3XWindowedFmxStageView, test::TTestWindowedStageView>();
@@ -68,6 +76,7 @@ struct TPinStageRig {
 
 void BM_PushOfTheMainPINScene(benchmark::State& state) {
   TPinStageRig rig;
+  if (!rig.Ready) return state.SkipWithError("no display: run under Xvfb");
   for (auto _ : state) {
     rig.Stage->PushScene("mainPINScene", rig.Connector, false);
     state.PauseTiming();
@@ -81,6 +90,7 @@ BENCHMARK(BM_PushOfTheMainPINScene);
 
 void BM_PushOfAPlaceholderScene(benchmark::State& state) {
   TPinStageRig rig;
+  if (!rig.Ready) return state.SkipWithError("no display: run under Xvfb");
   for (auto _ : state) {
     rig.Stage->PushScene("placeholderScene", rig.Connector, false);
     state.PauseTiming();
