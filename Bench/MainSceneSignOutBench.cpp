@@ -20,22 +20,6 @@ namespace main_scene_sign_out_bench {
 using namespace q3x;
 using namespace q3x::main_scene_test;
 
-// Shows at once: the scene shown before is deactivated, the new one
-// activated.
-class TAtOnceTransitioner : public TInterfacedObject, public IQ3XSceneTransitioner {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneTransitioner)
-  void MakeTransition(const Ptr<IQ3XSceneController>& AScene, TQ3XShowEffect) override {
-    if (FShown && !SameObject(FShown, AScene)) FShown->Deactivate();
-    if (AScene) AScene->Activate();
-    FShown = AScene;
-  }
-  void CancelAllTransitions() override {}
-
- private:
-  Ptr<IQ3XSceneController> FShown;
-};
-
 class TPlaceholderFactory : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
@@ -83,7 +67,8 @@ struct TStageRig {
   Ptr<TQ3XGenericSceneFactory> Registry = Make<TQ3XGenericSceneFactory>();
   Ptr<TQ3XStageController> Stage = Make<TQ3XStageController>(
       MakeAs<IQ3XStageView, test::TTestStageView>(), MakeAs<IQ3XSceneStack, TQ3XSceneStack>(),
-      Ptr<IQ3XGenericSceneFactory>(Registry), MakeAs<IQ3XSceneTransitioner, TAtOnceTransitioner>(), false);
+      Ptr<IQ3XGenericSceneFactory>(Registry), MakeAs<IQ3XSceneTransitioner, test::TAtOnceTransitioner>(),
+      false);
 };
 
 void BM_FailureRuleSignsOutOfTheMainScene(benchmark::State& state) {

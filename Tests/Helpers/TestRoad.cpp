@@ -19,6 +19,11 @@
 // server", "Connection", then the meeting connection service asked to
 // connect; the connector's connected event, then an unwanted drop; its
 // service's calls are written to the standard output as "road calls: …"),
+// "pin-main" (the same link: "mainPINScene" with "inMeetingScene" in its
+// sub-stage, written out as "road pin scene: …", then two pops asked of
+// the sub-stage in one turn and the scene below shown again, "road pin
+// leave: …"), "pin-main-close" (the same, then the main window closed; the
+// program must end by itself),
 // "pin-guest" (the same link without a request: the meeting setup shown in
 // a second connection host), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
@@ -54,7 +59,9 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
+#include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -518,18 +525,19 @@ void ConfirmTheLinksServer(test::TClientRoad& ARoad, const std::string& AShots) 
               [](const TContext&, q3x::ui::Control& button) { drv::Click(button); });
 }
 
+// The meeting connection service asked its connector to connect.
+q3x::ui::Control* ConnectAsked(const TContext& C) {
+  return AskedToConnect(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
+}
+
 test::TClientRoad PinLinkRoad() {
   test::TClientRoad road;
   ConfirmTheLinksServer(road, "pin-link");
-  road.Await(
-          "the meeting connection service asked to connect",
-          [](const TContext& C) -> q3x::ui::Control* {
-            return AskedToConnect(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
-          },
-          [](const TContext& C, q3x::ui::Control&) {
-            PrintCalls(C);
-            RaiseConnected(C);
-          })
+  road.Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) {
+               PrintCalls(C);
+               RaiseConnected(C);
+             })
       .Await("\"mainPINScene\" on the main stage", test::SceneOnTop("mainPINScene"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "pin-link-main-pin-scene");
@@ -544,6 +552,92 @@ test::TClientRoad PinLinkRoad() {
             return AskedToConnect(C, 2) ? test::SceneOnTop("meetingDisconnectionScene")(C) : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) { PrintCalls(C); });
+  return road;
+}
+
+// The link's PIN join connected: "mainPINScene" on the main stage with
+// "inMeetingScene" in its sub-stage. Its facts go to the standard output as
+// "road pin scene: …".
+void ThePinMainSceneShown(test::TClientRoad& ARoad, const std::string& AShots) {
+  ConfirmTheLinksServer(ARoad, AShots);
+  ARoad
+      .Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) { RaiseConnected(C); })
+      .Await(
+          "\"mainPINScene\" showing \"inMeetingScene\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            // Once the push's slide has ended: the scene's frame at the
+            // window's left edge.
+            q3x::ui::Control* frame = test::FindShown(C, "SceneLayout");
+            if (!test::SceneOnTop("mainPINScene")(C) || !frame || frame->absoluteRect().x != 0)
+              return nullptr;
+            return test::LabelShown("inMeetingScene")(C);
+          },
+          [AShots](const TContext& C, q3x::ui::Control&) {
+            auto stage =
+                q3x::Query<q3x::IQ3XStageController>(C->GetContextObjectIntf(q3x::cCtxMainStageController));
+            auto* scene = dynamic_cast<q3x::TQ3XMainPINSceneController*>(stage->GetLastScene().get());
+            q3x::Ptr<q3x::IQ3XStageController> sub = scene ? scene->GetSubStageController() : nullptr;
+            auto inMeeting = q3x::Query<q3x::IQ3XPlaceholderScene>(sub ? sub->GetLastScene() : nullptr);
+            const bool connectorModel =
+                inMeeting &&
+                q3x::SameObject(q3x::Query<q3x::IQ3XMeetingConnector>(inMeeting->GetSceneModel()),
+                                q3x::Ptr<q3x::IQ3XMeetingConnector>(Connector(C)));
+            std::string shown;
+            for (const char* name : {"MenuButton", "ContactsTabRadiobutton", "MeetingsTabRadioButton",
+                                     "LogOutButton", "ButtonSettingPinCodeMode"})
+              if (test::FindShown(C, name)) shown += std::string(shown.empty() ? "" : ", ") + name;
+            std::printf("road pin scene: sub-stage %s (%d), connector model: %s, shown buttons: [%s]\n",
+                        sub ? sub->GetLastSceneName().c_str() : "none", sub ? sub->GetStackCount() : 0,
+                        connectorModel ? "yes" : "no", shown.c_str());
+            std::fflush(stdout);
+            test::SaveMainStageShot(C, AShots + "-main-pin-scene");
+          });
+}
+
+// "mainPINScene" shown, then two pops asked of its sub-stage in one turn
+// (it holds one scene: each is a request to leave the stage). The scene
+// leaves on a later turn, once: "road pin leave: …".
+test::TClientRoad PinMainRoad() {
+  test::TClientRoad road;
+  ThePinMainSceneShown(road, "pin-main");
+  road.Await("\"mainPINScene\", to leave", test::SceneOnTop("mainPINScene"),
+             [](const TContext& C, q3x::ui::Control&) {
+               auto stage = q3x::Query<q3x::IQ3XStageController>(
+                   C->GetContextObjectIntf(q3x::cCtxMainStageController));
+               auto* scene = dynamic_cast<q3x::TQ3XMainPINSceneController*>(stage->GetLastScene().get());
+               const int before = stage->GetStackCount();
+               scene->GetSubStageController()->PopScene();
+               scene->GetSubStageController()->PopScene();
+               std::printf("road pin leave: in the turn %s on top of %d\n", stage->GetLastSceneName().c_str(),
+                           before);
+               std::fflush(stdout);
+             })
+      .Await("the scene below shown again", test::SceneOnTop("connectionHostScene"),
+             [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "pin-main-left"); })
+      // A later check: the turns since then popped nothing more.
+      .Await("the scene below still shown", test::SceneOnTop("connectionHostScene"),
+             [](const TContext& C, q3x::ui::Control&) {
+               auto stage = q3x::Query<q3x::IQ3XStageController>(
+                   C->GetContextObjectIntf(q3x::cCtxMainStageController));
+               std::printf("road pin leave: then %s with %d scenes\n", stage->GetLastSceneName().c_str(),
+                           stage->GetStackCount());
+               std::fflush(stdout);
+             });
+  return road;
+}
+
+// "mainPINScene" shown, then the main window closed through the window
+// manager: the program must end by itself.
+test::TClientRoad PinMainCloseRoad() {
+  test::TClientRoad road;
+  ThePinMainSceneShown(road, "pin-main-close");
+  road.Await("\"mainPINScene\", to close", test::SceneOnTop("mainPINScene"),
+             [](const TContext& C, q3x::ui::Control&) {
+               const char* display = getenv("DISPLAY");
+               test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+             })
+      .ThenItEndsWithin(30000);
   return road;
 }
 
@@ -762,6 +856,10 @@ int main(int argc, char** argv) {
     steps = HeldVersionRoad(address);
   } else if (road == "pin-link") {
     steps = PinLinkRoad();
+  } else if (road == "pin-main") {
+    steps = PinMainRoad();
+  } else if (road == "pin-main-close") {
+    steps = PinMainCloseRoad();
   } else if (road == "pin-guest") {
     steps = PinGuestRoad();
   } else if (road == "web-view-open") {

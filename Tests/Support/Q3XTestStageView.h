@@ -1,9 +1,11 @@
-// Stage views that do nothing: tests derive from them and override what
-// they watch.
+// Stage views that do nothing (tests derive from them and override what
+// they watch), and a transitioner that shows each scene at once.
 #pragma once
 
 #include <string>
 
+#include "UI/Q3XSceneController.h"
+#include "UI/Q3XSceneTransitioner.h"
 #include "UI/Q3XStageView.h"
 #include "UI/Q3XWindowedFmxStageView.h"
 
@@ -32,6 +34,22 @@ class TTestWindowedStageView : public TTestStageView, public IQ3XWindowedFmxStag
   void SetStageController(const Ptr<IQ3XStageController>&) override {}
   void AskAsyncClose() override {}
   void StayOnTop(bool) override {}
+};
+
+// Shows at once: the scene shown before is deactivated, the new one
+// activated.
+class TAtOnceTransitioner : public TInterfacedObject, public IQ3XSceneTransitioner {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneTransitioner)
+  void MakeTransition(const Ptr<IQ3XSceneController>& AScene, TQ3XShowEffect) override {
+    if (FShown && !SameObject(FShown, AScene)) FShown->Deactivate();
+    if (AScene) AScene->Activate();
+    FShown = AScene;
+  }
+  void CancelAllTransitions() override {}
+
+ private:
+  Ptr<IQ3XSceneController> FShown;
 };
 
 }  // namespace q3x::test

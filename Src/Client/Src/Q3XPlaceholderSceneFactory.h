@@ -63,6 +63,12 @@ struct IQ3XPlaceholderSceneFactory : virtual IInterface {
   virtual Ptr<IQ3XSceneFactory> GetMadeFactory() = 0;
 };
 
+// A scene a placeholder factory made: the model it was pushed with.
+struct IQ3XPlaceholderScene : virtual IInterface {
+  Q3X_INTERFACE(IQ3XPlaceholderScene, IInterface, "{C1607AE1-E6BB-477F-9D21-0C89EC61046B}")
+  virtual IInterfacePtr GetSceneModel() = 0;
+};
+
 class TQ3XPlaceholderSceneFactory : public TInterfacedObject,
                                     public IQ3XSceneFactory,
                                     public IQ3XPlaceholderSceneFactory {

@@ -367,6 +367,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "connectByPinScene",
                                       "meetingDisconnectionScene",
                                       "mainScene",
+                                      "mainPINScene",
                                       "meetingListScene",
                                       "meetingEditionScene",
                                       "meetingEditionGeneralScene",

@@ -105,11 +105,12 @@ class TQ3XPlaceholderSceneView : public TFinalizableInterfacedFrame, public IQ3X
 };
 
 class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObject,
-                                       public IQ3XSceneController {
+                                       public IQ3XSceneController,
+                                       public IQ3XPlaceholderScene {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController)
-  TQ3XPlaceholderSceneController(std::string ASceneName, Ptr<IQ3XSceneView> AView)
-      : FSceneName(std::move(ASceneName)), FView(std::move(AView)) {}
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XPlaceholderScene)
+  TQ3XPlaceholderSceneController(std::string ASceneName, Ptr<IQ3XSceneView> AView, IInterfacePtr AModel)
+      : FSceneName(std::move(ASceneName)), FView(std::move(AView)), FModel(std::move(AModel)) {}
   ~TQ3XPlaceholderSceneController() override { FinalizeIntf(FView); }
   void Initialize() override {}
   void Activate() override {}
@@ -118,10 +119,12 @@ class TQ3XPlaceholderSceneController : public TQ3XFinalizableWeakInterfacedObjec
   void StageHide() override {}
   Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
   std::string GetSceneName() override { return FSceneName; }
+  IInterfacePtr GetSceneModel() override { return FModel; }
 
  private:
   std::string FSceneName;
   Ptr<IQ3XSceneView> FView;
+  IInterfacePtr FModel;
 };
 
 }  // namespace
@@ -139,7 +142,8 @@ Ptr<IQ3XSceneController> TQ3XPlaceholderSceneFactory::CreateScene(
   if (FMadeFactory) return FMadeFactory->CreateScene(ASceneModel, AStageController);
   Ptr<IQ3XSceneView> view(
       TInterfacedFrame::Create<TQ3XPlaceholderSceneView>(FSceneName, InnerSceneNameOf(ASceneModel)));
-  auto controller = MakeAs<IQ3XSceneController, TQ3XPlaceholderSceneController>(FSceneName, view);
+  auto controller =
+      MakeAs<IQ3XSceneController, TQ3XPlaceholderSceneController>(FSceneName, view, ASceneModel);
   controller->Initialize();
   return controller;
 }

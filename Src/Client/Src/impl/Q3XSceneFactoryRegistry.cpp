@@ -8,6 +8,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
@@ -333,6 +334,14 @@ Ptr<IQ3XSceneFactory> MakeMainSceneFactory(const std::vector<TQ3XSceneFactoryArg
       A.at(12).ObjectAs<IQ3XApplicationContext>());
 }
 
+// The PIN-mode main scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeMainPINSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMainPINSceneFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XMeetingConnectionService>(),
+      A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(3).ObjectAs<IQ3XWindowedFmxStageView>(),
+      A.at(4).ObjectAs<IQ3XQMDSComMgr>(), A.at(5).ObjectAs<IQ3XConnectInfos>());
+}
+
 // The settings scene from its row's values: the application context and
 // the user REST service factory.
 Ptr<IQ3XSceneFactory> MakeSettingsFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
@@ -383,6 +392,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
+      {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
   };

@@ -17,6 +17,7 @@
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBase64.h"
+#include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XProgramVersion.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"

@@ -392,6 +392,45 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   EXPECT_FALSE(std::regex_search(FLog, std::regex("(^|[^0-9])4242([^0-9]|$)"))) << "a log line holds the PIN";
 }
 
+// The link's PIN join connected: the real "mainPINScene" shows the meeting
+// scene of the connector in its sub-stage, without tabs or menu, and asks
+// the server nothing of its own. Two requests to leave in one turn pop it
+// once, on a later turn, and the scene below shows again.
+TEST_F(SignInRoadTest, ThePinMainSceneShowsTheMeetingAndLeavesTheMainStageOnce) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
+  const std::string link =
+      "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
+  ASSERT_EQ(RunRoad("pin-main", "", link), "ok") << Tail(FLog);
+  EXPECT_NE(
+      FLog.find("road pin scene: sub-stage inMeetingScene (1), connector model: yes, shown buttons: []"),
+      std::string::npos)
+      << Tail(FLog);
+  EXPECT_NE(FLog.find("road pin leave: in the turn mainPINScene on top of 2"), std::string::npos)
+      << Tail(FLog);
+  EXPECT_NE(FLog.find("road pin leave: then connectionHostScene with 1 scenes"), std::string::npos)
+      << Tail(FLog);
+  // Only the join's own look-ups: no list, contact, message or push call.
+  const std::vector<std::string> log = server.Log();
+  for (const std::string& line : log) {
+    SCOPED_TRACE(line);
+    if (line.find("/meetings") != std::string::npos)
+      EXPECT_TRUE(line.find("/meetings?sumi=1234567890") != std::string::npos ||
+                  line.find("/meetings/3fa2 ") != std::string::npos);
+    for (const char* call :
+         {"contact", "Contact", "message", "Message", "conversation", "activit", "websocket"})
+      EXPECT_EQ(line.find(call), std::string::npos);
+  }
+}
+
+// Closing the window while "mainPINScene" is shown ends the program.
+TEST_F(SignInRoadTest, ClosingTheWindowOnThePinMainSceneEndsTheProgram) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
+  const std::string link =
+      "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
+  const std::string answer = RunRoad("pin-main-close", "", link);
+  EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+}
+
 // The same link without a request: the guest is shown the meeting setup in
 // a second connection host before anything else is asked of the server.
 TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondHost) {
