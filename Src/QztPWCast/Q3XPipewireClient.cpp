@@ -420,7 +420,10 @@ void TPipeWireScreenCapture::StopCapture() {
   TPwState& pw = *FPw;
   if (!pw.Loop) return;
   FStopping = true;
-  pw_thread_loop_stop(pw.Loop);
+  // The stream goes while the loop's thread still runs. PipeWire's data
+  // thread hands the stream's buffers to the loop, and once the loop has
+  // stopped it runs such a hand-over itself, on the data thread, beside
+  // whatever the stopping thread does next.
   pw_thread_loop_lock(pw.Loop);
   FHasStream = false;
   if (pw.Stream) {
@@ -428,6 +431,9 @@ void TPipeWireScreenCapture::StopCapture() {
     pw_stream_destroy(pw.Stream);
     pw.Stream = nullptr;
   }
+  pw_thread_loop_unlock(pw.Loop);
+  pw_thread_loop_stop(pw.Loop);
+  pw_thread_loop_lock(pw.Loop);
   if (pw.RenegotiateEvent) {
     pw_loop_destroy_source(pw_thread_loop_get_loop(pw.Loop), pw.RenegotiateEvent);
     pw.RenegotiateEvent = nullptr;
