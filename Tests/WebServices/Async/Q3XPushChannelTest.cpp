@@ -215,8 +215,10 @@ TEST_F(PushChannel, AuthenticatesAndEntersPushMode) {
   EXPECT_EQ(Server->Received(), std::vector<std::string>{"AUTH alice@example.org jwt:S1"});
   EXPECT_EQ(Host->Take(), (std::vector<std::string>{"restart-user-events:600000", "stop-conversation",
                                                     "stop-workspace-members", "refresh-all"}));
+  // The connected state reaches the bus through the main thread's queue,
+  // after the log line Authenticate waits for.
+  ASSERT_TRUE(WaitPumping([&] { return !Bus->Snapshot().empty(); }, 15000));
   const auto bus = Bus->Snapshot();
-  ASSERT_FALSE(bus.empty());
   EXPECT_EQ(bus[0].first, "QMDSComMgr.Websocket.IsConnected");
   EXPECT_TRUE(Query<IQ3XBoolean>(bus[0].second)->GetValue());
 }
