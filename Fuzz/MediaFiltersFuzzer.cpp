@@ -5,6 +5,7 @@
 // "Crypted" that is no truth value), no filter may size a picture outside
 // its pool or read or write outside a sample; a refused description or a
 // failed check are fine outcomes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize < 9) return 0;
   int64_t time = 0;
   std::memcpy(&time, AData + 1, 8);
+  // Sample times are media times: the harness keeps its own sums of them
+  // (four samples of 400000 each) within range.
+  time = std::clamp<int64_t>(time, INT64_MIN / 2, INT64_MAX / 2);
   Ptr<IQ3XProperties> description = Make<TQ3XProperties>();
   try {
     As<IQ3XSerializable>(description)->Unserialize(RawByteString(AData + 9, ASize - 9));
