@@ -244,9 +244,9 @@ struct TLoopbackRig {
   }
 
   pa_stream* Connect(const char* ADevice, TTrack* ATrack) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, cRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, cRate, 1};
     pa_threaded_mainloop_lock(Loop);
-    pa_stream* s = pa_stream_new(Context, ADevice, &spec, nullptr);
+    pa_stream* s = pa_stream_new(Context, ADevice, &format, nullptr);
     pa_stream_set_state_callback(
         s, [](pa_stream*, void* u) { Signal(u); }, this);
     pa_buffer_attr attr{};
