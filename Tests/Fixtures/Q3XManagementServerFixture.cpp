@@ -95,6 +95,27 @@ void WriteFrame(THttpRawStream& AStream, int AOpcode, const std::string& APayloa
 
 }  // namespace
 
+TManagementServerOptions StartedMeetingFoundByPin(const std::string& AMeetingServer) {
+  TManagementServerOptions options;
+  options.PinCodeEnabled = true;
+  options.MoreRoutes = [AMeetingServer](THttpFixture& AHttp) {
+    const std::string base = kJsonBase;
+    AHttp.Route("GET", base + "/meetings",
+                {JsonAnswer(200, "OK",
+                            R"({"uid":"3fa2","subject":"Weekly","startDateTime":"2026-12-19T20:00:00.000Z",)"
+                            R"("creatorEmail":"host@vexlo.invalid","state":"STARTED"})")});
+    const nlohmann::json record = {{"id", "812"},
+                                   {"subject", "Weekly"},
+                                   {"duration", 30},
+                                   {"state", "STARTED"},
+                                   {"serverAddress", AMeetingServer}};
+    AHttp.Route("GET", base + "/meetings/3fa2", {JsonAnswer(200, "OK", record.dump())});
+    AHttp.Route("GET", base + "/users/me/features",
+                {JsonAnswer(200, "OK", R"({"features":[{"key":"a","value":"1"}]})")});
+  };
+  return options;
+}
+
 THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMessage) {
   const nlohmann::json body = {{"exception", {{"code", ACode}, {"message", AMessage}}}};
   return JsonAnswer(AStatus, AStatus == 401 ? "Unauthorized" : "Error", body.dump());

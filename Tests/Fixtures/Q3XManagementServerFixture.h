@@ -82,4 +82,9 @@ class TManagementServerFixture {
 // The JSON of the error answer the server sends: {"exception":{"code":…}}.
 THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMessage = {});
 
+// PIN codes on; the PIN lookup finds the started meeting "3fa2" ("Weekly"),
+// whose record names AMeetingServer as its meeting server, and the user's
+// features are answered.
+TManagementServerOptions StartedMeetingFoundByPin(const std::string& AMeetingServer);
+
 }  // namespace q3x::test

@@ -26,8 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 #include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
+#include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XVideoBusView.h"
@@ -326,6 +328,31 @@ class GatewayProgramTest : public testing::Test {
     }
   }
 
+  // The management server fixture over TLS, its self-signed leaf pinned
+  // in the program's configuration folder and its address the only server
+  // of Config.xml.
+  void ServeManagement(const test::TManagementServerOptions& AOptions) {
+    const std::filesystem::path config = FDir.Path() / "home/.config/vexloclient";
+    std::filesystem::create_directories(config / "PinnedCerts");
+    const std::string certs = FDir.File("certs");
+    std::filesystem::create_directories(certs);
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+        "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
+        certs + "/server.key' -out '" + certs + "/server.pem' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::filesystem::copy_file(certs + "/server.pem", config / "PinnedCerts/localhost.pem");
+    FManagement = std::make_unique<test::TManagementServerFixture>(certs + "/server.pem",
+                                                                   certs + "/server.key", AOptions);
+    std::ofstream(config / "Config.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config version=\"2.0\">\n"
+           "  <RSServers UsePublicServer=\"false\" RememberMe=\"false\">\n"
+           "    <RSServer IsPublic=\"false\">\n      <Address>"
+        << FManagement->Address()
+        << "</Address>\n      <Login/>\n      <Password/>\n    </RSServer>\n  </RSServers>\n"
+        << test::ClientConfigXmlTail(0);
+  }
+
   test::TTempDir FDir;
   test::TXvfb FXvfb;
   test::TPrivateBus FSessionBus;
@@ -336,6 +363,7 @@ class GatewayProgramTest : public testing::Test {
   int FIn = -1;
   size_t FSent = 0;
   Ptr<IQ3XVideoBusReader> FReader;
+  std::unique_ptr<test::TManagementServerFixture> FManagement;
 };
 
 class GatewayEndToEndTest : public GatewayProgramTest, public testing::WithParamInterface<TGatewayCase> {};
@@ -389,33 +417,16 @@ class GatewayPinCodeTest : public GatewayProgramTest {
   void SetUp() override {
     GatewayProgramTest::SetUp();
     if (IsSkipped()) return;
-    const std::filesystem::path config = FDir.Path() / "home/.config/vexloclient";
-    std::filesystem::create_directories(config / "PinnedCerts");
-    const std::string certs = FDir.File("certs");
-    std::filesystem::create_directories(certs);
-    const std::string make =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
-        "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
-        certs + "/server.key' -out '" + certs + "/server.pem' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    std::filesystem::copy_file(certs + "/server.pem", config / "PinnedCerts/localhost.pem");
     test::TManagementServerOptions options;
     options.PinCodeEnabled = true;
     options.MoreRoutes = [](test::THttpFixture& AHttp) {
       AHttp.Route("GET", "/meet/services/json/meetings", {test::ManagementErrorAnswer(400, 1002)});
     };
-    FManagement = std::make_unique<test::TManagementServerFixture>(certs + "/server.pem",
-                                                                   certs + "/server.key", options);
-    std::ofstream(config / "Config.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config version=\"2.0\">\n"
-           "  <RSServers UsePublicServer=\"false\" RememberMe=\"false\">\n"
-           "    <RSServer IsPublic=\"false\">\n      <Address>"
-        << FManagement->Address()
-        << "</Address>\n      <Login/>\n      <Password/>\n    </RSServer>\n  </RSServers>\n"
-        << test::ClientConfigXmlTail(0);
+    ServeManagement(options);
     FSounds = FDir.File("sounds") + "/";
     std::filesystem::create_directories(FSounds);
-    std::ofstream(config / "config.ini") << "[Network]\nSIPSoundsFolder=" << FSounds << "\n";
+    std::ofstream(FDir.Path() / "home/.config/vexloclient/config.ini")
+        << "[Network]\nSIPSoundsFolder=" << FSounds << "\n";
     // The recorder: one line per playback, its arguments.
     const std::string bin = FDir.File("bin");
     std::filesystem::create_directories(bin);
@@ -458,7 +469,6 @@ class GatewayPinCodeTest : public GatewayProgramTest {
         << Played() << ErrTail();
   }
 
-  std::unique_ptr<test::TManagementServerFixture> FManagement;
   std::string FSounds, FPlayed, FPath;
 };
 
@@ -495,6 +505,119 @@ TEST_F(GatewayPinCodeTest, SigtermDuringTheWaitAfterTheLastRefusalEndsTheProgram
   RecordProperty("SignalledDuringTheWait",
                  Out().find("not-connected-to-meeting") == std::string::npos ? 1 : 0);
   ExpectOrderlyEndOnSigterm(false);
+}
+
+// A gateway started with a meeting link that carries the meeting ID, the
+// PIN and a guest's ready request: the management server fixture finds the
+// started meeting, whose record names the meeting server fixture, which
+// serves its HTTPS tunnel on port 443 of 127.0.0.1 with the management
+// server's pinned self-signed leaf (a pinned leaf stands on its own only
+// for a loopback name; no QUIC listener, so the client falls back to the
+// tunnel; no other test listens there). The state lines on standard output are what the
+// gateway reads.
+constexpr char kMeetingServerHost[] = "127.0.0.1";
+
+class GatewayMeetingLinkTest : public GatewayProgramTest {
+ protected:
+  void SetUp() override {
+    GatewayProgramTest::SetUp();
+    if (IsSkipped()) return;
+    ServeManagement(test::StartedMeetingFoundByPin(kMeetingServerHost));
+    // The pins are looked up by the name dialled.
+    std::filesystem::copy_file(
+        FDir.File("certs") + "/server.pem",
+        FDir.Path() / "home/.config/vexloclient/PinnedCerts" / (std::string(kMeetingServerHost) + ".pem"));
+    // Port 443 may still be held by an earlier run's socket.
+    for (int attempt = 0; attempt < 50 && !FFrontEnd; ++attempt) {
+      try {
+        FFrontEnd = std::make_unique<meetingserver::TMeetingServerTunnelFrontEnd>(
+            FMeeting, kMeetingServerHost, 443, FDir.File("certs") + "/server.pem",
+            FDir.File("certs") + "/server.key");
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    ASSERT_TRUE(FFrontEnd) << kMeetingServerHost << ":443 cannot be bound";
+    // The request's login, and its token as the password the meeting
+    // server is given: "enc:" and the Base64 of "jwt_unauthenticated:T1".
+    FMeeting->SetLogin("REQ1", meetingserver::TLoginEntry{"enc:" + EncodeBase64("jwt_unauthenticated:T1")});
+  }
+  void TearDown() override {
+    GatewayProgramTest::TearDown();
+    if (FFrontEnd) FFrontEnd->Stop();
+  }
+
+  bool StartWithTheLink() {
+    // The link is read from the first argument only; "/debug" so that the
+    // checks on the log cover its DEBUG lines too.
+    return Start(
+        {VEXLO_CLIENT_PROGRAM,
+         "q3x://" + FManagement->Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann",
+         "/silent", "/noQVM", "/debug"});
+  }
+  bool OutHas(const std::string& ALine, int ATimeoutMs = kTimeoutMs) {
+    return WaitUntil([&] { return Out().find(ALine) != std::string::npos; }, ATimeoutMs);
+  }
+  // What the gateway and both servers saw, for a failure's message.
+  std::string Seen() const {
+    std::string seen = "--- standard output ---\n" + Out() + "--- management server ---\n";
+    for (const std::string& line : FManagement->Log()) seen += line + "\n";
+    return seen + ErrTail();
+  }
+  int32_t OnlySite() {
+    const std::vector<int32_t> sites = FMeeting->Sites();
+    return sites.empty() ? -1 : sites.back();
+  }
+
+  std::shared_ptr<meetingserver::TMeetingServer> FMeeting = std::make_shared<meetingserver::TMeetingServer>();
+  std::unique_ptr<meetingserver::TMeetingServerTunnelFrontEnd> FFrontEnd;
+};
+
+// Accepted: "connected-to-meeting" once the meeting server let the request
+// in under the link's nickname; the server ending the connection writes
+// "not-connected-to-meeting"; SIGTERM then ends the program in order.
+TEST_F(GatewayMeetingLinkTest, AnAcceptedLinkConnectsAndTheEndIsReported) {
+  ASSERT_TRUE(StartWithTheLink());
+  ASSERT_TRUE(OutHas("connected-to-meeting\n", kStartTimeoutMs)) << Seen();
+  EXPECT_EQ(Out(), "ready_for_pin_code_process\nconnected-to-meeting\n");
+  // The server logged the request in under its login, in the meeting the
+  // record names.
+  std::string calls;
+  for (const std::string& call : FMeeting->Calls()) calls += call + "\n";
+  EXPECT_NE(calls.find("REQ1"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("3fa2@" + std::string(kMeetingServerHost)), std::string::npos) << calls;
+  ASSERT_TRUE(FMeeting->CloseSite(OnlySite()));
+  ASSERT_TRUE(OutHas("connected-to-meeting\nnot-connected-to-meeting\n")) << Seen();
+  // Neither the request's token nor what the meeting server is given of it
+  // reaches the log.
+  const std::string err = Err();
+  EXPECT_EQ(err.find(EncodeBase64("jwt_unauthenticated:T1")), std::string::npos);
+  EXPECT_EQ(err.find("jwt_unauthenticated:T1"), std::string::npos);
+  ExpectOrderlyEndOnSigterm(false);
+}
+
+// Refused by the meeting server: "meeting-connection-failure" through the
+// error line, and no connected line.
+TEST_F(GatewayMeetingLinkTest, ARefusedLinkWritesTheConnectionFailure) {
+  FMeeting->SetLogin("REQ1", meetingserver::TLoginEntry{"enc:other"});
+  ASSERT_TRUE(StartWithTheLink());
+  ASSERT_TRUE(OutHas("meeting-connection-failure", kStartTimeoutMs)) << Seen();
+  EXPECT_EQ(Out().find("connected-to-meeting"), std::string::npos) << Out();
+  ExpectOrderlyEndOnSigterm(false);
+}
+
+// SIGTERM while the meeting server holds the connection unanswered: the
+// program ends with code 0 within 5 s of the signal.
+TEST_F(GatewayMeetingLinkTest, SigtermWhileConnectingEndsTheProgramWithinFiveSeconds) {
+  FMeeting->SetSilent(true);
+  ASSERT_TRUE(StartWithTheLink());
+  ASSERT_TRUE(FFrontEnd->WaitForRequests(1, kStartTimeoutMs)) << "the meeting server was not reached\n"
+                                                              << Seen();
+  ASSERT_EQ(kill(FChild.Pid(), SIGTERM), 0);
+  int status = 0;
+  ASSERT_TRUE(FChild.WaitFor(5000, status)) << "still running 5 s after SIGTERM" << ErrTail();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ErrTail();
+  EXPECT_EQ(Out().find("connected-to-meeting"), std::string::npos) << Out();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayEndToEndTest,

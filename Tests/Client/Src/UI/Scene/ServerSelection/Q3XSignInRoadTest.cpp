@@ -333,24 +333,7 @@ TEST_F(SignInRoadTest, AGuestsMeetingCodeIsLookedUpWithoutCredentials) {
 // scene, whose countdown retries.
 // PIN codes on; the lookup finds the started meeting "3fa2", which is then
 // read, and the features are answered.
-test::TManagementServerOptions MeetingFound() {
-  test::TManagementServerOptions options;
-  options.PinCodeEnabled = true;
-  options.MoreRoutes = [](test::THttpFixture& AHttp) {
-    auto json = [](const std::string& ABody) {
-      return test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, ABody);
-    };
-    const std::string base = "/meet/services/json";
-    AHttp.Route("GET", base + "/meetings",
-                {json(R"({"uid":"3fa2","subject":"Weekly","startDateTime":"2026-12-19T20:00:00.000Z",)"
-                      R"("creatorEmail":"host@vexlo.invalid","state":"STARTED"})")});
-    AHttp.Route("GET", base + "/meetings/3fa2",
-                {json(R"({"id":"812","subject":"Weekly","duration":30,"state":"STARTED",)"
-                      R"("serverAddress":"localhost"})")});
-    AHttp.Route("GET", base + "/users/me/features", {json(R"({"features":[{"key":"a","value":"1"}]})")});
-  };
-  return options;
-}
+test::TManagementServerOptions MeetingFound() { return test::StartedMeetingFoundByPin("localhost"); }
 
 TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());

@@ -332,6 +332,7 @@ void TQ3XServerSelectionSceneController::Initialize() {
   Q3X_ASSERT(config, "cc");
   const std::string publicAddress = PublicServerAddress();
   std::string privateAddress;
+  std::string silentLinkAddress;
   bool usePublic = true;
   {
     TServerSelectionConfigLock lock(config);
@@ -353,7 +354,12 @@ void TQ3XServerSelectionSceneController::Initialize() {
                          url.ShortMeetingId, url.PinCode, url.Action, url.NickName, url.Language);
         }
       }
-      if (!TrimControlCharacters(link->QMDSAddress()).empty()) FAutoConnect = false;
+      // A link's server waits for the user's confirmation; in silent mode
+      // nobody can confirm, so the link's server is taken at once.
+      if (!TrimControlCharacters(link->QMDSAddress()).empty()) {
+        FAutoConnect = false;
+        if (FSilentMode) silentLinkAddress = link->QMDSAddress();
+      }
       if (privateAddress.empty()) {
         if (!TrimControlCharacters(link->QMDSAddress()).empty()) {
           privateAddress = link->QMDSAddress();
@@ -371,6 +377,8 @@ void TQ3XServerSelectionSceneController::Initialize() {
     AutoConnect(FConnectInfos->GetQMDSAddress(), publicAddress);
   } else if (FAutoConnect) {
     AutoConnect(usePublic ? publicAddress : privateAddress, publicAddress);
+  } else if (!silentLinkAddress.empty()) {
+    AutoConnect(silentLinkAddress, publicAddress);
   }
 }
 
