@@ -118,6 +118,15 @@ void ClearTimer(int ATimerFd) {
   (void)got;  // nothing to read: it was cleared already
 }
 
+int WatchdogWaitMs(uint64_t ADeadlineNs, int ACadenceMs) {
+  if (ADeadlineNs == UINT64_MAX) return ACadenceMs;
+  uint64_t now = NowNs();
+  if (ADeadlineNs <= now) return 0;
+  // Rounded up: waking before the deadline would only wait once more.
+  uint64_t ms = (ADeadlineNs - now + 999999) / 1000000;
+  return int(std::min<uint64_t>(ms, uint64_t(ACadenceMs)));
+}
+
 ssize_t SendUdp(int AFd, const uint8_t* AData, size_t ASize, const sockaddr* ATo, socklen_t AToSize,
                 uint16_t ASegment) {
   iovec iov{const_cast<uint8_t*>(AData), ASize};

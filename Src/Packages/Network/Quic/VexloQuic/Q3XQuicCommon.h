@@ -123,6 +123,9 @@ class TReceiveBatch {
 void ArmTimerAt(int ATimerFd, uint64_t AExpiryNs);
 // Reads a timerfd that fired.
 void ClearTimer(int ATimerFd);
+// The epoll time-out of a loop whose watchdog looks every ACadenceMs: less
+// when ADeadlineNs (NowNs() time; UINT64_MAX: none) comes sooner.
+int WatchdogWaitMs(uint64_t ADeadlineNs, int ACadenceMs);
 
 // Sends one UDP datagram, or with ASegment > 0 a run of ASegment-byte
 // datagrams (the last one may be shorter) in one UDP_SEGMENT send. To:

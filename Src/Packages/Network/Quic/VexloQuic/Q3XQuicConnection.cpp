@@ -160,6 +160,7 @@ void FillSettings(const TConnectionConfig& AConfig, ngtcp2_settings& ASettings) 
   ASettings.cc_algo = NGTCP2_CC_ALGO_CUBIC;
   ASettings.max_window = 64u << 20;
   ASettings.max_stream_window = 16u << 20;
+  if (AConfig.ImmediateAck) ASettings.ack_thresh = 1;
   if (Verbose()) ASettings.log_printf = TracePrintf;
 }
 
