@@ -73,12 +73,17 @@ void TCommandQueue::Wake() {
   uint64_t one = 1;
   ssize_t written = ::write(FEventFd, &one, sizeof one);
   (void)written;  // a full counter still wakes the loop
+  // After the write: a TakeAll between the two leaves the eventfd readable,
+  // and the next one, on its wake-up, reads it.
+  FSignalled.store(true);
 }
 
 void TCommandQueue::TakeAll(std::vector<TCommand>& AOut) {
-  uint64_t count;
-  ssize_t got = ::read(FEventFd, &count, sizeof count);
-  (void)got;
+  if (FSignalled.exchange(false)) {
+    uint64_t count;
+    ssize_t got = ::read(FEventFd, &count, sizeof count);
+    (void)got;
+  }
   std::lock_guard guard(FLock);
   AOut.swap(FCommands);
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,8 @@ class TCommandQueue {
   std::mutex FLock;
   std::vector<TCommand> FCommands;
   int FEventFd = -1;
+  // Set once the eventfd was written: only then does TakeAll read it.
+  std::atomic<bool> FSignalled{false};
 };
 
 // The handles of the C interface: positive numbers, each kept alive by the
