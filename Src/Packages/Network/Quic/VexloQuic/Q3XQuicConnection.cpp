@@ -700,7 +700,10 @@ void TQuicConnection::Apply(TCommand& ACommand) {
 }
 
 bool TQuicConnection::CheckStall(uint64_t ANowNs) {
-  if (!FConn || Closed() || FSilent || !FHandshakeCompleted) return !Closed();
+  if (!FConn || Closed() || FSilent || !FHandshakeCompleted) {
+    FStallSince = 0;  // no deadline left for the loop to wake at
+    return !Closed();
+  }
   ngtcp2_conn_stat stat;
   ngtcp2_conn_get_conn_stat(FConn, &stat);
   bool waiting = false;
