@@ -5,7 +5,8 @@
 // 200 bytes, reliable and unreliable (messages per second); a 64-byte
 // ping-pong (round trip p50 and p99). The study's prototype measured the
 // same on the same kind of loopback, and Debian's ngtcp2 example client and
-// server move the same 200 MiB (docs/ARCHITECTURE.md has the figures).
+// server move the same 200 MiB (scripts/quic-reference.sh measures them and
+// the AEAD beside this; docs/ARCHITECTURE.md has the figures).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
