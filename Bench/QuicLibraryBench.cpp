@@ -5,7 +5,8 @@
 // 200 bytes, reliable and unreliable (messages per second); a 64-byte
 // ping-pong (round trip p50 and p99). The study's prototype measured the
 // same on the same kind of loopback, and Debian's ngtcp2 example client and
-// server move the same 200 MiB (docs/ARCHITECTURE.md has the figures).
+// server move the same 200 MiB (scripts/quic-reference.sh measures them and
+// the AEAD beside this; docs/ARCHITECTURE.md has the figures).
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
@@ -45,6 +46,9 @@ struct TQuicBenchPair {
   std::condition_variable Changed;
   bool Connected = false, Ended = false;
   uint64_t ServerMessages = 0, ServerBytes = 0, ClientBytes = 0, ClientMessages = 0;
+  // The server's callback wakes a waiter only once a count it waits for is
+  // reached: a wake-up per message would measure the lock, not the library.
+  uint64_t WakeAtServerMessages = UINT64_MAX, WakeAtServerBytes = UINT64_MAX;
   std::atomic<bool> EchoOn{false};
   std::atomic<uint64_t> ServerCpuNs{0};  // the server loop's CPU time, sampled in its callbacks
 
@@ -69,10 +73,15 @@ struct TQuicBenchPair {
       auto* self = static_cast<TQuicBenchPair*>(AState);
       if (self->EchoOn) vqs_send(self->Server, AConnection, AChannel, AData, ASize);
       self->ServerCpuNs.store(QuicBenchCpuNs(CLOCK_THREAD_CPUTIME_ID));
-      self->Note([&](TQuicBenchPair& p) {
-        p.ServerMessages++;
-        p.ServerBytes += ASize;
-      });
+      bool wake;
+      {
+        std::lock_guard guard(self->Lock);
+        self->ServerMessages++;
+        self->ServerBytes += ASize;
+        wake = self->ServerMessages >= self->WakeAtServerMessages ||
+               self->ServerBytes >= self->WakeAtServerBytes;
+      }
+      if (wake) self->Changed.notify_all();
     };
     char error[200];
     Server = vqs_start(&config, &callbacks, this, error, sizeof error);
@@ -107,6 +116,18 @@ struct TQuicBenchPair {
     Changed.wait(guard, [&] { return (Connected && Connection > 0) || Ended; });
     return Connected;
   }
+  // Waits until the server has seen AMessages messages or ABytes bytes in
+  // all, or the connection ended; false when it ended first.
+  bool WaitServer(uint64_t AMessages, uint64_t ABytes,
+                  std::chrono::milliseconds AAtMost = std::chrono::hours(1)) {
+    std::unique_lock guard(Lock);
+    WakeAtServerMessages = AMessages;
+    WakeAtServerBytes = ABytes;
+    bool reached = Changed.wait_for(
+        guard, AAtMost, [&] { return ServerMessages >= AMessages || ServerBytes >= ABytes || Ended; });
+    WakeAtServerMessages = WakeAtServerBytes = UINT64_MAX;
+    return reached && !Ended;
+  }
   template <class TChange>
   void Note(TChange&& AChange) {
     std::lock_guard guard(Lock);
@@ -124,8 +145,7 @@ struct TQuicBenchPair {
     }
     const uint8_t byte = 0;
     nc_channel_send(Client, SampleChannel, &byte, 1);
-    std::unique_lock guard(Lock);
-    Changed.wait(guard, [&] { return ServerMessages > before || Ended; });
+    WaitServer(before + 1, UINT64_MAX);
     return ServerCpuNs.load();
   }
   int64_t SampleChannel = -1;
@@ -205,11 +225,11 @@ void BM_Quic200MiB(benchmark::State& state) {
       else
         vqs_send(pair->Server, pair->Connection, channel, message.data(), message.size());
     }
-    {
+    if (up) {
+      pair->WaitServer(UINT64_MAX, before + CCount * CSize);
+    } else {
       std::unique_lock guard(pair->Lock);
-      pair->Changed.wait(guard, [&] {
-        return (up ? pair->ServerBytes : pair->ClientBytes) >= before + CCount * CSize || pair->Ended;
-      });
+      pair->Changed.wait(guard, [&] { return pair->ClientBytes >= before + CCount * CSize || pair->Ended; });
     }
     double client = double(pair->ClientCpuNs() - clientCpu),
            server = double(pair->ServerCpuNow() - serverCpu);
@@ -250,13 +270,13 @@ void BM_Quic10000x200B(benchmark::State& state) {
       before = pair->ServerMessages;
     }
     for (int i = 0; i < CCount; ++i) nc_channel_send(pair->Client, channel, message.data(), message.size());
-    std::unique_lock guard(pair->Lock);
     // Unreliable messages may be lost: a time-out ends the wait for them.
-    auto done = [&] { return pair->ServerMessages >= before + CCount || pair->Ended; };
-    if (reliable)
-      pair->Changed.wait(guard, done);
-    else if (!pair->Changed.wait_for(guard, std::chrono::seconds(5), done))
-      lost += int64_t(before + CCount - pair->ServerMessages);
+    if (!pair->WaitServer(
+            before + CCount, UINT64_MAX,
+            reliable ? std::chrono::milliseconds(std::chrono::hours(1)) : std::chrono::seconds(5))) {
+      std::lock_guard guard(pair->Lock);
+      lost += int64_t(before + CCount - std::min<uint64_t>(before + CCount, pair->ServerMessages));
+    }
   }
   nc_close_channel(pair->Client, channel);
   state.SetItemsProcessed(int64_t(state.iterations()) * CCount);

@@ -40,6 +40,8 @@ PACKAGES=(
   libpipewire-0.3-dev libspa-0.2-dev pipewire pipewire-bin wireplumber
   # the QUIC library: ngtcp2 with its GnuTLS crypto helpers
   libngtcp2-dev libngtcp2-crypto-gnutls-dev libgnutls28-dev
+  # ngtcp2's example server and client, the ceiling its benchmark is read beside
+  ngtcp2-server ngtcp2-client
   # the sign-in credential (scrypt, loaded at run time)
   libscrypt-dev libscrypt0
   # the screen caster's D-Bus layer, and the desktop portal frontend for its tests

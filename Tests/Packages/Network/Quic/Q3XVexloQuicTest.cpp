@@ -207,6 +207,7 @@ class TQuicServer : public TQuicEvents {
     config.idle_timeout_ms = AIdleMs;
     config.test_loss_ppm = LossPpm;
     config.test_no_datagram_probe = NoProbe ? 1 : 0;
+    config.test_immediate_ack = ImmediateAck ? 1 : 0;
     if (!AExtraCertificate.empty()) {
       config.extra_certificate = AExtraCertificate.data();
       config.extra_certificate_size = uint32_t(AExtraCertificate.size());
@@ -263,6 +264,7 @@ class TQuicServer : public TQuicEvents {
   bool KeepBytes = true;
   uint32_t LossPpm = 0;
   bool NoProbe = false;
+  bool ImmediateAck = false;
   // Under Lock:
   std::vector<int64_t> Opened;
   std::map<int64_t, std::string> Closed;
@@ -296,10 +298,10 @@ class QuicLibrary : public testing::Test {
   }
 
   // 1 % of the packets lost each way after the handshake.
-  bool StartLossyPair(TQuicServer& AServer, TQuicClient& AClient) {
+  bool StartLossyPair(TQuicServer& AServer, TQuicClient& AClient, uint32_t AServerIdleMs = 0) {
     AServer.LossPpm = 10000;
     AClient.Settings.test_loss_ppm = 10000;
-    return StartPair(AServer, AClient);
+    return StartPair(AServer, AClient, AServerIdleMs);
   }
 
   static std::unique_ptr<TTestCA> GCA;
@@ -860,56 +862,64 @@ TEST_F(QuicLibrary, DatagramBurstFillingTheWindowUnderLossNeverStalls) {
   }
 }
 
-// A DATAGRAM burst into a peer gone silent. Without the probe (the ngtcp2
-// 0.12 defect left open) the loss timer may be left unarmed once the window
-// is full, and then only the watchdog ends the connection, after 3 s and
-// with one stall counted; whether the engine leaves it unarmed depends on
-// how the burst met the window, so either end is accepted there, but a stall
-// must then be the watchdog's. With the probe the loss timer stays armed: no
-// stall is ever counted and the idle time-out ends it.
+// A DATAGRAM burst into a peer gone silent, five runs each. Without the
+// probe (the ngtcp2 0.12 defect left open) the window fills with packets
+// that arm no loss timer, so nothing is ever sent again: the forced stall,
+// which only the watchdog ends, 3 s after it began and at most one watchdog
+// period later, with one stall counted. With the probe, and 1 % of the
+// packets lost before the peer went silent, the loss timer stays armed: no
+// stall is counted and the idle time-out ends the connection, later than
+// the watchdog would have.
 TEST_F(QuicLibrary, DatagramBurstIntoASilentPeerStallsOnlyWithoutTheProbe) {
+  constexpr auto CStall = std::chrono::milliseconds(3000);
+  constexpr auto CWatchdogPeriod = std::chrono::milliseconds(500);
+  constexpr auto CScheduling = std::chrono::milliseconds(250);  // thread wake-ups on a busy machine
+  constexpr uint32_t CIdleMs = 4500;
   struct TCase {
     const char* Name;
     uint8_t Probe;
-    bool StallAllowed;
+    bool Lossy;
+    uint64_t Stalls;
   } cases[] = {
-      {"without the probe", 0, true},
-      {"with the probe", 1, false},
+      {"without the probe", 0, false, 1},
+      {"with the probe, under loss", 1, true, 0},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TQuicServer server;
-    server.Echo = true;
-    TQuicClient client;
-    client.Settings.datagram_probe = c.Probe;
-    client.Settings.keep_alive_ms = 0;
-    client.Settings.idle_timeout_ms = 6000;
-    ASSERT_TRUE(StartPair(server, client, 6000));
-    int64_t connection = server.FirstConnection();
-    // A round trip first, so that nothing else of ours waits for an
-    // acknowledgement.
-    int64_t reliable = nc_open_channel(client.Handle, true, 0);
-    const uint8_t ping[] = {'p'};
-    ASSERT_EQ(nc_channel_send(client.Handle, reliable, ping, 1), 0);
-    ASSERT_TRUE(client.WaitFor([&] { return !client.Messages.empty(); }));
-    vqs_silence_connection(server.Handle, connection);
-    int64_t burst = nc_open_channel(client.Handle, false, 0);
-    auto started = std::chrono::steady_clock::now();
-    auto message = QuicBytes(1000, 5);
-    for (int i = 0; i < 2000; ++i)
-      ASSERT_EQ(nc_channel_send(client.Handle, burst, message.data(), message.size()), 0);
-    ASSERT_TRUE(client.WaitFor([&] { return client.Disconnected; }));
-    auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(client.WaitFor([&] { return client.HaveStats; }));
-    std::lock_guard guard(client.Lock);
-    // Neither end comes sooner than 3 s: the watchdog waits that long and the
-    // idle time-out of 6 s counts from the last packet heard, just before.
-    EXPECT_GE(took, std::chrono::milliseconds(3000));
-    if (client.Stats.stalls != 0) {
-      EXPECT_TRUE(c.StallAllowed);
-      EXPECT_EQ(client.Stats.stalls, 1u);
+  for (const TCase& c : cases)
+    for (int run = 0; run < 5; ++run) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", run " << run);
+      TQuicServer server;
+      server.Echo = true;
+      server.ImmediateAck = true;
+      TQuicClient client;
+      client.Settings.datagram_probe = c.Probe;
+      client.Settings.keep_alive_ms = 0;
+      client.Settings.idle_timeout_ms = CIdleMs;
+      ASSERT_TRUE(c.Lossy ? StartLossyPair(server, client, CIdleMs) : StartPair(server, client, CIdleMs));
+      int64_t connection = server.FirstConnection();
+      // A round trip first: with the server's acknowledgements immediate,
+      // nothing of ours waits for one once the echo is back.
+      int64_t reliable = nc_open_channel(client.Handle, true, 0);
+      const uint8_t ping[] = {'p'};
+      ASSERT_EQ(nc_channel_send(client.Handle, reliable, ping, 1), 0);
+      ASSERT_TRUE(client.WaitFor([&] { return !client.Messages.empty(); }));
+      vqs_silence_connection(server.Handle, connection);
+      int64_t burst = nc_open_channel(client.Handle, false, 0);
+      auto started = std::chrono::steady_clock::now();
+      auto message = QuicBytes(1000, 5);
+      for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(nc_channel_send(client.Handle, burst, message.data(), message.size()), 0);
+      ASSERT_TRUE(client.WaitFor([&] { return client.Disconnected; }));
+      auto took = std::chrono::steady_clock::now() - started;
+      ASSERT_TRUE(client.WaitFor([&] { return client.HaveStats; }));
+      std::lock_guard guard(client.Lock);
+      EXPECT_EQ(client.Stats.stalls, c.Stalls);
+      // Neither end comes sooner than 3 s: the watchdog waits that long, and
+      // the idle time-out counts from the last packet heard, just before.
+      EXPECT_GE(took, CStall);
+      if (c.Stalls != 0) {
+        EXPECT_LE(took, CStall + CWatchdogPeriod + CScheduling);
+      }
     }
-  }
 }
 
 TEST_F(QuicLibrary, ReliableUnderLossFiftyMebibytesEachWayArriveIntact) {

@@ -182,7 +182,7 @@ void TClient::Run() {
   ArmTimerAt(TimerFd, Connection->Expiry());
   while (!Destroyed.load() && !Connection->Closed()) {
     epoll_event events[4];
-    int count = epoll_wait(Epoll, events, 4, CWatchdogMs);
+    int count = epoll_wait(Epoll, events, 4, WatchdogWaitMs(Connection->StallDeadline(), CWatchdogMs));
     if (count < 0) {
       if (errno == EINTR) continue;
       Connection->Abort(TCloseKind::Error, std::string("epoll: ") + strerror(errno));

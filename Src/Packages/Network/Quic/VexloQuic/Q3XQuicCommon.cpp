@@ -73,12 +73,17 @@ void TCommandQueue::Wake() {
   uint64_t one = 1;
   ssize_t written = ::write(FEventFd, &one, sizeof one);
   (void)written;  // a full counter still wakes the loop
+  // After the write: a TakeAll between the two leaves the eventfd readable,
+  // and the next one, on its wake-up, reads it.
+  FSignalled.store(true);
 }
 
 void TCommandQueue::TakeAll(std::vector<TCommand>& AOut) {
-  uint64_t count;
-  ssize_t got = ::read(FEventFd, &count, sizeof count);
-  (void)got;
+  if (FSignalled.exchange(false)) {
+    uint64_t count;
+    ssize_t got = ::read(FEventFd, &count, sizeof count);
+    (void)got;
+  }
   std::lock_guard guard(FLock);
   AOut.swap(FCommands);
 }
@@ -116,6 +121,15 @@ void ClearTimer(int ATimerFd) {
   uint64_t expirations;
   ssize_t got = ::read(ATimerFd, &expirations, sizeof expirations);
   (void)got;  // nothing to read: it was cleared already
+}
+
+int WatchdogWaitMs(uint64_t ADeadlineNs, int ACadenceMs) {
+  if (ADeadlineNs == UINT64_MAX) return ACadenceMs;
+  uint64_t now = NowNs();
+  if (ADeadlineNs <= now) return 0;
+  // Rounded up: waking before the deadline would only wait once more.
+  uint64_t ms = (ADeadlineNs - now + 999999) / 1000000;
+  return int(std::min<uint64_t>(ms, uint64_t(ACadenceMs)));
 }
 
 ssize_t SendUdp(int AFd, const uint8_t* AData, size_t ASize, const sockaddr* ATo, socklen_t AToSize,

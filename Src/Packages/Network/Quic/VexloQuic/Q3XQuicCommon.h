@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,8 @@ class TCommandQueue {
   std::mutex FLock;
   std::vector<TCommand> FCommands;
   int FEventFd = -1;
+  // Set once the eventfd was written: only then does TakeAll read it.
+  std::atomic<bool> FSignalled{false};
 };
 
 // The handles of the C interface: positive numbers, each kept alive by the
@@ -123,6 +126,9 @@ class TReceiveBatch {
 void ArmTimerAt(int ATimerFd, uint64_t AExpiryNs);
 // Reads a timerfd that fired.
 void ClearTimer(int ATimerFd);
+// The epoll time-out of a loop whose watchdog looks every ACadenceMs: less
+// when ADeadlineNs (NowNs() time; UINT64_MAX: none) comes sooner.
+int WatchdogWaitMs(uint64_t ADeadlineNs, int ACadenceMs);
 
 // Sends one UDP datagram, or with ASegment > 0 a run of ASegment-byte
 // datagrams (the last one may be shorter) in one UDP_SEGMENT send. To:

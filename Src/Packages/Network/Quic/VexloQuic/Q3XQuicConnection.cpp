@@ -160,6 +160,7 @@ void FillSettings(const TConnectionConfig& AConfig, ngtcp2_settings& ASettings) 
   ASettings.cc_algo = NGTCP2_CC_ALGO_CUBIC;
   ASettings.max_window = 64u << 20;
   ASettings.max_stream_window = 16u << 20;
+  if (AConfig.ImmediateAck) ASettings.ack_thresh = 1;
   if (Verbose()) ASettings.log_printf = TracePrintf;
 }
 
@@ -699,7 +700,10 @@ void TQuicConnection::Apply(TCommand& ACommand) {
 }
 
 bool TQuicConnection::CheckStall(uint64_t ANowNs) {
-  if (!FConn || Closed() || FSilent || !FHandshakeCompleted) return !Closed();
+  if (!FConn || Closed() || FSilent || !FHandshakeCompleted) {
+    FStallSince = 0;  // no deadline left for the loop to wake at
+    return !Closed();
+  }
   ngtcp2_conn_stat stat;
   ngtcp2_conn_get_conn_stat(FConn, &stat);
   bool waiting = false;

@@ -68,6 +68,7 @@ struct TConnectionConfig {
   uint32_t TestLossPpm = 0;   // packets per million dropped on sending, after the handshake (tests)
   bool Gso = true;            // UDP_SEGMENT sends
   bool DatagramProbe = true;  // off only to reproduce the ngtcp2 0.12 stall (tests)
+  bool ImmediateAck = false;  // every packet that elicits one is acknowledged at once (tests)
   uint64_t StallNs = 3000000000ull;
 };
 
@@ -126,6 +127,9 @@ class TQuicConnection {
   // The stall watchdog, on the loop's cadence; false when it closed the
   // connection.
   bool CheckStall(uint64_t ANowNs);
+  // When a stall the watchdog has seen reaches its limit (NowNs() time;
+  // UINT64_MAX: none seen): the loop wakes then, not a cadence later.
+  uint64_t StallDeadline() const { return FStallSince == 0 ? UINT64_MAX : FStallSince + FConfig.StallNs; }
   void Stats(TQuicStats& AStats) const;
   // The whole command of another thread (a disconnect closes with its
   // code and text).

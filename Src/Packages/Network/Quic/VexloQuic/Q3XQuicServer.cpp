@@ -185,6 +185,7 @@ bool TServer::Start(const vqs_config& AConfig, std::string& AError) {
   Config.TestLossPpm = AConfig.test_loss_ppm;
   Config.DatagramProbe = AConfig.test_no_datagram_probe == 0;
   Config.Gso = AConfig.no_gso == 0;
+  Config.ImmediateAck = AConfig.test_immediate_ack != 0;
   if (gnutls_certificate_allocate_credentials(&Credentials) != 0) {
     Credentials = nullptr;
     AError = "credentials";
@@ -359,7 +360,10 @@ void TServer::Run() {
   std::vector<TCommand> commands;
   while (!Stopping.load()) {
     epoll_event events[4];
-    int count = epoll_wait(Epoll, events, 4, CServerWatchdogMs);
+    uint64_t stallDeadline = UINT64_MAX;
+    for (auto& [id, connection] : Connections)
+      stallDeadline = std::min(stallDeadline, connection->Connection->StallDeadline());
+    int count = epoll_wait(Epoll, events, 4, WatchdogWaitMs(stallDeadline, CServerWatchdogMs));
     if (count < 0 && errno != EINTR) break;
     for (int i = 0; i < count && !Stopping.load(); ++i) {
       int fd = events[i].data.fd;

@@ -45,6 +45,10 @@ typedef struct vqs_config {
   uint32_t test_no_datagram_probe;
   /* 1: one send per packet, no UDP_SEGMENT (benchmarks). */
   uint32_t no_gso;
+  /* Tests: 1 acknowledges every packet that asks for it at once, not after
+   * the acknowledgement delay: once a reply has come, nothing the client
+   * sent before it still waits for an acknowledgement. */
+  uint32_t test_immediate_ack;
 } vqs_config;
 
 /* Binds and starts the server; its handle (> 0), or negative with a text
