@@ -84,7 +84,8 @@ struct TJoin {
   bool Round() {
     const int connected = Writer->Connected.load() + 1;
     Service->Connect(Essentials);
-    if (!WaitPumping([&] { return Writer->Connected.load() >= connected || Writer->Failed.load() > 0; }, 20000) ||
+    if (!WaitPumping([&] { return Writer->Connected.load() >= connected || Writer->Failed.load() > 0; },
+                     20000) ||
         Writer->Failed.load() > 0)
       return false;
     const size_t left = Left() + 1;

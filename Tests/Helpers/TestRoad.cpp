@@ -24,6 +24,8 @@
 // the sub-stage in one turn and the scene below shown again, "road pin
 // leave: …"), "pin-main-close" (the same, then the main window closed; the
 // program must end by itself),
+// "pin-wait-close" (the same link; the connector asked to connect and left
+// waiting, then the main window closed; the program must end by itself),
 // "pin-guest" (the same link without a request: the meeting setup shown in
 // a second connection host), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
@@ -641,6 +643,21 @@ test::TClientRoad PinMainCloseRoad() {
   return road;
 }
 
+// The link's join asked of the connector, whose connection never answers;
+// then the main window closed through the window manager: the program must
+// end by itself, without waiting for the connection.
+test::TClientRoad PinWaitCloseRoad() {
+  test::TClientRoad road;
+  ConfirmTheLinksServer(road, "pin-wait-close");
+  road.Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) {
+               const char* display = getenv("DISPLAY");
+               test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+             })
+      .ThenItEndsWithin(30000);
+  return road;
+}
+
 // A guest without a request: the meeting setup in a second connection
 // host over the first one.
 test::TClientRoad PinGuestRoad() {
@@ -860,6 +877,8 @@ int main(int argc, char** argv) {
     steps = PinMainRoad();
   } else if (road == "pin-main-close") {
     steps = PinMainCloseRoad();
+  } else if (road == "pin-wait-close") {
+    steps = PinWaitCloseRoad();
   } else if (road == "pin-guest") {
     steps = PinGuestRoad();
   } else if (road == "web-view-open") {

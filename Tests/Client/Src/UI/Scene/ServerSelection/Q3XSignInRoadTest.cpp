@@ -414,6 +414,17 @@ TEST_F(SignInRoadTest, ClosingTheWindowOnThePinMainSceneEndsTheProgram) {
   EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
 }
 
+// Closing the window while the link's connection waits for the meeting
+// server ends the program within 5 s of the close.
+TEST_F(SignInRoadTest, ClosingTheWindowWhileTheConnectionWaitsEndsTheProgram) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
+  const std::string link =
+      "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
+  const std::string answer = RunRoad("pin-wait-close", "", link);
+  ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+  EXPECT_LT(std::stoi(answer.substr(10)), 5000) << answer << "\n" << Tail(FLog);
+}
+
 // The same link without a request: the guest is shown the meeting setup in
 // a second connection host before anything else is asked of the server.
 TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondHost) {
