@@ -50,6 +50,7 @@
 #include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
+#include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
@@ -65,25 +66,6 @@ namespace drv = ui::test;
 using TLog = std::vector<std::string>;
 
 constexpr const char* kLogin = "ann@vexlo.test";
-
-// The device controller: records what the scene asks of it.
-class TRecordingDevices final : public TInterfacedObject, public IQ3XSettingsDeviceControl {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSettingsDeviceControl)
-  void AttachViews(const IInterfacePtr& AView) override {
-    Calls.push_back("AttachViews");
-    View = AView;
-  }
-  void ReleaseViews() override {
-    Calls.push_back("ReleaseViews");
-    View = nullptr;
-  }
-  void ShowRecordingDeviceMeters(bool AValue) override {
-    Calls.push_back(AValue ? "Meters on" : "Meters off");
-  }
-  TLog Calls;
-  IInterfacePtr View;
-};
 
 class TRecordingStage final : public test::TTestStageController {
  public:
@@ -325,7 +307,7 @@ class SettingsSceneTest : public testing::Test {
   std::unique_ptr<test::THttpFixture> Server =
       std::make_unique<test::THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
   Ptr<IQ3XConnectInfos> Infos;
-  Ptr<TRecordingDevices> Devices = Make<TRecordingDevices>();
+  Ptr<test::TRecordingDeviceController> Devices = Make<test::TRecordingDeviceController>();
   Ptr<TRecordingStage> Stage = Make<TRecordingStage>();
   Ptr<TThemes> Themes;
   Ptr<IQ3XSceneController> Controller;
@@ -533,7 +515,7 @@ TEST_F(SettingsSceneTest, SignedInSceneOffersNoProxyAndPairsTheDevicePanels) {
   EXPECT_EQ(IniText(), before);
   EXPECT_EQ(proxy->GetProxy(), "proxy.test");
   EXPECT_EQ(Devices->Calls, (TLog{"AttachViews", "Meters on"}));
-  EXPECT_EQ(dynamic_cast<TQ3XSettingsFmxSceneView*>(Devices->View.get()), View);
+  EXPECT_EQ(dynamic_cast<TQ3XSettingsFmxSceneView*>(Devices->Recording.get()), View);
   Controller->Activate();
   Controller->Deactivate();
   Controller->Deactivate();
@@ -547,6 +529,42 @@ TEST_F(SettingsSceneTest, SignedInSceneOffersNoProxyAndPairsTheDevicePanels) {
   settings->showVirtualBackgroundSetting();
   EXPECT_EQ(Stage->Calls.back(), "PushScene settingsBackGroundScene");
   EXPECT_TRUE(Query<IQ3XBoolean>(Stage->Model)->GetValue());
+}
+
+// The Media tab's rows answer the device controller: sorted lists and
+// choices from code stay quiet; the user's volume wheel (within the
+// bounds), speaker, camera switch and test are reported; a camera message
+// takes the preview's place; the background button opens its scene.
+TEST_F(SettingsSceneTest, MediaRowsAnswerTheDeviceController) {
+  Open(false);
+  View->ActivateTab(1);
+  ASSERT_TRUE(Laid());
+  Devices->Take();
+  EXPECT_EQ(View->MicroNames(), (TLog{"default_Mic A", "Mic A", "Mic B"}));
+  EXPECT_EQ(View->GetSelectedDeviceName(View->MicroComboBox), "Mic A");
+  EXPECT_TRUE(View->PrivacyMicroCheckbox->isChecked());
+  View->SetRecordingVolume("Mic A", 97);
+  View->SetPlaybackVolume("Alpha", 3);
+  bool handled = false;
+  View->MicroTrackBar->onMouseWheel(View->MicroTrackBar, 0, 120, handled);
+  View->SpeakerTrackBar->onMouseWheel(View->SpeakerTrackBar, 0, -120, handled);
+  View->SpeakerComboBox->setItemIndex(1);
+  View->PrivacyWebcamCheckbox->setChecked(true);
+  View->TestMicroButton->doClick();
+  View->TestRecording(2);
+  EXPECT_FALSE(View->MicroComboBox->enabled());
+  View->TestMicroButton->doClick();
+  View->TestEnd();
+  EXPECT_EQ(Devices->Take(), (TLog{"RecordingVolumeChanged Mic A 100", "PlaybackVolumeChanged Alpha 0",
+                                   "SelectPlaybackDevice Beta", "SetWantToSendVideo true",
+                                   "StartRecordingTest Mic A", "StopRecordingTest"}));
+  View->SetRecordingVolumeMeter("Mic A", 100);
+  EXPECT_FLOAT_EQ(View->MicroTrackBar->coverWidth(), 0.00000666f);
+  View->DisplayWebcamMsg("No camera", elError);
+  ASSERT_TRUE(Laid());
+  EXPECT_FALSE(View->WebcamOutputLayout->visible());
+  View->ButtonVirtualBackground->doClick();
+  EXPECT_EQ(Stage->Calls.back(), "PushScene settingsBackGroundScene");
 }
 
 // The password goes as typed, blanks included, in its credential form;
