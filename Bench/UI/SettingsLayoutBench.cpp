@@ -141,9 +141,19 @@ void RunMeters(benchmark::State& AState, bool AUpdates) {
                                      &tick)
                                : 0;
   for (auto _ : AState) {
+    // A main loop of its own that sleeps between events, ended by a timer.
+    GMainLoop* loop = g_main_loop_new(nullptr, false);
+    g_timeout_add(
+        10000,
+        [](gpointer ALoop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(ALoop));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
     const double cpu0 = ProcessCpuSeconds();
-    drv::Pump(10000);
+    g_main_loop_run(loop);
     const double cpu = ProcessCpuSeconds() - cpu0;
+    g_main_loop_unref(loop);
     AState.SetIterationTime(10);
     AState.counters["cpu_ms"] = cpu * 1000;
     AState.counters["cpu_percent_of_core"] = cpu / 10 * 100;

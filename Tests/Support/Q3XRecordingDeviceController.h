@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 
 namespace q3x::test {
 
@@ -71,7 +71,9 @@ class TRecordingDeviceController final : public TInterfacedObject,
 
   // IQ3XWebcamConfigController
   void AttachWebcamConfigView(const Ptr<IQ3XWebcamConfigView>&) override {}
-  void SelectWebcamDevice(const std::string& AName) override { Calls.push_back("SelectWebcamDevice " + AName); }
+  void SelectWebcamDevice(const std::string& AName) override {
+    Calls.push_back("SelectWebcamDevice " + AName);
+  }
   void WebcamQualityChanged(int32_t AValue) override {
     Calls.push_back("WebcamQualityChanged " + std::to_string(AValue));
   }
@@ -94,10 +96,14 @@ class TRecordingDeviceController final : public TInterfacedObject,
   void OpenRecordingProperties(const std::string& AName) override {
     Calls.push_back("OpenRecordingProperties " + AName);
   }
-  void StartRecordingTest(const std::string& AName) override { Calls.push_back("StartRecordingTest " + AName); }
+  void StartRecordingTest(const std::string& AName) override {
+    Calls.push_back("StartRecordingTest " + AName);
+  }
   void StopRecordingTest() override { Calls.push_back("StopRecordingTest"); }
   void StopRecordingPlaybackTest() override { Calls.push_back("StopRecordingPlaybackTest"); }
-  void ShowRecordingDeviceMeters(bool AValue) override { Calls.push_back(AValue ? "Meters on" : "Meters off"); }
+  void ShowRecordingDeviceMeters(bool AValue) override {
+    Calls.push_back(AValue ? "Meters on" : "Meters off");
+  }
   bool GetWantToSendAudio() override { return SendAudio; }
   void SetWantToSendAudio(bool AValue) override {
     Calls.push_back(std::string("SetWantToSendAudio ") + (AValue ? "true" : "false"));

@@ -100,9 +100,10 @@ class MeetingSetupSceneTest : public testing::Test {
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(40, 40, AWidth, AHeight);
     Controller = Make<TQ3XMeetingSetupFactory>(context)->CreateScene(IInterfacePtr(model),
-                                                                      Ptr<IQ3XStageController>(Stage));
+                                                                     Ptr<IQ3XStageController>(Stage));
     ASSERT_TRUE(Controller);
-    View = dynamic_cast<TQ3XMeetingSetupFmxSceneView*>(Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
+    View = dynamic_cast<TQ3XMeetingSetupFmxSceneView*>(
+        Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
     ASSERT_NE(View, nullptr);
     View->GetFmxScene()->setParent(FForm.get());
     ASSERT_TRUE(drv::ShowAndFocus(*FForm));
@@ -225,12 +226,11 @@ TEST_F(MeetingSetupSceneTest, DeviceRowsListSortedAndReportOnlyTheUsersChoices) 
     int Index;
     std::string Text, Description, Label;
   };
-  for (const TItem& c : std::vector<TItem>{{0, "Use system default device (Headset)", "Use system default device",
-                                            "Headset"},
-                                           {1, "Use system default device (Mic A)", "Use system default device",
-                                            "Mic A"},
-                                           {2, "<b>x</b>", "", "<b>x</b>"},
-                                           {4, "Mic B", "", "Mic B"}}) {
+  for (const TItem& c :
+       std::vector<TItem>{{0, "Use system default device (Headset)", "Use system default device", "Headset"},
+                          {1, "Use system default device (Mic A)", "Use system default device", "Mic A"},
+                          {2, "<b>x</b>", "", "<b>x</b>"},
+                          {4, "Mic B", "", "Mic B"}}) {
     SCOPED_TRACE(c.Index);
     EXPECT_EQ(View->MicroComboBox->itemText(c.Index), c.Text);
     const TQ3XDeviceItemText item = View->DeviceItemText(View->MicroComboBox, c.Index);
@@ -246,8 +246,8 @@ TEST_F(MeetingSetupSceneTest, DeviceRowsListSortedAndReportOnlyTheUsersChoices) 
   View->SpeakerComboBox->setItemIndex(1);
   View->MicroComboBox->setItemIndex(0);
   View->chkCamera->setChecked(true);
-  EXPECT_EQ(Devices->Take(),
-            (TLog{"SelectPlaybackDevice Beta", "SelectRecordingDevice DEFAULT: Headset", "SetWantToSendVideo true"}));
+  EXPECT_EQ(Devices->Take(), (TLog{"SelectPlaybackDevice Beta", "SelectRecordingDevice DEFAULT: Headset",
+                                   "SetWantToSendVideo true"}));
 
   // A volume from the device moves the slider and goes nowhere; the wheel
   // is the user's and reports the new volume.
@@ -303,8 +303,8 @@ TEST_F(MeetingSetupSceneTest, TestButtonsFollowTheStatesTheControllerReports) {
   View->TestSpeakerButton->doClick();
   View->TestPlaybackEnd();
   EXPECT_TRUE(View->SpeakerComboBox->enabled());
-  EXPECT_EQ(Devices->Take(), (TLog{"StartRecordingTest Mic A", "StopRecordingTest", "StopRecordingPlaybackTest",
-                                   "PlaySample Alpha", "StopSample Alpha"}));
+  EXPECT_EQ(Devices->Take(), (TLog{"StartRecordingTest Mic A", "StopRecordingTest",
+                                   "StopRecordingPlaybackTest", "PlaySample Alpha", "StopSample Alpha"}));
   // The preview's double click flips the expert mode.
   const bool debug = VideoDebugMode();
   View->WebcamOutputPanel->onDblClick(View->WebcamOutputPanel);
@@ -389,7 +389,7 @@ TEST_F(MeetingSetupRealDevicesTest, ListsComeFromTheDaemonAndThePreviewShowsTheC
   auto infos = MakeAs<IQ3XMeetingConnectInfos, TQ3XJsonMeetingConnectInfos>();
   infos->SetIsAnonymous(true);
   auto model = MakeAs<IQ3XMeetingSetupSceneInfos, TQ3XMeetingSetupSceneInfos>(CreateConnectInfos(), infos,
-                                                                             nullptr, nullptr);
+                                                                              nullptr, nullptr);
   FForm = std::make_unique<ui::Form>();
   FForm->setBounds(40, 40, 1024, 707);
   Controller = Make<TQ3XMeetingSetupFactory>(Ptr<IQ3XApplicationContext>(Context))
@@ -430,7 +430,8 @@ TEST_F(MeetingSetupRealDevicesTest, ListsComeFromTheDaemonAndThePreviewShowsTheC
   ASSERT_TRUE(drv::PumpUntil(
       [&] {
         row.clear();
-        if (!drv::WaitFrame(*FForm) || !drv::SaveShot(*FForm, "meeting-setup-live-preview", &shot)) return false;
+        if (!drv::WaitFrame(*FForm) || !drv::SaveShot(*FForm, "meeting-setup-live-preview", &shot))
+          return false;
         // The preview is the column's first row, below the top padding.
         const int y = 20 + 225 / 2;
         for (int x = 0; x < 1024; x += 4) row.insert(shot.pixel(x, y));

@@ -15,7 +15,8 @@ namespace q3x {
 
 TQ3XMeetingSetupController::TQ3XMeetingSetupController(
     const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XMeetingSetupView>& AMeetingSetupView,
-    const Ptr<IQ3XClientConfig>& AClientConfig, const Ptr<IQ3XMeetingSetupSceneInfos>& AMeetingSetupSceneInfos,
+    const Ptr<IQ3XClientConfig>& AClientConfig,
+    const Ptr<IQ3XMeetingSetupSceneInfos>& AMeetingSetupSceneInfos,
     const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig, const Ptr<IQ3XVersionInfos>& AVersionInfos,
     const Ptr<IQ3XDeviceCadencer>& ADeviceCadencer) {
   Q3X_ASSERT(AStageController != nullptr, "snn");

@@ -15,8 +15,8 @@ TQ3XMeetingSetupFactory::TQ3XMeetingSetupFactory(const Ptr<IQ3XApplicationContex
   FApplicationContext = AApplicationContext;
 }
 
-Ptr<IQ3XSceneController> TQ3XMeetingSetupFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                              const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XMeetingSetupFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
   Q3X_ASSERT(Query<IQ3XIniConfig>(FApplicationContext->GetContextObjectIntf(cCtxIniConfig)) != nullptr,

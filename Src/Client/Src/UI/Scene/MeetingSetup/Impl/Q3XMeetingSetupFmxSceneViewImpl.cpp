@@ -32,8 +32,8 @@ const TMeetingSetupFormText kMeetingSetupFormTexts[] = {
      {"In order to join the meeting, please provide your full name:",
       "Pour rejoindre la réunion, veuillez indiquer votre nom complet :", "", "", "", "", "", "", ""}},
     {"CheckBoxWizard",
-     {"Don't ask me again", "Ne plus me demander", "", "", "", "Nicht mehr fragen", "No volver a preguntar", "",
-      ""}},
+     {"Don't ask me again", "Ne plus me demander", "", "", "", "Nicht mehr fragen", "No volver a preguntar",
+      "", ""}},
     {"OkButton",
      {"Join the meeting", "Rejoindre la réunion", "", "", "", "An der Besprechung teilnehmen",
       "Unirse a la reunión", "", ""}},
@@ -58,10 +58,11 @@ TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,
   FOSUITools = AOSUITools;
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   Translate();
-  for (ui::Control* c : {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-                         static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-                         static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-                         static_cast<ui::Control*>(AdvancedWebcamButton)})
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
+        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
+        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
+        static_cast<ui::Control*>(AdvancedWebcamButton)})
     c->setVisible(false);
   BindDevicePanels(DevicePanelControlsOf(*this, chkCamera, chkMicro));
   if (TQ3XStylesHelper* styles = GlobalStylesHelper())
@@ -248,7 +249,9 @@ void TQ3XMeetingSetupFmxSceneView::BuildForm() {
 
 void TQ3XMeetingSetupFmxSceneView::Translate() {
   const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
-  auto text = [language](const ui::Object* AControl) { return MeetingSetupFormText(AControl->name(), language); };
+  auto text = [language](const ui::Object* AControl) {
+    return MeetingSetupFormText(AControl->name(), language);
+  };
   titleLabel->setText(text(titleLabel));
   WebcamQualityLabel->setText(text(WebcamQualityLabel));
   pseudoLabel->setText(text(pseudoLabel));
@@ -267,8 +270,8 @@ void TQ3XMeetingSetupFmxSceneView::DetachControls() {
   for (ui::CheckBox* c : {CheckBoxWizard, chkCamera, chkMicro}) c->onChange = nullptr;
   for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
     c->onChange = nullptr;
-  for (ui::Button* b : {OkButton, BackgroundFiltersButton, TestMicroButton, TestSpeakerButton, AdvancedMicroButton,
-                        AdvancedSpeakerButton, AdvancedWebcamButton})
+  for (ui::Button* b : {OkButton, BackgroundFiltersButton, TestMicroButton, TestSpeakerButton,
+                        AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
     b->onClick = nullptr;
   for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
     t->onChange = nullptr;
@@ -280,7 +283,8 @@ void TQ3XMeetingSetupFmxSceneView::DetachControls() {
 void TQ3XMeetingSetupFmxSceneView::SetController(const Ptr<IQ3XMeetingSetupController>& AController) {
   Q3X_ASSERT(AController != nullptr, "c");
   FMeetingSetupController = WeakRef(AController);
-  WithoutChangeHandler(CheckBoxWizard, [&] { CheckBoxWizard->setChecked(!AController->GetShowMeetingWizard()); });
+  WithoutChangeHandler(CheckBoxWizard,
+                       [&] { CheckBoxWizard->setChecked(!AController->GetShowMeetingWizard()); });
 }
 
 Ptr<IQ3XMeetingSetupController> TQ3XMeetingSetupFmxSceneView::Controller() {
@@ -358,13 +362,15 @@ void TQ3XMeetingSetupFmxSceneView::BackgroundResize() {
   const float inner = Background->width();
   const float width = inner < kMeetingSetupColumnWidth ? std::max(0.f, inner - 20) : kMeetingSetupColumnWidth;
   const ui::Bounds pad = Background->padding();
-  CenterLayout->setBounds({(inner - width) / 2, pad.top, width, std::max(0.f, Background->height() - pad.top)});
+  CenterLayout->setBounds(
+      {(inner - width) / 2, pad.top, width, std::max(0.f, Background->height() - pad.top)});
   CheckWebcamVisibility();
 }
 
 void TQ3XMeetingSetupFmxSceneView::VertLayoutResize() {
-  const float height = VertLayout->height() >= kMeetingSetupTallLayout ? kMeetingSetupScrollHeight
-                                                                        : std::max(0.f, VertLayout->height() - 40);
+  const float height = VertLayout->height() >= kMeetingSetupTallLayout
+                           ? kMeetingSetupScrollHeight
+                           : std::max(0.f, VertLayout->height() - 40);
   VertScrollBox->setBounds({0, 0, VertLayout->width(), height});
   PlaceRows();
 }
@@ -372,12 +378,13 @@ void TQ3XMeetingSetupFmxSceneView::VertLayoutResize() {
 void TQ3XMeetingSetupFmxSceneView::PlaceRows() {
   const float width = VertScrollBox->width();
   float y = 0;
-  for (ui::Control* row : {static_cast<ui::Control*>(WebcamOutputLayout), static_cast<ui::Control*>(WebcamQualityLayout),
-                           static_cast<ui::Control*>(MicroMsgLabel), static_cast<ui::Control*>(WebcamMsgLabel),
-                           static_cast<ui::Control*>(SpeakerMsgLabel), static_cast<ui::Control*>(WebcamLayout),
-                           static_cast<ui::Control*>(MicroLayout), static_cast<ui::Control*>(SpeakerLayout),
-                           static_cast<ui::Control*>(pseudoLayout), static_cast<ui::Control*>(wizardLayout),
-                           static_cast<ui::Control*>(ActionLayout)}) {
+  for (ui::Control* row :
+       {static_cast<ui::Control*>(WebcamOutputLayout), static_cast<ui::Control*>(WebcamQualityLayout),
+        static_cast<ui::Control*>(MicroMsgLabel), static_cast<ui::Control*>(WebcamMsgLabel),
+        static_cast<ui::Control*>(SpeakerMsgLabel), static_cast<ui::Control*>(WebcamLayout),
+        static_cast<ui::Control*>(MicroLayout), static_cast<ui::Control*>(SpeakerLayout),
+        static_cast<ui::Control*>(pseudoLayout), static_cast<ui::Control*>(wizardLayout),
+        static_cast<ui::Control*>(ActionLayout)}) {
     if (!row->visible()) continue;
     const ui::Bounds m = row->margins();
     y += m.top;

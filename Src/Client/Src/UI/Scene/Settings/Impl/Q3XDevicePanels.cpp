@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -73,7 +74,8 @@ float StepTrackBarValue(float AValue, int AWheelDelta, float AMin, float AMax) {
 void AttachDevicePanels(const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig, const IInterfacePtr& AView) {
   if (!AAudioVideoConfig) return;
   AAudioVideoConfig->AttachViews(Query<IQ3XSoundPlaybackConfigView>(AView),
-                                 Query<IQ3XSoundRecordingConfigView>(AView), Query<IQ3XWebcamConfigView>(AView));
+                                 Query<IQ3XSoundRecordingConfigView>(AView),
+                                 Query<IQ3XWebcamConfigView>(AView));
   if (auto recording = Query<IQ3XSoundRecordingConfigController>(AAudioVideoConfig))
     recording->ShowRecordingDeviceMeters(true);
 }
@@ -117,7 +119,10 @@ void TQ3XVolumeTrackBar::setRange(float AMin, float AMax) {
 }
 
 void TQ3XVolumeTrackBar::setCoverWidth(float AWidth) {
+  // A level that moves the cover by less than half a pixel draws nothing new.
+  const bool visible = std::abs(AWidth - FCoverWidth) >= 0.5f;
   FCoverWidth = AWidth;
+  if (!visible) return;
   ++FMeterUpdates;
   repaint();
 }
@@ -164,7 +169,9 @@ void TQ3XDevicePanelsView::BindDevicePanels(const TQ3XDevicePanelControls& ACont
     SetComboChangeHandler(combo, true);
   for (TQ3XVolumeTrackBar* bar : {c.MicroTrackBar, c.SpeakerTrackBar}) {
     if (!bar) continue;
-    bar->onChange = [this](ui::Control* ASender) { TrackBarChanged(static_cast<TQ3XVolumeTrackBar*>(ASender)); };
+    bar->onChange = [this](ui::Control* ASender) {
+      TrackBarChanged(static_cast<TQ3XVolumeTrackBar*>(ASender));
+    };
     bar->onMouseWheel = [bar](ui::Control*, ui::ShiftState, int AWheelDelta, bool&) {
       // setValue runs the change handler, which reports the new volume.
       bar->setValue(StepTrackBarValue(bar->value(), AWheelDelta, bar->minimum(), bar->maximum()));
@@ -267,8 +274,8 @@ std::string TQ3XDevicePanelsView::GetSelectedDeviceName(const ui::ComboBox* ACom
 }
 
 TQ3XDeviceItemText TQ3XDevicePanelsView::DeviceItemText(const ui::ComboBox* ACombo, int AIndex) const {
-  const std::vector<std::string>& names = ACombo == FDeviceControls.MicroComboBox ? FMicroStringList
-                                                                                  : FSpeakerStringList;
+  const std::vector<std::string>& names =
+      ACombo == FDeviceControls.MicroComboBox ? FMicroStringList : FSpeakerStringList;
   if (AIndex < 0 || size_t(AIndex) >= names.size()) return {};
   const std::string& name = names[size_t(AIndex)];
   if (IsDefaultDeviceName(name))
@@ -308,8 +315,8 @@ void TQ3XDevicePanelsView::RebuildDeviceList(ui::ComboBox* ACombo, std::vector<s
 
 int TQ3XDevicePanelsView::SelectDeviceByName(ui::ComboBox* ACombo, const std::string& AName) {
   if (!ACombo) return -1;
-  const std::vector<std::string>& names = ACombo == FDeviceControls.MicroComboBox ? FMicroStringList
-                                                                                  : FSpeakerStringList;
+  const std::vector<std::string>& names =
+      ACombo == FDeviceControls.MicroComboBox ? FMicroStringList : FSpeakerStringList;
   const auto it = std::find(names.begin(), names.end(), AName);
   if (it == names.end()) return -1;
   const int index = int(it - names.begin());
@@ -514,7 +521,8 @@ void TQ3XDevicePanelsView::SetWantToSendAudio(bool Value) {
 
 // -- the speaker
 
-void TQ3XDevicePanelsView::SetSoundPlaybackController(const Ptr<IQ3XSoundPlaybackConfigController>& AController) {
+void TQ3XDevicePanelsView::SetSoundPlaybackController(
+    const Ptr<IQ3XSoundPlaybackConfigController>& AController) {
   Q3X_ASSERT(AController != nullptr, "s");
   FSoundPlaybackConfigController = AController;
 }
