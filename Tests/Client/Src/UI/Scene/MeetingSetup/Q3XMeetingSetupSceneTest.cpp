@@ -46,6 +46,7 @@
 #include "UI/Q3XJsonMeetingConnectInfos.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x::meeting_setup_scene_test {
 
@@ -369,6 +370,7 @@ class MeetingSetupRealDevicesTest : public testing::Test {
     Context->Clear();
     ClearClientConfig();
     SetConnectInfos(nullptr);
+    TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
     ReleaseVoiceEngine();
   }
   Ptr<IQ3XDeviceManager> Manager() {

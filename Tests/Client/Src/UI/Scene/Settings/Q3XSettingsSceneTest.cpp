@@ -13,16 +13,20 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XClientApplicationContext.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsControllerImpl.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFmxSceneViewImpl.h"
 #include "Client/Src/impl/Q3XClientConfigImpl.h"
+#include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
@@ -54,11 +58,13 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
+#include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x::settings_scene_test {
 
@@ -644,6 +650,69 @@ TEST_F(SettingsSceneTest, SystemInfoReportIsRevealedInItsFolder) {
   ASSERT_TRUE(drv::PumpUntil([&] { return FileExists(args) && !ReadWholeFile(args).empty(); }, 20000));
   EXPECT_EQ(ReadWholeFile(args), Home.File("reports") + "\n");
   SetDesktopOpenerPath(opener);
+}
+
+// Over the program's own device objects (the test's PulseAudio daemon with
+// its null sinks and sine source, and a synthetic camera) the Media tab
+// lists the daemon's devices and shows the camera's picture; once the scene
+// is gone the camera has no preview left.
+TEST_F(SettingsSceneTest, MediaTabShowsTheProgramsDevicesAndTheLivePreview) {
+  ASSERT_TRUE(test::TestPulseAudio().Running());
+  test::TTempDir cameras;
+  test::TEnvGuard list{"VEXLO_CAMERA_LIST",
+                       cameras.Write("cameras.txt", "camera cam0 Synthetic\ncap 640x480@30\n").c_str()};
+  InitializeVideoRendererUnit();
+  ReleaseVoiceEngine();
+  SetVoiceEngineApplicationContext(nullptr);
+  auto context = Make<TQ3XApplicationContext>();
+  const Ptr<IQ3XApplicationContext> ctx(context);
+  FillClientApplicationContext(ctx, std::nullopt);
+  InitClientApplicationContextAudio(ctx);
+  Controller =
+      Make<TQ3XSettingsFactory>(ctx, MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(UserService()))
+          ->CreateScene(IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(false)),
+                        Ptr<IQ3XStageController>(Stage));
+  ASSERT_TRUE(Controller);
+  View = dynamic_cast<TQ3XSettingsFmxSceneView*>(Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
+  FForm = std::make_unique<ui::Form>();
+  FForm->setBounds(40, 40, 1000, 760);
+  View->GetFmxScene()->setParent(FForm.get());
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  Controller->Activate();
+  View->ActivateTab(1);
+  ASSERT_TRUE(Laid([&] { return View->Background->width() == 1000; }));
+  EXPECT_GE(View->SpeakerNames().size(), 2u);
+  EXPECT_FALSE(View->MicroNames().empty());
+  EXPECT_EQ(View->GetSelectedDeviceName(View->WebcamComboBox), "Synthetic");
+  Ptr<IQ3XDeviceVideo> camera =
+      Query<IQ3XDeviceManager>(context->GetContextObjectIntf(cCtxDeviceManager))->GetVideoDevice("Synthetic");
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(drv::PumpUntil([&] { return camera->GetVideoRenderer() != nullptr; }, 10000));
+  std::set<ui::AlphaColor> row;
+  ui::Bitmap shot;
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        row.clear();
+        if (!drv::WaitFrame(*FForm) || !drv::SaveShot(*FForm, "settings-live-preview", &shot)) return false;
+        const ui::PointF origin = View->FMXScene->localToScreen({0, 0});
+        const ui::PointF at = View->WebcamOutputPanel->localToScreen({0, 0});
+        const int y = int(at.y - origin.y + View->WebcamOutputPanel->height() / 2);
+        for (int x = int(at.x - origin.x); x < int(at.x - origin.x + View->WebcamOutputPanel->width());
+             x += 4)
+          if (x >= 0 && x < 1000 && y >= 0 && y < 760) row.insert(shot.pixel(x, y));
+        return row.size() > 40;
+      },
+      15000))
+      << row.size() << " colours along the preview's middle row";
+  Close();
+  EXPECT_EQ(camera->GetVideoRenderer(), nullptr);
+  ReleaseClientApplicationContextAudio(ctx);
+  FinalizeIntf(context->GetContextObjectIntf(cCtxQMDSComMgr));
+  FinalizeIntf(context->GetContextObjectIntf(cCtxPassiveRemoteRoom));
+  context->Clear();
+  SetConnectInfos(nullptr);
+  TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
+  ReleaseVoiceEngine();
 }
 
 // Below 800 one column without tabs holds every panel; from 800 on the
