@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "UI/Q3XMeetingConnectInfos.h"
@@ -14,8 +15,17 @@ namespace q3x {
 
 struct IQ3XMeetingSetupController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XMeetingSetupController, IQ3XSceneController, "{AE16E25C-D376-4B02-B05E-F8D3E39D6B4E}")
+  // Inverts the process-wide expert mode (not stored).
+  virtual void ToggleDebugMode() = 0;
+  // Opens the video background scene in a modal stage over the setup.
+  virtual void ShowBackgroundFilters() = 0;
+  // The user confirms with the name typed; a guest must give one.
+  virtual void Confirm(const std::string& AFullname) = 0;
+  // The name of the last Confirm, without leading and trailing blanks.
+  virtual std::string GetConfirmFullname() = 0;
   // The user's choice to see the setup again before the next meeting.
   virtual bool GetShowMeetingWizard() = 0;
+  virtual void SetShowMeetingWizard(bool Value) = 0;
 };
 
 // Run when the user confirms the setup, with the setup scene's controller.

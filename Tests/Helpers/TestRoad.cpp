@@ -671,7 +671,7 @@ test::TClientRoad PinGuestRoad() {
         if (!stage || stage->GetLastSceneName() != "connectionHostScene" ||
             stage->GetBehindSceneName() != "connectionHostScene")
           return nullptr;
-        return test::LabelShown("meetingSetupScene")(C);
+        return test::Shown("VertScrollBox", "TQ3XMeetingSetupFmxSceneView")(C);
       },
       [](const TContext& C, q3x::ui::Control&) {
         test::SaveMainStageShot(C, "pin-guest-meeting-setup");

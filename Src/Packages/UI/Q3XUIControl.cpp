@@ -674,6 +674,10 @@ void Edit::setTextPrompt(const std::string& APrompt) {
 void Edit::setPassword(bool APassword) {
   static_cast<Gtk::Entry*>(impl().widget)->set_visibility(!APassword);
 }
+void Edit::setMaxLength(int ALength) {
+  static_cast<Gtk::Entry*>(impl().widget)->set_max_length(ALength > 0 ? ALength : 0);
+}
+int Edit::maxLength() const { return static_cast<Gtk::Entry*>(impl().widget)->get_max_length(); }
 
 Label::Label(Object* AOwner) : Control(AOwner, (new Gtk::Label())->gobj(), {120, 17}) {
   static_cast<Gtk::Label*>(impl().widget)->set_xalign(0);

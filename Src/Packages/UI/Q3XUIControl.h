@@ -230,6 +230,9 @@ class Edit : public Control {
   void setTextPrompt(const std::string& APrompt);
   // Password mode: the characters typed show as dots.
   void setPassword(bool APassword);
+  // In characters; 0: no limit. Typing, pasting and setText all stop there.
+  void setMaxLength(int ALength);
+  int maxLength() const;
   NotifyHandler onChange;
 };
 

@@ -377,6 +377,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "ActivityListScene",
                                       "onlineStatusScene",
                                       "settingsScene",
+                                      "meetingSetupScene",
                                       "askForMeetingParticipationScene",
                                       "waitingForMeetingParticipationScene"};
   // The scenes registered with their own factory in place of a placeholder.
@@ -475,10 +476,10 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"meetingSetupScene",
+      {"settingsBackGroundScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"meetingSetupScene", "serverSelectionScene"}},
+       {"settingsBackGroundScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"signupScene", f.V.ConnectInfos, {"signupScene"}},
       {"gdprPolicySCene", nullptr, {"gdprPolicySCene"}},
@@ -505,8 +506,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> shown;
     CollectLabelTexts(*panel, shown);
     EXPECT_EQ(shown, c.Shown);
-    if (c.Scene == "meetingSetupScene") {
-      EXPECT_TRUE(drv::SaveShot(host, "placeholder-meeting-setup"));
+    if (c.Scene == "settingsBackGroundScene") {
+      EXPECT_TRUE(drv::SaveShot(host, "placeholder-background-scene"));
     }
   }
 }

@@ -58,7 +58,12 @@ class TFakeScene final : public TInterfacedObject, public IQ3XMeetingSetupContro
   void StageHide() override {}
   Ptr<IQ3XSceneView> GetSceneView() override { return nullptr; }
   std::string GetSceneName() override { return FName; }
+  void ToggleDebugMode() override {}
+  void ShowBackgroundFilters() override {}
+  void Confirm(const std::string&) override {}
+  std::string GetConfirmFullname() override { return {}; }
   bool GetShowMeetingWizard() override { return FShowWizard; }
+  void SetShowMeetingWizard(bool Value) override { FShowWizard = Value; }
 
  private:
   std::string FName;

@@ -16,6 +16,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionSecurityFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
+#include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
@@ -349,6 +350,11 @@ Ptr<IQ3XSceneFactory> MakeSettingsFactory(const std::vector<TQ3XSceneFactoryArgu
                                                        A.at(1).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The meeting setup scene from its row's value: the application context.
+Ptr<IQ3XSceneFactory> MakeMeetingSetupFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingSetupFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The join request and its waiting room from their rows' values, in
 // constructor order.
 Ptr<IQ3XSceneFactory> MakeAskForMeetingParticipationSceneFactory(
@@ -395,6 +401,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
+      {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},
   };
   return makers;
 }

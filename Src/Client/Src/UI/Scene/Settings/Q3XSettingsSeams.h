@@ -1,7 +1,5 @@
-// What the settings scene needs of the device layer and of the theme
-// switch, as far as it uses them: the shared device controller attaches the
-// view's device panels while the scene is active, the device poller takes
-// the controller as a listener, and the theme switch lists the themes.
+// What the settings scene needs of the theme switch, as far as it uses it:
+// the theme switch lists the themes.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +8,6 @@
 #include "Packages/Utils/Q3XBase.h"
 
 namespace q3x {
-
-// The shared audio/video device controller (context object
-// "AudioVideoConfig").
-struct IQ3XSettingsDeviceControl : virtual IInterface {
-  Q3X_INTERFACE(IQ3XSettingsDeviceControl, IInterface, "{3F9A6C12-8E45-4B7D-A1C3-5D2E0F8B6A94}")
-  // Attaches the device panels of AView (speaker, microphone and camera
-  // views of the one object) and fills them.
-  virtual void AttachViews(const IInterfacePtr& AView) = 0;
-  // Detaches the views; nothing is called on them afterwards.
-  virtual void ReleaseViews() = 0;
-  // Starts or stops the microphone level meters.
-  virtual void ShowRecordingDeviceMeters(bool AValue) = 0;
-};
-
-// The periodic device poller (context object "DeviceCadencer"); its
-// listeners are told of device changes.
-struct IQ3XSettingsDevicePoller : virtual IInterface {
-  Q3X_INTERFACE(IQ3XSettingsDevicePoller, IInterface, "{A7D2E4B9-1C68-4F30-9B5E-8D3A6C0F2E71}")
-  virtual void AddListener(const IInterfacePtr& AListener) = 0;
-  virtual void RemoveListener(const IInterfacePtr& AListener) = 0;
-};
 
 struct IQ3XTheme : virtual IInterface {
   Q3X_INTERFACE(IQ3XTheme, IInterface, "{5B8E1F36-D249-4A7C-B0E5-3C6F9A2D1E48}")

@@ -429,7 +429,7 @@ TEST_F(SignInRoadTest, ClosingTheWindowWhileTheConnectionWaitsEndsTheProgram) {
 // a second connection host before anything else is asked of the server.
 TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondHost) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, MeetingFound());
-  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&nickname=Ann";
+  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
   ASSERT_EQ(RunRoad("pin-guest", "", link), "ok") << Tail(FLog);
   const std::string log = Joined(server.Log());
   EXPECT_NE(log.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242 Authorization: none"),

@@ -13,16 +13,20 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XClientApplicationContext.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsControllerImpl.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFmxSceneViewImpl.h"
 #include "Client/Src/impl/Q3XClientConfigImpl.h"
+#include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
@@ -50,14 +54,17 @@
 #include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
+#include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XTokenManager.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
+#include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x::settings_scene_test {
 
@@ -65,25 +72,6 @@ namespace drv = ui::test;
 using TLog = std::vector<std::string>;
 
 constexpr const char* kLogin = "ann@vexlo.test";
-
-// The device controller: records what the scene asks of it.
-class TRecordingDevices final : public TInterfacedObject, public IQ3XSettingsDeviceControl {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSettingsDeviceControl)
-  void AttachViews(const IInterfacePtr& AView) override {
-    Calls.push_back("AttachViews");
-    View = AView;
-  }
-  void ReleaseViews() override {
-    Calls.push_back("ReleaseViews");
-    View = nullptr;
-  }
-  void ShowRecordingDeviceMeters(bool AValue) override {
-    Calls.push_back(AValue ? "Meters on" : "Meters off");
-  }
-  TLog Calls;
-  IInterfacePtr View;
-};
 
 class TRecordingStage final : public test::TTestStageController {
  public:
@@ -325,7 +313,7 @@ class SettingsSceneTest : public testing::Test {
   std::unique_ptr<test::THttpFixture> Server =
       std::make_unique<test::THttpFixture>(Tls->Chain, Tls->Leaf.KeyFile);
   Ptr<IQ3XConnectInfos> Infos;
-  Ptr<TRecordingDevices> Devices = Make<TRecordingDevices>();
+  Ptr<test::TRecordingDeviceController> Devices = Make<test::TRecordingDeviceController>();
   Ptr<TRecordingStage> Stage = Make<TRecordingStage>();
   Ptr<TThemes> Themes;
   Ptr<IQ3XSceneController> Controller;
@@ -533,7 +521,7 @@ TEST_F(SettingsSceneTest, SignedInSceneOffersNoProxyAndPairsTheDevicePanels) {
   EXPECT_EQ(IniText(), before);
   EXPECT_EQ(proxy->GetProxy(), "proxy.test");
   EXPECT_EQ(Devices->Calls, (TLog{"AttachViews", "Meters on"}));
-  EXPECT_EQ(dynamic_cast<TQ3XSettingsFmxSceneView*>(Devices->View.get()), View);
+  EXPECT_EQ(dynamic_cast<TQ3XSettingsFmxSceneView*>(Devices->Recording.get()), View);
   Controller->Activate();
   Controller->Deactivate();
   Controller->Deactivate();
@@ -547,6 +535,42 @@ TEST_F(SettingsSceneTest, SignedInSceneOffersNoProxyAndPairsTheDevicePanels) {
   settings->showVirtualBackgroundSetting();
   EXPECT_EQ(Stage->Calls.back(), "PushScene settingsBackGroundScene");
   EXPECT_TRUE(Query<IQ3XBoolean>(Stage->Model)->GetValue());
+}
+
+// The Media tab's rows answer the device controller: sorted lists and
+// choices from code stay quiet; the user's volume wheel (within the
+// bounds), speaker, camera switch and test are reported; a camera message
+// takes the preview's place; the background button opens its scene.
+TEST_F(SettingsSceneTest, MediaRowsAnswerTheDeviceController) {
+  Open(false);
+  View->ActivateTab(1);
+  ASSERT_TRUE(Laid());
+  Devices->Take();
+  EXPECT_EQ(View->MicroNames(), (TLog{"default_Mic A", "Mic A", "Mic B"}));
+  EXPECT_EQ(View->GetSelectedDeviceName(View->MicroComboBox), "Mic A");
+  EXPECT_TRUE(View->PrivacyMicroCheckbox->isChecked());
+  View->SetRecordingVolume("Mic A", 97);
+  View->SetPlaybackVolume("Alpha", 3);
+  bool handled = false;
+  View->MicroTrackBar->onMouseWheel(View->MicroTrackBar, 0, 120, handled);
+  View->SpeakerTrackBar->onMouseWheel(View->SpeakerTrackBar, 0, -120, handled);
+  View->SpeakerComboBox->setItemIndex(1);
+  View->PrivacyWebcamCheckbox->setChecked(true);
+  View->TestMicroButton->doClick();
+  View->TestRecording(2);
+  EXPECT_FALSE(View->MicroComboBox->enabled());
+  View->TestMicroButton->doClick();
+  View->TestEnd();
+  EXPECT_EQ(Devices->Take(), (TLog{"RecordingVolumeChanged Mic A 100", "PlaybackVolumeChanged Alpha 0",
+                                   "SelectPlaybackDevice Beta", "SetWantToSendVideo true",
+                                   "StartRecordingTest Mic A", "StopRecordingTest"}));
+  View->SetRecordingVolumeMeter("Mic A", 100);
+  EXPECT_FLOAT_EQ(View->MicroTrackBar->coverWidth(), 0.00000666f);
+  View->DisplayWebcamMsg("No camera", elError);
+  ASSERT_TRUE(Laid());
+  EXPECT_FALSE(View->WebcamOutputLayout->visible());
+  View->ButtonVirtualBackground->doClick();
+  EXPECT_EQ(Stage->Calls.back(), "PushScene settingsBackGroundScene");
 }
 
 // The password goes as typed, blanks included, in its credential form;
@@ -626,6 +650,69 @@ TEST_F(SettingsSceneTest, SystemInfoReportIsRevealedInItsFolder) {
   ASSERT_TRUE(drv::PumpUntil([&] { return FileExists(args) && !ReadWholeFile(args).empty(); }, 20000));
   EXPECT_EQ(ReadWholeFile(args), Home.File("reports") + "\n");
   SetDesktopOpenerPath(opener);
+}
+
+// Over the program's own device objects (the test's PulseAudio daemon with
+// its null sinks and sine source, and a synthetic camera) the Media tab
+// lists the daemon's devices and shows the camera's picture; once the scene
+// is gone the camera has no preview left.
+TEST_F(SettingsSceneTest, MediaTabShowsTheProgramsDevicesAndTheLivePreview) {
+  ASSERT_TRUE(test::TestPulseAudio().Running());
+  test::TTempDir cameras;
+  test::TEnvGuard list{"VEXLO_CAMERA_LIST",
+                       cameras.Write("cameras.txt", "camera cam0 Synthetic\ncap 640x480@30\n").c_str()};
+  InitializeVideoRendererUnit();
+  ReleaseVoiceEngine();
+  SetVoiceEngineApplicationContext(nullptr);
+  auto context = Make<TQ3XApplicationContext>();
+  const Ptr<IQ3XApplicationContext> ctx(context);
+  FillClientApplicationContext(ctx, std::nullopt);
+  InitClientApplicationContextAudio(ctx);
+  Controller =
+      Make<TQ3XSettingsFactory>(ctx, MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(UserService()))
+          ->CreateScene(IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(false)),
+                        Ptr<IQ3XStageController>(Stage));
+  ASSERT_TRUE(Controller);
+  View = dynamic_cast<TQ3XSettingsFmxSceneView*>(Query<IQ3XFmxSceneView>(Controller->GetSceneView()).get());
+  FForm = std::make_unique<ui::Form>();
+  FForm->setBounds(40, 40, 1000, 760);
+  View->GetFmxScene()->setParent(FForm.get());
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  Controller->Activate();
+  View->ActivateTab(1);
+  ASSERT_TRUE(Laid([&] { return View->Background->width() == 1000; }));
+  EXPECT_GE(View->SpeakerNames().size(), 2u);
+  EXPECT_FALSE(View->MicroNames().empty());
+  EXPECT_EQ(View->GetSelectedDeviceName(View->WebcamComboBox), "Synthetic");
+  Ptr<IQ3XDeviceVideo> camera =
+      Query<IQ3XDeviceManager>(context->GetContextObjectIntf(cCtxDeviceManager))->GetVideoDevice("Synthetic");
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(drv::PumpUntil([&] { return camera->GetVideoRenderer() != nullptr; }, 10000));
+  std::set<ui::AlphaColor> row;
+  ui::Bitmap shot;
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        row.clear();
+        if (!drv::WaitFrame(*FForm) || !drv::SaveShot(*FForm, "settings-live-preview", &shot)) return false;
+        const ui::PointF origin = View->FMXScene->localToScreen({0, 0});
+        const ui::PointF at = View->WebcamOutputPanel->localToScreen({0, 0});
+        const int y = int(at.y - origin.y + View->WebcamOutputPanel->height() / 2);
+        for (int x = int(at.x - origin.x); x < int(at.x - origin.x + View->WebcamOutputPanel->width());
+             x += 4)
+          if (x >= 0 && x < 1000 && y >= 0 && y < 760) row.insert(shot.pixel(x, y));
+        return row.size() > 40;
+      },
+      15000))
+      << row.size() << " colours along the preview's middle row";
+  Close();
+  EXPECT_EQ(camera->GetVideoRenderer(), nullptr);
+  ReleaseClientApplicationContextAudio(ctx);
+  FinalizeIntf(context->GetContextObjectIntf(cCtxQMDSComMgr));
+  FinalizeIntf(context->GetContextObjectIntf(cCtxPassiveRemoteRoom));
+  context->Clear();
+  SetConnectInfos(nullptr);
+  TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
+  ReleaseVoiceEngine();
 }
 
 // Below 800 one column without tabs holds every panel; from 800 on the

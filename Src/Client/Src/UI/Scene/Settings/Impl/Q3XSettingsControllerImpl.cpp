@@ -45,9 +45,9 @@ void StoreAndSave(const Ptr<IQ3XClientConfig>& AConfig, F&& AChange) {
 TQ3XSettingsController::TQ3XSettingsController(const Ptr<IQ3XStageController>& AStageController,
                                                const Ptr<IQ3XSettingsView>& ASettingsView,
                                                const Ptr<IQ3XClientConfig>& AClientConfig, bool AConnected,
-                                               const Ptr<IQ3XSettingsDeviceControl>& AAudioVideoConfig,
+                                               const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig,
                                                const Ptr<IQ3XVersionInfos>& AVersionInfos,
-                                               const Ptr<IQ3XSettingsDevicePoller>& ADeviceCadencer,
+                                               const Ptr<IQ3XDeviceCadencer>& ADeviceCadencer,
                                                const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
                                                const Ptr<IQ3XAsyncUserServiceREST>& AUserService,
                                                const Ptr<IQ3XConnectInfos>& AConnectInfos,
@@ -68,6 +68,7 @@ TQ3XSettingsController::TQ3XSettingsController(const Ptr<IQ3XStageController>& A
   FProxySettings = FClientConfig->GetProxySettings();
   Q3X_ASSERT(FProxySettings != nullptr, "snp");
   FConnected = AConnected;
+  Q3X_ASSERT(AAudioVideoConfig != nullptr, "snavc");
   FAudioVideoConfig = AAudioVideoConfig;
   FVersionInfos = AVersionInfos;
   FBus = TGDIComponentManager::Resolve<IQ3XBus>();
@@ -118,8 +119,8 @@ void TQ3XSettingsController::Initialize() {
       FSettingsView->ShowManualProxySettings(false);
     }
   }
-  if (FDeviceCadencer)
-    FDeviceCadencer->AddListener(IInterfacePtr(static_cast<IQ3XSettingsController*>(this)));
+  if (auto cadencer = Query<IQ3XDeviceCadencerController>(FDeviceCadencer))
+    cadencer->AddListener(Ptr<IQ3XDeviceCadencerListener>(this));
 }
 
 void TQ3XSettingsController::DisplayManualProxySettings() {
@@ -252,23 +253,21 @@ void TQ3XSettingsController::DeleteAccountAnswered(const IInterfacePtr& AAnswer)
 
 void TQ3XSettingsController::Activate() {
   if (FAudioVideoConfigAttached || !FAudioVideoConfig) return;
-  FAudioVideoConfig->AttachViews(IInterfacePtr(FSettingsView));
-  FAudioVideoConfig->ShowRecordingDeviceMeters(true);
+  AttachDevicePanels(FAudioVideoConfig, IInterfacePtr(FSettingsView));
   FAudioVideoConfigAttached = true;
 }
 
 void TQ3XSettingsController::Deactivate() {
   if (!FAudioVideoConfigAttached) return;
-  FAudioVideoConfig->ShowRecordingDeviceMeters(false);
-  FAudioVideoConfig->ReleaseViews();
   FAudioVideoConfigAttached = false;
+  ReleaseDevicePanels(FAudioVideoConfig);
 }
 
 void TQ3XSettingsController::Finalize() {
   TQ3XFinalizableWeakInterfacedObject::Finalize();
   Deactivate();
-  if (FDeviceCadencer)
-    FDeviceCadencer->RemoveListener(IInterfacePtr(static_cast<IQ3XSettingsController*>(this)));
+  if (auto cadencer = Query<IQ3XDeviceCadencerController>(FDeviceCadencer))
+    cadencer->RemoveListener(Ptr<IQ3XDeviceCadencerListener>(this));
   if (FPendingOperations) FPendingOperations->Unlink();
   FinalizeIntf(FSettingsView);
 }

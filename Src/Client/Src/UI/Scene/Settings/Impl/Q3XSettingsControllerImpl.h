@@ -9,9 +9,11 @@
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/Settings/Q3XDevicePanels.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsController.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsSeams.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsView.h"
+#include "Common/Q3XDeviceCadencer.h"
 #include "Common/Q3XRunAtStartup.h"
 #include "Packages/Network/Core/Q3XProxySettings.h"
 #include "Packages/Utils/Q3XBus.h"
@@ -26,21 +28,24 @@
 
 namespace q3x {
 
-class TQ3XSettingsController : public TQ3XFinalizableWeakInterfacedObject, public IQ3XSettingsController {
+class TQ3XSettingsController : public TQ3XFinalizableWeakInterfacedObject,
+                               public IQ3XSettingsController,
+                               public IQ3XDeviceCadencerListener {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XSettingsController)
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XSettingsController,
+                 IQ3XDeviceCadencerListener)
   Q3X_CLASS_NAME(TQ3XSettingsController)
   // Asserts the operation list ("po"), the user service ("us"), the connect
   // infos ("ci"), the stage ("snn"), the view ("snv"), the configuration
-  // ("snc") and its proxy settings ("snp"). The device controller, the
-  // version infos and the device poller may be nil; ARegistrar nil makes
+  // ("snc"), its proxy settings ("snp") and the device controller
+  // ("snavc"). The version infos and the device cadencer may be nil; ARegistrar nil makes
   // the desktop's autostart registrar.
   TQ3XSettingsController(const Ptr<IQ3XStageController>& AStageController,
                          const Ptr<IQ3XSettingsView>& ASettingsView,
                          const Ptr<IQ3XClientConfig>& AClientConfig, bool AConnected,
-                         const Ptr<IQ3XSettingsDeviceControl>& AAudioVideoConfig,
+                         const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig,
                          const Ptr<IQ3XVersionInfos>& AVersionInfos,
-                         const Ptr<IQ3XSettingsDevicePoller>& ADeviceCadencer,
+                         const Ptr<IQ3XDeviceCadencer>& ADeviceCadencer,
                          const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
                          const Ptr<IQ3XAsyncUserServiceREST>& AUserService,
                          const Ptr<IQ3XConnectInfos>& AConnectInfos,
@@ -54,6 +59,11 @@ class TQ3XSettingsController : public TQ3XFinalizableWeakInterfacedObject, publi
   Ptr<IQ3XSceneView> GetSceneView() override { return Query<IQ3XSceneView>(FSettingsView); }
   std::string GetSceneName() override { return kSettingsSceneName; }
   void Finalize() override;
+
+  // The cadencer's device changes: the device controller refreshes the
+  // attached panels itself.
+  void PlaybackAudioChange() override {}
+  void RecordAudioChange() override {}
 
   void SetMuteNotifications(int32_t AItemIndex) override;
   void SetLanguage(int32_t AItemIndex) override;
@@ -91,9 +101,9 @@ class TQ3XSettingsController : public TQ3XFinalizableWeakInterfacedObject, publi
   Ptr<IQ3XProxySettings> FProxySettings;
   Ptr<IQ3XAsyncServiceOperationList> FPendingOperations;
   bool FConnected = false;
-  Ptr<IQ3XSettingsDeviceControl> FAudioVideoConfig;
+  Ptr<IQ3XAudioVideoConfig> FAudioVideoConfig;
   bool FAudioVideoConfigAttached = false;
-  Ptr<IQ3XSettingsDevicePoller> FDeviceCadencer;
+  Ptr<IQ3XDeviceCadencer> FDeviceCadencer;
   Ptr<IQ3XAsyncUserServiceREST> FUserService;
   Ptr<IQ3XConnectInfos> FConnectInfos;
 };

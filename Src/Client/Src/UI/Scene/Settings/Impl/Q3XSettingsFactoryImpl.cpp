@@ -43,14 +43,14 @@ Ptr<IQ3XSceneController> TQ3XSettingsFactory::CreateScene(const IInterfacePtr& A
   Ptr<IQ3XSettingsView> view(static_cast<IQ3XSettingsView*>(viewObject));
   try {
     dialogs->SetParent(viewObject->Background);
-    // The shared device controller attaches the device panels; a program
-    // that has none yet shows the scene without them.
-    const Ptr<IQ3XSettingsDeviceControl> devices =
-        Query<IQ3XSettingsDeviceControl>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
+    // The shared device controller attaches the device panels.
+    const Ptr<IQ3XAudioVideoConfig> devices =
+        Query<IQ3XAudioVideoConfig>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
+    Q3X_ASSERT(devices != nullptr, "AudioVideoConfig nil");
     Ptr<IQ3XVersionInfos> versionInfos =
         Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf("VersionInfos"));
-    Ptr<IQ3XSettingsDevicePoller> poller =
-        Query<IQ3XSettingsDevicePoller>(FApplicationContext->GetContextObjectIntf(cCtxDeviceCadencer));
+    Ptr<IQ3XDeviceCadencer> poller =
+        Query<IQ3XDeviceCadencer>(FApplicationContext->GetContextObjectIntf(cCtxDeviceCadencer));
 
     const bool connected = As<IQ3XBoolean>(ASceneModel)->GetValue();
 

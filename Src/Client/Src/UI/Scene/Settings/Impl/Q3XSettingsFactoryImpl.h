@@ -18,9 +18,9 @@ class TQ3XSettingsFactory : public TInterfacedObject, public IQ3XSceneFactory {
                       const Ptr<IQ3XAsyncServiceFactory>& AUserServiceFactory);
 
   // Asserts the stage ("sc"), the scene model ("sm") and the context's
-  // "IniConfig"; a scene model that is not a boxed Boolean raises the
-  // interface cast error. The device controller ("AudioVideoConfig"), the
-  // version infos and the device poller may be missing.
+  // "IniConfig" and "AudioVideoConfig"; a scene model that is not a boxed
+  // Boolean raises the interface cast error. The version infos and the
+  // device cadencer may be missing.
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
 

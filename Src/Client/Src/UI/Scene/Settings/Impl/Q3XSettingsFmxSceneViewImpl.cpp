@@ -118,21 +118,6 @@ void WipeText(std::string& AText) {
   AText.clear();
 }
 
-// Runs AWrite with AControl's change handler taken away, so that a value set
-// from code is not reported back as the user's.
-template <class C, class F>
-void WithoutChangeHandler(C* AControl, F&& AWrite) {
-  ui::NotifyHandler handler = std::move(AControl->onChange);
-  AControl->onChange = nullptr;
-  try {
-    AWrite();
-  } catch (...) {
-    AControl->onChange = std::move(handler);
-    throw;
-  }
-  AControl->onChange = std::move(handler);
-}
-
 }  // namespace
 
 std::string SettingsFormText(std::string_view AName, int ALanguage) {
@@ -175,8 +160,8 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
   FPreventManualProxySettingsChange = false;
   for (ui::Control* c :
        {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        MicroTrackBar, static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), SpeakerTrackBar,
+        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
+        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
         static_cast<ui::Control*>(AdvancedWebcamButton)})
     c->setVisible(false);
   if (AHideStartup) {
@@ -219,15 +204,24 @@ void TQ3XSettingsFmxSceneView::DetachControls() {
   for (ui::RadioButton* r : {ProxyTab, MediaTab, GeneralTab, ThemeTab, AutoProxyRadioButton,
                              DisableProxyRadioButton, ManualProxyRadioButton})
     r->onChange = nullptr;
-  for (ui::CheckBox* c :
-       {ProxyScriptCheckBox, StartupCheckBox, ToolbarCheckBox, AudioOnlyCheckBox, WizardCheckbox})
+  for (ui::CheckBox* c : {ProxyScriptCheckBox, StartupCheckBox, ToolbarCheckBox, AudioOnlyCheckBox,
+                          WizardCheckbox, PrivacyWebcamCheckbox, PrivacyMicroCheckbox})
     c->onChange = nullptr;
   for (ui::Edit* e :
        {ProxyScriptUrlEdit, ProxyHostTextbox, ProxyPortTextbox, ProxyUserEdit, ProxyPwdEdit, PwdEdit})
     e->onChange = nullptr;
-  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox}) c->onChange = nullptr;
-  for (ui::Button* b : {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn})
+  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox, MicroComboBox,
+                          SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
+    c->onChange = nullptr;
+  for (ui::Button* b :
+       {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn, ButtonVirtualBackground,
+        TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
     b->onClick = nullptr;
+  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
+    t->onChange = nullptr;
+    t->onMouseWheel = nullptr;
+    t->onResize = nullptr;
+  }
   WebcamOutputPanel->onDblClick = nullptr;
 }
 
@@ -359,13 +353,15 @@ void TQ3XSettingsFmxSceneView::BuildForm() {
   MicroComboBox = combo("MicroComboBox");
   AdvancedMicroButton = button("AdvancedMicroButton", "settings_speedbuttonstyle");
   TestMicroButton = button("TestMicroButton", "link_b_buttonstyle");
-  MicroTrackBar = NewControl<ui::Layout>(this, ControlsHolder, "MicroTrackBar", Align::None);
+  MicroTrackBar = NewControl<TQ3XVolumeTrackBar>(this, ControlsHolder, "MicroTrackBar", Align::None);
+  MicroTrackBar->setStyleName("vumeter_trackbarstyle");
   MicroMsgLabel = error("MicroMsgLabel");
   SpeakerLabel = sub("SpeakerLabel");
   SpeakerComboBox = combo("SpeakerComboBox");
   AdvancedSpeakerButton = button("AdvancedSpeakerButton", "settings_speedbuttonstyle");
   TestSpeakerButton = button("TestSpeakerButton", "link_b_buttonstyle");
-  SpeakerTrackBar = NewControl<ui::Layout>(this, ControlsHolder, "SpeakerTrackBar", Align::None);
+  SpeakerTrackBar = NewControl<TQ3XVolumeTrackBar>(this, ControlsHolder, "SpeakerTrackBar", Align::None);
+  SpeakerTrackBar->setStyleName("vumeter_trackbarstyle");
   SpeakerMsgLabel = error("SpeakerMsgLabel");
   VideoLabel = title("VideoLabel");
   WebcamLabel = sub("WebcamLabel");
@@ -387,6 +383,10 @@ void TQ3XSettingsFmxSceneView::BuildForm() {
   PrivacyLabel = title("PrivacyLabel");
   PrivacyWebcamCheckbox = check("PrivacyWebcamCheckbox");
   PrivacyMicroCheckbox = check("PrivacyMicroCheckbox");
+  ButtonVirtualBackground->onClick = [this](ui::Control*) {
+    if (auto c = Controller()) c->showVirtualBackgroundSetting();
+  };
+  BindDevicePanels(DevicePanelControlsOf(*this, PrivacyWebcamCheckbox, PrivacyMicroCheckbox));
   NotificationLabel = title("NotificationLabel");
   MuteNotificationsLabel = sub("MuteNotificationsLabel");
   MuteNotificationsCombobox = combo("MuteNotificationsCombobox");
@@ -584,8 +584,11 @@ Ptr<IQ3XSettingsController> TQ3XSettingsFmxSceneView::Controller() {
   return controller;
 }
 
+void TQ3XSettingsFmxSceneView::DeviceMessageChanged(ui::Label*) { RequestLayout(); }
+
 void TQ3XSettingsFmxSceneView::Finalize() {
   TFinalizableInterfacedFrame::Finalize();
+  ReleaseDeviceControllers();
   if (FThemeSwitch) FThemeSwitch->RemoveListener(Ptr<IQ3XThemeListener>(this));
   FLanguageObserver.reset();
   TimerResponsiveDesign->setEnabled(false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/UI/Scene/Settings/Q3XDevicePanels.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsController.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsSeams.h"
 #include "Client/Src/UI/Scene/Settings/Q3XSettingsView.h"
@@ -61,10 +62,12 @@ inline constexpr float kSettingsWideSceneLimit = 1200;
 class TQ3XSettingsFmxSceneView : public TFinalizableInterfacedFrame,
                                  public IQ3XSettingsView,
                                  public IQ3XFmxSceneView,
-                                 public IQ3XThemeListener {
+                                 public IQ3XThemeListener,
+                                 public TQ3XDevicePanelsView {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XSettingsView, IQ3XSceneView, IQ3XFmxSceneView,
-                 IQ3XThemeListener)
+                 IQ3XThemeListener, IQ3XWebcamConfigView, IQ3XSoundRecordingConfigView,
+                 IQ3XSoundPlaybackConfigView)
   // Asserts the dialog manager ("sdm") and the translation dispatcher
   // ("gld"). AHideStartup hides the start-at-login row; the Theme tab
   // shows only with a theme switch that has themes; the account deletion
@@ -149,7 +152,7 @@ class TQ3XSettingsFmxSceneView : public TFinalizableInterfacedFrame,
   ui::Label *AudioLabel, *MicroLabel, *MicroMsgLabel, *SpeakerLabel, *SpeakerMsgLabel;
   ui::ComboBox *MicroComboBox, *SpeakerComboBox;
   ui::Button *AdvancedMicroButton, *TestMicroButton, *AdvancedSpeakerButton, *TestSpeakerButton;
-  ui::Control *MicroTrackBar, *SpeakerTrackBar;
+  TQ3XVolumeTrackBar *MicroTrackBar, *SpeakerTrackBar;
   ui::Label *VideoLabel, *WebcamLabel, *WebcamMsgLabel, *WebcamQualityLabel, *BackgroundLabel;
   ui::ComboBox *WebcamComboBox, *WebcamQualityComboBox;
   ui::Button *AdvancedWebcamButton, *ButtonVirtualBackground;
@@ -177,6 +180,8 @@ class TQ3XSettingsFmxSceneView : public TFinalizableInterfacedFrame,
 
  private:
   void BuildForm();
+  // A device message changes the rows of the Media tab.
+  void DeviceMessageChanged(ui::Label* ALabel) override;
   void RegisterUIObjects();
   void AddUIObject(ui::Control* AControl, ESettingsUIObjectKind AKind, const std::string& AGlyph = {});
   void Translate();
