@@ -60,8 +60,9 @@ void BM_GatewaySendMessageToOutputLine(benchmark::State& state) {
   auto remote = Make<TQ3XGatewayRemote>(writer, false);
   Ptr<IQ3XCommFramework> gatewayFramework(gateway.Client->framework);
   Ptr<IQ3XCommFramework> participantFramework(participant.Client->framework);
-  const Ptr<IQ3XInterfaceProxyCommServer> published = gatewayFramework->GetProxyServerFactory()->CreateProxyServer(
-      IInterfacePtr(Ptr<IQ3XGatewayRemote>(remote)), IQ3XGatewayRemote::IID, TQ3XCommAddress());
+  const Ptr<IQ3XInterfaceProxyCommServer> published =
+      gatewayFramework->GetProxyServerFactory()->CreateProxyServer(
+          IInterfacePtr(Ptr<IQ3XGatewayRemote>(remote)), IQ3XGatewayRemote::IID, TQ3XCommAddress());
   const auto proxy = As<IQ3XGatewayRemote>(participantFramework->GetProxyClientFactory()->CreateProxyClient(
       IQ3XGatewayRemote::IID, published->GetCommAddress(), mpHigh));
   int64_t sent = 0;

@@ -34,7 +34,7 @@ std::string WithoutLineBreaks(std::string_view AText);
 
 // Nothing unless AEnabled (the "/LogMeetingActivity" switch the caller got
 // at construction); otherwise the line above, ASender as its sender.
-void LogMeetingActivity(bool AEnabled, const TObject* ASender, std::string_view AWho, std::string_view AActivity,
-                        std::string_view AValue);
+void LogMeetingActivity(bool AEnabled, const TObject* ASender, std::string_view AWho,
+                        std::string_view AActivity, std::string_view AValue);
 
 }  // namespace q3x

@@ -145,8 +145,8 @@ TEST_F(AudioVideoMeetingSettingsLists, AChangeReappliesEveryLiveReceiverOnce) {
   FSettings->ApplyNoReceiveVideoToMeeting(true);
   EXPECT_EQ(first->Applied, 1);
   EXPECT_EQ(second->Applied, 1);
-  EXPECT_EQ(FClientPosts->Payloads(),
-            (std::vector<IInterface*>{Identity(IInterfacePtr(first)).get(), Identity(IInterfacePtr(second)).get()}));
+  EXPECT_EQ(FClientPosts->Payloads(), (std::vector<IInterface*>{Identity(IInterfacePtr(first)).get(),
+                                                                Identity(IInterfacePtr(second)).get()}));
   EXPECT_TRUE(FServerPosts->Payloads().empty());
 
   // Forbidden globally as well: lifting the meeting's value changes nothing.
@@ -171,10 +171,12 @@ TEST_F(AudioVideoMeetingSettingsLists, ResettingTheMeetingScopeRestoresTheGlobal
     TGetter Get;
   };
   const TSwitch switches[] = {
-      {"no send video", &TQ3XAudioVideoMeetingSettings::SetNoSendVideo, &TQ3XAudioVideoMeetingSettings::GetNoSendVideo},
+      {"no send video", &TQ3XAudioVideoMeetingSettings::SetNoSendVideo,
+       &TQ3XAudioVideoMeetingSettings::GetNoSendVideo},
       {"no receive video", &TQ3XAudioVideoMeetingSettings::SetNoReceiveVideo,
        &TQ3XAudioVideoMeetingSettings::GetNoReceiveVideo},
-      {"no send audio", &TQ3XAudioVideoMeetingSettings::SetNoSendAudio, &TQ3XAudioVideoMeetingSettings::GetNoSendAudio},
+      {"no send audio", &TQ3XAudioVideoMeetingSettings::SetNoSendAudio,
+       &TQ3XAudioVideoMeetingSettings::GetNoSendAudio},
       {"no receive audio", &TQ3XAudioVideoMeetingSettings::SetNoReceiveAudio,
        &TQ3XAudioVideoMeetingSettings::GetNoReceiveAudio},
       {"no receive sharing", &TQ3XAudioVideoMeetingSettings::SetNoReceiveSharing,
@@ -187,7 +189,8 @@ TEST_F(AudioVideoMeetingSettingsLists, ResettingTheMeetingScopeRestoresTheGlobal
   for (const TSwitch& sw : switches) (s.*sw.Set)(Scope::Meeting, true);
   for (const TSwitch& sw : switches) EXPECT_TRUE((s.*sw.Get)()) << sw.Name;
   s.ResetScope(Scope::Meeting);
-  for (size_t i = 0; i < std::size(switches); ++i) EXPECT_EQ((s.*switches[i].Get)(), i == 4) << switches[i].Name;
+  for (size_t i = 0; i < std::size(switches); ++i)
+    EXPECT_EQ((s.*switches[i].Get)(), i == 4) << switches[i].Name;
 }
 
 }  // namespace

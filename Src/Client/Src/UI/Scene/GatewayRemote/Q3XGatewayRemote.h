@@ -33,30 +33,31 @@ inline constexpr char cGatewayRemoteDisabledProperty[] = "GatewayRemoteDisabled"
 std::string_view FFmpegControllerStateName(TQ3XFFmpegControllerState AState);
 
 // What a participant hears from the gateway.
-#define Q3X_IQ3XGatewayRemoteCallBack_METHODS(M)     \
-  M(MessageReceived, Q3X_PARAM(std::string, AMsg))   \
-  M(DTMFReceived, Q3X_PARAM(std::string, ADTMF))     \
-  M(FECCReceived, Q3X_PARAM(std::string, AFECC))     \
+#define Q3X_IQ3XGatewayRemoteCallBack_METHODS(M)   \
+  M(MessageReceived, Q3X_PARAM(std::string, AMsg)) \
+  M(DTMFReceived, Q3X_PARAM(std::string, ADTMF))   \
+  M(FECCReceived, Q3X_PARAM(std::string, AFECC))   \
   M(RecordStateReceived, Q3X_PARAM(TQ3XFFmpegControllerState, ARecorderState))
 Q3X_REMOTE_INTERFACE(IQ3XGatewayRemoteCallBack, "{A90A0B40-284F-41F9-8550-A0A27E0F0136}",
                      Q3X_IQ3XGatewayRemoteCallBack_METHODS)
 
 // The order is the call index on the wire. The four reports (the methods
 // named ...Received) come from the gateway's own standard input only.
-#define Q3X_IQ3XGatewayRemote_METHODS(M)                                          \
-  M(SendMessage, Q3X_PARAM(std::string, AMsg))                                    \
-  M(SendDTMF, Q3X_PARAM(std::string, ADTMF))                                      \
-  M(SendFECC, Q3X_PARAM(std::string, AFECC))                                      \
-  M(RegisterCallBack, Q3X_PARAM(Ptr<IQ3XGatewayRemoteCallBack>, ACallback))       \
-  M(UnregisterCallBack, Q3X_PARAM(Ptr<IQ3XGatewayRemoteCallBack>, ACallback))     \
-  M(MessageReceived, Q3X_PARAM(std::string, AMsg))                                \
-  M(DTMFReceived, Q3X_PARAM(std::string, ADTMF))                                  \
-  M(FECCReceived, Q3X_PARAM(std::string, AFECC))                                  \
-  M(SendResumeRecord)                                                             \
-  M(SendPauseRecord)                                                              \
-  M(SendStopRecord)                                                               \
+#define Q3X_IQ3XGatewayRemote_METHODS(M)                                      \
+  M(SendMessage, Q3X_PARAM(std::string, AMsg))                                \
+  M(SendDTMF, Q3X_PARAM(std::string, ADTMF))                                  \
+  M(SendFECC, Q3X_PARAM(std::string, AFECC))                                  \
+  M(RegisterCallBack, Q3X_PARAM(Ptr<IQ3XGatewayRemoteCallBack>, ACallback))   \
+  M(UnregisterCallBack, Q3X_PARAM(Ptr<IQ3XGatewayRemoteCallBack>, ACallback)) \
+  M(MessageReceived, Q3X_PARAM(std::string, AMsg))                            \
+  M(DTMFReceived, Q3X_PARAM(std::string, ADTMF))                              \
+  M(FECCReceived, Q3X_PARAM(std::string, AFECC))                              \
+  M(SendResumeRecord)                                                         \
+  M(SendPauseRecord)                                                          \
+  M(SendStopRecord)                                                           \
   M(RecordStateReceived, Q3X_PARAM(TQ3XFFmpegControllerState, ARecorderState))
-Q3X_REMOTE_INTERFACE(IQ3XGatewayRemote, "{CAA27DDA-844B-4CA8-B016-90C43AC54383}", Q3X_IQ3XGatewayRemote_METHODS)
+Q3X_REMOTE_INTERFACE(IQ3XGatewayRemote, "{CAA27DDA-844B-4CA8-B016-90C43AC54383}",
+                     Q3X_IQ3XGatewayRemote_METHODS)
 
 // Calls arrive on pool threads, one at a time per end point; the reports
 // from the standard-input handling. Proxies it hands out send with high

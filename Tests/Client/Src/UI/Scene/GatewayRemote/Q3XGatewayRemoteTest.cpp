@@ -80,6 +80,38 @@ class TRecordingCallBack final : public TQ3XUserRemotableObject, public IQ3XGate
 
 using TStrings = std::vector<std::string>;
 
+// A participant's view of the meeting's service registry: the address and
+// the disabled property of the gateway remote it announces.
+class TGatewayServiceListener final : public TQ3XRemotableObject,
+                                      public IQ3XCommServiceRegistryChangeAware,
+                                      public IQ3XServerCallsOnly {
+ public:
+  Q3X_IMPLEMENTS(TQ3XRemotableObject, IQ3XCommServiceRegistryChangeAware, IQ3XServerCallsOnly)
+  void ServiceRegistered(int64_t ACommAddress, const RawByteString& AServiceKind,
+                         const Ptr<IQ3XProperties>& AProperties) override {
+    if (AServiceKind != RawByteString(cGatewayRemoteServiceName)) return;
+    std::lock_guard g(FLock);
+    FDisabled =
+        AProperties && AProperties->GetParam(RawByteString(cGatewayRemoteDisabledProperty)).ToBoolean();
+    FAddress = ACommAddress;
+  }
+  void ServiceUnregistered(int64_t, const RawByteString&, const Ptr<IQ3XProperties>&) override {}
+  // 0 until announced.
+  int64_t Address() {
+    std::lock_guard g(FLock);
+    return FAddress;
+  }
+  bool Disabled() {
+    std::lock_guard g(FLock);
+    return FDisabled;
+  }
+
+ private:
+  std::mutex FLock;
+  int64_t FAddress = 0;
+  bool FDisabled = true;
+};
+
 size_t CountText(TLogCapture& ALog, const std::string& AText) {
   size_t n = 0;
   for (const std::string& t : ALog->Texts()) n += t == AText;
@@ -229,6 +261,9 @@ class GatewayRemoteMeeting : public testing::Test {
     FGateway = &FSites.Add(61);
     FParticipant = &FSites.Add(62);
     FRemote = Make<TQ3XGatewayRemote>(Ptr<IQ3XOutputWriter>(FWriter), true);
+    Ptr<IQ3XCommFramework> participantFramework(FParticipant->Client->framework);
+    participantFramework->GetCommServiceRegistry()->RegisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(FServices));
     // As the in-meeting content manager does: the service in the meeting's
     // registry, and the gateway told of participants who leave.
     Ptr<IQ3XCommFramework> framework(FGateway->Client->framework);
@@ -239,6 +274,10 @@ class GatewayRemoteMeeting : public testing::Test {
     framework->GetCommServiceRegistry()->RegisterService(FPublished->GetCommAddress().Value,
                                                          RawByteString(cGatewayRemoteServiceName), props);
     FGateway->Users->RegisterChangeListener(Ptr<IQ3XConnectedUserChangeAware>(FRemote));
+    // The participant learns the service from the registry.
+    ASSERT_TRUE(TMediaSites::PumpUntil([&] { return FServices->Address() != 0; }));
+    ASSERT_EQ(FServices->Address(), FPublished->GetCommAddress().Value);
+    EXPECT_FALSE(FServices->Disabled());
     FProxy = ProxyOn(*FParticipant);
   }
   void TearDown() override {
@@ -249,7 +288,7 @@ class GatewayRemoteMeeting : public testing::Test {
   Ptr<IQ3XGatewayRemote> ProxyOn(test::TMediaSite& ASite) {
     Ptr<IQ3XCommFramework> framework(ASite.Client->framework);
     return As<IQ3XGatewayRemote>(framework->GetProxyClientFactory()->CreateProxyClient(
-        IQ3XGatewayRemote::IID, FPublished->GetCommAddress(), mpHigh));
+        IQ3XGatewayRemote::IID, TQ3XCommAddress(FServices->Address()), mpHigh));
   }
   bool WaitForLines(size_t ACount) {
     return TMediaSites::PumpUntil([&] { return FWriter->Lines().size() >= ACount; });
@@ -265,6 +304,7 @@ class GatewayRemoteMeeting : public testing::Test {
   Ptr<TQ3XGatewayRemote> FRemote;
   Ptr<IQ3XInterfaceProxyCommServer> FPublished;
   Ptr<IQ3XGatewayRemote> FProxy;
+  Ptr<TGatewayServiceListener> FServices = Make<TGatewayServiceListener>();
 };
 
 TEST_F(GatewayRemoteMeeting, AParticipantsCommandsReachTheOutputOneLineEach) {

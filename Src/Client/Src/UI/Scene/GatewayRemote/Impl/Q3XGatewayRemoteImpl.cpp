@@ -26,8 +26,8 @@ class TGatewayObserversLock {
 }  // namespace
 
 std::string_view FFmpegControllerStateName(TQ3XFFmpegControllerState AState) {
-  static constexpr std::array<std::string_view, 6> names{"csNone",       "csReady",       "csRecording",
-                                                         "csStopped",    "csProcessing",  "csInError"};
+  static constexpr std::array<std::string_view, 6> names{"csNone",    "csReady",      "csRecording",
+                                                         "csStopped", "csProcessing", "csInError"};
   const auto i = static_cast<size_t>(AState);
   return i < names.size() ? names[i] : std::string_view("csUnknown");
 }
@@ -131,8 +131,11 @@ void TQ3XGatewayRemote::FECCReceived(const std::string& AFECC) {
 void TQ3XGatewayRemote::RecordStateReceived(TQ3XFFmpegControllerState ARecorderState) {
   FRecorderState = ARecorderState;
   if (Q3XUtilsLogHook* hook = LogHook())
-    hook->LogDebug(this, "Notify Record state to observers: " + std::string(FFmpegControllerStateName(ARecorderState)));
-  Relay([ARecorderState](const Ptr<IQ3XGatewayRemoteCallBack>& ACb) { ACb->RecordStateReceived(ARecorderState); });
+    hook->LogDebug(
+        this, "Notify Record state to observers: " + std::string(FFmpegControllerStateName(ARecorderState)));
+  Relay([ARecorderState](const Ptr<IQ3XGatewayRemoteCallBack>& ACb) {
+    ACb->RecordStateReceived(ARecorderState);
+  });
 }
 
 bool TQ3XGatewayRemote::TakesLocalCallsOnly(std::string_view AMethodName) {
@@ -140,7 +143,9 @@ bool TQ3XGatewayRemote::TakesLocalCallsOnly(std::string_view AMethodName) {
          AMethodName == "RecordStateReceived";
 }
 
-void TQ3XGatewayRemote::SessionDisconnected(int32_t ASessionID) { RemoveCommSiteDependants(FObservers, ASessionID); }
+void TQ3XGatewayRemote::SessionDisconnected(int32_t ASessionID) {
+  RemoveCommSiteDependants(FObservers, ASessionID);
+}
 
 int32_t TQ3XGatewayRemote::CallbackCount() {
   const TGatewayObserversLock lock(*FObservers);
