@@ -29,9 +29,6 @@ namespace q3x {
 inline constexpr char cGatewayRemoteServiceName[] = "GatewayRemoteService";
 inline constexpr char cGatewayRemoteDisabledProperty[] = "GatewayRemoteDisabled";
 
-// The name of a recorder state ("csRecording").
-std::string_view FFmpegControllerStateName(TQ3XFFmpegControllerState AState);
-
 // What a participant hears from the gateway.
 #define Q3X_IQ3XGatewayRemoteCallBack_METHODS(M)   \
   M(MessageReceived, Q3X_PARAM(std::string, AMsg)) \

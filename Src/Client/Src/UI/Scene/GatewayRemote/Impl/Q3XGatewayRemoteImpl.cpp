@@ -1,7 +1,5 @@
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 
-#include <array>
-
 #include "Common/Q3XMeetingActivityLog.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -24,13 +22,6 @@ class TGatewayObserversLock {
 };
 
 }  // namespace
-
-std::string_view FFmpegControllerStateName(TQ3XFFmpegControllerState AState) {
-  static constexpr std::array<std::string_view, 6> names{"csNone",    "csReady",      "csRecording",
-                                                         "csStopped", "csProcessing", "csInError"};
-  const auto i = static_cast<size_t>(AState);
-  return i < names.size() ? names[i] : std::string_view("csUnknown");
-}
 
 TQ3XGatewayRemote::TQ3XGatewayRemote(Ptr<IQ3XOutputWriter> AOutputWriter, bool ALogMeetingActivity,
                                      bool ADisabled)
