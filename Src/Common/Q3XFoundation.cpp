@@ -1,6 +1,7 @@
 #include "Common/Q3XFoundation.h"
 
 #include "Client/Src/Q3XMainFormManager.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
@@ -102,6 +103,8 @@ void FoundationInitialize(int argc, char** argv) {
   RegisterMediaFilterInterfaces();
   // The server and client keys of the media key exchange, called remotely.
   InitializeKeyExchangeUnit();
+  // The gateway remote and its callback, called across sites.
+  InitializeGatewayRemoteUnit();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

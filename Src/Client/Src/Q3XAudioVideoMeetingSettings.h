@@ -3,6 +3,9 @@
 // receiving screen sharing. Each switch has a Global value (set once at
 // start-up, "/NoVideo" among them) and a Meeting value (set for the running
 // meeting, reset when it ends); a switch is in force when either is set.
+// The local senders (IQ3XAudioVideoServer) and the remote receivers
+// (IQ3XAudioVideoClient) register here, held weakly, so that a change of
+// the meeting's video switches reaches them at once.
 //
 // One process-wide instance, made on first use:
 //   TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance()
@@ -13,6 +16,7 @@
 #include <cstdint>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XWeakRef.h"
 
 namespace q3x {
 
@@ -33,13 +37,29 @@ struct IQ3XAudioVideoMeetingSettings : virtual IInterface {
   virtual bool GetNoSendAudio() = 0;
   virtual bool GetNoReceiveAudio() = 0;
   virtual bool GetNoReceiveSharing() = 0;
+  // The weak lists of senders and receivers, each under its own lock.
+  virtual void AddServer(const IInterfacePtr& AInterface) = 0;
+  virtual void RemoveServer(const IInterfacePtr& AInterface) = 0;
+  virtual void AddClient(const IInterfacePtr& AInterface) = 0;
+  virtual void RemoveClient(const IInterfacePtr& AInterface) = 0;
+  // Sets the Meeting value of no-send-video; when the switch in force
+  // changes, each live sender is restarted (Stop(false), Start(false)) and
+  // "ServerMeetingSettingsUpdated" is sent on the bus with it as payload.
+  virtual void ApplyNoSendVideoToMeeting(bool Value) = 0;
+  // Sets the Meeting value of no-receive-video; when the switch in force
+  // changes, each live receiver is told (ApplyMeetingSettings) and
+  // "ClientMeetingSettingsUpdated" is sent with it as payload.
+  virtual void ApplyNoReceiveVideoToMeeting(bool Value) = 0;
 };
 
 // All switches start false. The values are written on the main thread and
-// may be read from any thread.
+// may be read from any thread. The list locks are held while the senders
+// restart and the receivers re-apply: those calls must not wait for another
+// thread that needs the same list.
 class TQ3XAudioVideoMeetingSettings : public TInterfacedObject, public IQ3XAudioVideoMeetingSettings {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoMeetingSettings)
+  TQ3XAudioVideoMeetingSettings();
 
   void ResetScope(EQ3XAudioVideoMeetingSettingsScope AScope) override;
   void SetNoSendVideo(EQ3XAudioVideoMeetingSettingsScope AScope, bool AValue) override;
@@ -52,6 +72,12 @@ class TQ3XAudioVideoMeetingSettings : public TInterfacedObject, public IQ3XAudio
   bool GetNoSendAudio() override;
   bool GetNoReceiveAudio() override;
   bool GetNoReceiveSharing() override;
+  void AddServer(const IInterfacePtr& AInterface) override;
+  void RemoveServer(const IInterfacePtr& AInterface) override;
+  void AddClient(const IInterfacePtr& AInterface) override;
+  void RemoveClient(const IInterfacePtr& AInterface) override;
+  void ApplyNoSendVideoToMeeting(bool Value) override;
+  void ApplyNoReceiveVideoToMeeting(bool Value) override;
 
  private:
   // One value per scope, indexed by the scope.
@@ -61,6 +87,8 @@ class TQ3XAudioVideoMeetingSettings : public TInterfacedObject, public IQ3XAudio
   TScoped FNoSendAudio{};
   TScoped FNoReceiveAudio{};
   TScoped FNoReceiveSharing{};
+  Ptr<IQ3XWeakRefList> FServerList;
+  Ptr<IQ3XWeakRefList> FClientList;
 };
 
 }  // namespace q3x

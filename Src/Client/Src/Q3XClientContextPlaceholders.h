@@ -33,9 +33,6 @@
 
 namespace q3x {
 
-// "GatewayRemoteProxies": the remote proxies of the gateway mode.
-class TQ3XGatewayRemoteProxiesPlaceholder : public TInterfacedObject {};
-
 // "PassiveRemoteRoom": keeps the configured rooms; no room is ever invited,
 // so there is nothing to remove. Finalized by the UI teardown.
 class TQ3XPassiveRemoteRoomPlaceholder : public TFinalizableInterfacedObject, public IQ3XPassiveRemoteRoom {

@@ -5,6 +5,8 @@
 // the routines that drop the proxies of a site that went away.
 #pragma once
 
+#include <string_view>
+
 #include "Packages/Comm/Q3XCommTypes.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
@@ -40,6 +42,15 @@ struct IQ3XCommSiteDependant : virtual IInterface {
 // that the client hands to the server's objects as callbacks carry it.
 struct IQ3XServerCallsOnly : virtual IInterface {
   Q3X_INTERFACE(IQ3XServerCallsOnly, IInterface, "{C7A3E1F5-2B96-4D48-8E0A-5F1D9C6B3A27}")
+};
+
+// Marks an object some of whose methods only its own program may call:
+// its proxy server drops, with a warning, a call of such a method that
+// arrives through the framework, whatever site it comes from.
+struct IQ3XLocalCallsOnly : virtual IInterface {
+  Q3X_INTERFACE(IQ3XLocalCallsOnly, IInterface, "{5A0E7C29-B3D4-4F61-9E85-1C7B2D6F3A48}")
+  // True for a method (named as in its interface) that no remote call may reach.
+  virtual bool TakesLocalCallsOnly(std::string_view AMethodName) = 0;
 };
 
 class TQ3XRemotableObject : public TQ3XWeakInterfacedObject,

@@ -14,6 +14,7 @@
 #include "Client/Src/Q3XLocalUserMeetingContext.h"
 #include "Client/Src/Q3XMeetingListHelper.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XAsyncMeetingConnectionServiceImpl.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
@@ -137,7 +138,7 @@ void FillClientApplicationContext(const Ptr<IQ3XApplicationContext>& AContext,
   AContext->AddContextObject(cCtxOutputWriter,
                              IInterfacePtr(MakeAs<IQ3XOutputWriter, TQ3XStandardOutputWriter>(osTools)));
   AContext->AddContextObject(cCtxGatewayRemoteProxies,
-                             IInterfacePtr(Make<TQ3XGatewayRemoteProxiesPlaceholder>()));
+                             IInterfacePtr(MakeAs<IQ3XGatewayRemoteProxies, TQ3XGatewayRemoteProxies>()));
   AContext->AddContextObject(cCtxRandomDataGenerator,
                              IInterfacePtr(MakeAs<IQ3XRandomDataGenerator, TQ3XRandomDataGenerator>()));
   Ptr<IQ3XProxySettingsCache> proxySettingsCache = CreateProxySettingsCache();

@@ -32,11 +32,6 @@ constexpr TInMeetingCommand kInMeetingCommands[] = {
     {"send_webRTC_command", &TQ3XInMeetingCommandLineManager::Execute_WebRTCCommand},
 };
 
-constexpr std::pair<std::string_view, TQ3XFFmpegControllerState> kRecorderStateNames[] = {
-    {"csNone", csNone},       {"csReady", csReady},           {"csRecording", csRecording},
-    {"csStopped", csStopped}, {"csProcessing", csProcessing}, {"csInError", csInError},
-};
-
 // The rights in their order, each with the JSON member that asks for it.
 constexpr std::pair<std::string_view, TQ3XInMeetingRight> kRightNames[] = {
     {"crCanModerate", crCanModerate},   {"crCanShare", crCanShare},
@@ -171,7 +166,7 @@ std::string TQ3XInMeetingCommandLineManager::Execute_RecordStateReceived(const T
   LogHook()->LogDebug(this, "Read on stdin Record State: " + text);
   Ptr<IQ3XInMeetingContentManager> cm = ContentManager();
   if (!cm) return {};
-  for (const auto& [name, state] : kRecorderStateNames) {
+  for (const auto& [name, state] : cFFmpegControllerStateNames) {
     if (!SameTextAscii(text, name)) continue;
     cm->HandleRecorderState(state);
     return {};

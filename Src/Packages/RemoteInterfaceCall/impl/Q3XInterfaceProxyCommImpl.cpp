@@ -295,6 +295,13 @@ void TQ3XInterfaceProxyCommServer::Receive(const Ptr<IQ3XCommReceivedMsg>& ARece
     std::unique_ptr<TQ3XCallDescriptor> call =
         FIntfMethodUnserializer->UnserializeMethod(AReceivedMsg->GetMsg());
     if (!call) throw EAssertionFailed("c");
+    if (Ptr<IQ3XLocalCallsOnly> local = Query<IQ3XLocalCallsOnly>(target);
+        local && call->FMethod && local->TakesLocalCallsOnly(call->FMethod->Name)) {
+      if (Q3XUtilsLogHook* hook = LogHook())
+        hook->LogWarning(this, "Call of %s.%s from %s dropped: it takes local calls only",
+                         {std::string(FIntfMD->Name), call->FMethod->Name, source.ToString()});
+      return;
+    }
     Ptr<IQ3XIsFinalized> finalized;
     if (Supports<IQ3XIsFinalized>(target, finalized) && finalized->IsFinalized()) return;
     if (Ptr<IQ3XRemotableObject> remotable = Query<IQ3XRemotableObject>(target))
