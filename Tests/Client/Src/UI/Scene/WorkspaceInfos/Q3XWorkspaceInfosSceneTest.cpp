@@ -299,6 +299,8 @@ class WorkspaceInfosServerTest : public WorkspaceInfosUITest {
       Stage->Finalize();
       Stage.reset();
     }
+    Scene.reset();
+    View = nullptr;
     if (Helper) FinalizeIntf(Helper);
     Helper = nullptr;
     ui::Form::HideAll();
@@ -628,7 +630,8 @@ TEST_F(WorkspaceInfosServerTest, DeleteAsksFirstAndLeavesOnlyOnSuccess) {
   ASSERT_TRUE(Until([&] { return DialogButton("Yes") != nullptr; }));
   drv::Click(*DialogButton("Yes"));
   ASSERT_TRUE(Until([&] { return DialogButton("OK") != nullptr; }));
-  EXPECT_EQ(DialogText(), "Still in use");
+  // The server's code and message, as the REST layer words them.
+  EXPECT_EQ(DialogText(), "7: Still in use");
   EXPECT_EQ(deletions(), 1u);
   EXPECT_EQ(Stage->GetLastSceneName(), kWorkspaceInfosSceneName);
   drv::Click(*DialogButton("OK"));

@@ -62,15 +62,15 @@ TQ3XWorkspaceInfosFmxSceneView::TQ3XWorkspaceInfosFmxSceneView(const Ptr<IWorksp
 
 TQ3XWorkspaceInfosFmxSceneView::~TQ3XWorkspaceInfosFmxSceneView() {
   *FAlive = false;
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(backBtn), static_cast<ui::Control*>(MoreButton),
-        static_cast<ui::Control*>(MoreJoinButton), static_cast<ui::Control*>(ManageButton),
-        static_cast<ui::Control*>(DeleteButton), static_cast<ui::Control*>(JoinMeetingButton)})
+  // The menu's content lives in the popup's background over the stage
+  // window, which may have gone first: the popup frees what is left of it.
+  FPopupMenu.reset();
+  for (ui::Control* c : {static_cast<ui::Control*>(backBtn), static_cast<ui::Control*>(MoreButton),
+                         static_cast<ui::Control*>(JoinMeetingButton)})
     c->onClick = nullptr;
   for (ui::RadioButton* tab : {DiscussionsTab, DetailsTab, FilesTab}) tab->onChange = nullptr;
   MoreButton->onApplyStyleLookup = nullptr;
   FLanguageObserver.reset();
-  FPopupMenu.reset();
   FSubStageFiles.reset();
   FSubStageDetails.reset();
   FSubStageMessages.reset();
@@ -131,6 +131,9 @@ void TQ3XWorkspaceInfosFmxSceneView::BuildForm() {
   TabsetPanel->setMargins({0, 16, 0, 16});
   TabsetPanel->setPadding({10, 0, 10, 0});
   TabsetPanel->setStyleName("horizontal_tab_backgroundstyle");
+  // Top-aligned controls stack by their places: the button above the tabs.
+  JoinMeetingButton->setPosition({0, 0});
+  TabsetPanel->setPosition({0, 60});
   auto tab = [this](const char* AName, Align AAlign, TQ3XWorkspaceInfosViewTabs ATab) {
     auto* r = NewControl<ui::RadioButton>(this, TabsetPanel, AName, AAlign);
     r->setStyleName("horizontal_tab_radiobuttonstyle");
