@@ -39,6 +39,7 @@
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Q3XBenchSession.h"
