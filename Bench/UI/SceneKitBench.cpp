@@ -4,7 +4,8 @@
 // table rows filled in one change batch beside one engine call per row; the
 // workspace list's 200 rows and one keystroke of its search; the
 // contact filter's match of 5000 contacts against three words; the attendee
-// order of 1000 names by comparison beside sorting on precomputed keys.
+// order of 1000 names by comparison beside sorting on precomputed keys; a
+// workspace members answer of 200 reaching both member lists.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -17,11 +18,14 @@
 
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneContactItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XGenericItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XContactInfosFilter.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListBoxItemFactoryAlive.h"
+#include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XFmxWorkspaceMemberItemStylerImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XFmxSceneWorkspaceItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceInfosFilterImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
@@ -34,6 +38,9 @@
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
+#include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
@@ -272,6 +279,55 @@ void BM_WorkspaceList200Rows(benchmark::State& AState) {
   FinalizeIntf(factory);
 }
 BENCHMARK(BM_WorkspaceList200Rows)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A members answer of 200 (every other one connected) through the members
+// view: split, counted and drawn into both lists by the member rows, laid
+// out. Reported beside the plain label rows of the same run.
+void BM_WorkspaceMembers200(benchmark::State& AState) {
+  static TStringsModule strings;
+  static const bool stringsReady = strings.DataModuleCreate();
+  if (!stringsReady) {
+    AState.SkipWithError("no language texts");
+    return;
+  }
+  std::string items;
+  for (int i = 0; i < 200; ++i)
+    items += (i ? "," : "") + std::string(R"({"isModerator":)") + (i % 10 == 0 ? "true" : "false") +
+             R"(,"isConnected":)" + (i % 2 ? "true" : "false") + R"(,"firstName":")" + BenchName(i) +
+             R"(","lastName":"Dupont","email":"user)" + std::to_string(i) +
+             R"(@corp.example","onlinestatus":"ONLINE","contactInfosSource":"PERSONAL"})";
+  const Ptr<IQ3XInterfaceList> members =
+      TWorkspaceMembers::Deserialize(R"({"nextCursor":"","items":[)" + items + "]}")->GetItems();
+  const IQ3XGenericItemStylerPtr styler = MakeAs<IQ3XGenericItemStyler, TQ3XFmxWorkspaceMemberItemStyler>();
+  auto helper = MakeAs<IQ3XGenericItemListFmxSceneHelper, TQ3XGenericItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      MakeAs<IQ3XFmxSceneItemFactory, TQ3XGenericFmxSceneItemFactory<IQ3XSceneModelList>>(styler),
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XContactInfosFilter>(
+          MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>()));
+  auto* view = TInterfacedFrame::Create<TQ3XWorkspaceInfosDetailFmxSceneView>(
+      nullptr, styler, helper,
+      MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
+          MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>()),
+      true, TWorkspace::Deserialize(R"({"uid":"w","topic":"bench"})"));
+  Ptr<IQ3XWorkspaceInfosDetailView> ref(static_cast<IQ3XWorkspaceInfosDetailView*>(view));
+  view->GetFmxScene()->setParent(&BenchForm());
+  ref->SetAttendees(members, members);
+  drv::Pump(0);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : AState) {
+    ref->SetAttendees(members, members);
+    drv::Pump(0);
+  }
+  if (PlainRowsMs() > 0)
+    AState.counters["x_plain_rows"] =
+        MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
+  AState.SetLabel(
+      std::to_string(view->ConnectedAttendeeListBox->count() + view->DisconnectedAttendeeListBox->count()) +
+      " rows");
+  view->Finalize();
+  ref.reset();
+}
+BENCHMARK(BM_WorkspaceMembers200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
 void BM_GtkListBox200Labels(benchmark::State& AState) {

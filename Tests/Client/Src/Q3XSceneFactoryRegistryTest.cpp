@@ -364,6 +364,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "authenticateScene",
                                       "connectSwitchScene",
                                       "workspaceListScene",
+                                      "workspaceInfosScene",
+                                      "workspaceDetailsScene",
                                       "connectByPinScene",
                                       "meetingDisconnectionScene",
                                       "mainScene",

@@ -218,7 +218,7 @@ TEST(StringsModuleTest, BrokenTableIsLoggedAndLeavesTextsUntranslated) {
 
 TEST_F(LangTableTest, TableHoldsItsKeysInOrderWithEnglishTexts) {
   const TQ3XTranslationStore& table = FModule.Strings();
-  ASSERT_EQ(table.Count(), 607);
+  ASSERT_EQ(table.Count(), 608);
   EXPECT_EQ(table.Keys().front(), "PowerSaverCheckText");
   EXPECT_EQ(table.Keys()[1], "RS_ACCOUNT_DELETE_CONFIRMATION");
   EXPECT_EQ(table.Keys().back(), "RSWorkspacesTitle");

@@ -21,6 +21,8 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
@@ -266,6 +268,23 @@ Ptr<IQ3XSceneFactory> MakeWorkspaceListSceneFactory(const std::vector<TQ3XSceneF
       A.at(2).ObjectAs<IQ3XMeetingConnectionService>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The workspace infos scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeWorkspaceInfosSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWorkspaceInfosSceneFactory>(
+      A.at(0).ObjectAs<IQ3XMeetingConnectionService>(), A.at(1).ObjectAs<IQ3XWindowedStageFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XApplicationContext>());
+}
+
+// The workspace members scene from its row's values, in constructor order
+// (only the application context is used).
+Ptr<IQ3XSceneFactory> MakeWorkspaceInfosDetailSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  auto any = [&A](size_t AIndex) { return A.at(AIndex).GetObject(); };
+  return MakeAs<IQ3XSceneFactory, TQ3XWorkspaceInfosDetailSceneFactory>(
+      any(0), any(1), any(2), any(3), any(4), any(5), any(6), any(7), any(8), any(9), any(10),
+      A.at(11).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The meeting list from its row's values: the meeting connection service,
 // the periodic list of the meetings to attend and the meeting service
 // factory (the windowed stage factory and the user service factory are not
@@ -386,6 +405,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},
       // The workspace scenes.
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
+      {"TQ3XWorkspaceInfosSceneFactory", &MakeWorkspaceInfosSceneFactory},
+      {"TQ3XWorkspaceInfosDetailSceneFactory", &MakeWorkspaceInfosDetailSceneFactory},
       // The meeting scenes.
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},

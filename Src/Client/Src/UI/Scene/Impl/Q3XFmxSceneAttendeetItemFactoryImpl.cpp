@@ -12,38 +12,6 @@
 
 namespace q3x {
 
-namespace attendee_item_factory_detail {
-
-// A list lower than this with more rows than fit shows two columns.
-constexpr float TwoColumnsListHeight = 140;
-constexpr float TwoColumnsItemMargin = 8;
-
-// One column or two, for the whole list: the rule's outcome changes with
-// each new row, and rows styled earlier follow it.
-void ApplyAttendeeColumns(ui::ListBox* AList, ui::ListBoxItem* AItem) {
-  const bool two = AList && AList->height() < TwoColumnsListHeight &&
-                   AList->count() * scene_item_factories::PersonItemHeight > TwoColumnsListHeight;
-  const float width = two ? AList->width() / 2 - TwoColumnsItemMargin : 0;
-  if (AList && AList->itemWidth() != width) {
-    AList->setItemWidth(width);
-    for (int i = 0; i < AList->count(); ++i)
-      if (ui::ListBoxItem* other = AList->item(i); other != AItem) {
-        if (two)
-          scene_item_factories::SetPersonColumnsLook(other, true);
-        else if (auto* email = other->findStyleResource<ui::Label>("Email"))
-          email->setVisible(true);
-      }
-  }
-  if (two)
-    scene_item_factories::SetPersonColumnsLook(AItem, true);
-  else if (auto* email = AItem->findStyleResource<ui::Label>("Email"))
-    email->setVisible(true);
-}
-
-}  // namespace attendee_item_factory_detail
-
-using namespace attendee_item_factory_detail;
-
 TQ3XFmxSceneAttendeeItemFactory::TQ3XFmxSceneAttendeeItemFactory(const IQ3XUserInfosUtilPtr& AUserInfosUtil,
                                                                  const std::string& ADefaultResource)
     : FUserInfosUtil(AUserInfosUtil),
@@ -100,7 +68,7 @@ void TQ3XFmxSceneAttendeeItemFactory::DoApplyResourceOnAttendeeItem(ui::Control*
     TFmxObjectHelper::SetIntf(check, data);
   }
 
-  ApplyAttendeeColumns(item->listBox(), item);
+  scene_item_factories::ApplyPersonColumns(item->listBox(), item, scene_item_factories::PersonItemHeight);
 
   auto* remove = item->findStyleResource<ui::Button>("DeleteButton");
   if (remove) {

@@ -137,4 +137,28 @@ void SetPersonColumnsLook(ui::StyledControl* AItem, bool ATwoColumns) {
   }
 }
 
+bool ApplyPersonColumns(ui::ListBox* AList, ui::ListBoxItem* AItem, float ARowHeight) {
+  constexpr float twoColumnsListHeight = 140;
+  constexpr float twoColumnsItemMargin = 8;
+  const bool two =
+      AList && AList->height()<twoColumnsListHeight&& static_cast<float>(AList->count()) * ARowHeight>
+                   twoColumnsListHeight;
+  const float width = two ? AList->width() / 2 - twoColumnsItemMargin : 0;
+  if (AList && AList->itemWidth() != width) {
+    AList->setItemWidth(width);
+    for (int i = 0; i < AList->count(); ++i)
+      if (ui::ListBoxItem* other = AList->item(i); other != AItem) {
+        if (two)
+          SetPersonColumnsLook(other, true);
+        else if (auto* email = other->findStyleResource<ui::Label>("Email"))
+          email->setVisible(true);
+      }
+  }
+  if (two)
+    SetPersonColumnsLook(AItem, true);
+  else if (auto* email = AItem->findStyleResource<ui::Label>("Email"))
+    email->setVisible(true);
+  return two;
+}
+
 }  // namespace q3x::scene_item_factories

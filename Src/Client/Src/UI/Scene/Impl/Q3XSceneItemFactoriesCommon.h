@@ -79,5 +79,10 @@ void SetPersonTexts(ui::StyledControl* AItem, IQ3XUserInfosUtil& AUtil, const IQ
 // Two columns: the e-mail line hidden, the name in 12-point text that wraps;
 // one column: the e-mail shown, the name in 14-point text cut at a character.
 void SetPersonColumnsLook(ui::StyledControl* AItem, bool ATwoColumns);
+// One column or two for the whole person list of AItem: two when the list
+// is lower than 140 and its rows, counted ARowHeight each, would be higher
+// (rows go list width / 2 - 8 wide). The outcome changes with each new row,
+// so rows styled earlier follow it too. Answers whether two columns hold.
+bool ApplyPersonColumns(ui::ListBox* AList, ui::ListBoxItem* AItem, float ARowHeight);
 
 }  // namespace q3x::scene_item_factories

@@ -24,6 +24,7 @@ inline constexpr const char* kWorkspaceSummaryModelName = "WorkspaceSummary";
 inline constexpr const char* kWorkspaceInfosTabModelName = "WorkspaceInfosTab";
 inline constexpr const char* kPrevPossibleModelName = "PrevPossible";
 inline constexpr const char* kAttendeesListModelName = "AttendeesList";
+inline constexpr const char* kWorkspaceInfosModelName = "WorkspaceInfos";
 
 // The tabs of the workspace infos scene.
 enum class TQ3XWorkspaceInfosViewTabs : int32_t { Details = 0, Messages = 1, Files = 2 };

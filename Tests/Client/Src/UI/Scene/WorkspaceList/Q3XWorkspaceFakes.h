@@ -1,6 +1,8 @@
 // Fakes of the workspace scenes' tests: answers delivered by hand, the
 // workspace service that records its calls, the meeting connection service
-// with its connector, and workspaces and meetings built from JSON answers.
+// with its connector, workspaces and meetings built from JSON answers, a
+// stand-in scene view, and the communication manager of a signed-in user
+// against the management server's stand-in.
 #pragma once
 
 #include <string>
@@ -8,9 +10,22 @@
 #include <vector>
 
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Communicator/Q3XClientCommunicator.h"
+#include "Packages/UI/Q3XUIControl.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XWeakRef.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Support/Q3XDeviceInfosSetup.h"
+#include "Support/Q3XFakeOSTools.h"
+#include "Support/Q3XPushTunnel.h"
+#include "UI/Q3XFmxSceneView.h"
+#include "UI/Q3XInterfacedFrame.h"
+#include "UI/Q3XWindowedStageFactory.h"
 #include "WebServices/Async/Q3XAsyncWorkspaceRESTService.h"
+#include "WebServices/Async/Q3XQMDSComMgrFactory.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/impl/RESTWorkspacesImpl.h"
 
 namespace q3x::workspace_test {
@@ -164,6 +179,59 @@ inline std::string MeetingJson(const std::string& AUid, bool AAudioOnly = false)
 
 inline Ptr<IWorkspaceMeeting> MeetingOf(const std::string& AUid, bool AAudioOnly = false) {
   return TWorkspaceMeeting::Deserialize(MeetingJson(AUid, AAudioOnly));
+}
+
+class TNoWindowedStages : public TInterfacedObject, public IQ3XWindowedStageFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWindowedStageFactory)
+  Ptr<IQ3XStageController> CreateStage(const std::string&, int32_t, int32_t, int32_t, int32_t, bool, bool,
+                                       bool, TNotifyEvent, const std::string&,
+                                       const Ptr<IQ3XWindowPositionPersistence>&, ui::WindowState) override {
+    return nullptr;
+  }
+  Ptr<IQ3XWindowedStageFormAccessor> GetLastWindowedStageFormAccessor() override { return nullptr; }
+};
+
+// The view of a stand-in scene: an empty rectangle.
+class TInfosStandInView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
+  TInfosStandInView() {
+    FRect = new ui::Rectangle(this);
+    FRect->setParent(this);
+    auto* content = new ui::Rectangle(this);
+    content->setParent(FRect);
+    content->setAlign(ui::Align::Client);
+  }
+  ui::Rectangle* GetFmxScene() override { return FRect; }
+
+ private:
+  ui::Rectangle* FRect;
+};
+
+// The communication manager of alice@example.org signed in to the server
+// at AServerUrl ("https://…/meet/") with workspaces enabled; the push
+// channel goes through the tunnel on ATunnelPort (a port where nothing
+// listens keeps the manager polling).
+inline Ptr<IQ3XQMDSComMgr> SignedInWorkspaceComMgr(const Ptr<IQ3XApplicationContext>& AContext,
+                                                   const std::string& AServerUrl, uint16_t ATunnelPort,
+                                                   const Ptr<IQ3XConnectInfos>& AInfos) {
+  AContext->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(Make<test::TNoProxyCache>()));
+  AContext->AddContextObject(cCtxProxySettingsRetrieverFactory,
+                             IInterfacePtr(Make<test::TTunnelRetrieverFactory>(ATunnelPort)));
+  const auto features = Make<TQ3XUserFeaturesManager>(false);
+  IQ3XStrStrMapPtr map = NewUStrUStrMap();
+  map->AddOrSetValue("WorkspacesEnabled", "true");
+  features->SetFeatures(map);
+  AContext->AddContextObject(cCtxFeaturesManager, IInterfacePtr(features));
+  AInfos->SetQMDSAddress(AServerUrl);
+  AInfos->SetLogin("alice@example.org");
+  AInfos->SetPassword(TQ3XSecureString("jwt:S1"));
+  Ptr<IQ3XQMDSComMgr> mgr =
+      CreateQMDSComMgr(AContext, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+                       MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), MakeAs<IQ3XOSTools, test::TFakeOSTools>());
+  if (mgr) mgr->StartUserEventsRefresh(AInfos);
+  return mgr;
 }
 
 }  // namespace q3x::workspace_test

@@ -357,17 +357,6 @@ class TFakePeriodic : public TInterfacedObject, public IQ3XAsyncServicePeriodicO
   int Refreshes = 0;
 };
 
-class TNoWindowedStages : public TInterfacedObject, public IQ3XWindowedStageFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWindowedStageFactory)
-  Ptr<IQ3XStageController> CreateStage(const std::string&, int32_t, int32_t, int32_t, int32_t, bool, bool,
-                                       bool, TNotifyEvent, const std::string&,
-                                       const Ptr<IQ3XWindowPositionPersistence>&, ui::WindowState) override {
-    return nullptr;
-  }
-  Ptr<IQ3XWindowedStageFormAccessor> GetLastWindowedStageFormAccessor() override { return nullptr; }
-};
-
 class TWorkspaceServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
@@ -389,23 +378,6 @@ class TMainStage : public test::TTestStageController {
   }
   std::vector<std::string> Pushed;
   std::vector<Ptr<IQ3XSceneModelList>> Models;
-};
-
-// The view of the infos scene's stand-in: an empty rectangle.
-class TInfosStandInView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  TInfosStandInView() {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* content = new ui::Rectangle(this);
-    content->setParent(FRect);
-    content->setAlign(ui::Align::Client);
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
 };
 
 // Stands for the infos scene: records each model it is pushed with.
@@ -799,22 +771,9 @@ class WorkspaceListServerTest : public WorkspaceListSceneTest {
     // The manager's other lists are not served: they fail and are logged.
     Server->SetLenient(true);
     Server->Route("GET", KWorkspacesPath, {JsonAnswer(ListingJson(ServedWorkspaces()))});
-    const Ptr<IQ3XApplicationContext> context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
-    context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(Make<test::TNoProxyCache>()));
-    context->AddContextObject(cCtxProxySettingsRetrieverFactory,
-                              IInterfacePtr(Make<test::TTunnelRetrieverFactory>(Tunnel->Port())));
-    const auto features = Make<TQ3XUserFeaturesManager>(false);
-    IQ3XStrStrMapPtr map = NewUStrUStrMap();
-    map->AddOrSetValue("WorkspacesEnabled", "true");
-    features->SetFeatures(map);
-    context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(features));
-    Infos->SetQMDSAddress(Server->Url("/meet/"));
-    Infos->SetLogin("alice@example.org");
-    Infos->SetPassword(TQ3XSecureString("jwt:S1"));
-    Mgr = CreateQMDSComMgr(context, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-                           MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), MakeAs<IQ3XOSTools, test::TFakeOSTools>());
+    Mgr = SignedInWorkspaceComMgr(MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>(),
+                                  Server->Url("/meet/"), Tunnel->Port(), Infos);
     ASSERT_TRUE(Mgr);
-    Mgr->StartUserEventsRefresh(Infos);
     // Push mode, with the list asked once on entering it.
     ASSERT_TRUE(drv::PumpUntil([&] { return Mgr->IsWebSocketEnable() && ListRequests() >= 1; }, 20000));
   }
