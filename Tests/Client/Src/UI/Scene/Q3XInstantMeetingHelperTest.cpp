@@ -4,6 +4,7 @@
 // listener and answers of an older request change nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,33 +14,21 @@
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
+#include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XTestStageController.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
 namespace q3x::instant_meeting_test {
 
-// One call held until the test answers it.
-class THeldCall : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
-  explicit THeldCall(std::string AName) : Name(std::move(AName)) {}
-  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AObserver) override {
-    Observer = AObserver;
-    return Ptr<IQ3XAsyncServiceOperation>(this);
-  }
-  void Unlink() override { Observer.reset(); }
-  void Answer(const IInterfacePtr& AAnswer) {
-    ASSERT_TRUE(Observer) << Name;
-    Observer->Update(AAnswer);
-  }
-  std::string Name;
-  Ptr<IQ3XObserver> Observer;
-};
+using THeldCall = test::THeldServiceCall;
 
 class TMeetingService : public TInterfacedObject, public IQ3XAsyncMeetingService {
  public:
@@ -156,6 +145,12 @@ IInterfacePtr Error(const std::string& AMessage) {
 class InstantMeetingHelperTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The client's own translation table, in English.
+    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
+    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
+    FStrings = std::make_unique<TStringsModule>();
+    ASSERT_TRUE(FStrings->DataModuleCreate());
+    SetLanguage(wlEn);
     ConnectInfos->SetEmail("me@x.org");
     ConnectInfos->SetFirstName("Me");
     ConnectInfos->SetLastName("Self");
@@ -172,7 +167,11 @@ class InstantMeetingHelperTest : public testing::Test {
     Helper->Initialize();
     Helper->SetInstantMeetingProcessListener(Ptr<IQ3XInstantMeetingProcessListener>(Listener));
   }
-  void TearDown() override { FinalizeIntf(Helper); }
+  void TearDown() override {
+    FinalizeIntf(Helper);
+    FStrings.reset();
+    TQ3XPathManager::ProgramFullDir = FOldProgramDir;
+  }
 
   // The organizer's meeting 42 holding ann@x.org and the user.
   IInterfacePtr Meeting42() {
@@ -182,6 +181,8 @@ class InstantMeetingHelperTest : public testing::Test {
     return IInterfacePtr(static_cast<IQ3XMeetingFullInfos*>(full.get()));
   }
 
+  std::string FOldProgramDir;
+  std::unique_ptr<TStringsModule> FStrings;
   Ptr<IQ3XConnectInfos> ConnectInfos = CreateConnectInfos();
   Ptr<TMeetingService> Service = Make<TMeetingService>();
   Ptr<TToasts> Toasts = Make<TToasts>();
@@ -260,7 +261,7 @@ TEST_F(InstantMeetingHelperTest, InvitingIntoTheOrganizedMeetingAddsOnlyTheMissi
   EXPECT_TRUE(Toasts->Shown.empty());
   Service->Calls[1]->Answer(IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
   EXPECT_EQ(Toasts->Shown, std::vector<std::string>{
-                               "informationNotificationScene 7000 Ann, Bob, Cid has/have been invited"});
+                               "informationNotificationScene 7000 Ann A, Bob B, Cid C has/have been invited"});
   // Still organizing: no reconnection.
   EXPECT_EQ(MyMeetings->Refreshes, 0);
   EXPECT_EQ(Listener->Heard, (std::vector<std::string>{"Invite", "Connect"}));
@@ -274,7 +275,7 @@ TEST_F(InstantMeetingHelperTest, InvitingAttendeesAlreadyThereToastsAtOnce) {
   EXPECT_EQ(Service->Names(), std::vector<std::string>{"GetMeetingFullInfos 42"});
   // The toast never names the signed-in user.
   EXPECT_EQ(Toasts->Shown,
-            std::vector<std::string>{"informationNotificationScene 7000 Ann has/have been invited"});
+            std::vector<std::string>{"informationNotificationScene 7000 Ann A has/have been invited"});
   EXPECT_EQ(Listener->Heard, (std::vector<std::string>{"Invite", "Connect"}));
 }
 

@@ -20,7 +20,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
-#include "Support/Q3XXSession.h"
+#include "Support/Q3XStyledListTest.h"
 #include "UI/Q3XFMXHelper.h"
 
 namespace q3x::meeting_shortcut_test {
@@ -55,34 +55,10 @@ std::string Text(ui::StyledControl* AItem, const std::string& AName) {
   return label ? label->text() : "<none>";
 }
 
-class MeetingShortcutItemsTest : public testing::Test {
+class MeetingShortcutItemsTest : public test::TStyledListTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(test::GtkSession().Session.Ready());
-    ASSERT_TRUE(drv::StartApp());
-    UIFrameworkInitialize();
-    ui::StyleBook book;
-    ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
-    ui::StyleBook::switchTo(std::move(book));
-    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
-    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    FStrings = std::make_unique<TStringsModule>();
-    ASSERT_TRUE(FStrings->DataModuleCreate());
-    SetLanguage(wlEn);
-    FForm = std::make_unique<ui::Form>();
-    FForm->setBounds(100, 100, 420, 400);
-    FList = new ui::ListBox(FForm.get());
-    FList->setParent(FForm.get());
-    FList->setAlign(ui::Align::Client);
-    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
-  }
   void TearDown() override {
-    ui::Form::HideAll();
-    FForm.reset();
-    ProcessMainThreadQueue();
-    Factory->Finalize();
-    FStrings.reset();
-    TQ3XPathManager::ProgramFullDir = FOldProgramDir;
+    TearDownList([this] { Factory->Finalize(); });
   }
   // An item as the home list makes it: created, then given the list's style.
   ui::ListBoxItem* Add(const Ptr<IQ3XMeetingListingInfos>& AMeeting, int32_t AIndex = -1) {
@@ -93,10 +69,6 @@ class MeetingShortcutItemsTest : public testing::Test {
     return item;
   }
 
-  std::string FOldProgramDir;
-  std::unique_ptr<TStringsModule> FStrings;
-  std::unique_ptr<ui::Form> FForm;
-  ui::ListBox* FList = nullptr;
   Ptr<TQ3XFmxSceneMeetingShortcutItemFactory> Factory = Make<TQ3XFmxSceneMeetingShortcutItemFactory>();
   Ptr<TClickRecorder> Listener = Make<TClickRecorder>();
 };

@@ -13,8 +13,11 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
+#include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XMainSceneFakes.h"
 #include "Support/Q3XTestStageController.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XWebServiceResult.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
@@ -23,18 +26,7 @@ namespace q3x::activity_actions_test {
 using namespace rest_activities;
 using namespace activity_json;
 
-class THeldCall : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
-  explicit THeldCall(std::string AName) : Name(std::move(AName)) {}
-  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AObserver) override {
-    Observer = AObserver;
-    return Ptr<IQ3XAsyncServiceOperation>(this);
-  }
-  void Unlink() override { Observer.reset(); }
-  std::string Name;
-  Ptr<IQ3XObserver> Observer;
-};
+using THeldCall = test::THeldServiceCall;
 
 std::string Uids(const TActivities& A) {
   std::string s;
@@ -190,6 +182,15 @@ class TCalls : public TInterfacedObject, public IQ3XInstantMeetingHelper {
   std::vector<std::string> Placed;
 };
 
+// The desktop: whether a web view can show pages, and the raised windows.
+class TDesktop : public TQ3XOSUITools {
+ public:
+  bool UseWebview() override { return Webview; }
+  void SetOnTop(TQ3XFormHandle) override { ++Raised; }
+  bool Webview = false;
+  int Raised = 0;
+};
+
 IInterfacePtr Success() { return IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()); }
 IInterfacePtr Failure() {
   return IInterfacePtr(MakeAs<IQ3XWebServiceError, TQ3XWebServiceErrorImpl>("refused", "", false, false, -1));
@@ -200,17 +201,20 @@ class ActivityCommonControllerTest : public testing::Test {
   void SetUp() override {
     for (const char* channel : {cBusChannel_Activity_Delete, cBusChannel_Activity_SetRead_True,
                                 cBusChannel_Activity_SetRead_False, cBusChannel_Activity_ResetCount})
-      Bus->Subscribe(channel, Ptr<IQ3XBusReceiver>(Probe));
+      Bus->Subscribe(Ptr<IQ3XBusReceiver>(Probe), channel, false);
     ConnectInfos->SetEmail("me@x.org");
     Controller = Make<TQ3XActivityCommonController>(
         MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
         Ptr<IQ3XAsyncActivitiesService>(Services), Ptr<IQ3XAsyncContactService>(Services),
         Ptr<IQ3XAsyncMeetingAttendeeService>(Services), Ptr<IQ3XMainSceneController>(MainScene),
         Ptr<IQ3XInstantMeetingHelper>(Calls), Ptr<IQ3XHelpService>(Help), Ptr<IQ3XMainFormManager>(Window),
-        Bus);
+        Bus, Ptr<IQ3XOSUITools>(Desktop));
     Controller->SetUp(ConnectInfos);
   }
-  void TearDown() override { Controller->Finalize(); }
+  void TearDown() override {
+    Controller->Finalize();
+    Bus->UnSubscribe(Ptr<IQ3XBusReceiver>(Probe));
+  }
 
   Ptr<TServices> Services = Make<TServices>();
   Ptr<TBusProbe> Probe = Make<TBusProbe>();
@@ -219,6 +223,7 @@ class ActivityCommonControllerTest : public testing::Test {
   Ptr<TCalls> Calls = Make<TCalls>();
   Ptr<THelp> Help = Make<THelp>();
   Ptr<TWindow> Window = Make<TWindow>();
+  Ptr<TDesktop> Desktop = Make<TDesktop>();
   Ptr<IQ3XConnectInfos> ConnectInfos = CreateConnectInfos();
   Ptr<TQ3XActivityCommonController> Controller;
 };

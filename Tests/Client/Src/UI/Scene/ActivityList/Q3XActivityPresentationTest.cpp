@@ -13,6 +13,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Q3XActivityJson.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
+#include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -25,7 +26,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
-#include "Support/Q3XXSession.h"
+#include "Support/Q3XStyledListTest.h"
 #include "UI/Q3XFMXHelper.h"
 
 namespace q3x::activity_presentation_test {
@@ -44,7 +45,8 @@ class TClickRecorder : public TInterfacedObject, public virtual IQ3XFmxSceneItem
 };
 
 std::string Text(ui::StyledControl* AControl, const std::string& AName) {
-  auto* label = AControl->findStyleResource<ui::Label>(AName);
+  ui::Label* label = nullptr;
+  TStyledControlHelper::TryFindChild(AControl, AName, label);
   return label ? label->text() : "<none>";
 }
 
@@ -60,35 +62,17 @@ std::string Glyph(ui::StyledControl* AControl) {
   return p ? p->dataStyleLookup() : "<none>";
 }
 
-class ActivityUITest : public testing::Test {
+class ActivityUITest : public test::TStyledListTest {
  protected:
+  ActivityUITest() : TStyledListTest(460, 520) {}
   void SetUp() override {
-    ASSERT_TRUE(test::GtkSession().Session.Ready());
-    ASSERT_TRUE(drv::StartApp());
-    UIFrameworkInitialize();
-    ui::StyleBook book;
-    ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
-    ui::StyleBook::switchTo(std::move(book));
-    FOldProgramDir = TQ3XPathManager::ProgramFullDir;
-    TQ3XPathManager::ProgramFullDir = VEXLO_SOURCE_DIR;
-    FStrings = std::make_unique<TStringsModule>();
-    ASSERT_TRUE(FStrings->DataModuleCreate());
-    SetLanguage(wlEn);
+    TStyledListTest::SetUp();
     ConnectInfos->SetEmail("Me@X.org");
-    FForm = std::make_unique<ui::Form>();
-    FForm->setBounds(100, 100, 460, 520);
-    FList = new ui::ListBox(FForm.get());
-    FList->setParent(FForm.get());
-    FList->setAlign(ui::Align::Client);
-    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
   }
   void TearDown() override {
-    ui::Form::HideAll();
-    FForm.reset();
-    ProcessMainThreadQueue();
-    for (auto& f : FFactories) f->Finalize();
-    FStrings.reset();
-    TQ3XPathManager::ProgramFullDir = FOldProgramDir;
+    TearDownList([this] {
+      for (auto& f : FFactories) f->Finalize();
+    });
   }
   template <class T>
   Ptr<T> Factory(TQ3XActivityUse AUse) {
@@ -97,10 +81,6 @@ class ActivityUITest : public testing::Test {
     return f;
   }
 
-  std::string FOldProgramDir;
-  std::unique_ptr<TStringsModule> FStrings;
-  std::unique_ptr<ui::Form> FForm;
-  ui::ListBox* FList = nullptr;
   std::vector<Ptr<IQ3XFinalizable>> FFactories;
   Ptr<TClickRecorder> Listener = Make<TClickRecorder>();
   Ptr<IQ3XConnectInfos> ConnectInfos = CreateConnectInfos();
@@ -356,7 +336,10 @@ TEST_F(ActivityUITest, OneTimerServesAllItemsAndATickRewritesOnlyTheTime) {
   item->findStyleResource<ui::Label>("Time")->setText("stale");
   TQ3XFmxSceneActivityItemFactory::RefreshAllItemTimes();
   EXPECT_NE(Text(item, "Time"), "stale");
-  a->RemoveAndFinalizeItem(FList->item(0));
+  // The list machinery frees a removed item itself.
+  ui::ListBoxItem* removed = FList->item(0);
+  a->RemoveAndFinalizeItem(removed);
+  delete removed;
   EXPECT_EQ(TQ3XFmxSceneActivityItemFactory::LiveItemCount(), before + 1);
 }
 

@@ -6,6 +6,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerImpl.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
@@ -154,16 +155,21 @@ TButtonLook LookOf(int32_t ACode) {
 
 void SetUpButton(ui::StyledButton* AButton, int32_t ACode) {
   const TButtonLook look = LookOf(ACode);
-  auto* glyph = AButton->findStyleResource<ui::Path>("Glyph");
-  auto* caption = AButton->findStyleResource<ui::Label>("Caption");
+  // The button's parts belong to the item's look: they are found below the
+  // button, not among styles of its own.
+  ui::Path* glyph = nullptr;
+  ui::Label* caption = nullptr;
+  TStyledControlHelper::TryFindChild(AButton, "Glyph", glyph);
+  TStyledControlHelper::TryFindChild(AButton, "Caption", caption);
   if (glyph) glyph->setDataStyleLookup(look.glyph);
   const std::string text = GetRSText(look.caption);
   if (caption) caption->setText(text);
   AButton->setTag(look.code);
   AButton->setEnabled(true);
   AButton->applyStyleLookup();
-  const auto& children = AButton->children();
-  auto* frame = children.size() == 1 ? dynamic_cast<ui::Rectangle*>(children.front()) : nullptr;
+  ui::Rectangle* frame = nullptr;
+  for (ui::Object* child : AButton->children())
+    if ((frame = dynamic_cast<ui::Rectangle*>(child))) break;
   if (frame && glyph && caption)
     AButton->setWidth(frame->padding().left + glyph->width() + 10 + ui::GetTextWidth(*caption, text) +
                       frame->padding().right);
