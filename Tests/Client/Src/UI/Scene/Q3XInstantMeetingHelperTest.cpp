@@ -260,8 +260,9 @@ TEST_F(InstantMeetingHelperTest, InvitingIntoTheOrganizedMeetingAddsOnlyTheMissi
             (std::vector<std::string>{"ANN@x.org", "me@x.org", "bob@x.org", "cid@x.org"}));
   EXPECT_TRUE(Toasts->Shown.empty());
   Service->Calls[1]->Answer(IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
-  EXPECT_EQ(Toasts->Shown, std::vector<std::string>{
-                               "informationNotificationScene 7000 Ann A, Bob B, Cid C has/have been invited"});
+  EXPECT_EQ(Toasts->Shown,
+            std::vector<std::string>{
+                "informationNotificationScene 7000 Ann A, Bob B, Cid C has/have been invited"});
   // Still organizing: no reconnection.
   EXPECT_EQ(MyMeetings->Refreshes, 0);
   EXPECT_EQ(Listener->Heard, (std::vector<std::string>{"Invite", "Connect"}));
