@@ -73,7 +73,11 @@ class TMeetingService : public TInterfacedObject, public IQ3XAsyncMeetingService
 #define Q3X_INSTANT_TEST_PICK_RejectCall Q3X_INSTANT_TEST_OTHER
 #define Q3X_INSTANT_TEST_PICK_startRecordingMeeting Q3X_INSTANT_TEST_OTHER
 #define Q3X_INSTANT_TEST_PICK_stopRecordingMeeting Q3X_INSTANT_TEST_OTHER
+// The calls these tests do not make take their parameters unnamed in use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
   Q3X_ASYNC_MEETING_SERVICE(Q3X_INSTANT_TEST_PICK)
+#pragma GCC diagnostic pop
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const auto& c : Calls) names.push_back(c->Name);

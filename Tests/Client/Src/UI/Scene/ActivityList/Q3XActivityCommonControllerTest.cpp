@@ -96,11 +96,15 @@ class TServices : public TInterfacedObject,
 #define Q3X_ACTIONS_TEST_AF(Name, Params, Captures, Answer, Call) \
   Ptr<IQ3XAsyncServiceOperation> Name(Q3X_AF_ARGS Params) override { return Hold(#Name); }
 #define Q3X_ACTIONS_TEST_AF_PICK(Name, ...) Q3X_ACTIONS_TEST_PICK_##Name(Name, __VA_ARGS__)
+// The calls these tests do not make take their parameters unnamed in use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
   Q3X_ASYNC_MEETINGATTENDEE_METHODS(Q3X_ACTIONS_TEST_AF_PICK)
 #define Q3X_ACTIONS_TEST_WS(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
   Ptr<IQ3XAsyncServiceOperation> METHOD PARAMS override { return Hold(#METHOD); }
 #define Q3X_ACTIONS_TEST_WS_PICK(METHOD, ...) Q3X_ACTIONS_TEST_PICK_##METHOD(METHOD, __VA_ARGS__)
   Q3X_ASYNC_CONTACT_SERVICE(Q3X_ACTIONS_TEST_WS_PICK)
+#pragma GCC diagnostic pop
   std::vector<std::string> Names() const {
     std::vector<std::string> n;
     for (const auto& c : Calls) n.push_back(c->Name);
@@ -314,7 +318,9 @@ TEST_F(ActivityCommonControllerTest, ReadActivityIfNeededReadsOnlyCallsThatNeedN
   for (const Case& c : cases) {
     const auto a = Activity("A", "E", "MEETING", c.data, c.read);
     EXPECT_EQ(Controller->ReadActivityIfNeeded(IInterfacePtr(a)), c.expected) << c.what;
-    if (c.expected) EXPECT_TRUE(a->IsRead()) << c.what;
+    if (c.expected) {
+      EXPECT_TRUE(a->IsRead()) << c.what;
+    }
   }
   // Before SetUp nothing is read.
   auto fresh = Make<TQ3XActivityCommonController>(

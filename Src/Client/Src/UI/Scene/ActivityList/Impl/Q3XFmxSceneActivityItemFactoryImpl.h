@@ -25,9 +25,10 @@
 namespace q3x {
 
 inline constexpr const char* kActivityItemStyle = "_activity_listboxitemstyle";
-// The codes of the style's own buttons: the feed's submenu, the
-// notifications' delete.
-inline constexpr int32_t kActivityRowDeleteControl = 2;
+// The codes of the style's own buttons: the notifications' delete (the
+// notification stack marks the activity read and closes its popup) and the
+// feed's submenu.
+inline constexpr int32_t kActivityRowDeleteControl = 4;
 inline constexpr int32_t kActivityRowMenuControl = 3;
 inline constexpr uint32_t kActivityTimeRefreshInterval = 1000;
 // Texts longer than this many UTF-16 units are cut before they reach a
