@@ -79,6 +79,14 @@ class TNoActions : public TInterfacedObject, public IQ3XActivityCommonController
   void Delete(const IInterfacePtr&, std::function<void(bool)>) override {}
   void Delete(std::function<void(bool)>) override {}
   void SetRead(std::function<void(bool)>) override {}
+  void RespondToContactRequest(const IInterfacePtr&, bool, std::function<void(bool)>) override {}
+  void ShowConversation(const IInterfacePtr&) override {}
+  void ShowMeetingInfos(const IInterfacePtr&) override {}
+  void ConnectToMeeting(const IInterfacePtr&) override {}
+  void MakeCall(const IInterfacePtr&) override {}
+  void ViewRecording(const IInterfacePtr&) override {}
+  void ViewRecordingInWebView(const IInterfacePtr&) override {}
+  void RejectCall(const IInterfacePtr&) override {}
 };
 
 // A view that shows nothing, to time the list's own work.
@@ -110,7 +118,8 @@ void LoadRows(TQ3XActivityListSceneController& AController, const std::string& A
 void BM_MarkAllReadOver2000Rows(benchmark::State& AState) {
   auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
-      MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(),
+      MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(TQ3XActivityUse::ActivityList,
+                                                                       CreateConnectInfos()),
       MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
   auto* view = TInterfacedFrame::Create<TQ3XActivityListFmxSceneView>(helper);
   Ptr<IQ3XActivityListSceneView> viewRef(static_cast<IQ3XActivityListSceneView*>(view));

@@ -127,10 +127,16 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
     FConnecting = AConnecting;
   }
   std::string GetUniqueMeetingId() override { return {}; }
-  int64_t GetMeetingId() override { return 0; }
+  int64_t GetMeetingId() override { return FMeetingId; }
   std::string GetMeetingName() override { return {}; }
   std::string GetMeetingCreator() override { return {}; }
-  bool GetIsOrganizer() override { return false; }
+  bool GetIsOrganizer() override { return FIsOrganizer; }
+  // Test seam: whether the user organizes the meeting of id AMeetingId
+  // (false and 0 at first).
+  void SetCurrentMeeting(bool AIsOrganizer, int64_t AMeetingId) {
+    FIsOrganizer = AIsOrganizer;
+    FMeetingId = AMeetingId;
+  }
   bool GetAudioOnly() override { return false; }
   bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { FOutputWriter = AWriter; }
@@ -162,32 +168,14 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   std::string FLastPinCode;
   bool FIsCall = false;
   bool FConnected = false, FConnecting = false;
+  bool FIsOrganizer = false;
+  int64_t FMeetingId = 0;
 };
 
 // The user-interface services that the composition root builds and the
 // scenes share, ahead of their own work. Each has its constructor and no
 // behaviour; none keeps the objects it is built with unless said below, so
 // that no reference cycle runs through the scene registry or the context.
-
-// Where an activity control is shown.
-enum class TQ3XActivityUse : uint8_t { NotificationList, ActivityList, NotificationPopup };
-
-// The styled-control factory of the activity items; it adds no control.
-class TQ3XFmxActivityControlFactory : public TInterfacedObject, public IQ3XFmxStyledControlFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFmxStyledControlFactory)
-  TQ3XFmxActivityControlFactory(TQ3XActivityUse AUse, const Ptr<IQ3XConnectInfos>& AConnectInfos)
-      : FUse(AUse) {
-    (void)AConnectInfos;
-  }
-  void AddControl(ui::StyledControl*, const IInterfacePtr&, const IQ3XFmxSceneItemClickListenerPtr&,
-                  bool) override {}
-  void RemoveControl(ui::StyledControl*) override {}
-  TQ3XActivityUse Use() const { return FUse; }
-
- private:
-  TQ3XActivityUse FUse;
-};
 
 // Shows the message lists of the conversations.
 struct IQ3XMessageListDisplayer : virtual IInterface {

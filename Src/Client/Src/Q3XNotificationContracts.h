@@ -129,6 +129,10 @@ struct IQ3XMessageListDisplayerCallFactory : virtual IInterface {
   virtual Ptr<IQ3XThreadPoolTask> CreateTask(int64_t AConversationId) = 0;
 };
 
+// Where an activity is shown: the home notification list, the activity
+// feed, the notification popups.
+enum class TQ3XActivityUse : uint8_t { NotificationList, ActivityList, NotificationPopup };
+
 // The activity controller shared by the activity scenes and the toasts.
 struct IQ3XActivityCommonController : virtual IInterface {
   Q3X_INTERFACE(IQ3XActivityCommonController, IInterface, "{C5E2A7B1-6D93-4F08-A1C4-8B3E9D2F7A60}")
@@ -156,6 +160,21 @@ struct IQ3XActivityCommonController : virtual IInterface {
   virtual void Delete(std::function<void(bool)> ACallback) = 0;
   // Marks every activity read; on success "Activity.ResetCount" is sent.
   virtual void SetRead(std::function<void(bool)> ACallback) = 0;
+  // Accepts (AValue) or denies the contact request of a contact activity;
+  // ACallback gets true only when the server answered true.
+  virtual void RespondToContactRequest(const IInterfacePtr& AActivity, bool AValue,
+                                       std::function<void(bool)> ACallback) = 0;
+  // Opens what the activity points to through the main scene, then brings
+  // the main window up; nothing when the main scene is gone.
+  virtual void ShowConversation(const IInterfacePtr& AActivity) = 0;
+  virtual void ShowMeetingInfos(const IInterfacePtr& AActivity) = 0;
+  virtual void ConnectToMeeting(const IInterfacePtr& AActivity) = 0;
+  // Calls the callees of a call activity again.
+  virtual void MakeCall(const IInterfacePtr& AActivity) = 0;
+  // The meeting's attachments page in the desktop browser.
+  virtual void ViewRecording(const IInterfacePtr& AActivity) = 0;
+  virtual void ViewRecordingInWebView(const IInterfacePtr& AActivity) = 0;
+  virtual void RejectCall(const IInterfacePtr& AActivity) = 0;
 };
 
 struct IQ3XActivityCommonControllerFactory : virtual IInterface {

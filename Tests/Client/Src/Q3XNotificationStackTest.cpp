@@ -175,6 +175,14 @@ class TFakeActivityController : public TInterfacedObject, public IQ3XActivityCom
   void Delete(const IInterfacePtr&, std::function<void(bool)>) override {}
   void Delete(std::function<void(bool)>) override {}
   void SetRead(std::function<void(bool)>) override {}
+  void RespondToContactRequest(const IInterfacePtr&, bool, std::function<void(bool)>) override {}
+  void ShowConversation(const IInterfacePtr&) override {}
+  void ShowMeetingInfos(const IInterfacePtr&) override {}
+  void ConnectToMeeting(const IInterfacePtr&) override {}
+  void MakeCall(const IInterfacePtr&) override {}
+  void ViewRecording(const IInterfacePtr&) override {}
+  void ViewRecordingInWebView(const IInterfacePtr&) override {}
+  void RejectCall(const IInterfacePtr&) override {}
   std::vector<std::string> Log;
 };
 

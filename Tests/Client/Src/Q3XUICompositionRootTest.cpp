@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"

@@ -14,6 +14,7 @@
 #include "Client/Src/Q3XTrayIcon.h"
 #include "Client/Src/Q3XUIModalityManager.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
+#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
 #include "Client/Src/impl/Q3XAnonymousRequestStorageProviderImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"

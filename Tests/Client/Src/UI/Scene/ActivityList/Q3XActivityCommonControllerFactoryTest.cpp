@@ -106,6 +106,17 @@ class TServiceFactory : public TInterfacedObject, public IQ3XAsyncServiceFactory
   std::vector<Ptr<TServices>> Made;
 };
 
+// A periodic operation that never runs.
+class TPeriodic : public TInterfacedObject, public IQ3XAsyncServicePeriodicOperation {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServicePeriodicOperation, IQ3XAsyncService)
+  void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
+  void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
+  void AddObserver(const Ptr<IQ3XObserver>&, bool) override {}
+  void RemoveObserver(const Ptr<IQ3XObserver>&) override {}
+  void Refresh() override {}
+};
+
 class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQMDSComMgr)
@@ -125,8 +136,10 @@ class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
   Ptr<IQ3XAsyncServiceFactory> Getter() override { return Ptr<IQ3XAsyncServiceFactory>(Factories[#Getter]); }
   Q3X_QMDS_FACTORY_GETTERS(Q3X_FACTORY_TEST_GETTER)
 #undef Q3X_FACTORY_TEST_GETTER
-#define Q3X_FACTORY_TEST_PERIODIC(Getter) \
-  Ptr<IQ3XAsyncServicePeriodicOperation> Getter() override { return nullptr; }
+#define Q3X_FACTORY_TEST_PERIODIC(Getter)                    \
+  Ptr<IQ3XAsyncServicePeriodicOperation> Getter() override { \
+    return Ptr<IQ3XAsyncServicePeriodicOperation>(Periodic); \
+  }
   Q3X_QMDS_PERIODIC_GETTERS(Q3X_FACTORY_TEST_PERIODIC)
 #undef Q3X_FACTORY_TEST_PERIODIC
   TComMgr() {
@@ -138,6 +151,7 @@ class TComMgr : public TInterfacedObject, public IQ3XQMDSComMgr {
     return *Factories["GetAsyncActivitiesServiceFactory"]->Made.at(AIndex);
   }
   std::map<std::string, Ptr<TServiceFactory>> Factories;
+  Ptr<TPeriodic> Periodic = Make<TPeriodic>();
 };
 
 class TToasts : public TInterfacedObject, public IQ3XUINotificationManager {

@@ -155,6 +155,14 @@ class TRecordingActions : public TInterfacedObject, public IQ3XActivityCommonCon
     Calls.push_back("SetReadAll");
     ACallback(Succeed);
   }
+  void RespondToContactRequest(const IInterfacePtr&, bool, std::function<void(bool)>) override {}
+  void ShowConversation(const IInterfacePtr&) override {}
+  void ShowMeetingInfos(const IInterfacePtr&) override {}
+  void ConnectToMeeting(const IInterfacePtr&) override {}
+  void MakeCall(const IInterfacePtr&) override {}
+  void ViewRecording(const IInterfacePtr&) override {}
+  void ViewRecordingInWebView(const IInterfacePtr&) override {}
+  void RejectCall(const IInterfacePtr&) override {}
   std::vector<Ptr<THeldOperation>> Pages;
   std::vector<std::string> Calls;
   bool Succeed = true;
@@ -192,7 +200,8 @@ class ActivityListSceneTest : public testing::Test {
 
     auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
         MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
-        MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(),
+        MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(TQ3XActivityUse::ActivityList,
+                                                                         CreateConnectInfos()),
         MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
     View = TInterfacedFrame::Create<TQ3XActivityListFmxSceneView>(helper);
     ViewIntf = Ptr<IQ3XActivityListSceneView>(static_cast<IQ3XActivityListSceneView*>(View));
@@ -337,11 +346,11 @@ TEST_F(ActivityListSceneTest, BusMessagesKeepTheRowsInStep) {
        IInterfacePtr(
            MakeAs<IReadActivity, TReadActivity>(std::vector<std::string>{"e1", "zz"}, TDateTime(46000))));
   EXPECT_TRUE(Controller->Rows().At(2)->IsRead());
-  EXPECT_FALSE(RowPart(2, "UnreadMarker")->visible());
+  EXPECT_FALSE(RowPart(2, "Unread")->visible());
   Send(cBusChannel_QMDSComMgr_Websocket_READ_ACTIVITY,
        IInterfacePtr(MakeAs<IReadActivity, TReadActivity>(std::vector<std::string>{"e1"}, TDateTime{})));
   EXPECT_FALSE(Controller->Rows().At(2)->IsRead());
-  EXPECT_TRUE(RowPart(2, "UnreadMarker")->visible());
+  EXPECT_TRUE(RowPart(2, "Unread")->visible());
 
   // A read change of an activity older than the oldest row is ignored; of
   // a newer one not listed, it comes in at its date.
@@ -379,7 +388,7 @@ TEST_F(ActivityListSceneTest, MenusActOnOneRowOrOnAll) {
   ASSERT_TRUE(View->GroupActionsButton->visible());
   EXPECT_FALSE(View->NoNotificationLabel->visible());
 
-  drv::Click(*RowPart(1, "MenuButton"));
+  drv::Click(*RowPart(1, "Submenu"));
   ASSERT_TRUE(Until([&] { return View->MenuOpened(); }));
   EXPECT_EQ(View->MarkReadButton->text(), "Mark as unread");
   EXPECT_EQ(View->DeleteButton->text(), "Delete");
@@ -389,15 +398,15 @@ TEST_F(ActivityListSceneTest, MenusActOnOneRowOrOnAll) {
   ASSERT_TRUE(Until([&] { return !View->MenuOpened(); }));
   EXPECT_EQ(Actions->Calls.back(), "SetRead a1 0");
 
-  drv::Click(*RowPart(0, "MenuButton"));
+  drv::Click(*RowPart(0, "Submenu"));
   ASSERT_TRUE(Until([&] { return View->MenuOpened(); }));
   EXPECT_EQ(View->MarkReadButton->text(), "Mark as read");
   drv::Click(*View->DeleteButton);
   ASSERT_TRUE(Until([&] { return !View->MenuOpened(); }));
   EXPECT_EQ(Actions->Calls.back(), "Delete a0");
 
-  drv::Click(*RowPart(2, "Background"));
-  ASSERT_TRUE(Until([&] { return Actions->Calls.back() == "Click a2 0 stage"; }));
+  drv::Click(*RowPart(2, "RightButton"));
+  ASSERT_TRUE(Until([&] { return Actions->Calls.back() == "Click a2 40 stage"; }));
 
   drv::Click(*View->GroupActionsButton);
   ASSERT_TRUE(Until([&] { return View->MenuOpened(); }));
@@ -436,13 +445,13 @@ TEST_F(ActivityListSceneTest, MenusActOnOneRowOrOnAll) {
 // shows its characters.
 TEST_F(ActivityListSceneTest, ASendersNameShowsAsText) {
   Load({Activity("m", "em", 500, false, "<b>x</b>")});
-  auto* text = dynamic_cast<ui::Label*>(RowPart(0, "Text"));
+  auto* text = dynamic_cast<ui::Label*>(RowPart(0, "Subtitle"));
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->text(), "<b>x</b>: hi");
+  EXPECT_EQ(text->text(), "c - <b>x</b>");
   GtkWidget* widget = static_cast<GtkWidget*>(text->gtkWidget());
   ASSERT_TRUE(widget && GTK_IS_LABEL(widget));
   EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(widget)));
-  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widget)), "<b>x</b>: hi");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(widget)), "c - <b>x</b>");
 }
 
 }  // namespace q3x::activity_list_test

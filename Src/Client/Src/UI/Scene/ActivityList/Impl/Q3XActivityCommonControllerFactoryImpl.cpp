@@ -3,10 +3,13 @@
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerImpl.h"
-#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XInstantMeetingHelperPlaceholder.h"
+#include "Client/Src/UI/Scene/Impl/Q3XInstantMeetingHelperImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XMeetingInfosConverterImpl.h"
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 
@@ -54,18 +57,20 @@ Ptr<IQ3XActivityCommonController> TQ3XActivityCommonControllerFactory::CreateCon
 
   const auto warningNotifier =
       MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(AUINotificationManager);
-  auto instantMeetingHelper = Make<TQ3XInstantMeetingHelperPlaceholder>(
-      connectInfos, NewActivityService<IQ3XAsyncService>(comMgr->GetAsyncMeetingServiceFactory(), "ms"),
-      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), warningNotifier,
-      AUINotificationManager, meetingConnection, comMgr->GetPeriodicOp_GetMyMeetingsToAttend(), mainStage);
+  auto instantMeetingHelper = MakeAs<IQ3XInstantMeetingHelper, TQ3XInstantMeetingHelper>(
+      connectInfos,
+      NewActivityService<IQ3XAsyncMeetingService>(comMgr->GetAsyncMeetingServiceFactory(), "ms"),
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), warningNotifier, AUINotificationManager,
+      meetingConnection, comMgr->GetPeriodicOp_GetMyMeetingsToAttend(),
+      MakeAs<IQ3XProperties, TQ3XProperties>(), MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
   const auto controller = MakeAs<IQ3XActivityCommonController, TQ3XActivityCommonController>(
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
       NewActivityService<IQ3XAsyncActivitiesService>(comMgr->GetAsyncActivitiesServiceFactory(), "as"),
       NewActivityService<IQ3XAsyncContactService>(comMgr->GetAsyncContactServiceFactory(), "cs"),
       NewActivityService<IQ3XAsyncMeetingAttendeeService>(comMgr->GetAsyncMeetingAttendeeServiceFactory(),
                                                           "mas"),
-      mainScene, IInterfacePtr(instantMeetingHelper), MakeAs<IQ3XHelpService, TQ3XHelpService>(),
-      FMainFormManager,
+      mainScene, instantMeetingHelper, MakeAs<IQ3XHelpService, TQ3XHelpService>(), FMainFormManager,
       ActivityContextObject<IQ3XBus>(FApplicationContext, cCtxInternalAppBus, "InternalAppBus"));
   instantMeetingHelper->Initialize();
   controller->SetUp(connectInfos);

@@ -5,11 +5,14 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
-#include "Client/Src/UI/Scene/ActivityList/Impl/Q3XInstantMeetingHelperPlaceholder.h"
+#include "Client/Src/UI/Scene/Impl/Q3XInstantMeetingHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XMeetingInfosConverterImpl.h"
 #include "Client/Src/UI/Scene/Q3XSceneModelInfosFilters.h"
+#include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
@@ -66,7 +69,8 @@ Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
   const Ptr<IQ3XMainSceneController> mainScene = GetMainSceneController();
   Q3X_ASSERT(mainScene != nullptr, "LMainSceneController");
 
-  auto rowFactory = MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>();
+  auto rowFactory = MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(
+      TQ3XActivityUse::ActivityList, connectInfos);
   auto listHelper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(), rowFactory,
       MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
@@ -74,10 +78,14 @@ Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
   Ptr<IQ3XActivityListSceneView> view(static_cast<IQ3XActivityListSceneView*>(viewObject));
 
   // The helper of the calls placed from a row; it is not initialized here.
-  auto instantMeetingHelper = Make<TQ3XInstantMeetingHelperPlaceholder>(
-      connectInfos, FAsyncMeetingServiceFactory->CreateAsyncService(),
-      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), FWarningNotifier,
-      FUINotificationManager, FMeetingConnectionService, FMyMeetings, mainStage);
+  Ptr<IQ3XAsyncMeetingService> meetings;
+  Q3X_ASSERT(Supports<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService(), meetings),
+             "IQ3XAsyncMeetingService");
+  auto instantMeetingHelper = MakeAs<IQ3XInstantMeetingHelper, TQ3XInstantMeetingHelper>(
+      connectInfos, meetings, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), FWarningNotifier,
+      FUINotificationManager, FMeetingConnectionService, FMyMeetings,
+      MakeAs<IQ3XProperties, TQ3XProperties>(), MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
   Ptr<IQ3XAsyncActivitiesService> activities;
   Q3X_ASSERT(
       Supports<IQ3XAsyncActivitiesService>(FAsyncActivitiesServiceFactory->CreateAsyncService(), activities),
@@ -91,8 +99,7 @@ Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
              "IQ3XAsyncMeetingAttendeeService");
   auto common = MakeAs<IQ3XActivityCommonController, TQ3XActivityCommonController>(
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), activities, contacts, attendees,
-      mainScene, IInterfacePtr(instantMeetingHelper), MakeAs<IQ3XHelpService, TQ3XHelpService>(),
-      FMainFormManager, bus);
+      mainScene, instantMeetingHelper, MakeAs<IQ3XHelpService, TQ3XHelpService>(), FMainFormManager, bus);
 
   auto controller = Make<TQ3XActivityListSceneController>(
       AStageController, view, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
