@@ -551,6 +551,61 @@ TEST_F(ConferenceReceiver, AudioForSharingStaysOnceSeen) {
 }
 
 // ---------------------------------------------------------------------------
+// The relay, fed by the test as site 1's sender would
+// ---------------------------------------------------------------------------
+
+TEST(ConferenceRelay, ItRelaysItsParticipantsNamesWithItsOwnAdjusterAndSplitsTheBitrate) {
+  TMediaSites sites;
+  TMediaSite& site = sites.Add(2);
+  // The participant's site is required.
+  TLogCapture log;
+  EXPECT_ANY_THROW(site.Engine->CreateFilter("MfVideoConfRelay", ConfBag()));
+  EXPECT_TRUE(test::LoggedAssert(log, "SiteID"));
+  const IQ3XMediaFilterPtr filter = site.Engine->CreateFilter("MfVideoConfRelay", ConfBag({{"SiteID", 1}}));
+  ASSERT_TRUE(filter);
+  auto* relay =
+      dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(filter).get());
+  ASSERT_NE(relay, nullptr);
+  auto out = Make<TWatchSink>();
+  site.Engine->Connect(filter, 0, AsFilter(Ptr<IQ3XMediaStreamsReceiver>(out)), 0);
+  // The first description, before any input.
+  EXPECT_EQ(out->Text("SiteID"), "-1");
+  EXPECT_FALSE(out->Flag("AudioEnabled"));
+  relay->VideoRendererSizeChanged(640, 360);  // no adjuster yet: nothing
+  const std::string audio = "voiceEngineSender_" + std::to_string(int64_t(MakeCommAddress(1, 40)));
+  const std::string video = "SvcVp8Coder_" + std::to_string(int64_t(MakeCommAddress(1, 41)));
+  auto describe = [&](bool AAudio, bool AVideo) {
+    Ptr<IQ3XProperties> d =
+        ConfBag({{"Format", "VidConfSVC"}, {"AudioEnabled", AAudio}, {"VideoEnabled", AVideo}});
+    if (AAudio) d->SetParam(RawByteString("outputAudio"), audio);
+    if (AVideo) d->SetParam(RawByteString("outputVideo"), video);
+    return relay->ChangeMedia(0, d, Make<TQ3XMediaSampleQueue>(nullptr));
+  };
+  // Audio only: the site from the audio name, no adjuster, 64 counted.
+  ASSERT_TRUE(describe(true, false));
+  EXPECT_EQ(out->Text("SiteID"), "1");
+  EXPECT_EQ(out->Text("outputAudio"), audio);
+  EXPECT_EQ(out->Text("outputVideo"), "");
+  EXPECT_FALSE(relay->BitrateAdjuster());
+  EXPECT_EQ(relay->LimitBitrate(500), 64);
+  // Video only: the adjuster's own published name is given on, never the sender's.
+  ASSERT_TRUE(describe(false, true));
+  const IQ3XMediaFilterPtr first = relay->BitrateAdjuster();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(out->Text("SiteID"), "1");
+  EXPECT_TRUE(out->Text("outputVideo").starts_with("SvcVp8BrAdjuster_"));
+  EXPECT_EQ(out->Text("outputAudio"), "");
+  // Each description with video makes a new adjuster.
+  ASSERT_TRUE(describe(true, true));
+  EXPECT_NE(Identity(relay->BitrateAdjuster()), Identity(first));
+  // Neither: the site is unknown again, the adjuster stays.
+  ASSERT_TRUE(describe(false, false));
+  EXPECT_EQ(out->Text("SiteID"), "-1");
+  EXPECT_TRUE(relay->BitrateAdjuster());
+  EXPECT_EQ(relay->LimitBitrate(500), 0);
+}
+
+// ---------------------------------------------------------------------------
 // Both ends between two sites
 // ---------------------------------------------------------------------------
 
