@@ -32,6 +32,7 @@
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
@@ -750,40 +751,7 @@ class TWatchedSync : public TInterfacedObject, public IQ3XAudioVideoSynchronizer
   TWire* FWire;
 };
 
-// The daemon's sine source hands out its audio in bursts of 2 s whatever
-// latency its reader asks for, which no microphone does: packets would come
-// 100 at a time. For as long as it lives, this puts in its place a source of
-// the same name and tone that delivers every 10 ms: the 440 Hz sine played
-// into a null sink, whose monitor a remapped source "vsine" offers as a
-// microphone. The daemon's own source comes back when it goes.
-class TSteadySine {
- public:
-  TSteadySine() {
-    std::istringstream lines(test::RunCommand("LC_ALL=C pactl list short modules"));
-    for (std::string l; std::getline(lines, l);)
-      if (l.find("module-sine-source") != std::string::npos &&
-          l.find("source_name=vsine ") != std::string::npos)
-        Unload(l.substr(0, l.find('\t')));
-    for (const char* module : {"module-null-sink sink_name=vsine_feed rate=48000 channels=1",
-                               "module-sine sink=vsine_feed frequency=440",
-                               "module-remap-source master=vsine_feed.monitor source_name=vsine"}) {
-      int rc = 1;
-      std::string id = test::RunCommand(std::string("pactl load-module ") + module, &rc);
-      while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-      Loaded = Loaded && rc == 0;
-      if (rc == 0) FModules.push_back(id);
-    }
-  }
-  ~TSteadySine() {
-    for (auto it = FModules.rbegin(); it != FModules.rend(); ++it) Unload(*it);
-    test::RunCommand("pactl load-module module-sine-source source_name=vsine rate=48000 frequency=440");
-  }
-  bool Loaded = true;
-
- private:
-  static void Unload(const std::string& AModule) { test::RunCommand("pactl unload-module " + AModule); }
-  std::vector<std::string> FModules;
-};
+using test::TSteadySine;
 
 struct VoiceLoopback : ::testing::Test {
   void SetUp() override {
@@ -818,27 +786,7 @@ struct VoiceLoopback : ::testing::Test {
     Sine = nullptr;
   }
   // 2 s of what ASink played, recorded from its monitor.
-  std::vector<int16_t> Record(const std::string& ASink = "vtest") {
-    test::TTempDir dir;
-    const std::string raw = dir.File("played.raw");
-    test::TChildProcess rec;
-    EXPECT_TRUE(rec.Start({"parecord", "--device=" + ASink + ".monitor", "--raw", "--format=s16le",
-                           "--rate=48000", "--channels=1", "--latency-msec=20", raw}));
-    WaitPumping(
-        [&] {
-          std::ifstream f(raw, std::ios::binary | std::ios::ate);
-          return f && f.tellg() >= 2 * 96000;
-        },
-        30000);
-    kill(rec.Pid(), SIGINT);
-    int status = 0;
-    rec.WaitFor(10000, status);
-    std::vector<int16_t> pcm;
-    std::ifstream g(raw, std::ios::binary);
-    int16_t v;
-    while (g.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
-    return pcm;
-  }
+  std::vector<int16_t> Record(const std::string& ASink = "vtest") { return test::RecordSinkMonitor(ASink); }
   void ExpectPlayedTone(const std::string& ASink = "vtest") {
     const std::vector<int16_t> pcm = Record(ASink);
     ASSERT_GE(pcm.size(), 96000u);

@@ -5,6 +5,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Q3XVideoCaptureMediaFilter.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
+#include "Common/Media/Q3XBackgroundFilterValues.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/MediaGraph/Q3XColorFormat.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
@@ -41,36 +42,6 @@ class TDeviceVideoTrace {
   const TObject* FSelf;
   std::string FText;
 };
-
-// The background filter's eight values, from the settings or the defaults.
-struct TPreviewBackground {
-  bool Active = false;
-  bool BlurringMode = false;
-  int32_t Radius = 3;
-  std::string Background;
-  int32_t MinUser = 150;
-  int32_t MaxBackground = 17;
-  int32_t MinUserLight = 150;
-  int32_t MaxBackgroundLight = 17;
-};
-
-TPreviewBackground PreviewBackgroundOf(const Ptr<IQ3XApplicationContext>& AAppCtx) {
-  TPreviewBackground b;
-  if (!AAppCtx) return b;
-  const Ptr<IQ3XAudioVideoConfig> config =
-      Query<IQ3XAudioVideoConfig>(AAppCtx->GetContextObjectIntf(cCtxAudioVideoConfig));
-  const Ptr<IQ3XAudioVideoSettings> s = config ? config->GetSettings() : nullptr;
-  if (!s) return b;
-  b.Active = s->GetBFilterActif();
-  b.BlurringMode = s->GetBFilterBlurringMode();
-  b.Radius = s->GetBFilterRadius();
-  b.Background = s->GetBFilterBackground();
-  b.MinUser = s->GetBFilterMinUserValue();
-  b.MaxBackground = s->GetBFilterMAxBackgroundValue();
-  b.MinUserLight = s->GetBFilterMinUserValueLightBlurring();
-  b.MaxBackgroundLight = s->GetBFilterMAxBackgroundValueLightBlurring();
-  return b;
-}
 
 }  // namespace
 
@@ -122,7 +93,7 @@ void TQ3XDeviceVideo::StartVideo() {
     FImageCropper = FMediaGraphEngine->CreateFilter("MfImageCropper", PreviewBag({}));
     As<IQ3XImageCropperMediaFilter>(FImageCropper)->SetAspectRatios(4.0f / 3.0f, 16.0f / 9.0f);
 
-    const TPreviewBackground b = PreviewBackgroundOf(FAppCtx);
+    const TQ3XBackgroundFilterValues b = BackgroundFilterValuesOf(FAppCtx);
     FImageBlurring = FMediaGraphEngine->CreateFilter("MfImageBlurring", PreviewBag({}));
     As<IQ3XImageBlurringMediaFilter>(FImageBlurring)
         ->SetBluringOption(b.Active, b.BlurringMode, b.Radius, b.Background, b.MinUser, b.MaxBackground,

@@ -19,6 +19,9 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Impl/Q3XVideoCaptureMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineReceiver/Q3XVoiceEngineReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -55,6 +58,13 @@ Ptr<IQ3XMediaFilterFactory> OverLSSFAndContext(const TParts& AParts) {
 template <class F>
 Ptr<IQ3XMediaFilterFactory> OverLSSFAndEngine(const TParts& AParts) {
   return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.Engine);
+}
+
+// A factory over the local stream server factory, the engine and the
+// context.
+template <class F>
+Ptr<IQ3XMediaFilterFactory> OverLSSFEngineAndContext(const TParts& AParts) {
+  return MakeAs<IQ3XMediaFilterFactory, F>(AParts.LocalStreamServerFactory, AParts.Engine, AParts.AppCtx);
 }
 
 // A factory over the context.
@@ -128,6 +138,9 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {16, "MfSvcVp8BitrateAdjuster", &OverLSSFAndEngine<TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory>},
       {17, "MfVideoCapture", &OverLSSF<TQ3XVideoCaptureMediaFilterFactory>},
       {18, "MfVideoAudioSync", &OverLSSF<TQ3XVideoAudioSyncMediaFilterFactory>},
+      {19, "MfVideoConfSender", &OverLSSFEngineAndContext<TQ3XVideoConferenceSenderMediaFilterFactory>},
+      {20, "MfVideoConfRelay", &OverLSSFEngineAndContext<TQ3XVideoConferenceRelayMediaFilterFactory>},
+      {21, "MfVideoConfReceiver", &OverLSSFAndEngine<TQ3XVideoConferenceReceiverMediaFilterFactory>},
       {22, "MfAsyncFilter", &OverLSSF<TQ3XAsyncMediaFilterFactory>},
       {23, "MfFRLimitFilter", &OverLSSF<TQ3XFrameRateLimiterMediaFilterFactory>},
       {24, "MfEncryptionFilter", &OverLSSFAndContext<TQ3XEncryptionMediaFilterFactory>},

@@ -1,0 +1,239 @@
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
+
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
+#include "Common/Q3XApplicationContext.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
+#include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+
+namespace q3x {
+
+namespace {
+
+// What a sender's description asks for, read before anything changes.
+struct TRelayInput {
+  bool AudioEnabled = false;
+  bool VideoEnabled = false;
+  std::string Audio, Video;
+  bool HasAudioForSharing = false;
+  std::string AudioForSharing;
+};
+
+// The description's values as the relay reads them; false when one of
+// them is missing or not of its kind.
+bool ReadRelayInput(const Ptr<IQ3XProperties>& AMediaDescription, TRelayInput& AInput) {
+  try {
+    AInput.AudioEnabled =
+        AMediaDescription->GetOptionalParam(RawByteString("AudioEnabled"), false).ToBoolean();
+    AInput.VideoEnabled =
+        AMediaDescription->GetOptionalParam(RawByteString("VideoEnabled"), false).ToBoolean();
+    if (AInput.AudioEnabled)
+      AInput.Audio = AMediaDescription->GetParam(RawByteString("outputAudio")).ToString();
+    if (AInput.VideoEnabled)
+      AInput.Video = AMediaDescription->GetParam(RawByteString("outputVideo")).ToString();
+    AInput.HasAudioForSharing = AMediaDescription->ContainsParam(RawByteString("audioForSharing"));
+    if (AInput.HasAudioForSharing)
+      AInput.AudioForSharing = AMediaDescription->GetParam(RawByteString("audioForSharing")).ToString();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TQ3XVideoConferenceRelayMediaFilter::TQ3XVideoConferenceRelayMediaFilter(
+    Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
+    Ptr<IQ3XCPUUsageManager> ACpuUsageManager, int32_t ASiteID)
+    : FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
+      FCpuUsageManager(std::move(ACpuUsageManager)),
+      FMediaGraphEngine(std::move(AMediaGraphEngine)),
+      FSiteID(ASiteID) {
+  Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "msqf");
+  Q3X_ASSERT(FMediaGraphEngine != nullptr, "mge");
+  Q3X_ASSERT(FCpuUsageManager != nullptr, "acpm");
+}
+
+TQ3XVideoConferenceRelayMediaFilter::~TQ3XVideoConferenceRelayMediaFilter() {
+  if (FInput) FInput->Disconnect();
+  if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
+    FCpuUsageManager->Remove(limiter);
+}
+
+void TQ3XVideoConferenceRelayMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
+  std::lock_guard g(FLock);
+  FInput = Query<IQ3XConnectableStreamClient>(AInput);
+}
+
+void TQ3XVideoConferenceRelayMediaFilter::VideoRendererSizeChanged(int32_t AWidth, int32_t AHeight) {
+  // Not under FLock: the renderer notifier calls from a thread that a
+  // receiver's teardown, run under FLock, may wait for. A copy of the
+  // adjuster keeps it alive for the call.
+  IQ3XMediaFilterPtr adjuster;
+  {
+    std::lock_guard g(FAdjusterLock);
+    adjuster = FSvcVp8BitrateAdjuster;
+  }
+  if (const auto listener = Query<IQ3XVideoRendererSizeChangeListener>(adjuster))
+    listener->VideoRendererSizeChanged(AWidth, AHeight);
+}
+
+int32_t TQ3XVideoConferenceRelayMediaFilter::LimitBitrate(int32_t AMaxBitrate) {
+  std::lock_guard g(FLock);
+  FMaxBitrate = AMaxBitrate;
+  return ConferenceBitrate(AMaxBitrate, FAudioEnabled, FVideoEnabled,
+                           Query<IQ3XBitrateLimiter>(FSvcVp8BitrateAdjuster));
+}
+
+Ptr<IQ3XStreamClient> TQ3XVideoConferenceRelayMediaFilter::GetOuput(int32_t AOutputId) {
+  Q3X_ASSERT(AOutputId == 0, "id");
+  std::lock_guard g(FLock);
+  return FOutput;
+}
+
+void TQ3XVideoConferenceRelayMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
+  Q3X_ASSERT(AOutputId == 0, "id");
+  std::lock_guard g(FLock);
+  FOutput = AOutput;
+  NotifyOutputMedia(-1);
+}
+
+Ptr<IQ3XStreamClient> TQ3XVideoConferenceRelayMediaFilter::GetInput(int32_t AInputID) {
+  Q3X_ASSERT(AInputID == 0, "id");
+  std::lock_guard g(FLock);
+  return FInput;
+}
+
+IQ3XMediaFilterPtr TQ3XVideoConferenceRelayMediaFilter::BitrateAdjuster() {
+  std::lock_guard g(FLock);
+  return FSvcVp8BitrateAdjuster;
+}
+
+bool TQ3XVideoConferenceRelayMediaFilter::ChangeMedia(int32_t InputID,
+                                                      const Ptr<IQ3XProperties>& AMediaDescription,
+                                                      const Ptr<IQ3XMediaSampleQueue>&) {
+  Q3X_ASSERT(InputID == 0, "id");
+  Q3X_ASSERT(AMediaDescription != nullptr, "md");
+  std::lock_guard g(FLock);
+  return ChangeInputMedia(AMediaDescription);
+}
+
+bool TQ3XVideoConferenceRelayMediaFilter::SiteOfName(const std::string& APublishedName, int32_t& ASite) {
+  std::string base;
+  TQ3XCommAddress address;
+  try {
+    TQ3XPublishedOutputNameManager().Decode(APublishedName, base, address);
+  } catch (const std::exception&) {
+    LogHook()->LogWarning(this, "%s.ChangeInputMedia() refused %s: no address in the name",
+                          {ClassName(), APublishedName});
+    return false;
+  }
+  ASite = address.SiteId();
+  return true;
+}
+
+bool TQ3XVideoConferenceRelayMediaFilter::ChangeInputMedia(const Ptr<IQ3XProperties>& AMediaDescription) {
+  Q3X_ASSERT(AMediaDescription != nullptr, "md");
+  if (AMediaDescription->GetOptionalParam(RawByteString("Format"), std::string()).ToString() !=
+      "VidConfSVC") {
+    LogHook()->LogWarning(this, "%s input must be VidConfSVC", {ClassName()});
+    return false;
+  }
+  TRelayInput in;
+  if (!ReadRelayInput(AMediaDescription, in)) {
+    LogHook()->LogWarning(this, "%s.ChangeInputMedia() refused a description with a missing or bad value",
+                          {ClassName()});
+    return false;
+  }
+  // Every published name must belong to the participant this relay
+  // follows; otherwise it would play someone else's camera or voice.
+  for (const std::string* name :
+       {in.AudioEnabled ? &in.Audio : nullptr, in.VideoEnabled ? &in.Video : nullptr}) {
+    if (!name) continue;
+    int32_t site = -1;
+    if (!SiteOfName(*name, site)) return false;
+    if (site != FSiteID) {
+      LogHook()->LogWarning(this, "%s.ChangeInputMedia() refused %s: of site %d, not of site %d",
+                            {ClassName(), *name, site, FSiteID});
+      return false;
+    }
+  }
+  int32_t site = -1;
+  FAudioEnabled = in.AudioEnabled;
+  if (FAudioEnabled) {
+    FPublishedAudioOutput = in.Audio;
+    site = FSiteID;
+  }
+  if (in.HasAudioForSharing) FAudioForSharingRelayed = in.AudioForSharing;
+  FVideoEnabled = in.VideoEnabled;
+  if (FVideoEnabled) {
+    FPublishedSVCVideoOutput = in.Video;
+    if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
+      FCpuUsageManager->Remove(limiter);
+    auto properties = MakeAs<IQ3XProperties, TQ3XProperties>();
+    IQ3XMediaFilterPtr adjuster =
+        FMediaGraphEngine->CreateRemoteFilter("MfSvcVp8BitrateAdjuster", properties, mpHigh);
+    {
+      std::lock_guard g(FAdjusterLock);
+      FSvcVp8BitrateAdjuster = std::move(adjuster);
+    }
+    FPublishedVP8VideoOutput =
+        FMediaGraphEngine->PublishRemote(FSvcVp8BitrateAdjuster, 0, "SvcVp8BrAdjuster");
+    LogHook()->LogInfo(this, "%s.ChangeInputMedia() connect to %s", {ClassName(), FPublishedSVCVideoOutput});
+    // Now or once this site has learnt of the name: the description may
+    // come before the publication.
+    FMediaGraphEngine->ConnectAsync(FPublishedSVCVideoOutput, FSvcVp8BitrateAdjuster, 0);
+    if (!FAudioEnabled) site = FSiteID;
+    if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
+      FCpuUsageManager->Add(limiter);
+  }
+  NotifyOutputMedia(site);
+  return true;
+}
+
+void TQ3XVideoConferenceRelayMediaFilter::NotifyOutputMedia(int32_t ASiteID) {
+  if (!FOutput) return;
+  auto d = MakeAs<IQ3XProperties, TQ3XProperties>();
+  d->SetParam(RawByteString("Format"), "VidConfVP8");
+  d->SetParam(RawByteString("AudioEnabled"), FAudioEnabled);
+  d->SetParam(RawByteString("VideoEnabled"), FVideoEnabled);
+  d->SetParam(RawByteString("SiteID"), ASiteID);
+  if (FAudioEnabled) d->SetParam(RawByteString("outputAudio"), FPublishedAudioOutput);
+  if (FVideoEnabled) d->SetParam(RawByteString("outputVideo"), FPublishedVP8VideoOutput);
+  if (!FAudioForSharingRelayed.empty())
+    d->SetParam(RawByteString("audioForSharing"), FAudioForSharingRelayed);
+  FOutput->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
+}
+
+TQ3XVideoConferenceRelayMediaFilterFactory::TQ3XVideoConferenceRelayMediaFilterFactory(
+    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine,
+    Ptr<IQ3XApplicationContext> AAppCtx)
+    : FStreamServerFactory(std::move(AStreamServerFactory)),
+      FMediaGraphEngine(std::move(AMediaGraphEngine)),
+      FAppCtx(std::move(AAppCtx)) {
+  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
+  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
+  Q3X_ASSERT(FAppCtx != nullptr, "actx");
+}
+
+IQ3XMediaFilterPtr TQ3XVideoConferenceRelayMediaFilterFactory::CreateFilter(
+    const Ptr<IQ3XProperties>& AFilterProperties) {
+  Ptr<IQ3XMediaGraphEngine> engine;
+  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  Q3X_ASSERT(AFilterProperties != nullptr && AFilterProperties->ContainsParam(RawByteString("SiteID")),
+             "SiteID");
+  const int32_t site = AFilterProperties->GetParam(RawByteString("SiteID")).ToInteger();
+  const auto cpu = Query<IQ3XCPUUsageManager>(FAppCtx->GetContextObjectIntf(cCtxCPUUsageManager));
+  Q3X_ASSERT(cpu != nullptr, "Relay got CpuUsageManager");
+  auto relay = Make<TQ3XVideoConferenceRelayMediaFilter>(
+      MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(), engine, cpu, site);
+  relay->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(relay))));
+  relay->SetOutput(0, As<IQ3XStreamClient>(
+                          FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(relay))));
+  return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(relay));
+}
+
+}  // namespace q3x
