@@ -71,7 +71,6 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
-#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XServerSelectionSceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -443,10 +442,11 @@ test::TClientRoad QvmRoad(const std::string& AAddress, bool ASigterm) {
       .Await(
           "the server selection shown again",
           [](const TContext& C) -> q3x::ui::Control* {
+            // The connect state: the server form without the error panel.
             q3x::ui::Form* form = test::MainStageForm(C);
-            auto* view = dynamic_cast<q3x::TQ3XServerSelectionFmxSceneView*>(
-                test::FindShown(C, "ServerSelectionFrame"));
-            return form && form->visible() && view && view->State() == q3x::sssConnect ? view : nullptr;
+            q3x::ui::Control* ok = test::FindShown(C, "okBtn", "ServerSelectionFrame");
+            const bool error = test::FindShown(C, "ErrorPanel", "ServerSelectionFrame") != nullptr;
+            return form && form->visible() && !error ? ok : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) {
             test::SaveMainStageShot(C, "qvm-back");

@@ -131,7 +131,7 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
       d + "/nginx.conf",
       "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
           "/error.log;\nevents { worker_connections 256; }\nhttp {\n" +
-          (ALogFormat.empty() ? std::string() : " log_format vexlo '" + ALogFormat + "';\n") +
+          (ALogFormat.empty() ? std::string() : " log_format vexlo escape=none '" + ALogFormat + "';\n") +
           " access_log " + d + "/access.log" + (ALogFormat.empty() ? "" : " vexlo") +
           ";\n client_body_temp_path " + d + "/body;\n proxy_temp_path " + d +
           "/proxy;\n fastcgi_temp_path " + d + "/fastcgi;\n uwsgi_temp_path " + d +

@@ -119,9 +119,12 @@ bool HandleBreakpoint(pid_t APid, const std::map<void*, uint8_t>& ATable, const 
   ptrace(PTRACE_SINGLESTEP, APid, nullptr, nullptr);
   int status = 0;
   WaitChild(APid, status);
-  if (WIFSTOPPED(status))
-    ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, kBreakpointOpcode)));
-  ptrace(PTRACE_CONT, APid, nullptr, nullptr);
+  if (!WIFSTOPPED(status)) return true;
+  ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, kBreakpointOpcode)));
+  // A signal that came during the step (one the callback sent, say) stops
+  // the child instead of the step's trap: it is passed on, not dropped.
+  const int sig = WSTOPSIG(status);
+  ptrace(PTRACE_CONT, APid, nullptr, reinterpret_cast<void*>(static_cast<long>(sig == SIGTRAP ? 0 : sig)));
   return true;
 }
 

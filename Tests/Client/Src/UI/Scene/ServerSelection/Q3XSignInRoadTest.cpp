@@ -482,21 +482,6 @@ TEST_F(SignInRoadTest, ClosingTheWindowDuringAHeldVersionCallEndsWithoutWaitingF
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
 }
 
-// A client build that the version manager runs: a bash script waiting for
-// the road's "go" beside it (or told to hang), writing its argument zero,
-// its arguments, the mode of its config.ini and its process id, then a line
-// and the report on standard error.
-constexpr const char* kQvmStub =
-    "#!/bin/bash\n"
-    "d=\"$(dirname \"$0\")\"\n"
-    "echo $$ > \"$d/pid\"\n"
-    "stat -c '%a' \"${3#config=}\" > \"$d/mode\"\n"
-    "printf '%s\\n' \"$0\" \"$@\" > \"$d/argv.log\"\n"
-    "while [ ! -e \"$d/go\" ]; do sleep 0.05; done\n"
-    "if [ -e \"$d/hang\" ]; then exec sleep 300; fi\n"
-    "echo 'stub says hello' >&2\n"
-    "echo 'QVM[DISCONNECTED]' >&2\n";
-
 // nginx over TLS serving a signed client build of 17.1.12 (signed by
 // openssl with a key of the test), the management server announcing it,
 // and the client's HOME pinning nginx's leaf.
@@ -507,8 +492,11 @@ class QvmRoadTest : public SignInRoadTest {
     if (IsSkipped()) return;
     const fs::path build = FDir.Path() / "build/vexloclient";
     fs::create_directories(build);
-    FDir.Write("build/vexloclient/Q3XClient", kQvmStub);
+    // The stand-in of a client build (Tests/Helpers/ClientBuildStub.c); its
+    // file "wait" makes it wait for the road's "go".
+    fs::copy_file(VEXLO_LEGACY_CLIENT_BUILD, build / "Q3XClient");
     chmod((build / "Q3XClient").c_str(), 0755);
+    FDir.Write("build/vexloclient/wait", "");
     // An incompressible part makes the download last under the rate limit.
     std::string payload(768 * 1024, '\0');
     std::mt19937 random(5);
@@ -569,7 +557,7 @@ TEST_F(QvmRoadTest, AServerOfAnotherVersionRunsItsBuildWhileTheHostHides) {
   std::smatch etag;
   const std::string access = FNginx->AccessLog();
   ASSERT_TRUE(
-      std::regex_search(access, etag, std::regex(R"(/download/VexloClient\.tgz 200 \[-\] \[("[^"]+")\])")))
+      std::regex_search(access, etag, std::regex(R"(/download/VexloClient\.tgz 200 \[\] \[("[^"]+")\])")))
       << access;
   EXPECT_EQ(ReadText((f / "ETag").string()), etag[1].str());
   EXPECT_NE(access.find("/download/VexloClient.tgz.sign 200"), std::string::npos) << access;

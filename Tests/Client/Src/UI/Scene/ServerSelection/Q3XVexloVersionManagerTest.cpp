@@ -144,13 +144,10 @@ TEST(VexloVersionManagerRulesTest, MethodAddressesComeFromTheEntriesAfterTheClas
 
 // --- the worker against nginx ---------------------------------------------------------------------
 
-// The stand-in of a client build: writes its argument zero and arguments to
-// argv.log beside itself, a line and the report to standard error.
-constexpr const char* kStubScript =
-    "#!/bin/bash\n"
-    "printf '%s\\n' \"$0\" \"$@\" > \"$(dirname \"$0\")/argv.log\"\n"
-    "echo 'stub says hello' >&2\n"
-    "echo 'QVM[DISCONNECTED]' >&2\n";
+// The stand-in of a client build (Tests/Helpers/ClientBuildStub.c): writes
+// its argument zero and arguments to argv.log beside itself, a line and the
+// report to standard error.
+std::string StubProgram() { return test::ReadWholeFile(VEXLO_LEGACY_CLIENT_BUILD); }
 
 class VexloVersionManagerTest : public testing::Test {
  protected:
@@ -167,7 +164,7 @@ class VexloVersionManagerTest : public testing::Test {
         "", "", "  location /download/ { alias " + FDir.File("www") + "/; limit_rate 1m; }\n",
         "$request_uri $status [$http_if_none_match] [$sent_http_etag]");
     ASSERT_TRUE(FNginx->Ok());
-    PublishBuild(kStubScript);
+    PublishBuild();
   }
   void TearDown() override {
     TQ3XPathManager::CacheDir = FSaved[0];
@@ -176,14 +173,15 @@ class VexloVersionManagerTest : public testing::Test {
     TQ3XVexloVersionManagerBase::UpdateSignsFile = FSaved[3];
   }
 
-  // The archive of a build whose program is AProgram, with its signature
-  // file; AScript of 1 MiB and more makes a long download.
-  std::string PublishBuild(const std::string& AProgram, bool ASigned = true) {
+  // The archive of the stub build, with APayload beside its program (a
+  // large one makes a long download), and its signature file.
+  std::string PublishBuild(const std::string& APayload = {}, bool ASigned = true) {
     const fs::path build = FDir.Path() / "build";
     fs::remove_all(build);
     fs::create_directories(build / "vexloclient");
-    std::ofstream(build / "vexloclient/Q3XClient", std::ios::binary) << AProgram;
+    std::ofstream(build / "vexloclient/Q3XClient", std::ios::binary) << StubProgram();
     chmod((build / "vexloclient/Q3XClient").c_str(), 0755);
+    if (!APayload.empty()) std::ofstream(build / "vexloclient/payload.bin", std::ios::binary) << APayload;
     int status = -1;
     TPosixUtils::Run("tar", {"-C", build.string(), "-czf", FDir.File("www/VexloClient.tgz"), "vexloclient"},
                      status);
@@ -266,12 +264,11 @@ class VexloVersionManagerTest : public testing::Test {
 // keeps the unpacked build; an ETag that could end a header line is not
 // sent.
 TEST_F(VexloVersionManagerTest, ABuildIsUnpackedRunAndRevalidatedByItsETag) {
-  // A build of about 3 MiB, served at 1 MiB/s: many progress steps.
-  std::string program = kStubScript;
+  // A build of about 2 MiB, served at 1 MiB/s: many progress steps.
+  std::string payload(2 << 20, '\0');
   std::mt19937 random(7);
-  program += "exit 0\n";
-  for (int i = 0; i < 3 << 20; ++i) program += static_cast<char>('a' + random() % 26);
-  PublishBuild(program);
+  for (char& c : payload) c = static_cast<char>(random());
+  PublishBuild(payload);
 
   const IInterfacePtr first = Connect("17.1.12", "https://127.0.0.1:8443/meet/", "a&b");
   ASSERT_TRUE(Disconnected(first)) << ErrorText(first);
@@ -287,11 +284,12 @@ TEST_F(VexloVersionManagerTest, ABuildIsUnpackedRunAndRevalidatedByItsETag) {
   ASSERT_EQ(log.size(), 2u);
   std::smatch etag;
   ASSERT_TRUE(
-      std::regex_match(log[0], etag, std::regex(R"(/download/VexloClient\.tgz 200 \[-\] \[("[^"]+")\])")))
+      std::regex_match(log[0], etag, std::regex(R"(/download/VexloClient\.tgz 200 \[\] \[("[^"]+")\])")))
       << log[0];
+  const std::string tag = etag[1].str();
   EXPECT_TRUE(log[1].starts_with("/download/VexloClient.tgz.sign 200")) << log[1];
   // The ETag is kept with its quotes.
-  EXPECT_EQ(test::ReadWholeFile((f / "ETag").string()), etag[1].str());
+  EXPECT_EQ(test::ReadWholeFile((f / "ETag").string()), tag);
   // The progress of the archive, from 0 to 100, each percent once.
   ASSERT_GT(FProgress.size(), 3u);
   EXPECT_EQ(FProgress.front(), "17.1.12 0");
@@ -305,7 +303,7 @@ TEST_F(VexloVersionManagerTest, ABuildIsUnpackedRunAndRevalidatedByItsETag) {
   ASSERT_TRUE(Disconnected(Connect("17.1.12")));
   log = Requests(2);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "/download/VexloClient.tgz 304 [" + etag[1].str() + "] [" + etag[1].str() + "]");
+  EXPECT_EQ(log[0], "/download/VexloClient.tgz 304 [" + tag + "] [" + tag + "]");
   EXPECT_TRUE(fs::exists(f / "vexloclient/argv.log"));
 
   // An ETag file holding CR LF: no such header, the archive comes anew.
@@ -313,8 +311,8 @@ TEST_F(VexloVersionManagerTest, ABuildIsUnpackedRunAndRevalidatedByItsETag) {
   ASSERT_TRUE(Disconnected(Connect("17.1.12")));
   log = Requests(3);
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_TRUE(log[0].starts_with("/download/VexloClient.tgz 200 [-]")) << log[0];
-  EXPECT_EQ(test::ReadWholeFile((f / "ETag").string()), etag[1].str());
+  EXPECT_TRUE(log[0].starts_with("/download/VexloClient.tgz 200 []")) << log[0];
+  EXPECT_EQ(test::ReadWholeFile((f / "ETag").string()), tag);
 }
 
 // Each refused archive shows its error; nothing is unpacked and nothing
@@ -349,7 +347,7 @@ TEST_F(VexloVersionManagerTest, RefusedArchivesShowTheirErrorAndUnpackNothing) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TQ3XVexloVersionManagerBase::UpdatePubKeyFile = FDir.Write("update_pubkey.pem", FKey.PublicPem());
-    PublishBuild(std::string(kStubScript) + "exit 0\n" + std::string(4096, '#'));
+    PublishBuild(std::string(4096, '#'));
     c.Prepare();
     const IInterfacePtr result = Connect("17.1.12", "https://127.0.0.1:8443/meet/", "", c.SizeMax);
     EXPECT_EQ(ErrorText(result), c.Error);
@@ -360,7 +358,7 @@ TEST_F(VexloVersionManagerTest, RefusedArchivesShowTheirErrorAndUnpackNothing) {
 
 // Without a signature file on the server the built-in signatures decide.
 TEST_F(VexloVersionManagerTest, WithoutASignatureFileTheBuiltInSignaturesDecide) {
-  const std::string archive = PublishBuild(kStubScript, false);
+  const std::string archive = PublishBuild({}, false);
   std::mt19937 random(11);
   std::string signs;
   for (int i = 0; i < 110; ++i)
@@ -391,7 +389,7 @@ TEST_F(VexloVersionManagerTest, ACacheFolderWithShellCharactersIsPassedAsItIs) {
 // goes on, nothing is started; another version is run beside; a version no
 // host refers to any more is deleted.
 TEST_F(VexloVersionManagerTest, TheRunningBuildIsHandedOnAndUnreferencedVersionsGo) {
-  FDir.Write("install/Q3XClient", kStubScript);
+  FDir.Write("install/Q3XClient", StubProgram());
   const IInterfacePtr same = Connect("17.1.11", "https://alpha.invalid/meet/");
   EXPECT_TRUE(Query<IQ3XVersionInfos>(same)) << ErrorText(same);
   EXPECT_FALSE(fs::exists(Versions() / "17.1.11/vexloclient/argv.log"));
@@ -411,7 +409,6 @@ TEST_F(VexloVersionManagerTest, TheRunningBuildIsHandedOnAndUnreferencedVersions
 // Disconnected. It reads the host's config.ini at its usual place; the
 // host's own file is back, byte for byte, once the build has ended.
 TEST_F(VexloVersionManagerTest, AnOlderBuildIsStoppedAtItsSecondServerSelection) {
-  PublishBuild(test::ReadWholeFile(VEXLO_LEGACY_CLIENT_BUILD));
   const std::vector<std::string> saved{TQ3XPathManager::ConfigDir, TQ3XPathManager::UserConfigIniFile};
   TQ3XPathManager::ConfigDir = FDir.File("config");
   TQ3XPathManager::UserConfigIniFile = FDir.Write("config/config.ini", "[Audio video]\nDenoise=0\n");

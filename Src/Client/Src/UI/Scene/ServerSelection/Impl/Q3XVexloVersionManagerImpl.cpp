@@ -430,6 +430,9 @@ void TQ3XVexloVersionManagerBase::BeforeRunSubProcess(const std::string& AFolder
     fs::create_directories(dir);
     ini = (fs::path(dir) / "config.ini").string();
     const std::string xml = (fs::path(AFolder) / "config.xml").string();
+    const int xfd = open(xml.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (xfd >= 0) close(xfd);
+    chmod(xml.c_str(), 0600);
     if (config) config->SaveConfigXmlAs(xml);
     chmod(xml.c_str(), 0600);
     AArguments.push_back("config=" + xml);
@@ -443,6 +446,10 @@ void TQ3XVexloVersionManagerBase::BeforeRunSubProcess(const std::string& AFolder
     fs::remove(FConfigBackup, ec);
     if (fs::exists(user, ec)) fs::rename(user, FConfigBackup);
   }
+  // Readable by the user only from its first byte on: it may hold secrets.
+  const int fd = open(ini.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  chmod(ini.c_str(), 0600);
   if (config) config->ExportFullIniConfig(ini, v);
   chmod(ini.c_str(), 0600);
 }
