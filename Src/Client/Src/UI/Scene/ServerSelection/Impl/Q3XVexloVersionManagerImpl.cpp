@@ -336,6 +336,10 @@ void TQ3XVexloVersionManagerBase::ThreadProc() {
     }
     if (!fs::exists(f)) {
       const std::string sign = a + ".sign";
+      // The signature of the archive just fetched: nothing left by a failed
+      // run may stand for it.
+      fs::remove(sign, ec);
+      fs::remove(sign + ".etag", ec);
       int signStatus = 0;
       try {
         signStatus = QVMDownloadFile(FInstallerURL + ".sign", sign, nullptr, 1 << 20);
