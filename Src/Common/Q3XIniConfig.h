@@ -197,7 +197,8 @@ const TIniConverter* FindIniConverter(std::string_view AFuncName);
   F(std::string, InstallUUID)                                                                     \
   F(int32_t, Language)                                                                            \
   F(std::string, config_version, ConfigVersion("< 17.1.0", "Config"))                             \
-  F(bool, QVM, ConfigDefault(true), ConfigNoSave())
+  F(bool, QVM, ConfigDefault(true), ConfigNoSave())                                               \
+  F(int32_t, QVMArchiveSizeMaxMiB, ConfigDefault(2048), ConfigNoSave())
 
 #define Q3X_INI_AUDIOVIDEO_RECORD ConfigSection("Audio video")
 #define Q3X_INI_AUDIOVIDEO_FIELDS(F)                                      \

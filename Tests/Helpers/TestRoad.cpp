@@ -41,13 +41,21 @@
 // standard output tell the logo and style files at each step),
 // "main-counters" (the newcomer's road, then the main scene's badges, the
 // user's status set to offline, two calls declined by deep links and an
-// authentication error on the bus that signs the user out).
+// authentication error on the bus that signs the user out),
+// "qvm" (the address of a server that needs another client build: the
+// download line, then the host hidden while the build runs; the build is
+// let go on by a file "go" beside it, and the server selection shows
+// again), "qvm-sigterm" (the same up to the hidden host, then the build
+// told to hang and SIGTERM sent to this program, which must end by
+// itself). --update-key and --update-signs name the signature check's key
+// and built-in signatures.
 // The standard
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
 // test CA that the secure layers trust besides the system's.
 #include <gdk/gdkkeysyms.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +73,7 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -391,6 +400,61 @@ test::TClientRoad HeldVersionRoad(const std::string& AAddress) {
                test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
              })
       .ThenItEndsWithin(30000);
+  return road;
+}
+
+// The folder of the unpacked build of version 17.1.12 in the cache.
+std::filesystem::path QvmBuildFolder() {
+  const char* home = getenv("HOME");
+  return std::filesystem::path(home ? home : "") / ".cache/vexloclient/Versions/17.1.12/vexloclient";
+}
+
+// The main window, hidden while a started build runs.
+q3x::ui::Control* WhileTheHostIsHidden(const TContext& C) {
+  q3x::ui::Form* form = test::MainStageForm(C);
+  if (!form || form->visible() || !std::filesystem::exists(QvmBuildFolder() / "argv.log")) return nullptr;
+  return test::SceneOnTop("connectionHostScene")(C);
+}
+
+// A server that needs another client build: downloaded, unpacked and run
+// while the host hides.
+test::TClientRoad QvmRoad(const std::string& AAddress, bool ASigterm) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "qvm");
+  road.Await("the download line", test::Shown("DownloadLabel", "ServerSelectionFrame"),
+             [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "qvm-download"); });
+  if (ASigterm) {
+    road.Await("the host hidden while the build runs", WhileTheHostIsHidden,
+               [](const TContext&, q3x::ui::Control&) {
+                 std::ofstream(QvmBuildFolder() / "hang") << "1";
+                 std::ofstream(QvmBuildFolder() / "go") << "1";
+                 std::printf("road qvm: SIGTERM\n");
+                 std::fflush(stdout);
+                 kill(getpid(), SIGTERM);
+               })
+        .ThenItEndsWithin(60000);
+    return road;
+  }
+  road.Await("the host hidden while the build runs", WhileTheHostIsHidden,
+             [](const TContext&, q3x::ui::Control&) {
+               std::printf("road qvm: hidden while the build runs\n");
+               std::fflush(stdout);
+               std::ofstream(QvmBuildFolder() / "go") << "1";
+             })
+      .Await(
+          "the server selection shown again",
+          [](const TContext& C) -> q3x::ui::Control* {
+            // The connect state: the server form without the error panel.
+            q3x::ui::Form* form = test::MainStageForm(C);
+            q3x::ui::Control* ok = test::FindShown(C, "okBtn", "ServerSelectionFrame");
+            const bool error = test::FindShown(C, "ErrorPanel", "ServerSelectionFrame") != nullptr;
+            return form && form->visible() && !error ? ok : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "qvm-back");
+            std::printf("road qvm: back in the server selection's connect state\n");
+            std::fflush(stdout);
+          });
   return road;
 }
 
@@ -830,7 +894,7 @@ test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string road, report, address, trust, themeKey;
+  std::string road, report, address, trust, themeKey, updateKey, updateSigns;
   std::vector<std::string> args{argc > 0 ? argv[0] : "vexlo_test_road"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -844,6 +908,10 @@ int main(int argc, char** argv) {
       trust = argv[++i];
     else if (a == "--theme-key" && i + 1 < argc)
       themeKey = argv[++i];
+    else if (a == "--update-key" && i + 1 < argc)
+      updateKey = argv[++i];
+    else if (a == "--update-signs" && i + 1 < argc)
+      updateSigns = argv[++i];
     else
       args.push_back(a);
   }
@@ -871,6 +939,8 @@ int main(int argc, char** argv) {
     steps = PinRoad(address, "Invalid meeting ID / PIN code");
   } else if (road == "held-version") {
     steps = HeldVersionRoad(address);
+  } else if (road == "qvm" || road == "qvm-sigterm") {
+    steps = QvmRoad(address, road == "qvm-sigterm");
   } else if (road == "pin-link") {
     steps = PinLinkRoad();
   } else if (road == "pin-main") {
@@ -914,6 +984,8 @@ int main(int argc, char** argv) {
                                      {},
                                      60000});
   if (!trust.empty()) QztTLSSetTrustFolder(trust.c_str());
+  q3x::TQ3XVexloVersionManagerBase::UpdatePubKeyFile = updateKey;
+  q3x::TQ3XVexloVersionManagerBase::UpdateSignsFile = updateSigns;
   const test::TRoadOutcome outcome = test::RunClientInProcess(args, steps, road);
   std::fflush(stdout);
   std::ofstream(report) << outcome.Report()

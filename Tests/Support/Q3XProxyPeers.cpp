@@ -117,7 +117,7 @@ TProxyPeer::~TProxyPeer() {
 std::string TProxyPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }
 
 TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
-                       const std::string& AExtraLocations) {
+                       const std::string& AExtraLocations, const std::string& ALogFormat) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-nginx");
   FHttpsPort = FreeLoopbackPort();
@@ -130,8 +130,10 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
   const bool written = WriteFile(
       d + "/nginx.conf",
       "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
-          "/error.log;\nevents { worker_connections 256; }\nhttp {\n access_log " + d +
-          "/access.log;\n client_body_temp_path " + d + "/body;\n proxy_temp_path " + d +
+          "/error.log;\nevents { worker_connections 256; }\nhttp {\n" +
+          (ALogFormat.empty() ? std::string() : " log_format vexlo escape=none '" + ALogFormat + "';\n") +
+          " access_log " + d + "/access.log" + (ALogFormat.empty() ? "" : " vexlo") +
+          ";\n client_body_temp_path " + d + "/body;\n proxy_temp_path " + d +
           "/proxy;\n fastcgi_temp_path " + d + "/fastcgi;\n uwsgi_temp_path " + d +
           "/uwsgi;\n scgi_temp_path " + d + "/scgi;\n keepalive_requests 1000000;\n" +
           (tls ? " server {\n  listen 127.0.0.1:" + std::to_string(FHttpsPort) +

@@ -50,9 +50,10 @@ class TNginxPeer {
  public:
   // AChainFile: the server certificate followed by its intermediates; empty:
   // plain http only. AExtraLocations: more "location" blocks for both
-  // servers.
+  // servers. ALogFormat: the access log's line format, nginx's own when
+  // empty.
   TNginxPeer(const std::string& AChainFile, const std::string& AKeyFile,
-             const std::string& AExtraLocations = {});
+             const std::string& AExtraLocations = {}, const std::string& ALogFormat = {});
   ~TNginxPeer();
   TNginxPeer(const TNginxPeer&) = delete;
   TNginxPeer& operator=(const TNginxPeer&) = delete;

@@ -1,12 +1,14 @@
 #include "Packages/Utils/Q3XPosixUtils.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 
@@ -117,9 +119,12 @@ bool HandleBreakpoint(pid_t APid, const std::map<void*, uint8_t>& ATable, const 
   ptrace(PTRACE_SINGLESTEP, APid, nullptr, nullptr);
   int status = 0;
   WaitChild(APid, status);
-  if (WIFSTOPPED(status))
-    ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, kBreakpointOpcode)));
-  ptrace(PTRACE_CONT, APid, nullptr, nullptr);
+  if (!WIFSTOPPED(status)) return true;
+  ptrace(PTRACE_POKETEXT, APid, addr, reinterpret_cast<void*>(WithLowByte(word, kBreakpointOpcode)));
+  // A signal that came during the step (one the callback sent, say) stops
+  // the child instead of the step's trap: it is passed on, not dropped.
+  const int sig = WSTOPSIG(status);
+  ptrace(PTRACE_CONT, APid, nullptr, reinterpret_cast<void*>(static_cast<long>(sig == SIGTRAP ? 0 : sig)));
   return true;
 }
 
@@ -149,7 +154,8 @@ void TPosixUtils::TLineSplitter::Finish() {
 
 int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string>& AArguments,
                       const TLineProc& AStdOut, const TLineProc& AStdErr, bool AWait,
-                      const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback) {
+                      const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback,
+                      const TStartedProc& AStarted) {
   using namespace posix_utils_detail;
   int result = -1;
   const bool tracing = !ABreakpoints.empty();
@@ -158,9 +164,13 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
   std::vector<std::string> store;
   std::vector<char*> argv = ArgVector(ACommand, AArguments, store);
 
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) throw EOSError(Format("fork failed: %s", std::string(strerror(errno))));
   if (pid == 0) {
+    // A followed child does not outlive the one who follows it; a parent
+    // gone before the call took effect is caught by the second test.
+    if (AWait && AStarted && (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)) _exit(255);
     if (!AWait) {
       // The child that does not get waited for is started by an
       // intermediate process that ends at once, so it is reaped by init.
@@ -183,6 +193,7 @@ int TPosixUtils::Exec(const std::string& ACommand, const std::vector<std::string
     return -1;
   }
 
+  if (AStarted) AStarted(pid);
   // The readers run before the first wait: a child that is not stopped
   // (tracing refused) may fill a pipe before it ends.
   out.CloseEnd(1);
@@ -237,14 +248,15 @@ std::vector<std::string> TPosixUtils::Run(const std::string& ACommand,
 }
 
 int TPosixUtils::Run(const std::string& ACommand, const std::vector<std::string>& AArguments,
-                     const TLineProc& AStdOut, const TLineProc& AStdErr) {
-  return Exec(ACommand, AArguments, AStdOut, AStdErr, true, {}, nullptr);
+                     const TLineProc& AStdOut, const TLineProc& AStdErr, const TStartedProc& AStarted) {
+  return Exec(ACommand, AArguments, AStdOut, AStdErr, true, {}, nullptr, AStarted);
 }
 
 int TPosixUtils::Trace(const std::string& ACommand, const std::vector<std::string>& AArguments,
                        const TLineProc& AStdOut, const TLineProc& AStdErr,
-                       const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback) {
-  return Exec(ACommand, AArguments, AStdOut, AStdErr, true, ABreakpoints, ACallback);
+                       const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback,
+                       const TStartedProc& AStarted) {
+  return Exec(ACommand, AArguments, AStdOut, AStdErr, true, ABreakpoints, ACallback, AStarted);
 }
 
 }  // namespace q3x

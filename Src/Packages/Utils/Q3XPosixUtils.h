@@ -12,6 +12,8 @@ namespace q3x {
 
 using TLineProc = std::function<void(const std::string& ALine)>;
 using TBreakpointProc = std::function<void(void* AAddress, int AChildPid)>;
+// Told the process id of a child that is waited for, once it is started.
+using TStartedProc = std::function<void(int AChildPid)>;
 
 // Exit statuses: the child's exit code (0..255) when it ended normally;
 // -1 when a signal ended it, when the call does not wait, or when no status
@@ -28,13 +30,16 @@ class TPosixUtils {
                                       int& AExitCode);
   // Feeds each output line to AStdOut / AStdErr (on reader threads, both at
   // once possibly) and waits. A nil callback leaves that stream ours.
+  // AStarted, when given, gets the child's process id once it runs, and the
+  // child then gets SIGTERM when the calling thread (or our process) ends
+  // before it.
   static int Run(const std::string& ACommand, const std::vector<std::string>& AArguments,
-                 const TLineProc& AStdOut, const TLineProc& AStdErr);
+                 const TLineProc& AStdOut, const TLineProc& AStdErr, const TStartedProc& AStarted = nullptr);
   // As the previous form with the child traced: ACallback(address, pid) runs
   // on the caller's thread each time the child reaches one of ABreakpoints.
   static int Trace(const std::string& ACommand, const std::vector<std::string>& AArguments,
                    const TLineProc& AStdOut, const TLineProc& AStdErr, const std::vector<void*>& ABreakpoints,
-                   const TBreakpointProc& ACallback);
+                   const TBreakpointProc& ACallback, const TStartedProc& AStarted = nullptr);
 
   // Splits the bytes read from a pipe into lines the way the readers do: a
   // line that ends with a line feed loses its trailing blanks and control
@@ -53,7 +58,8 @@ class TPosixUtils {
  private:
   static int Exec(const std::string& ACommand, const std::vector<std::string>& AArguments,
                   const TLineProc& AStdOut, const TLineProc& AStdErr, bool AWait,
-                  const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback);
+                  const std::vector<void*>& ABreakpoints, const TBreakpointProc& ACallback,
+                  const TStartedProc& AStarted = nullptr);
 };
 
 }  // namespace q3x

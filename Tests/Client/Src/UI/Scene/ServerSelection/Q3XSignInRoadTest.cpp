@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBase64.h"
+#include "Packages/Utils/Q3XPosixUtils.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
@@ -27,6 +30,8 @@
 #include "Support/Q3XXSession.h"
 
 namespace q3x::sign_in_road_test {
+
+namespace fs = std::filesystem;
 
 std::string ReadText(const std::string& AFile) {
   std::ifstream in(AFile);
@@ -78,20 +83,32 @@ class SignInRoadTest : public testing::Test {
     std::vector<std::string> args{RoadProgram()};
     if (!ALink.empty()) args.push_back(ALink);
     args.insert(args.end(), {"--road", ARoad, "--report", report, "--address", AAddress, "--trust",
-                             FCA.CA.TrustDir(), "/noQVM", "/debug"});
+                             FCA.CA.TrustDir(), "/debug"});
+    if (!FQVM) args.push_back("/noQVM");
     args.insert(args.end(), FMoreArgs.begin(), FMoreArgs.end());
+    // With the version manager, the program's standard error (where a
+    // started build's lines go) is kept in a file of its own.
+    const int err =
+        FQVM ? open(FDir.File(ARoad + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
     const bool started = road.Start(
         args,
         {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
          "XDG_DATA_HOME=" + home + "/.local/share", "VEXLO_CONFIG_FILE=", "NO_AT_BRIDGE=1",
          std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
          "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(), "LSAN_OPTIONS=suppressions=" + FSuppressions},
-        log);
+        log, &actions);
+    posix_spawn_file_actions_destroy(&actions);
     close(log);
+    if (err >= 0) close(err);
+
     int status = 0;
     const bool ended = started && road.WaitFor(300000, status);
     FExitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     FLog = ReadText(out);
+    FErr = ReadText(FDir.File(ARoad + ".err"));
     if (!started) return "the road program did not start";
     if (!ended) return "the road program took longer than 300 s";
     return ReadText(report);
@@ -111,7 +128,11 @@ class SignInRoadTest : public testing::Test {
   std::string FSuppressions;
   // More arguments of the road program.
   std::vector<std::string> FMoreArgs;
+  // The version manager runs (no "/noQVM").
+  bool FQVM = false;
   std::string FLog;
+  // The road program's standard error.
+  std::string FErr;
   // The road program's exit code (-1 when it did not exit by itself); the
   // leak checker of the sanitized build makes it 23 when anything leaked.
   int FExitCode = -1;
@@ -453,6 +474,123 @@ TEST_F(SignInRoadTest, ClosingTheWindowDuringAHeldVersionCallEndsWithoutWaitingF
   ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
   EXPECT_LT(std::stoi(answer.substr(10)), 5000) << answer << "\n" << Tail(FLog);
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
+}
+
+// nginx over TLS serving a signed client build of 17.1.12 (signed by
+// openssl with a key of the test), the management server announcing it,
+// and the client's HOME pinning nginx's leaf.
+class QvmRoadTest : public SignInRoadTest {
+ protected:
+  void SetUp() override {
+    SignInRoadTest::SetUp();
+    if (IsSkipped()) return;
+    const fs::path build = FDir.Path() / "build/vexloclient";
+    fs::create_directories(build);
+    // The stand-in of a client build (Tests/Helpers/ClientBuildStub.c); its
+    // file "wait" makes it wait for the road's "go".
+    fs::copy_file(VEXLO_LEGACY_CLIENT_BUILD, build / "Q3XClient");
+    chmod((build / "Q3XClient").c_str(), 0755);
+    FDir.Write("build/vexloclient/wait", "");
+    // An incompressible part makes the download last under the rate limit.
+    std::string payload(768 * 1024, '\0');
+    std::mt19937 random(5);
+    for (char& c : payload) c = static_cast<char>(random());
+    FDir.Write("build/vexloclient/payload.bin", payload);
+    fs::create_directories(FDir.Path() / "www");
+    const std::string archive = FDir.File("www/VexloClient.tgz");
+    const std::string key = FDir.File("upd.key");
+    ASSERT_EQ(Run("tar", {"-C", FDir.File("build"), "-czf", archive, "vexloclient"}), 0);
+    ASSERT_EQ(Run("openssl", {"genrsa", "-out", key, "2048"}), 0);
+    ASSERT_EQ(Run("openssl", {"rsa", "-in", key, "-pubout", "-out", FDir.File("upd.pub")}), 0);
+    ASSERT_EQ(Run("openssl", {"dgst", "-sha256", "-sign", key, "-out", archive + ".sign", archive}), 0);
+    FNginx = std::make_unique<test::TNginxPeer>(
+        FCA.Chain, FCA.Leaf.KeyFile,
+        "  location /download/ { alias " + FDir.File("www") + "/; limit_rate 256k; }\n",
+        "$request_uri $status [$http_if_none_match] [$sent_http_etag]");
+    ASSERT_TRUE(FNginx->Ok());
+    fs::create_directories(FDir.Path() / "home/.config/vexloclient/PinnedCerts");
+    fs::copy_file(FCA.Leaf.CertFile, FDir.File("home/.config/vexloclient/PinnedCerts/localhost.pem"));
+    // The build runs beside this program: no install over the test's build.
+    std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "AutoUpdate=false\n";
+    FOptions.ProtocolVersion = "17.1.12";
+    FOptions.MoreVersionLines =
+        "installerUrl=https://localhost:" + std::to_string(FNginx->HttpsPort()) + "/download/anything.bin\n";
+    FQVM = true;
+    FMoreArgs = {"--update-key", FDir.File("upd.pub"), "--update-signs", FDir.File("no-signs")};
+  }
+  static int Run(const std::string& ACommand, const std::vector<std::string>& AArguments) {
+    int status = -1;
+    TPosixUtils::Run(ACommand, AArguments, status);
+    return status;
+  }
+  fs::path Versions() const { return FDir.Path() / "home/.cache/vexloclient/Versions"; }
+
+  std::unique_ptr<test::TNginxPeer> FNginx;
+  test::TManagementServerOptions FOptions;
+};
+
+// The server needs 17.1.12: its build is downloaded with progress, unpacked
+// and run while the host hides; the build's own line reaches the host's
+// standard error, its report does not; the host shows its server
+// selection again.
+TEST_F(QvmRoadTest, AServerOfAnotherVersionRunsItsBuildWhileTheHostHides) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, FOptions);
+  ASSERT_EQ(RunRoad("qvm", server.Address()), "ok") << Tail(FLog) << FErr;
+  const fs::path f = Versions() / "17.1.12";
+  EXPECT_EQ(ReadText((f / "vexloclient/argv.log").string()),
+            (f / "vexloclient/Vexlo Communication Client").string() + "\nq3x://" + server.Address() +
+                "/meet/\n/SubProcess\nconfig=" + (f / "config.ini").string() + "\n");
+  // The hand-over file was the user's only, and went with the build's end.
+  EXPECT_EQ(ReadText((f / "vexloclient/mode").string()), "600\n");
+  EXPECT_FALSE(fs::exists(f / "config.ini"));
+  EXPECT_EQ(ReadText((Versions() / "QMDS_versions.txt").string()), "localhost:17.1.12\n");
+  std::vector<std::string> content;
+  for (const auto& e : fs::directory_iterator(Versions())) content.push_back(e.path().filename().string());
+  std::sort(content.begin(), content.end());
+  EXPECT_EQ(content, (std::vector<std::string>{"17.1.12", "QMDS_versions.txt"}));
+  std::smatch etag;
+  const std::string access = FNginx->AccessLog();
+  ASSERT_TRUE(
+      std::regex_search(access, etag, std::regex(R"(/download/VexloClient\.tgz 200 \[\] \[("[^"]+")\])")))
+      << access;
+  EXPECT_EQ(ReadText((f / "ETag").string()), etag[1].str());
+  EXPECT_NE(access.find("/download/VexloClient.tgz.sign 200"), std::string::npos) << access;
+  // The build's line on our standard error, the report kept back.
+  EXPECT_NE(FErr.find("stub says hello\n"), std::string::npos) << FErr;
+  EXPECT_EQ(FErr.find("QVM[DISCONNECTED]"), std::string::npos) << FErr;
+  // The download line from 0 to 100 %, each percent once, in order.
+  std::vector<int> percents;
+  const std::regex line("Downloading Vexlo 17\\.1\\.12: (\\d+) %");
+  for (auto it = std::sregex_iterator(FLog.begin(), FLog.end(), line); it != std::sregex_iterator(); ++it)
+    percents.push_back(std::stoi((*it)[1].str()));
+  ASSERT_GT(percents.size(), 3u) << Tail(FLog);
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<int>()) ==
+              percents.end());
+  const size_t hidden = FLog.find("road qvm: hidden while the build runs");
+  const size_t back = FLog.find("road qvm: back in the server selection's connect state");
+  ASSERT_NE(hidden, std::string::npos) << Tail(FLog);
+  ASSERT_NE(back, std::string::npos) << Tail(FLog);
+  EXPECT_LT(hidden, back);
+}
+
+// SIGTERM to the host while its build runs ends both.
+TEST_F(QvmRoadTest, SigtermToTheHostWhileItsBuildRunsEndsBoth) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, FOptions);
+  const std::string answer = RunRoad("qvm-sigterm", server.Address());
+  ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog) << FErr;
+  const std::string pid = ReadText((Versions() / "17.1.12/vexloclient/pid").string());
+  ASSERT_FALSE(pid.empty());
+  // Gone, or a zombie left to a reaper: its state is read from /proc.
+  const auto alive = [&pid] {
+    std::istringstream stat(ReadText("/proc/" + pid.substr(0, pid.size() - 1) + "/stat"));
+    std::string id, comm, state;
+    return static_cast<bool>(stat >> id >> comm >> state) && state != "Z";
+  };
+  // The signal reaches the build as its parent ends; it may take a moment.
+  for (int i = 0; i < 200 && alive(); ++i) usleep(50000);
+  EXPECT_FALSE(alive()) << pid;
 }
 
 // The main window closed while the web view scene shows a page: the

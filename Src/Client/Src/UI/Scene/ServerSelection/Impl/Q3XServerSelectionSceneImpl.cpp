@@ -6,9 +6,11 @@
 #include <random>
 
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/Q3XIniConfig.h"
 #include "Packages/Network/Core/Q3XServerDefinition.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -226,8 +228,10 @@ void TQ3XServerSelectionFmxSceneView::SetState(TQ3XServerSelectionSceneState ASc
 }
 
 void TQ3XServerSelectionFmxSceneView::SetQVMDownloadProgress(const std::string& AVersion, uint8_t APercent) {
-  FDownloadLabel->setText(
-      FormatArgs(GetRSText("RS_QVM_DOWNLOAD"), {TFormatArg(AVersion), TFormatArg(int(APercent))}));
+  const std::string text =
+      FormatArgs(GetRSText("RS_QVM_DOWNLOAD"), {TFormatArg(AVersion), TFormatArg(int(APercent))});
+  FDownloadLabel->setText(text);
+  LogHook()->LogDebug(this, text);
 }
 
 void TQ3XServerSelectionFmxSceneView::AddServer(const std::string& AServerAddress, bool) {
@@ -271,7 +275,8 @@ TQ3XServerSelectionSceneController::TQ3XServerSelectionSceneController(
     const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XStageController>& AMainStageController,
     const Ptr<IQ3XServerSelectionView>& AView, const Ptr<IQ3XAsyncVersionService>& AVersionService,
     const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XApplicationTerminator>& ATerminator,
-    bool AStartHidden, bool ASilentMode, const Ptr<IQ3XApplicationContext>& AApplicationContext) {
+    bool AStartHidden, bool ASilentMode, const Ptr<IQ3XApplicationContext>& AApplicationContext,
+    const Ptr<IQ3XMainFormManager>& AMainFormManager) {
   Q3X_ASSERT(AMainStageController, "msc");
   Q3X_ASSERT(AStageController, "sc");
   Q3X_ASSERT(!SameObject(AMainStageController, AStageController), "msc");
@@ -290,6 +295,13 @@ TQ3XServerSelectionSceneController::TQ3XServerSelectionSceneController(
   FStartHidden = AStartHidden;
   FSilentMode = ASilentMode;
   FApplicationContext = AApplicationContext;
+  FMainFormManager = AMainFormManager;
+  if (Ptr<IQ3XIniConfig> ini = Query<IQ3XIniConfig>(AApplicationContext->GetContextObjectIntf(cCtxIniConfig)))
+    if (ini->Global()) {
+      FAutoUpdate = ini->Global()->AutoUpdate;
+      if (ini->Global()->QVMArchiveSizeMaxMiB > 0)
+        FArchiveSizeMax = uint64_t(ini->Global()->QVMArchiveSizeMaxMiB) << 20;
+    }
   FThemeChanger = Query<IQ3XThemeChanger>(AApplicationContext->GetContextObjectIntf(cCtxThemeChanger));
   if (const auto* launch = dynamic_cast<const TQ3XClientLaunchParameters*>(
           AApplicationContext->GetContextObject(cCtxLaunchParameters))) {
@@ -413,17 +425,33 @@ void TQ3XServerSelectionSceneController::Connect(const std::string& AServerAddre
   FVersionService->SetUp("", TQ3XSecureString(), FAddress);
   Ptr<IQ3XClientConfig> config = ClientConfig();
   const bool qvm = config && config->GetQVM();
-  // The version manager is another issue's part: without it the answer is
-  // handled here whatever the switch says.
-  if (FNoQVM || !qvm)
+  Ptr<IQ3XObserver> target(this);
+  if (FNoQVM || !qvm) {
     LogHook()->LogWarning(this, "QVM disabled /noQVM=%s Config.QVM=%s",
                           {TFormatArg(TrueFalse(FNoQVM)), TFormatArg(TrueFalse(qvm))});
+  } else if (!FSubProcess && !FSilentMode) {
+    std::string umi, sumi, pin;
+    if (TQ3XApplicationParams* link = GetApplicationParams()) {
+      umi = link->UniqueMeetingId();
+      sumi = link->ShortMeetingId();
+      pin = link->PinCode();
+    }
+    Ptr<IQ3XServerSelectionView> view = FServerSelectionView;
+    auto manager =
+        Make<TQ3XVexloVersionManagerLinux>(target, FMainFormManager, FAddress, umi, sumi, pin, FAutoUpdate,
+                                           [view](const std::string& AVersion, uint8_t APercent) {
+                                             view->SetState(sssDownload);
+                                             view->SetQVMDownloadProgress(AVersion, APercent);
+                                           });
+    manager->SetArchiveSizeMax(FArchiveSizeMax);
+    target = Ptr<IQ3XObserver>(manager);
+  }
   Ptr<IQ3XServerSelectionSceneController> self(this);
-  auto observer = MakeAs<IQ3XObserver, TObserverCallback>([self](const IInterfacePtr& AResult) {
+  auto observer = MakeAs<IQ3XObserver, TObserverCallback>([self, target](const IInterfacePtr& AResult) {
     auto* controller = dynamic_cast<TQ3XServerSelectionSceneController*>(self.get());
     if (!controller) return;
     if (Query<IQ3XVersionInfos>(AResult)) controller->SaveSelectedServer();
-    controller->Update(AResult);
+    target->Update(AResult);
   });
   FPendingOperations->Start(FVersionService->GetVersionInfosForPlatform("Linux/x64"), observer);
   if (!FConnectInfos->IsEmpty() && !SameAddress(FConnectInfos->GetQMDSAddress(), FAddress))
@@ -455,6 +483,19 @@ void TQ3XServerSelectionSceneController::RemoveServer(const std::string& AServer
 
 void TQ3XServerSelectionSceneController::Update(const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XServerSelectionSceneController.Update");
+  if (Ptr<VexloVersionManager::ISubProcessStopped> stopped =
+          Query<VexloVersionManager::ISubProcessStopped>(AObservable)) {
+    if (stopped->GetExitReason() == VexloVersionManager::TExitReason::Quit) {
+      FApplicationTerminator->Terminate();
+    } else {
+      FServerSelectionView->SetState(sssConnect);
+    }
+    return;
+  }
+  if (Ptr<VexloVersionManager::IError> error = Query<VexloVersionManager::IError>(AObservable)) {
+    SetError(error->GetString(), error->GetCallback());
+    return;
+  }
   if (Ptr<IQ3XWebServiceError> error = Query<IQ3XWebServiceError>(AObservable)) {
     ScheduleReconnect();
     // The certificate check's failure is known by the error's kind, whatever
@@ -571,7 +612,10 @@ void TQ3XServerSelectionSceneController::Activate() {
     }
     if (FSubProcess) {
       Ptr<IQ3XApplicationTerminator> terminator = FApplicationTerminator;
-      ForceQueue([terminator] { terminator->Terminate(); });
+      ForceQueue([terminator] {
+        VexloVersionManager::Disconnected();
+        terminator->Terminate();
+      });
       return;
     }
   }
@@ -597,12 +641,14 @@ void TQ3XServerSelectionSceneController::Finalize() {
 TQ3XServerSelectionSceneFactory::TQ3XServerSelectionSceneFactory(
     const Ptr<IQ3XApplicationContext>& AApplicationContext,
     const Ptr<IQ3XAsyncServiceFactory>& AAsyncVersionServiceFactory,
-    const Ptr<IQ3XApplicationTerminator>& AApplicationTerminator, bool AStartHidden, bool ASilentMode)
+    const Ptr<IQ3XApplicationTerminator>& AApplicationTerminator, bool AStartHidden, bool ASilentMode,
+    const Ptr<IQ3XMainFormManager>& AMainFormManager)
     : FApplicationContext(AApplicationContext),
       FAsyncVersionServiceFactory(AAsyncVersionServiceFactory),
       FApplicationTerminator(AApplicationTerminator),
       FStartHidden(AStartHidden),
-      FSilentMode(ASilentMode) {
+      FSilentMode(ASilentMode),
+      FMainFormManager(AMainFormManager) {
   Q3X_ASSERT(AAsyncVersionServiceFactory, "avsf");
   Q3X_ASSERT(AApplicationTerminator, "at");
 }
@@ -618,9 +664,9 @@ Ptr<IQ3XSceneController> TQ3XServerSelectionSceneFactory::CreateScene(
   Ptr<IQ3XStageController> main =
       Query<IQ3XStageController>(FApplicationContext->GetContextObjectIntf(cCtxMainStageController));
   Q3X_ASSERT(main, "msc");
-  auto controller = Make<TQ3XServerSelectionSceneController>(AStageController, main, view, service, infos,
-                                                             FApplicationTerminator, FStartHidden,
-                                                             FSilentMode, FApplicationContext);
+  auto controller = Make<TQ3XServerSelectionSceneController>(
+      AStageController, main, view, service, infos, FApplicationTerminator, FStartHidden, FSilentMode,
+      FApplicationContext, FMainFormManager);
   frame->SetController(Ptr<IQ3XServerSelectionSceneController>(controller));
   controller->Initialize();
   return Ptr<IQ3XSceneController>(controller);
@@ -629,7 +675,8 @@ Ptr<IQ3XSceneController> TQ3XServerSelectionSceneFactory::CreateScene(
 Ptr<IQ3XSceneFactory> MakeServerSelectionSceneFactory(const TQ3XSceneFactoryArguments& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XServerSelectionSceneFactory>(
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
-      A.at(3).ObjectAs<IQ3XApplicationTerminator>(), A.at(4).AsBoolean(), A.at(5).AsBoolean());
+      A.at(3).ObjectAs<IQ3XApplicationTerminator>(), A.at(4).AsBoolean(), A.at(5).AsBoolean(),
+      A.size() > 7 ? A.at(7).ObjectAs<IQ3XMainFormManager>() : nullptr);
 }
 
 }  // namespace q3x

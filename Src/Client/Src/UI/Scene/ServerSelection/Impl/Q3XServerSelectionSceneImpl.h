@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XSignInRules.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -126,11 +127,14 @@ class TQ3XServerSelectionSceneController final : public TQ3XFinalizableWeakInter
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XServerSelectionSceneController, IQ3XObserver,
                  IQ3XThemeChangerCallback)
-  TQ3XServerSelectionSceneController(
-      const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XStageController>& AMainStageController,
-      const Ptr<IQ3XServerSelectionView>& AView, const Ptr<IQ3XAsyncVersionService>& AVersionService,
-      const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XApplicationTerminator>& ATerminator,
-      bool AStartHidden, bool ASilentMode, const Ptr<IQ3XApplicationContext>& AApplicationContext);
+  TQ3XServerSelectionSceneController(const Ptr<IQ3XStageController>& AStageController,
+                                     const Ptr<IQ3XStageController>& AMainStageController,
+                                     const Ptr<IQ3XServerSelectionView>& AView,
+                                     const Ptr<IQ3XAsyncVersionService>& AVersionService,
+                                     const Ptr<IQ3XConnectInfos>& AConnectInfos,
+                                     const Ptr<IQ3XApplicationTerminator>& ATerminator, bool AStartHidden,
+                                     bool ASilentMode, const Ptr<IQ3XApplicationContext>& AApplicationContext,
+                                     const Ptr<IQ3XMainFormManager>& AMainFormManager = nullptr);
   ~TQ3XServerSelectionSceneController() override;
   void Initialize() override;
   void Activate() override;
@@ -178,8 +182,11 @@ class TQ3XServerSelectionSceneController final : public TQ3XFinalizableWeakInter
   bool FOnThemeChangedCalled = false;
   Ptr<IQ3XVersionInfos> FVersion;
   Ptr<IQ3XApplicationContext> FApplicationContext;
+  Ptr<IQ3XMainFormManager> FMainFormManager;
   bool FSubProcess = false, FNoQVM = false, FDebugTheme = false;
   uint32_t FDeactivateCount = 0;
+  bool FAutoUpdate = false;
+  uint64_t FArchiveSizeMax = uint64_t{2} << 30;
   bool FAutoConnect = false;
   TQ3XRandomBelow FRandom;
 };
@@ -190,7 +197,8 @@ class TQ3XServerSelectionSceneFactory final : public TInterfacedObject, public I
   TQ3XServerSelectionSceneFactory(const Ptr<IQ3XApplicationContext>& AApplicationContext,
                                   const Ptr<IQ3XAsyncServiceFactory>& AAsyncVersionServiceFactory,
                                   const Ptr<IQ3XApplicationTerminator>& AApplicationTerminator,
-                                  bool AStartHidden, bool ASilentMode);
+                                  bool AStartHidden, bool ASilentMode,
+                                  const Ptr<IQ3XMainFormManager>& AMainFormManager = nullptr);
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
 
@@ -199,6 +207,7 @@ class TQ3XServerSelectionSceneFactory final : public TInterfacedObject, public I
   Ptr<IQ3XAsyncServiceFactory> FAsyncVersionServiceFactory;
   Ptr<IQ3XApplicationTerminator> FApplicationTerminator;
   bool FStartHidden, FSilentMode;
+  Ptr<IQ3XMainFormManager> FMainFormManager;
 };
 
 // The public cloud server's address (a build setting).
