@@ -389,7 +389,8 @@ TEST_F(VexloVersionManagerTest, ACacheFolderWithShellCharactersIsPassedAsItIs) {
 // goes on, nothing is started; another version is run beside; a version no
 // host refers to any more is deleted.
 TEST_F(VexloVersionManagerTest, TheRunningBuildIsHandedOnAndUnreferencedVersionsGo) {
-  FDir.Write("install/Q3XClient", StubProgram());
+  // The installation runs this program's own file.
+  FDir.Write("install/" + fs::read_symlink("/proc/self/exe").filename().string(), StubProgram());
   const IInterfacePtr same = Connect("17.1.11", "https://alpha.invalid/meet/");
   EXPECT_TRUE(Query<IQ3XVersionInfos>(same)) << ErrorText(same);
   EXPECT_FALSE(fs::exists(Versions() / "17.1.11/vexloclient/argv.log"));

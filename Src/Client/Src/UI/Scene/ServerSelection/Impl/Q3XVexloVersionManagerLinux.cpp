@@ -42,8 +42,13 @@ bool QvmSameFileBytes(const std::string& A, const std::string& B) {
 std::string TQ3XVexloVersionManagerLinux::InstallDir() { return TQ3XPathManager::ProgramFullDir; }
 
 bool TQ3XVexloVersionManagerLinux::IsCurrentBuild(const std::string& AFolder) {
+  // The archive's program against the running program's own file in the
+  // installation folder.
+  std::error_code ec;
+  const fs::path running = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return false;
   return QvmSameFileBytes((fs::path(AFolder) / "vexloclient" / "Q3XClient").string(),
-                          (fs::path(InstallDir()) / "Q3XClient").string());
+                          (fs::path(InstallDir()) / running.filename()).string());
 }
 
 std::string TQ3XVexloVersionManagerLinux::LegacyConfigDir(const std::string&, const TQ3XProtocolVersion&) {
