@@ -330,7 +330,11 @@ TEST_F(QuicNetworkClient, OneChannelPerKeyAndIdleChannelsClose) {
   const size_t seen = ConnectionEvents().size();
   client->Send(QuicBytes(77), 5, true, mpHigh);
   client = nullptr;
-  EXPECT_EQ(ConnectionEvents().size(), seen);
+  // The server's own teardown may still report streams closing; no message
+  // comes after the end.
+  const std::vector<std::string> after = ConnectionEvents();
+  for (size_t i = seen; i < after.size(); ++i) EXPECT_FALSE(after[i].starts_with("message ")) << after[i];
+  EXPECT_EQ(ChannelOf(77), -1);
 }
 
 // Connection failures as the caller sees them, each against its own peer.

@@ -479,11 +479,14 @@ TEST_F(WaitingSceneTest, APollErrorShowsAsTextAndClearsWithTheNextAnswer) {
 TEST_F(WaitingSceneTest, ALateAnswerAfterTheSceneLeftChangesNothing) {
   test::TSimulatedTime time;
   Script.Answers = {Waiting(WaitingUserStatus::REJECTED)};
+  // Held, so that no turn of the main loop can deliver it before the close.
+  Script.Hold = true;
   MakeScene(true);
-  time->Advance(5000);  // the poll starts; its answer waits in the queue
+  time->Advance(5000);  // the poll starts; its answer is held
   ASSERT_EQ(Script.Calls.size(), 1u);
   Controller->Close();
   Controller->Finalize();
+  Script.Release();
   Drain();
   EXPECT_EQ(Controller->GetStatus(), EStatus::none);
   EXPECT_TRUE(Writer->Lines.empty());
