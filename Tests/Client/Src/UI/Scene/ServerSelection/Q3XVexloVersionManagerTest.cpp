@@ -67,6 +67,9 @@ TEST(VexloVersionManagerRulesTest, TheServerVersionListKeepsOneSortedLinePerHost
   EXPECT_EQ(list.SaveToText(),
             "[::1]:17.1.12\nalpha.example:17.1.12\nbeta.example:17.1.11\nzeta.example:17.1.9\n");
   EXPECT_EQ(list.Versions(), (std::vector<std::string>{"17.1.12", "17.1.12", "17.1.11", "17.1.9"}));
+  // A line ending in several CRs reads back the same after a save.
+  list.LoadFromText("[::1]e:17.19\r\r\n");
+  EXPECT_EQ(list.SaveToText(), "[::1]e:17.19\n");
 }
 
 TEST(VexloVersionManagerRulesTest, DownloadPercentsRunFromZeroToHundredWithoutRepeats) {

@@ -47,7 +47,9 @@ void TQ3XServerVersionList::LoadFromText(const std::string& AText) {
   std::istringstream in(AText);
   std::string line;
   while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Every CR of a CR LF end (also one doubled by an editor), so that a
+    // line reads back the same after a save.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t colon = line.rfind(':');
     if (colon == std::string::npos || colon == 0) continue;
     SetVersion(line.substr(0, colon), line.substr(colon + 1));
