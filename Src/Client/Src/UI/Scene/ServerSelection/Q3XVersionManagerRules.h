@@ -27,6 +27,8 @@ class TQ3XServerVersionList {
   size_t Count() const { return FLines.size(); }
 
  private:
+  // Sorted by "host:version" without case.
+  void Sort();
   std::vector<std::pair<std::string, std::string>> FLines;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <unordered_map>
 
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -43,7 +44,11 @@ std::string QvmLengthPrefixed(const std::string& AName) {
 // --- small rules ----------------------------------------------------------------------------
 
 void TQ3XServerVersionList::LoadFromText(const std::string& AText) {
+  // One pass and one sort: a long file must not cost a search and a sort
+  // per line. A host met again (compared without case) takes the later
+  // version and keeps its first spelling, as SetVersion does.
   FLines.clear();
+  std::unordered_map<std::string, size_t> index;
   std::istringstream in(AText);
   std::string line;
   while (std::getline(in, line)) {
@@ -52,8 +57,14 @@ void TQ3XServerVersionList::LoadFromText(const std::string& AText) {
     while (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t colon = line.rfind(':');
     if (colon == std::string::npos || colon == 0) continue;
-    SetVersion(line.substr(0, colon), line.substr(colon + 1));
+    std::string host = line.substr(0, colon);
+    const auto [at, added] = index.emplace(AsciiLowerCopy(host), FLines.size());
+    if (added)
+      FLines.emplace_back(std::move(host), line.substr(colon + 1));
+    else
+      FLines[at->second].second = line.substr(colon + 1);
   }
+  Sort();
 }
 
 std::string TQ3XServerVersionList::SaveToText() const {
@@ -71,6 +82,10 @@ void TQ3XServerVersionList::SetVersion(const std::string& AHost, const std::stri
   } else {
     FLines.emplace_back(AHost, AVersion);
   }
+  Sort();
+}
+
+void TQ3XServerVersionList::Sort() {
   std::stable_sort(FLines.begin(), FLines.end(), [](const auto& A, const auto& B) {
     return CompareTextAscii(A.first + ":" + A.second, B.first + ":" + B.second) < 0;
   });
