@@ -537,6 +537,11 @@ class WebViewSceneTest : public WebTestBase {
     // Scripts answer in order: once this one answered, so did the scene's.
     Eval(ABrowser, "0");
   }
+  // The scene may start its script for a load after the test's own, so an
+  // answer that must come is waited for.
+  void WaitAnswers(size_t ACount) {
+    EXPECT_TRUE(drv::PumpUntil([&] { return FAnswers.size() >= ACount; }, 20000));
+  }
 
   std::unique_ptr<ui::Form> FForm;
   Ptr<TQ3XGenericSceneFactory> FRegistry;
@@ -552,6 +557,7 @@ TEST_F(WebViewSceneTest, TheDecodedAnswerReachesTheCallerOncePerLoadOfItsOrigin)
   EXPECT_EQ(FScene->GetSceneName(), "webViewScene");
   Ptr<IQ3XWebBrowser> browser = view->GetWebBrowser();
   WaitLoads(browser, 1);
+  WaitAnswers(1);
   EXPECT_EQ(FAnswers, (std::vector<std::string>{"ok \xE2\x9C\x93"}));
   EXPECT_EQ(FRecorder->CountOf(kWebViewNavigateCompleteFirstChannel, browser->GetId()), 1u);
 
@@ -559,6 +565,7 @@ TEST_F(WebViewSceneTest, TheDecodedAnswerReachesTheCallerOncePerLoadOfItsOrigin)
   Ptr<IQ3XWebController> controller = Query<IQ3XWebController>(FScene);
   controller->Navigate(Str(Peers().OriginA + "/hop2"));
   WaitLoads(browser, 2);
+  WaitAnswers(2);
   EXPECT_EQ(FAnswers.size(), 2u);
   // Answers that are not strict Base64 of UTF-8, or nothing, call nothing.
   size_t loads = 2;
