@@ -63,6 +63,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,22 @@ void TypeTheServer(test::TClientRoad& ARoad, const std::string& AAddress, const 
               });
 }
 
+// What a click leads to (AThen); while it does not show, the button (AButton,
+// found shown and standing still) is clicked again, three seconds apart: a
+// click that came as the window was being placed or restacked is lost.
+test::TRoadCheck ClickedUntil(test::TRoadCheck AButton, test::TRoadCheck AThen) {
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  return [AButton, AThen, last](const TContext& C) -> q3x::ui::Control* {
+    if (q3x::ui::Control* then = AThen(C)) return then;
+    if (std::chrono::steady_clock::now() - *last > std::chrono::seconds(3))
+      if (q3x::ui::Control* button = AButton(C)) {
+        *last = std::chrono::steady_clock::now();
+        drv::Click(*button);
+      }
+    return nullptr;
+  };
+}
+
 test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
   test::TClientRoad road;
   TypeTheServer(road, AAddress, "sign-in");
@@ -135,7 +152,9 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
                test::SaveMainStageShot(C, "sign-in-connect-switch");
                drv::Click(button);
              })
-      .Await("the login box of the sign-in choice", test::Shown("LoginEdit", "AuthSelectionFrame"),
+      .Await("the login box of the sign-in choice",
+             ClickedUntil(test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+                          test::Shown("LoginEdit", "AuthSelectionFrame")),
              [](const TContext&, q3x::ui::Control& login) { test::TypeInto(login, "demo@vexlo.invalid"); })
       .Await("the sign-in choice's \"Sign in\", enabled",
              test::ShownAndEnabled("LoginBtn", "AuthSelectionFrame"),

@@ -3,12 +3,26 @@
 #include <gdk/gdkkeysyms.h>
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#else
+#include <execinfo.h>
+#endif
 
 #include "Client/Src/Q3XClientLauncher.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
@@ -32,7 +46,79 @@ namespace q3x::test {
 
 namespace {
 
+// A run that stalls (its main loop blocked, a teardown that never ends)
+// would hang until the test's own timeout with nothing said. The watchdog
+// thread waits for the run's heartbeat; when none comes within the phase's
+// limit it prints the main thread's stack (from a signal handler on that
+// thread) and ends the program.
+void PrintMainThreadStack(int) {
+  static const char head[] = "\nvexlo road watchdog: the main thread's stack\n";
+  (void)!write(STDERR_FILENO, head, sizeof head - 1);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  __sanitizer_print_stack_trace();
+#else
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+#endif
+}
+
+class TStallWatchdog {
+ public:
+  TStallWatchdog() : FMain(pthread_self()) {
+    struct sigaction action {};
+    action.sa_handler = PrintMainThreadStack;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR2, &action, nullptr);
+    Beat("the start-up", 120000);
+    FThread = std::thread([this] { Watch(); });
+  }
+  ~TStallWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    FThread.join();
+    signal(SIGUSR2, SIG_DFL);
+  }
+  // The run is alive in APhase; the next beat is due within ALimitMs.
+  void Beat(const char* APhase, int ALimitMs) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FPhase = APhase;
+    FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ALimitMs);
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (!FStop) {
+      if (std::chrono::steady_clock::now() < FDeadline) {
+        FWake.wait_until(lock, FDeadline);
+        continue;
+      }
+      std::fprintf(stderr, "vexlo road watchdog: stalled in %s\n", FPhase);
+      std::fflush(stdout);
+      pthread_kill(FMain, SIGUSR2);
+      // The handler prints on the main thread; it is given a moment.
+      FWake.wait_for(lock, std::chrono::seconds(5), [this] { return FStop; });
+      if (FStop) return;
+      std::fprintf(stderr, "vexlo road watchdog: ending the program\n");
+      std::fflush(stderr);
+      _exit(3);
+    }
+  }
+
+  const pthread_t FMain;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FStop = false;
+  const char* FPhase = "";
+  std::chrono::steady_clock::time_point FDeadline;
+  std::thread FThread;
+};
+
 struct TDriverState {
+  TStallWatchdog* Watchdog = nullptr;
   const TClientRoad* Road = nullptr;
   std::string ShotPrefix;
   size_t Step = 0;
@@ -63,12 +149,16 @@ void Fail(TDriverState& AState, const Ptr<IQ3XApplicationContext>& AContext, con
       (AContext ? DescribeMainStage(AContext) : std::string("no application context\n")) +
       (saved ? "shot: " + ui::test::ShotsDir() + "/" + shot + ".png" : "no shot");
   AState.Ended = true;
+  AState.Watchdog->Beat("the program's end after a failed step", 90000);
   EndRun(AContext);
 }
 
 gboolean DriverTick(gpointer AData) {
   auto* s = static_cast<TDriverState*>(AData);
   if (s->Ended) return G_SOURCE_REMOVE;
+  // The loop turns every 50 ms; a minute and a half without a turn is a
+  // main thread blocked.
+  s->Watchdog->Beat("the main loop", 90000);
   const auto now = std::chrono::steady_clock::now();
   Ptr<IQ3XApplicationContext> context = LauncherApplicationContext();
   const bool staged = context && context->GetContextObjectIntf(cCtxMainStageController);
@@ -111,6 +201,7 @@ gboolean DriverTick(gpointer AData) {
     return G_SOURCE_CONTINUE;
   }
   s->Ended = true;
+  s->Watchdog->Beat("the program's end after the last step", 90000);
   EndRun(context);
   return G_SOURCE_REMOVE;
 }
@@ -165,6 +256,7 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::unique_ptr<TVexloClientLauncherForm> launcher;
+  TStallWatchdog watchdog;
   CatchTerminationSignals();
   FoundationInitialize(static_cast<int>(args.size()), argv.data());
   InitializeVideoRendererUnit();
@@ -177,10 +269,12 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   launcher = std::make_unique<TVexloClientLauncherForm>();
   ui::App::setMainForm(launcher.get());
   TDriverState state;
+  state.Watchdog = &watchdog;
   state.Road = &ARoad;
   state.ShotPrefix = AShotPrefix;
   const guint tick = g_timeout_add(50, &DriverTick, &state);
   ui::App::run();
+  watchdog.Beat("the teardown", 90000);
   if (!state.Ended) g_source_remove(tick);
   state.Ended = true;
   launcher.reset();

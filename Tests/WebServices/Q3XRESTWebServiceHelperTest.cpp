@@ -244,7 +244,11 @@ TEST(RESTHelperKeyring, AKeyringReferenceIsSentAsTheStoredSecret) {
 TEST(RESTHelperRedirects, CredentialsStayWithinTheOrigin) {
   const std::string echo =
       "  location = /echo { default_type text/plain; return 200 \"auth=$http_authorization\"; }\n";
-  test::TNginxPeer other("", "", echo);
+  // The other server answers in its own words, so the answer shows which
+  // server it came from (nginx writes its access log after the answer).
+  test::TNginxPeer other(
+      "", "",
+      "  location = /echo { default_type text/plain; return 200 \"other auth=$http_authorization\"; }\n");
   ASSERT_TRUE(other.Ok());
   const std::string away = "http://127.0.0.1:" + std::to_string(other.HttpPort()) + "/echo";
   test::TNginxPeer origin(
@@ -258,9 +262,8 @@ TEST(RESTHelperRedirects, CredentialsStayWithinTheOrigin) {
   EXPECT_EQ(client->Get("/same"), "auth=" + BasicOf("ann:jwt:T"));
   EXPECT_EQ(client->Response().ResponseCode, 200);
 
-  EXPECT_EQ(client->Get("/away"), "auth=");
+  EXPECT_EQ(client->Get("/away"), "other auth=");
   EXPECT_EQ(client->Response().ResponseCode, 200);
-  EXPECT_NE(other.AccessLog(), "");
   // Set aside for the hop only: the next call goes home with them.
   EXPECT_EQ(client->Get("/same"), "auth=" + BasicOf("ann:jwt:T"));
 }

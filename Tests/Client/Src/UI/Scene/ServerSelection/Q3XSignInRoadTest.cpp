@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -104,8 +106,16 @@ class SignInRoadTest : public testing::Test {
     close(log);
     if (err >= 0) close(err);
 
+    // Said on the test's own error output, which a test killed for its time
+    // still shows: the road that hung.
+    const auto begun = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "road %s: started\n", ARoad.c_str());
     int status = 0;
     const bool ended = started && road.WaitFor(300000, status);
+    std::fprintf(stderr, "road %s: %s after %lld ms\n", ARoad.c_str(), ended ? "ended" : "still running",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - begun)
+                                            .count()));
     FExitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     FLog = ReadText(out);
     FErr = ReadText(FDir.File(ARoad + ".err"));
