@@ -14,7 +14,9 @@
  * information describes a method (the class name as a length-prefixed
  * string, then an entry of a 2-byte length, the 8-byte code address and the
  * method name as a length-prefixed string). When VEXLO_LEGACY_INI names a
- * file it overwrites it first, as a build writes its settings; it passes
+ * file it overwrites it first, as a build writes its settings; when
+ * VEXLO_LEGACY_XML names a file it copies it over the XML configuration its
+ * "config=" argument names, as a build saves its server list; it passes
  * through "Activate" twice, then writes "survived" to VEXLO_LEGACY_MARK. */
 #include <libgen.h>
 #include <limits.h>
@@ -53,11 +55,23 @@ static void write_file(const char* path, const char* text) {
   fclose(f);
 }
 
+static void copy_file(const char* from, const char* to) {
+  FILE* in = fopen(from, "rb");
+  FILE* out = in ? fopen(to, "wb") : NULL;
+  char block[4096];
+  size_t n;
+  while (out && (n = fread(block, 1, sizeof block, in)) > 0) fwrite(block, 1, n, out);
+  if (out) fclose(out);
+  if (in) fclose(in);
+}
+
 static int exists(const char* name) { return access(beside(name), F_OK) == 0; }
 
 int main(int argc, char** argv) {
   if (getenv("VEXLO_LEGACY_MARK")) {
     write_file(getenv("VEXLO_LEGACY_INI"), "clobbered by the build\n");
+    for (int i = 1; i < argc && getenv("VEXLO_LEGACY_XML"); ++i)
+      if (strncmp(argv[i], "config=", 7) == 0) copy_file(getenv("VEXLO_LEGACY_XML"), argv[i] + 7);
     activate();
     activate();
     write_file(getenv("VEXLO_LEGACY_MARK"), "survived\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XClientLauncher.h"
+#include "Client/Src/UI/Scene/ServerSelection/Q3XVexloVersionManager.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     // 10. The launcher: the main form until the user interface exists.
     launcher = std::make_unique<q3x::TVexloClientLauncherForm>();
     q3x::ui::App::setMainForm(launcher.get());
+    // The old installation folder an install of a server's build left
+    // goes five seconds after the start.
+    q3x::VexloVersionManager::CleanOldInstallAtStart();
   } catch (const std::exception& e) {
     q3x::EndFailedStartup(&e, "the program could not start");
   }

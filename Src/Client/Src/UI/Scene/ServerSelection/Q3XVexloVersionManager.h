@@ -35,6 +35,11 @@ inline constexpr const char* kDisconnectedReport = "QVM[DISCONNECTED]";
 // flushes it.
 void Disconnected();
 
+// The program start's clean-up: an old installation folder an install left
+// beside the running program's folder is deleted 5000 ms later, on the main
+// loop.
+void CleanOldInstallAtStart();
+
 // An IError with the text AMessage and no callback.
 Ptr<IError> MakeError(const std::string& AMessage, std::function<void()> ACallback = nullptr);
 

@@ -11,7 +11,14 @@
 #include <random>
 #include <regex>
 
+#include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
+#include "Client/Src/impl/Q3XClientConfigImpl.h"
+#include "Common/Q3XFileSystem.h"
+#include "Common/Q3XRetryOpenFile.h"
+#include "Common/impl/Q3XIniConfigImpl.h"
+#include "Packages/Network/Core/Q3XProxySettingsCache.h"
+#include "Packages/Network/Core/Q3XServerDefinition.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -208,7 +215,7 @@ class VexloVersionManagerTest : public testing::Test {
   // One version answer through a new manager, to its end.
   IInterfacePtr Connect(const std::string& AVersion,
                         const std::string& AAddress = "https://127.0.0.1:8443/meet/",
-                        const std::string& AUmi = {}, uint64_t ASizeMax = 0) {
+                        const std::string& AUmi = {}, uint64_t ASizeMax = 0, bool AAutoUpdate = false) {
     IInterfacePtr result;
     bool done = false;
     auto observer = MakeAs<IQ3XObserver, TObserverCallback>([&](const IInterfacePtr& AResult) {
@@ -218,7 +225,7 @@ class VexloVersionManagerTest : public testing::Test {
     FProgress.clear();
     {
       auto manager = Make<TQ3XVexloVersionManagerLinux>(
-          observer, nullptr, AAddress, AUmi, "", "", false,
+          observer, nullptr, AAddress, AUmi, "", "", AAutoUpdate,
           [this](const std::string& AVersionText, uint8_t APercent) {
             FProgress.push_back(AVersionText + " " + std::to_string(APercent));
           });
@@ -430,6 +437,104 @@ TEST_F(VexloVersionManagerTest, AnOlderBuildIsStoppedAtItsSecondServerSelection)
             0u);
   TQ3XPathManager::ConfigDir = saved[0];
   TQ3XPathManager::UserConfigIniFile = saved[1];
+}
+
+// An older build saves its server list in the XML configuration it was
+// given: its entry for the server comes back into the host's configuration,
+// saved to the host's file (the file's backup restored first), with a
+// password only when it is a keyring reference.
+TEST_F(VexloVersionManagerTest, AnOlderBuildsServerEntryComesBackToTheHost) {
+  const std::string address = "https://127.0.0.1:8443/meet/";
+  const std::vector<std::string> saved{TQ3XPathManager::ConfigDir, TQ3XPathManager::UserConfigIniFile};
+  TQ3XPathManager::ConfigDir = FDir.File("config");
+  TQ3XPathManager::UserConfigIniFile = FDir.File("config/config.ini");
+  fs::create_directories(TQ3XPathManager::ConfigDir);
+  const auto openHost = [this] {
+    CreateClientConfig(MakeAs<IQ3XRetryOpenFile, TQ3XRetryOpenFile>(MakeAs<IQ3XFileSystem, TQ3XFileSystem>()),
+                       FDir.File("config/Config.xml"), GetConvertDir(), CreateProxySettingsCache(),
+                       MakeAs<IQ3XIniConfig, TQ3XIniConfig>(TQ3XPathManager::UserConfigIniFile,
+                                                            FDir.File("config/master.ini")));
+    ClientConfig()->Load();
+  };
+  struct TCase {
+    const char *Password, *Kept;
+  } cases[] = {{"wc:private-server_127.0.0.1_ann", "wc:private-server_127.0.0.1_ann"}, {"hunter2", ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Password);
+    openHost();
+    {
+      ClientConfig()->GetRSServers()->Add()->SetAddress("other.example");
+      ClientConfig()->TrySave();
+      // The build's own file: the server's entry with a login and a
+      // password.
+      auto theirs = Make<TQ3XClientConfig>(
+          MakeAs<IQ3XRetryOpenFile, TQ3XRetryOpenFile>(MakeAs<IQ3XFileSystem, TQ3XFileSystem>()),
+          FDir.File("theirs.xml"), GetConvertDir(), CreateProxySettingsCache(), false);
+      TQ3XRSServer* entry = theirs->GetRSServers()->Add();
+      entry->SetAddress(address);
+      entry->SetLogin("ann@vexlo.invalid");
+      entry->SetPassword(TQ3XSecureString(c.Password));
+      theirs->SaveConfigXmlAs(FDir.File("theirs.xml"));
+    }
+    setenv("VEXLO_LEGACY_MARK", FDir.File("survived").c_str(), 1);
+    setenv("VEXLO_LEGACY_XML", FDir.File("theirs.xml").c_str(), 1);
+    const IInterfacePtr result = Connect("17.0.3", address);
+    unsetenv("VEXLO_LEGACY_MARK");
+    unsetenv("VEXLO_LEGACY_XML");
+    EXPECT_TRUE(Disconnected(result)) << ErrorText(result);
+    EXPECT_FALSE(fs::exists(Versions() / "17.0.3/config.xml"));
+    EXPECT_FALSE(fs::exists(TQ3XPathManager::UserConfigIniFile + ".qvm2"));
+    // From the host's files, read anew.
+    ClearClientConfig();
+    openHost();
+    TQ3XRSServer* entry = ClientConfig()->GetRSServers()->GetRSServerByAddress(address);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Login(), "ann@vexlo.invalid");
+    EXPECT_EQ(std::string(entry->Password()), c.Kept);
+    EXPECT_NE(ClientConfig()->GetRSServers()->GetRSServerByAddress("other.example"), nullptr);
+    ClearClientConfig();
+    fs::remove_all(FDir.Path() / "config");
+    fs::create_directories(TQ3XPathManager::ConfigDir);
+  }
+  TQ3XPathManager::ConfigDir = saved[0];
+  TQ3XPathManager::UserConfigIniFile = saved[1];
+}
+
+// With automatic updates, a server's newer build is installed in place of
+// the running one: the installation folder becomes the old one, the build's
+// program takes the running program's name and is started with the link
+// alone; the next program start deletes the old folder five seconds later.
+// An installation folder that cannot be renamed ends with its error.
+TEST_F(VexloVersionManagerTest, AnAutomaticUpdateInstallsTheBuildOverTheRunningOne) {
+  std::error_code ec;
+  const std::string self = fs::read_symlink("/proc/self/exe", ec).filename().string();
+  const fs::path install = FDir.Path() / "install";
+  const fs::path old = FDir.Path() / "install.old";
+  FDir.Write("install/Res/kept.txt", "old");
+
+  const IInterfacePtr result = Connect("17.1.12", "https://127.0.0.1:8443/meet/", "", 0, true);
+  Ptr<ISubProcessStopped> stopped = Query<ISubProcessStopped>(result);
+  ASSERT_TRUE(stopped) << ErrorText(result);
+  EXPECT_EQ(stopped->GetExitReason(), TExitReason::Quit);
+  EXPECT_EQ(test::ReadWholeFile((old / "Res/kept.txt").string()), "old");
+  EXPECT_EQ(test::ReadWholeFile((install / self).string()), StubProgram());
+  EXPECT_FALSE(fs::exists(install / "Q3XClient"));
+  // The installed program runs with the link only.
+  ASSERT_TRUE(WaitPumping([&] { return fs::exists(install / "argv.log"); }, 60000));
+  ASSERT_TRUE(WaitPumping(
+      [&] { return test::ReadWholeFile((install / "argv.log").string()).ends_with("\n"); }, 60000));
+  EXPECT_EQ(test::ReadWholeFile((install / "argv.log").string()),
+            (install / self).string() + "\nq3x://127.0.0.1:8443/meet/\n");
+
+  // The program start's clean-up waits, then deletes the old folder.
+  VexloVersionManager::CleanOldInstallAtStart();
+  EXPECT_TRUE(fs::exists(old));
+  EXPECT_TRUE(WaitPumping([&] { return !fs::exists(old); }, 60000));
+  EXPECT_TRUE(fs::exists(install / self));
+
+  TQ3XPathManager::ProgramFullDir = FDir.File("missing");
+  const IInterfacePtr failed = Connect("17.1.12", "https://127.0.0.1:8443/meet/", "", 0, true);
+  EXPECT_EQ(ErrorText(failed), "Rename of " + FDir.File("missing") + " failed");
 }
 
 }  // namespace q3x::vexlo_version_manager_test

@@ -13,7 +13,13 @@
 
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XTrayIcon.h"
+#include "Client/Src/impl/Q3XClientConfigImpl.h"
+#include "Common/Q3XFileSystem.h"
+#include "Common/Q3XRetryOpenFile.h"
+#include "Packages/Network/Core/Q3XProxySettingsCache.h"
+#include "Packages/Network/Core/Q3XServerDefinition.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
+#include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -142,6 +148,10 @@ bool QvmHasControlCharacter(const std::string& AText) {
 }  // namespace
 
 // --- the report of a started build --------------------------------------------------------
+
+void VexloVersionManager::CleanOldInstallAtStart() {
+  TQ3XVexloVersionManagerBase::CleanOldInstall(TQ3XPathManager::ProgramFullDir, false);
+}
 
 void VexloVersionManager::Disconnected() {
   std::fputs("\n", stderr);
@@ -462,19 +472,67 @@ void TQ3XVexloVersionManagerBase::AfterRunSubProcess(const std::string& AFolder)
   const TQ3XProtocolVersion v = ServerVersion();
   Ptr<IQ3XClientConfigEx> config = Query<IQ3XClientConfigEx>(IInterfacePtr(ClientConfig()));
   std::error_code ec;
+  if (!FConfigBackup.empty()) {
+    // The host's file comes back as it was, before anything of the build is
+    // saved into it; the build's copy goes.
+    const std::string user = TQ3XPathManager::UserConfigIniFile;
+    if (fs::exists(FConfigBackup, ec)) fs::rename(FConfigBackup, user, ec);
+    FConfigBackup.clear();
+  }
   if (v >= kQVMIniVersion) {
     const std::string ini = (fs::path(AFolder) / "config.ini").string();
     if (config && fs::exists(ini, ec)) config->ImportIniConfig(ini, v);
     fs::remove(ini, ec);
   } else {
-    fs::remove(fs::path(AFolder) / "config.xml", ec);
+    const fs::path xml = fs::path(AFolder) / "config.xml";
+    ImportServerEntry(xml.string());
+    fs::remove(xml, ec);
+    // An upgrade of the build's file on reading leaves its backup beside it.
+    fs::remove(xml.string() + ".bak", ec);
   }
-  if (!FConfigBackup.empty()) {
-    // The host's file comes back as it was; the build's copy goes.
-    const std::string user = TQ3XPathManager::UserConfigIniFile;
-    if (fs::exists(FConfigBackup, ec)) fs::rename(FConfigBackup, user, ec);
-    FConfigBackup.clear();
+}
+
+void TQ3XVexloVersionManagerBase::ImportServerEntry(const std::string& AXmlFile) {
+  std::error_code ec;
+  Ptr<IQ3XClientConfig> host = ClientConfig();
+  if (!host || !fs::exists(AXmlFile, ec)) return;
+  // The build's file, read only: its own saves write nothing.
+  Ptr<TQ3XClientConfig> build;
+  try {
+    build = Make<TQ3XClientConfig>(
+        MakeAs<IQ3XRetryOpenFile, TQ3XRetryOpenFile>(MakeAs<IQ3XFileSystem, TQ3XFileSystem>()), AXmlFile,
+        GetConvertDir(), CreateProxySettingsCache(), false);
+    build->SetNoSave(true);
+    build->Load();
+  } catch (const std::exception& e) {
+    LogHook()->LogWarning(this, "The build's configuration %s could not be read: %s",
+                          {TFormatArg(AXmlFile), TFormatArg(e.what())});
+    return;
   }
+  host->Lock();
+  try {
+    TQ3XRSServers* servers = host->GetRSServers();
+    TQ3XRSServer* entry = servers ? servers->GetRSServerByAddress(FQMDSAddress) : nullptr;
+    if (servers && !entry) {
+      entry = servers->Add();
+      entry->SetAddress(FQMDSAddress);
+    }
+    TQ3XRSServers* theirs = build->GetRSServers();
+    const TQ3XRSServer* source = theirs ? theirs->GetRSServerByAddress(FQMDSAddress) : nullptr;
+    if (entry && source) {
+      // Address, login and password: the XML configuration keeps no more of
+      // an entry, so the host's flags stay.
+      entry->Assign(*source);
+      // A server entry holds a keyring reference or nothing: a password an
+      // older build wrote in the clear is not taken over.
+      entry->SetPassword(KeyringReferenceOrEmpty(entry->Password()));
+      host->TrySave();
+    }
+  } catch (...) {
+    host->Unlock();
+    throw;
+  }
+  host->Unlock();
 }
 
 bool TQ3XVexloVersionManagerBase::InstallOverCurrent(const std::string& AFolder) {
@@ -504,7 +562,12 @@ bool TQ3XVexloVersionManagerBase::InstallOverCurrent(const std::string& AFolder)
 }
 
 void TQ3XVexloVersionManagerBase::CleanOldInstall(bool AImmediately) {
-  const std::string old = InstallDir() + ".old";
+  CleanOldInstall(InstallDir(), AImmediately);
+}
+
+void TQ3XVexloVersionManagerBase::CleanOldInstall(const std::string& AInstallDir, bool AImmediately) {
+  if (AInstallDir.empty()) return;
+  const std::string old = AInstallDir + ".old";
   std::error_code ec;
   if (!fs::exists(old, ec)) return;
   if (AImmediately) {

@@ -100,8 +100,10 @@ class TQ3XVexloVersionManagerBase : public TInterfacedObject, public IQ3XObserve
   void AfterRunSubProcess(const std::string& AFolder);
   // Installs AFolder's build in place of the running one.
   bool InstallOverCurrent(const std::string& AFolder);
-  // Deletes the old installation folder, at once or 5000 ms later.
+  // Deletes the old installation folder (the installation folder's path
+  // with ".old"), at once or 5000 ms later on the main loop.
   void CleanOldInstall(bool AImmediately);
+  static void CleanOldInstall(const std::string& AInstallDir, bool AImmediately);
   void SetHostAppVisibility(bool AVisible);
 
  protected:

@@ -37,6 +37,15 @@ bool QvmSameFileBytes(const std::string& A, const std::string& B) {
   return a.eof() && b.eof();
 }
 
+// The running program's file in the installation folder ADir: the program
+// an install replaces and the user starts ("Q3XClient" when the running
+// program's file cannot be told).
+fs::path QvmProgramFileIn(const fs::path& ADir) {
+  std::error_code ec;
+  const fs::path running = fs::read_symlink("/proc/self/exe", ec);
+  return ADir / (ec ? fs::path("Q3XClient") : running.filename());
+}
+
 }  // namespace
 
 std::string TQ3XVexloVersionManagerLinux::InstallDir() { return TQ3XPathManager::ProgramFullDir; }
@@ -44,11 +53,8 @@ std::string TQ3XVexloVersionManagerLinux::InstallDir() { return TQ3XPathManager:
 bool TQ3XVexloVersionManagerLinux::IsCurrentBuild(const std::string& AFolder) {
   // The archive's program against the running program's own file in the
   // installation folder.
-  std::error_code ec;
-  const fs::path running = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return false;
   return QvmSameFileBytes((fs::path(AFolder) / "vexloclient" / "Q3XClient").string(),
-                          (fs::path(InstallDir()) / running.filename()).string());
+                          QvmProgramFileIn(InstallDir()).string());
 }
 
 std::string TQ3XVexloVersionManagerLinux::LegacyConfigDir(const std::string&, const TQ3XProtocolVersion&) {
@@ -79,7 +85,14 @@ void TQ3XVexloVersionManagerLinux::ExtractArchive(const std::string& AArchive, c
 bool TQ3XVexloVersionManagerLinux::CopyToInstallDir(const std::string& AFolder) {
   int status = -1;
   TPosixUtils::Run("cp", {"-r", (fs::path(AFolder) / "vexloclient").string(), InstallDir()}, status);
-  return status == 0;
+  if (status != 0) return false;
+  // The build's "Q3XClient" becomes the program file the user starts (the
+  // running program's name), unless the build brings a file of that name.
+  std::error_code ec;
+  const fs::path program = QvmProgramFileIn(InstallDir());
+  const fs::path client = fs::path(InstallDir()) / "Q3XClient";
+  if (!fs::exists(program, ec) && fs::exists(client, ec)) fs::rename(client, program, ec);
+  return !ec;
 }
 
 void TQ3XVexloVersionManagerLinux::StartInstalledClient(const std::vector<std::string>& AArguments) {
@@ -87,7 +100,7 @@ void TQ3XVexloVersionManagerLinux::StartInstalledClient(const std::vector<std::s
   std::error_code ec;
   const fs::path start = fs::exists(dir / "vexloclient", ec) && !fs::is_directory(dir / "vexloclient", ec)
                              ? dir / "vexloclient"
-                             : dir / "Q3XClient";
+                             : QvmProgramFileIn(dir);
   TPosixUtils::Run(start.string(), AArguments);
 }
 
