@@ -27,7 +27,8 @@
 // "pin-wait-close" (the same link; the connector asked to connect and left
 // waiting, then the main window closed; the program must end by itself),
 // "pin-guest" (the same link without a request: the meeting setup shown in
-// a second connection host), "main-scene" (the newcomer's road, then the
+// a second connection host), "guest-request" (that link's guest named in
+// the meeting setup, waiting for the organizer, then connecting), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
 // button, the tabs shown written out as "road tabs: …", a click on the
 // Meetings tab and two on Settings), "main-meeting" (the newcomer's road,
@@ -763,6 +764,40 @@ test::TClientRoad PinGuestRoad() {
   return road;
 }
 
+// The same link's guest asks to join: the meeting setup's name (typed as a
+// paste would put it, the keyboard driver types ASCII only) and its join
+// button, then the waiting scene while the server holds the request
+// pending, then the connection once it approves.
+test::TClientRoad GuestRequestRoad() {
+  test::TClientRoad road;
+  ConfirmTheLinksServer(road, "guest-request");
+  road.Await("the meeting setup's name box", test::Shown("nicknameEdit", "TQ3XMeetingSetupFmxSceneView"),
+             [](const TContext&, q3x::ui::Control& box) {
+               if (auto* edit = dynamic_cast<q3x::ui::Edit*>(&box)) edit->setText("  Zo\xC3\xAB  ");
+             })
+      .Await("the meeting setup's join button",
+             test::ShownAndEnabled("OkButton", "TQ3XMeetingSetupFmxSceneView"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "guest-request-meeting-setup");
+               drv::Click(button);
+             })
+      .Await(
+          "\"Please wait\" of the waiting scene",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::ui::Control* layout =
+                test::Shown("AnonymousLayout", "WaitingForMeetingParticipationFrame")(C);
+            return layout && test::LabelShown("Please wait")(C) && test::LabelShown("Weekly")(C) ? layout
+                                                                                                 : nullptr;
+          },
+          Shot("guest-request-waiting"))
+      .Await("the meeting connection service asked to connect", ConnectAsked,
+             [](const TContext& C, q3x::ui::Control&) {
+               test::SaveMainStageShot(C, "guest-request-approved");
+               PrintCalls(C);
+             });
+  return road;
+}
+
 // Counts the answers of the periodic list it observes.
 class TAnswerCounter final : public q3x::TInterfacedObject, public q3x::IQ3XObserver {
  public:
@@ -970,6 +1005,8 @@ int main(int argc, char** argv) {
     steps = PinWaitCloseRoad();
   } else if (road == "pin-guest") {
     steps = PinGuestRoad();
+  } else if (road == "guest-request") {
+    steps = GuestRequestRoad();
   } else if (road == "web-view-open") {
     steps = WebViewOpenRoad();
   } else if (road == "audio-objects") {

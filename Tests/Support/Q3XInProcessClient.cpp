@@ -349,7 +349,8 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
     root = SceneViewNamed(*root, AFrame);
     if (!root || !ShownUpToRoot(root)) return nullptr;
   }
-  auto* c = dynamic_cast<ui::Control*>(root->findByName(AName));
+  // Into scroll boxes too: their rows live in the box's content.
+  auto* c = dynamic_cast<ui::Control*>(ui::test::FindNamed(*root, AName));
   if (!c || !ShownUpToRoot(c) || c->width() <= 0) return nullptr;
   // A control is ready for input once GTK shows it and it stands still: a
   // scene sliding in moves it from one check to the next, and a click aimed

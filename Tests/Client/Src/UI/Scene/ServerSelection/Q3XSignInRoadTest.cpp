@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -470,6 +471,54 @@ TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondH
   EXPECT_NE(FLog.find("road calls: ; the link's PIN handed on: no"), std::string::npos) << Tail(FLog);
   // As a number of its own: a port or a process id may hold the digits.
   EXPECT_FALSE(std::regex_search(FLog, std::regex("(^|[^0-9])4242([^0-9]|$)"))) << "a log line holds the PIN";
+}
+
+// That link's guest names themself in the meeting setup: the request is
+// posted without credentials with the trimmed name, the waiting scene shows
+// the meeting and polls the request, without credentials too, every
+// 5000 ms, until the server approves; the approval connects the guest.
+TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
+  test::TManagementServerOptions options = MeetingFound();
+  const auto meeting = options.MoreRoutes;
+  options.MoreRoutes = [meeting](test::THttpFixture& AHttp) {
+    meeting(AHttp);
+    const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+    AHttp.Route("POST", "/meet/services/json/meetings/3fa2/unauthenticated-attendees-requests",
+                {test::THttpAnswer(200, "OK", json,
+                                   R"({"uniqueRequestId":"R7","userToken":{"sessionToken":"GS1",)"
+                                   R"("sessionTokenExpiryDelay":3600,"refreshToken":"GR1",)"
+                                   R"("refreshTokenExpiryDelay":7200}})")});
+    AHttp.Route("GET", "/meet/services/json/meetings/attendees-requests/R7",
+                {test::THttpAnswer(200, "OK", json, R"({"status":"PENDING"})"),
+                 test::THttpAnswer(200, "OK", json, R"({"status":"APPROVED"})")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
+  ASSERT_EQ(RunRoad("guest-request", "", link), "ok") << Tail(FLog);
+
+  const std::vector<test::THttpRecordedRequest> requests = server.Http().Requests();
+  size_t posts = 0, polls = 0;
+  for (const test::THttpRecordedRequest& r : requests) {
+    if (r.Target.ends_with("/unauthenticated-attendees-requests")) {
+      ++posts;
+      EXPECT_EQ(r.Method, "POST");
+      EXPECT_EQ(r.Header("Authorization"), "");
+      EXPECT_EQ(nlohmann::json::parse(r.Body, nullptr, false),
+                nlohmann::json({{"userFullName", "Zo\xC3\xAB"}}))
+          << r.Body;
+    }
+    if (r.Target.ends_with("/attendees-requests/R7")) {
+      ++polls;
+      EXPECT_EQ(r.Header("Authorization"), "");
+    }
+  }
+  EXPECT_EQ(posts, 1u) << Joined(server.Log());
+  // Pending once, then approved: the poll stops with the approval.
+  EXPECT_EQ(polls, 2u) << Joined(server.Log());
+  EXPECT_NE(FLog.find("road calls: Connect(3fa2@localhost"), std::string::npos) << Tail(FLog);
+  // The guest's token and the credentials made of it stay out of the log.
+  EXPECT_FALSE(std::regex_search(FLog, std::regex("\\bGS1\\b"))) << "the token is logged";
+  EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
 }
 
 // Closing the window while the server holds the version answer ends the
