@@ -28,7 +28,9 @@
 // waiting, then the main window closed; the program must end by itself),
 // "pin-guest" (the same link without a request: the meeting setup shown in
 // a second connection host), "guest-request" (that link's guest named in
-// the meeting setup, waiting for the organizer, then connecting), "main-scene" (the newcomer's road, then the
+// the meeting setup, waiting for the organizer, then connecting),
+// "signed-in-request" (a meeting link's user signs in, sends a join request
+// and closes the waiting scene), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
 // button, the tabs shown written out as "road tabs: …", a click on the
 // Meetings tab and two on Settings), "main-meeting" (the newcomer's road,
@@ -145,9 +147,19 @@ test::TRoadCheck ClickedUntil(test::TRoadCheck AButton, test::TRoadCheck AThen) 
   };
 }
 
+void SignInWithAPassword(test::TClientRoad& road, bool ARemember, bool AMainSceneShot = true);
+
 test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
   test::TClientRoad road;
   TypeTheServer(road, AAddress, "sign-in");
+  SignInWithAPassword(road, ARemember);
+  return road;
+}
+
+// From the connect switch to the main scene: the login, the password, the
+// remember-me choice; then, unless another scene is to cover it, a shot of
+// the main scene's view.
+void SignInWithAPassword(test::TClientRoad& road, bool ARemember, bool AMainSceneShot) {
   road.Await("the connect switch's \"Sign in\"", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
              [](const TContext& C, q3x::ui::Control& button) {
                test::SaveMainStageShot(C, "sign-in-connect-switch");
@@ -179,8 +191,7 @@ test::TClientRoad NewcomerRoad(const std::string& AAddress, bool ARemember) {
                drv::Click(button);
              })
       .Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
-  ShotOfTheMainScene(road, "sign-in-main-scene");
-  return road;
+  if (AMainSceneShot) ShotOfTheMainScene(road, "sign-in-main-scene");
 }
 
 // A server with a theme: its connect switch, then back to the server
@@ -798,6 +809,44 @@ test::TClientRoad GuestRequestRoad() {
   return road;
 }
 
+// Started with a meeting link, the user signs in: the main scene asks the
+// server for the user's place in the meeting and, as the user is none of
+// its attendees, shows the join request with the meeting; "Send a request"
+// sends it, "Close this window" closes the waiting scene.
+test::TClientRoad SignedInRequestRoad() {
+  test::TClientRoad road;
+  ConfirmTheLinksServer(road, "signed-in-request");
+  SignInWithAPassword(road, false, false);
+  road.Await(
+          "\"Send a request\" with the meeting panel",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::ui::Control* send =
+                test::ShownAndEnabled("SendButton", "AskForMeetingParticipationFrame")(C);
+            return send && test::Shown("MeetingInfosPanel", "AskForMeetingParticipationFrame")(C) ? send
+                                                                                                  : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control& button) {
+            test::SaveMainStageShot(C, "signed-in-request-ask");
+            drv::Click(button);
+          })
+      .Await(
+          "\"Your request has been sent\" and \"Close this window\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            q3x::ui::Control* close =
+                test::ShownAndEnabled("CloseButton", "WaitingForMeetingParticipationFrame")(C);
+            return close && test::LabelShown("Your request has been sent")(C) ? close : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control& button) {
+            test::SaveMainStageShot(C, "signed-in-request-sent");
+            drv::Click(button);
+          })
+      .Await("the waiting scene closed", [](const TContext& C) -> q3x::ui::Control* {
+        return test::Shown("WaitingForMeetingParticipationFrame")(C) ? nullptr
+                                                                     : test::SceneOnTop("mainScene")(C);
+      });
+  return road;
+}
+
 // Counts the answers of the periodic list it observes.
 class TAnswerCounter final : public q3x::TInterfacedObject, public q3x::IQ3XObserver {
  public:
@@ -1007,6 +1056,8 @@ int main(int argc, char** argv) {
     steps = PinGuestRoad();
   } else if (road == "guest-request") {
     steps = GuestRequestRoad();
+  } else if (road == "signed-in-request") {
+    steps = SignedInRequestRoad();
   } else if (road == "web-view-open") {
     steps = WebViewOpenRoad();
   } else if (road == "audio-objects") {

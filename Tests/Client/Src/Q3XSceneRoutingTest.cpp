@@ -103,6 +103,11 @@ class TRecordingStage final : public test::TTestStageController {
     Events.push_back({"popUntilAndPush", AName, AModel, AUntil, nullptr, nullptr});
     return nullptr;
   }
+  Ptr<IQ3XSceneController> PopAllAndPush(const std::string& AName, const IInterfacePtr& AModel,
+                                         bool) override {
+    Events.push_back({"popAllAndPush", AName, AModel, "", nullptr, nullptr});
+    return nullptr;
+  }
   int32_t GetStackCount() override { return static_cast<int32_t>(Events.size()); }
 
   // "op scene" of every event, e.g. "push connectSwitchScene".
@@ -766,10 +771,32 @@ TEST(SceneRoutingTest, StoredRequestTokenCopiesTheSessionAndRefreshTokensOnly) {
 
 // --- Route 7: the request was sent ------------------------------------------------
 
+// A signed-in user's ask scene is replaced when it is its host's only scene:
+// a pop would make the host leave, taking the waiting scene along.
 TEST(SceneRoutingTest, SentRequestMovesToTheWaitingScene) {
-  for (bool guest : {true, false}) {
-    SCOPED_TRACE(guest ? "guest" : "signed-in user");
+  struct TCase {
+    const char* Name;
+    bool Guest;
+    std::vector<std::string> Before;
+    std::vector<std::string> Trace;
+  } cases[] = {
+      {"guest", true, {}, {"popUntilAndPush waitingForMeetingParticipationScene"}},
+      {"signed-in user, the host's only scene",
+       false,
+       {"askForMeetingParticipationScene"},
+       {"push askForMeetingParticipationScene", "popAllAndPush waitingForMeetingParticipationScene"}},
+      {"signed-in user above another scene",
+       false,
+       {"meetingSetupScene", "askForMeetingParticipationScene"},
+       {"push meetingSetupScene", "push askForMeetingParticipationScene", "pop",
+        "push waitingForMeetingParticipationScene"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool guest = c.Guest;
     TRoutingWorld w;
+    for (const std::string& scene : c.Before) w.Stage->PushScene(scene, nullptr, true);
+    const size_t before = w.Stage->Events.size();
     Ptr<IQ3XMeetingConnectInfos> meeting = Meeting("m-1");
     meeting->SetIsAnonymous(guest);
     std::vector<int32_t> statuses;
@@ -777,16 +804,10 @@ TEST(SceneRoutingTest, SentRequestMovesToTheWaitingScene) {
         MakeAs<IQ3XAskForMeetingParticipationSceneInfos, TQ3XAskForMeetingParticipationSceneInfos>(
             w.ConnectInfos, guest, meeting, nullptr, [&](int32_t s) { statuses.push_back(s); });
     w.Router->RoutAskToWaitingForMeetingParticipation(w.StageIntf(), w.ConnectInfos, ask);
-    EXPECT_TRUE(w.Stage->Events.empty());
+    EXPECT_EQ(w.Stage->Events.size(), before);
     RunMainQueue();
-    if (guest) {
-      ASSERT_EQ(w.Stage->Trace(),
-                std::vector<std::string>{"popUntilAndPush waitingForMeetingParticipationScene"});
-      EXPECT_EQ(w.Stage->Events[0].Until, "connectByPinScene");
-    } else {
-      ASSERT_EQ(w.Stage->Trace(),
-                (std::vector<std::string>{"pop", "push waitingForMeetingParticipationScene"}));
-    }
+    ASSERT_EQ(w.Stage->Trace(), c.Trace);
+    if (guest) EXPECT_EQ(w.Stage->Events[0].Until, "connectByPinScene");
     Ptr<IQ3XWaitingForMeetingParticipationSceneInfos> waiting =
         Query<IQ3XWaitingForMeetingParticipationSceneInfos>(w.Stage->Events.back().Model);
     ASSERT_TRUE(waiting && waiting->GetStatusProc());

@@ -415,9 +415,13 @@ void TQ3XSceneRouting::RoutAskToWaitingForMeetingParticipation(
     if (meeting && meeting->GetIsAnonymous()) {
       AStageController->PopUntilAndPush(kWaitingForMeetingParticipationScene, waitingInfos,
                                         kConnectByPinScene, true);
-    } else {
+    } else if (AStageController->GetStackCount() > 1) {
       AStageController->PopScene();
       AStageController->PushScene(kWaitingForMeetingParticipationScene, waitingInfos, true);
+    } else {
+      // The ask scene is its host's only scene: a pop would ask the host to
+      // leave its stage, taking the waiting scene with it. It is replaced.
+      AStageController->PopAllAndPush(kWaitingForMeetingParticipationScene, waitingInfos, true);
     }
   });
 }

@@ -521,6 +521,34 @@ TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
   EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
 }
 
+// A meeting link's user signs in: as the server says the user has no place
+// in the meeting yet, the join request shows with the meeting, its "Send a
+// request" posts the registered request with the user's session, and the
+// waiting scene (which takes the place of the join request in its host)
+// shows "Your request has been sent"; its "Close this window" closes it.
+TEST_F(SignInRoadTest, ASignedInUserOfAMeetingLinkSendsAJoinRequest) {
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+    AHttp.Route("GET", "/meet/services/json/meetings/M1/my-status",
+                {test::THttpAnswer(200, "OK", json, R"({"status":"NONE"})")});
+    AHttp.Route("POST", "/meet/services/json/meetings/M1/registered-attendees-requests",
+                {test::THttpAnswer(200, "OK", json, "{}")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  const std::string link = "q3x://" + server.Address() + "/meet/?umi=M1";
+  ASSERT_EQ(RunRoad("signed-in-request", "", link), "ok") << Tail(FLog) << Joined(server.Log());
+  const std::string log = Joined(server.Log());
+  const std::string session = "Authorization: Basic " + EncodeBase64("demo@vexlo.invalid:jwt:S1");
+  const size_t status = log.find("GET /meet/services/json/meetings/M1/my-status " + session);
+  const size_t request =
+      log.find("POST /meet/services/json/meetings/M1/registered-attendees-requests " + session);
+  ASSERT_NE(status, std::string::npos) << log;
+  ASSERT_NE(request, std::string::npos) << log;
+  EXPECT_LT(status, request) << log;
+  ExpectNoSecretInTheLog();
+}
+
 // Closing the window while the server holds the version answer ends the
 // program at once, without waiting for the answer: the end cuts the request
 // its worker waits in. (Here it ends about 0.3 s after the close; the bound
