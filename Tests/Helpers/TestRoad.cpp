@@ -29,6 +29,8 @@
 // "pin-guest" (the same link without a request: the meeting setup shown in
 // a second connection host), "guest-request" (that link's guest named in
 // the meeting setup, waiting for the organizer, then connecting),
+// "guest-rejected" (the same, until the rejection closes the waiting scene),
+// "guest-wait-close" (the same, the main window closed while it waits),
 // "signed-in-request" (a meeting link's user signs in, sends a join request
 // and closes the waiting scene), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
@@ -778,8 +780,10 @@ test::TClientRoad PinGuestRoad() {
 // The same link's guest asks to join: the meeting setup's name (typed as a
 // paste would put it, the keyboard driver types ASCII only) and its join
 // button, then the waiting scene while the server holds the request
-// pending, then the connection once it approves.
-test::TClientRoad GuestRequestRoad() {
+// pending. AEnd: "approved" (the road ends once the guest connects),
+// "rejected" (once the waiting scene has gone) or "close" (the main window
+// closed while the guest waits; the program must end by itself).
+test::TClientRoad GuestRequestRoad(const std::string& AEnd) {
   test::TClientRoad road;
   ConfirmTheLinksServer(road, "guest-request");
   road.Await("the meeting setup's name box", test::Shown("nicknameEdit", "TQ3XMeetingSetupFmxSceneView"),
@@ -800,12 +804,27 @@ test::TClientRoad GuestRequestRoad() {
             return layout && test::LabelShown("Please wait")(C) && test::LabelShown("Weekly")(C) ? layout
                                                                                                  : nullptr;
           },
-          Shot("guest-request-waiting"))
-      .Await("the meeting connection service asked to connect", ConnectAsked,
-             [](const TContext& C, q3x::ui::Control&) {
-               test::SaveMainStageShot(C, "guest-request-approved");
-               PrintCalls(C);
-             });
+          [AEnd](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "guest-request-waiting");
+            if (AEnd != "close") return;
+            const char* display = getenv("DISPLAY");
+            test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+          });
+  if (AEnd == "approved") {
+    road.Await("the meeting connection service asked to connect", ConnectAsked,
+               [](const TContext& C, q3x::ui::Control&) {
+                 test::SaveMainStageShot(C, "guest-request-approved");
+                 PrintCalls(C);
+               });
+  } else if (AEnd == "rejected") {
+    road.Await("the waiting scene gone", [](const TContext& C) -> q3x::ui::Control* {
+      return test::Shown("AnonymousLayout", "WaitingForMeetingParticipationFrame")(C)
+                 ? nullptr
+                 : test::SceneOnTop(test::MainStageTopScene(C))(C);
+    });
+  } else {
+    road.ThenItEndsWithin(30000);
+  }
   return road;
 }
 
@@ -841,8 +860,9 @@ test::TClientRoad SignedInRequestRoad() {
             drv::Click(button);
           })
       .Await("the waiting scene closed", [](const TContext& C) -> q3x::ui::Control* {
-        return test::Shown("WaitingForMeetingParticipationFrame")(C) ? nullptr
-                                                                     : test::SceneOnTop("mainScene")(C);
+        return test::Shown("RegisteredLayout", "WaitingForMeetingParticipationFrame")(C)
+                   ? nullptr
+                   : test::SceneOnTop("mainScene")(C);
       });
   return road;
 }
@@ -1054,8 +1074,10 @@ int main(int argc, char** argv) {
     steps = PinWaitCloseRoad();
   } else if (road == "pin-guest") {
     steps = PinGuestRoad();
-  } else if (road == "guest-request") {
-    steps = GuestRequestRoad();
+  } else if (road == "guest-request" || road == "guest-rejected" || road == "guest-wait-close") {
+    steps = GuestRequestRoad(road == "guest-request"    ? "approved"
+                             : road == "guest-rejected" ? "rejected"
+                                                        : "close");
   } else if (road == "signed-in-request") {
     steps = SignedInRequestRoad();
   } else if (road == "web-view-open") {

@@ -477,10 +477,12 @@ TEST_F(SignInRoadTest, AMeetingLinkWithoutARequestOpensTheMeetingSetupInASecondH
 // posted without credentials with the trimmed name, the waiting scene shows
 // the meeting and polls the request, without credentials too, every
 // 5000 ms, until the server approves; the approval connects the guest.
-TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
-  test::TManagementServerOptions options = MeetingFound();
+// The server's answers to a link's guest's request: posted as "R7", then
+// pending, then AStatus.
+test::TManagementServerOptions GuestRequestAnswered(const std::string& AStatus) {
+  test::TManagementServerOptions options = test::StartedMeetingFoundByPin("localhost");
   const auto meeting = options.MoreRoutes;
-  options.MoreRoutes = [meeting](test::THttpFixture& AHttp) {
+  options.MoreRoutes = [meeting, AStatus](test::THttpFixture& AHttp) {
     meeting(AHttp);
     const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
     AHttp.Route("POST", "/meet/services/json/meetings/3fa2/unauthenticated-attendees-requests",
@@ -490,9 +492,13 @@ TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
                                    R"("refreshTokenExpiryDelay":7200}})")});
     AHttp.Route("GET", "/meet/services/json/meetings/attendees-requests/R7",
                 {test::THttpAnswer(200, "OK", json, R"({"status":"PENDING"})"),
-                 test::THttpAnswer(200, "OK", json, R"({"status":"APPROVED"})")});
+                 test::THttpAnswer(200, "OK", json, R"({"status":")" + AStatus + "\"}")});
   };
-  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  return options;
+}
+
+TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, GuestRequestAnswered("APPROVED"));
   const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
   ASSERT_EQ(RunRoad("guest-request", "", link), "ok") << Tail(FLog);
 
@@ -519,6 +525,34 @@ TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
   // The guest's token and the credentials made of it stay out of the log.
   EXPECT_FALSE(std::regex_search(FLog, std::regex("\\bGS1\\b"))) << "the token is logged";
   EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
+}
+
+// Rejected: the waiting scene goes, the rejection is written once on
+// standard output, and the polls end with it.
+TEST_F(SignInRoadTest, ALinksGuestWhoseRequestIsRejectedLeavesTheWaitingScene) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, GuestRequestAnswered("REJECTED"));
+  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
+  ASSERT_EQ(RunRoad("guest-rejected", "", link), "ok") << Tail(FLog);
+  size_t lines = 0;
+  for (size_t at = FLog.find("not-connected-to-meeting"); at != std::string::npos;
+       at = FLog.find("not-connected-to-meeting", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << Tail(FLog);
+  const std::vector<std::string> log = server.Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "GET /meet/services/json/meetings/attendees-requests/R7 Authorization: none"),
+            2)
+      << Joined(log);
+  EXPECT_EQ(FLog.find("road calls: Connect"), std::string::npos);
+}
+
+// Closing the window while the guest waits ends the program.
+TEST_F(SignInRoadTest, ClosingTheWindowWhileAGuestWaitsEndsTheProgram) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, GuestRequestAnswered("PENDING"));
+  const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
+  const std::string answer = RunRoad("guest-wait-close", "", link);
+  ASSERT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+  EXPECT_LT(std::stoi(answer.substr(10)), 5000) << answer << "\n" << Tail(FLog);
 }
 
 // A meeting link's user signs in: as the server says the user has no place
