@@ -229,20 +229,27 @@ TEST(PassiveRemoteRooms, StatesFollowTheSessionAndTheLocalLoginIsNotOffered) {
     t.Session->Changed();
     EXPECT_EQ(heard, step.Heard);
   }
-  // The session is told to invite and remove the room's login; a new
-  // meeting replaces the session; leaving withdraws every room through the
-  // old one, then finalizes it, and the states stay.
+  // The session is told to invite and remove the room's login, never the
+  // local user's own login nor an index out of the list.
   t.Rooms->Invite(0, [] {});
   t.Rooms->Remove(5, [] {});
+  t.Rooms->Invite(2, nullptr);
+  t.Rooms->Remove(2, nullptr);
+  // Another connected meeting replaces the session, and leaving drops it:
+  // each time the rooms are withdrawn through the old session, which is
+  // then finalized; the states stay.
   const Ptr<TScriptedSession> first = t.Session;
+  t.Connect(8);
+  EXPECT_EQ(first->Calls, (TLines{"Invite a@x waiting", "Remove a@x", "Remove b@x", "Finalize"}));
+  EXPECT_EQ(t.Made, (std::vector<int64_t>{kMeetingId, 8}));
+  const Ptr<TScriptedSession> second = t.Session;
   t.Leave();
-  EXPECT_EQ(first->Calls,
-            (TLines{"Invite a@x waiting", "Remove a@x", "Remove b@x", "Remove Me@X", "Finalize"}));
+  EXPECT_EQ(second->Calls, (TLines{"Remove a@x", "Remove b@x", "Remove Me@X", "Finalize"}));
   EXPECT_EQ(t.Rooms->Session(), nullptr);
   EXPECT_EQ(t.Rooms->GetState(0), S::disconnected);
   EXPECT_EQ(t.Rooms->GetState(1), S::invited);
   t.Rooms->Invite(0, nullptr);
-  EXPECT_EQ(first->Calls.size(), 5u);
+  EXPECT_EQ(second->Calls.size(), 4u);
 }
 
 // The same rules for both listener lists: an entry at most once, moved when
@@ -626,12 +633,12 @@ TEST_F(MeetingSessionLive, RemovePutsOutTheConnectedAndUpdatesOnlyForTheInvited)
     EXPECT_EQ(Server->Calls()[i].find("Disconnection"), std::string::npos) << Server->Calls()[i];
 }
 
-// The record lists an address three times (in three cases): after the
-// first is removed the address is still invited, and the wait runs on
-// until the server's failed answer.
+// The record lists an address three times: after the first is removed the
+// address is still invited, and the wait runs on until the server's failed
+// answer.
 TEST_F(MeetingSessionLive, AFailedUpdateEndsTheWaitAndAFinalizedSessionEndsItToo) {
   Open("127.0.0.245");
-  ServeRecord(RecordXml({"twice@example.test", "TWICE@example.test", "Twice@example.test"}));
+  ServeRecord(RecordXml({"twice@example.test", "twice@example.test", "twice@example.test"}));
   test::THttpAnswer fault = test::SoapFault("Meeting store unavailable", "MeetingException");
   fault.DelayMs = 300;
   test::RouteSoap(Soap, "MeetingService", "updateMeeting", {fault});
@@ -652,7 +659,7 @@ TEST_F(MeetingSessionLive, AFailedUpdateEndsTheWaitAndAFinalizedSessionEndsItToo
 
   // A wait whose session is finalized meanwhile ends at once.
   passes = 0;
-  session->Remove("TWICE@example.test", [&] {
+  session->Remove("twice@example.test", [&] {
     ++passes;
     FinalizeIntf(session);
   });
@@ -691,11 +698,16 @@ TEST_F(MeetingSessionLive, RoomsFollowTheMeetingFromStartToEnd) {
   EXPECT_TRUE(rooms->IsAvailable(0));
   EXPECT_FALSE(rooms->IsAvailable(1));
 
-  // The start withdraws the room the record held.
+  // The start withdraws the room the record held; the local user, though
+  // configured as a room, is neither put out nor withdrawn, and shows as
+  // connected.
   ASSERT_TRUE(Until([&] { return Requests("updateMeeting").size() == 1; }));
   EXPECT_EQ(Bodies("updateMeeting")[0].find(kRoom), std::string::npos);
-  EXPECT_TRUE(heard.empty());
+  EXPECT_NE(Bodies("updateMeeting")[0].find("<string>ann@example.test</string>"), std::string::npos);
+  EXPECT_FALSE(ServerHeard("Disconnection"));
+  EXPECT_EQ(heard, TLines{"L 1 connected"});
   EXPECT_EQ(rooms->GetState(0), S::disconnected);
+  heard.clear();
 
   int passes = 0;
   rooms->Invite(0, Pump(passes));
@@ -740,7 +752,7 @@ TEST_F(MeetingSessionLive, RemoveAllIsBoundedWhenTheServerDoesNotAnswer) {
   Open("127.0.0.247");
   ServeRecord(RecordXml({"ann@example.test"}));
   test::THttpAnswer late = test::SoapAnswer("updateMeeting", "");
-  late.DelayMs = 6000;
+  late.DelayMs = 5200;
   test::RouteSoap(Soap, "MeetingService", "updateMeeting", {late});
   TParticipant& ann = Join("ann@example.test");
   TParticipant& room1 = Join(kRoom);

@@ -101,13 +101,15 @@ EPassiveRemoteRoomState TQ3XPassiveRemoteRoom::GetState(int32_t AIndex) {
 }
 
 void TQ3XPassiveRemoteRoom::Invite(int32_t AIndex, const TProcessMessagesCallback& AProcessMessages) {
-  if (!FSession || !ValidIndex(AIndex)) return;
+  if (!FSession || !IsAvailable(AIndex)) return;
   const Ptr<IQ3XMeetingSession> session = FSession;
   session->Invite(FItems[static_cast<size_t>(AIndex)].Login, AProcessMessages);
 }
 
+// A room whose login is the local user's own is never acted on: removing
+// it would put the local user out of the meeting and off its record.
 void TQ3XPassiveRemoteRoom::Remove(int32_t AIndex, const TProcessMessagesCallback& AProcessMessages) {
-  if (!FSession || !ValidIndex(AIndex)) return;
+  if (!FSession || !IsAvailable(AIndex)) return;
   const Ptr<IQ3XMeetingSession> session = FSession;
   session->Remove(FItems[static_cast<size_t>(AIndex)].Login, AProcessMessages);
 }
@@ -116,8 +118,10 @@ void TQ3XPassiveRemoteRoom::RemoveAll(const TProcessMessagesCallback& AProcessMe
   if (!FSession) return;
   // The waits may end the meeting and drop the session meanwhile.
   const Ptr<IQ3XMeetingSession> session = FSession;
+  const std::string me = session->GetMyLogin();
   const std::vector<TQ3XPassiveRemoteRoomItem> items = FItems;
-  for (const TQ3XPassiveRemoteRoomItem& item : items) session->Remove(item.Login, AProcessMessages);
+  for (const TQ3XPassiveRemoteRoomItem& item : items)
+    if (!SameTextAscii(item.Login, me)) session->Remove(item.Login, AProcessMessages);
 }
 
 void TQ3XPassiveRemoteRoom::InsertListener(int32_t AIndex,
