@@ -348,16 +348,18 @@ TEST(PassiveRemoteRooms, BothListenerListsFollowOneRule) {
 }
 
 // A configured room that joins loses audio and video sending and becomes
-// a passive room, its other rights kept; other attendees are left alone.
+// a passive room, its other rights kept; other attendees, and the local
+// user configured as a room, are left alone.
 TEST(PassiveRemoteRooms, AJoiningRoomBecomesPassive) {
-  TRoomsOverScript t({"room@x"});
+  TRoomsOverScript t({"room@x", "me@x"});
   t.Connect(1);
-  const auto room = MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
-      9, "Room", "ROOM@x", TQ3XInMeetingRights{crCanShare, crCanSendAudio, crCanSendVideo, crCanChat}, false);
-  const auto other = MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
-      8, "Bo", "bo@x", TQ3XInMeetingRights{crCanSendAudio, crCanSendVideo}, false);
-  t.Rooms->OnConnected(Ptr<IQ3XMeetingSession>(t.Session), room);
-  t.Rooms->OnConnected(Ptr<IQ3XMeetingSession>(t.Session), other);
+  t.Session->MyLogin = "me@x";
+  const auto attendee = [](const char* ALogin) {
+    return MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
+        9, "N", ALogin, TQ3XInMeetingRights{crCanShare, crCanSendAudio, crCanSendVideo, crCanChat}, false);
+  };
+  for (const char* login : {"ROOM@x", "bo@x", "ME@x"})
+    t.Rooms->OnConnected(Ptr<IQ3XMeetingSession>(t.Session), attendee(login));
   const uint8_t expected = TQ3XInMeetingRights{crCanShare, crCanChat, crPassiveRemoteRoom}.Bits;
   EXPECT_EQ(t.Session->Calls, TLines{"SetRights ROOM@x " + std::to_string(expected)});
 }

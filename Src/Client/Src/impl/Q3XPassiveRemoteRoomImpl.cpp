@@ -164,7 +164,7 @@ void TQ3XPassiveRemoteRoom::OnChanged(const Ptr<IQ3XMeetingSession>& ASender) {
 }
 
 void TQ3XPassiveRemoteRoom::OnConnected(const Ptr<IQ3XMeetingSession>&, const Ptr<IQ3XAttendee>& AAttendee) {
-  if (!FSession || !AAttendee || GetLoginIndex(AAttendee->GetLogin()) < 0) return;
+  if (!FSession || !AAttendee || !IsAvailable(GetLoginIndex(AAttendee->GetLogin()))) return;
   TQ3XInMeetingRights rights = AAttendee->GetRights();
   rights.Exclude(crCanSendAudio);
   rights.Exclude(crCanSendVideo);
