@@ -364,6 +364,54 @@ TEST(PassiveRemoteRooms, AJoiningRoomBecomesPassive) {
   EXPECT_EQ(t.Session->Calls, TLines{"SetRights ROOM@x " + std::to_string(expected)});
 }
 
+// Attendees as a rights manager hands them out; nothing else.
+class TAttendeesOnly : public TInterfacedObject, public IQ3XInMeetingRightsManager {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingRightsManager)
+  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
+  void AskRight(TQ3XInMeetingRight) override {}
+  TQ3XInMeetingRights GetMyRights() override { return {}; }
+  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
+  int32_t GetMyID() override { return 0; }
+  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
+  TQ3XAttendees GetAttendeeList() override { return Attendees; }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void DisconnectAttendee(int32_t) override {}
+  bool IsSpecialGatewayUser(int32_t) override { return false; }
+  TQ3XAttendees Attendees;
+};
+
+// Logins compare with A to Z folded only; without a meeting record nobody
+// is invited, and nobody moderates.
+TEST(MeetingSessionLogins, ConnectedIgnoresOnlyAsciiLetterCase) {
+  auto rights = Make<TAttendeesOnly>();
+  for (const char* login : {"Elodie@Example.test", "\xC3\x89mile@example.test"})
+    rights->Attendees.push_back(
+        MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(4, "N", login, TQ3XInMeetingRights{}, false));
+  auto context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+  context->AddContextObject(cCtxConnectedUserList, IInterfacePtr(Ptr<IQ3XInMeetingRightsManager>(rights)));
+  auto session = Make<TQ3XMeetingSession>(context, 1);
+  const std::pair<const char*, bool> cases[] = {
+      {"elodie@example.TEST", true},        {"\xC3\x89MILE@EXAMPLE.TEST", true},
+      {"\xC3\xA9mile@example.test", false},  // the accented letter in another case
+      {"elodie@example.test ", false},      {"", false},
+  };
+  for (const auto& [login, connected] : cases) {
+    SCOPED_TRACE(login);
+    EXPECT_EQ(session->IsConnected(login), connected);
+    EXPECT_FALSE(session->IsInvited(login));
+  }
+  EXPECT_FALSE(session->CanModerate());
+  EXPECT_EQ(session->GetMyLogin(), "");
+  TLines heard;
+  session->AddListener(MakeAs<IQ3XMeetingSessionListener, TSessionListener>("L", heard));
+  session->Invite("elodie@example.test", [] { ADD_FAILURE() << "no wait"; });
+  session->Remove("elodie@example.test", [] { ADD_FAILURE() << "no wait"; });
+  EXPECT_TRUE(heard.empty());
+  FinalizeIntf(session);
+}
+
 // ---------------------------------------------------------------------------
 // Live: the meeting server and the management server on loopback.
 
