@@ -16,35 +16,19 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Support/Q3XAttendeesRightsManager.h"
 
 namespace q3x {
 namespace {
 
 constexpr int32_t kAttendees = 500;
 
-// The attendees of a meeting, as the connected user list hands them out.
-class TBenchRights : public TInterfacedObject, public IQ3XInMeetingRightsManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingRightsManager)
-  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
-  void AskRight(TQ3XInMeetingRight) override {}
-  TQ3XInMeetingRights GetMyRights() override { return {crCanModerate}; }
-  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
-  int32_t GetMyID() override { return 0; }
-  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
-  TQ3XAttendees GetAttendeeList() override { return Attendees; }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
-  void DisconnectAttendee(int32_t) override {}
-  bool IsSpecialGatewayUser(int32_t) override { return false; }
-  TQ3XAttendees Attendees;
-};
-
 std::string Login(int32_t AIndex) { return "attendee" + std::to_string(AIndex) + "@example.test"; }
 
 struct TMeeting {
   TMeeting() {
-    auto rights = Make<TBenchRights>();
+    auto rights = Make<test::TAttendeesRightsManager>();
+    rights->Moderator = true;
     auto record = Make<TQ3XMeetingFullInfos>();
     auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
     TQ3XUserInfosUtil util;

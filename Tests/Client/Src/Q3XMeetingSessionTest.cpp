@@ -36,6 +36,7 @@
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Support/Q3XAttendeesRightsManager.h"
 #include "Support/Q3XComMgrStub.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
@@ -364,28 +365,10 @@ TEST(PassiveRemoteRooms, AJoiningRoomBecomesPassive) {
   EXPECT_EQ(t.Session->Calls, TLines{"SetRights ROOM@x " + std::to_string(expected)});
 }
 
-// Attendees as a rights manager hands them out; nothing else.
-class TAttendeesOnly : public TInterfacedObject, public IQ3XInMeetingRightsManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingRightsManager)
-  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
-  void AskRight(TQ3XInMeetingRight) override {}
-  TQ3XInMeetingRights GetMyRights() override { return {}; }
-  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
-  int32_t GetMyID() override { return 0; }
-  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
-  TQ3XAttendees GetAttendeeList() override { return Attendees; }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
-  void DisconnectAttendee(int32_t) override {}
-  bool IsSpecialGatewayUser(int32_t) override { return false; }
-  TQ3XAttendees Attendees;
-};
-
 // Logins compare with A to Z folded only; without a meeting record nobody
 // is invited, and nobody moderates.
 TEST(MeetingSessionLogins, ConnectedIgnoresOnlyAsciiLetterCase) {
-  auto rights = Make<TAttendeesOnly>();
+  auto rights = Make<test::TAttendeesRightsManager>();
   for (const char* login : {"Elodie@Example.test", "\xC3\x89mile@example.test"})
     rights->Attendees.push_back(
         MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(4, "N", login, TQ3XInMeetingRights{}, false));
