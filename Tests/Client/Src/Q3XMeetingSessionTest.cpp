@@ -433,7 +433,13 @@ struct TParticipant {
     server.SetLogin(Login);
     server.SetPassword("pw");
     Communicator->Connect(Login.substr(0, Login.find('@')), server, "room@" + Host, false);
-    return WaitPumping([&] { return Connected; }, 20000);
+    // Joined once the list holds the participant's own entry.
+    return WaitPumping(
+        [&] {
+          const Ptr<IQ3XInMeetingRightsManager> rights = Connected ? Rights() : nullptr;
+          return rights && rights->GetMyAttendee();
+        },
+        20000);
   }
   void Leave() {
     if (Communicator) FinalizeIntf(Communicator);
