@@ -26,28 +26,11 @@
 #include "Security/impl/Q3XDigestVerifyImpl.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XGenericSceneFactory.h"
-#include "UI/Q3XPassiveRemoteRoom.h"
 #include "UI/Q3XSceneDialogManager.h"
 #include "UI/Q3XThemeChanger.h"
 #include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x {
-
-// "PassiveRemoteRoom": keeps the configured rooms; no room is ever invited,
-// so there is nothing to remove. Finalized by the UI teardown.
-class TQ3XPassiveRemoteRoomPlaceholder : public TFinalizableInterfacedObject, public IQ3XPassiveRemoteRoom {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XPassiveRemoteRoom)
-  TQ3XPassiveRemoteRoomPlaceholder(std::vector<std::string> ALogins, std::vector<std::string> ATitles)
-      : FLogins(std::move(ALogins)), FTitles(std::move(ATitles)) {}
-  void RemoveAll(const std::function<void()>&) override {}
-  const std::vector<std::string>& Logins() const { return FLogins; }
-  const std::vector<std::string>& Titles() const { return FTitles; }
-
- private:
-  std::vector<std::string> FLogins;
-  std::vector<std::string> FTitles;
-};
 
 // The meeting connector over its splash screen, evaluator and dialogs.
 class TQ3XMeetingConnectorPlaceholder : public TInterfacedObject, public IQ3XMeetingConnector {

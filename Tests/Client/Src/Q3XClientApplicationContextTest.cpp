@@ -15,6 +15,7 @@
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
+#include "Client/Src/impl/Q3XPassiveRemoteRoomImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Network/Core/Q3XClientConnectHelper.h"
@@ -182,12 +183,13 @@ TEST_F(ClientApplicationContextTest, PublishesTheTwentyObjectsInOrderWithTheSwit
 
     // The published connect infos are the process-wide ones.
     EXPECT_EQ(IInterfacePtr(GetConnectInfosSingleton()), FContext->GetContextObjectIntf(cCtxConnectInfos));
-    // No passive remote room is configured: two empty lists.
-    auto* rooms = dynamic_cast<TQ3XPassiveRemoteRoomPlaceholder*>(
-        FContext->GetContextObjectIntf(cCtxPassiveRemoteRoom).get());
+    // No passive remote room is configured: an empty list that does not
+    // follow the meetings.
+    auto* rooms =
+        dynamic_cast<TQ3XPassiveRemoteRoom*>(FContext->GetContextObjectIntf(cCtxPassiveRemoteRoom).get());
     ASSERT_NE(rooms, nullptr);
-    EXPECT_TRUE(rooms->Logins().empty());
-    EXPECT_TRUE(rooms->Titles().empty());
+    EXPECT_EQ(rooms->GetItemsCount(), 0);
+    EXPECT_EQ(rooms->ConnectionService(), nullptr);
 
     FinalizeIntf(FContext->GetContextObjectIntf(cCtxQMDSComMgr));
     FinalizeIntf(FContext->GetContextObjectIntf(cCtxPassiveRemoteRoom));

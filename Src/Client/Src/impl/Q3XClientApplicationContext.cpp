@@ -18,6 +18,7 @@
 #include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 #include "Client/Src/impl/Q3XAnimatedSplashScreenImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
+#include "Client/Src/impl/Q3XPassiveRemoteRoomImpl.h"
 #include "Client/Src/impl/Q3XPopsEvaluatorImpl.h"
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
@@ -174,21 +175,13 @@ void FillClientApplicationContext(const Ptr<IQ3XApplicationContext>& AContext,
   Q3X_ASSERT(bus != nullptr, cCtxInternalAppBus);
   AContext->AddContextObject(cCtxInternalAppBus, IInterfacePtr(bus));
 
-  // The passive remote rooms of config.ini, logins and titles index for
-  // index.
-  std::vector<std::string> logins;
-  std::vector<std::string> titles;
-  for (const TQ3XIniConfigPassiveRemoteRoom& room : *iniConfig->PassiveRemoteRooms()) {
-    logins.push_back(room.Login);
-    titles.push_back(room.Title);
-  }
-
   // 15. to 19.
   CreateClientApplicationContextServices(AContext);
 
   // 20.
-  AContext->AddContextObject(cCtxPassiveRemoteRoom, IInterfacePtr(Make<TQ3XPassiveRemoteRoomPlaceholder>(
-                                                        std::move(logins), std::move(titles))));
+  // The passive remote rooms of config.ini.
+  AContext->AddContextObject(cCtxPassiveRemoteRoom, IInterfacePtr(CreatePassiveRemoteRoom(
+                                                        AContext, *iniConfig->PassiveRemoteRooms())));
 }
 
 void CreateClientApplicationContextServices(const Ptr<IQ3XApplicationContext>& AContext) {
