@@ -76,6 +76,7 @@
 #include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
+#include "Client/Src/Q3XUIModalityManager.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
@@ -786,10 +787,16 @@ test::TClientRoad PinGuestRoad() {
 test::TClientRoad GuestRequestRoad(const std::string& AEnd) {
   test::TClientRoad road;
   ConfirmTheLinksServer(road, "guest-request");
-  road.Await("the meeting setup's name box", test::Shown("nicknameEdit", "TQ3XMeetingSetupFmxSceneView"),
-             [](const TContext&, q3x::ui::Control& box) {
-               if (auto* edit = dynamic_cast<q3x::ui::Edit*>(&box)) edit->setText("  Zo\xC3\xAB  ");
-             })
+  road.Await(
+          "the meeting setup's name box", test::Shown("nicknameEdit", "TQ3XMeetingSetupFmxSceneView"),
+          [](const TContext& C, q3x::ui::Control& box) {
+            if (auto* edit = dynamic_cast<q3x::ui::Edit*>(&box)) edit->setText("  Zo\xC3\xAB  ");
+            // The dialogue is spoken too, as a gateway's PIN process
+            // asks: the waiting scene's prompts play.
+            if (auto modalities =
+                    q3x::Query<q3x::IQ3XUIModalityManager>(C->GetContextObjectIntf(q3x::cCtxModalityManager)))
+              modalities->SetUIModality({q3x::TQ3XUIModality::uimVision, q3x::TQ3XUIModality::uimAudition});
+          })
       .Await("the meeting setup's join button",
              test::ShownAndEnabled("OkButton", "TQ3XMeetingSetupFmxSceneView"),
              [](const TContext& C, q3x::ui::Control& button) {

@@ -96,13 +96,18 @@ class SignInRoadTest : public testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (err >= 0) posix_spawn_file_actions_adddup2(&actions, err, 2);
-    const bool started = road.Start(
-        args,
-        {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
-         "XDG_DATA_HOME=" + home + "/.local/share", "VEXLO_CONFIG_FILE=", "NO_AT_BRIDGE=1",
-         std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=",
-         "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(), "LSAN_OPTIONS=suppressions=" + FSuppressions},
-        log, &actions);
+    std::vector<std::string> env{"HOME=" + home,
+                                 "XDG_CONFIG_HOME=" + home + "/.config",
+                                 "XDG_CACHE_HOME=" + home + "/.cache",
+                                 "XDG_DATA_HOME=" + home + "/.local/share",
+                                 "VEXLO_CONFIG_FILE=",
+                                 "NO_AT_BRIDGE=1",
+                                 std::string("DISPLAY=") + (display ? display : ""),
+                                 "WAYLAND_DISPLAY=",
+                                 "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
+                                 "LSAN_OPTIONS=suppressions=" + FSuppressions};
+    env.insert(env.end(), FMoreEnv.begin(), FMoreEnv.end());
+    const bool started = road.Start(args, env, log, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(log);
     if (err >= 0) close(err);
@@ -137,8 +142,9 @@ class SignInRoadTest : public testing::Test {
   test::TTestKeyring FKeyring;
   test::TLoopbackTlsCA FCA{"Sign-in Road", "road"};
   std::string FSuppressions;
-  // More arguments of the road program.
+  // More arguments of the road program, and more of its environment.
   std::vector<std::string> FMoreArgs;
+  std::vector<std::string> FMoreEnv;
   // The version manager runs (no "/noQVM").
   bool FQVM = false;
   std::string FLog;
@@ -498,6 +504,12 @@ test::TManagementServerOptions GuestRequestAnswered(const std::string& AStatus) 
 }
 
 TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
+  // The spoken prompts (the road speaks the dialogue as a gateway's PIN
+  // process does) go to a recording "paplay" first on the PATH.
+  const std::string played = FDir.File("paplay.log");
+  FDir.Write("bin/paplay", "#!/bin/sh\necho \"$*\" >> '" + played + "'\n");
+  chmod(FDir.File("bin/paplay").c_str(), 0755);
+  FMoreEnv = {"PATH=" + FDir.File("bin") + ":/usr/bin:/bin"};
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, GuestRequestAnswered("APPROVED"));
   const std::string link = "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242";
   ASSERT_EQ(RunRoad("guest-request", "", link), "ok") << Tail(FLog);
@@ -522,6 +534,13 @@ TEST_F(SignInRoadTest, ALinksGuestAsksToJoinWaitsAndConnectsOnceApproved) {
   // Pending once, then approved: the poll stops with the approval.
   EXPECT_EQ(polls, 2u) << Joined(server.Log());
   EXPECT_NE(FLog.find("road calls: Connect(3fa2@localhost"), std::string::npos) << Tail(FLog);
+  // Waiting, then approved.
+  const std::string prompts = ReadText(played);
+  const size_t waiting = prompts.find("sipin_en_waiting_confirmation.wav");
+  const size_t approved = prompts.find("sipin_en_request_approved.wav");
+  ASSERT_NE(waiting, std::string::npos) << prompts;
+  ASSERT_NE(approved, std::string::npos) << prompts;
+  EXPECT_LT(waiting, approved) << prompts;
   // The guest's token and the credentials made of it stay out of the log.
   EXPECT_FALSE(std::regex_search(FLog, std::regex("\\bGS1\\b"))) << "the token is logged";
   EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
