@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/ActivityList/Q3XActivityFeedFakes.h"
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingShortcutItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Q3XMeetingListFakes.h"
@@ -69,65 +70,15 @@ namespace q3x::home_scene_test {
 
 namespace drv = ui::test;
 using namespace rest_activities;
+using activity_feed_test::Activity;
+using activity_feed_test::Page;
+using activity_feed_test::TFeed;
+using activity_feed_test::THeldOperation;
+using activity_feed_test::TReadActivity;
 using meeting_list_test::TLog;
 using meeting_list_test::TRecordingConnectionService;
 using meeting_list_test::TRecordingStage;
 using meeting_list_test::TTestPeriodicList;
-
-std::string Iso(int AMinute) {
-  char text[40];
-  snprintf(text, sizeof text, "2026-03-01T%02d:%02d:00.000Z", AMinute / 60, AMinute % 60);
-  return text;
-}
-
-// A message activity of AEntity in conversation 7, created at minute
-// AMinute of the day; read when ARead.
-Ptr<IActivity> Activity(const std::string& AUID, const std::string& AEntity, int AMinute, bool ARead = false,
-                        const std::string& ASender = "Eve", int AConversation = 7) {
-  return TActivity::Deserialize(
-      R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
-      R"(","type":"MESSAGE","creationDatetime":")" + Iso(AMinute) + R"(","readDatetime":)" +
-      (ARead ? "\"" + Iso(AMinute + 1) + "\"" : "null") + R"(,"data":{"type":"NEW","conversationId":)" +
-      std::to_string(AConversation) +
-      R"(,"messageId":1,"conversationName":"c","sender":{"email":"e@x","fullName":")" + ASender +
-      R"("},"message":"hi"}})");
-}
-
-// Activities a<AFrom> ... of entities e<AFrom> ..., newest first, one
-// minute apart from minute 1000 down.
-TActivities Page(int AFrom, int ACount) {
-  TActivities items;
-  for (int i = AFrom; i < AFrom + ACount; ++i)
-    items.push_back(Activity("a" + std::to_string(i), "e" + std::to_string(i), 1000 - i));
-  return items;
-}
-
-class TFeed : public TInterfacedObject, public IActivityFeed {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IActivityFeed)
-  TFeed(TActivities AItems, TDateTime ARequestDate) : FItems(std::move(AItems)), FRequestDate(ARequestDate) {}
-  TDateTime GetRequestDate() override { return FRequestDate; }
-  int32_t GetCount() override { return static_cast<int32_t>(FItems.size()); }
-  TActivities GetItems() override { return FItems; }
-
- private:
-  TActivities FItems;
-  TDateTime FRequestDate;
-};
-
-class TReadActivity : public TInterfacedObject, public IReadActivity {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IReadActivity)
-  TReadActivity(std::vector<std::string> AEntities, TDateTime ADate)
-      : FEntities(std::move(AEntities)), FDate(ADate) {}
-  std::vector<std::string> GetEntitiesUID() override { return FEntities; }
-  TDateTime GetReadDatetime() override { return FDate; }
-  bool IsRead() override { return FDate.Value != 0; }
-
- private:
-  std::vector<std::string> FEntities;
-  TDateTime FDate;
-};
 
 class TCounts : public TInterfacedObject, public IActivitiesInfo {
  public:
@@ -138,26 +89,6 @@ class TCounts : public TInterfacedObject, public IActivitiesInfo {
 
  private:
   int32_t FNotRead;
-};
-
-// A page request held until the test answers it.
-class THeldOperation : public TQ3XWeakInterfacedObject, public IQ3XAsyncServiceOperation {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XAsyncServiceOperation)
-  THeldOperation(TDateTime ABefore, int32_t ACount, bool AOnlyNotRead)
-      : Before(ABefore), Count(ACount), OnlyNotRead(AOnlyNotRead) {}
-  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AObserver) override {
-    Observer = AObserver;
-    return Ptr<IQ3XAsyncServiceOperation>(this);
-  }
-  void Unlink() override { Observer.reset(); }
-  void Answer(const IInterfacePtr& AAnswer) {
-    if (Observer) Observer->Update(AAnswer);
-  }
-  TDateTime Before;
-  int32_t Count;
-  bool OnlyNotRead;
-  Ptr<IQ3XObserver> Observer;
 };
 
 // The shared actions: page requests held, the other calls recorded.
@@ -329,7 +260,7 @@ class ShortCutSceneTest : public testing::Test {
                                                                          Infos),
         MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
     View = TInterfacedFrame::Create<TQ3XShortCutFmxSceneView>(
-        nullptr, context, meetingHelper, notificationHelper, std::string(VEXLO_SOURCE_DIR) + "/Res/none.png",
+        nullptr, context, meetingHelper, notificationHelper, std::string(VEXLO_SOURCE_DIR) + "/Res/logo.png",
         ADisableSimplifiedUI);
     Spy = Make<TViewSpy>(Ptr<IQ3XShortCutView>(static_cast<IQ3XShortCutView*>(View)));
     const Ptr<TQ3XAsyncMeetingService> meetings = MeetingFacade();
@@ -399,8 +330,10 @@ class ShortCutSceneTest : public testing::Test {
     std::vector<std::string> ops;
     for (const test::THttpRecordedRequest& r : Server.Requests()) {
       const test::TSoapRequestView v = test::ParseSoapRequest(r.Body);
-      ops.push_back(v.Operation +
-                    (v.Operation == "getMyDefaultMeetingInfos" ? " call=" + v.Arg("arg3") : ""));
+      std::string args;
+      if (v.Operation == "getMyDefaultMeetingInfos")
+        for (const auto& [name, value] : v.Args) args += " " + name + "=" + value;
+      ops.push_back(v.Operation + args);
     }
     return ops;
   }
@@ -468,6 +401,7 @@ TEST_F(ShortCutSceneTest, TheLayoutFollowsTheWindowWidth) {
 // The welcome panel and the clock: names and the server name as plain text.
 TEST_F(ShortCutSceneTest, TheWelcomePanelShowsTheUserAndTheServer) {
   Build();
+  EXPECT_FALSE(View->LogoImage->bitmap().empty());
   EXPECT_EQ(View->WelcomeLabel->text(), "Welcome");
   EXPECT_EQ(View->NameLabel->text(), "Ann <b>Lee</b>");
   EXPECT_EQ(View->ServerLabel->text(), "Vexlo <i>Test</i>");
@@ -572,8 +506,9 @@ TEST_F(ShortCutSceneTest, NotificationPagesKeepOneRowPerEntity) {
   // The server's cursor includes the oldest shown one.
   TActivities again = Page(19, 3);
   AnswerPage(1, again, TDateTime(1));
-  EXPECT_EQ(ListUIDs().size(), 21u);
-  EXPECT_EQ(std::count(ListUIDs().begin(), ListUIDs().end(), "a19"), 1);
+  const std::vector<std::string> listed = ListUIDs();
+  EXPECT_EQ(listed.size(), 21u);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "a19"), 1);
   EXPECT_EQ(RowUIDs(), ListUIDs());
 
   // Nothing new: no further page until the list changes.
@@ -707,9 +642,13 @@ TEST_F(ShortCutSceneTest, ClearAllAndRowButtons) {
 // call, validates it and opens the invite page; the audio call marks that
 // one call only; the other buttons open their scenes.
 TEST_F(ShortCutSceneTest, QuickActionsOpenTheirScenes) {
-  test::RouteSoap(Server, "MeetingService", "getMyDefaultMeetingInfos",
-                  {test::SoapAnswer("getMyDefaultMeetingInfos",
-                                    "<creatorEmail>ann@example.org</creatorEmail><duration>60</duration>")});
+  test::RouteSoap(
+      Server, "MeetingService", "getMyDefaultMeetingInfos",
+      {test::SoapAnswer(
+          "getMyDefaultMeetingInfos",
+          "<creatorEmail>ann@example.org</creatorEmail><duration>60</duration><startDate>2026-07-02T09:30:00Z"
+          "</startDate><attendeesEmails><string>ann@example.org</string></attendeesEmails>"
+          "<iCalendarUid>i</iCalendarUid>")});
   test::RouteSoap(Server, "MeetingService", "validateMeetingInfos",
                   {test::SoapAnswer("validateMeetingInfos", "5")});
   Build();
@@ -732,7 +671,8 @@ TEST_F(ShortCutSceneTest, QuickActionsOpenTheirScenes) {
     EXPECT_FALSE(Controller->AudioOnly());
   }
   const std::vector<std::string> ops = SoapOperations();
-  EXPECT_EQ(std::count(ops.begin(), ops.end(), "getMyDefaultMeetingInfos call=true"), 2);
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "getMyDefaultMeetingInfos arg0=true"), 2)
+      << testing::PrintToString(ops);
   EXPECT_EQ(std::count(ops.begin(), ops.end(), "validateMeetingInfos"), 2);
 
   const struct {

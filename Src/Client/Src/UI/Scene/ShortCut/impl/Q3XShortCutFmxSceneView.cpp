@@ -31,7 +31,8 @@ constexpr size_t kHomeLogoMaxBytes = 8u << 20;
 constexpr int kHomeLogoMaxSide = 4096;
 constexpr float kHomeCenteredMaxWidth = 697;
 constexpr float kHomeMeetingItemHeight = 123;
-constexpr const char* kHomeMeetingItemStyle = "meeting_shortcut_portrait_listboxitemstyle";
+// The template of the meeting rows in the program's style file.
+constexpr const char* kHomeMeetingItemStyle = "shortcut_listboxitemstyle";
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
@@ -440,7 +441,7 @@ void TQ3XShortCutFmxSceneView::UpdateMeetingList(const Ptr<IQ3XInterfaceList>& A
   Ptr<IQ3XInterfaceList> shown = AMeetingList;
   if (const Ptr<IQ3XCloneable> cloneable = Query<IQ3XCloneable>(AMeetingList)) {
     if (HomeMeetingListsEqual(AMeetingList, FLastMeetingList)) {
-      FMeetingItemListHelper->ApplyStyle2Items(MeetingListBox, kHomeMeetingItemStyle);
+      RestyleMeetings();
       return;
     }
     FLastMeetingList = Query<IQ3XInterfaceList>(cloneable->Clone());
@@ -449,13 +450,20 @@ void TQ3XShortCutFmxSceneView::UpdateMeetingList(const Ptr<IQ3XInterfaceList>& A
     FLastMeetingList.reset();
   }
   FMeetingItemListHelper->UpdateList(MeetingListBox, shown, nullptr, "", FMeetingListener);
-  FMeetingItemListHelper->ApplyStyle2Items(MeetingListBox, kHomeMeetingItemStyle);
+  RestyleMeetings();
   int32_t started = 0;
   for (int32_t i = 0; i < shown->GetCount(); ++i)
     if (const Ptr<IQ3XMeetingListingInfos> m = Query<IQ3XMeetingListingInfos>(shown->Get(i)))
       if (m->GetStarted()) ++started;
   MeetingCountLabel->setText(HomeCountText(started));
   MeetingCountLabel->setVisible(started > 0);
+}
+
+void TQ3XShortCutFmxSceneView::RestyleMeetings() {
+  if (!FMeetingItemListHelper) return;
+  for (int i = 0; i < MeetingListBox->count(); ++i)
+    MeetingListBox->item(i)->setHeight(kHomeMeetingItemHeight);
+  FMeetingItemListHelper->ApplyStyle2Items(MeetingListBox, kHomeMeetingItemStyle);
 }
 
 void TQ3XShortCutFmxSceneView::UpdateNotificationList(const Ptr<IQ3XInterfaceList>& AActionList,
@@ -545,8 +553,7 @@ void TQ3XShortCutFmxSceneView::BackgroundResize() {
   const float width = Background->width(), height = Background->height();
   CenteredLayout->setBounds({std::max(0.f, (width - std::min(width, kHomeCenteredMaxWidth)) / 2), 0,
                              std::min(width, kHomeCenteredMaxWidth), height});
-  (void)kHomeMeetingItemHeight;
-  FMeetingItemListHelper->ApplyStyle2Items(MeetingListBox, kHomeMeetingItemStyle);
+  RestyleMeetings();
   DesktopScrollBox->setVisible(true);
   DesktopScrollBox->beginUpdate();
   const bool narrow = !FDisableSimplifiedUI && width < kHomeNarrowWidth;

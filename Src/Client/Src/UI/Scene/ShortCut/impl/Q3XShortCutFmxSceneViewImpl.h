@@ -140,6 +140,8 @@ class TQ3XShortCutFmxSceneView : public TFinalizableInterfacedFrame,
   void DetachControls();
   void Translate();
   void ApplyButtonRule();
+  // The meeting rows' height and style, applied again: each row refills.
+  void RestyleMeetings();
   void FillWelcome();
   void LoadLogo(const std::string& APath);
   Ptr<IQ3XShortCutController> Controller();
