@@ -245,8 +245,11 @@ test::TClientRoad HomeSceneRoad(const std::string& AAddress) {
       [](const TContext& C) -> q3x::ui::Control* {
         auto* main = MainScene();
         if (!main || main->SubStageMain()->GetLastSceneName() != "shortCutScene") return nullptr;
-        auto* list = dynamic_cast<q3x::ui::ListBox*>(test::FindShown(C, "MeetingListBox"));
-        return list && list->count() > 0 ? list : nullptr;
+        // The dashboard sits in a scroll box's content: looked up through it.
+        q3x::ui::Form* form = test::MainStageForm(C);
+        auto* list =
+            form ? dynamic_cast<q3x::ui::ListBox*>(drv::FindNamed(*form, "MeetingListBox")) : nullptr;
+        return list && list->visible() && list->count() > 0 ? list : nullptr;
       },
       [](const TContext& C, q3x::ui::Control& AList) {
         auto& list = static_cast<q3x::ui::ListBox&>(AList);
@@ -256,7 +259,7 @@ test::TClientRoad HomeSceneRoad(const std::string& AAddress) {
           names += std::string(i ? "|" : "") + (name ? name->text() : "?");
         }
         auto text = [&C](const char* AName) {
-          auto* label = dynamic_cast<q3x::ui::Label*>(test::FindShown(C, AName));
+          auto* label = dynamic_cast<q3x::ui::Label*>(drv::FindNamed(*test::MainStageForm(C), AName));
           return label ? label->text() : std::string("?");
         };
         std::printf("road home: meetings=%s welcome=%s name=%s server=%s\n", names.c_str(),

@@ -25,13 +25,15 @@ inline std::string Iso(int AMinute) {
 // A message activity of AEntity in conversation AConversation, created at
 // minute AMinute of the day; read when ARead.
 inline Ptr<IActivity> Activity(const std::string& AUID, const std::string& AEntity, int AMinute,
-                               bool ARead = false, const std::string& ASender = "Eve", int AConversation = 7) {
+                               bool ARead = false, const std::string& ASender = "Eve",
+                               int AConversation = 7) {
   return rest_activities::TActivity::Deserialize(
       R"({"activityUID":")" + AUID + R"(","entityUID":")" + AEntity +
       R"(","type":"MESSAGE","creationDatetime":")" + Iso(AMinute) + R"(","readDatetime":)" +
       (ARead ? "\"" + Iso(AMinute + 1) + "\"" : "null") + R"(,"data":{"type":"NEW","conversationId":)" +
-      std::to_string(AConversation) + R"(,"messageId":1,"conversationName":"c",)"
-                                      R"("sender":{"email":"e@x","fullName":")" +
+      std::to_string(AConversation) +
+      R"(,"messageId":1,"conversationName":"c",)"
+      R"("sender":{"email":"e@x","fullName":")" +
       ASender + R"("},"message":"hi"}})");
 }
 

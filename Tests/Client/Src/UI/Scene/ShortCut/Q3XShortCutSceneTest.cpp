@@ -391,6 +391,10 @@ TEST_F(ShortCutSceneTest, TheLayoutFollowsTheWindowWidth) {
     if (c.width == 1280 || c.width == 900) {
       MyMeetings->Deliver(IInterfacePtr(Meetings(3, 1)));
       AnswerPage(Actions->Pages.size() - 1, Page(0, 4), TDateTime{});
+      EXPECT_EQ(View->MeetingListBox->count(), 3);
+      EXPECT_TRUE(View->ButtonCall->enabled());
+      ASSERT_TRUE(Until([&] { return View->NotificationListBox->count() == 4; }));
+      drv::Pump(100);
       ASSERT_TRUE(
           drv::SaveShot(*FForm, "home_scene_" + std::to_string(c.width) + "x" + std::to_string(c.height)));
     }
@@ -405,6 +409,9 @@ TEST_F(ShortCutSceneTest, TheWelcomePanelShowsTheUserAndTheServer) {
   EXPECT_EQ(View->WelcomeLabel->text(), "Welcome");
   EXPECT_EQ(View->NameLabel->text(), "Ann <b>Lee</b>");
   EXPECT_EQ(View->ServerLabel->text(), "Vexlo <i>Test</i>");
+  // Read from the top: the welcome, the name, the server.
+  EXPECT_LT(View->WelcomeLabel->position().y, View->NameLabel->position().y);
+  EXPECT_LT(View->NameLabel->position().y, View->ServerLabel->position().y);
   GtkWidget* widget = static_cast<GtkWidget*>(View->NameLabel->gtkWidget());
   ASSERT_TRUE(widget && GTK_IS_LABEL(widget));
   EXPECT_FALSE(gtk_label_get_use_markup(GTK_LABEL(widget)));
@@ -623,6 +630,7 @@ TEST_F(ShortCutSceneTest, UnreadOnAnEmptyListLoadsTheFirstPage) {
 // like markup shows its characters.
 TEST_F(ShortCutSceneTest, ClearAllAndRowButtons) {
   Build();
+  EXPECT_FALSE(View->ClearNotificationsLabel->visible());
   AnswerPage(0, {Activity("a", "ea", 900, false, "<b>x</b>"), Activity("b", "eb", 800)}, TDateTime{});
   Actions->Calls.clear();
   ASSERT_TRUE(View->ClearNotificationsLabel->visible());

@@ -226,23 +226,25 @@ void TQ3XShortCutFmxSceneView::BuildForm() {
   PanelInfos = NewControl<ui::Panel>(this, DesktopLargeGridLayout, "PanelInfos", Align::None);
   PanelInfos->setStyleName("_widget_welcome");
   PanelInfos->setPadding({16, 16, 16, 16});
-  WelcomeLabel = NewControl<ui::Label>(this, PanelInfos, "welcome", Align::Top);
-  WelcomeLabel->setHeight(30);
-  NameLabel = NewControl<ui::Label>(this, PanelInfos, "name", Align::Top);
-  NameLabel->setHeight(30);
-  NameLabel->setTrimming(true);
+  // Top-aligned controls stack above the ones made before them: made from
+  // the bottom up.
   ServerLabel = NewControl<ui::Label>(this, PanelInfos, "server", Align::Top);
   ServerLabel->setHeight(30);
   ServerLabel->setTrimming(true);
+  NameLabel = NewControl<ui::Label>(this, PanelInfos, "name", Align::Top);
+  NameLabel->setHeight(30);
+  NameLabel->setTrimming(true);
+  WelcomeLabel = NewControl<ui::Label>(this, PanelInfos, "welcome", Align::Top);
+  WelcomeLabel->setHeight(30);
 
   PanelClock = NewControl<ui::Panel>(this, DesktopLargeGridLayout, "PanelClock", Align::None);
   PanelClock->setStyleName("_widget_clock");
   PanelClock->setPadding({16, 16, 16, 16});
+  DateLabel = NewControl<ui::Label>(this, PanelClock, "date", Align::Top);
+  DateLabel->setHeight(30);
   HourLabel = NewControl<ui::Label>(this, PanelClock, "hour", Align::Top);
   HourLabel->setHeight(60);
   HourLabel->setFontSize(32);
-  DateLabel = NewControl<ui::Label>(this, PanelClock, "date", Align::Top);
-  DateLabel->setHeight(30);
 
   CallLayout = NewControl<ui::Layout>(this, DesktopLargeGridLayout, "CallLayout", Align::None);
   CallLayout->setSize({135, 135});
@@ -279,6 +281,9 @@ void TQ3XShortCutFmxSceneView::BuildForm() {
   CrossPath->setWidth(10);
   CrossPath->setMargins({5, 0, 0, 0});
   CrossPath->setDataStyleLookup("cross_light_pathstyle");
+  // Shown once the list holds a notification.
+  ClearNotificationsLabel->setVisible(false);
+  CrossPath->setVisible(false);
   NotificationsLabel = NewControl<ui::Label>(this, NotificationTopLayout, "NotificationsLabel", Align::Left);
   NotificationsLabel->setWidth(140);
   NotificationsLabel->setStyleName("h3_d_labelstyle");
