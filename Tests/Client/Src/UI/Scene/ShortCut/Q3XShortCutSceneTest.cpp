@@ -31,6 +31,7 @@
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
@@ -60,6 +61,7 @@
 #include "WebServices/Async/impl/Q3XAsyncMeetingServiceImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncWebServiceManagerHelperImpl.h"
+#include "WebServices/Q3XRestExceptions.h"
 #include "WebServices/Q3XWebServiceErrorFactoryImpl.h"
 #include "WebServices/impl/Q3XVersionInfosImpl.h"
 #include "WebServices/impl/Q3XWebServiceFactoryHelperImpl.h"
@@ -743,6 +745,33 @@ TEST(ShortCutErrorTextTest, ErrorsShowTheirText) {
     EXPECT_EQ(HomeErrorText(c.cls, c.raw, "translated"), c.shown) << c.cls << " " << c.raw;
   strings.reset();
   TQ3XPathManager::ProgramFullDir = old;
+}
+
+// Failures of the scene's calls as the web services report them: a read
+// time-out, an expired token, any other message as it is translated; the
+// view leaves its waiting state.
+TEST_F(ShortCutSceneTest, FailedCallsShowTheirText) {
+  Build();
+  const Ptr<IQ3XWebServiceErrorFactory> errors =
+      MakeAs<IQ3XWebServiceErrorFactory, TQ3XWebServiceErrorFactoryImpl>();
+  const EIdReadTimeout timeout;
+  const EQ3XJSonExceptionResult expired(1003, "JWT Expired");
+  const EIdSocketError refused(111, "Connection refused");
+  const struct {
+    const std::exception* failure;
+    const char* text;
+  } cases[] = {{&timeout, "Temporary connectivity issues with the QMDS. Retrying"},
+               {&expired, "Reconnecting..."},
+               {&refused, nullptr}};
+  for (const auto& c : cases) {
+    View->SetState(TQ3XShortCutSceneState::megssWaiting);
+    const Ptr<IQ3XWebServiceError> error = errors->CreateWebServiceError(*c.failure);
+    Controller->Update(IInterfacePtr(error));
+    SCOPED_TRACE(error->GetExceptionClass());
+    EXPECT_TRUE(View->errorPanel->visible());
+    EXPECT_FALSE(View->waitingAnimation->visible());
+    EXPECT_EQ(View->errorLabel->text(), c.text ? c.text : error->GetExceptionMsg(wseGeneralTranslate));
+  }
 }
 
 // The push channel's state: lost shows the connectivity text, which the
