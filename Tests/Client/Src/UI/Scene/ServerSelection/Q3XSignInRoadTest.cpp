@@ -245,6 +245,12 @@ TEST_F(SignInRoadTest, TheHomeSceneShowsTheMeetingsAndTheWelcomePanel) {
                       "Server\n"),
             std::string::npos)
       << Tail(FLog);
+  // The first page of unread notifications, 20 at most.
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& ALine) {
+    return ALine.find("/activities") != std::string::npos && ALine.find("count=20") != std::string::npos &&
+           ALine.find("onlyNotRead=true") != std::string::npos;
+  })) << Joined(log);
 }
 
 // With AutoAnswer on in config.ini the main scene joins, by itself and
