@@ -81,9 +81,8 @@ void BM_HomePushesOntoAPlainVector(benchmark::State& state) {
     state.ResumeTiming();
     for (const Ptr<IActivity>& a : data.Pushes) {
       const std::string entity = a->GetEntityUID();
-      benchmark::DoNotOptimize(std::find_if(rows.begin(), rows.end(), [&](const Ptr<IActivity>& r) {
-        return r->GetEntityUID() == entity;
-      }));
+      benchmark::DoNotOptimize(std::find_if(
+          rows.begin(), rows.end(), [&](const Ptr<IActivity>& r) { return r->GetEntityUID() == entity; }));
       const double date = a->GetCreationDatetime().Value;
       const auto at = std::lower_bound(rows.begin(), rows.end(), date, [](const Ptr<IActivity>& r, double d) {
         return r->GetCreationDatetime().Value > d;
@@ -107,8 +106,8 @@ struct THomeViewRig {
     };
     View = TInterfacedFrame::Create<TQ3XShortCutFmxSceneView>(
         nullptr, nullptr, helper(MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneMeetingShortcutItemFactory>()),
-        helper(MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(TQ3XActivityUse::NotificationList,
-                                                                                CreateConnectInfos())),
+        helper(MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(
+            TQ3XActivityUse::NotificationList, CreateConnectInfos())),
         "", false);
     Ref = Ptr<IQ3XShortCutView>(static_cast<IQ3XShortCutView*>(View));
     Form.setBounds(0, 0, 1280, 800);
