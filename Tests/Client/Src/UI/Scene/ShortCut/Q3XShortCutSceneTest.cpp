@@ -591,16 +591,21 @@ TEST_F(ShortCutSceneTest, BusMessagesKeepTheNotificationsInStep) {
        IInterfacePtr(Activity("mid", "em", 999)),
        {"insert 1 mid"},
        {"x", "mid", "n2", "a4"}},
+      {"the same UID, moved by a later date",
+       cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY,
+       IInterfacePtr(Activity("mid", "em", 1020)),
+       {"delete 1 mid", "insert 0 mid"},
+       {"mid", "x", "n2", "a4"}},
       {"deleted",
        cBusChannel_Activity_Delete,
        IInterfacePtr(Activity("n2", "e2", 998)),
        {"delete 2 n2"},
-       {"x", "mid", "a4"}},
+       {"mid", "x", "a4"}},
       {"deleted, not shown",
        cBusChannel_Activity_Delete,
        IInterfacePtr(Activity("none", "e9", 998)),
        {},
-       {"x", "mid", "a4"}},
+       {"mid", "x", "a4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -615,7 +620,7 @@ TEST_F(ShortCutSceneTest, BusMessagesKeepTheNotificationsInStep) {
   Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, IInterfacePtr(MakeAs<IQ3XInt64, TQ3XInt64>(-1)));
   EXPECT_TRUE(Actions->Calls.empty());
   Send(cBusChannel_QMDSComMgr_SET_CONVERSATION_REFRESH, IInterfacePtr(MakeAs<IQ3XInt64, TQ3XInt64>(7)));
-  EXPECT_EQ(Actions->Calls, (std::vector<std::string>{"SetRead x 1", "SetRead mid 1", "SetRead a4 1"}));
+  EXPECT_EQ(Actions->Calls, (std::vector<std::string>{"SetRead mid 1", "SetRead x 1", "SetRead a4 1"}));
 }
 
 // With no notification, one marked unread loads the first page.
