@@ -250,6 +250,42 @@ void ResizeTheMainWindow(test::TClientRoad& ARoad, int AWidth, int AHeight, cons
           [AShot](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, AShot); });
 }
 
+// Signed in, the home scene on "mainScene > Main": once its meeting list is
+// filled, the meetings' names in list order and the welcome panel's texts;
+// shots at 1280 x 800 and 900 x 700.
+test::TClientRoad HomeSceneRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  road.Await(
+      "\"shortCutScene\" with its meetings",
+      [](const TContext& C) -> q3x::ui::Control* {
+        auto* main = MainScene();
+        if (!main || main->SubStageMain()->GetLastSceneName() != "shortCutScene") return nullptr;
+        // The dashboard sits in a scroll box's content: looked up through it.
+        q3x::ui::Form* form = test::MainStageForm(C);
+        auto* list =
+            form ? dynamic_cast<q3x::ui::ListBox*>(drv::FindNamed(*form, "MeetingListBox")) : nullptr;
+        return list && list->visible() && list->count() > 0 ? list : nullptr;
+      },
+      [](const TContext& C, q3x::ui::Control& AList) {
+        auto& list = static_cast<q3x::ui::ListBox&>(AList);
+        std::string names;
+        for (int i = 0; i < list.count(); ++i) {
+          auto* name = list.item(i)->findStyleResource<q3x::ui::Label>("MeetingName");
+          names += std::string(i ? "|" : "") + (name ? name->text() : "?");
+        }
+        auto text = [&C](const char* AName) {
+          auto* label = dynamic_cast<q3x::ui::Label*>(drv::FindNamed(*test::MainStageForm(C), AName));
+          return label ? label->text() : std::string("?");
+        };
+        std::printf("road home: meetings=%s welcome=%s name=%s server=%s\n", names.c_str(),
+                    text("welcome").c_str(), text("name").c_str(), text("server").c_str());
+        std::fflush(stdout);
+      });
+  ResizeTheMainWindow(road, 1280, 800, "home-scene-1280x800");
+  ResizeTheMainWindow(road, 900, 700, "home-scene-900x700");
+  return road;
+}
+
 // Signed in, the main scene at two sizes, the menu opened, its tabs found,
 // the meetings list chosen by a click and the settings opened and closed.
 test::TClientRoad MainSceneRoad(const std::string& AAddress) {
@@ -1048,6 +1084,8 @@ int main(int argc, char** argv) {
   test::TClientRoad steps;
   if (road == "newcomer" || road == "remembered") {
     steps = NewcomerRoad(address, road == "remembered");
+  } else if (road == "home-scene") {
+    steps = HomeSceneRoad(address);
   } else if (road == "main-scene") {
     steps = MainSceneRoad(address);
   } else if (road == "auto-answer") {

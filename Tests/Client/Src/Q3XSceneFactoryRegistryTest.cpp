@@ -381,7 +381,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "settingsScene",
                                       "meetingSetupScene",
                                       "askForMeetingParticipationScene",
-                                      "waitingForMeetingParticipationScene"};
+                                      "waitingForMeetingParticipationScene",
+                                      "shortCutScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

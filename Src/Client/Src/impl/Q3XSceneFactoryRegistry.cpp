@@ -20,6 +20,7 @@
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
+#include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
@@ -334,6 +335,17 @@ Ptr<IQ3XSceneFactory> MakeActivityListSceneFactory(const std::vector<TQ3XSceneFa
       A.at(8).ObjectAs<IQ3XApplicationContext>(), A.at(9).ObjectAs<IQ3XMainFormManager>());
 }
 
+// The home scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeShortCutFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XShortCutFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(5).ObjectAs<IQ3XMeetingConnectionService>(),
+      A.at(6).ObjectAs<IQ3XApplicationContext>(), A.at(7).AsBoolean(),
+      A.at(8).ObjectAs<IQ3XWebServiceWarningNotifier>(), A.at(9).ObjectAs<IQ3XUINotificationManager>(),
+      A.at(10).ObjectAs<IQ3XMainFormManager>());
+}
+
 // The online status scene from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeOnlineStatusSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XOnlineStatusSceneFactory>(A.at(0).ObjectAs<IQ3XWindowedStageFactory>(),
@@ -420,6 +432,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The signed-in main scene.
       {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
       {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
+      // The home scene.
+      {"TQ3XShortCutFactory", &MakeShortCutFactory},
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
       {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},

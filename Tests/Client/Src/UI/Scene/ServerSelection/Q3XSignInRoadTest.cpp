@@ -231,6 +231,35 @@ TEST_F(SignInRoadTest, TheStartUpPublishesTheAudioObjectsAndEndsWithThem) {
   EXPECT_EQ(FExitCode, 0);
 }
 
+// Signed in, the home scene shows the server's meetings in its order, the
+// welcome text, the user's name and the server's name.
+TEST_F(SignInRoadTest, TheHomeSceneShowsTheMeetingsAndTheWelcomePanel) {
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    auto listing = [](const std::string& AUid, const std::string& ASubject) {
+      return "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
+             "<duration>30</duration><meetingId>7</meetingId><startDate>2026-12-20T08:00:00Z</startDate>"
+             "<started>false</started><subject>" +
+             ASubject + "</subject><uniqueId>" + AUid + "</uniqueId></MeetingListingInfos>";
+    };
+    test::RouteSoap(AHttp, "MeetingService", "getMyMeetingsToAttend",
+                    {test::SoapAnswer("getMyMeetingsToAttend",
+                                      listing("z1", "Zeta") + listing("a2", "Alpha") + listing("m3", "Mu"))});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  ASSERT_EQ(RunRoad("home-scene", server.Address()), "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road home: meetings=Zeta|Alpha|Mu welcome=Welcome name=Dana Demo server=Vexlo Test "
+                      "Server\n"),
+            std::string::npos)
+      << Tail(FLog);
+  // The first page of unread notifications, 20 at most.
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& ALine) {
+    return ALine.find("/activities") != std::string::npos && ALine.find("count=20") != std::string::npos &&
+           ALine.find("onlyNotRead=true") != std::string::npos;
+  })) << Joined(log);
+}
+
 // With AutoAnswer on in config.ini the main scene joins, by itself and
 // once over several answers of the list, the started meeting of someone
 // else; neither a meeting not started nor a started call of the user's own
