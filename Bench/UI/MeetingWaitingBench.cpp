@@ -23,8 +23,8 @@ namespace drv = ui::test;
 std::string Name(int AIndex) { return "Guest " + std::to_string(AIndex * 7919 % 10007); }
 
 IQ3XMeetingUserPtr User(int AIndex, const std::string& ARequest) {
-  return MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>("k" + std::to_string(AIndex), Name(AIndex), false, false,
-                                                      ARequest);
+  return MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>("k" + std::to_string(AIndex), Name(AIndex), false,
+                                                      false, ARequest);
 }
 
 std::vector<IQ3XMeetingUserPtr> Batch(int ACount, int AChangedEvery) {
@@ -93,8 +93,8 @@ void BM_RemoteList500Changed10Percent(benchmark::State& AState) {
       shown.List->FillItems(changed);
     drv::Pump(0);
   }
-  AState.SetLabel(std::string(diff ? "DiffItems" : "FillItems") + ", " + std::to_string(shown.View->GetCount()) +
-                  " rows");
+  AState.SetLabel(std::string(diff ? "DiffItems" : "FillItems") + ", " +
+                  std::to_string(shown.View->GetCount()) + " rows");
 }
 BENCHMARK(BM_RemoteList500Changed10Percent)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,7 @@
 #include "Client/Src/UI/Scene/Meeting/Impl/Q3XMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Meeting/Impl/Q3XMeetingSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Meeting/Impl/Q3XMeetingSceneFactory.h"
+#include "Client/Src/UI/Scene/Meeting/Q3XMeetingClicks.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XICalRecurImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/Scene/MeetingList/Q3XMeetingListFakes.h"
@@ -324,20 +325,8 @@ class MeetingSceneTest : public testing::Test {
       if (c->visible() && View->actionsLayout->visible()) names.push_back(c->name());
     return names;
   }
-  // Clicks AControl through XTest until ADone holds: a click under load
-  // may be lost before the window took its place.
   bool ClickUntil(ui::Control* AControl, const std::function<bool()>& ADone) {
-    for (int i = 0; i < 5; ++i) {
-      drv::Click(*AControl);
-      if (drv::PumpUntil(
-              [&] {
-                ProcessMainThreadQueue();
-                return ADone();
-              },
-              3000))
-        return true;
-    }
-    return false;
+    return meeting_clicks::ClickUntil(*Viewer, AControl, ADone);
   }
   ui::Button* DialogButton(const std::string& ACaption) {
     auto* m = dynamic_cast<TQ3XSceneDialogManager*>(View->DialogManager().get());
@@ -527,7 +516,7 @@ TEST_F(MeetingSceneTest, TheActionsOpenWhatTheyShould) {
   TRecord five = four;
   five.Duration = 5;
   test::RouteSoap(Server, "MeetingService", "getMeetingFullInfos",
-                  {FullAnswer(four), FullAnswer(four), FullAnswer(five)});
+                  {FullAnswer(four), FullAnswer(four), FullAnswer(four), FullAnswer(five)});
   test::RouteSoap(Server, "MeetingService", "getMyDefaultMeetingInfos",
                   {test::SoapAnswer("getMyDefaultMeetingInfos",
                                     "<creatorEmail>ann@example.org</creatorEmail><duration>15</duration>"
@@ -551,7 +540,7 @@ TEST_F(MeetingSceneTest, TheActionsOpenWhatTheyShould) {
   Scene->VideoCall(false);
   EXPECT_EQ(Instant->Calls, (TLog{"VideoCall video boss@x.org p2@x.org"}));
 
-  // Modify: the wizard on an editable copy, the controller to notify.
+  // Modify: the wizard on a fresh editable copy, the controller to notify.
   Scene->ModifyMeeting();
   ASSERT_TRUE(Until([&] { return !Calls.empty(); }));
   EXPECT_EQ(Calls, TLog{"PopToFirstAndPush meetingEditionScene"});

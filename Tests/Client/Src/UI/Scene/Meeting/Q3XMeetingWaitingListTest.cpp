@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Client/Src/UI/Scene/ActivityList/Q3XActivityJson.h"
 #include "Client/Src/UI/Scene/Impl/Q3XMeetingWaitingListFMXViewImpl.h"
 #include "Client/Src/UI/Scene/Meeting/Impl/Q3XMeetingWaitingListImpl.h"
+#include "Client/Src/UI/Scene/Meeting/Q3XMeetingClicks.h"
 #include "Client/Src/UI/Scene/MeetingList/Q3XMeetingListFakes.h"
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
@@ -189,20 +191,8 @@ class MeetingWaitingListTest : public testing::Test {
     ASSERT_TRUE(drv::PumpUntil([&] { return Viewer->GetFmxRoot()->height() == 400; }));
     ASSERT_TRUE(drv::WaitFrame(*Viewer));
   }
-  // Clicks AControl through XTest until ADone holds: a click under load
-  // may be lost before the window took its place.
   bool ClickUntil(ui::Control* AControl, const std::function<bool()>& ADone) {
-    for (int i = 0; i < 5; ++i) {
-      drv::Click(*AControl);
-      if (drv::PumpUntil(
-              [&] {
-                ProcessMainThreadQueue();
-                return ADone();
-              },
-              3000))
-        return true;
-    }
-    return false;
+    return meeting_clicks::ClickUntil(*Viewer, AControl, ADone);
   }
   ui::Control* RowButton(const std::string& AKey, const std::string& AName) {
     ui::ListBoxItem* row = View->RowOf(AKey);
@@ -322,6 +312,9 @@ TEST_F(MeetingWaitingListTest, TheViewSortsAnswersByRowAndAnswersEverybodyFromTh
   EXPECT_EQ(View->RowOf("k3")->height(), 50);
   ui::Control* accept = RowButton("k2", "AcceptButton");
   ASSERT_NE(accept, nullptr);
+  // The row's buttons carry its person.
+  ASSERT_TRUE(Query<IQ3XMeetingUser>(TFmxObjectHelper::GetIntf(accept)));
+  EXPECT_EQ(Query<IQ3XMeetingUser>(TFmxObjectHelper::GetIntf(accept))->GetUserKey(), "k2");
   ASSERT_NE(RowButton("k2", "RefuseButton"), nullptr);
   EXPECT_EQ(static_cast<ui::Button*>(accept)->text(), "Accept");
   EXPECT_EQ(static_cast<ui::Button*>(RowButton("k2", "RefuseButton"))->text(), "Deny");
@@ -329,7 +322,7 @@ TEST_F(MeetingWaitingListTest, TheViewSortsAnswersByRowAndAnswersEverybodyFromTh
   Server.Route("PATCH", KMeeting + "/attendees-requests",
                {KRefused, test::THttpAnswer(204, "No Content"), test::THttpAnswer(204, "No Content")});
   ASSERT_TRUE(ClickUntil(accept, [&] { return PatchCount() == 1; }));
-  EXPECT_NE(Patches()[0].find("\"R2\""), std::string::npos);
+  EXPECT_NE(Patches()[0].find("\"R2\""), std::string::npos) << Patches()[0];
   ASSERT_TRUE(Until([&] { return View->RowOf("k2")->enabled(); }));
   ASSERT_TRUE(ClickUntil(RowButton("k2", "RefuseButton"), [&] { return !View->RowOf("k2")->enabled(); }));
   ASSERT_TRUE(Until([&] { return PatchCount() == 2; }));
@@ -356,13 +349,70 @@ TEST_F(MeetingWaitingListTest, TheViewSortsAnswersByRowAndAnswersEverybodyFromTh
   EXPECT_EQ(acceptAll->text(), "Accept All");
   ASSERT_TRUE(ClickUntil(acceptAll, [&] { return PatchCount() > before; }));
   ASSERT_TRUE(Until([&] { return PatchCount() == before + 3; }));
+  // Two calls run at once on the pool: the server may see them in either
+  // order; each row's request id once, all approvals.
+  std::multiset<std::string> ids;
   const std::vector<std::string> bodies = Patches();
-  const std::vector<std::string> expected = {"\"R3\"", "\"R4\"", "\"R1\""};
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NE(bodies[before + i].find(expected[i]), std::string::npos) << bodies[before + i];
-    EXPECT_NE(bodies[before + i].find("APPROVED"), std::string::npos);
+  for (size_t i = before; i < bodies.size(); ++i) {
+    EXPECT_NE(bodies[i].find(R"("status":"APPROVED")"), std::string::npos) << bodies[i];
+    for (const char* id : {"R1", "R3", "R4"})
+      if (bodies[i].find(std::string("\"") + id + "\"") != std::string::npos) ids.insert(id);
   }
+  EXPECT_EQ(ids, (std::multiset<std::string>{"R1", "R3", "R4"}));
   EXPECT_FALSE(View->PopupMenu()->IsOpened());
+}
+
+// The waiting room's answers as the view makes them, without a server:
+// accept-all asks once per row, top to bottom, and closes the popup.
+class TRecordingWaitingList final : public TQ3XRemoteList<std::string, IQ3XMeetingUserPtr>,
+                                    public IQ3XMeetingWaitingList {
+ public:
+  using TBase = TQ3XRemoteList<std::string, IQ3XMeetingUserPtr>;
+  Q3X_IMPLEMENTS(TBase, IQ3XMeetingWaitingList)
+  TRecordingWaitingList() : TBase(nullptr) {}
+  std::string GetKey(const IQ3XMeetingUserPtr& AValue) override { return AValue->GetUserKey(); }
+  bool IsEqual(const IQ3XMeetingUserPtr& A, const IQ3XMeetingUserPtr& B) override {
+    return A->GetFullname() == B->GetFullname();
+  }
+  IQ3XMeetingUserPtr Clone(const IQ3XMeetingUserPtr& AValue) override {
+    return MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>(AValue->GetUserKey(), AValue->GetFullname(), false,
+                                                        false, AValue->GetRequestUID());
+  }
+  void RequestItems(TQ3XRemoteListExceptProc) override {}
+  void Accept(const IQ3XMeetingUserPtr& AItem, TQ3XRemoteListExceptProc) override {
+    Calls.push_back("Accept " + AItem->GetRequestUID());
+  }
+  void Refuse(const IQ3XMeetingUserPtr& AItem, TQ3XRemoteListExceptProc) override {
+    Calls.push_back("Refuse " + AItem->GetRequestUID());
+  }
+  std::vector<std::string> Calls;
+};
+
+TEST_F(MeetingWaitingListTest, AnsweringEverybodyGoesRowByRowInRowOrder) {
+  const Ptr<TRecordingWaitingList> list = Make<TRecordingWaitingList>();
+  list->FillItems({MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>("k1", "Zed", false, false, "R1"),
+                   MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>("k2", "bea", false, false, "R2"),
+                   MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>("k3", "Al", false, false, "R3")});
+  List = nullptr;
+  MakeList();
+  ShowView();
+  const Ptr<TQ3XMeetingWaitingListFMXView> view =
+      Make<TQ3XMeetingWaitingListFMXView>(Ptr<IQ3XMeetingWaitingList>(list), nullptr, "", 0);
+  view->SetParent(Viewer->GetFmxRoot(), ui::Align::Bottom);
+  view->SetPopupStyles("meeting_popupmenu", "meeting_item_popupmenu");
+  for (const char* action : {"RefuseAllButton", "AcceptAllButton"}) {
+    SCOPED_TRACE(action);
+    view->PopupAll(Burger);
+    ASSERT_TRUE(view->PopupMenu()->IsOpened());
+    auto* button = dynamic_cast<ui::Control*>(view->PopupPanel()->findByName(action));
+    ASSERT_NE(button, nullptr);
+    button->doClick();
+    EXPECT_FALSE(view->PopupMenu()->IsOpened());
+  }
+  EXPECT_EQ(list->Calls, (std::vector<std::string>{"Refuse R3", "Refuse R2", "Refuse R1", "Accept R3",
+                                                   "Accept R2", "Accept R1"}));
+  view->Finalize();
+  list->Finalize();
 }
 
 }  // namespace q3x::waiting_list_test

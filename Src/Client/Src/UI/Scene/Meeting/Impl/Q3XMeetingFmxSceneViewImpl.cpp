@@ -111,7 +111,7 @@ void TQ3XMeetingFmxSceneView::BuildForm() {
     AButton = NewControl<ui::StyledButton>(this, actionsLayout, AName, AAlign);
     AButton->setWidth(AWidth);
     AButton->setMargins({6, 14, 6, 14});
-    AButton->setStyleLookup("validate_buttonstyle");
+    AButton->setStyleLookup("meeting_action_buttonstyle");
     ui::StyledButton* self = AButton;
     AButton->onApplyStyleLookup = [self, AGlyph](ui::Control*) {
       ui::Path* glyph = nullptr;
@@ -310,6 +310,9 @@ void TQ3XMeetingFmxSceneView::LaySectionsOut() {
     if (section->visible()) offset += section->height() + section->margins().top + section->margins().bottom;
   }
   contentPanel->updateContentBounds();
+  // Rows made while the content was hidden had no width yet.
+  for (int i = 0; i < AttendeeListBox->count(); ++i)
+    AttendeeListBox->item(i)->setWidth(AttendeeListBox->width());
 }
 
 void TQ3XMeetingFmxSceneView::ShowMeetingWaitingList(bool AValue) {
@@ -367,6 +370,7 @@ void TQ3XMeetingFmxSceneView::SetState(TQ3XMeetingSceneState ASceneState) {
       show({ErrorPanel});
       break;
   }
+  LaySectionsOut();
 }
 
 void TQ3XMeetingFmxSceneView::Finalize() {
