@@ -415,4 +415,41 @@ TEST_F(MeetingWaitingListTest, AnsweringEverybodyGoesRowByRowInRowOrder) {
   list->Finalize();
 }
 
+// A batch with changes fills every row again once, at the end of its
+// bracket, not once per change.
+class TCountingView final : public TQ3XMeetingWaitingListFMXView {
+ public:
+  using TQ3XMeetingWaitingListFMXView::TQ3XMeetingWaitingListFMXView;
+  void ItemApplyStyleLookup(ui::Control* ASender) override {
+    ++Fills;
+    TQ3XMeetingWaitingListFMXView::ItemApplyStyleLookup(ASender);
+  }
+  int Fills = 0;
+};
+
+TEST_F(MeetingWaitingListTest, ABatchOfChangesFillsTheRowsOnce) {
+  const Ptr<TRecordingWaitingList> list = Make<TRecordingWaitingList>();
+  const auto people = [](int AChanged) {
+    std::vector<IQ3XMeetingUserPtr> batch;
+    for (int i = 0; i < 20; ++i)
+      batch.push_back(MakeAs<IQ3XMeetingUser, TQ3XJsonMeetingUser>(
+          "k" + std::to_string(i), (i < AChanged ? "Changed " : "Guest ") + std::to_string(i), false, false,
+          "r"));
+    return batch;
+  };
+  list->FillItems(people(0));
+  MakeList();
+  ShowView();
+  const Ptr<TCountingView> view = Make<TCountingView>(Ptr<IQ3XMeetingWaitingList>(list), nullptr, "", 0);
+  view->SetParent(Viewer->GetFmxRoot(), ui::Align::Bottom);
+  ASSERT_EQ(view->GetCount(), 20);
+  view->Fills = 0;
+  list->DiffItems(people(5));
+  // Five rows moved and filled, then the twenty once.
+  EXPECT_EQ(view->Fills, 25);
+  EXPECT_EQ(view->GetCount(), 20);
+  view->Finalize();
+  list->Finalize();
+}
+
 }  // namespace q3x::waiting_list_test

@@ -64,9 +64,14 @@ class TQ3XRemoteListFMXView : public TFinalizableInterfacedObject, public virtua
   Ptr<IQ3XRemoteList<K, V>> GetRemotelist() override { return FRemoteList; }
 
   void BeginUpdate() override {
+    ++FUpdates;
     if (ui::ListBox* list = ListBox()) list->beginUpdate();
   }
   void EndUpdate() override {
+    if (FUpdates > 0 && --FUpdates == 0 && FRefreshPending) {
+      FRefreshPending = false;
+      RefreshAllItems();
+    }
     if (ui::ListBox* list = ListBox()) list->endUpdate();
   }
 
@@ -98,9 +103,14 @@ class TQ3XRemoteListFMXView : public TFinalizableInterfacedObject, public virtua
     list->endUpdate();
   }
 
+  // Inside an update bracket the rows are filled again once, at its end:
+  // a batch of n changes would otherwise restyle every row n times.
   void UpdateItem(const V& AValue) override {
     AddItem(AValue);
-    RefreshAllItems();
+    if (FUpdates > 0)
+      FRefreshPending = true;
+    else
+      RefreshAllItems();
   }
 
   void RemoveItem(const K& AKey) override {
@@ -230,6 +240,8 @@ class TQ3XRemoteListFMXView : public TFinalizableInterfacedObject, public virtua
 
   ui::WeakRef<ui::ListBox> FListbox;
   bool FCreated = false;
+  int FUpdates = 0;
+  bool FRefreshPending = false;
   std::map<K, ui::ListBoxItem*> FDictionary;
   Ptr<IQ3XRemoteList<K, V>> FRemoteList;
   TQ3XRemoteListFilterProc<V> FFilterProc;
