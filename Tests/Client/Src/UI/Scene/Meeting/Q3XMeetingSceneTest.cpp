@@ -594,4 +594,36 @@ TEST_F(MeetingSceneTest, TheActionsOpenWhatTheyShould) {
             5);
 }
 
+// Modifying a call opens the invite page with the seats the server counts;
+// a failed check of the seats shows the error state.
+TEST_F(MeetingSceneTest, ModifyingACallOpensTheInvitePageWithTheSeats) {
+  TRecord call;
+  call.Call = true;
+  test::RouteSoap(Server, "MeetingService", "getMeetingFullInfos", {FullAnswer(call)});
+  test::RouteSoap(Server, "MeetingService", "validateMeetingInfos",
+                  {test::SoapAnswer("validateMeetingInfos", "7"), test::SoapFault("No seat left")});
+  Server.Route("GET", "/meet/services/json/meetings/u812",
+               {test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, WaitingJson({}))});
+  MakeController();
+  ASSERT_TRUE(Loaded(1));
+  EXPECT_TRUE(Scene->IsCall());
+  Scene->ModifyMeeting();
+  ASSERT_TRUE(Until([&] { return !Calls.empty(); }));
+  EXPECT_EQ(Calls, TLog{"PopToFirstAndPush meetingEditionInviteScene"});
+  const Ptr<IQ3XSceneModelList> model = Query<IQ3XSceneModelList>(HomeStage->Model);
+  ASSERT_TRUE(model);
+  const Ptr<IQ3XInteger> seats = Query<IQ3XInteger>(model->GetSceneModel("AvailableSeats"));
+  ASSERT_TRUE(seats);
+  EXPECT_EQ(seats->GetValue(), 7);
+  const Ptr<IQ3XBoolean> back = Query<IQ3XBoolean>(model->GetSceneModel("PrevPossible"));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->GetValue());
+  EXPECT_TRUE(Query<IQ3XMeetingEditingInfos>(model->GetSceneModel("MeetingEditingInfos")));
+  Calls.clear();
+  Scene->ModifyMeeting();
+  ASSERT_TRUE(Until([&] { return View->ErrorPanel->visible(); }));
+  EXPECT_EQ(View->ErrorLabel->text(), "No seat left");
+  EXPECT_TRUE(Calls.empty());
+}
+
 }  // namespace q3x::meeting_scene_test
