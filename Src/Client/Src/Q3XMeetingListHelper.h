@@ -26,8 +26,8 @@ struct IQ3XMeetingListHelper : virtual IInterface {
   virtual Ptr<IQ3XMeetingListingInfos> GetMeetingIfStarted(const Ptr<IInterfaceList>& AMeetingList,
                                                            const std::string& AMeetingID,
                                                            TQ3XMeetingListHelperErrorCase& ANoResultCase) = 0;
-  // True when AUserEmail equals one of the addresses, letter case
-  // included.
+  // True when AUserEmail equals one of the addresses, the case of the
+  // ASCII letters ignored; false for an empty list.
   virtual bool CheckUserInOrganizerList(const std::vector<std::string>& AOrganizersEmails,
                                         const std::string& AUserEmail) = 0;
 };

@@ -67,7 +67,8 @@ TEST(MeetingListHelper, FirstMatchDecidesAndOrganizersAreCaseSensitive) {
     EXPECT_EQ(found ? found->GetMeetingId() : 0, c.Found);
   }
   EXPECT_TRUE(helper->CheckUserInOrganizerList({"bo@x.invalid", "ann@x.invalid"}, "ann@x.invalid"));
-  EXPECT_FALSE(helper->CheckUserInOrganizerList({"Ann@x.invalid"}, "ann@x.invalid"));
+  EXPECT_TRUE(helper->CheckUserInOrganizerList({"Ann@X.invalid"}, "ann@x.INVALID"));
+  EXPECT_FALSE(helper->CheckUserInOrganizerList({"ann@x.invalid"}, "ann@x.invalid2"));
   EXPECT_FALSE(helper->CheckUserInOrganizerList({}, "ann@x.invalid"));
 }
 

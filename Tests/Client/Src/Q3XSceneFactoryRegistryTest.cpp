@@ -371,6 +371,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "mainScene",
                                       "mainPINScene",
                                       "meetingListScene",
+                                      "meetingScene",
                                       "meetingEditionScene",
                                       "meetingEditionGeneralScene",
                                       "meetingEditionModeScene",

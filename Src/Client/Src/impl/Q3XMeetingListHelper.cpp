@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Packages/Utils/Q3XAsciiText.h"
+
 namespace q3x {
 
 Ptr<IQ3XMeetingListingInfos> TQ3XMeetingListHelper::GetMeetingIfStarted(
@@ -25,8 +27,8 @@ Ptr<IQ3XMeetingListingInfos> TQ3XMeetingListHelper::GetMeetingIfStarted(
 
 bool TQ3XMeetingListHelper::CheckUserInOrganizerList(const std::vector<std::string>& AOrganizersEmails,
                                                      const std::string& AUserEmail) {
-  // Identical texts are equal and letter case counts.
-  return std::find(AOrganizersEmails.begin(), AOrganizersEmails.end(), AUserEmail) != AOrganizersEmails.end();
+  return std::any_of(AOrganizersEmails.begin(), AOrganizersEmails.end(),
+                     [&](const std::string& AEmail) { return SameTextAscii(AEmail, AUserEmail); });
 }
 
 }  // namespace q3x

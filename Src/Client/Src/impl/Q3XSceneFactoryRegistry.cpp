@@ -10,6 +10,7 @@
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/Meeting/Impl/Q3XMeetingSceneFactory.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionModeFactoryImpl.h"
@@ -296,6 +297,16 @@ Ptr<IQ3XSceneFactory> MakeMeetingListFactory(const std::vector<TQ3XSceneFactoryA
       A.at(3).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The meeting details from its row's values, in constructor order (the
+// user service factory is not used).
+Ptr<IQ3XSceneFactory> MakeMeetingSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMeetingSceneFactory>(
+      A.at(0).ObjectAs<IQ3XMeetingConnectionService>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XWindowedStageFactory>(), A.at(3).ObjectAs<IQ3XWebServiceWarningNotifier>(),
+      A.at(4).ObjectAs<IQ3XUINotificationManager>(), A.at(5).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(6).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(7).ObjectAs<IQ3XBus>());
+}
+
 // The meeting edition wizard and its general, mode and security pages from
 // their rows' values:
 // the application context and the meeting service factory.
@@ -421,6 +432,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XWorkspaceInfosDetailSceneFactory", &MakeWorkspaceInfosDetailSceneFactory},
       // The meeting scenes.
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
+      {"TQ3XMeetingSceneFactory", &MakeMeetingSceneFactory},
       {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
       {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
       {"TQ3XMeetingEditionModeFactoryImpl", &MakeMeetingEditionModeFactory},

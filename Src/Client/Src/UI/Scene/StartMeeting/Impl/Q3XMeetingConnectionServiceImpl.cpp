@@ -1,5 +1,6 @@
 #include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <utility>
@@ -136,8 +137,10 @@ Ptr<IQ3XMeetingConnector> TQ3XMeetingConnectionService::GetMeetingConnector() {
 }
 
 bool TQ3XMeetingConnectionService::IsOrganizerByList() {
-  return FMeetingListHelper->CheckUserInOrganizerList(
-      FOrganizersEmails, FConnectInfos ? FConnectInfos->GetEmail() : std::string());
+  // The connection compares the addresses letter case and all (the list
+  // helper's test ignores the case).
+  const std::string email = FConnectInfos ? FConnectInfos->GetEmail() : std::string();
+  return std::find(FOrganizersEmails.begin(), FOrganizersEmails.end(), email) != FOrganizersEmails.end();
 }
 
 void TQ3XMeetingConnectionService::Connect(const std::string& AUniqueMeetingId, const std::string& APinCode) {
