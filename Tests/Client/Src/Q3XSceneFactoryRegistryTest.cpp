@@ -376,6 +376,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "meetingEditionModeScene",
                                       "meetingEditionSecurityScene",
                                       "meetingEditionInviteScene",
+                                      "contactScene",
                                       "ActivityListScene",
                                       "onlineStatusScene",
                                       "settingsScene",
