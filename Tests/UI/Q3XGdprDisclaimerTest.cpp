@@ -16,10 +16,10 @@
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
-#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBase64.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XTestLogHook.h"
 #include "UI/impl/Q3XGdprDisclaimerControllerImpl.h"
 #include "UI/impl/Q3XGdprDisclaimerFactoryImpl.h"
@@ -140,7 +140,8 @@ class GdprDisclaimerTest : public testing::Test {
   Ptr<IQ3XThreadPool> Pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(2, "GdprDisclaimerTest");
   Ptr<IQ3XGdprDisclaimerFactory> Factory = MakeAs<IQ3XGdprDisclaimerFactory, TQ3XGdprDisclaimerFactory>(
       MakeAs<IQ3XAsyncServiceFactory,
-             meeting_edition_fakes::TWebServices<TQ3XAsyncUserServiceEx, TQ3XUserWebServiceFactoryImpl>>(Pool));
+             meeting_edition_fakes::TWebServices<TQ3XAsyncUserServiceEx, TQ3XUserWebServiceFactoryImpl>>(
+          Pool));
   std::unique_ptr<ui::Form> FForm;
   Ptr<IQ3XGdprDisclaimerController> Controller;
   TQ3XGdprDisclaimerFmxView* View = nullptr;
@@ -206,9 +207,10 @@ TEST_F(GdprDisclaimerTest, PlaceholdersOtherThanTheFirstTextOneShowAsTyped) {
 }
 
 TEST_F(GdprDisclaimerTest, AFailedAnswerOrAStyleWithoutTheLinkLeavesNoGap) {
-  Server.Route("GET", KPrivacyPath,
-               std::vector<test::THttpAnswer>(
-                   2, test::THttpAnswer(500, "Internal Server Error", {{"Content-Type", "application/json"}}, "{}")));
+  Server.Route(
+      "GET", KPrivacyPath,
+      std::vector<test::THttpAnswer>(
+          2, test::THttpAnswer(500, "Internal Server Error", {{"Content-Type", "application/json"}}, "{}")));
   TQ3XGdprDisclaimerFmxView* v = Show(true);
   ASSERT_NE(v, nullptr);
   ASSERT_TRUE(Until([&] { return !v->visible(); }));

@@ -26,14 +26,17 @@ TQ3XGdprDisclaimerController::TQ3XGdprDisclaimerController(
 void TQ3XGdprDisclaimerController::SetOnLabelClicked(TQ3XGdprLinkClickedEvent AEvent) {
   FView->SetOnLabelClicked(std::move(AEvent));
 }
-void TQ3XGdprDisclaimerController::SetOnResize(ui::NotifyHandler AEvent) { FView->SetOnResize(std::move(AEvent)); }
+void TQ3XGdprDisclaimerController::SetOnResize(ui::NotifyHandler AEvent) {
+  FView->SetOnResize(std::move(AEvent));
+}
 void TQ3XGdprDisclaimerController::SetParent(ui::Control* AParent) { FView->SetParent(AParent); }
 void TQ3XGdprDisclaimerController::SetAlign(ui::Align AAlign) { FView->SetAlign(AAlign); }
 
 void TQ3XGdprDisclaimerController::RequestTextUpdate() {
   if (IsFinalized()) return;
   Ptr<TQ3XGdprDisclaimerController> self(this);
-  FPendingOperations->Start(FUserService->GetPrivacy(), closure::IQ3XObserver([self](const IInterfacePtr& AAnswer) {
+  FPendingOperations->Start(FUserService->GetPrivacy(),
+                            closure::IQ3XObserver([self](const IInterfacePtr& AAnswer) {
                               if (!self->IsFinalized()) self->PrivacyAnswered(AAnswer);
                             }));
 }

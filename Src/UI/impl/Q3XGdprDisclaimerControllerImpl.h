@@ -3,6 +3,7 @@
 // on its own pending-operations list, which Finalize unlinks.
 #pragma once
 
+#include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "UI/Q3XGdprDisclaimerController.h"
 #include "WebServices/Async/Q3XAsyncService.h"

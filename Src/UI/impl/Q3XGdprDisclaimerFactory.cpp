@@ -17,7 +17,8 @@ Ptr<IQ3XGdprDisclaimerController> TQ3XGdprDisclaimerFactory::CreateGdprDisclaime
   auto* viewObject = TInterfacedFrame::Create<TQ3XGdprDisclaimerFmxView>(AIsForSignup, AAcceptButtonRSName);
   const Ptr<IQ3XGdprDisclaimerView> view(static_cast<IQ3XGdprDisclaimerView*>(viewObject));
   const auto pending = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
-  const Ptr<IQ3XAsyncUserServiceEx> service = Query<IQ3XAsyncUserServiceEx>(FAsyncServiceFactory->CreateAsyncService());
+  const Ptr<IQ3XAsyncUserServiceEx> service =
+      Query<IQ3XAsyncUserServiceEx>(FAsyncServiceFactory->CreateAsyncService());
   const auto controller = MakeAs<IQ3XGdprDisclaimerController, TQ3XGdprDisclaimerController>(
       view, AConnectInfos, pending, service);
   viewObject->SetController(controller);

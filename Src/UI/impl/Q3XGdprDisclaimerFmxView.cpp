@@ -37,7 +37,8 @@ std::string GdprDisclaimerText(std::string_view AText, std::string_view ACaption
   return text;
 }
 
-TQ3XGdprDisclaimerFmxView::TQ3XGdprDisclaimerFmxView(bool AIsForSignup, const std::string& AAcceptButtonRSName)
+TQ3XGdprDisclaimerFmxView::TQ3XGdprDisclaimerFmxView(bool AIsForSignup,
+                                                     const std::string& AAcceptButtonRSName)
     : TInterfacedFrame(nullptr), FAcceptButtonRSName(AAcceptButtonRSName) {
   setName("TQ3XGdprDisclaimerFmxView");
   FPanel = new ui::StyledControl(this);
@@ -51,7 +52,7 @@ TQ3XGdprDisclaimerFmxView::TQ3XGdprDisclaimerFmxView(bool AIsForSignup, const st
   // hands on those that fall on the link.
   FPanel->setHitTest(true);
   FPanel->onMouseUp = [this, alive = FAlive](ui::Control*, ui::MouseButton AButton, ui::ShiftState,
-                                              ui::PointF APoint) {
+                                             ui::PointF APoint) {
     if (*alive && AButton == ui::MouseButton::Left) PanelClicked(APoint);
   };
   FPanelStyle = AIsForSignup ? "gdpr_disclaimer_panelstyle" : "gdpr_disclaimer_dialog_panelstyle";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Packages/UI/Q3XUIStyledControl.h"
+#include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XGdprDisclaimerController.h"
 #include "UI/Q3XInterfacedFrame.h"

@@ -22,12 +22,12 @@
 #include "Fixtures/Q3XHttpFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Fixtures/Q3XSoapServiceTest.h"
-#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Task/impl/Q3XCrossThreadPoolImpl.h"
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIForm.h"
-#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XSimulatedClock.h"
@@ -103,8 +103,10 @@ class TDisplayer : public TInterfacedObject, public IQ3XMessageListDisplayer {
 };
 
 Ptr<IQ3XContactInfos> Contact(const std::string& AEmail, const std::string& AFirst, const std::string& ALast,
-                              UserOnlineStatusType AStatus = UserOnlineStatusType::ONLINE, bool APersonal = true) {
-  auto base = MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, AFirst, ALast, "", "");
+                              UserOnlineStatusType AStatus = UserOnlineStatusType::ONLINE,
+                              bool APersonal = true) {
+  auto base =
+      MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, AEmail, AFirst, ALast, "", "");
   base->SetEmail(AEmail);
   return MakeAs<IQ3XContactInfos, TQ3XContactInfos>(base, 5u, AStatus, nullptr, ContactInfosSource::PERSONAL,
                                                     APersonal, false, false);
@@ -114,11 +116,13 @@ Ptr<IQ3XContactInfos> Contact(const std::string& AEmail, const std::string& AFir
 std::string FullInfosXml(const std::vector<std::string>& AEmails) {
   std::string attendees;
   for (const std::string& e : AEmails)
-    attendees += "<MeetingUserInfos><userType>REGISTERED</userType><email>" + e + "</email><userId>3</userId>"
+    attendees += "<MeetingUserInfos><userType>REGISTERED</userType><email>" + e +
+                 "</email><userId>3</userId>"
                  "</MeetingUserInfos>";
   return "<creatorEmail>ann@example.org</creatorEmail><duration>60</duration><meetingId>812</meetingId>"
          "<startDate>2026-07-01T10:00:00+02:00</startDate><subject>Board</subject>"
-         "<attendees>" + attendees + "</attendees><uniqueId>u812</uniqueId>";
+         "<attendees>" +
+         attendees + "</attendees><uniqueId>u812</uniqueId>";
 }
 
 std::string DefaultInfosXml() {
@@ -157,26 +161,28 @@ class ContactSceneTest : public testing::Test {
 
   // The scene pushed for AContact above a stand-in of the contact list; its
   // view once the state is decided.
-  TQ3XContactFmxSceneView* Open(const Ptr<IQ3XContactInfos>& AContact, const std::string& AMessages = "true") {
+  TQ3XContactFmxSceneView* Open(const Ptr<IQ3XContactInfos>& AContact,
+                                const std::string& AMessages = "true") {
     Close();
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(40, 40, 420, 640);
     Context = meeting_edition_fakes::FeaturesContext({{"Messages", AMessages}});
-    Context->AddContextObject(cCtxQMDSComMgr,
-                              IInterfacePtr(Make<TComMgr>(MakeAs<IQ3XAsyncServiceFactory,
-                                                                 TWebServices<TQ3XAsyncUserServiceEx,
-                                                                              TQ3XUserWebServiceFactoryImpl>>(Pool))));
+    Context->AddContextObject(
+        cCtxQMDSComMgr,
+        IInterfacePtr(Make<TComMgr>(
+            MakeAs<IQ3XAsyncServiceFactory,
+                   TWebServices<TQ3XAsyncUserServiceEx, TQ3XUserWebServiceFactoryImpl>>(Pool))));
     auto registry = Make<TQ3XGenericSceneFactory>();
     registry->RegisterFactory(
         kContactSceneName,
         MakeAs<IQ3XSceneFactory, TQ3XContactSceneFactory>(
             Context,
-            MakeAs<IQ3XAsyncServiceFactory, TWebServices<TQ3XAsyncContactService, TQ3XContactWebServiceFactoryImpl>>(
-                Pool),
-            MakeAs<IQ3XAsyncServiceFactory, TWebServices<TQ3XAsyncMeetingService, TQ3XMeetingWebServiceFactoryImpl>>(
-                Pool),
-            MakeAs<IQ3XAsyncServiceFactory, TWebServices<TQ3XAsyncMessageService, TQ3XMessageWebServiceFactoryImpl>>(
-                Pool),
+            MakeAs<IQ3XAsyncServiceFactory,
+                   TWebServices<TQ3XAsyncContactService, TQ3XContactWebServiceFactoryImpl>>(Pool),
+            MakeAs<IQ3XAsyncServiceFactory,
+                   TWebServices<TQ3XAsyncMeetingService, TQ3XMeetingWebServiceFactoryImpl>>(Pool),
+            MakeAs<IQ3XAsyncServiceFactory,
+                   TWebServices<TQ3XAsyncMessageService, TQ3XMessageWebServiceFactoryImpl>>(Pool),
             Ptr<IQ3XMeetingConnectionService>(Meetings), Ptr<IQ3XAsyncServicePeriodicOperation>(MyMeetings),
             MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(
                 Ptr<IQ3XUINotificationManager>(Toasts)),
@@ -214,7 +220,8 @@ class ContactSceneTest : public testing::Test {
   std::vector<test::TSoapRequestView> Requests(const std::string& AOperation) {
     std::vector<test::TSoapRequestView> r;
     for (const test::THttpRecordedRequest& q : Server.Requests())
-      if (test::TSoapRequestView v = test::ParseSoapRequest(q.Body); v.Operation == AOperation) r.push_back(v);
+      if (test::TSoapRequestView v = test::ParseSoapRequest(q.Body); v.Operation == AOperation)
+        r.push_back(v);
     return r;
   }
   bool ScenePopped() { return Stage->GetLastSceneName() == "contactListScene"; }
@@ -271,9 +278,19 @@ TEST_F(ContactSceneTest, TheStateFollowsTheMeetingInProgress) {
       {"no-meeting", false, false, false, {}, false, S::cssShowingInfosAdhoc},
       {"attendee-only", false, true, false, {}, false, S::cssShowingInfosAdhoc},
       {"organizer-of-a-call", true, true, true, {}, false, S::cssShowingInfosAdhoc},
-      {"contact-in-other-case", true, true, false, {"ann@example.org", "Bob@Example.ORG"}, true,
+      {"contact-in-other-case",
+       true,
+       true,
+       false,
+       {"ann@example.org", "Bob@Example.ORG"},
+       true,
        S::cssShowingInfosNoInvite},
-      {"contact-missing", true, true, false, {"ann@example.org", "carl@example.org"}, true,
+      {"contact-missing",
+       true,
+       true,
+       false,
+       {"ann@example.org", "carl@example.org"},
+       true,
        S::cssShowingInfosCurrent},
       {"no-attendees", true, true, false, {}, true, S::cssShowingInfosCurrent},
   };
@@ -296,7 +313,8 @@ TEST_F(ContactSceneTest, TheStateFollowsTheMeetingInProgress) {
     ASSERT_EQ(requests.size(), asked);
     if (c.Asks) EXPECT_EQ(requests.back().Arg("arg0"), "812");
     EXPECT_EQ(v->inviteBtn->visible(), c.State == S::cssShowingInfosCurrent);
-    if (c.State == S::cssShowingInfosCurrent) EXPECT_EQ(v->inviteBtn->text(), "Invite to the current meeting");
+    if (c.State == S::cssShowingInfosCurrent)
+      EXPECT_EQ(v->inviteBtn->text(), "Invite to the current meeting");
     EXPECT_EQ(v->contactNameLbl->text(), "Bob Stone");
     EXPECT_EQ(v->contactEmailLbl->text(), "bob@example.org");
     EXPECT_TRUE(v->messageBtn->visible());
@@ -306,10 +324,12 @@ TEST_F(ContactSceneTest, TheStateFollowsTheMeetingInProgress) {
 }
 
 TEST_F(ContactSceneTest, DeletionIsAskedFirstAndAServerErrorShowsItsTextLiterally) {
-  test::RouteSoap(Server, "ContactService", "deleteContact",
-                  {test::SoapFault("&lt;b&gt;Contact&lt;/b&gt; %s is locked"), test::SoapAnswer("deleteContact", "")});
+  test::RouteSoap(
+      Server, "ContactService", "deleteContact",
+      {test::SoapFault("&lt;b&gt;Contact&lt;/b&gt; %s is locked"), test::SoapAnswer("deleteContact", "")});
   // A contact not from the personal list cannot be deleted.
-  TQ3XContactFmxSceneView* v = Open(Contact("sub@example.org", "Sub", "Scriber", UserOnlineStatusType::ONLINE, false));
+  TQ3XContactFmxSceneView* v =
+      Open(Contact("sub@example.org", "Sub", "Scriber", UserOnlineStatusType::ONLINE, false));
   ASSERT_NE(v, nullptr);
   EXPECT_FALSE(v->deleteBtn->visible());
 
@@ -356,8 +376,9 @@ TEST_F(ContactSceneTest, ALateDeletionAnswerAfterTheSceneLeftChangesNothing) {
 }
 
 TEST_F(ContactSceneTest, EachCallButtonComesBackFiveSecondsAfterItsClick) {
-  test::RouteSoap(Server, "MeetingService", "getMyDefaultMeetingInfos",
-                  std::vector<test::THttpAnswer>(2, test::SoapAnswer("getMyDefaultMeetingInfos", DefaultInfosXml())));
+  test::RouteSoap(
+      Server, "MeetingService", "getMyDefaultMeetingInfos",
+      std::vector<test::THttpAnswer>(2, test::SoapAnswer("getMyDefaultMeetingInfos", DefaultInfosXml())));
   test::RouteSoap(Server, "MeetingService", "makeCall",
                   {test::SoapAnswer("makeCall", "555"), test::SoapAnswer("makeCall", "556")});
   TQ3XContactFmxSceneView* v = Open(Contact("bob@example.org", "Bob", "Stone"));
@@ -371,7 +392,8 @@ TEST_F(ContactSceneTest, EachCallButtonComesBackFiveSecondsAfterItsClick) {
   ASSERT_EQ(calls.size(), 1u);
   bool withContact = false;
   for (const test::THttpRecordedRequest& q : Server.Requests())
-    if (q.Body.find("makeCall") != std::string::npos) withContact = q.Body.find("bob@example.org") != std::string::npos;
+    if (q.Body.find("makeCall") != std::string::npos)
+      withContact = q.Body.find("bob@example.org") != std::string::npos;
   EXPECT_TRUE(withContact);
   time->Advance(4000);
   ProcessMainThreadQueue();
@@ -392,8 +414,8 @@ TEST_F(ContactSceneTest, EachCallButtonComesBackFiveSecondsAfterItsClick) {
 TEST_F(ContactSceneTest, TheInvitationAddsTheContactToTheMeetingAndLeavesTheScene) {
   OrganizeMeeting();
   test::RouteSoap(Server, "MeetingService", "getMeetingFullInfos",
-                  std::vector<test::THttpAnswer>(4, test::SoapAnswer("getMeetingFullInfos",
-                                                                     FullInfosXml({"ann@example.org"}))));
+                  std::vector<test::THttpAnswer>(
+                      4, test::SoapAnswer("getMeetingFullInfos", FullInfosXml({"ann@example.org"}))));
   test::RouteSoap(Server, "MeetingService", "updateMeeting",
                   {test::SoapFault("Meeting is full"), test::SoapAnswer("updateMeeting", "")});
   TQ3XContactFmxSceneView* v = Open(Contact("bob@example.org", "Bob", "Stone"));
@@ -428,7 +450,8 @@ TEST_F(ContactSceneTest, AMessageOpensThePrivateConversationOfTheUserAndTheConta
   bool inOrder = false;
   for (const test::THttpRecordedRequest& q : Server.Requests())
     if (q.Body.find("getPrivateConversationAndMessages") != std::string::npos)
-      inOrder = q.Body.find("<string>ann@example.org</string><string>bob@example.org</string>") != std::string::npos;
+      inOrder = q.Body.find("<string>ann@example.org</string><string>bob@example.org</string>") !=
+                std::string::npos;
   EXPECT_TRUE(inOrder);
 
   // Messaging is on only for the exact text "true".
@@ -450,15 +473,18 @@ TEST_F(ContactSceneTest, PseudoContactsAndStatusesGetTheirGlyphAndBrush) {
     bool EmailAndMessage;
   };
   const TCase cases[] = {
-      {"phone", "Phone", UserOnlineStatusType::ONLINE, "phone_light_pathstyle", "onlineStatus_online_brush", false},
-      {"room-sip", "Room SIP", UserOnlineStatusType::UNKNOWN, "roomip_pathstyle", "onlineStatus_unknown_brush",
+      {"phone", "Phone", UserOnlineStatusType::ONLINE, "phone_light_pathstyle", "onlineStatus_online_brush",
        false},
+      {"room-sip", "Room SIP", UserOnlineStatusType::UNKNOWN, "roomip_pathstyle",
+       "onlineStatus_unknown_brush", false},
       {"room-h323", "Room H.323", UserOnlineStatusType::BUSY, "roomip_pathstyle", "onlineStatus_busy_brush",
        false},
-      {"offline", "Stone", UserOnlineStatusType::OFFLINE, "user_pathstyle", "onlineStatus_hidden_brush", true},
+      {"offline", "Stone", UserOnlineStatusType::OFFLINE, "user_pathstyle", "onlineStatus_hidden_brush",
+       true},
       {"unknown", "Stone", UserOnlineStatusType::UNKNOWN, "question_pathstyle", "onlineStatus_unknown_brush",
        true},
-      {"force-away", "Stone", UserOnlineStatusType::FORCE_AWAY, "user_pathstyle", "onlineStatus_away_brush", true},
+      {"force-away", "Stone", UserOnlineStatusType::FORCE_AWAY, "user_pathstyle", "onlineStatus_away_brush",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -80,6 +80,7 @@ void TQ3XContactFmxSceneView::BuildForm() {
   titleLbl = NewControl<ui::Label>(this, headerLayout, "titleLbl", Align::Client);
   titleLbl->setStyleName("menuscene_titlestyle");
   titleLbl->setText("Contact information");
+  ui::SetLabelTextAlign(*titleLbl, ui::TextAlign::Center);
   waitingAnimation = NewControl<ui::AniIndicator>(this, Background, "waitingAnimation", Align::Top);
   waitingAnimation->setHeight(65);
   waitingAnimation->setMargins({0, 10, 0, 0});
@@ -256,7 +257,8 @@ void TQ3XContactFmxSceneView::UserStatusPanelApplyStyleLookup() {
   if (!glyph) return;
   if (auto colour = fmx_helper_detail::BrushResource(OnlineStatusBrushStyles[static_cast<size_t>(display)]))
     glyph->setFillColor(*colour);
-  std::string path = display == EOnlineStatusDisplayType::osdtUNKNOWN ? "question_pathstyle" : "user_pathstyle";
+  std::string path =
+      display == EOnlineStatusDisplayType::osdtUNKNOWN ? "question_pathstyle" : "user_pathstyle";
   const std::string last = FContactInfos->GetLastName();
   if (contact_view_detail::IsRoom(last))
     path = "roomip_pathstyle";
@@ -268,11 +270,9 @@ void TQ3XContactFmxSceneView::UserStatusPanelApplyStyleLookup() {
 void TQ3XContactFmxSceneView::deleteBtnClick() {
   if (IsFinalized() || !FSceneDialogManager) return;
   Ptr<TQ3XContactFmxSceneView> self(this);
-  FSceneDialogManager->ShowDialog(GetRSText("RS_DELETE_CONFIRMATION"), sdMessageConfirmation,
-                                  {sdButtonYes, sdButtonNo},
-                                  Method2SceneDialogCallback([self](TModalResult AResult) {
-                                    self->OnDeleteConfirmationClose(AResult);
-                                  }));
+  FSceneDialogManager->ShowDialog(
+      GetRSText("RS_DELETE_CONFIRMATION"), sdMessageConfirmation, {sdButtonYes, sdButtonNo},
+      Method2SceneDialogCallback([self](TModalResult AResult) { self->OnDeleteConfirmationClose(AResult); }));
 }
 
 void TQ3XContactFmxSceneView::OnDeleteConfirmationClose(TModalResult AResult) {

@@ -14,6 +14,7 @@
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
+#include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XFmxSceneView.h"
@@ -25,13 +26,16 @@ namespace q3x {
 // How long a call or invite button stays disabled after a click.
 inline constexpr uint32_t kContactButtonReenableMs = 5000;
 
-class TQ3XContactFmxSceneView : public TFinalizableInterfacedFrame, public IQ3XContactView, public IQ3XFmxSceneView {
+class TQ3XContactFmxSceneView : public TFinalizableInterfacedFrame,
+                                public IQ3XContactView,
+                                public IQ3XFmxSceneView {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XContactView, IQ3XFmxSceneView, IQ3XSceneView)
   Q3X_CLASS_NAME(TQ3XContactFmxSceneView)
   // Asserts the translation dispatcher ("gld") and the dialog manager
   // ("dm"); the message button shows only with AWithMessageFeature.
-  TQ3XContactFmxSceneView(bool AWithMessageFeature, const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager);
+  TQ3XContactFmxSceneView(bool AWithMessageFeature,
+                          const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager);
   ~TQ3XContactFmxSceneView() override;
 
   // Kept weakly ("cc").

@@ -130,9 +130,8 @@ void TQ3XContactSceneController::CallContact(bool AAudioOnly) {
 
 void TQ3XContactSceneController::SendTextMessage() {
   const std::string myEmail = FConnectInfos->GetEmail();
-  auto base = MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED, myEmail,
-                                                           FConnectInfos->GetFirstName(),
-                                                           FConnectInfos->GetLastName(), "", "");
+  auto base = MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(
+      EQ3XUserType::REGISTERED, myEmail, FConnectInfos->GetFirstName(), FConnectInfos->GetLastName(), "", "");
   base->SetEmail(myEmail);
   auto me = MakeAs<IQ3XUserInfos, TQ3XUserInfos>(base, 0u, UserOnlineStatusType::OFFLINE, nullptr, nullptr);
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
@@ -147,7 +146,8 @@ void TQ3XContactSceneController::SendTextMessage() {
       &TQ3XContactSceneController::ResponseTo_GetPrivateConversationAndMessages);
 }
 
-void TQ3XContactSceneController::ResponseTo_GetPrivateConversationAndMessages(const IInterfacePtr& AObservable) {
+void TQ3XContactSceneController::ResponseTo_GetPrivateConversationAndMessages(
+    const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XContactSceneController.ResponseTo_GetPrivateConversationAndMessages");
   Ptr<IQ3XConversationMessages> conversation;
   if (Supports<IQ3XConversationMessages>(AObservable, conversation)) {
@@ -158,7 +158,8 @@ void TQ3XContactSceneController::ResponseTo_GetPrivateConversationAndMessages(co
 }
 
 void TQ3XContactSceneController::DeleteContact() {
-  Run(FContactService->DeleteContact(FContact->GetEmail()), &TQ3XContactSceneController::Update_DeleteContact);
+  Run(FContactService->DeleteContact(FContact->GetEmail()),
+      &TQ3XContactSceneController::Update_DeleteContact);
 }
 
 void TQ3XContactSceneController::Update_DeleteContact(const IInterfacePtr& AObservable) {

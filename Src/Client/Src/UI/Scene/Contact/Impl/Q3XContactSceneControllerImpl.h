@@ -12,6 +12,7 @@
 #include "Client/Src/UI/Scene/Contact/Q3XContactSceneController.h"
 #include "Client/Src/UI/Scene/Contact/Q3XContactView.h"
 #include "Client/Src/UI/Scene/Q3XInstantMeetingHelper.h"
+#include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XStageController.h"

@@ -51,8 +51,8 @@ TQ3XContactSceneFactory::TQ3XContactSceneFactory(
   FAsyncConversationServiceFactory = AAsyncConversationServiceFactory;
 }
 
-Ptr<IQ3XSceneController> TQ3XContactSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                             const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XContactSceneFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Ptr<IQ3XSceneModelList> model;
   Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, model), "sml");
@@ -64,7 +64,8 @@ Ptr<IQ3XSceneController> TQ3XContactSceneFactory::CreateScene(const IInterfacePt
   Q3X_ASSERT(Supports<IQ3XConnectInfos>(connectInfosModel, connectInfos), "sci");
   Ptr<IQ3XContactInfos> contact;
   Q3X_ASSERT(Supports<IQ3XContactInfos>(contactModel, contact), "sui");
-  const Ptr<IQ3XStageController> mainStage = Query<IQ3XStageController>(model->GetSceneModel("MainStageController"));
+  const Ptr<IQ3XStageController> mainStage =
+      Query<IQ3XStageController>(model->GetSceneModel("MainStageController"));
   Q3X_ASSERT(mainStage != nullptr, "Assertion failure");
   const Ptr<IQ3XQMDSComMgr> comMgr =
       Query<IQ3XQMDSComMgr>(FApplicationContext->GetContextObjectIntf(cCtxQMDSComMgr));
@@ -81,15 +82,17 @@ Ptr<IQ3XSceneController> TQ3XContactSceneFactory::CreateScene(const IInterfacePt
   const auto helper = MakeAs<IQ3XInstantMeetingHelper, TQ3XInstantMeetingHelper>(
       connectInfos, Query<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService()),
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), FWarningNotifier, FUINotificationManager,
-      FMeetingConnectionService, FMyMeetings, MakeAs<IQ3XProperties, TQ3XProperties>(),
-      MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
+      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), FWarningNotifier,
+      FUINotificationManager, FMeetingConnectionService, FMyMeetings,
+      MakeAs<IQ3XProperties, TQ3XProperties>(), MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
   const auto controller = Make<TQ3XContactSceneController>(
       AStageController, view, contact, connectInfos,
       Query<IQ3XAsyncMessageService>(FAsyncMessageServiceFactory->CreateAsyncService()),
       Query<IQ3XAsyncContactService>(FAsyncContactServiceFactory->CreateAsyncService()),
-      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), helper, FMeetingConnectionService,
-      Query<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService()), FMessageListDisplayer,
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), helper,
+      FMeetingConnectionService,
+      Query<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService()),
+      FMessageListDisplayer,
       Query<IQ3XAsyncConversationService>(FAsyncConversationServiceFactory->CreateAsyncService()));
   viewObject->SetController(Ptr<IQ3XContactSceneController>(controller));
   helper->SetInstantMeetingProcessListener(Ptr<IQ3XInstantMeetingProcessListener>(controller));
