@@ -319,6 +319,13 @@ TEST_F(ContactSceneTest, TheStateFollowsTheMeetingInProgress) {
     EXPECT_EQ(v->contactEmailLbl->text(), "bob@example.org");
     EXPECT_TRUE(v->messageBtn->visible());
     EXPECT_TRUE(v->deleteBtn->visible());
+    // The actions read from top to bottom in their fixed order.
+    float above = -1;
+    for (ui::StyledButton* b : {v->inviteBtn, v->callBtn, v->AudioCallBtn, v->messageBtn, v->deleteBtn}) {
+      if (!b->visible()) continue;
+      EXPECT_GT(b->absoluteRect().y, above) << b->name();
+      above = b->absoluteRect().y;
+    }
     EXPECT_TRUE(drv::SaveShot(*FForm, std::string("contact-scene-") + c.Name));
   }
 }

@@ -128,9 +128,13 @@ void TQ3XContactFmxSceneView::BuildForm() {
       {&messageBtn, "messageBtn", "Send a message...", "icon_chat_light_pathstyle"},
       {&deleteBtn, "deleteBtn", "Delete", "trash_light_pathstyle"},
   };
-  // Top-aligned children stack in the order they are added.
+  // Top-aligned children stack by their position: each starts below the one
+  // before, so that a button hidden and shown again keeps its place.
+  float top = 0;
   for (const TButtonRow& row : rows) {
     ui::StyledButton* b = NewControl<ui::StyledButton>(this, actionsLayout, row.Name, Align::Top);
+    b->setPosition({0, top});
+    top += 60;
     b->setHeight(50);
     b->setMargins({0, 0, 0, 10});
     b->setText(row.Text);
