@@ -9,6 +9,7 @@
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Security/impl/Q3XDigestVerifyImpl.h"
 #include "Support/Q3XProxyPeers.h"
 
 namespace version_manager_bench {

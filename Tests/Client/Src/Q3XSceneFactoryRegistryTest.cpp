@@ -377,6 +377,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "meetingEditionModeScene",
                                       "meetingEditionSecurityScene",
                                       "meetingEditionInviteScene",
+                                      "contactScene",
                                       "ActivityListScene",
                                       "onlineStatusScene",
                                       "settingsScene",

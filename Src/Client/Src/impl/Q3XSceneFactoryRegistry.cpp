@@ -6,6 +6,7 @@
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
@@ -397,6 +398,16 @@ Ptr<IQ3XSceneFactory> MakeMeetingSetupFactory(const std::vector<TQ3XSceneFactory
   return MakeAs<IQ3XSceneFactory, TQ3XMeetingSetupFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
 }
 
+// The contact scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeContactSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XContactSceneFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XMeetingConnectionService>(), A.at(5).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(6).ObjectAs<IQ3XWebServiceWarningNotifier>(), A.at(7).ObjectAs<IQ3XUINotificationManager>(),
+      A.at(8).ObjectAs<IQ3XMessageListDisplayer>(), A.at(9).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The join request and its waiting room from their rows' values, in
 // constructor order.
 Ptr<IQ3XSceneFactory> MakeAskForMeetingParticipationSceneFactory(
@@ -446,6 +457,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
       // The home scene.
       {"TQ3XShortCutFactory", &MakeShortCutFactory},
+      // The contact scene.
+      {"TQ3XContactSceneFactory", &MakeContactSceneFactory},
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
       {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},

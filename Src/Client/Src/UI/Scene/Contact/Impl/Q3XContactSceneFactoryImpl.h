@@ -1,0 +1,54 @@
+// The factory of "contactScene": every scene gets a new view, dialog
+// manager, instant-meeting helper, controller and service objects; the
+// meeting connection service, the user's meeting list, the notifiers and
+// the message-list displayer are shared.
+#pragma once
+
+#include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
+#include "Common/Q3XApplicationContext.h"
+#include "UI/Q3XSceneFactory.h"
+#include "UI/Q3XUINotificationManager.h"
+#include "WebServices/Async/Q3XAsyncService.h"
+#include "WebServices/Async/Q3XAsyncServiceFactory.h"
+
+namespace q3x {
+
+class TQ3XContactSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
+  // Asserts the context ("ac"), then "csf", "msf", "msgsf", "lumc", "mm",
+  // "wn", "uina", "mld" and "Assertion failure" (the conversation services).
+  TQ3XContactSceneFactory(const Ptr<IQ3XApplicationContext>& AApplicationContext,
+                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
+                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingServiceFactory,
+                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncMessageServiceFactory,
+                          const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+                          const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
+                          const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
+                          const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
+                          const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
+                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory);
+
+  // The model holds "ConnectInfos", "UserInfos" (the contact) and
+  // "MainStageController".
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
+                                       const Ptr<IQ3XStageController>& AStageController) override;
+
+ private:
+  Ptr<IQ3XApplicationContext> FApplicationContext;
+  Ptr<IQ3XUserFeaturesManager> FUserFeaturesManager;
+  Ptr<IQ3XAsyncServiceFactory> FAsyncMeetingServiceFactory;
+  Ptr<IQ3XAsyncServiceFactory> FAsyncMessageServiceFactory;
+  Ptr<IQ3XAsyncServiceFactory> FAsyncContactServiceFactory;
+  Ptr<IQ3XAsyncServiceFactory> FAsyncConversationServiceFactory;
+  Ptr<IQ3XMeetingConnectionService> FMeetingConnectionService;
+  Ptr<IQ3XAsyncServicePeriodicOperation> FMyMeetings;
+  Ptr<IQ3XWebServiceWarningNotifier> FWarningNotifier;
+  Ptr<IQ3XUINotificationManager> FUINotificationManager;
+  Ptr<IQ3XMessageListDisplayer> FMessageListDisplayer;
+};
+
+}  // namespace q3x
