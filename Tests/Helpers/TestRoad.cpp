@@ -1042,7 +1042,12 @@ test::TClientRoad CaptchaRoad(const std::string& AAddress, bool AThenSignIn) {
       [](const TContext& C) -> q3x::ui::Control* {
         q3x::Ptr<q3x::IQ3XConnectInfos> ci = RoadConnectInfos(C);
         if (!ci || ci->GetChallenge().empty() || ErrorShown(C, "AuthenticateFrame").empty()) return nullptr;
-        return test::SceneOnTop(test::MainStageTopScene(C))(C);
+        // A captcha area made visible is awaited on the screen too.
+        q3x::ui::Control* frame = test::FindShown(C, "AuthenticateFrame");
+        auto* area = frame ? drv::Find<q3x::ui::Control>(*frame, "CaptchaLayout") : nullptr;
+        if (!area || (area->visible() && !test::FindShown(C, "CaptchaLayout", "AuthenticateFrame")))
+          return nullptr;
+        return frame;
       },
       [](const TContext& C, q3x::ui::Control&) {
         auto* password = dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, "PwdEdit", "AuthenticateFrame"));
@@ -1186,9 +1191,14 @@ test::TClientRoad PrivacyRoad(const std::string& AAddress) {
         for (const auto& [shown, r] : *rects)
           if (shown) drv::ClickAt(view.localToScreen({r.x + 4, r.y + r.height / 2}));
       });
-  road.Await("the link refused by the view", [panel](const TContext& C) -> q3x::ui::Control* {
-    q3x::ui::HtmlView* p = panel(C);
-    return p && p->refusedNavigationCount() > 0 ? p : nullptr;
+  // The desktop's opener of the test notes the addresses it was given in
+  // the file VEXLO_ROAD_OPENED names.
+  road.Await("the web link handed to the desktop's opener", [panel](const TContext& C) -> q3x::ui::Control* {
+    const char* file = getenv("VEXLO_ROAD_OPENED");
+    std::ifstream in(file ? file : "");
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("https:")) return panel(C);
+    return nullptr;
   });
   return road;
 }

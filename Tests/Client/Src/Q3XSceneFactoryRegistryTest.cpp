@@ -381,7 +381,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "settingsScene",
                                       "meetingSetupScene",
                                       "askForMeetingParticipationScene",
-                                      "waitingForMeetingParticipationScene"};
+                                      "waitingForMeetingParticipationScene",
+                                      "gdprPolicySCene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
@@ -484,7 +485,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
        {"settingsBackGroundScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"signupScene", f.V.ConnectInfos, {"signupScene"}},
-      {"gdprPolicySCene", nullptr, {"gdprPolicySCene"}},
+      {"waitingForUserActivationScene", nullptr, {"waitingForUserActivationScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},

@@ -129,6 +129,15 @@ class SignInRoadTest : public testing::Test {
     if (!ended) return "the road program took longer than 300 s";
     return ReadText(report);
   }
+  // The road's line that starts as AExpected does up to its first ':'
+  // begins with AExpected.
+  void ExpectRoadLine(const std::string& AExpected) {
+    const std::string prefix = AExpected.substr(0, AExpected.find(':') + 1);
+    const size_t at = FLog.find(prefix);
+    const std::string line =
+        at == std::string::npos ? std::string() : FLog.substr(at, FLog.find('\n', at) - at);
+    EXPECT_EQ(line.substr(0, AExpected.size()), AExpected);
+  }
   // No log line holds the password, the credential or a token.
   void ExpectNoSecretInTheLog() {
     EXPECT_EQ(FLog.find("scryptsha1:$s0$"), std::string::npos);
@@ -832,11 +841,10 @@ TEST_F(SignInRoadTest, AOneTimeCodeIsAskedForTheTypedLoginAndOpensTheActivationS
   o.OTPEnabled = true;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   ASSERT_EQ(RunRoad("otp", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road otp button before typing: hidden"), std::string::npos) << Tail(FLog);
-  EXPECT_NE(FLog.find("road activation: scene=waitingForUserActivationScene mode=login login=alice "
-                      "password=empty"),
-            std::string::npos)
-      << Tail(FLog);
+  ExpectRoadLine("road otp button before typing: hidden");
+  ExpectRoadLine(
+      "road activation: scene=waitingForUserActivationScene mode=login login=alice "
+      "password=empty");
   const auto asked = RequestsTo(server, std::string(kJsonPath) + "/login/otp/send-request");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(asked[0].Body), nlohmann::json({{"login", "alice"}}));
@@ -859,7 +867,7 @@ TEST_F(SignInRoadTest, AOneTimeCodeOnAnOlderServerOrRefusedByCode1000) {
     o.OtpRefusalCode = c.Refusal;
     test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
     ASSERT_EQ(RunRoad("otp", server.Address()), "ok") << Tail(FLog);
-    EXPECT_NE(FLog.find(c.Outcome), std::string::npos) << Tail(FLog);
+    ExpectRoadLine(c.Outcome);
   }
 }
 
@@ -871,10 +879,7 @@ TEST_F(SignInRoadTest, ARefusedPasswordAsksForACaptchaThatTheNextSignInSends) {
   o.PasswordRefusalCode = 1029;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   ASSERT_EQ(RunRoad("captcha", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(
-      FLog.find("road captcha: shown=yes message=Authentication failed. Captcha needed. password=empty"),
-      std::string::npos)
-      << Tail(FLog);
+  ExpectRoadLine("road captcha: shown=yes message=Authentication failed. Captcha needed. password=empty");
   const auto captcha = RequestsTo(server, std::string(kJsonPath) + "/captcha");
   ASSERT_EQ(captcha.size(), 1u);
   EXPECT_EQ(captcha[0].Target, std::string(kJsonPath) + "/captcha?login=alice");
@@ -900,9 +905,7 @@ TEST_F(SignInRoadTest, ACaptchaPictureTooLargeIsNotShown) {
   g_object_unref(big);
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   ASSERT_EQ(RunRoad("captcha-too-big", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road captcha: shown=no message=Authentication failed. Captcha needed."),
-            std::string::npos)
-      << Tail(FLog);
+  ExpectRoadLine("road captcha: shown=no message=Authentication failed. Captcha needed.");
 }
 
 // Single sign-on: the web view scene gets the server's page without its
@@ -918,10 +921,8 @@ TEST_F(SignInRoadTest, SingleSignOnRemembersItsTokenUntilTheServerCallsItExpired
   o.MoreVersionLines = "ssoUrl=https://localhost:1/sso\n";
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   ASSERT_EQ(RunRoad("sso", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road sso: title=SSO authentication url=https://localhost:1/sso mode=0 header=0"),
-            std::string::npos)
-      << Tail(FLog);
-  EXPECT_NE(FLog.find("road sso after an empty code: webViewScene"), std::string::npos) << Tail(FLog);
+  ExpectRoadLine("road sso: title=SSO authentication url=https://localhost:1/sso mode=0 header=0");
+  ExpectRoadLine("road sso after an empty code: webViewScene");
   const auto sso = RequestsTo(server, std::string(kJsonPath) + "/login/sso");
   ASSERT_EQ(sso.size(), 1u);
   EXPECT_EQ(BodyField(sso[0], "code"), "QVVUSENPREU=");
@@ -938,9 +939,7 @@ TEST_F(SignInRoadTest, SingleSignOnRemembersItsTokenUntilTheServerCallsItExpired
 
   *o.RememberMeExpired = true;
   ASSERT_EQ(RunRoad("choice-error"), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road choice error: Your credentials have expired. Please log in again."),
-            std::string::npos)
-      << Tail(FLog);
+  ExpectRoadLine("road choice error: Your credentials have expired. Please log in again.");
   const std::string config = ReadText(FDir.File("home/.config/vexloclient/Config.xml")) +
                              ReadText(FDir.File("home/.config/vexloclient/config.ini"));
   EXPECT_EQ(config.find("wc:"), std::string::npos) << "the stored credential is gone\n" << config;
@@ -987,7 +986,7 @@ TEST_F(SignInRoadTest, AnAccountNotActivatedGoesToItsActivation) {
     o.PasswordRefusalCode = 1012;
     test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
     ASSERT_EQ(RunRoad("disabled", server.Address()), "ok") << Tail(FLog);
-    EXPECT_NE(FLog.find(c.Outcome), std::string::npos) << Tail(FLog);
+    ExpectRoadLine(c.Outcome);
     EXPECT_EQ(RequestsTo(server, std::string(kJsonPath) + "/login/otp/send-request").size(), c.Codes);
   }
 }
@@ -1017,14 +1016,14 @@ TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) 
   const char* path = getenv("PATH");
   FMoreEnv = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "VEXLO_ROAD_OPENED=" + opened};
   ASSERT_EQ(RunRoad("privacy", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("road privacy: link=shown text=shown"), std::string::npos) << Tail(FLog);
+  ExpectRoadLine("road privacy: link=shown text=shown");
   const std::string log = Joined(server.Log());
   EXPECT_NE(log.find("GET /meet/services/json/users/privacy?language=en Authorization: none"),
             std::string::npos)
       << log;
   EXPECT_TRUE(pictures.Requests().empty()) << "the picture of the policy is never loaded";
-  // The opener is started without being waited for.
-  for (int i = 0; i < 100 && ReadText(opened).empty(); ++i) usleep(50000);
+  // The road waited for the web link; the script and file links reached
+  // nothing before it.
   EXPECT_EQ(ReadText(opened), "https://example.org/policy\n");
 }
 

@@ -70,9 +70,9 @@ TEST(GdprPolicyCssTest, TheSheetIsOneRunWithoutSeparators) {
 
 // The controller the sign-up view talks to: constraints given, the sign-up
 // arguments kept.
-class TFakeSignupController final : public TInterfacedObject, public IQ3XSignupSceneController {
+class TFakeSignupController final : public TQ3XWeakInterfacedObject, public IQ3XSignupSceneController {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSignupSceneController)
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XSignupSceneController)
   explicit TFakeSignupController(Ptr<rest::ISignUpConstraintsDto> AConstraints)
       : FConstraints(std::move(AConstraints)) {}
   void Initialize() override {}

@@ -210,7 +210,10 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
     FViewObject->GiveFocus();
     switch (FConnectInfos->GetErrorState()) {
       case esNone: {
-        FViewObject->SetErrorMessage("");
+        // A sign-in that failed at once can pop back while the push to it is
+        // still being shown: the scene is then activated again, and the
+        // message of that failure stays until the user goes on.
+        if (!FKeepErrorMessage) FViewObject->SetErrorMessage("");
         FViewObject->SetLogin(!FConnectInfos->GetUserName().empty() ? FConnectInfos->GetUserName()
                                                                     : FConnectInfos->GetLogin());
         switch (FAutoAction) {
@@ -249,6 +252,7 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
         FViewObject->SetErrorMessage(
             GetRSText(sso ? "RS_ERR_ERRONEOUS_LOGIN_INFOS" : "RSCredentialsExpired"));
         FConnectInfos->SetErrorState(esNone);
+        FKeepErrorMessage = true;
         break;
       }
       case esUserIsDisabled:
@@ -278,6 +282,7 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
       s->PopUntilAndPush("signupScene", IInterfacePtr(FConnectInfos), "connectSwitchScene", true);
   }
   void OpenSso() override {
+    FKeepErrorMessage = false;
     if (!UseWebview()) {
       LogHook()->LogWarning(this, "OpenSso not implemented");
       return;
@@ -310,8 +315,12 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
     });
     if (auto s = Stage()) s->PushScene("webViewScene", IInterfacePtr(params), true);
   }
-  void RequestOtp(const std::string& ALogin) override { DoRequestOtpREST(ALogin); }
+  void RequestOtp(const std::string& ALogin) override {
+    FKeepErrorMessage = false;
+    DoRequestOtpREST(ALogin);
+  }
   void OpenAuthenticate(const std::string& ALogin) override {
+    FKeepErrorMessage = false;
     FConnectInfos->SetLogin(ALogin);
     TQ3XAuthenticateAutoAction action = aaaNone;
     if (FAutoAction == saaLoginWithPassword) action = aaaLoginWithPassword;
@@ -413,6 +422,8 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
   std::string FSSOUrl;
   Ptr<IQ3XConnectInfos> FConnectInfos;
   TQ3XAuthSelectionAutoAction FAutoAction = saaNone;
+  // The message of an error state stays through a repeated activation.
+  bool FKeepErrorMessage = false;
 };
 
 TQ3XAuthSelectionFmxSceneView::TQ3XAuthSelectionFmxSceneView() {
@@ -1027,6 +1038,18 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     auto token = MakeAs<IQ3XUserToken, TQ3XUserToken>(
         AToken->GetrefreshToken().ToString(), AToken->GetrefreshTokenExpiryDelay().AsInteger(),
         AToken->GetsessionToken().ToString(), AToken->GetsessionTokenExpiryDelay().AsInteger(), remember);
+    // The token object of the connect infos carries the remember-me token
+    // too: what is remembered after the sign-in is read from it.
+    if (Ptr<IQ3XRESTConnectInfos> rest = FConnectInfos->GetREST()) {
+      rest->Lock();
+      Ptr<rest::IUserToken> record = rest->GetTokens();
+      if (!record) {
+        record = MakeAs<rest::IUserToken, rest::TUserToken>();
+        rest->SetTokens(record);
+      }
+      record->SetrememberMeToken(TValue(remember));
+      rest->Unlock();
+    }
     Ptr<IQ3XAuthenticateSceneController> self(this);
     S.Tokens->StartManage(token, FRememberPassword, false, [self] {
       if (auto* c = dynamic_cast<TQ3XAuthenticateSceneController*>(self.get())) c->DoGetMyInformationREST();

@@ -143,6 +143,7 @@ TQ3XSignupFmxSceneView::TQ3XSignupFmxSceneView(const Ptr<IQ3XOSTools>& AOSTools,
   FCapsLockCheckTimer->setInterval(300);
   FCapsLockCheckTimer->setOnTimer(
       [this](ui::Timer*) { FCapsLockOnLabel->setVisible(FOSTools->IsCapsLockOn()); });
+  FCapsLockCheckTimer->setEnabled(true);
   FPlaceTimer = new ui::Timer(this);
   FPlaceTimer->setInterval(100);
   FPlaceTimer->setOnTimer([this](ui::Timer*) { PlacePasswordPopup(); });
