@@ -158,11 +158,12 @@ void RouteOtherSignIns(THttpFixture& AHttp, const TManagementServerOptions& O, c
   AHttp.Route(
       "GET", base + "/captcha",
       {JsonAnswer(200, "OK", nlohmann::json{{"captchaImageBase64", picture}, {"challenge", "CH1"}}.dump())});
+  // The privacy texts travel in Base64.
   AHttp.Route("GET", base + "/users/privacy",
               {JsonAnswer(200, "OK",
-                          nlohmann::json{{"gdprText", "We keep your data."},
-                                         {"gdprFullText", O.PrivacyFullText},
-                                         {"privacyUrl", O.PrivacyUrl}}
+                          nlohmann::json{{"gdprText", EncodeBase64("We keep your data.")},
+                                         {"gdprFullText", EncodeBase64(O.PrivacyFullText)},
+                                         {"privacyUrl", EncodeBase64(O.PrivacyUrl)}}
                               .dump())});
 }
 

@@ -1043,11 +1043,12 @@ test::TClientRoad CaptchaRoad(const std::string& AAddress, bool AThenSignIn) {
         q3x::Ptr<q3x::IQ3XConnectInfos> ci = RoadConnectInfos(C);
         if (!ci || ci->GetChallenge().empty() || ErrorShown(C, "AuthenticateFrame").empty()) return nullptr;
         // A captcha area made visible is awaited on the screen too.
-        q3x::ui::Control* frame = test::FindShown(C, "AuthenticateFrame");
-        auto* area = frame ? drv::Find<q3x::ui::Control>(*frame, "CaptchaLayout") : nullptr;
+        q3x::ui::Control* password = test::FindShown(C, "PwdEdit", "AuthenticateFrame");
+        q3x::ui::Control* form = password ? password->parentControl() : nullptr;
+        auto* area = form ? drv::Find<q3x::ui::Control>(*form, "CaptchaLayout") : nullptr;
         if (!area || (area->visible() && !test::FindShown(C, "CaptchaLayout", "AuthenticateFrame")))
           return nullptr;
-        return frame;
+        return password;
       },
       [](const TContext& C, q3x::ui::Control&) {
         auto* password = dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, "PwdEdit", "AuthenticateFrame"));
@@ -1183,8 +1184,11 @@ test::TClientRoad PrivacyRoad(const std::string& AAddress) {
       [rects](const TContext& C, q3x::ui::Control& p) {
         auto& view = static_cast<q3x::ui::HtmlView&>(p);
         uint64_t xid = 0;
-        std::printf("road privacy: link=%s text=%s\n",
-                    test::FindShown(C, "PrivacyLabel", "GdprPolicyFrame") ? "shown" : "hidden",
+        // The privacy link's line, as the view set it.
+        auto* link = view.parentControl()
+                         ? drv::Find<q3x::ui::Control>(*view.parentControl(), "PrivacyLayout")
+                         : nullptr;
+        std::printf("road privacy: link=%s text=%s\n", link && link->visible() ? "shown" : "hidden",
                     view.document()->findById("p1", xid) ? "shown" : "missing");
         std::fflush(stdout);
         test::SaveMainStageShot(C, "privacy-policy");
