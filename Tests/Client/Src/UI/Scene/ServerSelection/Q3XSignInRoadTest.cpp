@@ -810,11 +810,10 @@ TEST_F(SignInRoadTest, TheMainScenesBadgesStatusAndDeclinesReachTheServer) {
 // -- the other ways to sign in --------------------------------------------------
 
 // The requests to APath (the target without its query), in order.
-std::vector<test::THttpRecordedRequest> RequestsTo(const test::TManagementServerFixture& AServer,
+std::vector<test::THttpRecordedRequest> RequestsTo(test::TManagementServerFixture& AServer,
                                                    const std::string& APath) {
   std::vector<test::THttpRecordedRequest> r;
-  for (const test::THttpRecordedRequest& q :
-       const_cast<test::TManagementServerFixture&>(AServer).Http().Requests())
+  for (const test::THttpRecordedRequest& q : AServer.Http().Requests())
     if (q.Target.substr(0, q.Target.find('?')) == APath) r.push_back(q);
   return r;
 }
