@@ -994,18 +994,6 @@ TEST_F(SignInRoadTest, AnAccountNotActivatedGoesToItsActivation) {
 // the server's HTML shows without running its script or loading its
 // picture, and a link clicked inside it reaches the desktop's opener.
 TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) {
-  test::THttpFixture pictures;
-  pictures.SetLenient(true);
-  test::TManagementServerOptions o = Alice();
-  o.PrivacyFullText =
-      "<h1>Privacy</h1><p id=\"p1\">Your data stays yours. "
-      "<a id=\"l2\" href=\"javascript:alert(1)\">script</a> <a id=\"l3\" "
-      "href=\"file:///etc/hostname\">file</a> "
-      "<a id=\"l1\" href=\"https://example.org/policy\">policy</a></p>"
-      "<script>document.body.innerHTML = '<p id=\"changed\">changed</p>';</script>"
-      "<img src=\"" +
-      pictures.Url("/tracker.png") + "\">";
-  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   // The desktop's opener: a script of the test that notes what it was given.
   const std::string bin = FDir.File("bin");
   std::filesystem::create_directories(bin);
@@ -1014,16 +1002,39 @@ TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) 
   chmod((bin + "/xdg-open").c_str(), 0755);
   const char* path = getenv("PATH");
   FMoreEnv = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "VEXLO_ROAD_OPENED=" + opened};
-  ASSERT_EQ(RunRoad("privacy", server.Address()), "ok") << Tail(FLog);
-  ExpectRoadLine("road privacy: link=shown text=shown");
-  const std::string log = Joined(server.Log());
-  EXPECT_NE(log.find("GET /meet/services/json/users/privacy?language=en Authorization: none"),
-            std::string::npos)
-      << log;
-  EXPECT_TRUE(pictures.Requests().empty()) << "the picture of the policy is never loaded";
-  // The road waited for the web link; the script and file links reached
-  // nothing before it.
-  EXPECT_EQ(ReadText(opened), "https://example.org/policy\n");
+  // The privacy link shows only when the server names a privacy page.
+  struct TCase {
+    const char* PrivacyUrl;
+    const char* Line;
+  } cases[] = {{"https://localhost/meet/privacy", "road privacy: link=shown text=shown"},
+               {"", "road privacy: link=hidden text=shown"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    std::filesystem::remove(opened);
+    test::THttpFixture pictures;
+    pictures.SetLenient(true);
+    test::TManagementServerOptions o = Alice();
+    o.PrivacyUrl = c.PrivacyUrl;
+    o.PrivacyFullText =
+        "<h1>Privacy</h1><p id=\"p1\">Your data stays yours. "
+        "<a id=\"l2\" href=\"javascript:alert(1)\">script</a> <a id=\"l3\" "
+        "href=\"file:///etc/hostname\">file</a> "
+        "<a id=\"l1\" href=\"https://example.org/policy\">policy</a></p>"
+        "<script>document.body.innerHTML = '<p id=\"changed\">changed</p>';</script>"
+        "<img src=\"" +
+        pictures.Url("/tracker.png") + "\">";
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+    ASSERT_EQ(RunRoad("privacy", server.Address()), "ok") << Tail(FLog);
+    ExpectRoadLine(c.Line);
+    const std::string log = Joined(server.Log());
+    EXPECT_NE(log.find("GET /meet/services/json/users/privacy?language=en Authorization: none"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(pictures.Requests().empty()) << "the picture of the policy is never loaded";
+    // The road waited for the web link; the script and file links reached
+    // nothing before it.
+    EXPECT_EQ(ReadText(opened), "https://example.org/policy\n");
+  }
 }
 
 }  // namespace q3x::sign_in_road_test
