@@ -121,6 +121,54 @@ THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMe
   return JsonAnswer(AStatus, AStatus == 401 ? "Unauthorized" : "Error", body.dump());
 }
 
+namespace {
+
+// A 40 x 20 picture.
+constexpr const char* kCaptchaPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAABwJOjsAAAAJElEQVR4nGM4YWMzIIhh1OJRi0ctHrV41OJRi0ctHrV45FgMAGQL6C7l"
+    "1KfNAAAAAElFTkSuQmCC";
+
+// The sign-ins without a password (single sign-on, remember-me token, a
+// code by mail), the captcha a refused password sign-in asks for, and the
+// public privacy texts.
+void RouteOtherSignIns(THttpFixture& AHttp, const TManagementServerOptions& O, const std::string& ATokens) {
+  const std::string base = kJsonBase;
+  if (O.PasswordRefusalCode != 0)
+    for (const char* path : {"/login/password", "/v1/login/password"})
+      AHttp.RouteIf("POST", base + path,
+                    [](const THttpRecordedRequest& R) { return JsonField(R.Body, "captcha").empty(); },
+                    {ManagementErrorAnswer(401, O.PasswordRefusalCode)});
+  for (const char* path : {"/login/sso", "/v1/login/authorization-code"})
+    AHttp.Route("POST", base + path, {JsonAnswer(200, "OK", ATokens)});
+  const std::string token = O.RememberMeToken;
+  const std::shared_ptr<std::atomic<bool>> expired = O.RememberMeExpired;
+  for (const char* path : {"/login/remember-me-token", "/v1/login/remember-me-token"}) {
+    AHttp.RouteIf("POST", base + path,
+                  [token, expired](const THttpRecordedRequest& R) {
+                    return !(expired && *expired) && !token.empty() &&
+                           JsonField(R.Body, "rememberMeToken") == token;
+                  },
+                  {JsonAnswer(200, "OK", ATokens)});
+    AHttp.Route("POST", base + path, {ManagementErrorAnswer(401, 1038)});
+  }
+  AHttp.Route("POST", base + "/login/otp/send-request",
+              {O.OtpRefusalCode ? ManagementErrorAnswer(400, O.OtpRefusalCode) : JsonAnswer(200, "OK", "")});
+  const std::string picture =
+      O.CaptchaPng.empty() ? std::string(kCaptchaPngBase64) : std::string(EncodeBase64(O.CaptchaPng));
+  AHttp.Route(
+      "GET", base + "/captcha",
+      {JsonAnswer(200, "OK", nlohmann::json{{"captchaImageBase64", picture}, {"challenge", "CH1"}}.dump())});
+  // The privacy texts travel in Base64.
+  AHttp.Route("GET", base + "/users/privacy",
+              {JsonAnswer(200, "OK",
+                          nlohmann::json{{"gdprText", EncodeBase64("We keep your data.")},
+                                         {"gdprFullText", EncodeBase64(O.PrivacyFullText)},
+                                         {"privacyUrl", EncodeBase64(O.PrivacyUrl)}}
+                              .dump())});
+}
+
+}  // namespace
+
 struct TManagementServerFixture::TImpl {
   TImpl(const std::string& AChainFile, const std::string& AKeyFile) : Http(AChainFile, AKeyFile) {}
   THttpFixture Http;
@@ -151,7 +199,8 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
                                  {"sessionTokenExpiryDelay", 3600},
                                  {"refreshToken", o.RefreshToken},
                                  {"refreshTokenExpiryDelay", 86400},
-                                 {"rememberMeToken", ""}};
+                                 {"rememberMeToken", o.RememberMeToken}};
+  RouteOtherSignIns(http, o, tokens.dump());
   const std::string login = o.Login;
   const auto rightCredential = [login, credential](const THttpRecordedRequest& R) {
     return JsonField(R.Body, "username") == login && JsonField(R.Body, "password") == credential;
@@ -165,7 +214,7 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
     http.Route("POST", std::string(kJsonBase) + path, {JsonAnswer(200, "OK", tokens.dump())});
 
   const std::string bearer = "Bearer " + o.SessionToken;
-  nlohmann::json me = {{"email", o.Login},
+  nlohmann::json me = {{"email", o.Email.empty() ? o.Login : o.Email},
                        {"firstName", o.FirstName},
                        {"lastName", o.LastName},
                        {"language", "en"},

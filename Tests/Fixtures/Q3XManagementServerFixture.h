@@ -8,6 +8,14 @@
 //        and "password" its scrypt credential; 401 with code 1014 otherwise
 //   POST /meet/services/json/login/refresh-token and …/v1/login/refresh
 //   GET  /meet/services/json/users/me     the user, for "Bearer <session token>"
+//   POST /meet/services/json/login/sso, …/v1/login/authorization-code,
+//        …/login/remember-me-token, …/v1/login/remember-me-token
+//        the session tokens for any code, and for the remember-me token
+//        of the options (code 1038 when RememberMeExpired)
+//   POST /meet/services/json/login/otp/send-request  200, or the code of
+//        OtpRefusalCode
+//   GET  /meet/services/json/captcha      the captcha picture and challenge
+//   GET  /meet/services/json/users/privacy the privacy texts of the options
 //   GET  /meet/qcl                        the push channel (WebSocket):
 //        "AUTH …" is answered "AUTH_OK", then the pushed events follow
 //
@@ -16,6 +24,7 @@
 // knows get 404. No GoogleTest in here: the demo program serves it too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +49,23 @@ struct TManagementServerOptions {
   std::string LastName = "Demo";
   std::string SessionToken = "S1";
   std::string RefreshToken = "R1";
+  // The user's e-mail address (empty: the login).
+  std::string Email;
+  // The remember-me token of every token answer (empty: none).
+  std::string RememberMeToken;
+  // While set, the remember-me sign-in is refused with code 1038 (expired);
+  // the test may set it between two runs of the client.
+  std::shared_ptr<std::atomic<bool>> RememberMeExpired = std::make_shared<std::atomic<bool>>(false);
+  // The sign-in by password is refused with this code first (0: never),
+  // while the request carries no captcha.
+  int PasswordRefusalCode = 0;
+  // The code request is refused with this code (0: accepted).
+  int OtpRefusalCode = 0;
+  // The captcha picture, as PNG bytes (empty: a 40 x 20 picture).
+  std::string CaptchaPng;
+  // The privacy answer's full text and privacy-policy URL.
+  std::string PrivacyFullText = "<p id=\"p1\">Your data stays yours.</p>";
+  std::string PrivacyUrl = "https://localhost/meet/privacy";
   // How long the version answer is held back (a server that does not answer).
   int VersionDelayMs = 0;
   // More "key=value" lines of the version answer (a theme's address and

@@ -80,7 +80,10 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
+#include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XGdprPolicySceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
+#include "Client/Src/UI/Scene/Web/Impl/Q3XWebControllerImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -94,6 +97,7 @@
 #include "UI/Q3XStageController.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/RESTQCL.h"
+#include "WebServices/impl/RESTQCLImpl.h"
 
 namespace {
 
@@ -1059,6 +1063,323 @@ test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
 
 }  // namespace
 
+// -- the other ways to sign in ---------------------------------------------------
+
+// The pre-login stage (the connection host's sub-stage).
+q3x::Ptr<q3x::IQ3XStageController> PreLoginStage(const TContext& C) {
+  return q3x::Query<q3x::IQ3XStageController>(
+      C->GetContextObjectIntf(q3x::cCtxServerSelectionStageController));
+}
+
+std::string PreLoginTop(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XStageController> stage = PreLoginStage(C);
+  return stage ? stage->GetLastSceneName() : std::string();
+}
+
+test::TRoadCheck PreLoginOnTop(std::vector<std::string> AScenes) {
+  return [AScenes](const TContext& C) -> q3x::ui::Control* {
+    const std::string top = PreLoginTop(C);
+    for (const std::string& s : AScenes)
+      if (s == top) return test::SceneOnTop(test::MainStageTopScene(C))(C);
+    return nullptr;
+  };
+}
+
+q3x::Ptr<q3x::IQ3XConnectInfos> RoadConnectInfos(const TContext& C) {
+  return q3x::Query<q3x::IQ3XConnectInfos>(C->GetContextObjectIntf(q3x::cCtxConnectInfos));
+}
+
+std::string ErrorShown(const TContext& C, const std::string& AFrame) {
+  auto* label = dynamic_cast<q3x::ui::Label*>(test::FindShown(C, "Errorlabel", AFrame));
+  return label ? label->text() : std::string();
+}
+
+// The server typed, then the sign-in choice's login box.
+void UpToTheSignInChoice(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& AShots) {
+  TypeTheServer(ARoad, AAddress, AShots);
+  ARoad
+      .Await("the connect switch's \"Sign in\"", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("the login box of the sign-in choice",
+             ClickedUntil(test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+                          test::Shown("LoginEdit", "AuthSelectionFrame")));
+}
+
+// Writes out the activation scene's model: "road activation: scene=…
+// mode=… login=… password=empty|set".
+void PrintActivation(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XStageController> stage = PreLoginStage(C);
+  q3x::Ptr<q3x::IQ3XPlaceholderScene> scene =
+      stage ? q3x::Query<q3x::IQ3XPlaceholderScene>(stage->GetLastScene()) : nullptr;
+  q3x::Ptr<q3x::IQ3XWaitingForUserActivationSceneInfos> infos =
+      scene ? q3x::Query<q3x::IQ3XWaitingForUserActivationSceneInfos>(scene->GetSceneModel()) : nullptr;
+  q3x::Ptr<q3x::IQ3XWaitingForUserActivationRetroSceneInfos> retro =
+      scene ? q3x::Query<q3x::IQ3XWaitingForUserActivationRetroSceneInfos>(scene->GetSceneModel()) : nullptr;
+  std::printf("road activation: scene=%s mode=%s login=%s password=%s\n", PreLoginTop(C).c_str(),
+              infos ? (infos->GetMode() == q3x::smLogin ? "login" : "signup") : "none",
+              infos   ? infos->GetSignupEmail().c_str()
+              : retro ? retro->GetSignupEmail().c_str()
+                      : "",
+              (infos   ? infos->GetSignupPassword()
+               : retro ? retro->GetSignupPassword()
+                       : q3x::TQ3XSecureString())
+                      .IsEmpty()
+                  ? "empty"
+                  : "set");
+  std::fflush(stdout);
+}
+
+// "alice", then the code button once it shows: the activation scene, or the
+// refusal on the sign-in choice.
+test::TClientRoad OtpRoad(const std::string& AAddress) {
+  test::TClientRoad road;
+  UpToTheSignInChoice(road, AAddress, "otp");
+  road.Await("the login box, empty", test::Shown("LoginEdit", "AuthSelectionFrame"),
+             [](const TContext& C, q3x::ui::Control& login) {
+               std::printf("road otp button before typing: %s\n",
+                           test::FindShown(C, "LoginOTPBtn", "AuthSelectionFrame") ? "shown" : "hidden");
+               test::TypeInto(login, "alice");
+             })
+      .Await("the code button", test::ShownAndEnabled("LoginOTPBtn", "AuthSelectionFrame"),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "otp-sign-in-choice");
+               drv::Click(button);
+             })
+      .Await(
+          "the activation scene or the refusal",
+          [](const TContext& C) -> q3x::ui::Control* {
+            if (!ErrorShown(C, "AuthSelectionFrame").empty()) return test::FindShown(C, "Errorlabel");
+            return PreLoginOnTop({"waitingForUserActivationScene", "waitingForUserActivationRetroScene"})(C);
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            const std::string error = ErrorShown(C, "AuthSelectionFrame");
+            if (!error.empty()) {
+              std::printf("road otp refused: %s\n", error.c_str());
+              test::SaveMainStageShot(C, "otp-refused");
+            } else {
+              PrintActivation(C);
+            }
+          });
+  return road;
+}
+
+// "alice" and a password signed in with; then the place the sign-in leads to.
+void SignInAsAlice(test::TClientRoad& ARoad, const std::string& AAddress, const std::string& APassword,
+                   const std::string& AShots) {
+  UpToTheSignInChoice(ARoad, AAddress, AShots);
+  ARoad
+      .Await("the login box", test::Shown("LoginEdit", "AuthSelectionFrame"),
+             [](const TContext&, q3x::ui::Control& login) { test::TypeInto(login, "alice"); })
+      .Await("the sign-in choice's \"Sign in\"", test::ShownAndEnabled("LoginBtn", "AuthSelectionFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await(
+          "the password box", test::Shown("PwdEdit", "AuthenticateFrame"),
+          [APassword](const TContext&, q3x::ui::Control& password) { test::TypeInto(password, APassword); })
+      .Await("the password's \"Sign in\", enabled", test::ShownAndEnabled("LoginBtn", "AuthenticateFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); });
+}
+
+// A refused password asks for a captcha: its picture, the message and the
+// emptied password written out, then the captcha typed with the password.
+test::TClientRoad CaptchaRoad(const std::string& AAddress, bool AThenSignIn) {
+  test::TClientRoad road;
+  SignInAsAlice(road, AAddress, "wrong", "captcha");
+  road.Await(
+      "the captcha answered",
+      [](const TContext& C) -> q3x::ui::Control* {
+        q3x::Ptr<q3x::IQ3XConnectInfos> ci = RoadConnectInfos(C);
+        if (!ci || ci->GetChallenge().empty() || ErrorShown(C, "AuthenticateFrame").empty()) return nullptr;
+        // A captcha area made visible is awaited on the screen too.
+        q3x::ui::Control* password = test::FindShown(C, "PwdEdit", "AuthenticateFrame");
+        q3x::ui::Control* form = password ? password->parentControl() : nullptr;
+        auto* area = form ? drv::Find<q3x::ui::Control>(*form, "CaptchaLayout") : nullptr;
+        if (!area || (area->visible() && !test::FindShown(C, "CaptchaLayout", "AuthenticateFrame")))
+          return nullptr;
+        return password;
+      },
+      [](const TContext& C, q3x::ui::Control&) {
+        auto* password = dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, "PwdEdit", "AuthenticateFrame"));
+        std::printf("road captcha: shown=%s message=%s password=%s\n",
+                    test::FindShown(C, "CaptchaLayout", "AuthenticateFrame") ? "yes" : "no",
+                    ErrorShown(C, "AuthenticateFrame").c_str(),
+                    password && password->text().empty() ? "empty" : "kept");
+        std::fflush(stdout);
+        test::SaveMainStageShot(C, "captcha-shown");
+      });
+  if (!AThenSignIn) return road;
+  road.Await("the captcha box", test::Shown("CaptchaEdit", "AuthenticateFrame"),
+             [](const TContext&, q3x::ui::Control& box) { test::TypeInto(box, "XY"); })
+      .Await("the password box again", test::Shown("PwdEdit", "AuthenticateFrame"),
+             [](const TContext&, q3x::ui::Control& password) { test::TypeInto(password, "demo"); })
+      .Await("the password's \"Sign in\" again", test::ShownAndEnabled("LoginBtn", "AuthenticateFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
+  return road;
+}
+
+// The single sign-on button opens the web view scene; its procedure is
+// called as the page's script would: with nothing, then twice with a code.
+test::TClientRoad SsoRoad(const std::string& AAddress) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "sso");
+  road.Await("the connect switch's \"Sign in\"", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("the single sign-on button",
+             ClickedUntil(test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+                          test::Shown("SsoBtn", "AuthSelectionFrame")),
+             [](const TContext& C, q3x::ui::Control& button) {
+               test::SaveMainStageShot(C, "sso-sign-in-choice");
+               drv::Click(button);
+             })
+      .Await("the web view scene", PreLoginOnTop({"webViewScene"}), [](const TContext& C, q3x::ui::Control&) {
+        auto* web = dynamic_cast<q3x::TWebController*>(PreLoginStage(C)->GetLastScene().get());
+        q3x::Ptr<q3x::IQ3XWebParam> p = web ? web->GetWebParam() : nullptr;
+        if (!p) return;
+        std::printf("road sso: title=%s url=%s mode=%d header=%d\n", p->GetTitle()->GetValue().c_str(),
+                    p->GetURL()->GetValue().c_str(), static_cast<int>(p->GetSurfMode()),
+                    p->GetHeader() ? 1 : 0);
+        p->GetProc()("");
+        std::printf("road sso after an empty code: %s\n", PreLoginTop(C).c_str());
+        std::fflush(stdout);
+        p->GetProc()("AUTHCODE");
+        p->GetProc()("AUTHCODE2");
+      });
+  road.Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
+  return road;
+}
+
+// The code accepted by the activation scene (the road stands in for it):
+// the session tokens in the connect infos, then "authenticateScene" told
+// that the user is signed in and asked to be remembered.
+test::TClientRoad ReadyLoggedInRoad(const std::string& AAddress) {
+  test::TClientRoad road = OtpRoad(AAddress);
+  road.Steps.back().Act = [](const TContext& C, q3x::ui::Control&) {
+    PrintActivation(C);
+    q3x::Ptr<q3x::IQ3XConnectInfos> ci = RoadConnectInfos(C);
+    auto tokens = q3x::MakeAs<q3x::rest::IUserToken, q3x::rest::TUserToken>();
+    tokens->SetsessionToken(q3x::TValue(std::string("S1")));
+    tokens->SetsessionTokenExpiryDelay(q3x::TValue(3600));
+    tokens->SetrefreshToken(q3x::TValue(std::string("F1")));
+    tokens->SetrefreshTokenExpiryDelay(q3x::TValue(86400));
+    tokens->SetrememberMeToken(q3x::TValue(std::string("R1")));
+    ci->GetREST()->Lock();
+    ci->GetREST()->SetTokens(tokens);
+    ci->GetREST()->Unlock();
+    PreLoginStage(C)->PushScene(
+        "authenticateScene",
+        q3x::IInterfacePtr(q3x::MakeAs<q3x::IQ3XAuthenticateSceneInfos, q3x::TQ3XAuthenticateSceneInfos>(
+            ci, q3x::aaaAlreadyLoggedIn, true)),
+        true);
+  };
+  road.Await("\"mainScene\" on the main stage", test::SceneOnTop("mainScene"));
+  return road;
+}
+
+// A refused sign-in leaves an error for the sign-in choice: its message.
+test::TClientRoad ChoiceErrorRoad() {
+  test::TClientRoad road;
+  road.Await(
+      "the sign-in choice's message",
+      [](const TContext& C) -> q3x::ui::Control* {
+        return ErrorShown(C, "AuthSelectionFrame").empty() ? nullptr : test::FindShown(C, "Errorlabel");
+      },
+      [](const TContext& C, q3x::ui::Control&) {
+        std::printf("road choice error: %s\n", ErrorShown(C, "AuthSelectionFrame").c_str());
+        std::fflush(stdout);
+        test::SaveMainStageShot(C, "choice-error");
+      });
+  return road;
+}
+
+// The privacy policy pushed as the sign-up form does, with a login set;
+// its text, its link, then a click on the link inside the text.
+test::TClientRoad PrivacyRoad(const std::string& AAddress) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "privacy");
+  road.Await("the connect switch", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+             [](const TContext& C, q3x::ui::Control&) {
+               RoadConnectInfos(C)->SetLogin("alice");
+               PreLoginStage(C)->PushScene(q3x::kGdprPolicySceneName,
+                                           q3x::IInterfacePtr(q3x::Make<q3x::TQ3XBoolean>(true)), true);
+             });
+  auto panel = [](const TContext& C) -> q3x::ui::HtmlView* {
+    auto* p = dynamic_cast<q3x::ui::HtmlView*>(test::FindShown(C, "GdprPolicyPanel", "GdprPolicyFrame"));
+    return p && p->document() && p->engineLoaded() ? p : nullptr;
+  };
+  // The links' rectangles as the engine laid them out: l2 and l3 (a script
+  // and a file address) are clicked first, l1 (a web address) last.
+  auto rects = std::make_shared<std::vector<std::pair<bool, q3x::ui::RectF>>>(3);
+  auto asked = std::make_shared<bool>(false);
+  road.Await(
+      "the policy text shown",
+      [panel, rects, asked](const TContext& C) -> q3x::ui::Control* {
+        q3x::ui::HtmlView* p = panel(C);
+        uint64_t xid = 0;
+        if (!p || !p->document()->findById("l1", xid)) return nullptr;
+        if (!*asked) {
+          *asked = true;
+          const char* ids[] = {"l2", "l3", "l1"};
+          for (size_t i = 0; i < 3; ++i)
+            if (p->document()->findById(ids[i], xid))
+              p->queryElementRect(q3x::ui::HtmlElement(p->document(), xid),
+                                  [rects, i](bool AShown, q3x::ui::RectF R) {
+                                    (*rects)[i] = {AShown, R};
+                                  });
+        }
+        return (*rects)[2].first ? p : nullptr;
+      },
+      [rects](const TContext& C, q3x::ui::Control& p) {
+        auto& view = static_cast<q3x::ui::HtmlView&>(p);
+        uint64_t xid = 0;
+        // The privacy link's line, as the view set it.
+        auto* link = view.parentControl()
+                         ? drv::Find<q3x::ui::Control>(*view.parentControl(), "PrivacyLayout")
+                         : nullptr;
+        std::printf("road privacy: link=%s text=%s\n", link && link->visible() ? "shown" : "hidden",
+                    view.document()->findById("p1", xid) ? "shown" : "missing");
+        std::fflush(stdout);
+        test::SaveMainStageShot(C, "privacy-policy");
+        for (const auto& [shown, r] : *rects)
+          if (shown) drv::ClickAt(view.localToScreen({r.x + 4, r.y + r.height / 2}));
+      });
+  // The desktop's opener of the test notes the addresses it was given in
+  // the file VEXLO_ROAD_OPENED names.
+  road.Await("the web link handed to the desktop's opener", [panel](const TContext& C) -> q3x::ui::Control* {
+    const char* file = getenv("VEXLO_ROAD_OPENED");
+    std::ifstream in(file ? file : "");
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("https:")) return panel(C);
+    return nullptr;
+  });
+  return road;
+}
+
+// The roads of the other ways to sign in; false for another name.
+bool OtherSignInRoad(const std::string& ARoad, const std::string& AAddress, test::TClientRoad& ASteps) {
+  if (ARoad == "otp") {
+    ASteps = OtpRoad(AAddress);
+  } else if (ARoad == "captcha" || ARoad == "captcha-too-big") {
+    ASteps = CaptchaRoad(AAddress, ARoad == "captcha");
+  } else if (ARoad == "sso") {
+    ASteps = SsoRoad(AAddress);
+  } else if (ARoad == "ready-logged-in") {
+    ASteps = ReadyLoggedInRoad(AAddress);
+  } else if (ARoad == "choice-error") {
+    ASteps = ChoiceErrorRoad();
+  } else if (ARoad == "disabled") {
+    ASteps = test::TClientRoad();
+    SignInAsAlice(ASteps, AAddress, "demo", "disabled");
+    ASteps.Await("the activation scene",
+                 PreLoginOnTop({"waitingForUserActivationScene", "waitingForUserActivationRetroScene"}),
+                 [](const TContext& C, q3x::ui::Control&) { PrintActivation(C); });
+  } else if (ARoad == "privacy") {
+    ASteps = PrivacyRoad(AAddress);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   std::string road, report, address, trust, themeKey, updateKey, updateSigns;
   std::vector<std::string> args{argc > 0 ? argv[0] : "vexlo_test_road"};
@@ -1125,6 +1446,7 @@ int main(int argc, char** argv) {
                                                         : "close");
   } else if (road == "signed-in-request") {
     steps = SignedInRequestRoad();
+  } else if (OtherSignInRoad(road, address, steps)) {
   } else if (road == "web-view-open") {
     steps = WebViewOpenRoad();
   } else if (road == "audio-objects") {

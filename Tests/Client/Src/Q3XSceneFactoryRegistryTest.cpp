@@ -384,7 +384,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "meetingSetupScene",
                                       "askForMeetingParticipationScene",
                                       "waitingForMeetingParticipationScene",
-                                      "shortCutScene"};
+                                      "shortCutScene",
+                                      "gdprPolicySCene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
@@ -487,7 +488,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
        {"settingsBackGroundScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"signupScene", f.V.ConnectInfos, {"signupScene"}},
-      {"gdprPolicySCene", nullptr, {"gdprPolicySCene"}},
+      {"waitingForUserActivationScene", nullptr, {"waitingForUserActivationScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},

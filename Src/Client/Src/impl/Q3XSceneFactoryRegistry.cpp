@@ -434,6 +434,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
       {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
       {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
+      {"TQ3XGdprPolicySceneFactory", &MakeGdprPolicySceneFactory},
       // The join-request scenes.
       {"TQ3XAskForMeetingParticipationSceneFactory", &MakeAskForMeetingParticipationSceneFactory},
       {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},

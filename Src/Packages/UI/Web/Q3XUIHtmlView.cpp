@@ -159,6 +159,8 @@ constexpr const char* kHtmlViewBridge = R"JS((() => {
 // What the engine loads: an empty page; the bridge then builds the
 // document from the view's first patch.
 constexpr const char* kHtmlViewShell = "<!DOCTYPE html><html><head></head><body></body></html>";
+// The same without a doctype: the engine lays it out in quirks mode.
+constexpr const char* kHtmlViewQuirksShell = "<html><head></head><body></body></html>";
 
 // The engine loads only what the client asks for: files below the
 // resource folder and data: addresses. A content filter refuses every other
@@ -354,7 +356,17 @@ HtmlView::HtmlView(Object* AOwner)
           webkit_policy_decision_use(ADecision);
         } else {
           ++self->FRefusedNavigations;
+          std::string link;
+          if (AType == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
+              AType == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                WEBKIT_NAVIGATION_POLICY_DECISION(ADecision));
+            if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+              if (const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))
+                link = uri;
+          }
           webkit_policy_decision_ignore(ADecision);
+          if (!link.empty() && self->onLinkRefused) App::guarded([&] { self->onLinkRefused(link); });
         }
         return TRUE;
       }),
@@ -454,8 +466,16 @@ void HtmlView::startEngineLoad() {
   FDocument->queueEngineCopy();
   if (FScrollBottom) FDocument->queuePatch(R"({"op":"bottom","on":true})");
   ++FEngine->allowLoad;
-  webkit_web_view_load_html(FEngine->view, kHtmlViewShell,
+  webkit_web_view_load_html(FEngine->view, FQuirks ? kHtmlViewQuirksShell : kHtmlViewShell,
                             FEngine->baseUri.empty() ? nullptr : FEngine->baseUri.c_str());
+}
+
+void HtmlView::addUserStyleSheet(const std::string& ACss) {
+  FUserStyleSheets.push_back(ACss);
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+      ACss.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(FEngine->ucm, sheet);
+  webkit_user_style_sheet_unref(sheet);
 }
 
 void HtmlView::loadFile(const std::string& AFileName) {

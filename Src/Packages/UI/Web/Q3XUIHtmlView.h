@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Packages/UI/Q3XUIBitmap.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -78,6 +79,18 @@ class HtmlView : public Control {
   int realignCount() const { return FRealigns; }
   // Navigations refused since creation.
   int refusedNavigationCount() const { return FRefusedNavigations; }
+  // Called with the address of each link click the view refused (the view
+  // itself never follows it); the receiver decides whether to open it.
+  std::function<void(const std::string& AURL)> onLinkRefused;
+
+  // The document is laid out without a doctype (quirks mode: unitless
+  // sizes in style sheets hold); takes effect at the next load.
+  void setQuirksMode(bool AValue) { FQuirks = AValue; }
+  // Adds ACss as one more user style sheet of the view; earlier sheets stay
+  // and later rules win.
+  void addUserStyleSheet(const std::string& ACss);
+  int userStyleSheetCount() const { return static_cast<int>(FUserStyleSheets.size()); }
+  const std::vector<std::string>& userStyleSheets() const { return FUserStyleSheets; }
   // Runs ADone once all patches sent so far were applied by the engine.
   void whenApplied(std::function<void()> ADone);
   // The element's rectangle in the view's coordinates, as laid out; false
@@ -96,6 +109,8 @@ class HtmlView : public Control {
   std::unique_ptr<Engine> FEngine;
   std::shared_ptr<HtmlDocument> FDocument;
   bool FScrollBottom = false, FEngineLoaded = false, FBatch = false, FFlushQueued = false;
+  bool FQuirks = false;
+  std::vector<std::string> FUserStyleSheets;
   float FDocumentHeight = 0;
   int FPatchCalls = 0, FRealigns = 0, FRefusedNavigations = 0;
   uint64_t FLoadSerial = 0;

@@ -28,5 +28,6 @@ Ptr<IQ3XSceneFactory> MakeConnectSwitchSceneFactory(const TQ3XSceneFactoryArgume
 Ptr<IQ3XSceneFactory> MakeConnectByPinSceneFactory(const TQ3XSceneFactoryArguments& AArguments);
 // "meetingDisconnectionScene": (F-Meeting, P-Meetings, mcs, context).
 Ptr<IQ3XSceneFactory> MakeMeetingDisconnectionFactory(const TQ3XSceneFactoryArguments& AArguments);
+Ptr<IQ3XSceneFactory> MakeGdprPolicySceneFactory(const TQ3XSceneFactoryArguments& AArguments);
 
 }  // namespace q3x

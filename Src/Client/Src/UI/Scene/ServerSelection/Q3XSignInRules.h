@@ -106,6 +106,14 @@ struct TQ3XSignInRefusal {
 // AHasCode false: the answer carried no exception data.
 TQ3XSignInRefusal SignInRefusal(bool AHasCode, int ACode, TQ3XAuthType AAuthType);
 
+// The remember-me token a stored credential carries: what follows "jwt:",
+// "saml_remember_me:" or "oauth_token:" at its start; empty for any other
+// text ("oauth:" included).
+TQ3XSecureString RememberMeTokenOf(const TQ3XSecureString& ACredential);
+// The text a remember-me token is kept as in the keyring: "jwt:" in front,
+// unless it starts with "saml_remember_me:" or "oauth:".
+TQ3XSecureString StoredRememberMeToken(const TQ3XSecureString& AToken);
+
 // Whether a launch link's login and password apply to the server being
 // signed into: only when the link names that server (letter case ignored).
 bool LinkCredentialsApply(const std::string& ALinkServer, const std::string& AConnectServer);

@@ -129,6 +129,15 @@ class SignInRoadTest : public testing::Test {
     if (!ended) return "the road program took longer than 300 s";
     return ReadText(report);
   }
+  // The road's line that starts as AExpected does up to its first ':'
+  // begins with AExpected.
+  void ExpectRoadLine(const std::string& AExpected) {
+    const std::string prefix = AExpected.substr(0, AExpected.find(':') + 1);
+    const size_t at = FLog.find(prefix);
+    const std::string line =
+        at == std::string::npos ? std::string() : FLog.substr(at, FLog.find('\n', at) - at);
+    EXPECT_EQ(line.substr(0, AExpected.size()), AExpected);
+  }
   // No log line holds the password, the credential or a token.
   void ExpectNoSecretInTheLog() {
     EXPECT_EQ(FLog.find("scryptsha1:$s0$"), std::string::npos);
@@ -947,6 +956,236 @@ TEST_F(SignInRoadTest, TheMainScenesBadgesStatusAndDeclinesReachTheServer) {
   EXPECT_EQ(m[1].str(), "Bad token\\x0D\\x0AINFO forged");
   EXPECT_EQ(FLog.find("\nINFO forged"), std::string::npos);
   ExpectNoSecretInTheLog();
+}
+
+// -- the other ways to sign in --------------------------------------------------
+
+// The requests to APath (the target without its query), in order.
+std::vector<test::THttpRecordedRequest> RequestsTo(test::TManagementServerFixture& AServer,
+                                                   const std::string& APath) {
+  std::vector<test::THttpRecordedRequest> r;
+  for (const test::THttpRecordedRequest& q : AServer.Http().Requests())
+    if (q.Target.substr(0, q.Target.find('?')) == APath) r.push_back(q);
+  return r;
+}
+
+std::string BodyField(const test::THttpRecordedRequest& ARequest, const char* AKey) {
+  const nlohmann::json body = nlohmann::json::parse(ARequest.Body, nullptr, false);
+  return body.is_object() && body.contains(AKey) && body[AKey].is_string() ? body[AKey].get<std::string>()
+                                                                           : "?";
+}
+
+test::TManagementServerOptions Alice() {
+  test::TManagementServerOptions o;
+  o.Login = "alice";
+  return o;
+}
+
+constexpr const char* kJsonPath = "/meet/services/json";
+
+// A code by mail: the button shows once a character is typed; the request
+// names the login and opens the activation scene to sign in, without a
+// password.
+TEST_F(SignInRoadTest, AOneTimeCodeIsAskedForTheTypedLoginAndOpensTheActivationScene) {
+  test::TManagementServerOptions o = Alice();
+  o.OTPEnabled = true;
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+  ASSERT_EQ(RunRoad("otp", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road otp button before typing: hidden");
+  ExpectRoadLine(
+      "road activation: scene=waitingForUserActivationScene mode=login login=alice "
+      "password=empty");
+  const auto asked = RequestsTo(server, std::string(kJsonPath) + "/login/otp/send-request");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(asked[0].Body), nlohmann::json({{"login", "alice"}}));
+}
+
+// Below 17.1.7 the older activation scene follows; a refusal with code 1000
+// is worded for the login typed.
+TEST_F(SignInRoadTest, AOneTimeCodeOnAnOlderServerOrRefusedByCode1000) {
+  struct TCase {
+    const char* Version;
+    int Refusal;
+    const char* Outcome;
+  } cases[] = {{"17.1.6", 0, "road activation: scene=waitingForUserActivationRetroScene mode=login"},
+               {"17.1.11", 1000, "road otp refused: Invalid email or identifier"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Outcome);
+    test::TManagementServerOptions o = Alice();
+    o.OTPEnabled = true;
+    o.ProtocolVersion = c.Version;
+    o.OtpRefusalCode = c.Refusal;
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+    ASSERT_EQ(RunRoad("otp", server.Address()), "ok") << Tail(FLog);
+    ExpectRoadLine(c.Outcome);
+  }
+}
+
+// Code 1029 asks for a captcha for the login; its picture shows, the
+// password is emptied with the message, and the next sign-in sends the
+// typed captcha with the challenge.
+TEST_F(SignInRoadTest, ARefusedPasswordAsksForACaptchaThatTheNextSignInSends) {
+  test::TManagementServerOptions o = Alice();
+  o.PasswordRefusalCode = 1029;
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+  ASSERT_EQ(RunRoad("captcha", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road captcha: shown=yes message=Authentication failed. Captcha needed. password=empty");
+  const auto captcha = RequestsTo(server, std::string(kJsonPath) + "/captcha");
+  ASSERT_EQ(captcha.size(), 1u);
+  EXPECT_EQ(captcha[0].Target, std::string(kJsonPath) + "/captcha?login=alice");
+  const auto logins = RequestsTo(server, std::string(kJsonPath) + "/login/password");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_EQ(BodyField(logins[0], "captcha"), "");
+  EXPECT_EQ(BodyField(logins[1], "captcha"), "XY");
+  EXPECT_EQ(BodyField(logins[1], "challenge"), "CH1");
+  ExpectNoSecretInTheLog();
+}
+
+// A captcha picture larger than the client decodes is not shown.
+TEST_F(SignInRoadTest, ACaptchaPictureTooLargeIsNotShown) {
+  test::TManagementServerOptions o = Alice();
+  o.PasswordRefusalCode = 1011;
+  GdkPixbuf* big = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 5000, 10);
+  gdk_pixbuf_fill(big, 0x336699ff);
+  gchar* png = nullptr;
+  gsize size = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(big, &png, &size, "png", nullptr, nullptr));
+  o.CaptchaPng.assign(png, size);
+  g_free(png);
+  g_object_unref(big);
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+  ASSERT_EQ(RunRoad("captcha-too-big", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road captcha: shown=no message=Authentication failed. Captcha needed.");
+}
+
+// Single sign-on: the web view scene gets the server's page without its
+// header; its procedure ignores an empty text, posts the first code once
+// (Base64) and nothing after; the remember-me token of the answer is kept
+// as "jwt:R1" under the e-mail, and the next start signs in by it. Once the
+// server calls it expired, the sign-in choice says so and the stored
+// credential is gone.
+TEST_F(SignInRoadTest, SingleSignOnRemembersItsTokenUntilTheServerCallsItExpired) {
+  test::TManagementServerOptions o = Alice();
+  o.Email = "a@x.org";
+  o.RememberMeToken = "R1";
+  o.MoreVersionLines = "ssoUrl=https://localhost:1/sso\n";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+  ASSERT_EQ(RunRoad("sso", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road sso: title=SSO authentication url=https://localhost:1/sso mode=0 header=0");
+  ExpectRoadLine("road sso after an empty code: webViewScene");
+  const auto sso = RequestsTo(server, std::string(kJsonPath) + "/login/sso");
+  ASSERT_EQ(sso.size(), 1u);
+  EXPECT_EQ(BodyField(sso[0], "code"), "QVVUSENPREU=");
+  EXPECT_EQ(FKeyring.Lookup("private-server_localhost_a@x.org").value_or("?"), "jwt:R1");
+  for (const char* secret : {"AUTHCODE", "QVVUSENPREU", "jwt:R1"})
+    EXPECT_EQ(FLog.find(secret), std::string::npos) << secret;
+  ExpectNoSecretInTheLog();
+
+  ASSERT_EQ(RunRoad("unaided"), "ok") << Tail(FLog);
+  const auto token = RequestsTo(server, std::string(kJsonPath) + "/login/remember-me-token");
+  ASSERT_EQ(token.size(), 1u);
+  EXPECT_EQ(BodyField(token[0], "rememberMeToken"), "R1");
+  ExpectNoSecretInTheLog();
+
+  *o.RememberMeExpired = true;
+  ASSERT_EQ(RunRoad("choice-error"), "ok") << Tail(FLog);
+  ExpectRoadLine("road choice error: Your credentials have expired. Please log in again.");
+  const std::string config = ReadText(FDir.File("home/.config/vexloclient/Config.xml")) +
+                             ReadText(FDir.File("home/.config/vexloclient/config.ini"));
+  EXPECT_EQ(config.find("wc:"), std::string::npos) << "the stored credential is gone\n" << config;
+}
+
+// Signed in by a code whose activation left the session tokens: asked to
+// be remembered, the token is kept under the e-mail (not the typed login),
+// so the next start signs in by it.
+TEST_F(SignInRoadTest, SignedInByACodeWithRememberMeSignsTheNextStartInByToken) {
+  test::TManagementServerOptions o = Alice();
+  o.OTPEnabled = true;
+  o.Email = "a@x.org";
+  o.RememberMeToken = "R1";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+  ASSERT_EQ(RunRoad("ready-logged-in", server.Address()), "ok") << Tail(FLog);
+  EXPECT_EQ(FKeyring.Lookup("private-server_localhost_a@x.org").value_or("?"), "jwt:R1");
+  ASSERT_EQ(RunRoad("unaided"), "ok") << Tail(FLog);
+  const auto token = RequestsTo(server, std::string(kJsonPath) + "/login/remember-me-token");
+  ASSERT_EQ(token.size(), 1u);
+  EXPECT_EQ(BodyField(token[0], "rememberMeToken"), "R1");
+  ExpectNoSecretInTheLog();
+}
+
+// An account not activated (1012): from 17.1.7 a code is asked at once and
+// the activation scene confirms the account with the password; below, the
+// older activation road.
+TEST_F(SignInRoadTest, AnAccountNotActivatedGoesToItsActivation) {
+  struct TCase {
+    const char* Version;
+    const char* Outcome;
+    size_t Codes;
+  } cases[] = {{"17.1.7",
+                "road activation: scene=waitingForUserActivationScene mode=signup login=alice "
+                "password=set",
+                1},
+               {"17.1.6",
+                "road activation: scene=waitingForUserActivationRetroScene mode=none login=alice "
+                "password=set",
+                0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Version);
+    test::TManagementServerOptions o = Alice();
+    o.ProtocolVersion = c.Version;
+    o.PasswordRefusalCode = 1012;
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+    ASSERT_EQ(RunRoad("disabled", server.Address()), "ok") << Tail(FLog);
+    ExpectRoadLine(c.Outcome);
+    EXPECT_EQ(RequestsTo(server, std::string(kJsonPath) + "/login/otp/send-request").size(), c.Codes);
+  }
+}
+
+// The privacy texts are asked without credentials though a login is set;
+// the server's HTML shows without running its script or loading its
+// picture, and a link clicked inside it reaches the desktop's opener.
+TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) {
+  // The desktop's opener: a script of the test that notes what it was given.
+  const std::string bin = FDir.File("bin");
+  std::filesystem::create_directories(bin);
+  const std::string opened = FDir.File("opened.txt");
+  FDir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$VEXLO_ROAD_OPENED\"\n");
+  chmod((bin + "/xdg-open").c_str(), 0755);
+  const char* path = getenv("PATH");
+  FMoreEnv = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "VEXLO_ROAD_OPENED=" + opened};
+  // The privacy link shows only when the server names a privacy page.
+  struct TCase {
+    const char* PrivacyUrl;
+    const char* Line;
+  } cases[] = {{"https://localhost/meet/privacy", "road privacy: link=shown text=shown"},
+               {"", "road privacy: link=hidden text=shown"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    std::filesystem::remove(opened);
+    test::THttpFixture pictures;
+    pictures.SetLenient(true);
+    test::TManagementServerOptions o = Alice();
+    o.PrivacyUrl = c.PrivacyUrl;
+    o.PrivacyFullText =
+        "<h1>Privacy</h1><p id=\"p1\">Your data stays yours. "
+        "<a id=\"l2\" href=\"javascript:alert(1)\">script</a> <a id=\"l3\" "
+        "href=\"file:///etc/hostname\">file</a> "
+        "<a id=\"l1\" href=\"https://example.org/policy\">policy</a></p>"
+        "<script>document.body.innerHTML = '<p id=\"changed\">changed</p>';</script>"
+        "<img src=\"" +
+        pictures.Url("/tracker.png") + "\">";
+    test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
+    ASSERT_EQ(RunRoad("privacy", server.Address()), "ok") << Tail(FLog);
+    ExpectRoadLine(c.Line);
+    const std::string log = Joined(server.Log());
+    EXPECT_NE(log.find("GET /meet/services/json/users/privacy?language=en Authorization: none"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(pictures.Requests().empty()) << "the picture of the policy is never loaded";
+    // The road waited for the web link; the script and file links reached
+    // nothing before it.
+    EXPECT_EQ(ReadText(opened), "https://example.org/policy\n");
+  }
 }
 
 }  // namespace q3x::sign_in_road_test

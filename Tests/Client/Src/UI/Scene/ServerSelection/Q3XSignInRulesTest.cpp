@@ -5,10 +5,12 @@
 #include <string>
 
 #include "Packages/Network/Security/Q3XSCrypt.h"
+#include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/Q3XRESTHelper.h"
 
 namespace q3x::sign_in_rules_test {
 
@@ -212,6 +214,53 @@ TEST(LinkCredentialsTest, ALinkSignsInOnlyToTheServerItNames) {
   EXPECT_FALSE(LinkCredentialsApply("https://evil.example/meet/", "https://localhost:8443/meet/"));
   EXPECT_FALSE(LinkCredentialsApply("", "https://localhost:8443/meet/"));
   EXPECT_FALSE(LinkCredentialsApply("https://localhost:8444/meet/", "https://localhost:8443/meet/"));
+}
+
+// Tokens are kept with "jwt:" unless they carry their own kind, but only
+// "jwt:", "saml_remember_me:" and "oauth_token:" are read back: an "oauth:"
+// token stored is not found again.
+TEST(RememberMeTokenTest, StoredAndReadBackByTheirPrefixes) {
+  struct TCase {
+    const char* Token;
+    const char* Stored;
+    const char* ReadBack;
+  } cases[] = {
+      {"R1", "jwt:R1", "R1"},
+      {"saml_remember_me:R2", "saml_remember_me:R2", "R2"},
+      {"oauth:R3", "oauth:R3", ""},
+      {"oauth_token:R4", "jwt:oauth_token:R4", "oauth_token:R4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Token);
+    const TQ3XSecureString stored = StoredRememberMeToken(c.Token);
+    EXPECT_EQ(stored, c.Stored);
+    EXPECT_EQ(RememberMeTokenOf(stored), c.ReadBack);
+  }
+  EXPECT_EQ(RememberMeTokenOf("oauth_token:R5"), "R5");
+  EXPECT_TRUE(RememberMeTokenOf("scryptsha1:$s0$x").IsEmpty()) << "a password holds no token";
+  EXPECT_TRUE(RememberMeTokenOf("JWT:R1").IsEmpty()) << "the prefix is compared exactly";
+  EXPECT_TRUE(RememberMeTokenOf("jwt:").IsEmpty());
+}
+
+// The single sign-on code goes as Base64 in lines of 76 joined by CR LF.
+TEST(SingleSignOnCodeTest, ALongCodeIsBrokenEvery76Characters) {
+  EXPECT_EQ(TQ3XRESTHelper::EncodeAuthorizationCode("AUTHCODE"), "QVVUSENPREU=");
+  const std::string code(600, 'c');
+  const std::string sent = TQ3XRESTHelper::EncodeAuthorizationCode(code);
+  std::string joined;
+  size_t lines = 0;
+  for (size_t at = 0; at <= sent.size(); ++lines) {
+    const size_t end = std::min(sent.find("\r\n", at), sent.size());
+    const std::string line = sent.substr(at, end - at);
+    if (end < sent.size()) EXPECT_EQ(line.size(), 76u) << lines;
+    EXPECT_LE(line.size(), 76u);
+    joined += line;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, 11u);
+  std::string decoded;
+  ASSERT_TRUE(DecodeBase64(joined, decoded));
+  EXPECT_EQ(decoded, code);
 }
 
 }  // namespace q3x::sign_in_rules_test

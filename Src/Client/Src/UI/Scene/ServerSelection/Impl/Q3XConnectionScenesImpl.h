@@ -10,6 +10,8 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XSignInRules.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
+#include "Packages/UI/Q3XUIBitmap.h"
+#include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
@@ -172,6 +174,8 @@ class TQ3XAuthSelectionFmxSceneView final : public TQ3XColumnSceneView {
   void ChangeSceneState(int AState);  // 0 waiting, 1 login, 2 login error
   void SetServerInfo(const std::string& AServerName);
   void SetMethods(bool APassword, bool AOTP, bool ASSO);
+  void SetSsoButtonText(const std::string& AText);
+  void GiveFocus();
 
  private:
   void LoginFieldRule();
@@ -182,6 +186,7 @@ class TQ3XAuthSelectionFmxSceneView final : public TQ3XColumnSceneView {
   ui::Button* FLoginBtn;
   ui::Button* FLoginOTPBtn;
   ui::Label* FSignupHtLabel;
+  ui::Label* FSupportHtLabel;
   Ptr<IQ3XWeakRef> FController;
   bool FPassword = true, FOTP = false, FSSO = false;
 };
@@ -245,6 +250,9 @@ class TQ3XAuthenticateFmxSceneView final : public TQ3XColumnSceneView {
   void SetLogin(const std::string& ALogin);
   void SetPassword(const TQ3XSecureString& APassword);
   void SetRememberPassword(bool ARemember);
+  // Nil hides the captcha area; a picture is copied.
+  void SetCaptchaBmp(const ui::Bitmap* ACaptchaBmp);
+  void SetServerInfo(const std::string& AServerName);
   void SetErrorMessage(const std::string& AErrorMessage) { SetErrorText(AErrorMessage); }
   void ChangeSceneState(int AState);  // 0 waiting, 1 login, 2 login error
   void GiveFocus();
@@ -258,6 +266,10 @@ class TQ3XAuthenticateFmxSceneView final : public TQ3XColumnSceneView {
   ui::CheckBox* FRememberCkBox;
   ui::Button* FLoginBtn;
   ui::Label* FCapsLockOnLabel;
+  ui::Layout* FCaptchaLayout;
+  ui::Edit* FCaptchaEdit;
+  ui::Image* FCaptchaImg;
+  std::string FServerName;
   Ptr<IQ3XWeakRef> FController;
   TQ3XSecureString FHiddenPassword;
   bool FOwnChange = false;

@@ -226,4 +226,15 @@ bool LinkCredentialsApply(const std::string& ALinkServer, const std::string& ACo
          SameTextIgnoringCase(link.Address, server.Address);
 }
 
+TQ3XSecureString RememberMeTokenOf(const TQ3XSecureString& ACredential) {
+  for (std::string_view prefix : {"jwt:", "saml_remember_me:", "oauth_token:"})
+    if (ACredential.StartsWith(prefix, false)) return ACredential.Substring(static_cast<int>(prefix.size()));
+  return {};
+}
+
+TQ3XSecureString StoredRememberMeToken(const TQ3XSecureString& AToken) {
+  if (AToken.StartsWith("saml_remember_me:", false) || AToken.StartsWith("oauth:", false)) return AToken;
+  return "jwt:" + AToken;
+}
+
 }  // namespace q3x

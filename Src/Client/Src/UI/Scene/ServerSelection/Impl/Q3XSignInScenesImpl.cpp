@@ -14,9 +14,13 @@
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "UI/Q3XApplicationParams.h"
+#include "UI/Q3XSceneRouting.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XRESTHelper.h"
 #include "WebServices/Q3XRestErrors.h"
@@ -138,13 +142,17 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XAuthSelectionSceneController)
   TQ3XAuthSelectionSceneController(const Ptr<IQ3XStageController>& AStage,
                                    TQ3XAuthSelectionFmxSceneView* AView, const IInterfacePtr& ASceneModel,
+                                   const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
                                    const Ptr<IQ3XHelpService>& AHelpService,
-                                   const Ptr<IQ3XVersionInfos>& AVersionInfos,
+                                   const Ptr<IQ3XVersionInfos>& AVersionInfos, const std::string& ASsoUrl,
                                    const Ptr<IQ3XAsyncLoginServiceREST>& ALogin)
       : FView(Ptr<IQ3XSceneView>(AView)),
         FViewObject(AView),
+        FPendingOperations(APendingOperations),
         FHelpService(AHelpService),
-        FVersionInfos(AVersionInfos) {
+        FVersionInfos(AVersionInfos),
+        FAsyncLoginServiceREST(ALogin),
+        FSSOUrl(ASsoUrl) {
     Q3X_ASSERT(AStage, "sc");
     FStageController = WeakRef(AStage);
     if (Ptr<IQ3XAuthSelectionSceneInfos> infos = Query<IQ3XAuthSelectionSceneInfos>(ASceneModel)) {
@@ -156,16 +164,20 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
                         : saaNone;
     }
     Q3X_ASSERT(FConnectInfos, "ci");
+    Q3X_ASSERT(FPendingOperations, "po");
     Q3X_ASSERT(FHelpService, "hs");
     Q3X_ASSERT(FVersionInfos, "vi");
     Q3X_ASSERT(ALogin, "alsr");
     ALogin->Setup(FConnectInfos, nullptr, kRestBase);
+    FOSUITools = MakeAs<IQ3XOSUITools, TQ3XOSUITools>();
   }
   void Initialize() override {
     FViewObject->ChangeSceneState(1);
     FConnectInfos->SetLogin("");
     FConnectInfos->SetPassword(TQ3XSecureString());
-    bool password = true, otp = false, sso = false;
+    // Without a server entry read, the methods are those of an entry that
+    // is not single sign-on only.
+    TQ3XAuthSelectionMethods methods = DefaultMethods();
     const TQ3XApplicationParams* link = GetApplicationParams();
     if (link && !link->Q3XUrl().empty() && !link->Login().empty() && link->Action() != "otpSignup") {
       // A link's login and password are for the server the link names.
@@ -183,30 +195,43 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
         FConnectInfos->SetLogin(TrimControlCharacters(entry->Login()));
         FConnectInfos->SetPassword(entry->Password());
         if (FAutoAction == saaLoginWithPassword && entry->Password().IsEmpty()) FAutoAction = saaNone;
-        if (entry->OnlySSO()) {
-          password = false;
-          sso = true;
-        } else {
-          otp = FVersionInfos->GetOTPEnabled();
-          // Single sign-on needs the web view scene, not built yet.
-        }
+        if (entry->OnlySSO()) methods = {false, false, true};
       }
     }
     FViewObject->SetErrorMessage("");
     FViewObject->SetLogin(FConnectInfos->GetLogin());
+    if (!FVersionInfos->GetSsoCustomText().empty())
+      FViewObject->SetSsoButtonText(FVersionInfos->GetSsoCustomText());
     FViewObject->SetServerInfo(FVersionInfos->GetServerName());
-    FViewObject->SetMethods(password, otp, sso);
+    FViewObject->SetMethods(methods.Password, methods.OTP, methods.SSO);
   }
   void Activate() override {
     FConnectInfos->SetFullname("");
+    FViewObject->GiveFocus();
     switch (FConnectInfos->GetErrorState()) {
       case esNone: {
-        FViewObject->SetErrorMessage("");
+        // A sign-in that failed at once can pop back while the push to it is
+        // still being shown: the scene is then activated again, and the
+        // message of that failure stays until the user goes on.
+        if (!FKeepErrorMessage) FViewObject->SetErrorMessage("");
         FViewObject->SetLogin(!FConnectInfos->GetUserName().empty() ? FConnectInfos->GetUserName()
                                                                     : FConnectInfos->GetLogin());
-        if (FAutoAction == saaLoginWithPassword || FAutoAction == saaAlreadyLoggedIn ||
-            FAutoAction == saaLoginWithRememberMeToken)
-          OpenAuthenticate(FConnectInfos->GetLogin());
+        switch (FAutoAction) {
+          case saaLoginWithPassword:
+          case saaAlreadyLoggedIn:
+          case saaLoginWithRememberMeToken:
+            OpenAuthenticate(FConnectInfos->GetLogin());
+            break;
+          case saaLoginOTP:
+          case saaConfirmAccountOtp:
+            DoRequestOtpREST(FConnectInfos->GetLogin());
+            break;
+          case saaLoginSSO:
+            OpenSso();
+            break;
+          case saaNone:
+            break;
+        }
         break;
       }
       case esSSOAuthenticationFailed:
@@ -227,14 +252,24 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
         FViewObject->SetErrorMessage(
             GetRSText(sso ? "RS_ERR_ERRONEOUS_LOGIN_INFOS" : "RSCredentialsExpired"));
         FConnectInfos->SetErrorState(esNone);
+        FKeepErrorMessage = true;
         break;
       }
       case esUserIsDisabled:
+        // The account is not activated yet: the error state stays for the
+        // activation road.
+        if (!(FVersionInfos->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7"))) {
+          DoRequestOtpREST(FConnectInfos->GetLogin());
+        } else if (auto s = Stage()) {
+          if (Ptr<IQ3XSceneRouting> routing = SceneRouting())
+            routing->RoutWaitingForUserActivationRetro(s, FConnectInfos, FConnectInfos->GetLogin(),
+                                                       FConnectInfos->GetPassword());
+        }
         break;
     }
     FAutoAction = saaNone;
   }
-  void Deactivate() override {}
+  void Deactivate() override { FPendingOperations->Unlink(); }
   void StageShow() override {}
   void StageHide() override {}
   Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
@@ -246,9 +281,46 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
     if (auto s = Stage())
       s->PopUntilAndPush("signupScene", IInterfacePtr(FConnectInfos), "connectSwitchScene", true);
   }
-  void OpenSso() override { LogHook()->LogWarning(this, "OpenSso not implemented"); }
-  void RequestOtp(const std::string&) override {}
+  void OpenSso() override {
+    FKeepErrorMessage = false;
+    if (!UseWebview()) {
+      LogHook()->LogWarning(this, "OpenSso not implemented");
+      return;
+    }
+    auto params = MakeAs<IQ3XWebParam, TQ3XWebParam>(
+        Make<TQ3XString>(GetRSText("RSSSOAuthentication")), Make<TQ3XString>(FVersionInfos->GetSsoUrl()),
+        FHelpService->GetJavascriptSso(), MakeAs<IQ3XProperties, TQ3XProperties>(), wmSSO);
+    params->SetSurfMode(wmSSO);
+    params->SetHeader(false);
+    // The callback holds the controller until it has accepted a code.
+    auto state = std::make_shared<TSsoCallbackState>();
+    state->Stage = FStageController;
+    state->Self = Ptr<IQ3XAuthSelectionSceneController>(this);
+    params->SetProc([state](const std::string& ACode) {
+      if (state->Done || ACode.empty()) return;
+      state->Done = true;
+      Ptr<IQ3XAuthSelectionSceneController> self = std::move(state->Self);
+      auto* c = dynamic_cast<TQ3XAuthSelectionSceneController*>(self.get());
+      if (!c) return;
+      // The authorization code travels to the sign-in in the password slot.
+      std::string code = ACode;
+      c->FConnectInfos->SetPassword(TQ3XSecureString(code));
+      Ptr<IQ3XStageController> stage;
+      WeakRefGetAs(state->Stage, stage);
+      if (stage)
+        stage->PushScene("authenticateScene",
+                         IInterfacePtr(MakeAs<IQ3XAuthenticateSceneInfos, TQ3XAuthenticateSceneInfos>(
+                             c->FConnectInfos, aaaLoginSSO, false)),
+                         true);
+    });
+    if (auto s = Stage()) s->PushScene("webViewScene", IInterfacePtr(params), true);
+  }
+  void RequestOtp(const std::string& ALogin) override {
+    FKeepErrorMessage = false;
+    DoRequestOtpREST(ALogin);
+  }
   void OpenAuthenticate(const std::string& ALogin) override {
+    FKeepErrorMessage = false;
     FConnectInfos->SetLogin(ALogin);
     TQ3XAuthenticateAutoAction action = aaaNone;
     if (FAutoAction == saaLoginWithPassword) action = aaaLoginWithPassword;
@@ -266,21 +338,92 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
   void Finalize() override {
     TQ3XFinalizableWeakInterfacedObject::Finalize();
     FinalizeIntf(FView);
+    FPendingOperations->Unlink();
   }
 
  private:
+  struct TQ3XAuthSelectionMethods {
+    bool Password = true, OTP = false, SSO = false;
+  };
+  struct TSsoCallbackState {
+    Ptr<IQ3XWeakRef> Stage;
+    Ptr<IQ3XAuthSelectionSceneController> Self;
+    bool Done = false;
+  };
+  bool UseWebview() { return FOSUITools->UseWebview(); }
+  TQ3XAuthSelectionMethods DefaultMethods() {
+    TQ3XAuthSelectionMethods m;
+    m.SSO = !FSSOUrl.empty() && UseWebview();
+    m.OTP = FVersionInfos->GetOTPEnabled();
+    return m;
+  }
   Ptr<IQ3XStageController> Stage() {
     Ptr<IQ3XStageController> s;
     WeakRefGetAs(FStageController, s);
     return s;
   }
+  void DoRequestOtpREST(const std::string& ALogin) {
+    LogHook()->LogInfo(this, "OTP DoRequestOtpREST %s", {TFormatArg(ALogin)});
+    auto body = MakeAs<rest::ILoginRequestOtpDto, rest::TLoginRequestOtpDto>();
+    body->Setlogin(ALogin);
+    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+    request->SetManaged(false);
+    Ptr<IQ3XAuthSelectionSceneController> self(this);
+    FPendingOperations->Start(
+        FAsyncLoginServiceREST->GenerateOtp(request, body),
+        MakeAs<IQ3XObserver, TObserverCallback>([self, ALogin](const IInterfacePtr& ASubject) {
+          if (auto* c = dynamic_cast<TQ3XAuthSelectionSceneController*>(self.get()))
+            c->OtpRequestAnswered(ALogin, ASubject);
+        }));
+  }
+  void OtpRequestAnswered(const std::string& ALogin, const IInterfacePtr& ASubject) {
+    Ptr<IQ3XJX2Response> response = Query<IQ3XJX2Response>(ASubject);
+    if (!response) return;
+    Ptr<IQ3XJX2ResponseInfos> infos = response->GetInfos();
+    const bool success = infos && infos->GetSuccess().AsBoolean();
+    LogHook()->LogInfo(
+        this, "OTP DoRequestOtpREST Success=%s StatusCode=%d StatusText=%s",
+        {TFormatArg(success ? "True" : "False"), TFormatArg(infos ? infos->GetStatusCode().AsInteger() : -1),
+         TFormatArg(infos ? infos->GetStatusText().ToString() : std::string())});
+    if (success) {
+      PushWaitingForUserActivation(ALogin);
+      return;
+    }
+    Ptr<rest::IRestExceptionData> data = infos ? infos->GetRestExceptionData() : nullptr;
+    const bool invalid = data && data->Getcode().AsInteger() == 1000;
+    FViewObject->SetErrorMessage(invalid ? GetRSText("RSInvalidEmailOrIdentifier")
+                                         : GetRestErrorMessage(response, FConnectInfos));
+    FViewObject->ChangeSceneState(2);
+  }
+  void PushWaitingForUserActivation(const std::string& ALogin) {
+    Ptr<IQ3XStageController> s = Stage();
+    if (!s) return;
+    const bool disabled = FConnectInfos->GetErrorState() == esUserIsDisabled;
+    LogHook()->LogInfo(this, "OTP PushWaitingForUserActivation Login=%s Disabled=%s",
+                       {TFormatArg(ALogin), TFormatArg(disabled ? "True" : "False")});
+    const TQ3XApplicationParams* link = GetApplicationParams();
+    const bool signup = disabled || (link && link->Action() == "otpSignup");
+    auto infos = MakeAs<IQ3XWaitingForUserActivationSceneInfos, TQ3XWaitingForUserActivationSceneInfos>(
+        FConnectInfos, ALogin, signup ? FConnectInfos->GetPassword() : TQ3XSecureString(),
+        signup ? smSignup : smLogin);
+    const bool retro = FVersionInfos->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7");
+    s->PushScene(retro ? "waitingForUserActivationRetroScene" : "waitingForUserActivationScene",
+                 IInterfacePtr(infos), true);
+  }
+
   Ptr<IQ3XWeakRef> FStageController;
   Ptr<IQ3XSceneView> FView;
   TQ3XAuthSelectionFmxSceneView* FViewObject;
+  Ptr<IQ3XAsyncServiceOperationList> FPendingOperations;
   Ptr<IQ3XHelpService> FHelpService;
   Ptr<IQ3XVersionInfos> FVersionInfos;
+  Ptr<IQ3XAsyncLoginServiceREST> FAsyncLoginServiceREST;
+  Ptr<IQ3XOSUITools> FOSUITools;
+  std::string FSSOUrl;
   Ptr<IQ3XConnectInfos> FConnectInfos;
   TQ3XAuthSelectionAutoAction FAutoAction = saaNone;
+  // The message of an error state stays through a repeated activation.
+  bool FKeepErrorMessage = false;
 };
 
 TQ3XAuthSelectionFmxSceneView::TQ3XAuthSelectionFmxSceneView() {
@@ -294,6 +437,20 @@ TQ3XAuthSelectionFmxSceneView::TQ3XAuthSelectionFmxSceneView() {
       AddButton("LoginOTPBtn", "validate_fadein_buttonstyle", "Quick sign in (One-time password)", 16);
   FSignupHtLabel =
       AddLabel("SignupHtLabel", GetRSText("RSNeedAnAccount") + " " + GetRSText("RSCreateOne"), 32);
+  FSupportHtLabel =
+      AddLabel("SupportHtLabel", GetRSText("RSNeedHelp") + " " + GetRSText("RSContactSupport"), 12);
+  FSignupHtLabel->setHitTest(true);
+  FSupportHtLabel->setHitTest(true);
+  FSignupHtLabel->onClick = [this](ui::Control*) {
+    if (auto c = Controller()) c->OpenSignup();
+  };
+  FSupportHtLabel->onClick = [this](ui::Control*) {
+    if (auto c = Controller()) c->OpenSupport();
+  };
+  FLoginOTPBtn->onClick = [this](ui::Control*) {
+    ChangeSceneState(1);
+    if (auto c = Controller()) c->RequestOtp(TrimControlCharacters(FLoginEdit->text()));
+  };
   FLoginBtn->setVisible(false);
   FLoginOTPBtn->setVisible(false);
   FSsoBtn->setVisible(false);
@@ -332,6 +489,12 @@ Ptr<IQ3XAuthSelectionSceneController> TQ3XAuthSelectionFmxSceneView::Controller(
 
 void TQ3XAuthSelectionFmxSceneView::SetLogin(const std::string& ALogin) {
   FLoginEdit->setText(TrimControlCharacters(ALogin));
+}
+
+void TQ3XAuthSelectionFmxSceneView::SetSsoButtonText(const std::string& AText) { FSsoBtn->setText(AText); }
+
+void TQ3XAuthSelectionFmxSceneView::GiveFocus() {
+  if (FLoginEdit->text().empty() && FLoginEdit->visible()) FLoginEdit->setFocus();
 }
 
 void TQ3XAuthSelectionFmxSceneView::ChangeSceneState(int AState) {
@@ -376,9 +539,11 @@ class TQ3XAuthSelectionSceneFactory final : public TInterfacedObject, public IQ3
     Ptr<IQ3XVersionInfos> version =
         Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf(cCtxVersionInfos));
     Q3X_ASSERT(version, "vi");
+    auto operations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
     auto* frame = TInterfacedFrame::Create<TQ3XAuthSelectionFmxSceneView>();
-    auto controller = Make<TQ3XAuthSelectionSceneController>(AStageController, frame, ASceneModel,
-                                                             FHelpService, version, FAsyncLoginServiceREST);
+    auto controller =
+        Make<TQ3XAuthSelectionSceneController>(AStageController, frame, ASceneModel, operations, FHelpService,
+                                               version, version->GetSsoUrl(), FAsyncLoginServiceREST);
     frame->SetController(Ptr<IQ3XAuthSelectionSceneController>(controller));
     controller->Initialize();
     return Ptr<IQ3XSceneController>(controller);
@@ -405,6 +570,7 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XAuthenticateSceneController, IQ3XObserver)
   struct TServices {
     Ptr<IQ3XAsyncLoginServiceREST> Login;
+    Ptr<IQ3XAsyncCaptchaServiceREST> Captcha;
     Ptr<IQ3XAsyncUserServiceREST> User;
     Ptr<IQ3XHelpService> Help;
     Ptr<IQ3XMeetingConnectionService> Meetings;
@@ -426,7 +592,8 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
       FAutoAction = aaaLoginWithPassword;
     }
     Q3X_ASSERT(FConnectInfos, "ci");
-    Q3X_ASSERT(S.Login && S.User && S.Help && S.Meetings && S.Context && S.Version && S.Tokens, "deps");
+    Q3X_ASSERT(S.Login && S.Captcha && S.User && S.Help && S.Meetings && S.Context && S.Version && S.Tokens,
+               "deps");
     FSecurePasswordStore = CreateSecurePasswordStore();
     FPendingOperations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
   }
@@ -435,29 +602,74 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     Ptr<IQ3XClientConfig> config = ClientConfig();
     Q3X_ASSERT(config, "cc");
     FViewObject->ChangeSceneState(1);
-    if (FAutoAction == aaaNone || FAutoAction == aaaLoginWithPassword) {
-      FAuthType = atPassword;
-      TSignInConfigLock lock(config);
-      FRememberPassword = config->GetRememberMe();
-      TQ3XRSServer* entry = ServerEntry(config, FConnectInfos->GetQMDSAddress());
-      if (entry && TrimControlCharacters(entry->Login()) == FConnectInfos->GetLogin() &&
-          !entry->Password().IsEmpty()) {
-        FConnectInfos->SetPassword(entry->Password());
-        FAutoAction = aaaLoginWithPassword;
+    switch (FAutoAction) {
+      case aaaNone:
+      case aaaLoginWithPassword:
+      case aaaLoginWithRememberMeToken: {
+        FAuthType = atPassword;
+        TSignInConfigLock lock(config);
+        FRememberPassword = config->GetRememberMe();
+        TQ3XRSServer* entry = ServerEntry(config, FConnectInfos->GetQMDSAddress());
+        if (entry && TrimControlCharacters(entry->Login()) == FConnectInfos->GetLogin() &&
+            !entry->Password().IsEmpty()) {
+          FConnectInfos->SetPassword(entry->Password());
+          FRememberMeToken = ReadRememberMeToken();
+          if (FRememberMeToken.IsEmpty()) {
+            FAutoAction = aaaLoginWithPassword;
+          } else {
+            FAuthType = atRememberMeToken;
+            FAutoAction = aaaLoginWithRememberMeToken;
+          }
+        }
+        break;
       }
+      case aaaLoginSSO:
+        FAuthType = atSSO;
+        break;
+      case aaaAlreadyLoggedIn:
+        FAuthType = atReadyLoggedIn;
+        FRememberPassword = FRememberMeOTP;
+        break;
     }
     FViewObject->SetErrorMessage("");
-    FViewObject->SetLogin(FConnectInfos->GetLogin());
+    if (FAutoAction != aaaLoginSSO) FViewObject->SetLogin(FConnectInfos->GetLogin());
     FViewObject->SetPassword(FRememberPassword ? FConnectInfos->GetPassword() : TQ3XSecureString());
     if (FAuthType == atPassword) FViewObject->SetRememberPassword(FRememberPassword);
+    FViewObject->SetServerInfo(S.Version->GetServerName());
+    FViewObject->SetCaptchaBmp(nullptr);
     FConnectInfos->SetChallenge("");
-    if (FAutoAction == aaaLoginWithPassword && !FConnectInfos->GetPassword().IsEmpty())
-      DoLoginWithPasswordREST(FConnectInfos->GetLogin(), FConnectInfos->GetPassword(),
-                              FConnectInfos->GetCaptcha());
+    switch (FAutoAction) {
+      case aaaLoginWithPassword:
+        if (!FConnectInfos->GetPassword().IsEmpty())
+          DoLoginWithPasswordREST(FConnectInfos->GetLogin(), FConnectInfos->GetPassword(),
+                                  FConnectInfos->GetCaptcha());
+        break;
+      case aaaLoginSSO:
+        // The password slot carries the authorization code.
+        DoLoginSsoREST(FConnectInfos->GetPassword());
+        break;
+      case aaaLoginWithRememberMeToken:
+        DoLoginWithRememberMeTokenREST(FRememberMeToken);
+        break;
+      case aaaAlreadyLoggedIn:
+        if (Ptr<IQ3XRESTConnectInfos> rest = FConnectInfos->GetREST()) {
+          rest->Lock();
+          Ptr<rest::IUserToken> tokens = rest->GetTokens();
+          rest->Unlock();
+          if (tokens) StartManageToken(tokens);
+        }
+        break;
+      case aaaNone:
+        break;
+    }
     FAutoAction = aaaNone;
   }
   void Activate() override {
     FConnectInfos->SetFullname("");
+    if (FAuthType == atPassword && !FRememberPassword) {
+      SetRememberPasswordFalseAndForgetIt();
+      FViewObject->SetPassword(TQ3XSecureString());
+    }
     FViewObject->GiveFocus();
   }
   void Deactivate() override { FPendingOperations->Unlink(); }
@@ -498,7 +710,10 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     FRememberPassword = ARememberPwd;
     DoLoginWithPasswordREST(login, credential, ACaptcha);
   }
-  void ForgotPassword() override {}
+  void ForgotPassword() override {
+    S.Help->SetConnectInfos(FConnectInfos);
+    S.Help->OpenForgotPasswordPage();
+  }
   void SetRememberPasswordFalseAndForgetIt() override {
     FRememberPassword = false;
     Ptr<IQ3XClientConfig> config = ClientConfig();
@@ -514,7 +729,7 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     if (auto s = Stage())
       s->PopUntilAndPush("signupScene", IInterfacePtr(FConnectInfos), "connectSwitchScene", true);
   }
-  void RefreshCaptcha() override {}
+  void RefreshCaptcha() override { RequestCaptcha(false); }
   void OpenSupport() override {
     if (!S.Version->GetSupportPath().empty()) S.Help->OpenURL(S.Version->GetSupportPath());
   }
@@ -534,16 +749,42 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
       TSignInConfigLock lock(config);
       if (TQ3XRSServer* entry = ServerEntry(config, FConnectInfos->GetQMDSAddress())) {
         entry->SetLogin(FConnectInfos->GetLogin());
-        if (FAuthType == atPassword) {
-          config->SetRememberMe(FRememberPassword);
-          if (FRememberPassword) {
-            // Only a keyring reference is ever stored in the configuration.
-            entry->SetPassword(IsKeyringReference(FPasswordEnc) ? FPasswordEnc : TQ3XSecureString());
-          } else {
-            FSecurePasswordStore->EncodePassword(
-                GetWalletLogin(FConnectInfos->GetLogin(), FConnectInfos->GetQMDSAddress()),
-                TQ3XSecureString(std::string(15, '0')));
-          }
+        switch (FAuthType) {
+          case atPassword:
+            config->SetRememberMe(FRememberPassword);
+            if (FRememberPassword) {
+              // Only a keyring reference is ever stored in the configuration.
+              entry->SetPassword(IsKeyringReference(FPasswordEnc) ? FPasswordEnc : TQ3XSecureString());
+            } else {
+              FSecurePasswordStore->EncodePassword(
+                  GetWalletLogin(FConnectInfos->GetLogin(), FConnectInfos->GetQMDSAddress()),
+                  TQ3XSecureString(std::string(15, '0')));
+            }
+            break;
+          case atSSO:
+            FViewObject->SetLogin(user->GetEmail());
+            if (TokenObjectRememberMe().IsEmpty()) {
+              entry->SetLogin("");
+            } else {
+              entry->SetLogin(user->GetEmail());
+              entry->SetPassword(KeyringOnly(StoreRememberMeToken(user->GetEmail())));
+              config->SetRememberMe(true);
+            }
+            break;
+          case atReadyLoggedIn:
+            // The token is kept under the e-mail, the login the entry gets
+            // and the next start reads it under.
+            if (FRememberMeOTP && !TokenObjectRememberMe().IsEmpty()) {
+              entry->SetLogin(user->GetEmail());
+              entry->SetPassword(KeyringOnly(StoreRememberMeToken(user->GetEmail())));
+              config->SetRememberMe(true);
+            } else {
+              entry->SetPassword(TQ3XSecureString());
+              config->SetRememberMe(false);
+            }
+            break;
+          case atRememberMeToken:
+            break;
         }
         config->TrySave();
       }
@@ -553,6 +794,7 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     FConnectInfos->SetEmail(user->GetEmail());
     FConnectInfos->SetCaptcha("");
     FConnectInfos->SetChallenge("");
+    FViewObject->SetCaptchaBmp(nullptr);
     FConnectInfos->SetUserName(FConnectInfos->GetLogin());
     FConnectInfos->SetLogin(user->GetEmail());
     S.Help->SetConnectInfos(FConnectInfos);
@@ -602,6 +844,8 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
         FViewObject->SetPassword(TQ3XSecureString());
         return;
       }
+      // A stored single sign-on remember-me token signs in as single sign-on.
+      if (static_cast<std::string>(password).find("remember_me") != std::string::npos) FAuthType = atSSO;
     }
     body->Setpassword(password);
     body->Setcaptcha(ACaptcha);
@@ -611,10 +855,132 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     request->SetTag(1);
     request->SetManaged(false);
     S.Login->Setup(FConnectInfos, nullptr, kRestBase);
-    const bool old = S.Version->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7");
+    const bool old = OlderServer();
     Ptr<IQ3XAsyncServiceOperation> op =
         old ? S.Login->LoginWithPassword_1(request, body) : S.Login->LoginWithPassword(request, body);
     Start(op, [](TQ3XAuthenticateSceneController& AThis, const IInterfacePtr& A) { AThis.RESTUpdate(A); });
+  }
+
+  void DoLoginWithRememberMeTokenREST(const TQ3XSecureString& AToken) {
+    auto body = MakeAs<rest::ILoginWithRememberMeTokenDto, rest::TLoginWithRememberMeTokenDto>();
+    body->SetrememberMeToken(AToken);
+    body->SetdeviceInfo(TQ3XRESTHelper::GetDeviceInfoDto());
+    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+    request->SetTag(2);
+    request->SetManaged(false);
+    S.Login->Setup(FConnectInfos, nullptr, kRestBase);
+    Ptr<IQ3XAsyncServiceOperation> op = OlderServer() ? S.Login->LoginWithRememberMeToken_1(request, body)
+                                                      : S.Login->LoginWithRememberMeToken(request, body);
+    Start(op, [](TQ3XAuthenticateSceneController& AThis, const IInterfacePtr& A) { AThis.RESTUpdate(A); });
+  }
+
+  void DoLoginSsoREST(const TQ3XSecureString& ACode) {
+    LogHook()->LogInfo(this, "OTP DoLoginSsoREST");
+    auto body = MakeAs<rest::ILoginWithAuthorizationCodeDto, rest::TLoginWithAuthorizationCodeDto>();
+    body->Setcode(TQ3XRESTHelper::EncodeAuthorizationCode(static_cast<std::string>(ACode)));
+    body->SetdeviceInfo(TQ3XRESTHelper::GetDeviceInfoDto());
+    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+    request->SetManaged(false);
+    Ptr<IQ3XAsyncServiceOperation> op = OlderServer() ? S.Login->LoginWithAuthorizationCode_1(request, body)
+                                                      : S.Login->LoginWithAuthorizationCode(request, body);
+    S.Login->Setup(FConnectInfos, nullptr, kRestBase);
+    Start(op, [](TQ3XAuthenticateSceneController& AThis, const IInterfacePtr& A) { AThis.SsoAnswered(A); });
+  }
+
+  void SsoAnswered(const IInterfacePtr& ASubject) {
+    Ptr<IQ3XJX2Response> response = Query<IQ3XJX2Response>(ASubject);
+    Ptr<rest::IUserToken> token = Query<rest::IUserToken>(ASubject);
+    if (!response || !token) return;
+    Ptr<IQ3XJX2ResponseInfos> infos = response->GetInfos();
+    const bool success = infos && infos->GetSuccess().AsBoolean();
+    LogHook()->LogInfo(
+        this, "OTP DoLoginSsoREST Success=%s StatusCode=%d StatusText=%s",
+        {TFormatArg(success ? "True" : "False"), TFormatArg(infos ? infos->GetStatusCode().AsInteger() : -1),
+         TFormatArg(infos ? infos->GetStatusText().ToString() : std::string())});
+    if (success) {
+      StartManageToken(token);
+    } else if (auto s = Stage()) {
+      // A refused single sign-on goes back without a message.
+      s->PopUntil("authSelectionScene", true);
+    }
+  }
+
+  // Asks for a new captcha for the connect infos' login; AFromRefusal: the
+  // answer to a refused sign-in (the form comes back at once and the
+  // challenge is logged).
+  void RequestCaptcha(bool AFromRefusal) {
+    S.Captcha->Setup(FConnectInfos, nullptr, kRestBase);
+    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+    request->SetManaged(false);
+    auto query = Make<TIJX2StrValueDic>();
+    query->Add("login", TValue(FConnectInfos->GetLogin()));
+    request->SetQuery(Ptr<IJX2StrValueDic>(query));
+    Ptr<IQ3XAuthenticateSceneController> self(this);
+    FPendingOperations->Start(
+        S.Captcha->GetCaptcha(request, nullptr),
+        MakeAs<IQ3XObserver, TObserverCallback>([self, AFromRefusal](const IInterfacePtr& ASubject) {
+          auto* c = dynamic_cast<TQ3XAuthenticateSceneController*>(self.get());
+          Ptr<rest::ICaptchaDto> captcha = Query<rest::ICaptchaDto>(ASubject);
+          if (!c) return;
+          if (!captcha || !Query<IQ3XJX2Response>(ASubject)) {
+            LogHook()->LogWarning(c, "%s does not implement interface %s",
+                                  {TFormatArg("The captcha answer"), TFormatArg("ICaptchaDto")});
+            return;
+          }
+          c->CaptchaAnswered(captcha, AFromRefusal);
+        }));
+    if (AFromRefusal) FViewObject->ChangeSceneState(1);
+  }
+
+  void CaptchaAnswered(const Ptr<rest::ICaptchaDto>& ACaptcha, bool ALog) {
+    std::unique_ptr<ui::Bitmap> picture = TQ3XRESTHelper::CaptchaBitmapFromCaptchaDto(ACaptcha);
+    FViewObject->SetCaptchaBmp(picture.get());
+    FConnectInfos->SetChallenge(ACaptcha->Getchallenge().ToString());
+    if (ALog)
+      LogHook()->LogInfo(this, "RequestCaptcha challenge=%s",
+                         {TFormatArg(ACaptcha->Getchallenge().ToString())});
+  }
+
+  bool OlderServer() { return S.Version->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7"); }
+
+  // The remember-me token of the stored credential in the connect infos'
+  // password (a keyring reference is read first); empty when none.
+  TQ3XSecureString ReadRememberMeToken() {
+    TQ3XSecureString credential = FConnectInfos->GetPassword();
+    if (credential.StartsWith("wc:", false)) {
+      try {
+        credential = FSecurePasswordStore->DecodePassword(
+            GetWalletLogin(FConnectInfos->GetLogin(), FConnectInfos->GetQMDSAddress()), credential);
+      } catch (const std::exception&) {
+        return {};
+      }
+    }
+    return RememberMeTokenOf(credential);
+  }
+
+  // The remember-me token of the connect infos' token object.
+  TQ3XSecureString TokenObjectRememberMe() {
+    TQ3XSecureString token;
+    if (Ptr<IQ3XRESTConnectInfos> rest = FConnectInfos->GetREST()) {
+      rest->Lock();
+      if (Ptr<rest::IUserToken> t = rest->GetTokens())
+        token = TQ3XSecureString(t->GetrememberMeToken().ToString());
+      rest->Unlock();
+    }
+    return token;
+  }
+
+  // Keeps the token object's remember-me token in the keyring item of
+  // ALogin; the keyring reference, or the value itself when the keyring
+  // refused it.
+  TQ3XSecureString StoreRememberMeToken(const std::string& ALogin) {
+    return FSecurePasswordStore->EncodePassword(GetWalletLogin(ALogin, FConnectInfos->GetQMDSAddress()),
+                                                StoredRememberMeToken(TokenObjectRememberMe()));
+  }
+
+  // Only a keyring reference goes into the configuration.
+  static TQ3XSecureString KeyringOnly(const TQ3XSecureString& AValue) {
+    return IsKeyringReference(AValue) ? AValue : TQ3XSecureString();
   }
 
   void Start(const Ptr<IQ3XAsyncServiceOperation>& AOperation,
@@ -635,14 +1001,21 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     }
     Ptr<IQ3XJX2ResponseInfos> infos = response->GetInfos();
     const bool success = infos && infos->GetSuccess().AsBoolean();
-    if (success) {
+    Ptr<IQ3XJX2RequestInfos> request = infos ? Query<IQ3XJX2RequestInfos>(infos->GetRequest()) : nullptr;
+    const int tag = request ? request->GetTag().AsInteger() : 0;
+    if (tag != 1 && tag != 2) {
+      LogHook()->LogInfo(this, "OTP RESTUpdate Unknown Tag Request");
+    } else if (success) {
       StartManageToken(token);
     } else {
       Ptr<rest::IRestExceptionData> data = infos ? infos->GetRestExceptionData() : nullptr;
       const bool hasCode = data != nullptr;
       const int code = hasCode ? data->Getcode().AsInteger() : 0;
-      if (hasCode) LogHook()->LogInfo(this, "OTP RESTUpdate Exception Code=%d", {TFormatArg(code)});
+      if (hasCode)
+        LogHook()->LogInfo(this, "OTP RESTUpdate Exception Code=%d Message=%s",
+                           {TFormatArg(code), TFormatArg(data->Getmessage().ToString())});
       const TQ3XSignInRefusal refusal = SignInRefusal(hasCode, code, FAuthType);
+      if (refusal.RequestCaptcha) RequestCaptcha(true);
       if (refusal.EmptyPassword) FViewObject->SetPassword(TQ3XSecureString());
       if (refusal.BackToAuthSelection) {
         if (refusal.ErrorState != esNone)
@@ -660,10 +1033,23 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
   }
 
   void StartManageToken(const Ptr<rest::IUserToken>& AToken) {
+    std::string remember = AToken->GetrememberMeToken().ToString();
+    if (remember.empty()) remember = static_cast<std::string>(ReadRememberMeToken());
     auto token = MakeAs<IQ3XUserToken, TQ3XUserToken>(
         AToken->GetrefreshToken().ToString(), AToken->GetrefreshTokenExpiryDelay().AsInteger(),
-        AToken->GetsessionToken().ToString(), AToken->GetsessionTokenExpiryDelay().AsInteger(),
-        AToken->GetrememberMeToken().ToString());
+        AToken->GetsessionToken().ToString(), AToken->GetsessionTokenExpiryDelay().AsInteger(), remember);
+    // The token object of the connect infos carries the remember-me token
+    // too: what is remembered after the sign-in is read from it.
+    if (Ptr<IQ3XRESTConnectInfos> rest = FConnectInfos->GetREST()) {
+      rest->Lock();
+      Ptr<rest::IUserToken> record = rest->GetTokens();
+      if (!record) {
+        record = MakeAs<rest::IUserToken, rest::TUserToken>();
+        rest->SetTokens(record);
+      }
+      record->SetrememberMeToken(TValue(remember));
+      rest->Unlock();
+    }
     Ptr<IQ3XAuthenticateSceneController> self(this);
     S.Tokens->StartManage(token, FRememberPassword, false, [self] {
       if (auto* c = dynamic_cast<TQ3XAuthenticateSceneController*>(self.get())) c->DoGetMyInformationREST();
@@ -724,6 +1110,7 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
   TQ3XAuthenticateAutoAction FAutoAction = aaaNone;
   bool FRememberMeOTP = false;
   bool FRememberPassword = false;
+  TQ3XSecureString FRememberMeToken;
   TQ3XAuthType FAuthType = atPassword;
   TQ3XSecureString FPasswordEnc;
 };
@@ -737,6 +1124,26 @@ TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
   FLoginEdit = AddEdit("LoginEdit", "Email or identifier", 0);
   FPwdEdit = AddEdit("PwdEdit", "Password", 16);
   FPwdEdit->setPassword(true);
+  // The captcha area, shown only while the server asks for a captcha.
+  FCaptchaLayout = new ui::Layout(this);
+  FCaptchaLayout->setName("CaptchaLayout");
+  Place(FCaptchaLayout, 110, 8);
+  FCaptchaLayout->setVisible(false);
+  FCaptchaEdit = AddNamedControl<ui::Edit>(this, FCaptchaLayout, "CaptchaEdit", ui::Align::Bottom);
+  FCaptchaEdit->setHeight(44);
+  FCaptchaEdit->setStyleName("textbox_loginStyle");
+  FCaptchaEdit->setTextPrompt("Captcha");
+  auto* refresh = AddNamedControl<ui::Button>(this, FCaptchaLayout, "RefreshCaptchaBtn", ui::Align::Right);
+  refresh->setWidth(28);
+  refresh->setHeight(62);
+  refresh->setMargins({0, 0, 16, 0});
+  refresh->setStyleName("refresh_captcha_button");
+  FCaptchaImg = AddNamedControl<ui::Image>(this, FCaptchaLayout, "CaptchaImg", ui::Align::Client);
+  FCaptchaImg->setMargins({8, 8, 8, 8});
+  refresh->onClick = [this](ui::Control*) {
+    if (!FCaptchaLayout->visible()) return;
+    if (auto c = Controller()) c->RefreshCaptcha();
+  };
   auto* forgot = AddButton("ForgotPwdButton", "link_light_buttonstyle", "Forgot your password", 8);
   forgot->setHeight(24);
   FRememberCkBox = new ui::CheckBox(this);
@@ -769,6 +1176,7 @@ TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
   };
   FLoginEdit->onKeyDown = enter;
   FPwdEdit->onKeyDown = enter;
+  FCaptchaEdit->onKeyDown = enter;
   FRememberCkBox->onChange = [this](ui::Control*) {
     if (FOwnChange) return;
     if (!FRememberCkBox->isChecked())
@@ -793,7 +1201,9 @@ Ptr<IQ3XAuthenticateSceneController> TQ3XAuthenticateFmxSceneView::Controller() 
 void TQ3XAuthenticateFmxSceneView::LoginBtnClick() {
   Ptr<IQ3XAuthenticateSceneController> c = Controller();
   if (!c) return;
-  c->Login(TrimControlCharacters(FLoginEdit->text()), FHiddenPassword, "", FRememberCkBox->isChecked());
+  FCaptchaLayout->setVisible(false);
+  c->Login(TrimControlCharacters(FLoginEdit->text()), FHiddenPassword, FCaptchaEdit->text(),
+           FRememberCkBox->isChecked());
   FOwnChange = true;
   FPwdEdit->setText(kPasswordMask);
   FOwnChange = false;
@@ -812,6 +1222,20 @@ void TQ3XAuthenticateFmxSceneView::SetPassword(const TQ3XSecureString& APassword
   FLoginBtn->setEnabled(!APassword.IsEmpty());
   FLoginBtn->setStyleName(!APassword.IsEmpty() ? "validate_buttonstyle_enabled"
                                                : "validate_buttonstyle_disabled");
+}
+
+void TQ3XAuthenticateFmxSceneView::SetCaptchaBmp(const ui::Bitmap* ACaptchaBmp) {
+  FCaptchaEdit->setText("");
+  if (!ACaptchaBmp) {
+    FCaptchaLayout->setVisible(false);
+    return;
+  }
+  FCaptchaImg->setBitmap(*ACaptchaBmp);
+  FCaptchaLayout->setVisible(true);
+}
+
+void TQ3XAuthenticateFmxSceneView::SetServerInfo(const std::string& AServerName) {
+  FServerName = AServerName;
 }
 
 void TQ3XAuthenticateFmxSceneView::SetRememberPassword(bool ARemember) {
@@ -838,17 +1262,24 @@ class TQ3XAuthenticateSceneFactory final : public TInterfacedObject, public IQ3X
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   TQ3XAuthenticateSceneFactory(const Ptr<IQ3XAsyncLoginServiceREST>& ALogin,
+                               const Ptr<IQ3XAsyncCaptchaServiceREST>& ACaptcha,
                                const Ptr<IQ3XAsyncUserServiceREST>& AUser, const Ptr<IQ3XHelpService>& AHelp,
                                const Ptr<IQ3XMeetingConnectionService>& AMeetings,
                                const Ptr<IQ3XApplicationContext>& AContext)
-      : FLogin(ALogin), FUser(AUser), FHelp(AHelp), FMeetings(AMeetings), FContext(AContext) {
-    Q3X_ASSERT(ALogin && AUser && AHelp && AMeetings && AContext, "deps");
+      : FLogin(ALogin),
+        FCaptcha(ACaptcha),
+        FUser(AUser),
+        FHelp(AHelp),
+        FMeetings(AMeetings),
+        FContext(AContext) {
+    Q3X_ASSERT(ALogin && ACaptcha && AUser && AHelp && AMeetings && AContext, "deps");
   }
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override {
     Q3X_ASSERT(AStageController, "sc");
     TQ3XAuthenticateSceneController::TServices s;
     s.Login = FLogin;
+    s.Captcha = FCaptcha;
     s.User = FUser;
     s.Help = FHelp;
     s.Meetings = FMeetings;
@@ -866,6 +1297,7 @@ class TQ3XAuthenticateSceneFactory final : public TInterfacedObject, public IQ3X
 
  private:
   Ptr<IQ3XAsyncLoginServiceREST> FLogin;
+  Ptr<IQ3XAsyncCaptchaServiceREST> FCaptcha;
   Ptr<IQ3XAsyncUserServiceREST> FUser;
   Ptr<IQ3XHelpService> FHelp;
   Ptr<IQ3XMeetingConnectionService> FMeetings;
@@ -874,9 +1306,9 @@ class TQ3XAuthenticateSceneFactory final : public TInterfacedObject, public IQ3X
 
 Ptr<IQ3XSceneFactory> MakeAuthenticateSceneFactory(const TQ3XSceneFactoryArguments& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XAuthenticateSceneFactory>(
-      A.at(0).ObjectAs<IQ3XAsyncLoginServiceREST>(), A.at(2).ObjectAs<IQ3XAsyncUserServiceREST>(),
-      A.at(4).ObjectAs<IQ3XHelpService>(), A.at(5).ObjectAs<IQ3XMeetingConnectionService>(),
-      A.at(6).ObjectAs<IQ3XApplicationContext>());
+      A.at(0).ObjectAs<IQ3XAsyncLoginServiceREST>(), A.at(1).ObjectAs<IQ3XAsyncCaptchaServiceREST>(),
+      A.at(2).ObjectAs<IQ3XAsyncUserServiceREST>(), A.at(4).ObjectAs<IQ3XHelpService>(),
+      A.at(5).ObjectAs<IQ3XMeetingConnectionService>(), A.at(6).ObjectAs<IQ3XApplicationContext>());
 }
 
 }  // namespace q3x

@@ -38,6 +38,8 @@ class TWebController : public TQ3XFinalizableWeakInterfacedObject,
   void Finalize() override;
 
   void Navigate(const Ptr<IQ3XString>& AURI) override;
+  // The parameters the scene was pushed with.
+  Ptr<IQ3XWebParam> GetWebParam() const { return FWebParam; }
   void SetMargin(double AMargin) override;
   void ShowWebView(bool AValue) override;
 
