@@ -381,7 +381,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "settingsScene",
                                       "meetingSetupScene",
                                       "askForMeetingParticipationScene",
-                                      "waitingForMeetingParticipationScene"};
+                                      "waitingForMeetingParticipationScene",
+                                      "contactListScene",
+                                      "addContactScene",
+                                      "contactRequestScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
