@@ -22,6 +22,7 @@
 #include "Packages/Utils/Q3XDateTime.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Q3XSceneBenchSession.h"
+#include "Support/Q3XFakeCrossElement.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "WebServices/impl/Q3XConversationInfosImpl.h"
 #include "WebServices/impl/Q3XUserInfosImpl.h"
@@ -172,41 +173,6 @@ void BM_GtkListBoxLabels(benchmark::State& AState) {
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A message template element whose document holds the two templates.
-class TTemplate : public TInterfacedObject, public virtual ICrossElement {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, ICrossElement)
-  explicit TTemplate(std::string AInner = {}) : FInner(std::move(AInner)) {}
-  std::string getId() override { return {}; }
-  Ptr<ICrossElement> getElementById(const std::string& AId) override {
-    if (AId != "leftItem" && AId != "rightItem") return nullptr;
-    return MakeAs<ICrossElement, TTemplate>("<div class=\"msg\"><b>$sender</b> $date: $text</div>");
-  }
-  int32_t childrenCount() override { return 0; }
-  Ptr<ICrossElement> getChildren(int32_t) override { return nullptr; }
-  void setAttribute(const std::string&, const std::string&) override {}
-  std::string getAttribute(const std::string&) override { return {}; }
-  std::string getStyleProperty(const std::string&) override { return {}; }
-  void setStyleProperty(const std::string&, const std::string&) override {}
-  void removeStyleProperty(const std::string&) override {}
-  std::string getInnertText() override { return FInner; }
-  void setInnerText(const std::string&) override {}
-  std::string getInnerHTML() override { return FInner; }
-  void setInnerHTML(const std::string&) override {}
-  std::string getOuterHTML() override { return FInner; }
-  void setOuterHTML(const std::string&) override {}
-  void focus() override {}
-  void addEventListener(const std::string&) override {}
-  void RemoveEventListener(const std::string&) override {}
-  void ScrollIntoView() override {}
-  std::string getValue() override { return {}; }
-  void setValue(const std::string&) override {}
-  ui::HtmlElement TagObject() override { return {}; }
-
- private:
-  std::string FInner;
-};
-
 std::string MessageText(int AIndex) {
   return "Hello <team> & \"all\", see line " + std::to_string(AIndex) + "\r\nand the next one\nbye";
 }
@@ -219,7 +185,11 @@ void BM_MessageMarkup2000(benchmark::State& AState) {
         1, i, MessageText(i), EncodeDateTime(2026, 3, 9, 14, static_cast<uint16_t>(i % 60), 0, 0), true,
         i % 2 ? "me@corp.example" : "you@corp.example", Name(i), "", ""));
   auto factory = Make<TQ3XFmxSceneMessageItemFactory>("me@corp.example");
-  const auto element = MakeAs<ICrossElement, TTemplate>();
+  const std::string markup = "<div class=\"msg\"><b>$sender</b> $date: $text</div>";
+  const test::TFakeCrossElement::TDocument document = {
+      {"leftItem", MakeAs<ICrossElement, test::TFakeCrossElement>("leftItem", markup)},
+      {"rightItem", MakeAs<ICrossElement, test::TFakeCrossElement>("rightItem", markup)}};
+  const auto element = MakeAs<ICrossElement, test::TFakeCrossElement>("item", "", &document);
   size_t bytes = 0;
   for (auto _ : AState) {
     TCrossProcParamList params;

@@ -16,54 +16,14 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XFakeCrossElement.h"
 #include "Support/Q3XMainSceneFakes.h"
 #include "WebServices/Q3XConnectInfos.h"
 #include "WebServices/impl/Q3XConversationInfosImpl.h"
 
 namespace q3x::message_item_test {
 
-// A template element whose document knows "leftItem" and "rightItem" only.
-class TTemplateElement : public TInterfacedObject, public virtual ICrossElement {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, ICrossElement)
-  TTemplateElement(std::string AId, std::string AInner,
-                   std::map<std::string, Ptr<ICrossElement>>* ADoc = nullptr)
-      : FId(std::move(AId)), FInner(std::move(AInner)), FDoc(ADoc) {}
-  std::string getId() override { return FId; }
-  Ptr<ICrossElement> getElementById(const std::string& AId) override {
-    if (!FDoc) return nullptr;
-    const auto it = FDoc->find(AId);
-    return it == FDoc->end() ? nullptr : it->second;
-  }
-  int32_t childrenCount() override { return 0; }
-  Ptr<ICrossElement> getChildren(int32_t) override { return nullptr; }
-  void setAttribute(const std::string&, const std::string&) override {}
-  std::string getAttribute(const std::string&) override { return {}; }
-  std::string getStyleProperty(const std::string&) override { return {}; }
-  void setStyleProperty(const std::string&, const std::string&) override {}
-  void removeStyleProperty(const std::string&) override {}
-  std::string getInnertText() override { return FInner; }
-  void setInnerText(const std::string&) override {}
-  std::string getInnerHTML() override {
-    ++Reads;
-    return FInner;
-  }
-  void setInnerHTML(const std::string&) override {}
-  std::string getOuterHTML() override { return FInner; }
-  void setOuterHTML(const std::string&) override {}
-  void focus() override {}
-  void addEventListener(const std::string&) override {}
-  void RemoveEventListener(const std::string&) override {}
-  void ScrollIntoView() override {}
-  std::string getValue() override { return {}; }
-  void setValue(const std::string&) override {}
-  ui::HtmlElement TagObject() override { return {}; }
-  int Reads = 0;
-
- private:
-  std::string FId, FInner;
-  std::map<std::string, Ptr<ICrossElement>>* FDoc;
-};
+using TTemplateElement = test::TFakeCrossElement;
 
 IQ3XConversationMessageInfosPtr Message(const std::string& AText,
                                         const std::string& ASenderEmail = "bob@x.org",

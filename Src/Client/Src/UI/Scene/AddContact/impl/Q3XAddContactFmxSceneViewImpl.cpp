@@ -22,10 +22,6 @@ TQ3XAddContactView::TQ3XAddContactView() : TFinalizableInterfacedFrame(nullptr) 
 
 TQ3XAddContactView::~TQ3XAddContactView() {
   *FAlive = false;
-  InviteButton->onClick = nullptr;
-  PrevButton->onClick = nullptr;
-  ImportContactsButton->onClick = nullptr;
-  EmailEdit->onKeyUp = nullptr;
   FLanguageObserver.reset();
   FController.reset();
 }
@@ -44,7 +40,8 @@ void TQ3XAddContactView::BuildForm() {
   PrevButton = NewControl<ui::Button>(this, HeaderLayout, "PrevButton", Align::Left);
   PrevButton->setWidth(48);
   PrevButton->setText("<");
-  PrevButton->onClick = [this](ui::Control*) {
+  PrevButton->onClick = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
     if (const auto c = Controller()) c->Cancel();
   };
   TitleLabel = NewControl<ui::Label>(this, HeaderLayout, "TitleLabel", Align::Client);
@@ -59,7 +56,8 @@ void TQ3XAddContactView::BuildForm() {
   EmailEdit = NewControl<ui::Edit>(this, AddContactPanel, "EmailEdit", Align::Top);
   EmailEdit->setHeight(40);
   EmailEdit->setMaxLength(kAddContactEmailMaxLength);
-  EmailEdit->onKeyUp = [this](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) {
+  EmailEdit->onKeyUp = [this, alive = FAlive](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) {
+    if (!*alive) return;
     if (AKey == 13) InviteButtonClick();
   };
   InformationLabel = NewControl<ui::Label>(this, AddContactPanel, "InformationLabel", Align::Top);
@@ -71,11 +69,15 @@ void TQ3XAddContactView::BuildForm() {
   ButtonsLayout->setHeight(48);
   InviteButton = NewControl<ui::Button>(this, ButtonsLayout, "InviteButton", Align::Right);
   InviteButton->setWidth(140);
-  InviteButton->onClick = [this](ui::Control*) { InviteButtonClick(); };
+  InviteButton->onClick = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
+    InviteButtonClick();
+  };
   ImportContactsButton = NewControl<ui::Button>(this, ButtonsLayout, "ImportContactsButton", Align::Left);
   ImportContactsButton->setWidth(260);
   ImportContactsButton->setVisible(false);
-  ImportContactsButton->onClick = [this](ui::Control*) {
+  ImportContactsButton->onClick = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
     if (const auto c = Controller()) c->ImportContacts();
   };
 }

@@ -93,12 +93,6 @@ TQ3XContactListFmxSceneView::TQ3XContactListFmxSceneView(const IQ3XItemListFmxSc
 TQ3XContactListFmxSceneView::~TQ3XContactListFmxSceneView() {
   *FAlive = false;
   if (DirectorySearchTimer) DirectorySearchTimer->setOnTimer(nullptr);
-  SearchBox->onKeyUp = nullptr;
-  AddContactButton->onClick = nullptr;
-  AddContactButton->onApplyStyleLookup = nullptr;
-  ContactRequestButton->onClick = nullptr;
-  ContactListBox->onViewportPositionChange = nullptr;
-  ContactListBox->onResize = nullptr;
   FLanguageObserver.reset();
   FController.reset();
   FContactList.reset();
@@ -110,10 +104,12 @@ void TQ3XContactListFmxSceneView::BuildForm() {
   setName("TQ3XContactListFmxSceneView");
   const TListPageFrame frame = BuildListPageFrame(
       this, "AddContactButton", "SceneTitle", AddContactButton,
-      [this] {
+      [this, alive = FAlive] {
+        if (!*alive) return;
         if (const auto c = Controller()) c->AddContact();
       },
-      [this] {
+      [this, alive = FAlive] {
+        if (!*alive) return;
         ui::Path* glyph = nullptr;
         if (TStyledControlHelper::TryFindChild(AddContactButton, "glyph", glyph))
           glyph->setDataStyleLookup("simple_plus_light_pathstyle");
@@ -127,11 +123,15 @@ void TQ3XContactListFmxSceneView::BuildForm() {
   ActionLayout->setHeight(48);
   SearchBox = NewControl<ui::Edit>(this, ActionLayout, "SearchBox", Align::Client);
   SearchBox->setStyleName("search_edit_style");
-  SearchBox->onKeyUp = [this](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) { SearchBoxKeyUp(); };
+  SearchBox->onKeyUp = [this, alive = FAlive](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) {
+    if (!*alive) return;
+    SearchBoxKeyUp();
+  };
   ContactRequestButton = NewControl<ui::Button>(this, Background, "ContactRequestButton", Align::Top);
   ContactRequestButton->setHeight(40);
   ContactRequestButton->setVisible(false);
-  ContactRequestButton->onClick = [this](ui::Control*) {
+  ContactRequestButton->onClick = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
     if (const auto c = Controller()) c->ContactRequests();
   };
   errorPanel = NewControl<ui::Panel>(this, Background, "errorPanel", Align::Top);
@@ -148,8 +148,14 @@ void TQ3XContactListFmxSceneView::BuildForm() {
   NoContactLabel->setVisible(false);
   ContactListBox = NewControl<ui::ListBox>(this, ContentPanel, "ContactListBox", Align::Client);
   ContactListBox->setStyleName("unframed_listboxstyle");
-  ContactListBox->onViewportPositionChange = [this](ui::Control*) { FLastScrollTick = GetListBoxTick(); };
-  ContactListBox->onResize = [this](ui::Control*) { ContactListBoxResized(); };
+  ContactListBox->onViewportPositionChange = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
+    FLastScrollTick = GetListBoxTick();
+  };
+  ContactListBox->onResize = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
+    ContactListBoxResized();
+  };
 }
 
 void TQ3XContactListFmxSceneView::Translate() {

@@ -29,7 +29,6 @@ TQ3XContactRequestFmxSceneView::TQ3XContactRequestFmxSceneView(
 
 TQ3XContactRequestFmxSceneView::~TQ3XContactRequestFmxSceneView() {
   *FAlive = false;
-  backButton->onClick = nullptr;
   FLanguageObserver.reset();
   FController.reset();
   FRequests.reset();
@@ -49,7 +48,8 @@ void TQ3XContactRequestFmxSceneView::BuildForm() {
   backButton = NewControl<ui::Button>(this, headerLayout, "backButton", Align::Left);
   backButton->setWidth(48);
   backButton->setText("<");
-  backButton->onClick = [this](ui::Control*) {
+  backButton->onClick = [this, alive = FAlive](ui::Control*) {
+    if (!*alive) return;
     if (const auto controller = Controller()) controller->BackToContactList();
   };
   titleLbl = NewControl<ui::Label>(this, headerLayout, "titleLbl", Align::Client);
