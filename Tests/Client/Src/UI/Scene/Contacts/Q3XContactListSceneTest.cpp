@@ -293,6 +293,7 @@ TEST_F(ContactListSceneTest, RequestCountAndEmptyList) {
   Contacts->Deliver(List({}));
   EXPECT_TRUE(View->NoContactLabel->visible());
   EXPECT_EQ(View->ContactListBox->count(), 0);
+  drv::WaitFrame(*FForm);
   drv::SaveShot(*FForm, "contact-list-empty");
   View->ContactRequestButton->onClick(View->ContactRequestButton);
   EXPECT_EQ(Stage->Pushed, (std::vector<std::string>{"PushScene contactRequestScene"}));
@@ -323,6 +324,7 @@ TEST_F(ContactListSceneTest, LocalFilterThenOneDelayedDirectorySearch) {
   const std::vector<std::string> rows = Rows();
   EXPECT_NE(std::find(rows.begin(), rows.end(), "<i>Abc</i> Dir"), rows.end())
       << testing::PrintToString(rows);
+  drv::WaitFrame(*FForm);
   drv::SaveShot(*FForm, "contact-list-directory");
 }
 

@@ -207,6 +207,7 @@ TEST_F(ContactScenesTest, RefusedAddressesSendNothing) {
     EXPECT_EQ(view->ErrorLabel->text(), "Not a valid email address") << address;
   }
   EXPECT_TRUE(Calls.Names.empty());
+  drv::WaitFrame(*FForm);
   drv::SaveShot(*FForm, "add-contact-invalid");
 }
 
@@ -324,6 +325,7 @@ TEST_F(ContactRequestSceneTest, KnownListAtOnceAndAcceptingTheLastCloses) {
   EXPECT_EQ(RowText(view, 0, "ContactName"), "<b>Ann</b>");
   EXPECT_EQ(RowText(view, 1, "Email"), "bo@x.org");
   EXPECT_FALSE(view->noContactRequestLbl->visible());
+  drv::WaitFrame(*FForm);
   drv::SaveShot(*FForm, "contact-requests");
   // A real click on the second row's accept button.
   auto* accept = view->contactRequestListBox->item(1)->findStyleResource<ui::Control>("AcceptButton");
