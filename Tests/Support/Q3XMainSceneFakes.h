@@ -35,7 +35,10 @@ class TRecordingMainSceneController : public TQ3XWeakInterfacedObject, public IQ
   void ShowMyContacts() override { Calls.push_back("ShowMyContacts"); }
   void ShowOrHideMyContacts() override { Calls.push_back("ShowOrHideMyContacts"); }
   void ShowMyMessages() override { Calls.push_back("ShowMyMessages"); }
-  void ShowConversation(uint32_t) override { Calls.push_back("ShowConversation"); }
+  void ShowConversation(int64_t AId) override {
+    Calls.push_back("ShowConversation");
+    ConversationIds.push_back(AId);
+  }
   void ShowConversationInStage(uint32_t, const Ptr<IQ3XStageController>&) override {
     Calls.push_back("ShowConversationInStage");
   }
@@ -56,6 +59,8 @@ class TRecordingMainSceneController : public TQ3XWeakInterfacedObject, public IQ
   void RemoveListener(const Ptr<IQ3XOnlineStatusListener>&) override {}
 
   std::vector<std::string> Calls;
+  // The ids given to ShowConversation, in order.
+  std::vector<int64_t> ConversationIds;
   UserOnlineStatusType OnlineStatus = UserOnlineStatusType::ONLINE;
 };
 

@@ -12,6 +12,7 @@
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
+#include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
@@ -153,32 +154,6 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   bool FConnected = false, FConnecting = false;
   bool FIsOrganizer = false;
   int64_t FMeetingId = 0;
-};
-
-// The user-interface services that the composition root builds and the
-// scenes share, ahead of their own work. Each has its constructor and no
-// behaviour; none keeps the objects it is built with unless said below, so
-// that no reference cycle runs through the scene registry or the context.
-
-// Shows the message lists of the conversations.
-struct IQ3XMessageListDisplayer : virtual IInterface {
-  Q3X_INTERFACE(IQ3XMessageListDisplayer, IInterface, "{CFAC0488-4F8C-4D40-B54B-99D4DA08E5B8}")
-  // The main scene that opens the conversations (held weakly).
-  virtual void SetMainSceneController(const Ptr<IQ3XMainSceneController>& AMainSceneController) = 0;
-  // Opens the conversation through the main scene's ShowConversation;
-  // nothing without a main scene.
-  virtual void ShowMessageList(int64_t AConversationId) = 0;
-};
-
-class TQ3XMessageListDisplayer : public TInterfacedObject, public IQ3XMessageListDisplayer {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMessageListDisplayer)
-  explicit TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>& AConnectInfos);
-  void SetMainSceneController(const Ptr<IQ3XMainSceneController>& AMainSceneController) override;
-  void ShowMessageList(int64_t AConversationId) override;
-
- private:
-  Ptr<IQ3XWeakRef> FMainSceneController;
 };
 
 }  // namespace q3x

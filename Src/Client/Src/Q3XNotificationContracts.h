@@ -209,7 +209,7 @@ struct IQ3XMainSceneController : virtual IQ3XSceneController {
   virtual void ShowMyContacts() = 0;
   virtual void ShowOrHideMyContacts() = 0;
   virtual void ShowMyMessages() = 0;
-  virtual void ShowConversation(uint32_t Id) = 0;
+  virtual void ShowConversation(int64_t Id) = 0;
   virtual void ShowConversationInStage(uint32_t Id,
                                        const Ptr<IQ3XStageController>& ASubStageMainController) = 0;
   virtual void ShowMyWorkspaces() = 0;

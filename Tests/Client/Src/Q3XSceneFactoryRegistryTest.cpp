@@ -385,7 +385,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "askForMeetingParticipationScene",
                                       "waitingForMeetingParticipationScene",
                                       "shortCutScene",
-                                      "gdprPolicySCene"};
+                                      "gdprPolicySCene",
+                                      "contactListScene",
+                                      "addContactScene",
+                                      "contactRequestScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

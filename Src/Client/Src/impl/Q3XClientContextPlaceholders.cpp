@@ -100,17 +100,4 @@ void TQ3XMeetingConnectionServicePlaceholder::NotifyObservers() {
   FObservers->NotifyObservers(IInterfacePtr(static_cast<IQ3XMeetingConnectionService*>(this)));
 }
 
-TQ3XMessageListDisplayer::TQ3XMessageListDisplayer(const Ptr<IQ3XConnectInfos>&) {}
-
-void TQ3XMessageListDisplayer::SetMainSceneController(
-    const Ptr<IQ3XMainSceneController>& AMainSceneController) {
-  FMainSceneController = AMainSceneController ? WeakRef(AMainSceneController) : nullptr;
-}
-
-void TQ3XMessageListDisplayer::ShowMessageList(int64_t AConversationId) {
-  Ptr<IQ3XMainSceneController> main;
-  if (!FMainSceneController || !WeakRefGetAs(FMainSceneController, main) || !main) return;
-  main->ShowConversation(static_cast<uint32_t>(AConversationId));
-}
-
 }  // namespace q3x

@@ -7,6 +7,9 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
+#include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
@@ -19,6 +22,7 @@
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingRecurrenceFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFactoryImpl.h"
+#include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
@@ -422,6 +426,33 @@ Ptr<IQ3XSceneFactory> MakeWaitingForMeetingParticipationSceneFactory(
       A.at(2).ObjectAs<IQ3XDelayedUINotificationManager>(), A.at(3).ObjectAs<IQ3XPropertiesFactory>());
 }
 
+// The add contact scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeAddContactFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XAddContactFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XUINotificationManager>(), A.at(3).ObjectAs<IQ3XWebServiceWarningNotifier>(),
+      A.at(4).ObjectAs<IQ3XHelpService>());
+}
+
+// The contact list from its row's values, in constructor order (the
+// windowed stage factory is not used).
+Ptr<IQ3XSceneFactory> MakeContactListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XContactListSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(1).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(5).ObjectAs<IQ3XWebServiceWarningNotifier>(), A.at(6).ObjectAs<IQ3XUINotificationManager>(),
+      A.at(7).ObjectAs<IQ3XMeetingConnectionService>(), A.at(8).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(9).ObjectAs<IQ3XMessageListDisplayer>(), A.at(11).ObjectAs<IQ3XMainMenuManager>(),
+      A.at(12).ObjectAs<IQ3XApplicationContext>());
+}
+
+// The contact request scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeContactRequestSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XContactRequestSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServicePeriodicOperation>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -463,6 +494,10 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
       {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},
+      // The contact scenes.
+      {"TQ3XAddContactFactory", &MakeAddContactFactory},
+      {"TQ3XContactListSceneFactory", &MakeContactListSceneFactory},
+      {"TQ3XContactRequestSceneFactory", &MakeContactRequestSceneFactory},
   };
   return makers;
 }

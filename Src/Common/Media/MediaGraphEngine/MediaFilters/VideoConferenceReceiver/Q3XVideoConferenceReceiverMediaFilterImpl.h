@@ -11,6 +11,7 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
+#include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 
 namespace q3x {

@@ -372,7 +372,7 @@ void TQ3XMainSceneController::ShowMeetingInfosInStage(
   ASubStageMainController->PushScene("meetingScene", IInterfacePtr(model), true);
 }
 
-void TQ3XMainSceneController::ShowConversation(uint32_t Id) {
+void TQ3XMainSceneController::ShowConversation(int64_t Id) {
   ShowMyMessages();
   (void)Id;  // the conversation list's controller comes with its scene
 }

@@ -91,7 +91,7 @@ class TQ3XMainSceneController : public TQ3XFinalizableWeakInterfacedObject,
   void ShowMyContacts() override;
   void ShowOrHideMyContacts() override;
   void ShowMyMessages() override;
-  void ShowConversation(uint32_t Id) override;
+  void ShowConversation(int64_t Id) override;
   void ShowConversationInStage(uint32_t Id, const Ptr<IQ3XStageController>& ASubStageMainController) override;
   void ShowMyWorkspaces() override;
   void ShowMyOnlineStatus() override;

@@ -1,0 +1,62 @@
+// Turns one message of a conversation into its markup in the message
+// document: the own-message or the others' template of the document with
+// the escaped text, the escaped sender name and the date put in place. The
+// list-box forms of the item factory contract are there as well.
+#pragma once
+
+#include <string>
+
+#include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageMarkup.h"
+#include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
+#include "Packages/Utils/Q3XDateUtils.h"
+#include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
+#include "WebServices/Q3XConversationInfos.h"
+
+namespace q3x {
+
+namespace ui {
+class Control;
+}  // namespace ui
+
+inline constexpr const char* kLeftMessageItemStyle = "left_message_listboxitemstyle";
+inline constexpr const char* kRightMessageItemStyle = "right_message_listboxitemstyle";
+inline constexpr float kMessageItemHeight = 34;
+
+// The translated date pattern, a blank and the translated time pattern
+// applied to ADate.
+std::string MessageDateText(TDateTime ADate);
+
+class TQ3XFmxSceneMessageItemFactory : public TFinalizableInterfacedObject, public IQ3XFmxSceneItemFactory {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XFmxSceneItemFactory)
+  explicit TQ3XFmxSceneMessageItemFactory(std::string ACurrentUserEmail);
+
+  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
+                  int32_t AInsertIndex) override;
+  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  // "<div >" (or "<div disabled>"), the filled template, "</div>"; a click
+  // binding of ABaseClassId carrying the message is appended. Empty, and
+  // nothing appended, for anything but a message.
+  std::string CreateHtmlItem(const IInterfacePtr& AItemInfos, const Ptr<ICrossElement>& AHtmlItemTemplate,
+                             const std::string& ABaseClassId, bool AIsEnabled,
+                             TCrossProcParamList& AProcParamList) override;
+  void CreateTooMuchItem(ui::ListBox* AListBox) override;
+  void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override;
+  void Finalize() override;
+
+  // True when the message's sender is the signed-in user (ASCII case
+  // ignored).
+  bool IsOwnMessage(const IQ3XConversationMessageInfosPtr& AMessage) const;
+
+ private:
+  void ApplyMessageStyle(ui::Control* ASender);
+
+  std::string FCurrentUserEmail;
+  IQ3XFmxSceneItemClickListenerPtr FClickListener;
+  std::string FHtmlLeftItem;
+  std::string FHtmlRightItem;
+};
+
+}  // namespace q3x
