@@ -54,6 +54,9 @@ struct IQztVoiceEngineThreadFactory : virtual IInterface {
   virtual Ptr<IQztVoiceEngineThread> CreateQztVoiceEngineThread() = 0;
 };
 
+// How long a caller waits for a device task's answer.
+inline constexpr uint32_t kWebRTCTaskTimeoutMs = 30000;
+
 class TQ3XWebRTCTask : public TInterfacedObject, public IQ3XWebRTCTask {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebRTCTask)

@@ -54,7 +54,14 @@ void TQ3XWebRTCTask::Execute() {
 }
 
 Ptr<IQ3XProperties> TQ3XWebRTCTask::GetResult() {
-  FCompletedEvent->WaitFor(INFINITE);
+  // Bounded: a worker that cannot run the task (every worker waiting for
+  // the thread that asks) would otherwise hold the caller for good. The
+  // caller then sees no answer, as for a failed operation.
+  if (FCompletedEvent->WaitFor(kWebRTCTaskTimeoutMs) != wrSignaled) {
+    LogHook()->LogWarning(this, "The voice engine did not answer within %d ms",
+                          {int32_t(kWebRTCTaskTimeoutMs)});
+    return nullptr;
+  }
   return FResults;
 }
 

@@ -6,8 +6,8 @@
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
-#include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
+#include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"

@@ -376,6 +376,10 @@ void CreateUIFramework(const std::string& ATitle, const Ptr<IQ3XApplicationConte
 void DestroyUIFramework(const Ptr<IQ3XApplicationContext>& AContext) {
   InstallTerminationSignals(nullptr);
   if (AContext) {
+    // The device checks end first: the teardown's waits for threads run the
+    // main loop's queued calls, and a check run there would ask the voice
+    // engine's workers, which may themselves wait for the main thread.
+    FinalizeIntf(AContext->GetContextObjectIntf(cCtxDeviceCadencer));
     FinalizeIntf(AContext->GetContextObjectIntf(cCtxPassiveRemoteRoom));
     // The toast stack leaves the bus and the meeting connector; the service
     // lets go of the notifications.
