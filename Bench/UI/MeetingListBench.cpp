@@ -24,6 +24,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Q3XBareListBox.h"
 #include "Q3XSceneBenchSession.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XStylesHelper.h"
@@ -134,27 +135,13 @@ BENCHMARK(BM_History500InPages)->UseRealTime()->Unit(benchmark::kMillisecond);
 // The obvious alternative: a bare GtkListBox emptied and filled with
 // range(0) labels.
 void BM_GtkListBoxLabels(benchmark::State& AState) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 500, 700);
-  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  GtkWidget* box = gtk_list_box_new();
-  gtk_container_add(GTK_CONTAINER(scrolled), box);
-  gtk_container_add(GTK_CONTAINER(window), scrolled);
-  gtk_widget_show_all(window);
+  bench::TBareListBox box(500, 700);
   std::vector<std::string> names;
   for (int i = 0; i < AState.range(0); ++i) names.push_back(MeetingSubject(i));
   for (auto _ : AState) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
-    for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
-    g_list_free(children);
-    for (const auto& n : names) {
-      GtkWidget* label = gtk_label_new(n.c_str());
-      gtk_widget_show(label);
-      gtk_list_box_insert(GTK_LIST_BOX(box), label, -1);
-    }
+    box.Fill(names);
     drv::Pump(0);
   }
-  gtk_widget_destroy(window);
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
