@@ -62,7 +62,6 @@ void TQ3XMeetingWaitingListFMXView::ItemApplyStyleLookup(ui::Control* ASender) {
   if (!row || !user) return;
   row->setHeight(static_cast<float>(FItemHeight));
   if (auto* name = row->findStyleResource<ui::Label>("AttendeeName")) name->setText(user->GetFullname());
-  const ui::WeakRef<ui::ListBoxItem> rowRef(row);
   const auto fill = [&](const char* AName, const char* AText, bool AAccept) {
     ui::Control* button = row->findStyleResource<ui::Control>(AName);
     if (!button) return;

@@ -7,6 +7,10 @@
 
 namespace q3x {
 
+// The longest full name the scene takes (UTF-16 units, as its name box
+// counts them), typed or from a meeting link.
+inline constexpr size_t kMeetingSetupFullnameMaxLength = 100;
+
 struct IQ3XMeetingSetupView : virtual IQ3XSceneView {
   Q3X_INTERFACE(IQ3XMeetingSetupView, IQ3XSceneView, "{6C1E8A43-B27D-4F95-9E06-3A5D7C2B8F14}")
   // Puts the keyboard focus where the user types first.

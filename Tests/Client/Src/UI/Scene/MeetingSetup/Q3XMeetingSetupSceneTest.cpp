@@ -214,6 +214,18 @@ TEST_F(MeetingSetupSceneTest, LinkNicknameConfirmsWithoutTheUser) {
   EXPECT_EQ(ClientConfig()->GetMeetingSetupFullname(), "Zoé");
 }
 
+// A link's nickname is held to the name box's length, cut between
+// characters.
+TEST_F(MeetingSetupSceneTest, ALinksLongNicknameIsCutToTheNameBoxsLength) {
+  std::string name;
+  for (int i = 0; i < 300; ++i) name += "\xC3\xA9";
+  GetApplicationParams()->FillIn("", "", "", TQ3XSecureString(), "", "", "", "", " " + name, wlEn);
+  Open(true);
+  const std::string kept = name.substr(0, 200);
+  EXPECT_EQ(Confirmed, TLog{kept});
+  EXPECT_EQ(ClientConfig()->GetMeetingSetupFullname(), kept);
+}
+
 // The lists arrive unsorted; default devices come first with their
 // description, a name is shown as text; choices from code do not call the
 // controller back, the user's do.

@@ -1,7 +1,10 @@
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestFmxSceneViewImpl.h"
 
+#include <algorithm>
+
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Client/Src/UI/Scene/Q3XItemListFmxSceneHelper.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -98,7 +101,8 @@ void TQ3XContactRequestFmxSceneView::UpdateList(const Ptr<IQ3XInterfaceList>& AR
     RemoveAndFinalizeListItem(item);
     FDestructor->FreeObjectWithDelay(item);
   }
-  const int count = ARequests ? ARequests->GetCount() : 0;
+  // Other people's requests: at most as many rows as any list shows.
+  const int count = std::min<int>(ARequests ? ARequests->GetCount() : 0, ItemListMaxRows);
   for (int i = 0; i < count; ++i) {
     Q3X_ASSERT(Supports<IQ3XUserInfos>(ARequests->Get(i)), "sc");
     auto* item = new ui::ListBoxItem(nullptr);

@@ -7,6 +7,7 @@
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "UI/Q3XApplicationParams.h"
 #include "UI/Q3XModalStageManager.h"
@@ -70,9 +71,11 @@ void TQ3XMeetingSetupController::Initialize() {
   FMeetingSetupView->SetShowMeetingWizardVisible(!guest);
   if (auto cadencer = Query<IQ3XDeviceCadencerController>(FDeviceCadencer))
     cadencer->AddListener(Ptr<IQ3XDeviceCadencerListener>(this));
-  // A meeting link that names the user confirms the scene at once.
+  // A meeting link that names the user confirms the scene at once, with no
+  // longer a name than the name box takes.
   if (const TQ3XApplicationParams* params = GetApplicationParams())
-    if (!params->Nickname().empty()) Confirm(params->Nickname());
+    if (!params->Nickname().empty())
+      Confirm(std::string(Utf8Truncate(TrimBlanks(params->Nickname()), kMeetingSetupFullnameMaxLength)));
 }
 
 void TQ3XMeetingSetupController::Confirm(const std::string& AFullname) {

@@ -68,7 +68,7 @@ TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,
   if (TQ3XStylesHelper* styles = GlobalStylesHelper())
     for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
       styles->SetDefaultStyle(c);
-  nicknameEdit->setMaxLength(100);
+  nicknameEdit->setMaxLength(static_cast<int>(kMeetingSetupFullnameMaxLength));
   // The controls took their first sizes before their handlers were set.
   BackgroundResize();
   VertLayoutResize();

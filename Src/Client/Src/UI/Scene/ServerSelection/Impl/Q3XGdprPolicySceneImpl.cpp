@@ -1,5 +1,6 @@
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XGdprPolicySceneImpl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
@@ -114,6 +115,14 @@ void TQ3XGdprPolicyFmxSceneView::StylePolicy() {
 
 void TQ3XGdprPolicyFmxSceneView::SetPolicyText(const std::string& AText) {
   if (AText.empty()) return;
+  // The server's page is parsed on the main thread: a page past the bound
+  // is refused whole (cut HTML would show something else) and the panel
+  // stays as it was.
+  if (AText.size() > kGdprPolicyMaxBytes) {
+    LogHook()->LogWarning(this, "The privacy policy of %d bytes is over the %d bytes shown",
+                          {int32_t(std::min<size_t>(AText.size(), INT32_MAX)), int32_t(kGdprPolicyMaxBytes)});
+    return;
+  }
   FGdprPolicyPanel->loadHtml(AText);
 }
 

@@ -18,6 +18,9 @@ namespace q3x {
 
 inline constexpr const char* kGdprPolicySceneName = "gdprPolicySCene";
 
+// The largest privacy policy page shown.
+inline constexpr size_t kGdprPolicyMaxBytes = size_t{4} << 20;
+
 // The style sheet of the policy text: the three colour texts (empty when
 // the style has none) and the desktop's font family (empty: none named),
 // in one run without separators.

@@ -70,7 +70,7 @@ ui::PointF PasswordPanelPlace(const ui::RectF& AField, float APanelWidth, float 
 }
 
 TQ3XSignupFmxSceneView::TQ3XSignupFmxSceneView(const Ptr<IQ3XOSTools>& AOSTools,
-                                               const Ptr<IQ3XGdprDisclaimerController>& AGdprDisclaimer)
+                                               const Ptr<IQ3XSignupDisclaimer>& AGdprDisclaimer)
     : FOSTools(AOSTools), FGdprDisclaimer(AGdprDisclaimer) {
   Q3X_ASSERT(FOSTools, "FOSTools not nil");
   setName("SignupFrame");
@@ -304,7 +304,8 @@ void TQ3XSignupFmxSceneView::PasswordFocused(bool AFocused) {
   MarkPasswordRules();
   PlacePasswordPopup();
   FPasswordPopup->setVisible(AFocused);
-  FPlaceTimer->setEnabled(true);
+  // The panel follows the field only while it shows.
+  FPlaceTimer->setEnabled(AFocused);
 }
 
 }  // namespace q3x

@@ -40,9 +40,10 @@ struct IQ3XSignupSceneController : virtual IQ3XSceneController {
   virtual void OpenSupport() = 0;
 };
 
-// The GDPR disclaimer under the sign-up form.
-struct IQ3XGdprDisclaimerController : virtual IInterface {
-  Q3X_INTERFACE(IQ3XGdprDisclaimerController, IInterface, "{7D1A3E58-B26C-4F94-8E07-1C5B9A2D6F30}")
+// What the sign-up form asks of the GDPR disclaimer under it (a name of its
+// own: the disclaimer's controller contract is another interface).
+struct IQ3XSignupDisclaimer : virtual IInterface {
+  Q3X_INTERFACE(IQ3XSignupDisclaimer, IInterface, "{7D1A3E58-B26C-4F94-8E07-1C5B9A2D6F30}")
   virtual void SetOnLabelClicked(std::function<void()> AEvent) = 0;
   // Called with the disclaimer's new height.
   virtual void SetOnResize(std::function<void(float AHeight)> AEvent) = 0;
@@ -87,8 +88,7 @@ ui::PointF PasswordPanelPlace(const ui::RectF& AField, float APanelWidth, float 
 class TQ3XSignupFmxSceneView final : public TQ3XColumnSceneView, public IQ3XSignupView {
  public:
   Q3X_IMPLEMENTS(TQ3XColumnSceneView, IQ3XSignupView)
-  TQ3XSignupFmxSceneView(const Ptr<IQ3XOSTools>& AOSTools,
-                         const Ptr<IQ3XGdprDisclaimerController>& AGdprDisclaimer);
+  TQ3XSignupFmxSceneView(const Ptr<IQ3XOSTools>& AOSTools, const Ptr<IQ3XSignupDisclaimer>& AGdprDisclaimer);
   ~TQ3XSignupFmxSceneView() override;
   void SetController(const Ptr<IQ3XSignupSceneController>& AController);
   void SetErrorMessage(const std::string& AErrorMessage) override { SetErrorText(AErrorMessage); }
@@ -116,7 +116,7 @@ class TQ3XSignupFmxSceneView final : public TQ3XColumnSceneView, public IQ3XSign
   void FocusFirstEmpty(std::initializer_list<ui::Edit*> AOrder);
   Ptr<IQ3XSignupSceneController> Controller();
   Ptr<IQ3XOSTools> FOSTools;
-  Ptr<IQ3XGdprDisclaimerController> FGdprDisclaimer;
+  Ptr<IQ3XSignupDisclaimer> FGdprDisclaimer;
   ui::StyledControl* FPasswordPopup = nullptr;
   ui::Label* FRuleLines[5] = {};
   ui::Button* FSelectServerBtn;

@@ -43,7 +43,13 @@ bool QvmSameFileBytes(const std::string& A, const std::string& B) {
 fs::path QvmProgramFileIn(const fs::path& ADir) {
   std::error_code ec;
   const fs::path running = fs::read_symlink("/proc/self/exe", ec);
-  return ADir / (ec ? fs::path("Q3XClient") : running.filename());
+  if (ec) return ADir / "Q3XClient";
+  // A program file replaced while it runs (a package upgrade) reads back
+  // with the kernel's " (deleted)" after its name.
+  std::string name = running.filename().string();
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.ends_with(kDeleted)) name.resize(name.size() - kDeleted.size());
+  return ADir / name;
 }
 
 }  // namespace

@@ -124,8 +124,9 @@ TQ3XShortCutFmxSceneView::TQ3XShortCutFmxSceneView(
   BuildForm();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
+    // Not once the controls went before the frame: Translate writes to them.
     FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
+      if (*alive && !FControlsGone) Translate();
     });
     notifier->RegisterObserver(FLanguageObserver);
   }
