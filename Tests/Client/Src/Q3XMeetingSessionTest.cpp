@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Client/Src/impl/Q3XMeetingSessionImpl.h"
@@ -486,8 +487,11 @@ struct MeetingSessionLive : ::testing::Test {
     }
     ASSERT_TRUE(FrontEnd) << AHost << ":80 cannot be bound";
     Infos = test::SignInSoapTestUser(Soap.Url("/meet/"));
+    // A participant joining after the first list shows a toast.
+    SetVisualNotification(Ptr<IQ3XVisualNotification>(Toasts));
   }
   void TearDown() override {
+    SetVisualNotification(nullptr);
     for (const auto& s : Sessions) FinalizeIntf(s);
     Sessions.clear();
     People.clear();
@@ -495,6 +499,7 @@ struct MeetingSessionLive : ::testing::Test {
     TerminateThreadPool(Pool);
     SetConnectInfos(nullptr);
   }
+  Ptr<test::TRecordingToasts> Toasts = Make<test::TRecordingToasts>();
   TParticipant& Join(const std::string& ALogin) {
     People.push_back(std::make_unique<TParticipant>(Host, ALogin));
     EXPECT_TRUE(People.back()->Join()) << ALogin;
