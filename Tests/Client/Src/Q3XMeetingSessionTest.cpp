@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -471,6 +472,14 @@ std::string RecordXml(const TLines& AAttendees, const TLines& AOrganizers = {}) 
 }
 
 // "ann" moderates; "bo" and the room send audio, video and chat.
+// Holds a pool thread until the gate opens.
+struct TGateTask : TInterfacedObject, IQ3XThreadPoolTask {
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPoolTask)
+  explicit TGateTask(std::shared_future<void> AGate) : Gate(std::move(AGate)) {}
+  void Execute() override { Gate.wait(); }
+  std::shared_future<void> Gate;
+};
+
 struct MeetingSessionLive : ::testing::Test {
   void Open(const std::string& AHost) {
     Host = AHost;
@@ -715,10 +724,9 @@ TEST_F(MeetingSessionLive, AFailedUpdateEndsTheWaitAndAFinalizedSessionEndsItToo
 // meeting withdraws the rooms at its start, a room invited then joining is
 // invited then connected and made passive on the server, and leaving
 // withdraws it again through the session.
-// Disabled: on a fresh clone's CI run its last step (the withdrawal on
-// leaving) did not reach the server within the wait in two runs of three,
-// while it passes on a warm build here; to be mended with the rooms' leave.
-TEST_F(MeetingSessionLive, DISABLED_RoomsFollowTheMeetingFromStartToEnd) {
+// The withdrawal on leaving is queued while the pool's threads are busy, so
+// that the session is finalized before the update is sent: it must still go.
+TEST_F(MeetingSessionLive, RoomsFollowTheMeetingFromStartToEnd) {
   Open("127.0.0.246");
   ServeRecord(RecordXml({"ann@example.test", kRoom}));
   test::RouteSoap(Soap, "MeetingService", "updateMeeting", {test::SoapAnswer("updateMeeting", "")});
@@ -780,9 +788,13 @@ TEST_F(MeetingSessionLive, DISABLED_RoomsFollowTheMeetingFromStartToEnd) {
   // dropped; the state stays as it was.
   const size_t updates = Requests("updateMeeting").size();
   const size_t before = heard.size();
+  std::promise<void> open;
+  const std::shared_future<void> gate = open.get_future().share();
+  for (int i = 0; i < 2; ++i) Pool->QueueTask(MakeAs<IQ3XThreadPoolTask, TGateTask>(gate));
   connection->SetConnectionState(false, false);
   connection->NotifyObservers();
   EXPECT_EQ(rooms->Session(), nullptr);
+  open.set_value();
   ASSERT_TRUE(Until([&] { return Requests("updateMeeting").size() == updates + 1; }));
   EXPECT_EQ(Bodies("updateMeeting").back().find(kRoom), std::string::npos);
   EXPECT_EQ(rooms->GetState(0), S::connected);

@@ -18,6 +18,7 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XThreadNames.h"
+#include "Support/Q3XWaitUntil.h"
 #include "Support/Q3XXSession.h"
 #include "Utils/update/Q3XHTTPDownloaderThread.h"
 #include "Utils/update/Q3XTemporaryFileStream.h"
@@ -256,6 +257,9 @@ TEST_F(HTTPDownloaderThreadTest, AWrongProxyPasswordAsksWhetherToTryAgain) {
   EXPECT_TRUE(no.HasYes && no.HasNo && !no.HasOk);
   EXPECT_EQ(t.Events, (std::vector<std::string>{"error", "ended"}));
   EXPECT_EQ(t.Thread->DownloadTime(), -1);
+  // Squid writes a request's line when its transaction has ended, which may
+  // be after the client has moved on: the counts wait for the lines.
+  ASSERT_TRUE(test::WaitUntil([&] { return requests() >= 2; })) << proxy.AccessLog();
   const size_t afterNo = requests();
 
   TDialogSeen yes;
@@ -263,6 +267,7 @@ TEST_F(HTTPDownloaderThreadTest, AWrongProxyPasswordAsksWhetherToTryAgain) {
   ASSERT_TRUE(t.Download(Url("/theme.zip")));
   EXPECT_TRUE(yes.Shown);
   // The first round, then the GET once more, without credentials.
+  EXPECT_TRUE(test::WaitUntil([&] { return requests() >= 2 * afterNo + 1; })) << proxy.AccessLog();
   EXPECT_EQ(requests() - afterNo, afterNo + 1) << proxy.AccessLog();
   EXPECT_EQ(t.Events, (std::vector<std::string>{"error", "ended"}));
   EXPECT_EQ(VisibleMessageDialog(), nullptr) << "asked again after the repeat";

@@ -54,8 +54,10 @@ void TQ3XMeetingSession::Finalize() {
     FInMeetingRightsManager->UnRegisterAsRightsChangeAware(Ptr<IQ3XInMeetingRightsChangeAware>(this));
   if (FConnectedUserList)
     FConnectedUserList->UnregisterChangeListener(Ptr<IQ3XConnectedUserChangeAware>(this));
-  // No answer reaches a finalized session.
-  if (FPendingOperations) FPendingOperations->Unlink();
+  // The operation list is released, not unlinked: an update already started
+  // (the rooms withdrawn as the meeting ends, just before this) still
+  // reaches the server; its answer finds the session finalized and is
+  // ignored.
   FUserInfosUtil.reset();
   FInMeetingRightsManager.reset();
   FConnectedUserList.reset();

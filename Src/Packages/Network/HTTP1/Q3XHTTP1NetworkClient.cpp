@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <mutex>
+#include <vector>
 
 #include "Packages/Comm/impl/Q3XMsgCatImpl.h"
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
@@ -79,6 +80,10 @@ struct TQ3XHTTP1NetworkClient::TState : std::enable_shared_from_this<TState> {
   uint64_t Attempt = 0;
   // The current set-up has not reported yet.
   bool Pending = false;
+  // The caller has heard Connected, so packets go straight to it; until
+  // then they wait in Early, in the order they came.
+  bool Live = false;
+  std::vector<TQ3XByteArray> Early;
   TQ3XJoinableThread SetupThread;
   std::atomic<bool> Finalized{false};
 
@@ -160,6 +165,8 @@ struct TQ3XHTTP1NetworkClient::TState : std::enable_shared_from_this<TState> {
     }
     WatchdogWanted = false;
     PollWanted = false;
+    Live = false;
+    Early.clear();
     return net;
   }
 
@@ -243,22 +250,48 @@ struct TQ3XHTTP1NetworkClient::TState : std::enable_shared_from_this<TState> {
     }
     doomed.reset();
     ApplyTimers();
-    if (!callback) return;
-    if (AConnected)
-      callback->Connected();
-    else
+    if (AConnected) {
+      if (callback) callback->Connected();
+      DeliverEarly(AAttempt, callback);
+    } else if (callback) {
       callback->ConnectionFail(AError, AMessage);
+    }
+  }
+
+  // After Connected: what the tunnel received during the set-up (the
+  // server's first packets come as soon as it is open), then live delivery
+  // once nothing waits any longer.
+  void DeliverEarly(uint64_t AAttempt, const Ptr<IQ3XNetworkClientCallback>& ACallback) {
+    for (;;) {
+      std::vector<TQ3XByteArray> batch;
+      {
+        std::lock_guard g(Lock);
+        if (AAttempt != Attempt) return;
+        if (Early.empty() || !ACallback) {
+          Early.clear();
+          Live = true;
+          return;
+        }
+        batch.swap(Early);
+      }
+      for (const TQ3XByteArray& packet : batch) ACallback->Receive(packet);
+    }
   }
 
   void Receive(const TQ3XByteArray& AData) {
     if (Finalized || !AData) return;
+    TQ3XByteArray whole = Reassembler->HandleMsg(AData, 1);
+    if (!whole || whole->empty()) return;
     Ptr<IQ3XNetworkClientCallback> callback;
     {
       std::lock_guard g(Lock);
+      if (!Live) {
+        Early.push_back(std::move(whole));
+        return;
+      }
       callback = Callback;
     }
-    TQ3XByteArray whole = Reassembler->HandleMsg(AData, 1);
-    if (whole && !whole->empty() && callback) callback->Receive(whole);
+    if (callback) callback->Receive(whole);
   }
 };
 
@@ -306,6 +339,8 @@ void TQ3XHTTP1NetworkClient::Connect(const std::string& AAddress, const Ptr<IQ3X
     s.Callback = AClientCallback;
     const uint64_t attempt = ++s.Attempt;
     s.Pending = true;
+    s.Live = false;
+    s.Early.clear();
     s.WatchdogWanted = true;
     s.SetupThread =
         TQ3XJoinableThread([state = FState, attempt, net, AAddress, AParams, monitor = s.NetworkMonitor] {
