@@ -328,6 +328,31 @@ TEST_F(ContactListSceneTest, LocalFilterThenOneDelayedDirectorySearch) {
   drv::SaveShot(*FForm, "contact-list-directory");
 }
 
+// The answer for "abc" comes after the user typed on: it lists nobody; the
+// answer for the text shown does.
+TEST_F(ContactListSceneTest, ADirectoryAnswerForAnOlderTextIsDropped) {
+  Controller->Activate();
+  Contacts->Deliver(List({Contact("ab@x.org", "Abby", "A")}));
+  drv::Click(*View->SearchBox);
+  drv::Type("abc");
+  ASSERT_TRUE(drv::PumpUntil([&] { return Calls.Count("Search abc 100") == 1; }, 5000));
+  drv::Type("d");
+  ASSERT_TRUE(drv::PumpUntil([&] { return Calls.Count("Search abcd 100") == 1; }, 5000));
+  const auto found = [](const std::string& AFilter, const std::string& AName) {
+    auto person = Make<rest_contacts::TContact>();
+    person->SetFirstName(AName);
+    person->SetLastName("Dir");
+    person->SetEmail(AName + "@dir.org");
+    return IInterfacePtr(Make<TFoundList>(AFilter, List({IInterfacePtr(person)})));
+  };
+  Calls.Last("Search abc 100")->Answer(found("abc", "Late"));
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), "Late Dir"), rows.end()) << testing::PrintToString(rows);
+  Calls.Last("Search abcd 100")->Answer(found("abcd", "Now"));
+  rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Now Dir"), rows.end()) << testing::PrintToString(rows);
+}
+
 TEST_F(ContactListSceneTest, OnlyAcceptedAndDeniedAnswersRefresh) {
   Controller->Activate();
   const int before = Contacts->Refreshes;

@@ -127,6 +127,9 @@ void TQ3XContactListController::Update(const IInterfacePtr& AObservable) {
     return;
   }
   if (const auto found = Query<rest_contacts::IContactList>(AObservable)) {
+    // Answers may come out of order: one for an older search text would
+    // list its users under the text the user has typed since.
+    if (found->GetFilter() != FView->GetSearchValue()) return;
     FView->UpdateDirectoryContacts(found->GetFilter(), TContactType::eContactEmail, found->GetItems());
     return;
   }
