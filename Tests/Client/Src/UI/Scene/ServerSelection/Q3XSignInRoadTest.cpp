@@ -195,20 +195,19 @@ TEST_F(SignInRoadTest, ANewcomerSignsInWithAPasswordAndTheMainSceneFollows) {
 // for a feature option of exactly "true"; a click on the Meetings tab puts
 // the meeting list on the menu sub-stage; Settings twice pushes, then pops
 // the settings; the push channel is authenticated once.
-TEST_F(SignInRoadTest, TheSignedInMainSceneShowsItsTabsByFeatureAndNavigates) {
-  struct TCase {
-    const char* Option;
-    bool Shown;
-  } cases[] = {{"true", true}, {"True", false}, {"1", false}, {"", false}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string("feature option \"") + c.Option + "\"");
+// One road run for one value of both feature options, each in a process of
+// its own (four runs in one case came near the case's time-out on a busy
+// machine).
+class SignInRoadTabsTest : public SignInRoadTest {
+ protected:
+  void MainSceneTabs(const std::string& AOption, bool AShown) {
     test::TManagementServerOptions options;
-    options.MoreFeatures = {{"Messages", c.Option}, {"WorkspacesEnabled", c.Option}};
+    options.MoreFeatures = {{"Messages", AOption}, {"WorkspacesEnabled", AOption}};
     test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
     ASSERT_EQ(RunRoad("main-scene", server.Address()), "ok") << Tail(FLog);
     EXPECT_NE(FLog.find("road stages: menu=contactListScene main=shortCutScene"), std::string::npos)
         << Tail(FLog);
-    const std::string optional = c.Shown ? "MessagesTabRadioButton WorkspacesTabRadioButton " : "";
+    const std::string optional = AShown ? "MessagesTabRadioButton WorkspacesTabRadioButton " : "";
     EXPECT_NE(
         FLog.find("road tabs: ActivityFeedTabRadioButton ContactsTabRadiobutton MeetingsTabRadioButton " +
                   optional + "OnlineStatusTabRadioButton SetupButton LogOutButton\n"),
@@ -218,7 +217,14 @@ TEST_F(SignInRoadTest, TheSignedInMainSceneShowsItsTabsByFeatureAndNavigates) {
     const std::vector<std::string> log = server.Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "push AUTH \xE2\x80\xA6"), 1) << Joined(log);
   }
+};
+
+TEST_F(SignInRoadTabsTest, TheSignedInMainSceneShowsItsTabsByFeatureAndNavigates) {
+  MainSceneTabs("true", true);
 }
+TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForTrueWrittenOtherwise) { MainSceneTabs("True", false); }
+TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForOne) { MainSceneTabs("1", false); }
+TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForAnEmptyOption) { MainSceneTabs("", false); }
 
 // The main window closed while the main scene shows ends the program, and
 // nothing of it leaks.
