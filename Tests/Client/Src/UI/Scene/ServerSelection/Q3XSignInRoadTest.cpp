@@ -318,11 +318,24 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
 // sub-stage, its disconnections the home or the disconnection notice; the
 // menu's Logout button ends the push channel and the session and shows the
 // sign-in road's scene again.
-// Disabled: on a busy machine the hamburger click after the disconnection
-// notice does not open the menu, and the road waits 60 s for the Logout
-// button (two of four runs); to be mended with the main scene's menu.
+// Disabled: after the disconnection notice's countdown has run out, the
+// hamburger clicks do not open the menu and the road waits 60 s for the
+// Logout button; to be mended with the main scene's menu.
 TEST_F(SignInRoadTest, DISABLED_TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
-  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile);
+  // The asynchronous connection joins a meeting once the user's list holds
+  // it.
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    test::RouteSoap(
+        AHttp, "MeetingService", "getMyMeetingsToAttend",
+        {test::SoapAnswer(
+            "getMyMeetingsToAttend",
+            "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
+            "<duration>30</duration><meetingId>7</meetingId>"
+            "<startDate>2026-12-20T08:00:00Z</startDate><started>true</started><subject>S</subject>"
+            "<serverAddress>localhost</serverAddress><uniqueId>M1</uniqueId></MeetingListingInfos>")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   ASSERT_EQ(RunRoad("main-meeting", server.Address()), "ok") << Tail(FLog);
   EXPECT_NE(FLog.find("road calls: Connect(M1@"), std::string::npos) << Tail(FLog);
   EXPECT_NE(FLog.find("road disconnections: shortCutScene (1); shortCutScene (1); "
