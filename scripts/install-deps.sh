@@ -111,11 +111,15 @@ install_models() {
     rm -rf "$work"
     return 1
   fi
-  grep -q '"license": "Apache-2.0"' "$work/package/package.json"
+  if ! grep -q '"license": "Apache-2.0"' "$work/package/package.json"; then
+    echo "install-deps: $package no longer states the Apache-2.0 licence" >&2
+    rm -rf "$work"
+    return 1
+  fi
   install -m 644 "$work/package/selfie_segmentation.tflite" "$work/package/selfie_segmentation_landscape.tflite" \
     "$models/"
   install -m 644 /usr/share/common-licenses/Apache-2.0 "$models/LICENSE-Apache-2.0"
   rm -rf "$work"
 }
 cd "$(dirname "$0")/.."
-install_models
+install_models || echo "install-deps: the learned segmentation models are not installed; the tests that need them skip" >&2

@@ -49,8 +49,8 @@ float Activated(float v, TActivation AAct) {
 
 // out[y][x][o] = bias[o] + sum over ky, kx, i of in[y*s - pad + k*d][..][i]
 // * w[o][ky][kx][i]; cells outside the picture count as zero.
-std::vector<float> RefConv(const std::vector<float>& AIn, const TShape& AS, const TFilter& F, const TWindow& W,
-                           const TShape& AO, bool ADepthwise) {
+std::vector<float> RefConv(const std::vector<float>& AIn, const TShape& AS, const TFilter& F,
+                           const TWindow& W, const TShape& AO, bool ADepthwise) {
   std::vector<float> out(size_t(AO.Size()));
   for (int32_t y = 0; y < AO.H; ++y)
     for (int32_t x = 0; x < AO.W; ++x)
@@ -90,7 +90,8 @@ std::vector<float> RefTransposeConv(const std::vector<float>& AIn, const TShape&
             if (ky < 0 || kx < 0) break;
             if (ky < 0 || ky >= F.KH || kx < 0 || kx >= F.KW) continue;
             for (int32_t i = 0; i < AS.C; ++i)
-              sum += double(At(AIn, AS, iy, ix, i)) * F.Weights[size_t(((o * F.KH + ky) * F.KW + kx) * F.IC + i)];
+              sum += double(At(AIn, AS, iy, ix, i)) *
+                     F.Weights[size_t(((o * F.KH + ky) * F.KW + kx) * F.IC + i)];
           }
         out[size_t((y * AO.W + x) * AO.C + o)] = Activated(float(sum), W.Activation);
       }
@@ -255,7 +256,8 @@ TFilter Filter(int32_t OC, int32_t KH, int32_t KW, int32_t IC, uint32_t ASeed) {
 
 // The output size of a window: SAME pads to ceil(in / stride), VALID keeps
 // the windows inside.
-int32_t OutSize(int32_t AIn, int32_t AK, int32_t AStride, int32_t ADilation, int32_t APad, int32_t APadAfter) {
+int32_t OutSize(int32_t AIn, int32_t AK, int32_t AStride, int32_t ADilation, int32_t APad,
+                int32_t APadAfter) {
   return (AIn + APad + APadAfter - ((AK - 1) * ADilation + 1)) / AStride + 1;
 }
 
@@ -436,8 +438,8 @@ std::vector<uint8_t> ModelBytes(const char* AName) {
 }
 
 #define VEXLO_NEED_MODEL(bytes, name)                                                              \
-  const std::vector<uint8_t> bytes = ModelBytes(name);                                            \
-  if (bytes.empty())                                                                              \
+  const std::vector<uint8_t> bytes = ModelBytes(name);                                             \
+  if (bytes.empty())                                                                               \
   GTEST_SKIP() << name << " is not installed in " << ModelFolder() << " (scripts/install-deps.sh " \
                << "installs it)"
 
@@ -478,6 +480,114 @@ TEST(SegmentationModels, EachRunsAsItsReferenceEvaluationOnThreePictures) {
       const float* again = runner.Run(inputs[i].data());
       EXPECT_TRUE(std::equal(got.begin(), got.end(), again)) << "picture " << i;
     }
+  }
+}
+
+// A model file of one 3 x 3 convolution (one input channel, two output
+// channels) of the given padding (0 same, 1 valid) and stride 2, from an
+// AIn picture to an AOut one, as the flatbuffers builder writes it.
+std::vector<uint8_t> OneConvolution(int8_t APadding, int32_t AInH, int32_t AInW, int32_t AOutH,
+                                    int32_t AOutW) {
+  using flatbuffers::Offset;
+  using flatbuffers::Table;
+  flatbuffers::FlatBufferBuilder b;
+  auto field = [](int i) { return flatbuffers::voffset_t(4 + 2 * i); };
+  auto table = [&](auto AFill) {
+    const flatbuffers::uoffset_t start = b.StartTable();
+    AFill();
+    return Offset<Table>(b.EndTable(start));
+  };
+  auto floats = [&](const std::vector<float>& AValues) {
+    return b.CreateVector(reinterpret_cast<const uint8_t*>(AValues.data()), AValues.size() * 4);
+  };
+  const auto weights = floats(Random(18, 900, -1, 1)), bias = floats({0.25f, -0.5f});
+  std::vector<Offset<Table>> buffers{table([] {}), table([&] { b.AddOffset(field(0), weights); }),
+                                     table([&] { b.AddOffset(field(0), bias); })};
+  auto tensor = [&](std::vector<int32_t> AShape, uint32_t ABuffer) {
+    const auto shape = b.CreateVector(AShape);
+    return table([&] {
+      b.AddOffset(field(0), shape);
+      b.AddElement<uint32_t>(field(2), ABuffer, 0);
+    });
+  };
+  std::vector<Offset<Table>> tensors{tensor({1, AInH, AInW, 1}, 0), tensor({2, 3, 3, 1}, 1), tensor({2}, 2),
+                                     tensor({1, AOutH, AOutW, 2}, 0)};
+  const auto options = table([&] {
+    b.AddElement<int8_t>(field(0), APadding, -1);
+    b.AddElement<int32_t>(field(1), 2, 0);
+    b.AddElement<int32_t>(field(2), 2, 0);
+  });
+  const auto inputs = b.CreateVector(std::vector<int32_t>{0, 1, 2}),
+             outputs = b.CreateVector(std::vector<int32_t>{3});
+  const auto op = table([&] {
+    b.AddOffset(field(1), inputs);
+    b.AddOffset(field(2), outputs);
+    b.AddElement<uint8_t>(field(3), 1, 0);
+    b.AddOffset(field(4), options);
+  });
+  const auto code = table([&] {
+    b.AddElement<int8_t>(field(0), 3, 0);
+    b.AddElement<int32_t>(field(3), 3, 0);
+  });
+  const auto tensorList = b.CreateVector(tensors), ops = b.CreateVector(std::vector<Offset<Table>>{op});
+  const auto graphIn = b.CreateVector(std::vector<int32_t>{0}),
+             graphOut = b.CreateVector(std::vector<int32_t>{3});
+  const auto graph = table([&] {
+    b.AddOffset(field(0), tensorList);
+    b.AddOffset(field(1), graphIn);
+    b.AddOffset(field(2), graphOut);
+    b.AddOffset(field(3), ops);
+  });
+  const auto codes = b.CreateVector(std::vector<Offset<Table>>{code});
+  const auto graphs = b.CreateVector(std::vector<Offset<Table>>{graph});
+  const auto bufferList = b.CreateVector(buffers);
+  const auto root = table([&] {
+    b.AddElement<uint32_t>(field(0), 3, 0);
+    b.AddOffset(field(1), codes);
+    b.AddOffset(field(2), graphs);
+    b.AddOffset(field(4), bufferList);
+  });
+  b.Finish(root, "TFL3");
+  return std::vector<uint8_t>(b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize());
+}
+
+TEST(SegmentationModels, TheReaderPadsAWindowAsItsOptionsSay) {
+  struct TCase {
+    const char* Name;
+    int8_t Padding;
+    int32_t InH, InW, OutH, OutW;
+    int32_t PadTop, PadLeft;  // -1: refused
+  };
+  const TCase cases[] = {
+      {"same, odd sides: one cell before and after", 0, 5, 5, 3, 3, 1, 1},
+      {"same, even rows: the odd cell goes after", 0, 6, 5, 3, 3, 0, 1},
+      {"valid: none", 1, 5, 7, 2, 3, 0, 0},
+      {"same with an output of the wrong size", 0, 5, 5, 2, 2, -1, -1},
+      {"valid with an output of the wrong size", 1, 5, 5, 3, 3, -1, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> bytes = OneConvolution(c.Padding, c.InH, c.InW, c.OutH, c.OutW);
+    std::string error;
+    std::optional<TModel> model = ReadModel(bytes.data(), bytes.size(), error);
+    if (c.PadTop < 0) {
+      EXPECT_FALSE(model);
+      EXPECT_NE(error.find("window output size differs"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->Operations.size(), 1u);
+    const TWindow& w = model->Operations[0].Window;
+    EXPECT_EQ(w.PadTop, c.PadTop);
+    EXPECT_EQ(w.PadLeft, c.PadLeft);
+    EXPECT_EQ(w.StrideH, 2);
+    const TShape in{c.InH, c.InW, 1}, out{c.OutH, c.OutW, 2};
+    const TFilter filter = model->Operations[0].Filter;
+    TGraphRunner runner(std::move(*model));
+    const std::vector<float> picture = Random(in.Size(), 901);
+    const float* got = runner.Run(picture.data());
+    EXPECT_LT(Worst(std::vector<float>(got, got + out.Size()), RefConv(picture, in, filter, w, out, false)),
+              1e-5);
   }
 }
 

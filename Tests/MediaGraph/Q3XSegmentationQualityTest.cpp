@@ -68,9 +68,10 @@ struct TSegmentation {
   // The mask of an RGB picture of the graph's size.
   int32_t Mask(uint64_t AGraph, cv::Mat& ARgb, cv::Mat& AMask) const {
     AMask.create(ARgb.rows, ARgb.cols, CV_8U);
-    VexloFrameData in{ARgb.data, int32_t(ARgb.total() * 3), 1, ARgb.cols, ARgb.rows, VEXLO_SEGMENTATION_RGB24, 0, 1};
-    VexloFrameData out{AMask.data, int32_t(AMask.total()), 1, ARgb.cols, ARgb.rows, VEXLO_SEGMENTATION_GRAY256,
-                       0, 1};
+    VexloFrameData in{ARgb.data, int32_t(ARgb.total() * 3), 1, ARgb.cols,
+                      ARgb.rows, VEXLO_SEGMENTATION_RGB24,  0, 1};
+    VexloFrameData out{AMask.data, int32_t(AMask.total()),     1, ARgb.cols,
+                       ARgb.rows,  VEXLO_SEGMENTATION_GRAY256, 0, 1};
     return Process(AGraph, &in, &out);
   }
   VexloCreateGraph Create = nullptr;
@@ -96,36 +97,41 @@ struct TPicture {
 };
 
 const std::vector<cv::Point> cMessi{
-    {70, 89},   {100, 97},  {130, 107}, {157, 116}, {170, 112}, {195, 107}, {207, 95},  {207, 80},  {220, 65},
-    {240, 61},  {257, 70},  {264, 82},  {257, 100}, {260, 110}, {285, 115}, {302, 132}, {320, 145}, {350, 156},
-    {372, 160}, {377, 167}, {360, 177}, {345, 170}, {320, 160}, {300, 152}, {297, 175}, {295, 210}, {320, 225},
-    {345, 235}, {365, 237}, {400, 250}, {425, 260}, {445, 267}, {456, 280}, {450, 289}, {430, 282}, {410, 274},
-    {380, 260}, {360, 262}, {340, 260}, {320, 265}, {290, 272}, {272, 277}, {260, 287}, {270, 300}, {285, 310},
-    {305, 317}, {307, 332}, {280, 335}, {252, 330}, {250, 320}, {235, 300}, {222, 282}, {220, 270}, {227, 250},
-    {225, 245}, {215, 215}, {195, 170}, {190, 150}, {172, 140}, {165, 132}, {145, 125}, {115, 114}, {92, 102},
-    {75, 96}};
+    {70, 89},   {100, 97},  {130, 107}, {157, 116}, {170, 112}, {195, 107}, {207, 95},  {207, 80},
+    {220, 65},  {240, 61},  {257, 70},  {264, 82},  {257, 100}, {260, 110}, {285, 115}, {302, 132},
+    {320, 145}, {350, 156}, {372, 160}, {377, 167}, {360, 177}, {345, 170}, {320, 160}, {300, 152},
+    {297, 175}, {295, 210}, {320, 225}, {345, 235}, {365, 237}, {400, 250}, {425, 260}, {445, 267},
+    {456, 280}, {450, 289}, {430, 282}, {410, 274}, {380, 260}, {360, 262}, {340, 260}, {320, 265},
+    {290, 272}, {272, 277}, {260, 287}, {270, 300}, {285, 310}, {305, 317}, {307, 332}, {280, 335},
+    {252, 330}, {250, 320}, {235, 300}, {222, 282}, {220, 270}, {227, 250}, {225, 245}, {215, 215},
+    {195, 170}, {190, 150}, {172, 140}, {165, 132}, {145, 125}, {115, 114}, {92, 102},  {75, 96}};
 const std::vector<cv::Point> cBasketballRight{
-    {520, 40},  {533, 27},  {573, 23},  {600, 40},  {610, 67},  {607, 100}, {620, 140}, {640, 173},
-    {640, 480}, {493, 480}, {490, 427}, {493, 347}, {493, 313}, {467, 293}, {443, 267}, {437, 233},
-    {453, 213}, {467, 203}, {500, 200}, {507, 177}, {527, 153}, {547, 130}, {543, 113}, {527, 100},
-    {517, 80},  {517, 60}};
+    {520, 40},  {533, 27},  {573, 23},  {600, 40},  {610, 67},  {607, 100}, {620, 140},
+    {640, 173}, {640, 480}, {493, 480}, {490, 427}, {493, 347}, {493, 313}, {467, 293},
+    {443, 267}, {437, 233}, {453, 213}, {467, 203}, {500, 200}, {507, 177}, {527, 153},
+    {547, 130}, {543, 113}, {527, 100}, {517, 80},  {517, 60}};
 const std::vector<cv::Point> cBasketballLeft{
     {63, 100},  {67, 83},   {83, 80},   {100, 90},  {103, 113}, {97, 130},  {117, 143}, {137, 150},
     {157, 157}, {153, 167}, {143, 180}, {147, 210}, {133, 220}, {123, 253}, {123, 293}, {133, 360},
     {130, 427}, {153, 460}, {147, 470}, {107, 467}, {87, 433},  {73, 467},  {47, 480},  {47, 373},
     {43, 293},  {40, 253},  {37, 200},  {37, 153},  {47, 143},  {67, 137},  {67, 127},  {63, 113}};
 // Two walkers side by side in the video's frame 100.
-const std::vector<cv::Point> cWalkers{
-    {505, 149}, {510, 150}, {512, 157}, {515, 160}, {518, 165}, {522, 163}, {524, 155}, {528, 151},
-    {534, 152}, {536, 160}, {538, 166}, {539, 180}, {540, 188}, {536, 190}, {537, 205}, {539, 215},
-    {535, 216}, {532, 205}, {526, 199}, {523, 215}, {519, 220}, {518, 212}, {518, 197}, {516, 195},
-    {513, 212}, {507, 213}, {506, 218}, {499, 218}, {501, 212}, {503, 200}, {504, 189}, {496, 186},
-    {495, 175}, {497, 160}, {502, 157}, {503, 152}};
+const std::vector<cv::Point> cWalkers{{505, 149}, {510, 150}, {512, 157}, {515, 160}, {518, 165}, {522, 163},
+                                      {524, 155}, {528, 151}, {534, 152}, {536, 160}, {538, 166}, {539, 180},
+                                      {540, 188}, {536, 190}, {537, 205}, {539, 215}, {535, 216}, {532, 205},
+                                      {526, 199}, {523, 215}, {519, 220}, {518, 212}, {518, 197}, {516, 195},
+                                      {513, 212}, {507, 213}, {506, 218}, {499, 218}, {501, 212}, {503, 200},
+                                      {504, 189}, {496, 186}, {495, 175}, {497, 160}, {502, 157}, {503, 152}};
 
 const TPicture cPictures[] = {
     {"messi, whole picture", "messi5.jpg", -1, {0, 0, 548, 342}, {cMessi}, false},
     {"messi, head and body", "messi5.jpg", -1, {130, 50, 270, 190}, {cMessi}, true},
-    {"basketball, two players", "basketball1.png", -1, {0, 0, 640, 480}, {cBasketballLeft, cBasketballRight}, false},
+    {"basketball, two players",
+     "basketball1.png",
+     -1,
+     {0, 0, 640, 480},
+     {cBasketballLeft, cBasketballRight},
+     false},
     {"basketball, the near player", "basketball1.png", -1, {420, 0, 220, 480}, {cBasketballRight}, true},
     {"pedestrians, two walkers", "vtest.avi", 100, {470, 135, 100, 100}, {cWalkers}, false},
 };
@@ -166,8 +172,8 @@ double Iou(const cv::Mat& AMask, const cv::Mat& ATruth) {
 // The intersection over union of the method's mask of the last frame, at
 // the size of the model whose shape is nearer the picture's (16:9 or 1:1;
 // 4:3, as near to either, takes the square one).
-double Measure(const TSegmentation& ALibrary, const std::string& AResources, const std::vector<cv::Mat>& AFrames,
-               const cv::Mat& ATruth) {
+double Measure(const TSegmentation& ALibrary, const std::string& AResources,
+               const std::vector<cv::Mat>& AFrames, const cv::Mat& ATruth) {
   const bool landscape = ATruth.cols * 3 > ATruth.rows * 4;
   const cv::Size size = landscape ? cv::Size(256, 144) : cv::Size(256, 256);
   const uint64_t graph = ALibrary.Graph(AResources, landscape);
@@ -185,7 +191,8 @@ double Measure(const TSegmentation& ALibrary, const std::string& AResources, con
 }
 
 TEST(SegmentationQuality, TheLearnedModelFindsRealPeopleBetterThanTheClassicalMethod) {
-  if (!ModelsInstalled()) GTEST_SKIP() << "the models are not installed (scripts/install-deps.sh installs them)";
+  if (!ModelsInstalled())
+    GTEST_SKIP() << "the models are not installed (scripts/install-deps.sh installs them)";
   if (!std::filesystem::exists(cData + "vtest.avi")) GTEST_SKIP() << "opencv-doc is not installed";
   const TSegmentation library;
   ASSERT_TRUE(library.Ready());

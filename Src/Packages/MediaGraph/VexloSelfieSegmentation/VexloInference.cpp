@@ -17,9 +17,11 @@ void PackFilter(TFilter& AFilter) {
     for (int32_t ky = 0; ky < f.KH; ++ky)
       for (int32_t kx = 0; kx < f.KW; ++kx)
         for (int32_t ic = 0; ic < f.IC; ++ic)
-          AFilter.Packed[((size_t(ky) * size_t(f.KW) + size_t(kx)) * size_t(f.IC) + size_t(ic)) * size_t(f.OC) +
-                         size_t(oc)] =
-              f.Weights[((size_t(oc) * size_t(f.KH) + size_t(ky)) * size_t(f.KW) + size_t(kx)) * size_t(f.IC) +
+          AFilter
+              .Packed[((size_t(ky) * size_t(f.KW) + size_t(kx)) * size_t(f.IC) + size_t(ic)) * size_t(f.OC) +
+                      size_t(oc)] =
+              f.Weights[((size_t(oc) * size_t(f.KH) + size_t(ky)) * size_t(f.KW) + size_t(kx)) *
+                            size_t(f.IC) +
                         size_t(ic)];
 }
 
@@ -75,35 +77,15 @@ void Broadcast(const float* A, const TShape& AShape, const float* B, const TShap
 
 }  // namespace
 
-void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-          const TShape& AOutShape) {
-  const int32_t OC = AFilter.OC, IC = AFilter.IC;
-  const float* packed = AFilter.Packed.data();
-  for (int32_t oy = 0; oy < AOutShape.H; ++oy)
-    for (int32_t ox = 0; ox < AOutShape.W; ++ox) {
-      float* __restrict o = AOut + (int64_t(oy) * AOutShape.W + ox) * OC;
-      std::memcpy(o, AFilter.Bias.data(), size_t(OC) * sizeof(float));
-      for (int32_t ky = 0; ky < AFilter.KH; ++ky) {
-        const int32_t iy = oy * AWindow.StrideH - AWindow.PadTop + ky * AWindow.DilationH;
-        if (iy < 0 || iy >= AInShape.H) continue;
-        for (int32_t kx = 0; kx < AFilter.KW; ++kx) {
-          const int32_t ix = ox * AWindow.StrideW - AWindow.PadLeft + kx * AWindow.DilationW;
-          if (ix < 0 || ix >= AInShape.W) continue;
-          const float* in = AIn + (int64_t(iy) * AInShape.W + ix) * IC;
-          const float* w = packed + (int64_t(ky) * AFilter.KW + kx) * IC * OC;
-          for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
-            const float v = in[ic];
-            for (int32_t oc = 0; oc < OC; ++oc) o[oc] += v * w[oc];
-          }
-        }
-      }
-      Activate(o, OC, AWindow.Activation);
-    }
-}
+namespace {
 
-void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
-                   float* AOut, const TShape& AOutShape) {
-  const int32_t C = AInShape.C;
+// The frame of both convolutions: each output pixel starts from the biases,
+// takes ATap(its values, input pixel, tap index) for every tap of the
+// window inside the picture, and is activated.
+template <typename TTap>
+void OverWindows(const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow, float* AOut,
+                 const TShape& AOutShape, TTap ATap) {
+  const int32_t C = AOutShape.C;
   for (int32_t oy = 0; oy < AOutShape.H; ++oy)
     for (int32_t ox = 0; ox < AOutShape.W; ++ox) {
       float* __restrict o = AOut + (int64_t(oy) * AOutShape.W + ox) * C;
@@ -114,13 +96,39 @@ void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFil
         for (int32_t kx = 0; kx < AFilter.KW; ++kx) {
           const int32_t ix = ox * AWindow.StrideW - AWindow.PadLeft + kx * AWindow.DilationW;
           if (ix < 0 || ix >= AInShape.W) continue;
-          const float* in = AIn + (int64_t(iy) * AInShape.W + ix) * C;
-          const float* w = AFilter.Weights.data() + (int64_t(ky) * AFilter.KW + kx) * C;
-          for (int32_t c = 0; c < C; ++c) o[c] += in[c] * w[c];
+          ATap(o, int64_t(iy) * AInShape.W + ix, int64_t(ky) * AFilter.KW + kx);
         }
       }
       Activate(o, C, AWindow.Activation);
     }
+}
+
+}  // namespace
+
+void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
+          float* AOut, const TShape& AOutShape) {
+  const int32_t OC = AFilter.OC, IC = AFilter.IC;
+  const float* packed = AFilter.Packed.data();
+  OverWindows(AInShape, AFilter, AWindow, AOut, AOutShape,
+              [&](float* __restrict o, int64_t APixel, int64_t ATap) {
+                const float* in = AIn + APixel * IC;
+                const float* w = packed + ATap * IC * OC;
+                for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+                  const float v = in[ic];
+                  for (int32_t oc = 0; oc < OC; ++oc) o[oc] += v * w[oc];
+                }
+              });
+}
+
+void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
+                   float* AOut, const TShape& AOutShape) {
+  const int32_t C = AInShape.C;
+  OverWindows(AInShape, AFilter, AWindow, AOut, AOutShape,
+              [&](float* __restrict o, int64_t APixel, int64_t ATap) {
+                const float* in = AIn + APixel * C;
+                const float* w = AFilter.Weights.data() + ATap * C;
+                for (int32_t c = 0; c < C; ++c) o[c] += in[c] * w[c];
+              });
 }
 
 void TransposeConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
@@ -140,7 +148,8 @@ void TransposeConv(const float* AIn, const TShape& AInShape, const TFilter& AFil
           if (ox < 0 || ox >= AOutShape.W) continue;
           float* o = AOut + (int64_t(oy) * AOutShape.W + ox) * OC;
           for (int32_t oc = 0; oc < OC; ++oc) {
-            const float* w = AFilter.Weights.data() + ((int64_t(oc) * AFilter.KH + ky) * AFilter.KW + kx) * IC;
+            const float* w =
+                AFilter.Weights.data() + ((int64_t(oc) * AFilter.KH + ky) * AFilter.KW + kx) * IC;
             float sum = 0;
             for (int32_t ic = 0; ic < IC; ++ic) sum += in[ic] * w[ic];
             o[oc] += sum;
@@ -187,8 +196,8 @@ void Mean(const float* AIn, const TShape& AInShape, float* AOut) {
   for (int32_t c = 0; c < C; ++c) AOut[c] = float(sum[size_t(c)] / double(pixels));
 }
 
-void AveragePool(const float* AIn, const TShape& AInShape, int32_t APoolH, int32_t APoolW, const TWindow& AWindow,
-                 float* AOut, const TShape& AOutShape) {
+void AveragePool(const float* AIn, const TShape& AInShape, int32_t APoolH, int32_t APoolW,
+                 const TWindow& AWindow, float* AOut, const TShape& AOutShape) {
   const int32_t C = AInShape.C;
   std::vector<double> sum(static_cast<size_t>(C));
   for (int32_t oy = 0; oy < AOutShape.H; ++oy)
@@ -311,12 +320,12 @@ const float* TGraphRunner::Run(const float* AInput) {
         kernels::TransposeConv(a, in, op.Filter, op.Window, o, out);
         break;
       case TOpKind::Add:
-        kernels::Add(a, in, Tensor(op.Inputs[1]), FModel.Shapes[size_t(op.Inputs[1])], op.Window.Activation, o,
-                     out);
+        kernels::Add(a, in, Tensor(op.Inputs[1]), FModel.Shapes[size_t(op.Inputs[1])], op.Window.Activation,
+                     o, out);
         break;
       case TOpKind::Mul:
-        kernels::Mul(a, in, Tensor(op.Inputs[1]), FModel.Shapes[size_t(op.Inputs[1])], op.Window.Activation, o,
-                     out);
+        kernels::Mul(a, in, Tensor(op.Inputs[1]), FModel.Shapes[size_t(op.Inputs[1])], op.Window.Activation,
+                     o, out);
         break;
       case TOpKind::HardSwish:
         kernels::HardSwish(a, in.Size(), o);

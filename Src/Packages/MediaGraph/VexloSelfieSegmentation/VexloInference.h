@@ -20,7 +20,7 @@ inline constexpr size_t MaxTensors = 4096;
 inline constexpr size_t MaxOperations = 2048;
 inline constexpr int32_t MaxDimension = 1 << 14;
 inline constexpr int64_t MaxTensorElements = int64_t(1) << 24;
-inline constexpr int64_t MaxGraphElements = int64_t(1) << 27;
+inline constexpr int64_t MaxGraphElements = int64_t(1) << 25;
 
 enum class TActivation : uint8_t { None, Relu, ReluN1To1, Relu6, Tanh };
 
@@ -71,10 +71,10 @@ struct TOperation {
   std::vector<int32_t> Inputs;  // activation tensors read
   int32_t Output = -1;
   TWindow Window;
-  TFilter Filter;                     // convolutions
-  int32_t PoolH = 0, PoolW = 0;       // average pooling
-  bool AlignCorners = false;          // resize
-  bool HalfPixelCenters = false;      // resize
+  TFilter Filter;                 // convolutions
+  int32_t PoolH = 0, PoolW = 0;   // average pooling
+  bool AlignCorners = false;      // resize
+  bool HalfPixelCenters = false;  // resize
 };
 
 // A model as read: the shapes of its activation tensors, its operations in
@@ -93,8 +93,8 @@ std::optional<TModel> ReadModel(const uint8_t* AData, size_t ASize, std::string&
 
 // The kernels, one per operator. Pictures are NHWC of batch one.
 namespace kernels {
-void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-          const TShape& AOutShape);
+void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
+          float* AOut, const TShape& AOutShape);
 void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
                    float* AOut, const TShape& AOutShape);
 void TransposeConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
@@ -111,8 +111,8 @@ void Logistic(const float* AIn, int64_t ACount, float* AOut);
 // The mean over rows and columns, per channel.
 void Mean(const float* AIn, const TShape& AInShape, float* AOut);
 // Padding cells are left out of each window's count.
-void AveragePool(const float* AIn, const TShape& AInShape, int32_t APoolH, int32_t APoolW, const TWindow& AWindow,
-                 float* AOut, const TShape& AOutShape);
+void AveragePool(const float* AIn, const TShape& AInShape, int32_t APoolH, int32_t APoolW,
+                 const TWindow& AWindow, float* AOut, const TShape& AOutShape);
 void ResizeBilinear(const float* AIn, const TShape& AInShape, bool AAlignCorners, bool AHalfPixelCenters,
                     float* AOut, const TShape& AOutShape);
 }  // namespace kernels

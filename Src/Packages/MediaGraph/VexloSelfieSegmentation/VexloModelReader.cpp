@@ -203,7 +203,8 @@ struct TReader {
         f.Elements *= d;
         Check(f.Elements <= MaxTensorElements, "tensor too large");
       }
-      Check(f.Type == typeFloat32 || f.Type == typeFloat16 || f.Type == typeInt32, "tensor type not supported");
+      Check(f.Type == typeFloat32 || f.Type == typeFloat16 || f.Type == typeInt32,
+            "tensor type not supported");
       Check(buffer < ABuffers.size(), "tensor buffer out of range");
       const Table* b = ABuffers[buffer];
       const FbVector<uint8_t>* data = VectorOf<uint8_t>(b, 0, "buffer data");
@@ -291,7 +292,8 @@ struct TReader {
     if (ADilationW >= 0) w.DilationW = Scalar<int32_t>(AOptions, ADilationW, 1, "dilation");
     if (ADilationH >= 0) w.DilationH = Scalar<int32_t>(AOptions, ADilationH, 1, "dilation");
     w.Activation = ActivationOf(Scalar<int8_t>(AOptions, AActivation, 0, "activation"));
-    Check(w.StrideW >= 1 && w.StrideH >= 1 && w.StrideW <= MaxDimension && w.StrideH <= MaxDimension, "stride out of bounds");
+    Check(w.StrideW >= 1 && w.StrideH >= 1 && w.StrideW <= MaxDimension && w.StrideH <= MaxDimension,
+          "stride out of bounds");
     Check(w.DilationW >= 1 && w.DilationH >= 1 && w.DilationW <= 64 && w.DilationH <= 64,
           "dilation out of bounds");
     // padding 0 is SAME; a marker in the top bit carries it to the caller.
@@ -400,10 +402,13 @@ struct TReader {
       case opRelu:
       case opLogistic: {
         Check(in.size() == 1, "activation operands");
-        op.Kind = code == opHardSwish ? TOpKind::HardSwish : code == opRelu ? TOpKind::Relu : TOpKind::Logistic;
+        op.Kind = code == opHardSwish ? TOpKind::HardSwish
+                  : code == opRelu    ? TOpKind::Relu
+                                      : TOpKind::Logistic;
         op.Inputs = {Activation(in[0])};
         op.Output = NewActivation(out[0]);
-        Check(Model.Shapes[size_t(op.Inputs[0])] == Model.Shapes[size_t(op.Output)], "activation changes shape");
+        Check(Model.Shapes[size_t(op.Inputs[0])] == Model.Shapes[size_t(op.Output)],
+              "activation changes shape");
         break;
       }
       case opMean: {
@@ -467,7 +472,8 @@ struct TReader {
     Check(record[0] == 1 || record[0] == 2, "transposed convolution padding");
     TWindow& w = AOperation.Window;
     w.StrideW = record[1], w.StrideH = record[2];
-    Check(w.StrideW >= 1 && w.StrideH >= 1 && w.StrideW <= MaxDimension && w.StrideH <= MaxDimension, "stride out of bounds");
+    Check(w.StrideW >= 1 && w.StrideH >= 1 && w.StrideW <= MaxDimension && w.StrideH <= MaxDimension,
+          "stride out of bounds");
     AOperation.Inputs = {Activation(AIn[0])};
     AOperation.Filter = FilterOf(AIn[1], AIn[2]);
     const TShape s = Model.Shapes[size_t(AOperation.Inputs[0])];
@@ -491,8 +497,8 @@ struct TReader {
     std::vector<int32_t> builtin;
     std::vector<std::string> custom;
     for (const Table* c : codes) {
-      const int32_t code =
-          std::max<int32_t>(Scalar<int8_t>(c, 0, 0, "operator code"), Scalar<int32_t>(c, 3, 0, "operator code"));
+      const int32_t code = std::max<int32_t>(Scalar<int8_t>(c, 0, 0, "operator code"),
+                                             Scalar<int32_t>(c, 3, 0, "operator code"));
       builtin.push_back(code);
       custom.push_back(StringOf(c, 1, "custom operator name"));
       std::string name = code == opCustom ? custom.back() : "";
@@ -516,7 +522,8 @@ struct TReader {
       ++index;
     }
     TensorAt(outputs[0]);
-    Check(Slot[size_t(outputs[0])] >= 0 && Slot[size_t(outputs[0])] != Model.Input, "the output is not computed");
+    Check(Slot[size_t(outputs[0])] >= 0 && Slot[size_t(outputs[0])] != Model.Input,
+          "the output is not computed");
     Model.Output = Slot[size_t(outputs[0])];
     int64_t total = 0;
     for (const TShape& s : Model.Shapes) total += s.Size();
