@@ -59,8 +59,9 @@ struct TSegmentation {
   bool Ready() const { return Create && Release && Process; }
   // A graph of the model for the orientation, over the models of AResources
   // (none: the classical method); no denoising, no contrast step.
-  uint64_t Graph(const std::string& AResources, bool ALandscape) const {
-    const std::string text = AResources + "|" + (ALandscape ? "1" : "0") + "|0|0|9,75,75|1|0|100";
+  uint64_t Graph(const std::string& AResources, bool ALandscape, bool ABoundingBox = false) const {
+    const std::string text =
+        AResources + "|" + (ALandscape ? "1" : "0") + "|" + (ABoundingBox ? "1" : "0") + "|0|9,75,75|1|0|100";
     const VexloSegmentationString config{text.c_str(), uint32_t(text.size() + 1), 0};
     uint64_t id = 0;
     return Create(7, &config, &id) == 0 ? id : 0;
@@ -211,6 +212,38 @@ TEST(SegmentationQuality, TheLearnedModelFindsRealPeopleBetterThanTheClassicalMe
   }
   EXPECT_GE(TLog::Get().Count("selfie_segmentation_landscape.tflite loaded"), 1);
   EXPECT_GE(TLog::Get().Count("selfie_segmentation.tflite loaded"), 1);
+}
+
+TEST(SegmentationQuality, TheBoundingBoxKeepsTheLargestPersonOnly) {
+  if (!ModelsInstalled())
+    GTEST_SKIP() << "the models are not installed (scripts/install-deps.sh installs them)";
+  if (!std::filesystem::exists(cData + "basketball1.png")) GTEST_SKIP() << "opencv-doc is not installed";
+  const TSegmentation library;
+  ASSERT_TRUE(library.Ready());
+  const cv::Size size(256, 256);
+  cv::Mat picture = cv::imread(cData + "basketball1.png", cv::IMREAD_COLOR), small;
+  cv::cvtColor(picture, picture, cv::COLOR_BGR2RGB);
+  cv::resize(picture, small, size, 0, 0, cv::INTER_AREA);
+  cv::Mat left = cv::Mat::zeros(picture.size(), CV_8U), right = left.clone();
+  cv::fillPoly(left, std::vector<std::vector<cv::Point>>{cBasketballLeft}, cv::Scalar(255));
+  cv::fillPoly(right, std::vector<std::vector<cv::Point>>{cBasketballRight}, cv::Scalar(255));
+  cv::resize(left, left, size, 0, 0, cv::INTER_NEAREST);
+  cv::resize(right, right, size, 0, 0, cv::INTER_NEAREST);
+  // The share of each player that the mask covers, without and with the
+  // box: the far player goes, the near one stays.
+  double share[2][2];
+  for (int box = 0; box < 2; ++box) {
+    const uint64_t graph = library.Graph(GetProgramDir(), false, box == 1);
+    cv::Mat mask;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(library.Mask(graph, small, mask), 0);
+    library.Release(graph);
+    share[box][0] = double(cv::countNonZero((mask >= 128) & left)) / cv::countNonZero(left);
+    share[box][1] = double(cv::countNonZero((mask >= 128) & right)) / cv::countNonZero(right);
+  }
+  EXPECT_GT(share[0][0], 0.08) << "the far player is found without the box";
+  EXPECT_LT(share[1][0], 0.01) << "and cleared with it";
+  EXPECT_GT(share[1][1], 0.5);
+  EXPECT_NEAR(share[1][1], share[0][1], 0.01);
 }
 
 TEST(SegmentationQuality, AModelFileThatDiffersIsLoggedOnceAndTheClassicalMethodRuns) {
