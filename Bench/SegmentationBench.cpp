@@ -1,16 +1,21 @@
-// The person-segmentation library: one frame at each working size (its
-// cascades, background model, grabCut and refinement) beside a bare libyuv
-// scale of a 1280 x 720 frame to that size; and the background engine's
+// The person-segmentation library: one frame at each working size, by the
+// classical method (its cascades, background model, grabCut and
+// refinement) and by the learned model (its inference and refinement), the
+// landscape model's inference alone, beside a bare libyuv scale of a
+// 1280 x 720 frame to that size; and the background engine's
 // blur path at 1280 x 720 over this library beside the same path over the
 // fake library of the blur tests (an ellipse mask, no segmentation work).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <libyuv.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XMediapipe.h"
 #include "Packages/MediaGraph/VexloSelfieSegmentation.h"
+#include "Packages/MediaGraph/VexloSelfieSegmentation/VexloInference.h"
 #include "Support/Q3XSegmentationClip.h"
 
 namespace q3x::segmentation_bench {
@@ -31,8 +36,20 @@ std::vector<std::vector<uint8_t>> ClipFrames(int32_t W, int32_t H) {
   return frames;
 }
 
+// The models installed beside the sources (Res/Models).
+std::filesystem::path ModelFile(bool ALandscape) {
+  return std::filesystem::path(VEXLO_BENCH_RESOURCES) / "Res" / "Models" /
+         (ALandscape ? "selfie_segmentation_landscape.tflite" : "selfie_segmentation.tflite");
+}
+
+// Arg 0: landscape (1) or normal (0); arg 1: the learned model (1) or the
+// classical method (0).
 void BM_SegmentationFrame(benchmark::State& state) {
-  const bool landscape = state.range(0) == 1;
+  const bool landscape = state.range(0) == 1, learned = state.range(1) == 1;
+  if (learned && !std::filesystem::exists(ModelFile(landscape))) {
+    state.SkipWithError("model not installed (scripts/install-deps.sh)");
+    return;
+  }
   const int32_t W = 256, H = landscape ? 144 : 256;
   void* handle = ::dlopen(VEXLO_BENCH_OPENCV_SEGMENTATION, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -42,7 +59,8 @@ void BM_SegmentationFrame(benchmark::State& state) {
   auto create = reinterpret_cast<VexloCreateGraph>(::dlsym(handle, "vexlo_create_graph"));
   auto process = reinterpret_cast<VexloProcessFrame>(::dlsym(handle, "vexlo_process_frame"));
   auto release = reinterpret_cast<VexloReleaseGraph>(::dlsym(handle, "vexlo_release_graph"));
-  const std::string text = std::string("|") + (landscape ? "1" : "0") + "|0|1|9,75,75|1|1|100";
+  const std::string text = std::string(learned ? VEXLO_BENCH_RESOURCES : "") + "|" + (landscape ? "1" : "0") +
+                           "|0|1|9,75,75|1|1|100";
   const VexloSegmentationString configuration{text.c_str(), uint32_t(text.size() + 1), 0};
   uint64_t graph = 0;
   if (create(1, &configuration, &graph) != 0) {
@@ -62,7 +80,32 @@ void BM_SegmentationFrame(benchmark::State& state) {
   release(graph);
   ::dlclose(handle);
 }
-BENCHMARK(BM_SegmentationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentationFrame)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The inference of the learned model alone, on the calling thread (one
+// core): arg 1 landscape (256 x 144), 0 normal (256 x 256).
+void BM_LearnedInference(benchmark::State& state) {
+  const bool landscape = state.range(0) == 1;
+  std::ifstream file(ModelFile(landscape), std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string error;
+  std::optional<vexlo_segmentation::inference::TModel> model =
+      vexlo_segmentation::inference::ReadModel(bytes.data(), bytes.size(), error);
+  if (!model) {
+    state.SkipWithError(("model not installed or refused: " + error).c_str());
+    return;
+  }
+  vexlo_segmentation::inference::TGraphRunner runner(std::move(*model));
+  std::vector<float> input(size_t(runner.InputShape().Size()));
+  for (size_t i = 0; i < input.size(); ++i) input[i] = float(i % 251) / 250.0f;
+  for (auto _ : state) benchmark::DoNotOptimize(runner.Run(input.data()));
+}
+BENCHMARK(BM_LearnedInference)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The bare scale of the camera's frame to the working size, the least any
 // segmentation at that size costs.

@@ -62,6 +62,9 @@ PACKAGES=(
   # the person-segmentation library: OpenCV with its contributed modules
   # (guided filter) and the face and upper-body cascades
   libopencv-dev libopencv-contrib-dev opencv-data
+  # its learned model: the flatbuffers runtime of the model reader, npm that
+  # fetches the model's package, and the pictures of people of its tests
+  libflatbuffers-dev npm opencv-doc
 )
 
 missing=()
@@ -90,3 +93,33 @@ fi
 for loc in de_DE ps_AF tr_TR; do
   locale -a 2>/dev/null | grep -qix "$loc.utf8" || $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
 done
+
+# The learned person-segmentation models (Apache-2.0), from their npm
+# package at one fixed version, checked against the SHA-256 kept in
+# Res/Models/SHA256SUMS and installed there with the licence text; the
+# program never downloads them. Skipped when the files are there and sound;
+# without them the segmentation falls back to its classical method.
+install_models() {
+  local models="$PWD/Res/Models" package="@mediapipe/selfie_segmentation@0.1.1675465747"
+  (cd "$models" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1) && return 0
+  local work
+  work=$(mktemp -d)
+  (cd "$work" && npm pack --silent "$package" >/dev/null && tar -xzf ./*.tgz package/selfie_segmentation.tflite \
+    package/selfie_segmentation_landscape.tflite package/package.json)
+  if ! (cd "$work/package" && sha256sum --quiet -c "$models/SHA256SUMS"); then
+    echo "install-deps: the segmentation models of $package differ from Res/Models/SHA256SUMS" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  if ! grep -q '"license": "Apache-2.0"' "$work/package/package.json"; then
+    echo "install-deps: $package no longer states the Apache-2.0 licence" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  install -m 644 "$work/package/selfie_segmentation.tflite" "$work/package/selfie_segmentation_landscape.tflite" \
+    "$models/"
+  install -m 644 /usr/share/common-licenses/Apache-2.0 "$models/LICENSE-Apache-2.0"
+  rm -rf "$work"
+}
+cd "$(dirname "$0")/.."
+install_models || echo "install-deps: the learned segmentation models are not installed; the tests that need them skip" >&2

@@ -538,7 +538,11 @@ struct SegmentationEngine : ::testing::Test {
     // seam, and the engine makes its graph over that build.
     EXPECT_TRUE(Seam.Complete() && Seam.SetFaceFinder);
     Seam.SetFaceFinder(&StandingFace, &Clip);
-    Engine = std::make_unique<TMediapipe>(TMediaPipeConfig::Create(), &Library);
+    // A resource folder without the learned models: the classical method,
+    // whose person prior the seam gives.
+    TMediaPipeConfig config = TMediaPipeConfig::Create();
+    config.ResourcePath = NoModels.Path().string();
+    Engine = std::make_unique<TMediapipe>(config, &Library);
     Seam.SetFaceFinder(nullptr, nullptr);
     Engine->SetSize(W, H);
     Clip.Render(Clip.PhaseStart(TSegmentationClip::cpStill), Rgb, Truth);
@@ -586,6 +590,7 @@ struct SegmentationEngine : ::testing::Test {
   }
 
   TSegmentationClip Clip{W, H, 99, false};
+  TTempDir NoModels;
   TLibrary Seam{SeamLibrary()};
   TSelfieSegmentationLibrary Library{SeamLibrary()};
   std::unique_ptr<TMediapipe> Engine;

@@ -1,5 +1,7 @@
 #include "Packages/MediaGraph/VexloSelfieSegmentation/VexloPersonSegmenter.h"
 
+#include "Packages/MediaGraph/VexloSelfieSegmentation/VexloSegmentationModels.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -148,6 +150,9 @@ struct TPersonSegmenter::TImpl {
   cv::Mat Work, Gray, Compensated, Motion, Stable, Prior, Seeds, Cut, LastMask, Soft, Average, Mask8, Scaled;
   cv::Mat Learn, BackgroundImage, Model, Bgd, Fgd;
   bool HaveAverage = false;
+  // The learned model, when its file is there and sound.
+  std::unique_ptr<inference::TGraphRunner> Learned;
+  std::vector<float> Input;
 
   void ResetBackground() {
     Background = cv::createBackgroundSubtractorMOG2(300, 16, true);
@@ -434,16 +439,50 @@ struct TPersonSegmenter::TImpl {
     }
     hard.copyTo(LastMask);
 
-    // Refinement: the edges follow the picture's, then the configured
-    // steps, then the average over time.
     hard.convertTo(Soft, CV_32F, 1.0 / 255);
+    std::optional<cv::Rect> box;
+    if (Config.BoundingBox && Face) {
+      const cv::Rect b = cv::boundingRect(Prior);
+      const int m = std::max(2, Face->width / 4);
+      box = cv::Rect(b.x - m, b.y - m, b.width + 2 * m, b.height + 2 * m);
+    }
+    Refine(box, AResult);
+  }
+
+  // The person of the learned model: its probabilities, refined as the
+  // classical mask is; the bounding box is the one of the largest person.
+  void SegmentLearned(cv::Mat& AResult) {
+    const int32_t w = Work.cols, h = Work.rows;
+    Input.resize(size_t(w) * size_t(h) * 3);
+    const uint8_t* rgb = Work.data;
+    for (size_t i = 0; i < Input.size(); ++i) Input[i] = float(rgb[i]) * (1.0f / 255.0f);
+    const float* out = Learned->Run(Input.data());
+    cv::Mat(h, w, CV_32F, const_cast<float*>(out)).copyTo(Soft);
+    std::optional<cv::Rect> box;
+    if (Config.BoundingBox) {
+      cv::Mat person = Soft > 0.5f, labels, stats, centroids;
+      const int n = cv::connectedComponentsWithStats(person, labels, stats, centroids, 8, CV_32S);
+      int best = 0;
+      for (int i = 1; i < n; ++i)
+        if (!best || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(best, cv::CC_STAT_AREA)) best = i;
+      const int m = std::max(2, w / 32);
+      box =
+          best ? cv::Rect(stats.at<int>(best, cv::CC_STAT_LEFT) - m, stats.at<int>(best, cv::CC_STAT_TOP) - m,
+                          stats.at<int>(best, cv::CC_STAT_WIDTH) + 2 * m,
+                          stats.at<int>(best, cv::CC_STAT_HEIGHT) + 2 * m)
+               : cv::Rect();
+    }
+    Refine(box, AResult);
+  }
+
+  // Refinement of the mask in Soft (0 to 1): the edges follow the
+  // picture's, then the configured steps (the bounding box, where given,
+  // clears what lies outside it), then the average over time.
+  void Refine(const std::optional<cv::Rect>& ABox, cv::Mat& AResult) {
     cv::ximgproc::guidedFilter(Work, Soft, Soft, 3, 0.01 * 255 * 255);
     Soft.convertTo(Mask8, CV_8U, 255);
-    if (Config.BoundingBox && Face) {
-      const cv::Rect box = cv::boundingRect(Prior);
-      const int m = std::max(2, Face->width / 4);
-      const cv::Rect kept = cv::Rect(box.x - m, box.y - m, box.width + 2 * m, box.height + 2 * m) &
-                            cv::Rect(0, 0, Work.cols, Work.rows);
+    if (ABox) {
+      const cv::Rect kept = *ABox & cv::Rect(0, 0, Work.cols, Work.rows);
       cv::Mat clipped = cv::Mat::zeros(Mask8.size(), CV_8U);
       Mask8(kept).copyTo(clipped(kept));
       Mask8 = clipped;
@@ -474,8 +513,13 @@ TPersonSegmenter::TPersonSegmenter(const TSegmenterConfig& AConfig, TLog ALog,
   FImpl->Config = AConfig;
   FImpl->Log = ALog ? std::move(ALog) : [](const std::string&) {};
   FImpl->ResetBackground();
-  FImpl->LoadCascades(ASystemCascades);
+  if (std::shared_ptr<const inference::TModel> model = LoadSegmentationModel(AConfig, FImpl->Log))
+    FImpl->Learned = std::make_unique<inference::TGraphRunner>(*model);
+  else
+    FImpl->LoadCascades(ASystemCascades);
 }
+
+bool TPersonSegmenter::Learned() const { return FImpl->Learned != nullptr; }
 
 TPersonSegmenter::~TPersonSegmenter() = default;
 
@@ -495,7 +539,10 @@ void TPersonSegmenter::Process(const uint8_t* ARgb, int32_t AWidth, int32_t AHei
   else
     cv::resize(input, s.Work, working, 0, 0, cv::INTER_AREA);
   cv::Mat small;
-  s.Segment(small);
+  if (s.Learned)
+    s.SegmentLearned(small);
+  else
+    s.Segment(small);
   ++s.Frame;
   cv::Mat out(AHeight, AWidth, CV_8U, AMask);
   if (small.size() == out.size())

@@ -1,5 +1,7 @@
 // The person segmentation behind libvexlo_selfie_segmentation_api.so: a
-// classical method over OpenCV, with no learned weights. At the model's
+// small learned model where its file is installed beside the program (see
+// VexloSegmentationModels.h), else a classical method over OpenCV with no
+// learned weights. At the model's
 // working size it fuses a person prior (a face found by cascades, grown into
 // a head and a torso), a background model of the still camera and the
 // picture's colours (grabCut), then refines the mask along the picture's
@@ -84,6 +86,8 @@ class TPersonSegmenter {
   const TSegmenterConfig& Config() const;
   // How many cascades were loaded.
   int32_t CascadeCount() const;
+  // Whether the learned model segments (else the classical method).
+  bool Learned() const;
 
  private:
   struct TImpl;
