@@ -104,7 +104,7 @@ install_models() {
   (cd "$models" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1) && return 0
   local work
   work=$(mktemp -d)
-  (cd "$work" && npm pack --silent "$package" >/dev/null && tar -xzf ./*.tgz package/selfie_segmentation.tflite \
+  (cd "$work" && timeout 300 npm pack --silent "$package" >/dev/null && tar -xzf ./*.tgz package/selfie_segmentation.tflite \
     package/selfie_segmentation_landscape.tflite package/package.json)
   if ! (cd "$work/package" && sha256sum --quiet -c "$models/SHA256SUMS"); then
     echo "install-deps: the segmentation models of $package differ from Res/Models/SHA256SUMS" >&2
