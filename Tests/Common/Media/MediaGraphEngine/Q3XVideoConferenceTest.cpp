@@ -790,6 +790,9 @@ struct ConferenceSiteProcesses : ConferenceSites {
   }
   // Starts a receiving site of the number given, relaying site 1.
   void StartSite(TSiteProcess& AP, int32_t ASite) {
+    // Its voice engine is a client of the test's sound server (PULSE_SERVER
+    // is inherited), never of the session's.
+    ASSERT_TRUE(test::TestPulseAudio().Running());
     Sites.Server->SetNextSessionId(ASite);
     ASSERT_TRUE(AP.Child.Start(
         {GetProgramDir() + "/vexlo_conference_site", Front->Address(), std::to_string(ASite),
