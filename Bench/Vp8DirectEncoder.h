@@ -8,6 +8,7 @@
 #include <vpx/vpx_encoder.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace q3x::bench {
 
@@ -46,8 +47,24 @@ struct TDirectEncoder {
     vpx_codec_iter_t iter = nullptr;
     while (const vpx_codec_cx_pkt_t* p = vpx_codec_get_cx_data(&Codec, &iter)) benchmark::DoNotOptimize(p);
   }
+  // The same, keeping the bytes of the frames made (AKey: a key frame).
+  const std::vector<uint8_t>& EncodeKept(const uint8_t* APicture, int64_t APts, bool AKey = false) {
+    vpx_image_t image;
+    vpx_img_wrap(&image, VPX_IMG_FMT_I420, unsigned(Width), unsigned(Height), 1,
+                 const_cast<uint8_t*>(APicture));
+    vpx_codec_encode(&Codec, &image, APts, 33, AKey ? VPX_EFLAG_FORCE_KF : 0, VPX_DL_REALTIME);
+    Kept.clear();
+    vpx_codec_iter_t iter = nullptr;
+    while (const vpx_codec_cx_pkt_t* p = vpx_codec_get_cx_data(&Codec, &iter))
+      if (p->kind == VPX_CODEC_CX_FRAME_PKT) {
+        const auto* bytes = static_cast<const uint8_t*>(p->data.frame.buf);
+        Kept.insert(Kept.end(), bytes, bytes + p->data.frame.sz);
+      }
+    return Kept;
+  }
   vpx_codec_ctx_t Codec{};
   int Width, Height;
+  std::vector<uint8_t> Kept;
 };
 
 }  // namespace q3x::bench

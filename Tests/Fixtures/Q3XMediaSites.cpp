@@ -84,6 +84,13 @@ TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& ASe
   Context = Client->context;
 }
 
+TMediaSite::TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAddress, int32_t ASite)
+    : FSite(ASite) {
+  FGate = Make<TSiteGate>(std::move(ATransport));
+  Client = Make<TMeetingClient>(nullptr, "media@h", Ptr<IQ3XNetworkClient>(FGate), AAddress);
+  Context = Client->context;
+}
+
 TMediaSite::~TMediaSite() { Release(); }
 
 bool TMediaSite::Join() {
@@ -131,9 +138,13 @@ void TMediaSite::ConnectByName(const std::string& APublishedName, const IQ3XMedi
 TQ3XCommAddress TMediaSite::ServerKeyAddress() const { return PublishedServerKey->GetCommAddress(); }
 
 bool TMediaSite::FetchKeyOf(const TMediaSite& ASender) {
-  KeysProvider->AddServerKey(ASender.ServerKeyAddress());
+  return FetchKeyOf(ASender.Site(), ASender.ServerKeyAddress());
+}
+
+bool TMediaSite::FetchKeyOf(int32_t ASenderSite, TQ3XCommAddress AServerKeyAddress) {
+  KeysProvider->AddServerKey(AServerKeyAddress);
   TQ3XSecureString key;
-  return WaitPumping([&] { return KeysProvider->GetKey(ASender.Site(), key); }, 20000);
+  return WaitPumping([&] { return KeysProvider->GetKey(ASenderSite, key); }, 20000);
 }
 
 void TMediaSite::Leave() {

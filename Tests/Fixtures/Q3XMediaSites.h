@@ -87,6 +87,9 @@ class TSiteGate : public TInterfacedObject, public IQ3XNetworkClient {
 class TMediaSite {
  public:
   TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite);
+  // A site of another process: reaches the meeting server at AAddress
+  // through ATransport (its TCP front end); the server must give it ASite.
+  TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAddress, int32_t ASite);
   ~TMediaSite();
   TMediaSite(const TMediaSite&) = delete;
   TMediaSite& operator=(const TMediaSite&) = delete;
@@ -108,6 +111,8 @@ class TMediaSite {
   // Starts the key exchange with ASender's server key and pumps until this
   // site's keys provider holds its key (false when it did not come).
   bool FetchKeyOf(const TMediaSite& ASender);
+  // The same for a sender known by its site and server key address.
+  bool FetchKeyOf(int32_t ASenderSite, TQ3XCommAddress AServerKeyAddress);
 
   // Switches on what this site sends.
   void DropSamples(bool AOn) { FGate->SetDrop(AOn); }

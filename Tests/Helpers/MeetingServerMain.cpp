@@ -32,6 +32,7 @@
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerQuicFrontEnd.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
+#include "Support/Q3XEndingSignals.h"
 
 using namespace q3x::meetingserver;
 
@@ -139,16 +140,7 @@ void Command(TMeetingServer& AServer, const std::string& ALine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Signals arrive as readable data from here on, also in the threads
-  // started later, so the program ends in order at any moment.
-  sigset_t mask;
-  sigemptyset(&mask);
-  sigaddset(&mask, SIGTERM);
-  sigaddset(&mask, SIGINT);
-  sigaddset(&mask, SIGPIPE);
-  ::sigprocmask(SIG_BLOCK, &mask, nullptr);
-  sigdelset(&mask, SIGPIPE);
-  gSignals = ::signalfd(-1, &mask, SFD_CLOEXEC);
+  gSignals = q3x::test::BlockEndingSignals();
 
   auto server = std::make_shared<TMeetingServer>();
   std::vector<std::pair<std::string, uint16_t>> tcp;

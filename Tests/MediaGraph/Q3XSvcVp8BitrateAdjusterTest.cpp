@@ -188,6 +188,26 @@ TEST_F(SvcAdjuster, DropsEverySubscriptionWithoutViewersAndReconnectsForANewOne)
   EXPECT_EQ(Forwarded(), "L1");
 }
 
+TEST_F(SvcAdjuster, FinalizedItLeavesTheSenderAndFollowsNoLayerAgain) {
+  Table(cThreeLayers);
+  Adjuster->VideoRendererSizeChanged(640, 360);
+  ASSERT_EQ(Subscribed(), "L1");
+  ASSERT_TRUE(As<IQ3XLocalStreamServer>(Control->GetOuput(0))->HasRegisteredClient());
+  Adjuster->Finalize();
+  EXPECT_TRUE(Adjuster->IsFinalized());
+  // Neither the control output nor any layer keeps it as a client.
+  EXPECT_FALSE(As<IQ3XLocalStreamServer>(Control->GetOuput(0))->HasRegisteredClient());
+  EXPECT_EQ(Subscribed(), "");
+  // A table, a size, a budget or a new viewer no longer make it follow one.
+  EXPECT_TRUE(Adjuster->ChangeMedia(0, LayerTable(cThreeLayers), nullptr));
+  Adjuster->VideoRendererSizeChanged(1280, 720);
+  EXPECT_EQ(Adjuster->LimitBitrate(INT32_MAX), 0);
+  Adjuster->AskSyncPoint(0);
+  EXPECT_EQ(Subscribed(), "");
+  EXPECT_EQ(Forwarded(), "");
+  Adjuster->Finalize();  // once is enough
+}
+
 TEST_F(SvcAdjuster, ARepeatedTableReconnectsAndABadOneKeepsTheOldTable) {
   Table(cThreeLayers);
   Adjuster->VideoRendererSizeChanged(1280, 720);

@@ -17,6 +17,7 @@
 #include "Packages/Network/Qos/Q3XCPUUsageManager.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/RemoteInterfaceCall/Q3XRemoteInterface.h"
+#include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 
 namespace q3x {
@@ -58,15 +59,25 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
                                                   public IQ3XVideoRendererSizeChangeListener,
                                                   public IQ3XBitrateLimiter,
                                                   public IQ3XMediaStreamsSource,
-                                                  public IQ3XMediaStreamsReceiver {
+                                                  public IQ3XMediaStreamsReceiver,
+                                                  public IQ3XFinalizable,
+                                                  public IQ3XIsFinalized {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XCPUUsageLimiter, IQ3XVideoRendererSizeChangeListener,
-                 IQ3XBitrateLimiter, IQ3XMediaStreamSource, IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+                 IQ3XBitrateLimiter, IQ3XMediaStreamSource, IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver,
+                 IQ3XFinalizable, IQ3XIsFinalized)
   // Both required (assertions "msqf", "mge").
   TQ3XSvcVp8VideoBitrateAdjusterMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
                                             Ptr<IQ3XMediaGraphEngine> AMediaGraphEngineClient);
   // Disconnects the control input and every layer input.
   ~TQ3XSvcVp8VideoBitrateAdjusterMediaFilter() override;
+
+  // Leaves the sender for good: the control input and every layer input
+  // are unregistered and disconnected, later layer tables are ignored and
+  // no layer is followed again. An owner that replaces the adjuster calls
+  // it, so that the old one neither lingers nor follows a layer.
+  void Finalize() override;
+  bool IsFinalized() override;
 
   // The control input; makes layer input 1.
   void InitInput(const Ptr<IQ3XStreamClient>& AInput);
@@ -110,6 +121,7 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   int32_t FMaxBitrate = INT32_MAX;
   int32_t FBestLayer = -1;
+  bool FFinalized = false;
   Q3XCPUUsageLimit FCPUUsageLimit = cuNoLimit;
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngineClient;
   int32_t FInputWidth = 320, FInputHeight = 240;

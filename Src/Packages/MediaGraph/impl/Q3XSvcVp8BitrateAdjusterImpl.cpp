@@ -35,6 +35,21 @@ TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::~TQ3XSvcVp8VideoBitrateAdjusterMediaF
   for (const Ptr<IQ3XVP8InputInfo>& input : FVP8Inputs) input->StreamClient()->Disconnect();
 }
 
+void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::Finalize() {
+  std::lock_guard g(FLock);
+  if (FFinalized) return;
+  FFinalized = true;
+  if (FInput) FInput->UnregisterAndDisconnect();
+  DisconnectAllLayers();
+  FLayers.clear();
+  FBestLayer = -1;
+}
+
+bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::IsFinalized() {
+  std::lock_guard g(FLock);
+  return FFinalized;
+}
+
 Ptr<IQ3XConnectableStreamClient> TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::NewLayerInput(int32_t AId) {
   return Query<IQ3XConnectableStreamClient>(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(
       AId, Ptr<IQ3XMediaStreamsReceiver>(static_cast<IQ3XMediaStreamsReceiver*>(this)))));
@@ -61,6 +76,7 @@ void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::DisconnectAllLayers() {
 int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SelectBestLayer(bool& AChanged) {
   std::lock_guard g(FLock);
   AChanged = false;
+  if (FFinalized) return 0;
   Ptr<IQ3XStreamClient> output;
   {
     std::lock_guard o(FOutputLock);
@@ -181,7 +197,7 @@ bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ChangeMedia(int32_t AInputID,
   Q3X_ASSERT(AInputID >= 0, "id");
   Q3X_ASSERT(AMediaDescription != nullptr, "md");
   std::lock_guard g(FLock);
-  if (AInputID != 0) return true;
+  if (AInputID != 0 || FFinalized) return true;
   if (!AMediaDescription->ContainsParam(RawByteString("Format")) ||
       AMediaDescription->GetParam(RawByteString("Format")).ToString() != "SVC_VP8") {
     LogHook()->LogWarning(this, "%s input must be SVC_VP8", {ClassName()});

@@ -3,18 +3,23 @@
 // camera error), the receiver's graph from its relay's descriptions, and
 // both ends between two sites of one meeting as the in-meeting experience
 // builds them: a synthetic 720p camera and the "vsine" microphone on site
-// 1; relay and receiver on site 2, whose voice engine plays to "vtest".
+// 1; relay and receiver on site 2, whose voice engine plays to "vtest",
+// in the test's process or in a process of its own.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SVCVP8Coder/Q3XSvcVp8EncoderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilterImpl.h"
@@ -22,9 +27,12 @@
 #include "Common/Media/Q3XConferenceException.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XPipedChild.h"
 #include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -595,9 +603,13 @@ TEST(ConferenceRelay, ItRelaysItsParticipantsNamesWithItsOwnAdjusterAndSplitsThe
   EXPECT_EQ(out->Text("SiteID"), "1");
   EXPECT_TRUE(out->Text("outputVideo").starts_with("SvcVp8BrAdjuster_"));
   EXPECT_EQ(out->Text("outputAudio"), "");
-  // Each description with video makes a new adjuster.
+  // Each description with video makes a new adjuster; the one before is
+  // finalized, so that it follows no layer beside the new one.
+  EXPECT_FALSE(IsIntfFinalized(first));
   ASSERT_TRUE(describe(true, true));
   EXPECT_NE(Identity(relay->BitrateAdjuster()), Identity(first));
+  EXPECT_TRUE(IsIntfFinalized(first));
+  EXPECT_FALSE(IsIntfFinalized(relay->BitrateAdjuster()));
   // Neither: the site is unknown again, the adjuster stays.
   ASSERT_TRUE(describe(false, false));
   EXPECT_EQ(out->Text("SiteID"), "-1");
@@ -728,6 +740,142 @@ struct ConferenceSites : ::testing::Test {
   std::string SendName;
   TReceivingSite R2;
 };
+
+// A receiving site in a process of its own (vexlo_conference_site), which
+// reaches the meeting through the server's TCP front end and reports on
+// its standard output.
+struct TSiteProcess {
+  test::TPipedChild Child;
+  // The words after AKey in its last report of AKey.
+  std::vector<std::string> Last(const std::string& AKey) const {
+    const std::string& out = Child.OutText;
+    size_t at = out.rfind("\n" + AKey + " ");
+    if (at == std::string::npos) return {};
+    const size_t end = out.find('\n', at + 1);
+    if (end == std::string::npos) {
+      // The last line is not complete yet: the one before.
+      at = at == 0 ? std::string::npos : out.rfind("\n" + AKey + " ", at - 1);
+      if (at == std::string::npos) return {};
+    }
+    std::istringstream in(out.substr(at + AKey.size() + 2, out.find('\n', at + 1) - at - AKey.size() - 2));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+  int Number(const std::string& AKey, size_t AWord = 0) const {
+    const std::vector<std::string> w = Last(AKey);
+    return w.size() > AWord ? std::atoi(w[AWord].c_str()) : 0;
+  }
+  // Pumps this process's main thread while the child's reports are read.
+  bool WaitFor(const std::function<bool()>& ADone, uint32_t AMs) {
+    return TMediaSites::PumpUntil(
+        [&] {
+          Child.WaitForOutput("\x01", 5);
+          return ADone();
+        },
+        AMs);
+  }
+  bool WaitDecoding(int APictures = 10) {
+    return WaitFor(
+        [&] {
+          return Number("decoded") >= APictures && Last("decoded").size() == 2 && Last("decoded")[1] != "0x0";
+        },
+        90000);
+  }
+};
+
+struct ConferenceSiteProcesses : ConferenceSites {
+  void Listen() {
+    Front = std::make_unique<meetingserver::TMeetingServerTcpFrontEnd>(Sites.Server, "127.0.1.70", 0);
+  }
+  // Starts a receiving site of the number given, relaying site 1.
+  void StartSite(TSiteProcess& AP, int32_t ASite) {
+    // Its voice engine is a client of the test's sound server (PULSE_SERVER
+    // is inherited), never of the session's.
+    ASSERT_TRUE(test::TestPulseAudio().Running());
+    Sites.Server->SetNextSessionId(ASite);
+    ASSERT_TRUE(AP.Child.Start(
+        {GetProgramDir() + "/vexlo_conference_site", Front->Address(), std::to_string(ASite),
+         std::to_string(S1->Site()), std::to_string(int64_t(S1->ServerKeyAddress())), SendName, "vtest"},
+        {}, true));
+    ASSERT_TRUE(AP.WaitFor([&] { return AP.Child.OutText.find("joined ") != std::string::npos; }, 60000))
+        << AP.Child.ErrText;
+  }
+  bool SiteInMeeting(int32_t ASite) {
+    const std::vector<int32_t> sites = Sites.Server->Sites();
+    return std::find(sites.begin(), sites.end(), ASite) != sites.end();
+  }
+  TSiteProcess& NewSite() { return *Children.emplace_back(std::make_unique<TSiteProcess>()); }
+  void TearDown() override {
+    // The children end before site 1 does.
+    for (const auto& p : Children) {
+      p->Child.CloseInput();
+      int status = 0;
+      if (p->Child.Child.Pid() > 0 && !p->Child.Child.WaitFor(20000, status)) p->Child.Child.Stop();
+    }
+    ConferenceSites::TearDown();
+    if (Front) Front->Stop();
+  }
+  std::unique_ptr<meetingserver::TMeetingServerTcpFrontEnd> Front;
+  std::vector<std::unique_ptr<TSiteProcess>> Children;
+};
+
+TEST_F(ConferenceSiteProcesses, SiteTwoInAProcessOfItsOwnDecodesPlaysTheToneAndKeepsTheVideoInStep) {
+  StartSending(true);
+  Listen();
+  TSiteProcess& p2 = NewSite();
+  StartSite(p2, 2);
+  ASSERT_TRUE(p2.WaitDecoding()) << p2.Child.OutText << p2.Child.ErrText;
+  EXPECT_EQ(p2.Number("audio"), 1);
+  EXPECT_EQ(p2.Number("video"), 1);
+  // The tone on site 2's speaker, played by its own voice engine.
+  const std::vector<int16_t> pcm = test::RecordSinkMonitor("vtest");
+  ASSERT_GE(pcm.size(), 96000u);
+  const double tone = test::Goertzel(pcm, 440);
+  EXPECT_GT(tone, 10 * test::Goertzel(pcm, 300));
+  EXPECT_GT(tone, 10 * test::Goertzel(pcm, 600));
+  // The video leaves site 2's synchroniser between 80 ms before and 40 ms
+  // after its audio plays, nearly always (a busy machine's stalls aside).
+  ASSERT_TRUE(p2.WaitFor([&] { return p2.Number("sync") >= 150; }, 90000)) << p2.Child.OutText;
+  const int checked = p2.Number("sync"), inStep = p2.Number("sync", 1);
+  EXPECT_GE(inStep * 10, checked * 9)
+      << inStep << " of " << checked << ", median offset " << p2.Number("sync", 2) << " ms";
+  RecordProperty("frames_in_step", std::to_string(inStep) + "/" + std::to_string(checked));
+}
+
+TEST_F(ConferenceSiteProcesses, ASiteKilledMidStreamLeavesSiteOneSendingAndANewSitePlays) {
+  StartSending(false);
+  Listen();
+  TSiteProcess& p2 = NewSite();
+  StartSite(p2, 2);
+  ASSERT_TRUE(p2.WaitDecoding()) << p2.Child.OutText << p2.Child.ErrText;
+  // A watch on site 1 of its smallest layer's encrypted frames.
+  auto* sender =
+      dynamic_cast<TQ3XVideoConferenceSenderMediaFilter*>(As<IQ3XMediaStreamsSource>(Sender).get());
+  ASSERT_NE(sender, nullptr);
+  auto* svc =
+      dynamic_cast<TQ3XSvcVp8EncoderMediaFilter*>(As<IQ3XMediaStreamsReceiver>(sender->SvcVp8Coder()).get());
+  ASSERT_TRUE(svc && !svc->Layers().empty());
+  const std::string layer = svc->Layers().back()->GetPublishedOutputName().str();
+  auto encoded = Make<TWatchSink>();
+  S1->Engine->Connect(layer, AsFilter(Ptr<IQ3XMediaStreamsReceiver>(encoded)), 0);
+  ASSERT_EQ(kill(p2.Child.Child.Pid(), SIGKILL), 0);
+  int status = 0;
+  ASSERT_TRUE(p2.Child.Child.WaitFor(20000, status));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  // The server sees the connection end; site 1's participant list then
+  // tells its listeners.
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !SiteInMeeting(2); }, 30000));
+  S1->Users->UserDisconnected(2);
+  // Site 1 sends on.
+  const int before = encoded->Received.load();
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return encoded->Received.load() >= before + 10; }, 30000));
+  // A new site joins and plays.
+  TSiteProcess& p3 = NewSite();
+  StartSite(p3, 3);
+  EXPECT_TRUE(p3.WaitDecoding()) << p3.Child.OutText << p3.Child.ErrText;
+  S1->Engine->Disconnect(layer, AsFilter(Ptr<IQ3XMediaStreamsReceiver>(encoded)), 0);
+}
 
 TEST_F(ConferenceSites, SiteTwoDecodesTheCameraAndPlaysTheToneOfSiteOne) {
   StartSending(true);

@@ -108,6 +108,11 @@ IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilter::AVSynchronizer() {
   return FAVSynchronizer;
 }
 
+IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilter::VoiceEngineReceiver() {
+  std::lock_guard g(FLock);
+  return FVoiceEngineReceiver;
+}
+
 IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilter::VP8Decoder() {
   std::lock_guard g(FLock);
   return FVP8Decoder;

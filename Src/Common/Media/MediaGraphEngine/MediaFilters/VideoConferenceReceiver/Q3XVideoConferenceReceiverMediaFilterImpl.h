@@ -52,6 +52,7 @@ class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XWeakInterfacedObject,
   IQ3XMediaFilterPtr AVSynchronizer();
   IQ3XMediaFilterPtr VP8Decoder();
   IQ3XMediaFilterPtr VideoDecryptionFilter();
+  IQ3XMediaFilterPtr VoiceEngineReceiver();
 
  private:
   // Under FLock.

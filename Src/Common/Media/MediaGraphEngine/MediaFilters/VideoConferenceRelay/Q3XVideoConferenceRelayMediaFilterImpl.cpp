@@ -6,6 +6,7 @@
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
@@ -171,8 +172,13 @@ bool TQ3XVideoConferenceRelayMediaFilter::ChangeInputMedia(const Ptr<IQ3XPropert
   FVideoEnabled = in.VideoEnabled;
   if (FVideoEnabled) {
     FPublishedSVCVideoOutput = in.Video;
-    if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
-      FCpuUsageManager->Remove(limiter);
+    // The adjuster of the last description goes: left connected, it would
+    // go on following a layer of the sender beside the new one.
+    if (FSvcVp8BitrateAdjuster) {
+      if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
+        FCpuUsageManager->Remove(limiter);
+      FinalizeIntf(FSvcVp8BitrateAdjuster);
+    }
     auto properties = MakeAs<IQ3XProperties, TQ3XProperties>();
     IQ3XMediaFilterPtr adjuster =
         FMediaGraphEngine->CreateRemoteFilter("MfSvcVp8BitrateAdjuster", properties, mpHigh);
