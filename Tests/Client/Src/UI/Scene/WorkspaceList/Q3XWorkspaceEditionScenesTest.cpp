@@ -331,7 +331,7 @@ TEST_F(WorkspaceEditionScenesTest, ARefusedMembersUpdateKeepsThePageAndFinishRep
   EXPECT_EQ(workspace->GetName(), "Team");
   drv::Click(*v->saveButton);
   ASSERT_TRUE(Until([&] { return v->GetState() == S::meassError; }));
-  EXPECT_EQ(v->errorLabel->text(), "Members store unavailable");
+  EXPECT_EQ(v->errorLabel->text(), "7: Members store unavailable");
   EXPECT_EQ(Stage->GetLastScene().get(), static_cast<IQ3XSceneController*>(Invite));
   // The created workspace keeps its id: no later save creates another.
   EXPECT_EQ(workspace->GetWorkspaceUID(), "w-9");
@@ -362,11 +362,11 @@ TEST_F(WorkspaceEditionScenesTest, EditingRemovesAMemberUnderItsEncodedAddressAn
   ASSERT_NE(v, nullptr);
   ASSERT_EQ(AttendeeEmails(v->AttendeeListBox),
             (std::vector<std::string>{"ANN@EXAMPLE.ORG", "bob@example.org", member}));
-  ASSERT_TRUE(ClickRow(v->AttendeeListBox, member));
+  ASSERT_TRUE(ClickRow(v->AttendeeListBox, member, "DeleteButton"));
   ASSERT_TRUE(Until([&] { return AttendeeEmails(v->AttendeeListBox).size() == 2; }));
   drv::Click(*v->saveButton);
   ASSERT_TRUE(Until([&] { return v->GetState() == S::meassError; }));
-  EXPECT_EQ(v->errorLabel->text(), "Member is busy");
+  EXPECT_EQ(v->errorLabel->text(), "7: Member is busy");
   EXPECT_EQ(JsonCalls(), (std::vector<std::string>{"PATCH " + KWorkspaces + "/w-1", "DELETE " + target}));
 
   // Previous and Next: the removed member is no attendee again.

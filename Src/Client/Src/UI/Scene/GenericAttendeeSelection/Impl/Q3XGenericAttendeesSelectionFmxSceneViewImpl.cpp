@@ -178,7 +178,6 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
     b->setStyleName("horizontal_tab_light_radiobuttonstyle");
     b->onChange = [this](ui::Control*) { ButtonSelectionTypesChange(); };
   }
-  ButtonSelectionTypesInvite->setChecked(true);
   subtitleLabel = NewControl<ui::Label>(this, ContentPanel, "subtitleLabel", Align::Top);
   subtitleLabel->setHeight(30);
   subtitleLabel->setStyleName("h3_labelstyle");
@@ -244,7 +243,6 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
       if (b->isChecked()) ButtonContactTypeChange();
     };
   }
-  ButtonContactTypeEmail->setChecked(true);
   searchBox = NewControl<ui::Memo>(this, ContactsLayout, "searchBox", Align::Top);
   searchBox->setHeight(48);
   searchBox->setMargins({0, 6, 0, 6});
@@ -289,6 +287,9 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
     FLastScrollTimeContact = GetListBoxTick();
   };
   ContactListBox->onResize = [this](ui::Control*) { ListBoxResized(ContactListBox); };
+  // The first tabs, checked once every control exists.
+  ButtonSelectionTypesInvite->setChecked(true);
+  ButtonContactTypeEmail->setChecked(true);
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::Translate() {
