@@ -24,6 +24,8 @@
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceEditionGeneralControllerImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceEditionGeneralFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceEditionGeneralSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Q3XWorkspaceFakes.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XAttendeeInfosImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
@@ -152,8 +154,10 @@ class WorkspaceEditionScenesTest : public testing::Test {
     FForm.reset();
   }
 
-  // The wizard's first page on a stage whose first scene stays below it.
-  TQ3XWorkspaceEditionGeneralFmxSceneView* OpenWizard(const Ptr<IWorkspace>& AWorkspace, int AWidth = 1000) {
+  // The wizard's first page on a stage whose first scene stays below it;
+  // with AFromList, opened by the workspace list's "Add a Workspace".
+  TQ3XWorkspaceEditionGeneralFmxSceneView* OpenWizard(const Ptr<IWorkspace>& AWorkspace, int AWidth = 1000,
+                                                      bool AFromList = false) {
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(40, 40, AWidth, 680);
     auto registry = Make<TQ3XGenericSceneFactory>();
@@ -167,9 +171,39 @@ class WorkspaceEditionScenesTest : public testing::Test {
             MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(
                 MakeAs<IQ3XUINotificationManager, TToasts>()),
             Mgr->GetAsyncContactRESTServiceFactory()));
+    registry->RegisterFactory(kWorkspaceListSceneName,
+                              MakeAs<IQ3XSceneFactory, TQ3XWorkspaceListSceneFactory>(
+                                  Mgr->GetPeriodicOp_GetMyWorkspaces(),
+                                  MakeAs<IQ3XWindowedStageFactory, workspace_test::TNoWindowedStages>(),
+                                  MakeAs<IQ3XMeetingConnectionService, workspace_test::TFakeMeetingService>(),
+                                  Mgr->GetAsyncWorkspaceServiceFactory()));
     meeting_edition_fakes::RegisterStandInPages(*registry, {"belowScene"});
     Stage = meeting_edition_fakes::NewFormStage(*FForm, registry);
     Stage->PushScene("belowScene", nullptr, false);
+    if (AFromList) {
+      auto listModel = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+      listModel->AddSceneModel(kConnectInfosModelName, Infos);
+      listModel->AddSceneModel(kStageControllerModelName, Ptr<IQ3XStageController>(Stage));
+      const Ptr<IQ3XSceneController> list = Stage->PushScene(kWorkspaceListSceneName, listModel, false);
+      auto* listView =
+          list ? dynamic_cast<TQ3XWorkspaceListFmxSceneView*>(list->GetSceneView().get()) : nullptr;
+      if (!listView || !drv::ShowAndFocus(*FForm)) return nullptr;
+      if (!Until([&] {
+            return listView->NewWorkspaceButton->visible() &&
+                   listView->NewWorkspaceButton->absoluteRect().width > 0;
+          }))
+        return nullptr;
+      drv::WaitFrame(*FForm);
+      drv::Click(*listView->NewWorkspaceButton);
+      TQ3XWorkspaceEditionGeneralFmxSceneView* first = nullptr;
+      Until([&] {
+        const Ptr<IQ3XSceneController> page = Stage->GetLastScene();
+        first = page ? dynamic_cast<TQ3XWorkspaceEditionGeneralFmxSceneView*>(page->GetSceneView().get())
+                     : nullptr;
+        return first != nullptr;
+      });
+      return first;
+    }
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
     model->AddSceneModel(kConnectInfosModelName, Infos);
     model->AddSceneModel(kAttendeesListModelName, Attendees);
@@ -206,11 +240,12 @@ class WorkspaceEditionScenesTest : public testing::Test {
         },
         ATimeoutMs);
   }
-  // The JSON requests, as "METHOD target", in order.
+  // The workspace requests that change something, as "METHOD target", in
+  // order (the list's reading is left out).
   std::vector<std::string> JsonCalls() {
     std::vector<std::string> r;
     for (const test::THttpRecordedRequest& q : Server->Requests())
-      if (q.Target.starts_with(KWorkspaces)) r.push_back(q.Method + " " + q.Target);
+      if (q.Target.starts_with(KWorkspaces) && q.Method != "GET") r.push_back(q.Method + " " + q.Target);
     return r;
   }
   std::vector<std::string> Bodies(const std::string& AMethod, const std::string& ATarget) {
@@ -273,7 +308,8 @@ class WorkspaceEditionScenesTest : public testing::Test {
 TEST_F(WorkspaceEditionScenesTest, ANewWorkspaceIsCreatedThenItsMembersWithTheUserAsModerator) {
   Server->Route("POST", KWorkspaces, {Json(R"({"uid":"w-9","name":"Workspace of Ann Lee"})")});
   Server->Route("POST", KWorkspaces + "/w-9/members", {Json("{}")});
-  TQ3XWorkspaceEditionGeneralFmxSceneView* first = OpenWizard(nullptr);
+  Server->Route("GET", KWorkspaces, {Json(R"({"nextCursor":"","items":[]})")});
+  TQ3XWorkspaceEditionGeneralFmxSceneView* first = OpenWizard(nullptr, 1000, true);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->DefaultName(), "Workspace of Ann Lee");
   EXPECT_EQ(first->subjectEdit->maxLength(), 100);
