@@ -321,4 +321,13 @@ TEST_F(GenericAttendeesControllerTest, TheModeratorButtonGivesToAllUnlessAllHave
   EXPECT_TRUE(Controller->Saveable());
 }
 
+TEST_F(GenericAttendeesControllerTest, ConsultModeShowsEveryAttendeeDisabledAndSavesNothing) {
+  // The contact list answered after the scene showed: the look stays
+  // read-only.
+  Open({Member("ann@example.org", true), Member("bob@example.org")}, false, true);
+  EXPECT_EQ(View->State, S::meassConsult);
+  EXPECT_FALSE(Controller->Saveable());
+  EXPECT_EQ(View->Disabled, 2);
+}
+
 }  // namespace q3x::generic_attendees_controller_test
