@@ -5,7 +5,9 @@
 // workspace list's 200 rows and one keystroke of its search; the
 // contact filter's match of 5000 contacts against three words; the attendee
 // order of 1000 names by comparison beside sorting on precomputed keys; a
-// workspace members answer of 200 reaching both member lists.
+// workspace members answer of 200 reaching both member lists; one keystroke
+// of the attendee selection's search over 1000 contacts and 100 directory
+// rows.
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <gtk/gtk.h>
@@ -24,6 +26,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListBoxItemFactoryAlive.h"
+#include "Client/Src/UI/Scene/Q3XListHelperFactories.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XFmxWorkspaceMemberItemStylerImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XFmxSceneWorkspaceItemFactoryImpl.h"
@@ -328,6 +331,39 @@ void BM_WorkspaceMembers200(benchmark::State& AState) {
   ref.reset();
 }
 BENCHMARK(BM_WorkspaceMembers200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One keystroke of the attendee selection's search: the contact list
+// helper refills the contact list from 1000 contacts filtered by "dupont 3"
+// (the current attendees disabled), then appends 100 directory rows, laid
+// out. Reported beside the plain label rows of the same run.
+void BM_AttendeeSearchKeystroke1000Contacts(benchmark::State& AState) {
+  auto* list = new ui::ListBox(&BenchForm());
+  list->setParent(&BenchForm());
+  list->setAlign(ui::Align::Client);
+  IQ3XGenericItemListFmxSceneHelperPtr helper = CreateGenericContactListHelper("", false, nullptr);
+  const Ptr<IQ3XInterfaceList> contacts = BenchUsers(1000);
+  auto attendees = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < 10; ++i) attendees->Add(contacts->Get(i * 97));
+  auto directory = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < 100; ++i)
+    directory->Add(BenchUser(BenchName(i + 5000), "Directory", "dir" + std::to_string(i) + "@corp.example"));
+  const auto keystroke = [&](const std::string& AFilter) {
+    helper->UpdateContactList(list, contacts, attendees, AFilter, nullptr, TContactType::eContactEmail, false,
+                              false, false, false);
+    helper->UpdateDirectoryContactList(list, directory, attendees, nullptr);
+    drv::Pump(0);
+  };
+  keystroke("dupont");
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : AState) keystroke("dupont 3");
+  if (PlainRowsMs() > 0)
+    AState.counters["x_plain_rows"] =
+        MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
+  AState.SetLabel("1000 contacts, 100 directory rows");
+  FinalizeAndNil(helper);
+  delete list;
+}
+BENCHMARK(BM_AttendeeSearchKeystroke1000Contacts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 200 GtkLabel rows into a bare GtkListBox, emptied the same way.
 void BM_GtkListBox200Labels(benchmark::State& AState) {

@@ -38,6 +38,8 @@ class TWorkspace : public TInterfacedObject, public IWorkspace, public IQ3XClone
   IInterfacePtr Clone() override;
 
   std::string GetWorkspaceUID() override { return FWorkspaceUID; }
+  // The id the server gave the workspace once it was created.
+  void SetWorkspaceUID(const std::string& AValue) { FWorkspaceUID = AValue; }
   std::string GetName() override { return FName; }
   void SetName(const std::string& AValue) override { FName = AValue; }
   int32_t GetConnectedMembersCount() override { return FConnectedMembersCount; }

@@ -366,6 +366,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "workspaceListScene",
                                       "workspaceInfosScene",
                                       "workspaceDetailsScene",
+                                      "workspaceGeneralEdition",
+                                      "workspaceEditionInviteScene",
                                       "connectByPinScene",
                                       "meetingDisconnectionScene",
                                       "mainScene",

@@ -30,6 +30,8 @@
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceAttendeesSelectionFactoryImpl.h"
+#include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
@@ -292,6 +294,20 @@ Ptr<IQ3XSceneFactory> MakeWorkspaceInfosDetailSceneFactory(const std::vector<TQ3
       A.at(11).ObjectAs<IQ3XApplicationContext>());
 }
 
+// The workspace wizard's first page takes everything from its scene model.
+Ptr<IQ3XSceneFactory> MakeWorkspaceEditionGeneralSceneFactory(const std::vector<TQ3XSceneFactoryArgument>&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWorkspaceEditionGeneralSceneFactory>();
+}
+
+// The workspace members page from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeWorkspaceAttendeesSelectionFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWorkspaceAttendeesSelectionFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(5).ObjectAs<IQ3XWebServiceWarningNotifier>(),
+      A.at(6).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The meeting list from its row's values: the meeting connection service,
 // the periodic list of the meetings to attend and the meeting service
 // factory (the windowed stage factory and the user service factory are not
@@ -473,6 +489,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
       {"TQ3XWorkspaceInfosSceneFactory", &MakeWorkspaceInfosSceneFactory},
       {"TQ3XWorkspaceInfosDetailSceneFactory", &MakeWorkspaceInfosDetailSceneFactory},
+      {"TQ3XWorkspaceEditionGeneralSceneFactory", &MakeWorkspaceEditionGeneralSceneFactory},
+      {"TQ3XWorkspaceAttendeesSelectionFactoryImpl", &MakeWorkspaceAttendeesSelectionFactory},
       // The meeting scenes.
       {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
       {"TQ3XMeetingSceneFactory", &MakeMeetingSceneFactory},

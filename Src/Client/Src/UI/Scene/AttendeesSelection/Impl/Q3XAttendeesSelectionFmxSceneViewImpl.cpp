@@ -1,5 +1,6 @@
 #include "Client/Src/UI/Scene/AttendeesSelection/Impl/Q3XAttendeesSelectionFmxSceneViewImpl.h"
 
+#include "Client/Src/UI/Scene/Q3XAttendeesPaneHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
@@ -40,23 +41,6 @@ Ptr<IQ3XInterfaceList> CloneList(const Ptr<IQ3XInterfaceList>& AList, const char
   const Ptr<IQ3XInterfaceList> clone = Query<IQ3XInterfaceList>(cloneable->Clone());
   Q3X_ASSERT(clone != nullptr, ATag);
   return clone;
-}
-
-// The search text as one line: trimmed, each line feed (a CR LF pair
-// counts as one) becomes " , ".
-std::string OneLineSearchText(std::string_view AText) {
-  const std::string_view trimmed = TrimBlanks(AText);
-  std::string line;
-  line.reserve(trimmed.size());
-  for (size_t i = 0; i < trimmed.size(); ++i) {
-    const char c = trimmed[i];
-    if (c == '\r' && i + 1 < trimmed.size() && trimmed[i + 1] == '\n') continue;
-    if (c == '\n')
-      line += " , ";
-    else
-      line += c;
-  }
-  return line;
 }
 
 }  // namespace
@@ -361,13 +345,7 @@ void TQ3XAttendeesSelectionFmxSceneView::SetAllowedContactTypes(bool ASIP_enable
 }
 
 void TQ3XAttendeesSelectionFmxSceneView::SpreadRadioButtons(ui::Panel* APanel) {
-  std::vector<ui::Control*> shown;
-  for (ui::Object* child : TreeChildren(*APanel))
-    if (auto* b = dynamic_cast<ui::RadioButton*>(child); b && b->visible()) shown.push_back(b);
-  if (shown.empty()) return;
-  const ui::Bounds padding = APanel->padding();
-  const float width = (APanel->width() - padding.left - padding.right) / float(shown.size());
-  for (ui::Control* b : shown) b->setWidth(width);
+  q3x::SpreadRadioButtons(APanel);
 }
 
 void TQ3XAttendeesSelectionFmxSceneView::ButtonContactTypeChange() {
@@ -615,27 +593,12 @@ void TQ3XAttendeesSelectionFmxSceneView::ConstraintedLayoutResize() {
 }
 
 void TQ3XAttendeesSelectionFmxSceneView::ListBoxResized(ui::ListBox* AListBox) {
-  const bool two = AListBox->height() < kAttendeesSelectionTwoColumnsHeight;
-  AListBox->setColumns(two ? 2 : 1);
-  AListBox->setItemWidth(two ? AListBox->width() / 2 - 8 : 0);
+  FitListBoxColumns(AListBox);
 }
 
 void TQ3XAttendeesSelectionFmxSceneView::SliderTimerTimer() {
-  ui::Control* check = nullptr;
-  for (int i = 0; i < AttendeeListBox->count() && !check; ++i)
-    check = AttendeeListBox->item(i)->findStyleResource<ui::Control>("ModeratorCheck");
-  float crown, trash;
-  if (check) {
-    const float checkLeft = AttendeesHeader->absoluteToLocal(check->localToAbsolute({0, 0})).x;
-    crown = checkLeft + check->width() / 2 - AddOrRemoveModeratorAllButton->width() / 2 - 1;
-    trash = crown + AddOrRemoveModeratorAllButton->width() + 5;
-  } else {
-    trash = AttendeesHeader->width() - 3 - RemoveAllButton->width();
-    crown = trash - AddOrRemoveModeratorAllButton->width() - 5;
-  }
-  const float top = (AttendeesHeader->height() - RemoveAllButton->height()) / 2;
-  AddOrRemoveModeratorAllButton->setPosition({crown - 10, top});
-  RemoveAllButton->setPosition({trash - 10, top});
+  PlaceAttendeesHeaderButtons(AttendeeListBox, AttendeesHeader, AddOrRemoveModeratorAllButton,
+                              RemoveAllButton);
 }
 
 void TQ3XAttendeesSelectionFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos,
