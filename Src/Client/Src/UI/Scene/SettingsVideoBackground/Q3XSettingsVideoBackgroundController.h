@@ -29,7 +29,8 @@ struct IQ3XSettingsVideoBackgroundController : virtual IQ3XSceneController {
   virtual void Confirm() = 0;
   // Sends the tuple on the four filter channels: active, mode, radius,
   // background, in this order. Nothing is stored.
-  virtual void Bluring(bool AActiveFilter, bool ActiveBluring, int32_t ARadius, const std::string& ABackground) = 0;
+  virtual void Bluring(bool AActiveFilter, bool ActiveBluring, int32_t ARadius,
+                       const std::string& ABackground) = 0;
   // Stores the tuple in the audio/video settings and saves the
   // configuration. Nothing is sent.
   virtual void SaveBluringConfiguration(bool AActiveFilter, bool ActiveBluring, int32_t ARadius,

@@ -22,9 +22,9 @@
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundControllerImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 #include "Client/Src/impl/Q3XClientConfigImpl.h"
+#include "Client/Src/impl/Q3XModalStageManagerImpl.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
-#include "Client/Src/impl/Q3XModalStageManagerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFileSystem.h"
 #include "Common/Q3XRetryOpenFile.h"
@@ -120,14 +120,15 @@ class VideoBackgroundSceneTest : public testing::Test {
     fs::create_directories(GetBackgroundDir());
     uint32_t colour = 0x20406000;
     for (const char* name : kBackgroundStockFiles) {
-      if (!fs::exists(GetBackgroundDir() + name)) WritePicture(GetBackgroundDir() + name, 640, 360, colour | 0xFF, "jpeg");
+      if (!fs::exists(GetBackgroundDir() + name))
+        WritePicture(GetBackgroundDir() + name, 640, 360, colour | 0xFF, "jpeg");
       colour += 0x18100800;
     }
     Home.Write("cfg/.keep", "");
     LoadConfig();
-    for (const char* channel : {cBusChannel_Mediafilter_Blurring_Active, cBusChannel_Mediafilter_Blurring_Mode,
-                                cBusChannel_Mediafilter_Blurring_Radius,
-                                cBusChannel_Mediafilter_Blurring_Background})
+    for (const char* channel :
+         {cBusChannel_Mediafilter_Blurring_Active, cBusChannel_Mediafilter_Blurring_Mode,
+          cBusChannel_Mediafilter_Blurring_Radius, cBusChannel_Mediafilter_Blurring_Background})
       Bus->Subscribe(Ptr<IQ3XBusReceiver>(Recorder), channel, false);
   }
   void TearDown() override {
@@ -150,7 +151,8 @@ class VideoBackgroundSceneTest : public testing::Test {
   }
   TQ3XBackgroundFilterTuple Stored() {
     Ptr<IQ3XAudioVideoSettings> s = ClientConfig()->GetAudioVideoSettings();
-    return {s->GetBFilterActif(), s->GetBFilterBlurringMode(), s->GetBFilterRadius(), s->GetBFilterBackground()};
+    return {s->GetBFilterActif(), s->GetBFilterBlurringMode(), s->GetBFilterRadius(),
+            s->GetBFilterBackground()};
   }
   void Store(const TQ3XBackgroundFilterTuple& ATuple) {
     Ptr<IQ3XAudioVideoSettings> s = ClientConfig()->GetAudioVideoSettings();
@@ -248,8 +250,8 @@ class VideoBackgroundSceneTest : public testing::Test {
   }
   std::string DialogText() {
     auto* manager = dynamic_cast<TQ3XSceneDialogManager*>(View->Dialogs().get());
-    auto* label = manager && manager->Dialog() ? manager->Dialog()->findStyleResource<ui::Label>("DialogMsg")
-                                               : nullptr;
+    auto* label =
+        manager && manager->Dialog() ? manager->Dialog()->findStyleResource<ui::Label>("DialogMsg") : nullptr;
     return label ? label->text() : std::string();
   }
 
@@ -344,7 +346,7 @@ TEST_F(VideoBackgroundSceneTest, TheStoredSettingFramesItsTile) {
 TEST_F(VideoBackgroundSceneTest, PreviousOrAnyOtherWayOutSendsTheStoredTupleAgain) {
   const TQ3XBackgroundFilterTuple stored{true, true, 3, Stock(1)};
   Store(stored);
-  const std::string file = ReadWholeFile(Home.File("cfg/Config.xml"));
+  const std::string file = ReadWholeFile(Home.File("cfg/config.ini"));
   Open();
   ASSERT_EQ(View->SelectedPosition(), 1);
   ClickTile(5);
@@ -354,7 +356,7 @@ TEST_F(VideoBackgroundSceneTest, PreviousOrAnyOtherWayOutSendsTheStoredTupleAgai
   EXPECT_EQ(Stage->Pops, 1);
   Leave();
   EXPECT_TRUE(Recorder->Take().empty()) << "sent once";
-  EXPECT_EQ(ReadWholeFile(Home.File("cfg/Config.xml")), file);
+  EXPECT_EQ(ReadWholeFile(Home.File("cfg/config.ini")), file);
 
   // The stage lets the scene go (its modal stage closed) after a picture
   // was tried.
@@ -378,6 +380,10 @@ class TOpenerView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView 
   TOpenerView() {
     FRect = new ui::Rectangle(this);
     FRect->setParent(this);
+    auto* content = new ui::Rectangle(this);
+    content->setParent(FRect);
+    content->setAlign(ui::Align::Client);
+    content->setFillColor(0xFF3060C0);
   }
   ui::Rectangle* GetFmxScene() override { return FRect; }
 
@@ -396,7 +402,8 @@ TEST_F(VideoBackgroundSceneTest, ClosingItsModalStageAfterAPictureSendsTheStored
   viewer->setBounds(60, 60, 1100, 800);
   auto registry = Make<TQ3XGenericSceneFactory>();
   auto log = std::make_shared<std::vector<std::string>>();
-  registry->RegisterFactory("opener", Make<scene_test::TFakeSceneFactory>("opener", log, [](const std::string&) {
+  registry->RegisterFactory("opener",
+                            Make<scene_test::TFakeSceneFactory>("opener", log, [](const std::string&) {
                               return Ptr<IQ3XSceneView>(TInterfacedFrame::Create<TOpenerView>());
                             }));
   registry->RegisterFactory(kSettingsVideoBackgroundSceneName,
@@ -415,7 +422,7 @@ TEST_F(VideoBackgroundSceneTest, ClosingItsModalStageAfterAPictureSendsTheStored
   Ptr<IQ3XStageController> modal = manager->ShowModalScene(
       caller, kSettingsVideoBackgroundSceneName, IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(false)),
       MakeAs<IQ3XModalStagePosition, TQ3XModalStagePosition>(TQ3XModalStageAlignment::Center, 1000, 760, 8, 8,
-                                                              8, 8));
+                                                             8, 8));
   ASSERT_NE(modal, nullptr);
   Ptr<IQ3XSceneController> scene = modal->GetLastScene();
   ASSERT_NE(scene, nullptr);
@@ -423,7 +430,10 @@ TEST_F(VideoBackgroundSceneTest, ClosingItsModalStageAfterAPictureSendsTheStored
   ASSERT_NE(v, nullptr);
   ASSERT_TRUE(drv::PumpUntil([v] { return v->Tile(5) && v->Tile(5)->Background->absoluteRect().width > 0; }));
   EXPECT_EQ(v->SelectedPosition(), 2);
+  // The tiles' third line below the preview, scrolled into the modal's view.
+  v->FVertScrollbox->setViewportPosition({0, 300});
   ASSERT_TRUE(drv::WaitFrame(*viewer));
+  drv::Pump(50);
   drv::Click(*v->Tile(5)->Background);
   EXPECT_EQ(Messages(6), Join(Join({"Active false"}, Tuple({true, false, 3, Stock(5)})), {"Active true"}));
   scene = nullptr;
@@ -448,7 +458,7 @@ TEST_F(VideoBackgroundSceneTest, TheCameraPreviewGoesBackToHowItWasWhenTheSceneC
     Open();
     EXPECT_TRUE(Devices->IsWebcamPreviewShown());
     Leave();
-    EXPECT_EQ(Devices->Take(), (TLog{"Preview on", "Meters on", "Meters off", "ReleaseViews",
+    EXPECT_EQ(Devices->Take(), (TLog{"Preview on", "AttachViews", "Meters on", "Meters off", "ReleaseViews",
                                      before ? "Preview on" : "Preview off"}));
     if (!before) EXPECT_FALSE(Devices->IsWebcamPreviewShown());
   }

@@ -38,11 +38,11 @@ struct TSettingsBackgroundFormText {
 // Hungarian; an empty text falls back to English.
 const TSettingsBackgroundFormText kSettingsBackgroundFormTexts[] = {
     {"titleLabel",
-     {"Settings", "Paramètres", "الاعدادات", "Παραμέτρους", "属性", "Einstellungen", "Parámetros", "Nastavení",
-      "Beállítások"}},
+     {"Settings", "Paramètres", "الاعدادات", "Παραμέτρους", "属性", "Einstellungen", "Parámetros",
+      "Nastavení", "Beállítások"}},
     {"VideoLabel",
-     {"Media / Virtual background", "Média / fond virtuel", "فديو", "Video", "视频", "Video", "Vídeo", "Video",
-      "Videó"}},
+     {"Media / Virtual background", "Média / fond virtuel", "فديو", "Video", "视频", "Video", "Vídeo",
+      "Video", "Videó"}},
     {"OkButton", {"OK", "OK", "موافق", "Εντάξει", "确定", "OK", "OK", "OK", "OK"}},
     {"PrevButton", {"Previous", "", "", "", "", "", "", "", ""}},
 };
@@ -109,7 +109,8 @@ void ChooseBackgroundPictureFile(TQ3XBackgroundFileAnswer AAnswer) {
   gtk_file_chooser_set_local_only(chooser, TRUE);
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, "Images (*.JPG, *.BMP, *.PNG)");
-  for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.bmp"}) gtk_file_filter_add_pattern(filter, pattern);
+  for (const char* pattern : {"*.jpg", "*.jpeg", "*.png", "*.bmp"})
+    gtk_file_filter_add_pattern(filter, pattern);
   gtk_file_chooser_add_filter(chooser, filter);
   if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS))
     gtk_file_chooser_set_current_folder(chooser, documents);
@@ -133,6 +134,8 @@ TQ3XBackgroundTile::TQ3XBackgroundTile(ui::Object* AOwner) : ui::ListBoxItem(AOw
   Background1 = NewControl<ui::Rectangle>(this, this, "Background1", ui::Align::None);
   Background1->setBounds(body);
   Background1->setFillColor(0);
+  // The frame lets the clicks through to the picture.
+  Background1->setHitTest(false);
   Background1->setStrokeThickness(0);
   SharingName = NewControl<ui::Label>(this, this, "SharingName", ui::Align::None);
   SharingName->setBounds({body.x + 6, body.y + body.height - 24, body.width - 12, 22});
@@ -162,23 +165,8 @@ TQ3XSettingsBackGroundFmxSceneView::TQ3XSettingsBackGroundFmxSceneView(
         static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
         static_cast<ui::Control*>(AdvancedWebcamButton)})
     c->setVisible(false);
-  TQ3XDevicePanelControls controls;
-  controls.MicroComboBox = MicroComboBox;
-  controls.SpeakerComboBox = SpeakerComboBox;
-  controls.WebcamComboBox = WebcamComboBox;
-  controls.WebcamQualityComboBox = WebcamQualityComboBox;
-  controls.MicroTrackBar = MicroTrackBar;
-  controls.SpeakerTrackBar = SpeakerTrackBar;
-  controls.TestMicroButton = TestMicroButton;
-  controls.TestSpeakerButton = TestSpeakerButton;
-  controls.AdvancedMicroButton = AdvancedMicroButton;
-  controls.AdvancedSpeakerButton = AdvancedSpeakerButton;
-  controls.AdvancedWebcamButton = AdvancedWebcamButton;
-  controls.MicroMsgLabel = MicroMsgLabel;
-  controls.SpeakerMsgLabel = SpeakerMsgLabel;
-  controls.WebcamMsgLabel = WebcamMsgLabel;
-  controls.WebcamOutputPanel = WebcamOutputPanel;
-  BindDevicePanels(controls);
+  // No send switches in this scene.
+  BindDevicePanels(DevicePanelControlsOf(*this, nullptr, nullptr));
   if (TQ3XStylesHelper* styles = GlobalStylesHelper())
     for (ui::ComboBox* c : {MicroComboBox, SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
       styles->SetDefaultStyle(c);
@@ -217,7 +205,9 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   OkButton->setSize({150, 50});
   OkButton->setMargins({0, 0, 10, 0});
   OkButton->setStyleName("default_shellbuttonstyle");
-  OkButton->onClick = [this](ui::Control*) { BackgroundGuarded("OkButtonClick", [this] { OkButtonClick(); }); };
+  OkButton->onClick = [this](ui::Control*) {
+    BackgroundGuarded("OkButtonClick", [this] { OkButtonClick(); });
+  };
   PrevButton = NewControl<ui::Button>(this, ActionLayout, "PrevButton", Align::Left);
   PrevButton->setSize({75, 50});
   PrevButton->setStyleName("meeting_previous_border_buttonstyle");
@@ -252,7 +242,8 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   line->setMargins({0, (kBackgroundBreakHeight - 1) / 2, 0, 0});
   line->setStyleName("settings_breakline");
   LayoutBackground = NewControl<ui::Layout>(this, FLeftSide, "LayoutBackground", Align::None);
-  ListBoxBackground = NewControl<TQ3XPaginedListbox>(this, LayoutBackground, "ListBoxBackground", Align::Client);
+  ListBoxBackground =
+      NewControl<TQ3XPaginedListbox>(this, LayoutBackground, "ListBoxBackground", Align::Client);
   ListBoxBackground->setStyleName("transparentlistboxstyle");
   ListBoxBackground->setColumns(2);
   ListBoxBackground->setItemWidth(kBackgroundCellWidth);
@@ -261,7 +252,9 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   // The device rows the device controller fills: outside the shown column.
   DeviceControlsLayout = NewControl<ui::Layout>(this, FMXScene, "DeviceControlsLayout", Align::None);
   DeviceControlsLayout->setVisible(false);
-  auto combo = [&](const char* AName) { return NewControl<ui::ComboBox>(this, DeviceControlsLayout, AName, Align::None); };
+  auto combo = [&](const char* AName) {
+    return NewControl<ui::ComboBox>(this, DeviceControlsLayout, AName, Align::None);
+  };
   auto button = [&](const char* AName, const char* AStyle) {
     auto* b = NewControl<ui::Button>(this, DeviceControlsLayout, AName, Align::None);
     b->setStyleName(AStyle);
@@ -279,7 +272,8 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   SpeakerComboBox = combo("SpeakerComboBox");
   MicroTrackBar = NewControl<TQ3XVolumeTrackBar>(this, DeviceControlsLayout, "MicroTrackBar", Align::None);
   MicroTrackBar->setStyleName("vumeter_trackbarstyle");
-  SpeakerTrackBar = NewControl<TQ3XVolumeTrackBar>(this, DeviceControlsLayout, "SpeakerTrackBar", Align::None);
+  SpeakerTrackBar =
+      NewControl<TQ3XVolumeTrackBar>(this, DeviceControlsLayout, "SpeakerTrackBar", Align::None);
   SpeakerTrackBar->setStyleName("vumeter_trackbarstyle");
   TestMicroButton = button("TestMicroButton", "micro_iconbuttonstyle");
   TestSpeakerButton = button("TestSpeakerButton", "speaker_play_iconbuttonstyle");
@@ -319,8 +313,8 @@ void TQ3XSettingsBackGroundFmxSceneView::DetachControls() {
     }
   for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
     c->onChange = nullptr;
-  for (ui::Button* b : {TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton,
-                        AdvancedWebcamButton})
+  for (ui::Button* b :
+       {TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
     b->onClick = nullptr;
   for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
     t->onChange = nullptr;
@@ -369,8 +363,9 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildSceneLayout() {
   const int lines = (ListBoxBackground->count() + 1) / 2;
   LayoutBackground->setHeight(std::max(1, lines) * kBackgroundCellHeight);
   float y = 0;
-  for (ui::Control* row : {static_cast<ui::Control*>(VideoRow), static_cast<ui::Control*>(WebcamOutputLayout),
-                           static_cast<ui::Control*>(BreakLine), static_cast<ui::Control*>(LayoutBackground)}) {
+  for (ui::Control* row :
+       {static_cast<ui::Control*>(VideoRow), static_cast<ui::Control*>(WebcamOutputLayout),
+        static_cast<ui::Control*>(BreakLine), static_cast<ui::Control*>(LayoutBackground)}) {
     if (!row->visible()) continue;
     row->setBounds({0, y, width, row->height()});
     y += row->height();
@@ -442,14 +437,15 @@ void TQ3XSettingsBackGroundFmxSceneView::AddBackgroundImage(const std::string& A
   TQ3XBackgroundThumbInfo info;
   if (!LoadBackgroundThumbnail(AFileName, tile->Bitmap, why, &info)) {
     // One bad file in a folder must not cost the user the scene.
-    LogHook()->LogWarning(nullptr, "TQ3XSettingsBackGroundFmxSceneView.AddBackgroundImage skips " + AFileName +
-                                    ": " + why);
+    LogHook()->LogWarning(
+        nullptr, "TQ3XSettingsBackGroundFmxSceneView.AddBackgroundImage skips " + AFileName + ": " + why);
     return;
   }
-  LogHook()->LogInfo(nullptr,
-                     Format("AddBackgroundImage OriginalSize=(%d,%d) SourcRect=(%d,%d,%d,%d) DestRect=(%d,%d,%d,%d)",
-                            info.Width, info.Height, info.Crop.Left, info.Crop.Top, info.Crop.Width,
-                            info.Crop.Height, 0, 0, kBackgroundThumbWidth, kBackgroundThumbHeight));
+  LogHook()->LogInfo(
+      nullptr,
+      Format("AddBackgroundImage OriginalSize=(%d,%d) SourcRect=(%d,%d,%d,%d) DestRect=(%d,%d,%d,%d)",
+             info.Width, info.Height, info.Crop.Left, info.Crop.Top, info.Crop.Width, info.Crop.Height, 0, 0,
+             kBackgroundThumbWidth, kBackgroundThumbHeight));
   tile->Tag = ListBoxBackground->count();
   tile->Filename = AFileName;
   tile->Background->setBitmap(tile->Bitmap);
@@ -480,7 +476,9 @@ void TQ3XSettingsBackGroundFmxSceneView::DoApplyStyleLookupItem(TQ3XBackgroundTi
   ATile->Background1->setStrokeThickness(selected ? 3 : 0);
 }
 
-void TQ3XSettingsBackGroundFmxSceneView::RestyleTile(int APosition) { DoApplyStyleLookupItem(Tile(APosition)); }
+void TQ3XSettingsBackGroundFmxSceneView::RestyleTile(int APosition) {
+  DoApplyStyleLookupItem(Tile(APosition));
+}
 
 void TQ3XSettingsBackGroundFmxSceneView::ApplyClickedTile(int APosition) {
   if (FImporting) return;
@@ -574,9 +572,10 @@ void TQ3XSettingsBackGroundFmxSceneView::FinishImport(const std::string& AFileNa
           break;
       }
     } catch (const std::exception& e) {
-      LogHook()->LogDebug(nullptr, std::string("Exeption on TQ3XSettingsBackGroundFmxSceneView.OnClickBackgroundImage "
-                                            "with message  ") +
-                                    e.what());
+      LogHook()->LogDebug(nullptr,
+                          std::string("Exeption on TQ3XSettingsBackGroundFmxSceneView.OnClickBackgroundImage "
+                                      "with message  ") +
+                              e.what());
       error = "RSFolderAccessDenied";
     }
   }

@@ -14,9 +14,9 @@
 namespace q3x {
 
 TQ3XSettingsVideoBackgroundController::TQ3XSettingsVideoBackgroundController(
-    const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XSettingsVideoBackgroundView>& ASettingsView,
-    const Ptr<IQ3XClientConfig>& AClientConfig, const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig,
-    const Ptr<IQ3XBus>& ABus) {
+    const Ptr<IQ3XStageController>& AStageController,
+    const Ptr<IQ3XSettingsVideoBackgroundView>& ASettingsView, const Ptr<IQ3XClientConfig>& AClientConfig,
+    const Ptr<IQ3XAudioVideoConfig>& AAudioVideoConfig, const Ptr<IQ3XBus>& ABus) {
   Q3X_ASSERT(AStageController != nullptr, "snn");
   FStageController = WeakRef(AStageController);
   Q3X_ASSERT(ASettingsView != nullptr, "snv");
@@ -72,7 +72,8 @@ void TQ3XSettingsVideoBackgroundController::Send(const char* AChannel, const IIn
 
 void TQ3XSettingsVideoBackgroundController::Bluring(bool AActiveFilter, bool ActiveBluring, int32_t ARadius,
                                                     const std::string& ABackground) {
-  Send(cBusChannel_Mediafilter_Blurring_Active, IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(AActiveFilter)));
+  Send(cBusChannel_Mediafilter_Blurring_Active,
+       IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(AActiveFilter)));
   Send(cBusChannel_Mediafilter_Blurring_Mode, IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(ActiveBluring)));
   Send(cBusChannel_Mediafilter_Blurring_Radius, IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(ARadius)));
   Send(cBusChannel_Mediafilter_Blurring_Background,

@@ -53,7 +53,8 @@ class TQ3XSettingsVideoBackgroundController : public TQ3XFinalizableWeakInterfac
   // IQ3XSettingsVideoBackgroundController
   void ToggleDebugMode() override;
   void Confirm() override;
-  void Bluring(bool AActiveFilter, bool ActiveBluring, int32_t ARadius, const std::string& ABackground) override;
+  void Bluring(bool AActiveFilter, bool ActiveBluring, int32_t ARadius,
+               const std::string& ABackground) override;
   void SaveBluringConfiguration(bool AActiveFilter, bool ActiveBluring, int32_t ARadius,
                                 const std::string& ABackground) override;
   void Cancel() override;
