@@ -1,28 +1,40 @@
 // The thumbnails of the video background scene's list as an opening makes
-// them: 10 stock JPEG and 20 user PNG pictures of 1920 x 1080, each
-// decoded at its scaled size and cut to 150 x 85; beside the same list
-// decoded in full and then scaled, and beside a plain copy of one
-// 1920 x 1080 RGBA frame (the floor of any per-picture work).
+// them: 10 stock JPEG and 20 user PNG pictures of 1920 x 1080 (argument 0;
+// 1 the JPEG ones alone, 2 the PNG ones), each decoded at its scaled size
+// and cut to 150 x 85; beside the same pictures decoded in full and then
+// scaled, and beside a plain copy of one 1920 x 1080 RGBA frame (the floor
+// of any per-picture work).
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 
 namespace q3x::background_pictures_bench {
 
-// Thirty pictures in a private folder, made once.
+// The private folder of the pictures, removed at the end.
+struct TPictureFolder {
+  std::string Path;
+  ~TPictureFolder() {
+    std::error_code ec;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+  }
+};
+
+// Thirty pictures in a private folder, made once: 10 JPEG, then 20 PNG.
 const std::vector<std::string>& Pictures() {
+  static TPictureFolder folder;
   static const std::vector<std::string> files = [] {
     char dir[] = "/tmp/vexlo-bg-bench-XXXXXX";
     std::vector<std::string> out;
     if (!mkdtemp(dir)) return out;
+    folder.Path = dir;
     GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1920, 1080);
     guchar* px = gdk_pixbuf_get_pixels(p);
     const int stride = gdk_pixbuf_get_rowstride(p);
@@ -35,14 +47,21 @@ const std::vector<std::string>& Pictures() {
       out.push_back(f);
     }
     g_object_unref(p);
-    std::atexit([] { std::filesystem::remove_all(std::filesystem::path(Pictures().front()).parent_path()); });
     return out;
   }();
   return files;
 }
 
+// The pictures of a run: all (0), the JPEG ones (1) or the PNG ones (2).
+std::vector<std::string> PicturesOf(int64_t AKind) {
+  const auto& all = Pictures();
+  if (AKind == 1) return {all.begin(), all.begin() + 10};
+  if (AKind == 2) return {all.begin() + 10, all.end()};
+  return all;
+}
+
 void BM_ListThumbnailsDecodedAtScale(benchmark::State& state) {
-  const auto& files = Pictures();
+  const auto files = PicturesOf(state.range(0));
   for (auto _ : state) {
     for (const std::string& f : files) {
       ui::Bitmap thumb;
@@ -53,11 +72,11 @@ void BM_ListThumbnailsDecodedAtScale(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
 }
-BENCHMARK(BM_ListThumbnailsDecodedAtScale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListThumbnailsDecodedAtScale)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Each picture decoded in full, its crop then scaled to the tile.
 void BM_ListThumbnailsDecodedInFullThenScaled(benchmark::State& state) {
-  const auto& files = Pictures();
+  const auto files = PicturesOf(state.range(0));
   for (auto _ : state) {
     for (const std::string& f : files) {
       GdkPixbuf* full = gdk_pixbuf_new_from_file(f.c_str(), nullptr);
@@ -77,7 +96,7 @@ void BM_ListThumbnailsDecodedInFullThenScaled(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
 }
-BENCHMARK(BM_ListThumbnailsDecodedInFullThenScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListThumbnailsDecodedInFullThenScaled)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_CopyOneFullHdRgbaFrame(benchmark::State& state) {
   std::vector<unsigned char> from(size_t(1920) * 1080 * 4, 7), to(from.size());

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-
-#include "Packages/Utils/Q3XFormat.h"
 
 namespace q3x {
 
@@ -65,7 +64,7 @@ bool LoadBackgroundThumbnail(const std::string& AFileName, ui::Bitmap& AThumbnai
     return false;
   }
   if (static_cast<int64_t>(w) * h > kBackgroundListedMaxPixels) {
-    AWhy = Format("too large (%d x %d)", w, h);
+    AWhy = "too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
     return false;
   }
   TQ3XBackgroundCropRect crop = BackgroundCropRect(w, h);
@@ -126,8 +125,11 @@ std::string BackgroundPictureName(int64_t AUnixMilliseconds, int ATileCount) {
   const std::time_t seconds = static_cast<std::time_t>(AUnixMilliseconds / 1000);
   std::tm t{};
   localtime_r(&seconds, &t);
-  return Format("%.4d%.2d%.2d%.2d%.2d%.2d%.3d%d.png", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                t.tm_min, t.tm_sec, static_cast<int>(AUnixMilliseconds % 1000), ATileCount);
+  char name[64];
+  std::snprintf(name, sizeof name, "%.4d%.2d%.2d%.2d%.2d%.2d%.3d%d.png", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(AUnixMilliseconds % 1000),
+                ATileCount);
+  return name;
 }
 
 std::vector<std::string> ListFilesByExtension(const std::string& ADir, const std::string& AExt) {
