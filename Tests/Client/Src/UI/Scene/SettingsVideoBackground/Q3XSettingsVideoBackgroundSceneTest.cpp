@@ -23,6 +23,7 @@
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 #include "Client/Src/impl/Q3XClientConfigImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -30,6 +31,7 @@
 #include "Common/Q3XRetryOpenFile.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
+#include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -43,6 +45,7 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -272,11 +275,21 @@ class VideoBackgroundSceneTest : public testing::Test {
 };
 
 // The strong blur clicked: no "off" first (no filter was on), the tuple in
-// channel order, the filter on again. OK stores it without sending, a
-// configuration read afresh from disk has it, and the next opening frames
-// the strong-blur tile.
+// channel order, the filter on again, and the camera's blur filter on the
+// same bus takes the mode and the radius (the picture and the active flag
+// wait for the segmentation library, absent here). OK stores it without sending, a configuration
+// read afresh from disk has it, and the next opening frames the
+// strong-blur tile.
 TEST_F(VideoBackgroundSceneTest, StrongBlurClickSendsTheTupleInOrderAndOkStoresIt) {
   Store({false, false, 5, ""});
+  const IQ3XMediaFilterPtr filter =
+      Make<TQ3XImageBlurringMediaFilterFactoryImpl>(Make<TQ3XLocalStreamServerFactory>(), Bus)
+          ->CreateFilter(NewProperties()
+                             .Put(RawByteString("Format"), int32_t(TQ3XColorFormat::I420))
+                             .Put(RawByteString("Width"), int32_t(640))
+                             .Put(RawByteString("Height"), int32_t(360))
+                             .FProperties);
+  const Ptr<IQ3XImageBlurringMediaFilter> blur = As<IQ3XImageBlurringMediaFilter>(filter);
   Open();
   ASSERT_EQ(View->TileCount(), 10);
   EXPECT_EQ(View->SelectedPosition(), 0);
@@ -289,6 +302,8 @@ TEST_F(VideoBackgroundSceneTest, StrongBlurClickSendsTheTupleInOrderAndOkStoresI
 
   ClickTile(2);
   EXPECT_EQ(Messages(5), Join(Tuple({true, true, 10, Stock(2)}), {"Active true"}));
+  EXPECT_TRUE(blur->GetBlurringMode());
+  EXPECT_EQ(blur->GetBlurringRadius(), 10);
   EXPECT_TRUE(Framed(2));
   EXPECT_FALSE(Framed(0));
 
