@@ -10,6 +10,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -213,8 +214,15 @@ class VideoBackgroundSceneTest : public testing::Test {
   void ClickTile(int APosition) {
     TQ3XBackgroundTile* tile = View->Tile(APosition);
     ASSERT_NE(tile, nullptr);
+    ScrollToTile(*View, APosition);
     ASSERT_TRUE(drv::WaitFrame(*FForm));
+    drv::Pump(30);
     drv::Click(*tile->Background);
+  }
+  // Scrolls the column so that the line of the tile at APosition shows.
+  static void ScrollToTile(TQ3XSettingsBackGroundFmxSceneView& AView, int APosition) {
+    const float top = AView.LayoutBackground->position().y + float(APosition / 2) * 110;
+    AView.FVertScrollbox->setViewportPosition({0, std::max(0.f, top - 40)});
   }
   // Pumps until the recorder holds ACount messages (the queue included).
   TLog Messages(size_t ACount) {
@@ -446,7 +454,7 @@ TEST_F(VideoBackgroundSceneTest, ClosingItsModalStageAfterAPictureSendsTheStored
   ASSERT_TRUE(drv::PumpUntil([v] { return v->Tile(5) && v->Tile(5)->Background->absoluteRect().width > 0; }));
   EXPECT_EQ(v->SelectedPosition(), 2);
   // The tiles' third line below the preview, scrolled into the modal's view.
-  v->FVertScrollbox->setViewportPosition({0, 300});
+  ScrollToTile(*v, 5);
   ASSERT_TRUE(drv::WaitFrame(*viewer));
   drv::Pump(50);
   drv::Click(*v->Tile(5)->Background);
@@ -547,7 +555,9 @@ TEST_F(VideoBackgroundSceneTest, ACorruptPictureIsSkippedAndADeletionRemovesOnly
   EXPECT_EQ(View->SelectedPosition(), a);
   EXPECT_FALSE(View->Tile(9)->VirtualBackgroundDelete->visible());
 
+  ScrollToTile(*View, a);
   ASSERT_TRUE(drv::WaitFrame(*FForm));
+  drv::Pump(30);
   drv::Click(*View->Tile(a)->DeleteButton);
   ASSERT_TRUE(drv::PumpUntil([&] { return DialogButtons().size() == 2; }));
   EXPECT_EQ(DialogText(), "Do you confirm the deletion of the file?");
@@ -581,6 +591,9 @@ TEST_F(VideoBackgroundSceneTest, TheColumnFillsUpTo900AndIsCentredBeyond) {
       EXPECT_EQ(r.width, 900.f);
       EXPECT_EQ(r.x - b.x, (b.width - 900) / 2);
     }
+    // The column opens at its top: heading, preview, separator, tiles.
+    EXPECT_EQ(View->FVertScrollbox->viewportPosition().y, 0.f);
+    EXPECT_LT(View->VideoLabel->absoluteRect().y, View->WebcamOutputPanel->absoluteRect().y);
     EXPECT_EQ(View->WebcamOutputPanel->width(), 225 * 1.77f);
     EXPECT_EQ(View->BreakLine->position().y, 50 + 225);
     EXPECT_TRUE(drv::SaveShot(*FForm, "video-background-" + std::to_string(width)));

@@ -248,6 +248,9 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   ListBoxBackground->setColumns(2);
   ListBoxBackground->setItemWidth(kBackgroundCellWidth);
   ListBoxBackground->setShowScrollBars(false);
+  // The tiles take clicks, never the keyboard focus: a focused grid would
+  // scroll the column down to its end when the window is shown.
+  ListBoxBackground->setCanFocus(false);
 
   // The device rows the device controller fills: outside the shown column.
   DeviceControlsLayout = NewControl<ui::Layout>(this, FMXScene, "DeviceControlsLayout", Align::None);
