@@ -606,6 +606,21 @@ TEST_F(VideoBackgroundSceneTest, TheColumnFillsUpTo900AndIsCentredBeyond) {
   }
 }
 
+// The hidden device rows are filled afresh at every attach, never twice
+// over.
+TEST_F(VideoBackgroundSceneTest, EveryAttachFillsTheDeviceRowsAfresh) {
+  Open();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(View->MicroComboBox->count(), int(Devices->Microphones.size()));
+    EXPECT_EQ(View->SpeakerComboBox->count(), int(Devices->Speakers.size()));
+    EXPECT_EQ(View->WebcamComboBox->count(), int(Devices->Cameras.size()));
+    Controller->Deactivate();
+    Controller->Activate();
+  }
+  EXPECT_FALSE(View->DeviceControlsLayout->visible());
+}
+
 // A double click on the preview inverts the expert mode flag.
 TEST_F(VideoBackgroundSceneTest, ADoubleClickOnThePreviewTogglesTheExpertMode) {
   Open();
