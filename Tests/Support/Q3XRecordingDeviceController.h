@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
+#include "Common/Media/Q3XWebcamPreview.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 
@@ -17,10 +18,11 @@ class TRecordingDeviceController final : public TInterfacedObject,
                                          public IQ3XAudioVideoConfig,
                                          public IQ3XWebcamConfigController,
                                          public IQ3XSoundRecordingConfigController,
-                                         public IQ3XSoundPlaybackConfigController {
+                                         public IQ3XSoundPlaybackConfigController,
+                                         public IQ3XWebcamPreview {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig, IQ3XWebcamConfigController,
-                 IQ3XSoundRecordingConfigController, IQ3XSoundPlaybackConfigController)
+                 IQ3XSoundRecordingConfigController, IQ3XSoundPlaybackConfigController, IQ3XWebcamPreview)
 
   static TQ3XDeviceNameList List(const std::vector<std::string>& ANames) {
     TQ3XDeviceNameList l = NewThreadSafeStringList();
@@ -32,6 +34,8 @@ class TRecordingDeviceController final : public TInterfacedObject,
   // IQ3XAudioVideoConfig
   void ReleaseViews() override {
     Calls.push_back("ReleaseViews");
+    // As the real controller: the preview goes with the camera view.
+    PreviewShown = false;
     Playback = nullptr;
     Recording = nullptr;
     Webcam = nullptr;
@@ -54,6 +58,7 @@ class TRecordingDeviceController final : public TInterfacedObject,
     Webcam->SetWantToSendVideo(SendVideo);
     Webcam->AddWebcams(List(Cameras));
     Webcam->SelectWebcam(Camera);
+    PreviewShown = true;
   }
   void UpdateAudioPlaybackView() override {}
   void UpdateAudioRecordView() override {}
@@ -123,6 +128,16 @@ class TRecordingDeviceController final : public TInterfacedObject,
   void PlaySample(const std::string& AName) override { Calls.push_back("PlaySample " + AName); }
   void StopSample(const std::string& AName) override { Calls.push_back("StopSample " + AName); }
 
+  // IQ3XWebcamPreview: started only while a camera view is attached.
+  void ShowWebcamPreview(bool AValue) override {
+    Calls.push_back(AValue ? "Preview on" : "Preview off");
+    if (!AValue)
+      PreviewShown = false;
+    else if (Webcam)
+      PreviewShown = true;
+  }
+  bool IsWebcamPreviewShown() override { return PreviewShown; }
+
   std::vector<std::string> Take() {
     std::vector<std::string> r;
     r.swap(Calls);
@@ -134,6 +149,7 @@ class TRecordingDeviceController final : public TInterfacedObject,
   std::vector<std::string> Cameras{"Camera One"};
   std::string Microphone = "Mic A", Speaker = "Alpha", Camera = "Camera One";
   bool SendAudio = true, SendVideo = false;
+  bool PreviewShown = false;
   std::vector<std::string> Calls;
   Ptr<IQ3XSoundPlaybackConfigView> Playback;
   Ptr<IQ3XSoundRecordingConfigView> Recording;

@@ -343,9 +343,15 @@ TEST_F(AudioVideoConfig, TheCameraViewShowsTheChoiceAndFollowsASelection) {
                                       "Cam B.StartVideo", "webcam.Renderer nil", "o.OnChange"}));
   EXPECT_EQ(Settings->GetVideoDevice(), "Cam B");
   EXPECT_EQ(Config->Saves, 1);
+  EXPECT_TRUE(Controller->IsWebcamPreviewShown());
   Controller->ReleaseViews();
   EXPECT_EQ(Log.Take(),
             (std::vector<std::string>{"Cam B.StopVideo", "Cam B.RemoveDeviceObserver", "o.EndSetup"}));
+  EXPECT_FALSE(Controller->IsWebcamPreviewShown());
+  // Without a camera view there is no preview to start.
+  Controller->ShowWebcamPreview(true);
+  EXPECT_FALSE(Controller->IsWebcamPreviewShown());
+  EXPECT_TRUE(Log.Take().empty());
 }
 
 TEST_F(AudioVideoConfig, DeviceErrorsBecomeTheMessagesOfTheirKind) {

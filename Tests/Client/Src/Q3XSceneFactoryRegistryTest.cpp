@@ -384,6 +384,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "onlineStatusScene",
                                       "settingsScene",
                                       "meetingSetupScene",
+                                      "settingsBackGroundScene",
                                       "askForMeetingParticipationScene",
                                       "waitingForMeetingParticipationScene",
                                       "shortCutScene",
@@ -487,10 +488,10 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"settingsBackGroundScene",
+      {"multiScreenControlScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"settingsBackGroundScene", "serverSelectionScene"}},
+       {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"signupScene", f.V.ConnectInfos, {"signupScene"}},
       {"waitingForUserActivationScene", nullptr, {"waitingForUserActivationScene"}},
@@ -517,8 +518,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> shown;
     CollectLabelTexts(*panel, shown);
     EXPECT_EQ(shown, c.Shown);
-    if (c.Scene == "settingsBackGroundScene") {
-      EXPECT_TRUE(drv::SaveShot(host, "placeholder-background-scene"));
+    if (c.Scene == "multiScreenControlScene") {
+      EXPECT_TRUE(drv::SaveShot(host, "placeholder-scene"));
     }
   }
 }

@@ -433,11 +433,13 @@ void TQ3XAudioVideoConfig::StartPreview() {
   FWebcamConfigView->DisplayWebcamMsg("", elError);
   if (Ptr<IQ3XDeviceVideo> device = FDeviceManager->GetVideoDevice(camera)) {
     device->StartVideo();
+    FPreviewShown = true;
     FWebcamConfigView->SetVideoRenderer(device->GetVideoRenderer());
   }
 }
 
 void TQ3XAudioVideoConfig::StopPreview() {
+  FPreviewShown = false;
   if (Ptr<IQ3XDeviceVideo> device = FDeviceManager->GetVideoDevice(FSettings->GetVideoDevice()))
     device->StopVideo();
 }

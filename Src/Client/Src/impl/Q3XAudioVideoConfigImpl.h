@@ -15,6 +15,7 @@
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
+#include "Common/Media/Q3XWebcamPreview.h"
 #include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "Packages/Utils/Q3XOSTools.h"
@@ -31,11 +32,12 @@ class TQ3XAudioVideoConfig : public TQ3XWeakInterfacedObject,
                              public IQ3XSoundRecordingConfigController,
                              public IQ3XSoundPlaybackConfigController,
                              public IQ3XDeviceAudioObserver,
-                             public IQ3XAudioVideoConfig {
+                             public IQ3XAudioVideoConfig,
+                             public IQ3XWebcamPreview {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XWebcamConfigController, IQ3XSoundRecordingConfigController,
                  IQ3XSoundPlaybackConfigController, IQ3XDeviceAudioObserver, IQ3XDeviceObserver,
-                 IQ3XAudioVideoConfig)
+                 IQ3XAudioVideoConfig, IQ3XWebcamPreview)
   Q3X_CLASS_NAME(TQ3XAudioVideoConfig)
 
   // Assertions "c", "f", "snufm", "ost" for the interfaces and "s" when the
@@ -100,8 +102,9 @@ class TQ3XAudioVideoConfig : public TQ3XWeakInterfacedObject,
   void OnLevelChanges(const Ptr<IQ3XDeviceAudio>& Sender, float AValue) override;
   void OnReactivated(const Ptr<IQ3XDevice>& Sender) override;
 
-  // Starts or stops the camera preview.
-  void ShowWebcamPreview(bool AValue);
+  // IQ3XWebcamPreview: starts or stops the camera preview.
+  void ShowWebcamPreview(bool AValue) override;
+  bool IsWebcamPreviewShown() override { return FPreviewShown; }
 
   const std::string& TestSoundFilePath() const { return FTestSoundFilePath; }
 
@@ -128,6 +131,7 @@ class TQ3XAudioVideoConfig : public TQ3XWeakInterfacedObject,
 
   Ptr<IQ3XClientConfig> FClientConfig;
   Ptr<IQ3XAudioVideoSettings> FSettings;
+  bool FPreviewShown = false;
   Ptr<IQ3XDeviceManager> FDeviceManager;
   Ptr<IQ3XSoundPlaybackConfigView> FSoundPlaybackConfigView;
   Ptr<IQ3XSoundRecordingConfigView> FSoundRecordingConfigView;

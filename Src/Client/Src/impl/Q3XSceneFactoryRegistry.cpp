@@ -26,6 +26,7 @@
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
+#include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
@@ -418,6 +419,12 @@ Ptr<IQ3XSceneFactory> MakeMeetingSetupFactory(const std::vector<TQ3XSceneFactory
   return MakeAs<IQ3XSceneFactory, TQ3XMeetingSetupFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
 }
 
+// The video background scene from its row's value: the application context.
+Ptr<IQ3XSceneFactory> MakeSettingsVideoBackgroundFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XSettingsVideoBackgroundFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The contact scene from its row's values, in constructor order.
 Ptr<IQ3XSceneFactory> MakeContactSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XContactSceneFactory>(
@@ -512,6 +519,7 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The settings scene.
       {"TQ3XSettingsFactory", &MakeSettingsFactory},
       {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},
+      {"TQ3XSettingsVideoBackgroundFactory", &MakeSettingsVideoBackgroundFactory},
       // The contact scenes.
       {"TQ3XAddContactFactory", &MakeAddContactFactory},
       {"TQ3XContactListSceneFactory", &MakeContactListSceneFactory},
