@@ -490,8 +490,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
                                       "serverSelectionScene", f.V.ConnectInfos),
        {"settingsBackGroundScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"signupScene", f.V.ConnectInfos, {"signupScene"}},
-      {"waitingForUserActivationScene", nullptr, {"waitingForUserActivationScene"}},
+      {"attendeesScene", f.V.ConnectInfos, {"attendeesScene"}},
+      {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},
