@@ -1423,6 +1423,22 @@ test::TClientRoad SignupRoad(const std::string& AAddress) {
       .Await("the sign-up form, usable",
              ClickedUntil(test::Shown("signupButton", "ConnectSwitchFrame"), &SignupFormUsable),
              [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "signup-form"); });
+  // With the test's desktop opener: the privacy link, then the support
+  // link; the road goes on once the support page reached the opener.
+  if (getenv("VEXLO_ROAD_OPENED")) {
+    road.Await("the privacy link", test::Shown("PrivacyLabel", "SignupFrame"),
+               [](const TContext& C, q3x::ui::Control& privacy) {
+                 drv::Click(privacy);
+                 if (auto* support = test::FindShown(C, "supportHtLabel", "SignupFrame"))
+                   drv::Click(*support);
+               })
+        .Await("the support page handed to the desktop's opener", [](const TContext& C) -> q3x::ui::Control* {
+          std::ifstream in(getenv("VEXLO_ROAD_OPENED"));
+          for (std::string line; std::getline(in, line);)
+            if (line.starts_with("https:")) return SignupFormUsable(C);
+          return nullptr;
+        });
+  }
   struct TCheck {
     const char* Email;
     const char* First;

@@ -138,6 +138,18 @@ class SignInRoadTest : public testing::Test {
         at == std::string::npos ? std::string() : FLog.substr(at, FLog.find('\n', at) - at);
     EXPECT_EQ(line.substr(0, AExpected.size()), AExpected);
   }
+  // The desktop's opener: a script of the test that notes what it was
+  // given, one address a line, in the file answered.
+  std::string NoteOpenedAddresses() {
+    const std::string bin = FDir.File("bin");
+    std::filesystem::create_directories(bin);
+    const std::string opened = FDir.File("opened.txt");
+    FDir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$VEXLO_ROAD_OPENED\"\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const char* path = getenv("PATH");
+    FMoreEnv = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "VEXLO_ROAD_OPENED=" + opened};
+    return opened;
+  }
   // No log line holds the password, the credential or a token.
   void ExpectNoSecretInTheLog() {
     EXPECT_EQ(FLog.find("scryptsha1:$s0$"), std::string::npos);
@@ -1145,14 +1157,7 @@ TEST_F(SignInRoadTest, AnAccountNotActivatedGoesToItsActivation) {
 // the server's HTML shows without running its script or loading its
 // picture, and a link clicked inside it reaches the desktop's opener.
 TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) {
-  // The desktop's opener: a script of the test that notes what it was given.
-  const std::string bin = FDir.File("bin");
-  std::filesystem::create_directories(bin);
-  const std::string opened = FDir.File("opened.txt");
-  FDir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$VEXLO_ROAD_OPENED\"\n");
-  chmod((bin + "/xdg-open").c_str(), 0755);
-  const char* path = getenv("PATH");
-  FMoreEnv = {"PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "VEXLO_ROAD_OPENED=" + opened};
+  const std::string opened = NoteOpenedAddresses();
   // The privacy link shows only when the server names a privacy page.
   struct TCase {
     const char* PrivacyUrl;
@@ -1236,8 +1241,13 @@ test::TManagementServerOptions SignupServer(const std::string& AVersion) {
 // choice above the connect switch, with the e-mail and a keyring reference
 // in Config.xml.
 TEST_F(SignInRoadTest, ASignUpChecksItsFieldsStoresTheCredentialAndIsConfirmedByCode) {
-  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, SignupServer("17.1.7"));
+  const std::string opened = NoteOpenedAddresses();
+  test::TManagementServerOptions o = SignupServer("17.1.7");
+  // A privacy page on the local disk reaches no opener; the support page does.
+  o.PrivacyUrl = "file:///etc/hostname";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, o);
   ASSERT_EQ(RunRoad("signup-code", server.Address()), "ok") << Tail(FLog);
+  EXPECT_EQ(ReadText(opened), "https://localhost/meet/support/\n");
   EXPECT_EQ(RequestsTo(server, std::string(kJsonPath) + "/signup/constraints").size(), 1u);
   for (const char* line : {"road signup check:  -> You must enter your email.",
                            "road signup check: a@b -> Invalid email address.",
@@ -1303,6 +1313,11 @@ TEST_F(SignInRoadTest, ASignUpOnAnOlderServerIsConfirmedByMailAndContinuesOnce) 
   ASSERT_EQ(resent.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(resent[0].Body), nlohmann::json({{"email", "new.user@vexlo.invalid"}}));
   ExpectRoadLine("road continued: stack=3 connectSwitch=yes");
+  // The keyring keeps the credential the sign-up sent, not its reference.
+  const auto signups = RequestsTo(server, std::string(kJsonPath) + "/signup/user");
+  ASSERT_EQ(signups.size(), 1u);
+  EXPECT_EQ(FKeyring.Lookup("private-server_localhost_new.user@vexlo.invalid").value_or("?"),
+            BodyField(signups[0], "password"));
 }
 
 // The push channel's activation for the e-mail in other letter case

@@ -16,9 +16,11 @@
 #include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XXSession.h"
 #include "WebServices/impl/RESTQCLImpl.h"
+#include "WebServices/impl/RESTUserRegistrationImpl.h"
 
 namespace q3x::signup_checks_test {
 
@@ -121,6 +123,31 @@ TEST_F(SignupChecksTest, ATypedAddressStaysTextInTheActivationSentences) {
   EXPECT_EQ(RetroFooterHtml("Contact %s now.", "s<b>@v.io"),
             "<font size=\"14\"><font color=\"#2F374B\">Contact </font><font color=\"#ED7121\">s&lt;b&gt;@v.io"
             "</font> now.</font>");
+}
+
+TEST(UserActivationMessageTest, OnlyTheExactChannelAndTheAddressInAnyAsciiCaseCount) {
+  const IInterfacePtr mine(
+      TQ3XJSonUserActivationResult::Deserialize(R"({"email":"New.User@Vexlo.INVALID"})"));
+  struct TCase {
+    IInterfacePtr Payload;
+    const char* Channel;
+    bool Continues;
+  } cases[] = {
+      {mine, "UserActivation", true},
+      {mine, "useractivation", false},
+      {mine, "UserActivation ", false},
+      {IInterfacePtr(TQ3XJSonUserActivationResult::Deserialize(R"({"email":"other@vexlo.invalid"})")),
+       "UserActivation", false},
+      {IInterfacePtr(Make<TQ3XBoolean>(true)), "UserActivation", false},
+      {nullptr, "UserActivation", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Channel);
+    EXPECT_EQ(IsUserActivationFor(c.Payload, c.Channel, "new.user@vexlo.invalid"), c.Continues);
+  }
+  // Only ASCII letters fold.
+  const IInterfacePtr accented(TQ3XJSonUserActivationResult::Deserialize(R"({"email":"\u00c9@x.io"})"));
+  EXPECT_FALSE(IsUserActivationFor(accented, "UserActivation", "\xC3\xA9@x.io"));
 }
 
 namespace drv = ui::test;

@@ -11,10 +11,12 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XSignInRules.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
+#include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
@@ -227,20 +229,30 @@ class TQ3XSignupSceneController final : public TQ3XFinalizableWeakInterfacedObje
       return;
     }
     FView->ChangeSceneState(assSignup);
-    const TQ3XSecureString credential = HashPasswordScryptSha1(AEmail, APassword);
-    const TQ3XSecureString reference =
-        FPasswordStore->EncodePassword(GetWalletLogin(AEmail, FConnectInfos->GetQMDSAddress()), credential);
-    Ptr<rest::ISignUpUserDto> body =
-        TQ3XRESTHelper::NewSignUpUserDto(AFirstname, ALastname, AEmail, credential);
-    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
-    request->SetManaged(false);
+    // The credential's hash and its keyring write take about a tenth of a
+    // second: they run on the web-service pool, then the sign-up is sent
+    // from the main thread, in the same order.
     Ptr<IQ3XSignupSceneController> self(this);
-    FPendingOperations->Start(
-        FAsyncSignupServiceREST->SignUpUser(request, body),
-        MakeAs<IQ3XObserver, TObserverCallback>([self, AEmail, reference](const IInterfacePtr& ASubject) {
-          if (auto* c = dynamic_cast<TQ3XSignupSceneController*>(self.get()))
-            c->SignupAnswered(ASubject, AEmail, reference);
-        }));
+    Ptr<IQ3XSecurePasswordStore> store = FPasswordStore;
+    const std::string account = GetWalletLogin(AEmail, FConnectInfos->GetQMDSAddress());
+    QueueProc(GetWebserviceThreadPool(),
+              [self, store, account, AEmail, AFirstname, ALastname, APassword]() mutable {
+                TQ3XSecureString credential, reference;
+                try {
+                  credential = HashPasswordScryptSha1(AEmail, APassword);
+                  reference = store->EncodePassword(account, credential);
+                } catch (const std::exception& E) {
+                  LogHook()->LogError(nullptr, "The sign-up's credential could not be made: %s",
+                                      {TFormatArg(E.what())});
+                  credential = TQ3XSecureString();
+                }
+                // Only the main thread holds the controller from here on.
+                ForceQueue([self = std::move(self), AEmail, AFirstname, ALastname, credential, reference] {
+                  auto* c = dynamic_cast<TQ3XSignupSceneController*>(self.get());
+                  if (c && !c->IsFinalized())
+                    c->SendSignup(AEmail, AFirstname, ALastname, credential, reference);
+                });
+              });
   }
 
   void ShowSelectServer() override {
@@ -276,6 +288,25 @@ class TQ3XSignupSceneController final : public TQ3XFinalizableWeakInterfacedObje
     Ptr<IQ3XStageController> s;
     WeakRefGetAs(FStageController, s);
     return s;
+  }
+
+  void SendSignup(const std::string& AEmail, const std::string& AFirstname, const std::string& ALastname,
+                  const TQ3XSecureString& ACredential, const TQ3XSecureString& AReference) {
+    if (ACredential.IsEmpty()) {
+      FView->ChangeSceneState(assInput);
+      return;
+    }
+    Ptr<rest::ISignUpUserDto> body =
+        TQ3XRESTHelper::NewSignUpUserDto(AFirstname, ALastname, AEmail, ACredential);
+    auto request = MakeAs<IQ3XJX2RequestInfos, TQ3XJX2RequestInfos>();
+    request->SetManaged(false);
+    Ptr<IQ3XSignupSceneController> self(this);
+    FPendingOperations->Start(
+        FAsyncSignupServiceREST->SignUpUser(request, body),
+        MakeAs<IQ3XObserver, TObserverCallback>([self, AEmail, AReference](const IInterfacePtr& ASubject) {
+          if (auto* c = dynamic_cast<TQ3XSignupSceneController*>(self.get()))
+            c->SignupAnswered(ASubject, AEmail, AReference);
+        }));
   }
 
   void PrivacyUpdated(const Ptr<rest_users::IPrivacy>& APrivacy) {

@@ -1,6 +1,8 @@
 #include "Client/Src/UI/Scene/WaitingForUserActivation/Impl/Q3XWaitingForUserActivationImpl.h"
 #include "Client/Src/UI/Scene/Signup/Q3XOnboardingSceneFactories.h"
 
+#include <glib.h>
+
 #include <memory>
 #include <string>
 
@@ -173,10 +175,8 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
   Ptr<IQ3XWaitingForUserActivationSceneInfos> GetSceneInfos() override { return FSceneInfos; }
 
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override {
-    if (ASourceChannel != "UserActivation") return;
-    Ptr<IQ3XUserActivation> activation = Query<IQ3XUserActivation>(APayLoad);
-    if (!activation || !SameTextAscii(activation->GetEmail(), FSceneInfos->GetSignupEmail())) return;
-    ContinueToAuthSelection();
+    if (IsUserActivationFor(APayLoad, ASourceChannel, FSceneInfos->GetSignupEmail()))
+      ContinueToAuthSelection();
   }
 
   void Finalize() override {
@@ -353,30 +353,17 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
 }  // namespace
 
 std::string EscapeHtmlText(const std::string& AText) {
-  std::string out;
-  out.reserve(AText.size());
-  for (char c : AText) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  gchar* escaped = g_markup_escape_text(AText.data(), static_cast<gssize>(AText.size()));
+  std::string out(escaped ? escaped : "");
+  g_free(escaped);
   return out;
+}
+
+bool IsUserActivationFor(const IInterfacePtr& APayLoad, const std::string& ASourceChannel,
+                         const std::string& AEmail) {
+  if (ASourceChannel != "UserActivation") return false;
+  Ptr<IQ3XUserActivation> activation = Query<IQ3XUserActivation>(APayLoad);
+  return activation && SameTextAscii(activation->GetEmail(), AEmail);
 }
 
 std::string ActivationHeaderHtml(const std::string& ASentence, const std::string& AEmail) {

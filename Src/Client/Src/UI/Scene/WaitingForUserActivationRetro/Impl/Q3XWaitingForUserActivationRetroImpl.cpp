@@ -8,7 +8,6 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XSignInRules.h"
 #include "Client/Src/UI/Scene/WaitingForUserActivation/Impl/Q3XWaitingForUserActivationImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
-#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XFormat.h"
@@ -100,10 +99,7 @@ class TQ3XWaitingForUserActivationRetroSceneController final
   Ptr<IQ3XWaitingForUserActivationRetroSceneInfos> GetSceneInfos() override { return FSceneInfos; }
 
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override {
-    if (ASourceChannel != "UserActivation") return;
-    Ptr<IQ3XUserActivation> activation = Query<IQ3XUserActivation>(APayLoad);
-    if (!activation || !SameTextAscii(activation->GetEmail(), FSceneInfos->GetSignupEmail())) return;
-    ContinueClickAction();
+    if (IsUserActivationFor(APayLoad, ASourceChannel, FSceneInfos->GetSignupEmail())) ContinueClickAction();
   }
 
   void Finalize() override {
