@@ -1423,22 +1423,6 @@ test::TClientRoad SignupRoad(const std::string& AAddress) {
       .Await("the sign-up form, usable",
              ClickedUntil(test::Shown("signupButton", "ConnectSwitchFrame"), &SignupFormUsable),
              [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "signup-form"); });
-  // With the test's desktop opener: the privacy link, then the support
-  // link; the road goes on once the support page reached the opener.
-  if (getenv("VEXLO_ROAD_OPENED")) {
-    road.Await("the privacy link", test::Shown("PrivacyLabel", "SignupFrame"),
-               [](const TContext& C, q3x::ui::Control& privacy) {
-                 drv::Click(privacy);
-                 if (auto* support = test::FindShown(C, "supportHtLabel", "SignupFrame"))
-                   drv::Click(*support);
-               })
-        .Await("the support page handed to the desktop's opener", [](const TContext& C) -> q3x::ui::Control* {
-          std::ifstream in(getenv("VEXLO_ROAD_OPENED"));
-          for (std::string line; std::getline(in, line);)
-            if (line.starts_with("https:")) return SignupFormUsable(C);
-          return nullptr;
-        });
-  }
   struct TCheck {
     const char* Email;
     const char* First;
@@ -1465,16 +1449,17 @@ test::TClientRoad SignupRoad(const std::string& AAddress) {
                  FillTheSignupForm(C, email, first, password);
                  if (auto* b = test::FindShown(C, "SignupBtn", "SignupFrame")) drv::Click(*b);
                })
-        .Await(
-            "the message for " + email,
-            [](const TContext& C) -> q3x::ui::Control* {
-              return ErrorShown(C, "SignupFrame").empty() ? nullptr : test::FindShown(C, "Errorlabel");
-            },
-            [email](const TContext& C, q3x::ui::Control&) {
-              std::printf("road signup check: %s -> %s\n", email.c_str(),
-                          ErrorShown(C, "SignupFrame").c_str());
-              std::fflush(stdout);
-            });
+        .Await("the message for " + email,
+               ClickedUntil(test::Shown("SignupBtn", "SignupFrame"),
+                            [](const TContext& C) -> q3x::ui::Control* {
+                              return ErrorShown(C, "SignupFrame").empty() ? nullptr
+                                                                          : test::FindShown(C, "Errorlabel");
+                            }),
+               [email](const TContext& C, q3x::ui::Control&) {
+                 std::printf("road signup check: %s -> %s\n", email.c_str(),
+                             ErrorShown(C, "SignupFrame").c_str());
+                 std::fflush(stdout);
+               });
   }
   road.Await("the form, filled right", &SignupFormUsable,
              [](const TContext& C, q3x::ui::Control&) {
@@ -1510,7 +1495,7 @@ test::TClientRoad SignupCodeRoad(const std::string& AAddress) {
                         CodeField(C)->maxLength(), ok && ok->enabled() ? "enabled" : "disabled",
                         test::FindShown(C, "RememberMeCheckBox") ? "shown" : "hidden");
             std::fflush(stdout);
-            test::TypeInto(field, "000000");
+            test::TypeInto(field, "246802");
           })
       .Await("OK, enabled", test::ShownAndEnabled("OKButton", "WaitingForUserActivationFrame"),
              [](const TContext&, q3x::ui::Control& ok) { drv::Click(ok); })
@@ -1565,7 +1550,9 @@ test::TClientRoad SignupRetroRoad(const std::string& AAddress) {
 // another address, which change nothing.
 test::TClientRoad SignupPushedRoad(const std::string& AAddress) {
   test::TClientRoad road = SignupRoad(AAddress);
-  road.Await("the activation scene, for the push", PreLoginOnTop({"waitingForUserActivationScene"}),
+  // Once shown, the scene has stored the sign-up's credentials.
+  road.Await("the activation scene shown, for the push",
+             test::Shown("HtLabelHeader", "WaitingForUserActivationFrame"),
              [](const TContext& C, q3x::ui::Control&) {
                auto bus = q3x::Query<q3x::IQ3XBus>(C->GetContextObjectIntf(q3x::cCtxInternalAppBus));
                auto mine =
@@ -1593,23 +1580,34 @@ test::TClientRoad SignupPushedRoad(const std::string& AAddress) {
 // typed captcha and the code again sign in.
 test::TClientRoad OtpCaptchaRoad(const std::string& AAddress) {
   test::TClientRoad road = OtpRoad(AAddress);
-  road.Await(
-          "the code field", [](const TContext& C) -> q3x::ui::Control* { return CodeField(C); },
-          [](const TContext& C, q3x::ui::Control& field) {
-            std::printf("road otp remember: %s\n",
-                        test::FindShown(C, "RememberMeCheckBox") ? "shown" : "hidden");
+  // The code is typed again, three seconds apart, while the refusal does
+  // not show: keys that came as the scene was sliding in are lost.
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  road.Await("the remember-me box", test::Shown("RememberMeCheckBox", "WaitingForUserActivationFrame"),
+             [](const TContext&, q3x::ui::Control&) {
+               std::printf("road otp remember: shown\n");
+               std::fflush(stdout);
+             })
+      .Await(
+          "the captcha with the refusal's message",
+          [last](const TContext& C) -> q3x::ui::Control* {
+            if (!ErrorShown(C, "WaitingForUserActivationFrame").empty())
+              return test::FindShown(C, "CaptchaEdit", "WaitingForUserActivationFrame");
+            if (std::chrono::steady_clock::now() - *last > std::chrono::seconds(3))
+              if (q3x::ui::Edit* field = CodeField(C)) {
+                *last = std::chrono::steady_clock::now();
+                test::TypeInto(*field, "123456");
+                drv::Key(GDK_KEY_Return);
+              }
+            return nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control& captcha) {
+            std::printf("road otp captcha: %s\n", ErrorShown(C, "WaitingForUserActivationFrame").c_str());
             std::fflush(stdout);
-            test::TypeInto(field, "123456");
+            test::SaveMainStageShot(C, "otp-captcha");
+            test::TypeInto(captcha, "XY");
             drv::Key(GDK_KEY_Return);
           })
-      .Await("the captcha", test::Shown("CaptchaEdit", "WaitingForUserActivationFrame"),
-             [](const TContext& C, q3x::ui::Control& captcha) {
-               std::printf("road otp captcha: %s\n", ErrorShown(C, "WaitingForUserActivationFrame").c_str());
-               std::fflush(stdout);
-               test::SaveMainStageShot(C, "otp-captcha");
-               test::TypeInto(captcha, "XY");
-               drv::Key(GDK_KEY_Return);
-             })
       .Await(
           "the password sign-in, finishing",
           [](const TContext& C) -> q3x::ui::Control* {

@@ -389,7 +389,7 @@ TQ3XWaitingForUserActivationFmxSceneView::TQ3XWaitingForUserActivationFmxSceneVi
     return l;
   };
   Ptr<IQ3XFMXHelper> helper = MakeAs<IQ3XFMXHelper, TQ3XFMXHelper>();
-  FHtLabelHeader = html("HtLabelHeader", 44, 16);
+  FHtLabelHeader = html("HtLabelHeader", 64, 16);
   auto* separator = new ui::Panel(this);
   separator->setName("LineSeparator");
   separator->setStyleName("horizontal_separatorstyle");
