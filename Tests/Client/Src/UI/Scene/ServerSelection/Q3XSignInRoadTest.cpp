@@ -1007,8 +1007,9 @@ TEST_F(SignInRoadTest, AOneTimeCodeOnAnOlderServerOrRefusedByCode1000) {
     const char* Version;
     int Refusal;
     const char* Outcome;
-  } cases[] = {{"17.1.6", 0, "road activation: scene=waitingForUserActivationRetroScene mode=login"},
-               {"17.1.11", 1000, "road otp refused: Invalid email or identifier"}};
+  } cases[] = {
+      {"17.1.6", 0, "road activation: scene=waitingForUserActivationRetroScene mode=none login=alice"},
+      {"17.1.11", 1000, "road otp refused: Invalid email or identifier"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Outcome);
     test::TManagementServerOptions o = Alice();
