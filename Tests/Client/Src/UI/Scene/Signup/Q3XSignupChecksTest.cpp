@@ -249,6 +249,10 @@ TEST_F(ActivationViewTest, TheCaptchaShowsWithAPictureAndItsRefreshOnlyThen) {
   FView->SetCaptchaBmp(&picture);
   EXPECT_TRUE(Named<ui::Control>("CaptchaLayout")->visible());
   EXPECT_EQ(Named<ui::Edit>("CaptchaEdit")->text(), "");
+  drv::Pump(50);
+  // The captcha stands between the code field and OK.
+  EXPECT_GT(Named<ui::Control>("CaptchaLayout")->position().y, Named<ui::Control>("EditOtp")->position().y);
+  EXPECT_LT(Named<ui::Control>("CaptchaLayout")->position().y, Named<ui::Control>("OKButton")->position().y);
   Named<ui::Button>("RefreshCaptchaBtn")->doClick();
   TypeCode("123456");
   Named<ui::Edit>("CaptchaEdit")->setText(" XY ");

@@ -553,6 +553,10 @@ void TQ3XWaitingForUserActivationFmxSceneView::SetCaptchaBmp(const ui::Bitmap* A
     return;
   }
   FCaptchaImg->setBitmap(*ACaptchaBmp);
+  // Directly below the code field: the top-aligned stack orders by place.
+  const ui::Bounds m = FEditOtp->margins();
+  FCaptchaLayout->setPosition(
+      {FCaptchaLayout->position().x, FEditOtp->position().y + FEditOtp->height() + m.top + m.bottom});
   FCaptchaLayout->setVisible(true);
 }
 
