@@ -83,6 +83,8 @@
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XGdprPolicySceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
+#include "Client/Src/UI/Scene/WaitingForUserActivation/Impl/Q3XWaitingForUserActivationImpl.h"
+#include "Client/Src/UI/Scene/WaitingForUserActivationRetro/Impl/Q3XWaitingForUserActivationRetroImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebControllerImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -90,6 +92,7 @@
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Support/Q3XInProcessClient.h"
@@ -98,6 +101,7 @@
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/RESTQCL.h"
 #include "WebServices/impl/RESTQCLImpl.h"
+#include "WebServices/impl/RESTUserRegistrationImpl.h"
 
 namespace {
 
@@ -1115,6 +1119,14 @@ void PrintActivation(const TContext& C) {
       scene ? q3x::Query<q3x::IQ3XWaitingForUserActivationSceneInfos>(scene->GetSceneModel()) : nullptr;
   q3x::Ptr<q3x::IQ3XWaitingForUserActivationRetroSceneInfos> retro =
       scene ? q3x::Query<q3x::IQ3XWaitingForUserActivationRetroSceneInfos>(scene->GetSceneModel()) : nullptr;
+  // The built activation scenes hand out their models themselves.
+  if (auto otp = stage ? q3x::Query<q3x::IQ3XWaitingForUserActivationSceneController>(stage->GetLastScene())
+                       : nullptr)
+    infos = otp->GetSceneInfos();
+  if (auto older =
+          stage ? q3x::Query<q3x::IQ3XWaitingForUserActivationRetroSceneController>(stage->GetLastScene())
+                : nullptr)
+    retro = older->GetSceneInfos();
   std::printf("road activation: scene=%s mode=%s login=%s password=%s\n", PreLoginTop(C).c_str(),
               infos ? (infos->GetMode() == q3x::smLogin ? "login" : "signup") : "none",
               infos   ? infos->GetSignupEmail().c_str()
@@ -1354,6 +1366,280 @@ test::TClientRoad PrivacyRoad(const std::string& AAddress) {
   return road;
 }
 
+// -- the onboarding roads --------------------------------------------------------
+
+// The pre-login stage's two top scenes: "<behind> > <top>".
+std::string PreLoginStack(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XStageController> stage = PreLoginStage(C);
+  return stage ? stage->GetBehindSceneName() + " > " + stage->GetLastSceneName() : std::string();
+}
+
+// The sign-in choice once an activation put it on the pre-login stage: on
+// top, or under the password sign-in its remembered password opened.
+q3x::ui::Control* SignInChoiceAfterActivation(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XStageController> stage = PreLoginStage(C);
+  if (!stage) return nullptr;
+  const bool top = stage->GetLastSceneName() == "authSelectionScene";
+  const bool under =
+      stage->GetLastSceneName() == "authenticateScene" && stage->GetBehindSceneName() == "authSelectionScene";
+  return top || under ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
+}
+
+// "stack=<the sign-in choice's place from the bottom> connectSwitch=yes|no".
+std::string SignInChoicePlace(const TContext& C) {
+  q3x::Ptr<q3x::IQ3XStageController> stage = PreLoginStage(C);
+  if (!stage) return "no stage";
+  const int place = stage->GetStackCount() - (stage->GetLastSceneName() == "authSelectionScene" ? 0 : 1);
+  return "stack=" + std::to_string(place) +
+         " connectSwitch=" + (stage->IsSceneExists("connectSwitchScene") ? "yes" : "no");
+}
+
+// The sign-up form, usable once the server's constraints arrived.
+q3x::ui::Control* SignupFormUsable(const TContext& C) {
+  q3x::ui::Control* box = test::FindShown(C, "VertScrollBox", "SignupFrame");
+  return box && box->enabled() && test::FindShown(C, "emailEdit", "SignupFrame") ? box : nullptr;
+}
+
+void FillTheSignupForm(const TContext& C, const std::string& AEmail, const std::string& AFirst,
+                       const std::string& APassword) {
+  for (const auto& [name, text] : {std::pair<const char*, std::string>{"emailEdit", AEmail},
+                                   {"firstnameEdit", AFirst},
+                                   {"lastnameEdit", "Lee"},
+                                   {"passwordEdit", APassword}})
+    if (auto* edit = dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, name, "SignupFrame")))
+      edit->setText(text);
+  if (auto* error = dynamic_cast<q3x::ui::Label*>(test::FindShown(C, "Errorlabel", "SignupFrame")))
+    error->setText("");
+}
+
+// The connect switch's "Create an account", then the form's checks: each
+// case's message printed ("road signup check: <e-mail> -> <message>"),
+// then a sign-up that passes them; up to the activation scene.
+test::TClientRoad SignupRoad(const std::string& AAddress) {
+  test::TClientRoad road;
+  TypeTheServer(road, AAddress, "signup");
+  road.Await("the connect switch's \"Create an account\"", test::Shown("signupButton", "ConnectSwitchFrame"),
+             [](const TContext&, q3x::ui::Control& button) { drv::Click(button); })
+      .Await("the sign-up form, usable",
+             ClickedUntil(test::Shown("signupButton", "ConnectSwitchFrame"), &SignupFormUsable),
+             [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "signup-form"); });
+  struct TCheck {
+    const char* Email;
+    const char* First;
+    const char* Password;
+  };
+  static const TCheck checks[] = {
+      {"", "", "Abcdefg!"},
+      {"a@b", "Ann", "Abcdefg!"},
+      {"a@b.c1", "Ann", "Abcdefg!"},
+      {".a@b.co", "Ann", "Abcdefg!"},
+      {"Ann <a@b.co>", "Ann", "Abcdef!"},
+      {"\"a b\"@x.io", "Ann", "Abcdef!"},
+      {"a@b.co", "Ann", "Abcdef!"},
+      {"a@b.co", "Ann", "abcdefg!"},
+      {"a@b.co", "Ann", "Abcdefgh"},
+      {"a@b.co", "Ann",
+       "\xF0\x9F\x98\x80"
+       "Abcde"},
+  };
+  for (const TCheck& c : checks) {
+    const std::string email = c.Email, first = c.First, password = c.Password;
+    road.Await("the form for " + email, &SignupFormUsable,
+               [email, first, password](const TContext& C, q3x::ui::Control&) {
+                 FillTheSignupForm(C, email, first, password);
+                 if (auto* b = test::FindShown(C, "SignupBtn", "SignupFrame")) drv::Click(*b);
+               })
+        .Await("the message for " + email,
+               ClickedUntil(test::Shown("SignupBtn", "SignupFrame"),
+                            [](const TContext& C) -> q3x::ui::Control* {
+                              return ErrorShown(C, "SignupFrame").empty() ? nullptr
+                                                                          : test::FindShown(C, "Errorlabel");
+                            }),
+               [email](const TContext& C, q3x::ui::Control&) {
+                 std::printf("road signup check: %s -> %s\n", email.c_str(),
+                             ErrorShown(C, "SignupFrame").c_str());
+                 std::fflush(stdout);
+               });
+  }
+  road.Await("the form, filled right", &SignupFormUsable,
+             [](const TContext& C, q3x::ui::Control&) {
+               FillTheSignupForm(C, "New.User@vexlo.invalid", "Ann", "Abcd efg");
+               test::SaveMainStageShot(C, "signup-filled");
+               if (auto* b = test::FindShown(C, "SignupBtn", "SignupFrame")) drv::Click(*b);
+             })
+      .Await("the activation scene",
+             PreLoginOnTop({"waitingForUserActivationScene", "waitingForUserActivationRetroScene"}),
+             [](const TContext& C, q3x::ui::Control&) {
+               PrintActivation(C);
+               test::SaveMainStageShot(C, "signup-" + PreLoginTop(C));
+             });
+  return road;
+}
+
+// The code field of the activation scene.
+q3x::ui::Edit* CodeField(const TContext& C) {
+  return dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, "EditOtp", "WaitingForUserActivationFrame"));
+}
+
+// The sign-up, then its code: letters typed are refused and OK waits for
+// six digits; a wrong code shows the message; the right one, sent by Enter,
+// leads to the sign-in choice above the connect switch.
+test::TClientRoad SignupCodeRoad(const std::string& AAddress) {
+  test::TClientRoad road = SignupRoad(AAddress);
+  road.Await(
+          "the code field", [](const TContext& C) -> q3x::ui::Control* { return CodeField(C); },
+          [](const TContext& C, q3x::ui::Control& field) {
+            test::TypeInto(field, "12a34");
+            auto* ok = test::FindShown(C, "OKButton", "WaitingForUserActivationFrame");
+            std::printf("road code field: text=%s max=%d ok=%s remember=%s\n", CodeField(C)->text().c_str(),
+                        CodeField(C)->maxLength(), ok && ok->enabled() ? "enabled" : "disabled",
+                        test::FindShown(C, "RememberMeCheckBox") ? "shown" : "hidden");
+            std::fflush(stdout);
+            test::TypeInto(field, "246802");
+          })
+      .Await("OK, enabled", test::ShownAndEnabled("OKButton", "WaitingForUserActivationFrame"),
+             [](const TContext&, q3x::ui::Control& ok) { drv::Click(ok); })
+      .Await(
+          "the wrong code's message",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return ErrorShown(C, "WaitingForUserActivationFrame").empty() ? nullptr
+                                                                          : test::FindShown(C, "Errorlabel");
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            std::printf("road code refused: %s\n", ErrorShown(C, "WaitingForUserActivationFrame").c_str());
+            std::fflush(stdout);
+            test::SaveMainStageShot(C, "signup-code-refused");
+            if (q3x::ui::Edit* field = CodeField(C)) {
+              test::TypeInto(*field, "123456");
+              drv::Key(GDK_KEY_Return);
+            }
+          })
+      .Await("the sign-in choice after the activation", &SignInChoiceAfterActivation,
+             [](const TContext& C, q3x::ui::Control&) {
+               std::printf("road activated: %s\n", SignInChoicePlace(C).c_str());
+               std::fflush(stdout);
+             });
+  return road;
+}
+
+// The sign-up on an older server: the resend link and "Continue", each
+// clicked twice.
+test::TClientRoad SignupRetroRoad(const std::string& AAddress) {
+  test::TClientRoad road = SignupRoad(AAddress);
+  road.Await("the resend link",
+             test::ShownAndEnabled("LabelRelanceMail", "WaitingForUserActivationRetroFrame"),
+             [](const TContext&, q3x::ui::Control& link) {
+               drv::Click(link);
+               drv::Click(link);
+             })
+      .Await("\"Continue\"", test::ShownAndEnabled("OKButton", "WaitingForUserActivationRetroFrame"),
+             [](const TContext&, q3x::ui::Control& ok) {
+               drv::Click(ok);
+               drv::Click(ok);
+             })
+      .Await("the sign-in choice after \"Continue\"", &SignInChoiceAfterActivation,
+             [](const TContext& C, q3x::ui::Control&) {
+               std::printf("road continued: %s\n", SignInChoicePlace(C).c_str());
+               std::fflush(stdout);
+             });
+  return road;
+}
+
+// The activation announced by the push channel's event, for the e-mail in
+// other letter case: first on a channel named in other case and for
+// another address, which change nothing.
+test::TClientRoad SignupPushedRoad(const std::string& AAddress) {
+  test::TClientRoad road = SignupRoad(AAddress);
+  // Once shown, the scene has stored the sign-up's credentials.
+  road.Await("the activation scene shown, for the push",
+             test::Shown("HtLabelHeader", "WaitingForUserActivationFrame"),
+             [](const TContext& C, q3x::ui::Control&) {
+               auto bus = q3x::Query<q3x::IQ3XBus>(C->GetContextObjectIntf(q3x::cCtxInternalAppBus));
+               auto mine =
+                   q3x::TQ3XJSonUserActivationResult::Deserialize(R"({"email":"NEW.USER@VEXLO.INVALID"})");
+               auto other =
+                   q3x::TQ3XJSonUserActivationResult::Deserialize(R"({"email":"other@vexlo.invalid"})");
+               bus->Send("useractivation", q3x::IInterfacePtr(mine));
+               bus->Send("UserActivation", q3x::IInterfacePtr(other));
+               // Both are delivered on the main thread before this one.
+               q3x::ForceQueue([bus, mine, C] {
+                 std::printf("road pushed before: %s\n", PreLoginTop(C).c_str());
+                 std::fflush(stdout);
+                 bus->Send("UserActivation", q3x::IInterfacePtr(mine));
+               });
+             })
+      .Await("the sign-in choice after the push", &SignInChoiceAfterActivation,
+             [](const TContext& C, q3x::ui::Control&) {
+               std::printf("road activated: %s\n", SignInChoicePlace(C).c_str());
+               std::fflush(stdout);
+             });
+  return road;
+}
+
+// A code sign-in refused for a missing captcha: the captcha shows; the
+// typed captcha and the code again sign in.
+test::TClientRoad OtpCaptchaRoad(const std::string& AAddress) {
+  test::TClientRoad road = OtpRoad(AAddress);
+  // The code is typed again, three seconds apart, while the refusal does
+  // not show: keys that came as the scene was sliding in are lost.
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  road.Await("the remember-me box", test::Shown("RememberMeCheckBox", "WaitingForUserActivationFrame"),
+             [](const TContext&, q3x::ui::Control&) {
+               std::printf("road otp remember: shown\n");
+               std::fflush(stdout);
+             })
+      .Await(
+          "the captcha with the refusal's message",
+          [last](const TContext& C) -> q3x::ui::Control* {
+            if (!ErrorShown(C, "WaitingForUserActivationFrame").empty())
+              return test::FindShown(C, "CaptchaEdit", "WaitingForUserActivationFrame");
+            if (std::chrono::steady_clock::now() - *last > std::chrono::seconds(3))
+              if (q3x::ui::Edit* field = CodeField(C)) {
+                *last = std::chrono::steady_clock::now();
+                test::TypeInto(*field, "123456");
+                drv::Key(GDK_KEY_Return);
+              }
+            return nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control& captcha) {
+            std::printf("road otp captcha: %s\n", ErrorShown(C, "WaitingForUserActivationFrame").c_str());
+            std::fflush(stdout);
+            test::SaveMainStageShot(C, "otp-captcha");
+            test::TypeInto(captcha, "XY");
+            drv::Key(GDK_KEY_Return);
+          })
+      .Await(
+          "the password sign-in, finishing",
+          [](const TContext& C) -> q3x::ui::Control* {
+            if (test::MainStageTopScene(C) == "mainScene") return test::SceneOnTop("mainScene")(C);
+            return PreLoginOnTop({"authenticateScene"})(C);
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            std::printf("road otp signed in: %s\n",
+                        test::MainStageTopScene(C) == "mainScene" ? "mainScene" : PreLoginStack(C).c_str());
+            std::fflush(stdout);
+          });
+  return road;
+}
+
+// The onboarding roads; false for another name.
+bool OnboardingRoad(const std::string& ARoad, const std::string& AAddress, test::TClientRoad& ASteps) {
+  if (ARoad == "signup") {
+    ASteps = SignupRoad(AAddress);
+  } else if (ARoad == "signup-code") {
+    ASteps = SignupCodeRoad(AAddress);
+  } else if (ARoad == "signup-retro") {
+    ASteps = SignupRetroRoad(AAddress);
+  } else if (ARoad == "signup-pushed") {
+    ASteps = SignupPushedRoad(AAddress);
+  } else if (ARoad == "otp-captcha") {
+    ASteps = OtpCaptchaRoad(AAddress);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The roads of the other ways to sign in; false for another name.
 bool OtherSignInRoad(const std::string& ARoad, const std::string& AAddress, test::TClientRoad& ASteps) {
   if (ARoad == "otp") {
@@ -1374,6 +1660,7 @@ bool OtherSignInRoad(const std::string& ARoad, const std::string& AAddress, test
                  [](const TContext& C, q3x::ui::Control&) { PrintActivation(C); });
   } else if (ARoad == "privacy") {
     ASteps = PrivacyRoad(AAddress);
+  } else if (OnboardingRoad(ARoad, AAddress, ASteps)) {
   } else {
     return false;
   }

@@ -391,7 +391,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "gdprPolicySCene",
                                       "contactListScene",
                                       "addContactScene",
-                                      "contactRequestScene"};
+                                      "contactRequestScene",
+                                      "signupScene",
+                                      "waitingForUserActivationScene",
+                                      "waitingForUserActivationRetroScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
@@ -493,8 +496,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
                                       "serverSelectionScene", f.V.ConnectInfos),
        {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"signupScene", f.V.ConnectInfos, {"signupScene"}},
-      {"waitingForUserActivationScene", nullptr, {"waitingForUserActivationScene"}},
+      {"attendeesScene", f.V.ConnectInfos, {"attendeesScene"}},
+      {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},

@@ -28,6 +28,7 @@
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
+#include "Client/Src/UI/Scene/Signup/Q3XOnboardingSceneFactories.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
@@ -489,6 +490,10 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
       {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
       {"TQ3XGdprPolicySceneFactory", &MakeGdprPolicySceneFactory},
+      // The onboarding scenes.
+      {"TQ3XSignupSceneFactory", &MakeSignupSceneFactory},
+      {"TQ3XWaitingForUserActivationSceneFactory", &MakeWaitingForUserActivationSceneFactory},
+      {"TQ3XWaitingForUserActivationRetroSceneFactory", &MakeWaitingForUserActivationRetroSceneFactory},
       // The join-request scenes.
       {"TQ3XAskForMeetingParticipationSceneFactory", &MakeAskForMeetingParticipationSceneFactory},
       {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},

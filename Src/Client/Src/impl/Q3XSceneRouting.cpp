@@ -180,9 +180,12 @@ void TQ3XSceneRouting::RoutWaitingForUserActivationRetro(const Ptr<IQ3XStageCont
       if (TQ3XRSServer* entry = servers ? servers->GetRSServerByAddress(address) : nullptr) {
         entry->SetLogin(AEmail);
         // The configuration holds a keyring reference, never the password
-        // itself; a keyring that refuses leaves the entry without one.
-        entry->SetPassword(
-            KeyringReferenceOrEmpty(store->EncodePassword(GetWalletLogin(AEmail, address), APassword)));
+        // itself; a keyring that refuses leaves the entry without one. A
+        // reference already (the sign-up's) is kept: storing it again would
+        // put the reference in the place of the credential it stands for.
+        entry->SetPassword(IsKeyringReference(APassword) ? APassword
+                                                         : KeyringReferenceOrEmpty(store->EncodePassword(
+                                                               GetWalletLogin(AEmail, address), APassword)));
       }
       config->SetRememberMe(true);
       config->TrySave();

@@ -1026,8 +1026,9 @@ TEST_F(SignInRoadTest, AOneTimeCodeOnAnOlderServerOrRefusedByCode1000) {
     const char* Version;
     int Refusal;
     const char* Outcome;
-  } cases[] = {{"17.1.6", 0, "road activation: scene=waitingForUserActivationRetroScene mode=login"},
-               {"17.1.11", 1000, "road otp refused: Invalid email or identifier"}};
+  } cases[] = {
+      {"17.1.6", 0, "road activation: scene=waitingForUserActivationRetroScene mode=none login=alice"},
+      {"17.1.11", 1000, "road otp refused: Invalid email or identifier"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Outcome);
     test::TManagementServerOptions o = Alice();
@@ -1205,6 +1206,183 @@ TEST_F(SignInRoadTest, ThePrivacyPolicyIsPublicAndItsLinksOpenOutsideTheClient) 
     // nothing before it.
     EXPECT_EQ(ReadText(opened), "https://example.org/policy\n");
   }
+}
+
+// -- the onboarding roads --------------------------------------------------------
+
+// The lines of AText that hold APart, for failure messages.
+std::string LinesWith(const std::string& AText, const std::string& APart) {
+  std::istringstream in(AText);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(APart) != std::string::npos) out += line.substr(0, 300) + "\n";
+  return out;
+}
+
+// A server that takes sign-ups: its password rules (eight characters, an
+// uppercase letter and a special character), the sign-up, the code
+// "123456" (another one is refused with 1004), the code sign-in (refused
+// with 1011 while no captcha comes with it) and the registration e-mail.
+test::TManagementServerOptions SignupServer(const std::string& AVersion) {
+  test::TManagementServerOptions o = Alice();
+  o.ProtocolVersion = AVersion;
+  o.OTPEnabled = true;
+  // The account the sign-up makes: the password sign-in after its
+  // activation is taken.
+  o.Login = "new.user@vexlo.invalid";
+  o.Password = "Abcd efg";
+  o.MoreRoutes = [](test::THttpFixture& AHttp) {
+    const std::string base = kJsonPath;
+    const std::vector<std::pair<std::string, std::string>> json{{"Content-Type", "application/json"}};
+    AHttp.Route("GET", base + "/signup/constraints",
+                {test::THttpAnswer(200, "OK", json,
+                                   R"({"password":{"minimumSize":8,"oneLowercaseRequired":false,)"
+                                   R"("oneUppercaseRequired":true,"oneDigitRequired":false,)"
+                                   R"("oneSpecialCharacterRequired":true,"enabled":true},)"
+                                   R"("firstname":{"maxLength":50},"lastname":{"maxLength":50}})")});
+    AHttp.Route("POST", base + "/signup/user", {test::THttpAnswer(200, "OK", json, "{}")});
+    AHttp.RouteIf("PATCH", base + "/signup/validate",
+                  [](const test::THttpRecordedRequest& R) { return BodyField(R, "code") == "123456"; },
+                  {test::THttpAnswer(200, "OK", json, "{}")});
+    AHttp.Route("PATCH", base + "/signup/validate", {test::ManagementErrorAnswer(400, 1004)});
+    AHttp.RouteIf("POST", base + "/login/otp",
+                  [](const test::THttpRecordedRequest& R) {
+                    const std::string captcha = BodyField(R, "captcha");
+                    return captcha.empty() || captcha == "?";
+                  },
+                  {test::ManagementErrorAnswer(400, 1011, "Captcha needed")});
+    AHttp.Route("POST", base + "/login/otp",
+                {test::THttpAnswer(200, "OK", json,
+                                   R"({"sessionToken":"S1","sessionTokenExpiryDelay":3600,)"
+                                   R"("refreshToken":"R1","refreshTokenExpiryDelay":86400})")});
+    AHttp.Route("POST", base + "/signup/user/registration-email", {test::THttpAnswer(200, "OK", json, "{}")});
+  };
+  return o;
+}
+
+// The sign-up form: the constraints are asked for; each check gives its
+// message (only the first of several); the sign-up sends the ten keys with
+// the credential, keeps the credential in the keyring under the e-mail and
+// logs its outcome without the password. The code scene follows on
+// 17.1.7: digits only, six of them; a wrong code is "Invalid code", the
+// right one (sent by Enter) confirms the account and leads to the sign-in
+// choice above the connect switch, with the e-mail and a keyring reference
+// in Config.xml.
+TEST_F(SignInRoadTest, ASignUpChecksItsFieldsStoresTheCredentialAndIsConfirmedByCode) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, SignupServer("17.1.7"));
+  ASSERT_EQ(RunRoad("signup-code", server.Address()), "ok") << Tail(FLog);
+  EXPECT_EQ(RequestsTo(server, std::string(kJsonPath) + "/signup/constraints").size(), 1u);
+  for (const char* line : {"road signup check:  -> You must enter your email.",
+                           "road signup check: a@b -> Invalid email address.",
+                           "road signup check: a@b.c1 -> Invalid email address.",
+                           "road signup check: .a@b.co -> Invalid email address.",
+                           "road signup check: Ann <a@b.co> -> Password must be at least 8 characters.",
+                           "road signup check: \"a b\"@x.io -> Password must be at least 8 characters.",
+                           "road signup check: a@b.co -> Password must be at least 8 characters."}) {
+    EXPECT_NE(FLog.find(std::string(line) + "\n"), std::string::npos) << line;
+  }
+  for (const char* line :
+       {"road signup check: a@b.co -> Password must contain at least one uppercase letter.\n",
+        "road signup check: a@b.co -> Password must contain at least one special character.\n",
+        // The emoji counts two: seven characters, eight units.
+        "road signup check: a@b.co -> Password must contain at least one special character.\n"}) {
+    EXPECT_NE(FLog.find(line), std::string::npos) << line;
+  }
+  ExpectRoadLine(
+      "road activation: scene=waitingForUserActivationScene mode=signup login=new.user@vexlo.invalid "
+      "password=set");
+
+  const auto signups = RequestsTo(server, std::string(kJsonPath) + "/signup/user");
+  ASSERT_EQ(signups.size(), 1u);
+  const nlohmann::json body = nlohmann::json::parse(signups[0].Body);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : body.items()) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"company", "email", "firstname", "language", "lastname",
+                                            "orBuildFirstname", "orBuildLastname", "password", "phoneNumber",
+                                            "timezone"}));
+  const std::string credential = body.value("password", "");
+  EXPECT_TRUE(credential.starts_with("scryptsha1:")) << credential;
+  EXPECT_EQ(body.value("email", ""), "new.user@vexlo.invalid");
+  EXPECT_EQ(FKeyring.Lookup("private-server_localhost_new.user@vexlo.invalid").value_or("?"), credential);
+  // The status text is the answer's status line.
+  EXPECT_NE(FLog.find("OTP SignUp Success=True StatusCode=200 StatusText=HTTP/1.1 200 OK\n"),
+            std::string::npos)
+      << LinesWith(FLog, "OTP ");
+  EXPECT_EQ(FLog.find("Abcd efg"), std::string::npos);
+  EXPECT_EQ(FLog.find(credential), std::string::npos);
+
+  ExpectRoadLine("road code field: text=1234 max=6 ok=disabled remember=hidden");
+  ExpectRoadLine("road code refused: Invalid code");
+  ExpectRoadLine("road activated: stack=3 connectSwitch=yes");
+  const auto validations = RequestsTo(server, std::string(kJsonPath) + "/signup/validate");
+  ASSERT_EQ(validations.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(validations[1].Body),
+            nlohmann::json({{"email", "new.user@vexlo.invalid"}, {"code", "123456"}}));
+  for (const char* code : {"246802", "123456"}) EXPECT_EQ(FLog.find(code), std::string::npos) << code;
+  // The server's entry and the remember-me choice are kept in config.ini.
+  const std::string config = ReadText(FDir.File("home/.config/vexloclient/Config.xml")) +
+                             ReadText(FDir.File("home/.config/vexloclient/config.ini"));
+  EXPECT_NE(config.find("new.user@vexlo.invalid"), std::string::npos) << config;
+  EXPECT_NE(config.find("wc:"), std::string::npos) << config;
+  EXPECT_NE(config.find("RememberMe = true"), std::string::npos) << config;
+  EXPECT_EQ(config.find("scryptsha1:"), std::string::npos) << config;
+}
+
+// On an older server the sign-up leads to the e-mail confirmation: the
+// resend link clicked twice sends one request, "Continue" clicked twice
+// goes on once, to the sign-in choice.
+TEST_F(SignInRoadTest, ASignUpOnAnOlderServerIsConfirmedByMailAndContinuesOnce) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, SignupServer("17.1.6"));
+  ASSERT_EQ(RunRoad("signup-retro", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine(
+      "road activation: scene=waitingForUserActivationRetroScene mode=none login=new.user@vexlo.invalid "
+      "password=set");
+  const auto resent = RequestsTo(server, std::string(kJsonPath) + "/signup/user/registration-email");
+  ASSERT_EQ(resent.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(resent[0].Body), nlohmann::json({{"email", "new.user@vexlo.invalid"}}));
+  ExpectRoadLine("road continued: stack=3 connectSwitch=yes");
+  // The keyring keeps the credential the sign-up sent, not its reference.
+  const auto signups = RequestsTo(server, std::string(kJsonPath) + "/signup/user");
+  ASSERT_EQ(signups.size(), 1u);
+  EXPECT_EQ(FKeyring.Lookup("private-server_localhost_new.user@vexlo.invalid").value_or("?"),
+            BodyField(signups[0], "password"));
+}
+
+// The push channel's activation for the e-mail in other letter case
+// continues the code scene; a channel named in other case, or another
+// address, does nothing.
+TEST_F(SignInRoadTest, TheAccountsActivationOnThePushChannelContinuesTheCodeScene) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, SignupServer("17.1.11"));
+  ASSERT_EQ(RunRoad("signup-pushed", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road pushed before: waitingForUserActivationScene");
+  ExpectRoadLine("road activated: stack=3 connectSwitch=yes");
+  EXPECT_TRUE(RequestsTo(server, std::string(kJsonPath) + "/signup/validate").empty());
+  const std::string config = ReadText(FDir.File("home/.config/vexloclient/Config.xml")) +
+                             ReadText(FDir.File("home/.config/vexloclient/config.ini"));
+  EXPECT_NE(config.find("wc:"), std::string::npos) << config;
+}
+
+// A code sign-in refused for a missing captcha asks for one for the
+// login; its picture shows, and the next sign-in sends the typed captcha
+// with the new challenge; the code never reaches the log.
+TEST_F(SignInRoadTest, ACodeSignInRefusedForACaptchaSendsTheNewChallengeNext) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, SignupServer("17.1.11"));
+  ASSERT_EQ(RunRoad("otp-captcha", server.Address()), "ok") << Tail(FLog);
+  ExpectRoadLine("road otp remember: shown");
+  ExpectRoadLine("road otp captcha: Authentication failed. Captcha needed.");
+  // The password sign-in finishes it.
+  ExpectRoadLine("road otp signed in: ");
+  EXPECT_EQ(FLog.find("road otp signed in: connectSwitch"), std::string::npos);
+  const auto captcha = RequestsTo(server, std::string(kJsonPath) + "/captcha");
+  ASSERT_EQ(captcha.size(), 1u);
+  EXPECT_EQ(captcha[0].Target, std::string(kJsonPath) + "/captcha?login=alice");
+  const auto codes = RequestsTo(server, std::string(kJsonPath) + "/login/otp");
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(BodyField(codes[1], "captcha"), "XY");
+  EXPECT_EQ(BodyField(codes[1], "challenge"), "CH1");
+  EXPECT_EQ(BodyField(codes[1], "otp"), "123456");
+  EXPECT_EQ(FLog.find("123456"), std::string::npos);
 }
 
 }  // namespace q3x::sign_in_road_test

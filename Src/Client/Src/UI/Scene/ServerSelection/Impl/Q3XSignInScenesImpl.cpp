@@ -406,9 +406,14 @@ class TQ3XAuthSelectionSceneController final : public TQ3XFinalizableWeakInterfa
     auto infos = MakeAs<IQ3XWaitingForUserActivationSceneInfos, TQ3XWaitingForUserActivationSceneInfos>(
         FConnectInfos, ALogin, signup ? FConnectInfos->GetPassword() : TQ3XSecureString(),
         signup ? smSignup : smLogin);
-    const bool retro = FVersionInfos->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7");
-    s->PushScene(retro ? "waitingForUserActivationRetroScene" : "waitingForUserActivationScene",
-                 IInterfacePtr(infos), true);
+    // Older servers confirm by mail: their scene comes from the routing,
+    // with the model and the procedure it needs.
+    if (FVersionInfos->GetProtocolVersion() < TQ3XProtocolVersion("17.1.7")) {
+      if (Ptr<IQ3XSceneRouting> routing = SceneRouting())
+        routing->RoutWaitingForUserActivationRetro(s, FConnectInfos, ALogin, infos->GetSignupPassword());
+      return;
+    }
+    s->PushScene("waitingForUserActivationScene", IInterfacePtr(infos), true);
   }
 
   Ptr<IQ3XWeakRef> FStageController;
