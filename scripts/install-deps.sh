@@ -62,9 +62,10 @@ PACKAGES=(
   # the person-segmentation library: OpenCV with its contributed modules
   # (guided filter) and the face and upper-body cascades
   libopencv-dev libopencv-contrib-dev opencv-data
-  # its learned model: the flatbuffers runtime of the model reader, npm that
-  # fetches the model's package, and the pictures of people of its tests
-  libflatbuffers-dev npm opencv-doc
+  # its learned model: the flatbuffers runtime of the model reader and the
+  # pictures of people of its tests (npm, which fetches the model's package,
+  # comes with the machine's Node.js or from Debian below)
+  libflatbuffers-dev opencv-doc
 )
 
 missing=()
@@ -102,6 +103,9 @@ done
 install_models() {
   local models="$PWD/Res/Models" package="@mediapipe/selfie_segmentation@0.1.1675465747"
   (cd "$models" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1) && return 0
+  # A machine whose Node.js is not Debian's has its own npm, which Debian's
+  # npm package conflicts with: Debian's is installed only when none is there.
+  command -v npm >/dev/null || $SUDO apt-get install -y -qq --no-install-recommends npm || return 1
   local work
   work=$(mktemp -d)
   (cd "$work" && timeout 300 npm pack --silent "$package" >/dev/null && tar -xzf ./*.tgz package/selfie_segmentation.tflite \

@@ -113,7 +113,7 @@ struct TReader {
   std::vector<bool> HasFloats;
 
   TReader(const uint8_t* AData, size_t ASize)
-      : Buffer(AData), Size(ASize), V(AData, ASize, 64, 1000000, false) {}
+      : Buffer(AData), Size(ASize), V(AData, ASize, 64, 1000000, true) {}
 
   // Checks a table's vtable against the buffer. Tables are read one by one
   // (no nesting is followed), so the verifier's depth is given back at once;
