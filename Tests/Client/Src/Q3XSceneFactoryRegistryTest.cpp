@@ -388,7 +388,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "gdprPolicySCene",
                                       "contactListScene",
                                       "addContactScene",
-                                      "contactRequestScene"};
+                                      "contactRequestScene",
+                                      "conversationListScene",
+                                      "messageListScene",
+                                      "WorkspaceMessageListScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
