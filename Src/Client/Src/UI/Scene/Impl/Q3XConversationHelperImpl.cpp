@@ -35,7 +35,8 @@ void TQ3XConversationHelper::ViewConversation(int64_t AConversationId) {
   model->AddSceneModel("ConnectInfos", IInterfacePtr(FConnectInfos));
   // The whole 64-bit id: a 32-bit box would open another conversation for
   // ids of 2^31 and above.
-  model->AddSceneModel(kConversationIdModelName, IInterfacePtr(MakeAs<IQ3XInt64, TQ3XInt64>(AConversationId)));
+  model->AddSceneModel(kConversationIdModelName,
+                       IInterfacePtr(MakeAs<IQ3XInt64, TQ3XInt64>(AConversationId)));
   model->AddSceneModel("PrevPossible", IInterfacePtr(MakeAs<IQ3XBoolean, TQ3XBoolean>(true)));
   Ptr<IQ3XStageController> mainStage;
   if (FMainStageCtrl && WeakRefGetAs(FMainStageCtrl, mainStage))
@@ -43,7 +44,8 @@ void TQ3XConversationHelper::ViewConversation(int64_t AConversationId) {
   stage->PushScene(kMessageListSceneName, IInterfacePtr(model), true);
 }
 
-void TQ3XConversationHelper::SendNewContactsRequests(const Ptr<IQ3XInterfaceList>& ANewConversationAttendees) {
+void TQ3XConversationHelper::SendNewContactsRequests(
+    const Ptr<IQ3XInterfaceList>& ANewConversationAttendees) {
   if (!ANewConversationAttendees) return;
   const std::string ownEmail = AsciiLowerCopy(FConnectInfos->GetLogin());
   for (int32_t i = 0; i < ANewConversationAttendees->GetCount(); ++i) {
@@ -64,8 +66,8 @@ void TQ3XConversationHelper::OnRequestContact(const IInterfacePtr& AObservable) 
   Q3X_ASSERT(IsMainThread(), "TQ3XConversationHelper.OnRequestContact");
   Ptr<IQ3XWebServiceError> error;
   if (!Supports<IQ3XWebServiceError>(AObservable, error)) return;
-  LogHook()->LogWarning(this,
-                        "TQ3XConversationListController.OnRequestContact error: " + error->GetExceptionMsg(wseNone));
+  LogHook()->LogWarning(
+      this, "TQ3XConversationListController.OnRequestContact error: " + error->GetExceptionMsg(wseNone));
 }
 
 }  // namespace q3x

@@ -139,7 +139,8 @@ void TQ3XConversationListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInf
   // A scroll gesture that ends on a row does not open it.
   if (ListBoxScrolledRecently(FLastScrollTime)) return;
   Ptr<IQ3XConversationListController> controller;
-  if (FController && WeakRefGetAs(FController, controller)) controller->ViewConversation(entry->GetConversationId());
+  if (FController && WeakRefGetAs(FController, controller))
+    controller->ViewConversation(entry->GetConversationId());
 }
 
 void TQ3XConversationListFmxSceneView::SearchBoxChanged() {

@@ -43,7 +43,8 @@ Ptr<IQ3XSceneController> TQ3XConversationListSceneFactory::CreateScene(
   Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("StageController"), modelStage), "sc");
   auto newContactService = [this] {
     Ptr<IQ3XAsyncContactService> service;
-    Q3X_ASSERT(Supports<IQ3XAsyncContactService>(FContactServiceFactory->CreateAsyncService(), service), "cs");
+    Q3X_ASSERT(Supports<IQ3XAsyncContactService>(FContactServiceFactory->CreateAsyncService(), service),
+               "cs");
     return service;
   };
   Ptr<IQ3XAsyncMessageService> messageService;

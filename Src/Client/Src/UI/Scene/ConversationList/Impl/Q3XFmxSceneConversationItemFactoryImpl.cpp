@@ -31,7 +31,8 @@ void TQ3XFmxSceneConversationItemFactory::CreateItem(ui::ListBox* AListBox, cons
 
 void TQ3XFmxSceneConversationItemFactory::UpdateItem(ui::ListBox* AListBox, int32_t AIndex,
                                                      const IInterfacePtr& AItemInfos,
-                                                     const IQ3XFmxSceneItemClickListenerPtr&, bool AIsEnabled) {
+                                                     const IQ3XFmxSceneItemClickListenerPtr&,
+                                                     bool AIsEnabled) {
   Q3X_ASSERT(Supports<IQ3XConversationMessageInfos>(AItemInfos), "cm");
   scene_item_factories::RestyleItem(AListBox, AIndex, AIsEnabled, AItemInfos);
 }
@@ -63,9 +64,9 @@ void TQ3XFmxSceneConversationItemFactory::ApplyConversationStyle(ui::Control* AS
 }
 
 void TQ3XFmxSceneConversationItemFactory::CreateTooMuchItem(ui::ListBox* AListBox) {
-  ui::ListBoxItem* item =
-      scene_item_factories::AddFactoryItem(AListBox, IQ3XFmxSceneItemFactoryPtr(this), kConversationItemHeight,
-                                           kConversationItemStyle, true, nullptr, nullptr);
+  ui::ListBoxItem* item = scene_item_factories::AddFactoryItem(
+      AListBox, IQ3XFmxSceneItemFactoryPtr(this), kConversationItemHeight, kConversationItemStyle, true,
+      nullptr, nullptr);
   FillTexts(item, GetRSText("RSTooMuchItems"), "", TDateTime(0));
 }
 

@@ -128,9 +128,10 @@ void TQ3XMessageListFmxSceneView::BuildForm(bool APreviousPossible, bool AEmbedd
   ManageGroupButton = NewControl<ui::Button>(this, MoreLayout, "ManageGroupButton", Align::Top);
   DeleteButton = NewControl<ui::Button>(this, MoreLayout, "DeleteButton", Align::Top);
   float top = 0;
-  for (ui::Control* b : {static_cast<ui::Control*>(callBtn), static_cast<ui::Control*>(AudioCallBtn),
-                         static_cast<ui::Control*>(ScheduleMeetingButton),
-                         static_cast<ui::Control*>(ManageGroupButton), static_cast<ui::Control*>(DeleteButton)}) {
+  for (ui::Control* b :
+       {static_cast<ui::Control*>(callBtn), static_cast<ui::Control*>(AudioCallBtn),
+        static_cast<ui::Control*>(ScheduleMeetingButton), static_cast<ui::Control*>(ManageGroupButton),
+        static_cast<ui::Control*>(DeleteButton)}) {
     b->setHeight(kMoreItemHeight);
     b->setPosition({0, top});
     top += kMoreItemHeight;
@@ -234,10 +235,11 @@ void TQ3XMessageListFmxSceneView::SetState(TQ3XMessageListSceneState ASceneState
   using enum TQ3XMessageListSceneState;
   if (ASceneState == mlsMessageSent || ASceneState == FCurrentSceneState) return;
   FCurrentSceneState = ASceneState;
-  for (ui::Control* c : {static_cast<ui::Control*>(waitingAnimation), static_cast<ui::Control*>(ContentPanel),
-                         static_cast<ui::Control*>(errorPanel), static_cast<ui::Control*>(callBtn),
-                         static_cast<ui::Control*>(AudioCallBtn), static_cast<ui::Control*>(ManageGroupButton),
-                         static_cast<ui::Control*>(MoreButton), static_cast<ui::Control*>(ScheduleMeetingButton)})
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(waitingAnimation), static_cast<ui::Control*>(ContentPanel),
+        static_cast<ui::Control*>(errorPanel), static_cast<ui::Control*>(callBtn),
+        static_cast<ui::Control*>(AudioCallBtn), static_cast<ui::Control*>(ManageGroupButton),
+        static_cast<ui::Control*>(MoreButton), static_cast<ui::Control*>(ScheduleMeetingButton)})
     c->setVisible(false);
   waitingAnimation->setAnimating(false);
   switch (ASceneState) {
@@ -351,8 +353,8 @@ void TQ3XMessageListFmxSceneView::SendMessage() {
 
 void TQ3XMessageListFmxSceneView::ShowMoreMenu() {
   if (!FPopupMenu) return;
-  FPopupMenu->SetAbsPosition(MoreButton->localToAbsolute({MoreButton->width() - MoreLayout->width(),
-                                                          MoreButton->height()}));
+  FPopupMenu->SetAbsPosition(
+      MoreButton->localToAbsolute({MoreButton->width() - MoreLayout->width(), MoreButton->height()}));
   FPopupMenu->Show();
 }
 
@@ -361,7 +363,8 @@ void TQ3XMessageListFmxSceneView::AskDeleteConversation() {
                                   {sdButtonYes, sdButtonNo},
                                   Method2SceneDialogCallback([this, alive = FAlive](TModalResult AResult) {
                                     if (!*alive || AResult != mrYes) return;
-                                    if (const auto controller = Controller()) controller->DeleteConversation();
+                                    if (const auto controller = Controller())
+                                      controller->DeleteConversation();
                                   }));
 }
 
@@ -379,7 +382,8 @@ void TQ3XMessageListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos, i
   texts[kDeleteButton] = GetRSText("RS_DIALOG_DELETE_BUTTON");
   FSceneDialogManager->ShowCustomDialog(
       GetRSText("RS_DIALOG_SELECT_MESSAGE_CAPTION"), GetRSText("RS_DIALOG_SELECT_MESSAGE_MESSAGE"),
-      sdMessageConfirmation, buttons, Method2SceneDialogCallback([this, alive = FAlive](TModalResult AResult) {
+      sdMessageConfirmation, buttons,
+      Method2SceneDialogCallback([this, alive = FAlive](TModalResult AResult) {
         if (*alive) MessageDialogClosed(AResult);
       }),
       texts);

@@ -36,7 +36,8 @@ TQ3XMessageListSceneController::TQ3XMessageListSceneController(
     const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
     const Ptr<IQ3XInstantMeetingHelper>& AInstantMeetingHelper,
     const Ptr<IQ3XAsyncConversationService>& AAsyncConversationService,
-    const Ptr<IQ3XConversationHelper>& AConversationHelper, const Ptr<IQ3XStageController>& AMainStageController)
+    const Ptr<IQ3XConversationHelper>& AConversationHelper,
+    const Ptr<IQ3XStageController>& AMainStageController)
     : FConversationId(AConversationId) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   FStageController = WeakRef(AStageController);
@@ -122,7 +123,8 @@ void TQ3XMessageListSceneController::Update(const IInterfacePtr& AObservable) {
     return;
   }
   Ptr<IQ3XWebServiceError> error;
-  if (Supports<IQ3XWebServiceError>(AObservable, error)) FMessageListView->SetError(error->GetExceptionMsg(wseNone));
+  if (Supports<IQ3XWebServiceError>(AObservable, error))
+    FMessageListView->SetError(error->GetExceptionMsg(wseNone));
 }
 
 std::string TQ3XMessageListSceneController::OwnFullName() {
@@ -198,7 +200,8 @@ void TQ3XMessageListSceneController::Update_SendMessage(const IInterfacePtr& AOb
   Ptr<IQ3XWebServiceError> error;
   if (Supports<IQ3XWebServiceError>(AObservable, error)) {
     if (error->GetExceptionClass() == kObjectNotFound) {
-      LogHook()->LogInfo(this, "Message cannot be sent [Update_SendMessage, " + error->GetExceptionClass() + "]");
+      LogHook()->LogInfo(this,
+                         "Message cannot be sent [Update_SendMessage, " + error->GetExceptionClass() + "]");
       Back();
     } else {
       FMessageListView->SetError(error->GetExceptionMsg(wseNone));
@@ -234,10 +237,10 @@ void TQ3XMessageListSceneController::VideoCall(bool AAudioOnly) {
 
 void TQ3XMessageListSceneController::ScheduleMeeting() {
   if (FWarned || IsFinalized()) return;
-  FPendingOperations->Start(FMeetingService->GetMyDefaultMeetingInfos(FConnectInfos->GetLogin(),
-                                                                      FConnectInfos->GetFirstName(),
-                                                                      FConnectInfos->GetLastName(), false),
-                            Observer(&TQ3XMessageListSceneController::Update_GetMyDefaultMeetingInfos));
+  FPendingOperations->Start(
+      FMeetingService->GetMyDefaultMeetingInfos(FConnectInfos->GetLogin(), FConnectInfos->GetFirstName(),
+                                                FConnectInfos->GetLastName(), false),
+      Observer(&TQ3XMessageListSceneController::Update_GetMyDefaultMeetingInfos));
 }
 
 void TQ3XMessageListSceneController::Update_GetMyDefaultMeetingInfos(const IInterfacePtr& AObservable) {
@@ -253,7 +256,8 @@ void TQ3XMessageListSceneController::Update_GetMyDefaultMeetingInfos(const IInte
     return;
   }
   Ptr<IQ3XWebServiceError> error;
-  if (Supports<IQ3XWebServiceError>(AObservable, error)) FMessageListView->SetError(error->GetExceptionMsg(wseNone));
+  if (Supports<IQ3XWebServiceError>(AObservable, error))
+    FMessageListView->SetError(error->GetExceptionMsg(wseNone));
 }
 
 void TQ3XMessageListSceneController::Back() {

@@ -36,16 +36,18 @@ class TQ3XMessageListSceneController : public TQ3XFinalizableWeakInterfacedObjec
                  IQ3XObserver, IQ3XInstantMeetingProcessListener)
   Q3X_CLASS_NAME(TQ3XMessageListSceneController)
   // Asserts every interface argument; starts the conversation refresh.
-  TQ3XMessageListSceneController(
-      const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XMessageListSceneView>& AMessageListView,
-      const Ptr<IQ3XConnectInfos>& AConnectInfos, int64_t AConversationId,
-      const Ptr<IQ3XAsyncMessageService>& AMessageService, const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
-      const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr, const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
-      const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-      const Ptr<IQ3XInstantMeetingHelper>& AInstantMeetingHelper,
-      const Ptr<IQ3XAsyncConversationService>& AAsyncConversationService,
-      const Ptr<IQ3XConversationHelper>& AConversationHelper,
-      const Ptr<IQ3XStageController>& AMainStageController);
+  TQ3XMessageListSceneController(const Ptr<IQ3XStageController>& AStageController,
+                                 const Ptr<IQ3XMessageListSceneView>& AMessageListView,
+                                 const Ptr<IQ3XConnectInfos>& AConnectInfos, int64_t AConversationId,
+                                 const Ptr<IQ3XAsyncMessageService>& AMessageService,
+                                 const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
+                                 const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr,
+                                 const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
+                                 const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
+                                 const Ptr<IQ3XInstantMeetingHelper>& AInstantMeetingHelper,
+                                 const Ptr<IQ3XAsyncConversationService>& AAsyncConversationService,
+                                 const Ptr<IQ3XConversationHelper>& AConversationHelper,
+                                 const Ptr<IQ3XStageController>& AMainStageController);
 
   // Sets the services up and reads the conversation.
   void Initialize() override;

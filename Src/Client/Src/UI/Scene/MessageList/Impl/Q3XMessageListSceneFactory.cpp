@@ -97,9 +97,9 @@ Ptr<IQ3XSceneController> TQ3XMessageListSceneFactory::CreateScene(
   auto instantMeetingHelper = MakeAs<IQ3XInstantMeetingHelper, TQ3XInstantMeetingHelper>(
       connectInfos, NewMessageListService<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory, "ms"),
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
-      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), FWarningNotifier, FUINotificationManager,
-      FMeetingConnectionService, FMyMeetings, MakeAs<IQ3XProperties, TQ3XProperties>(),
-      MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
+      MakeAs<IQ3XMeetingInfosConverter, TQ3XMeetingInfosConverter>(), FWarningNotifier,
+      FUINotificationManager, FMeetingConnectionService, FMyMeetings,
+      MakeAs<IQ3XProperties, TQ3XProperties>(), MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(), mainStage);
   auto conversationHelper = MakeAs<IQ3XConversationHelper, TQ3XConversationHelper>(
       AStageController, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), connectInfos,
       NewMessageListService<IQ3XAsyncContactService>(FAsyncContactServiceFactory, "cs"), mainStage);
