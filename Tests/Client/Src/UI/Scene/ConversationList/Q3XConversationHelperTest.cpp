@@ -13,6 +13,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Q3XConversationTestFakes.h"
 #include "Client/Src/UI/Scene/Impl/Q3XConversationHelperImpl.h"
 #include "Client/Src/UI/Scene/Q3XMessageListSceneContract.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
@@ -84,8 +85,8 @@ TEST_F(ConversationHelperTest, RequestsGoToNewPeopleOtherThanTheSignedInUserInOr
   helper->SendNewContactsRequests(List({User("me@x.ORG", 0)}));
   EXPECT_TRUE(Calls.Held.empty());
 
-  helper->SendNewContactsRequests(List({User("first@x.org", 0), User("known@x.org", 12), User("ME@x.org", 0),
-                                        User("second@x.org", 0)}));
+  helper->SendNewContactsRequests(
+      List({User("first@x.org", 0), User("known@x.org", 12), User("ME@x.org", 0), User("second@x.org", 0)}));
   EXPECT_EQ(Calls.Names(),
             (std::vector<std::string>{"RequestContact first@x.org", "RequestContact second@x.org"}));
   // Each answer on its own: a refusal is a warning with the server's text.
@@ -101,7 +102,8 @@ TEST_F(ConversationHelperTest, RequestsGoToNewPeopleOtherThanTheSignedInUserInOr
 
 TEST(MessageInfosFilterTest, OrdersByDateEitherWayAndFoldsOnlyAToZ) {
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
-  for (double date : {45001.0, 45003.0, 45002.0}) list->Add(Entry({.MessageId = int64_t(date), .Date = date}));
+  for (double date : {45001.0, 45003.0, 45002.0})
+    list->Add(Entry({.MessageId = int64_t(date), .Date = date}));
   auto ids = [&list] {
     std::vector<int64_t> r;
     for (int32_t i = 0; i < list->GetCount(); ++i)
@@ -128,8 +130,8 @@ TEST(MessageInfosFilterTest, OrdersByDateEitherWayAndFoldsOnlyAToZ) {
     bool Matches;
   };
   for (const TCase& c : {TCase{"", true}, TCase{"  \t ", true}, TCase{"  LUNCH ", true}, TCase{"carol", true},
-                         TCase{"BOB@MAIL", true}, TCase{"Ébène", true}, TCase{"ébène", false}, TCase{"ÉBÈNE", false},
-                         TCase{"TEAM", true}, TCase{"dave", false}}) {
+                         TCase{"BOB@MAIL", true}, TCase{"Ébène", true}, TCase{"ébène", false},
+                         TCase{"ÉBÈNE", false}, TCase{"TEAM", true}, TCase{"dave", false}}) {
     SCOPED_TRACE(c.Filter);
     EXPECT_EQ(newest->MatchFilter(entry, c.Filter), c.Matches);
   }

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/UI/Scene/Contacts/Q3XContactSceneTestBase.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Q3XConversationTestFakes.h"
-#include "Client/Src/UI/Scene/Contacts/Q3XContactSceneTestBase.h"
 #include "Client/Src/UI/Scene/Q3XConversationHelper.h"
 #include "Client/Src/UI/Scene/Q3XMessageListSceneContract.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -46,10 +47,12 @@ class ConversationListSceneTest : public test::TContactSceneTest {
     TContactSceneTest::SetUp();
     if (HasFatalFailure()) return;
     auto factory = MakeAs<IQ3XSceneFactory, TQ3XConversationListSceneFactory>(
-        Ptr<IQ3XAsyncServicePeriodicOperation>(LastMessages), MakeAs<IQ3XWindowedStageFactory, TNoStageFactory>(),
+        Ptr<IQ3XAsyncServicePeriodicOperation>(LastMessages),
+        MakeAs<IQ3XWindowedStageFactory, TNoStageFactory>(),
         MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(IInterfacePtr(Make<TMessageService>(&Calls))),
         MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(IInterfacePtr(Make<TContactService>(&Calls))),
-        MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(IInterfacePtr(Make<TConversationService>(&Calls))));
+        MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(
+            IInterfacePtr(Make<TConversationService>(&Calls))));
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
     model->AddSceneModel("ConnectInfos", IInterfacePtr(SignedIn("me@x.org", "My", "Self")));
     model->AddSceneModel("StageController", IInterfacePtr(Ptr<IQ3XStageController>(MainStage)));
@@ -90,7 +93,8 @@ TEST_F(ConversationListSceneTest, NewestFirstWithTheTitleAndMessageCutsAndASearc
   EXPECT_TRUE(View->WaitAniIndicator->visible());
   const std::string title41(41, 't'), title40(40, 'u'), message71(71, 'm');
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
-  list->Add(Entry({.ConversationId = 1, .Message = "Old & <b>tagged</b>", .Date = 45001, .UsersName = title40}));
+  list->Add(
+      Entry({.ConversationId = 1, .Message = "Old & <b>tagged</b>", .Date = 45001, .UsersName = title40}));
   list->Add(Entry({.ConversationId = 2,
                    .Message = message71,
                    .Date = 45003,
@@ -102,12 +106,14 @@ TEST_F(ConversationListSceneTest, NewestFirstWithTheTitleAndMessageCutsAndASearc
   EXPECT_FALSE(View->WaitAniIndicator->visible());
   EXPECT_TRUE(View->ContentPanel->visible());
   EXPECT_FALSE(View->NoConversationLabel->visible());
-  EXPECT_EQ(Texts("UsersName"), (std::vector<std::string>{title41.substr(0, 37) + "...", "Émile, Bob", title40}));
+  EXPECT_EQ(Texts("UsersName"),
+            (std::vector<std::string>{title41.substr(0, 37) + "...", "Émile, Bob", title40}));
   EXPECT_EQ(Texts("Message"),
             (std::vector<std::string>{message71.substr(0, 67) + "...", "Middle", "Old & <b>tagged</b>"}));
   EXPECT_EQ(View->ConversationMessageListBox->item(0)->styleLookup(),
             "not_Read_conversation_Message_listboxitemstyle");
-  EXPECT_EQ(View->ConversationMessageListBox->item(1)->styleLookup(), "conversation_Message_listboxitemstyle");
+  EXPECT_EQ(View->ConversationMessageListBox->item(1)->styleLookup(),
+            "conversation_Message_listboxitemstyle");
   drv::WaitFrame(*FForm);
   drv::SaveShot(*FForm, "conversation-list");
 

@@ -92,7 +92,7 @@ class TCalls {
 
 #define Q3X_CONVERSATION_TEST_HELD(METHOD, CALL, CLIENT, CLIENT_METHOD, ANSWER, TAG, PARAMS, ARGS) \
   Ptr<IQ3XAsyncServiceOperation> METHOD PARAMS override {                                          \
-    return C->Hold(#METHOD + ArgsText(std::make_tuple ARGS));                                  \
+    return C->Hold(#METHOD + ArgsText(std::make_tuple ARGS));                                      \
   }
 
 // A service of interface I whose calls all go to one TCalls.
@@ -169,7 +169,9 @@ inline IInterfacePtr Entry(const TEntry& E) {
       E.UsersName, E.ConversationName));
 }
 
-inline IInterfacePtr Success() { return IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()); }
+inline IInterfacePtr Success() {
+  return IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>());
+}
 
 inline IInterfacePtr Failure(const std::string& AMessage, const std::string& AClass = "RemoteException") {
   return IInterfacePtr(

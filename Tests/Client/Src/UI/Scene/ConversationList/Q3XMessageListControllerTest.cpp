@@ -63,8 +63,9 @@ class MessageListControllerTest : public testing::Test {
  protected:
   void SetUp() override {
     Controller = Make<TQ3XMessageListSceneController>(
-        Ptr<IQ3XStageController>(Stage), Ptr<IQ3XMessageListSceneView>(View), SignedIn("me@x.org", "My", "Self"),
-        4294967297LL, Ptr<IQ3XAsyncMessageService>(Make<TMessageService>(&Calls)),
+        Ptr<IQ3XStageController>(Stage), Ptr<IQ3XMessageListSceneView>(View),
+        SignedIn("me@x.org", "My", "Self"), 4294967297LL,
+        Ptr<IQ3XAsyncMessageService>(Make<TMessageService>(&Calls)),
         Ptr<IQ3XAsyncMeetingService>(Make<TMeetingService>(&Calls)), Ptr<IQ3XQMDSComMgr>(ComMgr),
         MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
         Ptr<IQ3XMeetingConnectionService>(Make<meeting_list_test::TRecordingConnectionService>(&Log)),
@@ -166,9 +167,9 @@ TEST_F(MessageListControllerTest, TitleModeratorRightsAndAConversationThatIsGone
   // out whatever the letter case of his name; a moderator entry in another
   // letter case gives no rights.
   Log.clear();
-  AnswerConversation(Conversation("", {"ME@x.org", "z@x.org"},
-                                  {User("a@x.org", 1, "A", ""), User("me@x.org", 2, "my", "SELF"),
-                                   User("b@x.org", 3, "B", "")}));
+  AnswerConversation(Conversation(
+      "", {"ME@x.org", "z@x.org"},
+      {User("a@x.org", 1, "A", ""), User("me@x.org", 2, "my", "SELF"), User("b@x.org", 3, "B", "")}));
   EXPECT_EQ(Log, (TLog{"SetTitle A, B|", "SetCanModify 0"}));
 
   Log.clear();

@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/UI/Scene/ConversationList/Q3XConversationTestFakes.h"
 #include "Client/Src/UI/Scene/Contacts/Q3XContactSceneTestBase.h"
+#include "Client/Src/UI/Scene/ConversationList/Q3XConversationTestFakes.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/Web/Q3XUIHtmlView.h"
 #include "Packages/Utils/Q3XPath.h"
@@ -118,10 +119,12 @@ class MessageListSceneTest : public test::TContactSceneTest {
       return MakeAs<IQ3XAsyncServiceFactory, TOneServiceFactory>(std::move(AService));
     };
     auto factory = MakeAs<IQ3XSceneFactory, TQ3XMessageListSceneFactory>(
-        service(IInterfacePtr(Make<TMeetingService>(&Calls))), service(IInterfacePtr(Make<TMessageService>(&Calls))),
+        service(IInterfacePtr(Make<TMeetingService>(&Calls))),
+        service(IInterfacePtr(Make<TMessageService>(&Calls))),
         Ptr<IQ3XMeetingConnectionService>(Make<meeting_list_test::TRecordingConnectionService>(&Log)),
         Ptr<IQ3XAsyncServicePeriodicOperation>(Make<TTestPeriodicList>()), Ptr<IQ3XQMDSComMgr>(ComMgr),
-        MakeAs<IQ3XWebServiceWarningNotifier, TWarningsNone>(), MakeAs<IQ3XUINotificationManager, TNoToasts>(),
+        MakeAs<IQ3XWebServiceWarningNotifier, TWarningsNone>(),
+        MakeAs<IQ3XUINotificationManager, TNoToasts>(),
         service(IInterfacePtr(Make<TConversationService>(&Calls))),
         service(IInterfacePtr(Make<TContactService>(&Calls))), Ptr<IQ3XHelpService>(Help), AEmbedded);
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
@@ -139,7 +142,9 @@ class MessageListSceneTest : public test::TContactSceneTest {
   void Show(const Ptr<IQ3XInterfaceList>& AMessages) {
     ComMgr->Refresh->Deliver(AMessages);
     ASSERT_TRUE(drv::PumpUntil(
-        [&] { return View->CrossLayout() && Panel() && Panel()->engineLoaded() && !View->Registrations().empty(); },
+        [&] {
+          return View->CrossLayout() && Panel() && Panel()->engineLoaded() && !View->Registrations().empty();
+        },
         20000));
     WaitApplied();
   }
@@ -175,11 +180,18 @@ class MessageListSceneTest : public test::TContactSceneTest {
     EXPECT_TRUE(drv::PumpUntil([&] { return call.Done; }, 10000));
     return call.Text;
   }
+  // The engine's node of the message element "item_<AIndex>" (the engine's
+  // copy carries no ids).
+  static std::string Row(int AIndex) {
+    return "document.getElementById('items').children[" + std::to_string(AIndex) + "]";
+  }
   // A real click in the middle of the message element "item_<AIndex>".
   void ClickMessage(int AIndex) {
     const Ptr<ICrossElement> row =
         View->CrossLayout()->getDocument()->getElementById("item_" + std::to_string(AIndex));
     ASSERT_TRUE(row);
+    View->CrossLayout()->ScrollIntoView(row);
+    WaitApplied();
     bool done = false, ok = false;
     ui::RectF r;
     Panel()->queryElementRect(row->TagObject(), [&](bool AOk, ui::RectF ARect) {
@@ -226,17 +238,19 @@ TEST_F(MessageListSceneTest, OwnAndOthersTemplatesNewestInViewAndTheMessageActio
                            .Date = 45000.0 + i,
                            .SenderEmail = i % 2 ? "ME@x.org" : "bob@x.org",
                            .SenderName = i % 2 ? "Me" : "Bob"}));
-  items.push_back(Entry({.MessageId = 7, .Message = "www.Example.org/a", .Date = 46000, .SenderName = "Bob"}));
+  items.push_back(
+      Entry({.MessageId = 7, .Message = "www.Example.org/a", .Date = 46000, .SenderName = "Bob"}));
   items.push_back(Entry({.MessageId = 8, .Message = "not an.address", .Date = 46001, .SenderName = "Bob"}));
   Show(List(items));
   EXPECT_EQ(View->CurrentState(), TQ3XMessageListSceneState::mlsConvStateCanInvite);
   EXPECT_EQ(Eval("document.querySelectorAll('#items .own').length"), "20");
   EXPECT_EQ(Eval("document.querySelectorAll('#items .others').length"), "22");
-  EXPECT_EQ(Eval("document.querySelector('#item_0 .text').textContent"), "line 0");
+  EXPECT_EQ(Eval(Row(0) + ".querySelector('.text').textContent"), "line 0");
   // The newest message is brought into view a moment after the fill.
   ASSERT_TRUE(drv::PumpUntil(
       [&] {
-        return Eval("(() => { const r = document.getElementById('item_41').getBoundingClientRect();"
+        return Eval("(() => { const r = " + Row(41) +
+                    ".getBoundingClientRect();"
                     " return r.bottom <= window.innerHeight + 1 && r.top >= 0; })()") == "true";
       },
       5000));
@@ -299,7 +313,8 @@ TEST_F(MessageListSceneTest, HostileTextsAndNamesStayLiteralTextAndLoadNothing) 
   std::vector<IInterfacePtr> items;
   int64_t id = 1;
   for (const std::string& h : hostile) {
-    items.push_back(Entry({.MessageId = id, .Message = h, .Date = 45000.0 + double(id), .SenderName = "Bob"}));
+    items.push_back(
+        Entry({.MessageId = id, .Message = h, .Date = 45000.0 + double(id), .SenderName = "Bob"}));
     ++id;
     items.push_back(
         Entry({.MessageId = id, .Message = "plain", .Date = 45000.0 + double(id), .SenderName = h}));
@@ -311,15 +326,15 @@ TEST_F(MessageListSceneTest, HostileTextsAndNamesStayLiteralTextAndLoadNothing) 
   for (size_t i = 0; i < hostile.size(); ++i) {
     SCOPED_TRACE(hostile[i]);
     const std::string shown = i + 1 == hostile.size() ? "bad " + fffd + " byte" : hostile[i];
-    EXPECT_EQ(Eval("document.querySelector('#item_" + std::to_string(2 * i) + " .text').textContent"), shown);
-    EXPECT_EQ(Eval("document.querySelector('#item_" + std::to_string(2 * i + 1) + " .sender').textContent"),
-              shown);
+    EXPECT_EQ(Eval(Row(2 * i) + ".querySelector('.text').textContent"), shown);
+    EXPECT_EQ(Eval(Row(2 * i + 1) + ".querySelector('.sender').textContent"), shown);
   }
-  EXPECT_EQ(Eval("document.querySelectorAll('#items img, #items iframe, #items style, #items link, #items script,"
-                 " #items svg, #items video, #items textarea, #items title, #items xmp, #items noembed,"
-                 " #items noframes').length"),
-            "0");
-  EXPECT_EQ(Eval("getComputedStyle(document.getElementById('item_1')).visibility"), "visible");
+  EXPECT_EQ(
+      Eval("document.querySelectorAll('#items img, #items iframe, #items style, #items link, #items script,"
+           " #items svg, #items video, #items textarea, #items title, #items xmp, #items noembed,"
+           " #items noframes').length"),
+      "0");
+  EXPECT_EQ(Eval("getComputedStyle(" + Row(1) + ").visibility"), "visible");
   drv::Pump(2000);
   EXPECT_EQ(listener.Accepted(), 0);
 
@@ -329,11 +344,13 @@ TEST_F(MessageListSceneTest, HostileTextsAndNamesStayLiteralTextAndLoadNothing) 
   ClickMessage(2 * cover);
   ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Delete") != nullptr; }, 5000));
   drv::Click(*DialogButton("Delete"));
-  ASSERT_TRUE(drv::PumpUntil([&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 1)) != nullptr; }));
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 1)) != nullptr; }));
   ClickMessage(2 * cover + 1);
   ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Delete") != nullptr; }, 5000));
   drv::Click(*DialogButton("Delete"));
-  ASSERT_TRUE(drv::PumpUntil([&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 2)) != nullptr; }));
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 2)) != nullptr; }));
   View->MessageMemo()->SetText("  still here ");
   View->MessageMemo()->OnSend(View->MessageMemo());
   EXPECT_NE(Calls.Last("SendMessage 4294967297 still here"), nullptr);
