@@ -143,7 +143,8 @@ void BM_BareWebViewInnerHtml2000(benchmark::State& AState) {
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);
   bool loaded = false;
-  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent AEvent, gpointer AData) {
                      if (AEvent == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(AData) = true;
                    }),
                    &loaded);
@@ -160,7 +161,8 @@ void BM_BareWebViewInnerHtml2000(benchmark::State& AState) {
     webkit_web_view_evaluate_javascript(
         WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr,
         +[](GObject* AObject, GAsyncResult* AResult, gpointer AData) {
-          JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(AObject), AResult, nullptr);
+          JSCValue* v =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(AObject), AResult, nullptr);
           if (v) g_object_unref(v);
           *static_cast<bool*>(AData) = true;
         },
@@ -183,7 +185,8 @@ void BM_ConversationListKeystroke5000(benchmark::State& AState) {
   IInterfacePtr ref(static_cast<IQ3XSceneView*>(view));
   auto form = std::make_unique<ui::Form>();
   form->setBounds(50, 50, 460, 700);
-  view->GetFmxScene()->setParent(form.get());
+  view->setParent(form.get());
+  view->setAlign(ui::Align::Client);
   drv::ShowAndFocus(*form);
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   for (int i = 0; i < 5000; ++i)

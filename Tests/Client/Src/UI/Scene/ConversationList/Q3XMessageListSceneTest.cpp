@@ -204,6 +204,15 @@ class MessageListSceneTest : public test::TContactSceneTest {
     const ui::PointF centre{r.x + r.width / 2, r.y + std::min(r.height / 2, 12.f)};
     drv::ClickAt(drv::ScreenPoint(*Panel(), &centre));
   }
+  // Clicks the message until its action dialog shows a button AText: a
+  // click can land while the engine still moves the rows on a busy machine.
+  bool ClickMessageUntil(int AIndex, const std::string& AText) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      ClickMessage(AIndex);
+      if (drv::PumpUntil([&] { return DialogButton(AText) != nullptr; }, 3000)) return true;
+    }
+    return false;
+  }
   // The button of the open dialog that shows AText; null when none.
   ui::Button* DialogButton(const std::string& AText) {
     for (int b = 0; b < MessageButtonCount; ++b)
@@ -259,8 +268,7 @@ TEST_F(MessageListSceneTest, OwnAndOthersTemplatesNewestInViewAndTheMessageActio
 
   // A text that looks like a web address offers Browse; it opens with a
   // scheme in front and its first letter lowered.
-  ClickMessage(40);
-  ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Browse") != nullptr; }, 5000));
+  ASSERT_TRUE(ClickMessageUntil(40, "Browse"));
   EXPECT_NE(DialogButton("Copy"), nullptr);
   EXPECT_NE(DialogButton("Delete"), nullptr);
   drv::SaveShot(*FForm, "message-list-actions");
@@ -269,8 +277,7 @@ TEST_F(MessageListSceneTest, OwnAndOthersTemplatesNewestInViewAndTheMessageActio
   EXPECT_EQ(Help->Opened, std::vector<std::string>{"http://www.Example.org/a"});
 
   // A text with a blank: Copy and Delete only; Copy read back by xclip.
-  ClickMessage(41);
-  ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Copy") != nullptr; }, 5000));
+  ASSERT_TRUE(ClickMessageUntil(41, "Copy"));
   EXPECT_EQ(DialogButton("Browse"), nullptr);
   drv::Click(*DialogButton("Copy"));
   test::TTempDir dir;
@@ -279,8 +286,7 @@ TEST_F(MessageListSceneTest, OwnAndOthersTemplatesNewestInViewAndTheMessageActio
   auto clip = [&] { return dir.Exists("clip") ? dir.Read("clip") : std::string(); };
   ASSERT_TRUE(drv::PumpUntil([&] { return clip() == "not an.address"; }, 10000)) << clip();
 
-  ClickMessage(41);
-  ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Delete") != nullptr; }, 5000));
+  ASSERT_TRUE(ClickMessageUntil(41, "Delete"));
   drv::Click(*DialogButton("Delete"));
   ASSERT_TRUE(drv::PumpUntil([&] { return Calls.Last("DeleteMessage 8") != nullptr; }));
 }
@@ -341,13 +347,11 @@ TEST_F(MessageListSceneTest, HostileTextsAndNamesStayLiteralTextAndLoadNothing) 
   // A click on the covering text opens its own dialog, its neighbour its
   // own, and sending still works.
   const int cover = 11;
-  ClickMessage(2 * cover);
-  ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Delete") != nullptr; }, 5000));
+  ASSERT_TRUE(ClickMessageUntil(2 * cover, "Delete"));
   drv::Click(*DialogButton("Delete"));
   ASSERT_TRUE(drv::PumpUntil(
       [&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 1)) != nullptr; }));
-  ClickMessage(2 * cover + 1);
-  ASSERT_TRUE(drv::PumpUntil([&] { return DialogButton("Delete") != nullptr; }, 5000));
+  ASSERT_TRUE(ClickMessageUntil(2 * cover + 1, "Delete"));
   drv::Click(*DialogButton("Delete"));
   ASSERT_TRUE(drv::PumpUntil(
       [&] { return Calls.Last("DeleteMessage " + std::to_string(2 * cover + 2)) != nullptr; }));

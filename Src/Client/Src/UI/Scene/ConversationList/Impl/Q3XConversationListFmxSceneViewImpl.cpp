@@ -33,12 +33,9 @@ TQ3XConversationListFmxSceneView::TQ3XConversationListFmxSceneView(
 }
 
 TQ3XConversationListFmxSceneView::~TQ3XConversationListFmxSceneView() {
+  // The controls may already be gone with the window that held them: their
+  // handlers check the flag instead of being cleared here.
   *FAlive = false;
-  SearchBox->onKeyUp = nullptr;
-  SearchBox->onChange = nullptr;
-  NewMessageButton->onClick = nullptr;
-  NewMessageButton->onApplyStyleLookup = nullptr;
-  ConversationMessageListBox->onViewportPositionChange = nullptr;
   FLanguageObserver.reset();
   FConversationList.reset();
   FController.reset();
@@ -49,8 +46,13 @@ void TQ3XConversationListFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XConversationListFmxSceneView");
   const TListPageFrame frame = BuildListPageFrame(
-      this, "NewMessageButton", "LabelMessages", NewMessageButton, [this] { NewMessageButtonClick(); },
-      [this] { NewMessageButtonApplyStyleLookup(); });
+      this, "NewMessageButton", "LabelMessages", NewMessageButton,
+      [this, alive = FAlive] {
+        if (*alive) NewMessageButtonClick();
+      },
+      [this, alive = FAlive] {
+        if (*alive) NewMessageButtonApplyStyleLookup();
+      });
   FMXScene = frame.Scene;
   Background = frame.Background;
   LayoutHeader = frame.Header;
@@ -61,8 +63,12 @@ void TQ3XConversationListFmxSceneView::BuildForm() {
   ActionLayout->setHeight(48);
   SearchBox = NewControl<ui::Edit>(this, ActionLayout, "SearchBox", Align::Client);
   SearchBox->setStyleName("search_edit_style");
-  SearchBox->onKeyUp = [this](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) { SearchBoxChanged(); };
-  SearchBox->onChange = [this](ui::Control*) { SearchBoxChanged(); };
+  SearchBox->onKeyUp = [this, alive = FAlive](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) {
+    if (*alive) SearchBoxChanged();
+  };
+  SearchBox->onChange = [this, alive = FAlive](ui::Control*) {
+    if (*alive) SearchBoxChanged();
+  };
   WaitAniIndicator = NewControl<ui::AniIndicator>(this, Background, "WaitAniIndicator", Align::Top);
   WaitAniIndicator->setMargins({0, 3, 0, 0});
   WaitAniIndicator->setHeight(65);
@@ -78,8 +84,8 @@ void TQ3XConversationListFmxSceneView::BuildForm() {
   ConversationMessageListBox =
       NewControl<ui::ListBox>(this, ContentPanel, "ConversationMessageListBox", Align::Client);
   ConversationMessageListBox->setStyleName("unframed_listboxstyle");
-  ConversationMessageListBox->onViewportPositionChange = [this](ui::Control*) {
-    FLastScrollTime = GetListBoxTick();
+  ConversationMessageListBox->onViewportPositionChange = [this, alive = FAlive](ui::Control*) {
+    if (*alive) FLastScrollTime = GetListBoxTick();
   };
 }
 
@@ -143,9 +149,7 @@ void TQ3XConversationListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInf
     controller->ViewConversation(entry->GetConversationId());
 }
 
-void TQ3XConversationListFmxSceneView::SearchBoxChanged() {
-  if (*FAlive) UpdateList(FConversationList);
-}
+void TQ3XConversationListFmxSceneView::SearchBoxChanged() { UpdateList(FConversationList); }
 
 void TQ3XConversationListFmxSceneView::NewMessageButtonClick() {
   Ptr<IQ3XConversationListController> controller;
