@@ -394,7 +394,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "contactRequestScene",
                                       "signupScene",
                                       "waitingForUserActivationScene",
-                                      "waitingForUserActivationRetroScene"};
+                                      "waitingForUserActivationRetroScene",
+                                      "conversationListScene",
+                                      "messageListScene",
+                                      "WorkspaceMessageListScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

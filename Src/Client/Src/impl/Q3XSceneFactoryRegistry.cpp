@@ -10,6 +10,7 @@
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
@@ -23,6 +24,7 @@
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFactoryImpl.h"
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFactoryImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
+#include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
@@ -477,6 +479,24 @@ Ptr<IQ3XSceneFactory> MakeContactRequestSceneFactory(const std::vector<TQ3XScene
       A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServicePeriodicOperation>());
 }
 
+// The conversation list from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeConversationListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XConversationListSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(1).ObjectAs<IQ3XWindowedStageFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
+// The message list (both rows) from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeMessageListSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMessageListSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XMeetingConnectionService>(), A.at(3).ObjectAs<IQ3XAsyncServicePeriodicOperation>(),
+      A.at(4).ObjectAs<IQ3XQMDSComMgr>(), A.at(5).ObjectAs<IQ3XWebServiceWarningNotifier>(),
+      A.at(6).ObjectAs<IQ3XUINotificationManager>(), A.at(7).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(8).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(9).ObjectAs<IQ3XHelpService>(), A.at(10).AsBoolean());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -529,6 +549,9 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XAddContactFactory", &MakeAddContactFactory},
       {"TQ3XContactListSceneFactory", &MakeContactListSceneFactory},
       {"TQ3XContactRequestSceneFactory", &MakeContactRequestSceneFactory},
+      // The conversation scenes.
+      {"TQ3XConversationListSceneFactory", &MakeConversationListSceneFactory},
+      {"TQ3XMessageListSceneFactory", &MakeMessageListSceneFactory},
   };
   return makers;
 }
