@@ -388,7 +388,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "gdprPolicySCene",
                                       "contactListScene",
                                       "addContactScene",
-                                      "contactRequestScene"};
+                                      "contactRequestScene",
+                                      "conversationGeneralEdition",
+                                      "conversationEditionInviteScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};
