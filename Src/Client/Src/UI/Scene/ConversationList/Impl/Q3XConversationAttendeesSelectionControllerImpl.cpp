@@ -46,7 +46,9 @@ class TConversationMembersBatch {
   // True when the user was added (no member had the e-mail).
   bool AddMember(const IQ3XUserInfosPtr& AUser) {
     if (!FAttendees || IsMember(AUser->GetEmail())) return false;
-    FAttendees->Add(AUser);
+    // Appended without the list's own search for the same object: an
+    // object already listed has a member's e-mail and never gets here.
+    FAttendees->Insert(FAttendees->GetCount(), AUser);
     FMembers.insert(AsciiLowerCopy(AUser->GetEmail()));
     return true;
   }
@@ -94,7 +96,7 @@ class TConversationMembersBatch {
         kept.push_back(item);
       }
       FAttendees->Clear();
-      for (const IInterfacePtr& item : kept) FAttendees->Add(item);
+      for (const IInterfacePtr& item : kept) FAttendees->Insert(FAttendees->GetCount(), item);
       FRemovedMembers.clear();
     }
     if (!FRemovedModerators.empty()) {
