@@ -68,6 +68,9 @@ void TQ3XConversationEditionGeneralFmxSceneView::BuildForm() {
   subjectEdit->setMaxLength(kConversationNameMaxLength);
   TopicLayout = NewControl<ui::Layout>(this, MeetingAttendeesPanel, "TopicLayout", Align::Top);
   TopicLayout->setHeight(72);
+  // Top-aligned rows stand in the order of their places: a new row starts
+  // at the top, so it is moved below the name.
+  TopicLayout->setY(subjectLayout->position().y + subjectLayout->height() + 1);
   TopicLabel = NewControl<ui::Label>(this, TopicLayout, "TopicLabel", Align::Top);
   TopicLabel->setHeight(28);
   TopicEdit = NewControl<ui::Edit>(this, TopicLayout, "TopicEdit", Align::Top);
@@ -76,6 +79,7 @@ void TQ3XConversationEditionGeneralFmxSceneView::BuildForm() {
   waitingAniIndicator =
       NewControl<ui::AniIndicator>(this, MeetingAttendeesPanel, "waitingAniIndicator", Align::Top);
   waitingAniIndicator->setHeight(40);
+  waitingAniIndicator->setY(TopicLayout->position().y + TopicLayout->height() + 1);
   waitingAniIndicator->setVisible(false);
 
   ErrorPanel = NewControl<ui::Panel>(this, ConstraintedLayout, "ErrorPanel", Align::Bottom);
