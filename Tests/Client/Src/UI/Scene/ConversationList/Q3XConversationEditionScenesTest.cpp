@@ -314,6 +314,10 @@ TEST_F(ConversationEditionScenesTest, ANewGroupTakesTheDefaultNameAndKeepsOneRec
   EXPECT_EQ(v->subjectEdit->text(), "");
   EXPECT_EQ(v->LogoPanel->styleName(), kConversationNewLogoStyle);
   EXPECT_FALSE(v->ErrorPanel->visible());
+  // The form area stays 800 wide, centred in the 1000 of the window.
+  EXPECT_EQ(v->ConstraintedLayout->width(), kConversationEditionMaxWidth);
+  EXPECT_EQ(v->ConstraintedLayout->margins().left, v->ConstraintedLayout->margins().right);
+  EXPECT_GT(v->ConstraintedLayout->margins().left, 0);
   drv::Pump(100);
   EXPECT_TRUE(drv::SaveShot(*FForm, "conversation-general-new"));
 
