@@ -1,8 +1,9 @@
 // The attendee selection on a private Xvfb: one keystroke's refresh of the
 // contact list over 5,000 contacts (the filter, the sort and the 200 rows
 // shown), beside a bare GtkListBox refilled with 200 labels; and "Add all"
-// of 5,000 contacts through the invite page's batch, beside inserting the
-// same e-mails into a std::unordered_set.
+// of 5,000 contacts through the invite page's batch and through a
+// discussion group's participants scene, beside inserting the same e-mails
+// into a std::unordered_set.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -13,6 +14,7 @@
 
 #include "Client/Src/UI/Scene/AttendeesSelection/Impl/Q3XAttendeesSelectionControllerHelperImpl.h"
 #include "Client/Src/UI/Scene/AttendeesSelection/Impl/Q3XAttendeesSelectionFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationAttendeesSelectionControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionAttendeesControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/Scene/Q3XListHelperFactories.h"
@@ -34,10 +36,13 @@
 #include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/impl/Q3XAsyncContactRESTServiceImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncContactServiceImpl.h"
+#include "WebServices/Async/impl/Q3XAsyncConversationServiceImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncMeetingServiceImpl.h"
+#include "WebServices/Async/impl/Q3XAsyncMessageServiceImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncUserServiceImpl.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/impl/Q3XConversationInfosImpl.h"
 #include "WebServices/impl/Q3XWebServiceFactoryImpl.h"
 
 namespace q3x::attendees_selection_bench {
@@ -189,6 +194,99 @@ void BM_AddAll5000Contacts(benchmark::State& AState) {
   AState.SetLabel(std::to_string(page.record->GetAttendees()->GetCount()) + " attendees");
 }
 BENCHMARK(BM_AddAll5000Contacts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A new service of the facade over clients of TWs, on APool.
+template <class I, class TFacade, class TWs>
+Ptr<I> NewService(const Ptr<IQ3XThreadPool>& APool) {
+  return Query<I>(MakeAs<IQ3XAsyncServiceFactory, TWebServices<TFacade, TWs>>(APool)->CreateAsyncService());
+}
+
+class TNoConversations final : public TInterfacedObject, public IQ3XConversationHelper {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XConversationHelper)
+  void ViewConversation(int64_t) override {}
+  void SendNewContactsRequests(const Ptr<IQ3XInterfaceList>&) override {}
+};
+
+// The scene's objects over services that are never called, and its view
+// on a form.
+struct TParticipantsScene {
+  TParticipantsScene() {
+    form.setBounds(40, 40, 1000, 700);
+    const IQ3XUserInfosUtilPtr util = MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>();
+    view = TInterfacedFrame::Create<TQ3XAttendeesSelectionFmxSceneView>(
+        meeting_edition_fakes::FeaturesContext({}), CreateContactListHelper(util, "", false, nullptr),
+        CreateAttendeeListHelper(util, ""),
+        MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
+            MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>()),
+        true);
+    viewRef = IQ3XAttendeesSelectionViewPtr(static_cast<IQ3XAttendeesSelectionView*>(view));
+    view->setParent(&form.root());
+    view->setAlign(ui::Align::Client);
+    stage = meeting_edition_fakes::NewFormStage(form, Make<TQ3XGenericSceneFactory>());
+    infos = CreateConnectInfos();
+    infos->SetEmail("ann@example.org");
+    const auto contacts = [&] {
+      return NewService<IQ3XAsyncContactService, TQ3XAsyncContactService, TQ3XContactWebServiceFactoryImpl>(
+          pool);
+    };
+    helper = MakeAs<IQ3XAttendeesSelectionControllerHelper, TQ3XAttendeesSelectionControllerHelper>(
+        stage, viewRef, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), infos,
+        MakeAs<IQ3XWebServiceWarningNotifier, TInvitePage::TNoWarnings>(),
+        NewService<IQ3XAsyncUserService, TQ3XAsyncUserServiceImpl, TQ3XUserWebServiceFactoryImpl>(pool),
+        contacts(), false);
+    record = MakeAs<IQ3XConversationFullInfos, TQ3XConversationFullInfos>();
+    record->SetModeratorsEmails({"ann@example.org"});
+    controller = Make<TQ3XConversationAttendeesSelectionController>(
+        helper, viewRef, attendees, contacts(), infos,
+        MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), util, record,
+        NewService<IQ3XAsyncConversationService, TQ3XAsyncConversationService,
+                   TQ3XConversationWebServiceFactoryImpl>(pool),
+        stage, MakeAs<IQ3XConversationHelper, TNoConversations>(),
+        NewService<IQ3XAsyncMessageService, TQ3XAsyncMessageService, TQ3XMessageWebServiceFactoryImpl>(pool),
+        false,
+        Query<IQ3XUserFeaturesManager>(
+            meeting_edition_fakes::FeaturesContext({})->GetContextObjectIntf(cCtxFeaturesManager)),
+        NewService<IQ3XAsyncContactRESTService, TQ3XAsyncContactRESTService,
+                   TQ3XContactRESTWebServiceFactoryImpl>(pool));
+    view->SetController(IQ3XAttendeesSelectionControllerPtr(controller));
+    controller->Initialize();
+  }
+  ~TParticipantsScene() {
+    controller->Finalize();
+    controller.reset();
+    helper.reset();
+    stage->Finalize();
+    ProcessMainThreadQueue();
+    TerminateThreadPool(pool);
+  }
+  ui::Form form;
+  Ptr<IQ3XThreadPool> pool = MakeAs<IQ3XThreadPool, TQ3XThreadPool>(1, "ConversationBench");
+  TQ3XAttendeesSelectionFmxSceneView* view = nullptr;
+  IQ3XAttendeesSelectionViewPtr viewRef;
+  Ptr<TQ3XStageController> stage;
+  Ptr<IQ3XConnectInfos> infos;
+  IQ3XAttendeesSelectionControllerHelperPtr helper;
+  IQ3XConversationFullInfosPtr record;
+  Ptr<IQ3XInterfaceList> attendees = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  Ptr<TQ3XConversationAttendeesSelectionController> controller;
+};
+
+// "Add all" of 5,000 contacts to a group holding only the user.
+void BM_ConversationAddAll5000Contacts(benchmark::State& AState) {
+  TParticipantsScene scene;
+  const Ptr<IQ3XInterfaceList> contacts = Contacts(5000);
+  const IInterfacePtr me = scene.attendees->Get(0);
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    scene.attendees->Clear();
+    scene.attendees->Add(me);
+    AState.ResumeTiming();
+    scene.controller->Perform(contacts, EAttendeeAction::AddAttendee, true);
+  }
+  AState.SetLabel(std::to_string(scene.attendees->GetCount()) + " members");
+}
+BENCHMARK(BM_ConversationAddAll5000Contacts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The obvious alternative: the same e-mails into a std::unordered_set.
 void BM_UnorderedSet5000Emails(benchmark::State& AState) {

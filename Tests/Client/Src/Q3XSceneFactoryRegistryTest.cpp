@@ -397,7 +397,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "waitingForUserActivationRetroScene",
                                       "conversationListScene",
                                       "messageListScene",
-                                      "WorkspaceMessageListScene"};
+                                      "WorkspaceMessageListScene",
+                                      "conversationGeneralEdition",
+                                      "conversationEditionInviteScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
                                      "customFileDialogScene"};

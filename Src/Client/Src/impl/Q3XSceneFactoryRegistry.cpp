@@ -11,6 +11,8 @@
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationAttendeesSelectionFactoryImpl.h"
+#include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
@@ -497,6 +499,21 @@ Ptr<IQ3XSceneFactory> MakeMessageListSceneFactory(const std::vector<TQ3XSceneFac
       A.at(8).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(9).ObjectAs<IQ3XHelpService>(), A.at(10).AsBoolean());
 }
 
+// A discussion group's name and topic (no values), and its participants
+// from their row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeConversationEditionGeneralSceneFactory(
+    const std::vector<TQ3XSceneFactoryArgument>&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XConversationEditionGeneralSceneFactory>();
+}
+Ptr<IQ3XSceneFactory> MakeConversationAttendeesSelectionFactory(
+    const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XConversationAttendeesSelectionFactoryImpl>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(2).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(3).ObjectAs<IQ3XAsyncServiceFactory>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(5).ObjectAs<IQ3XWebServiceWarningNotifier>(),
+      A.at(6).ObjectAs<IQ3XAsyncServiceFactory>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -552,6 +569,9 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The conversation scenes.
       {"TQ3XConversationListSceneFactory", &MakeConversationListSceneFactory},
       {"TQ3XMessageListSceneFactory", &MakeMessageListSceneFactory},
+      // The discussion group scenes.
+      {"TQ3XConversationEditionGeneralSceneFactory", &MakeConversationEditionGeneralSceneFactory},
+      {"TQ3XConversationAttendeesSelectionFactoryImpl", &MakeConversationAttendeesSelectionFactory},
   };
   return makers;
 }

@@ -19,5 +19,6 @@ struct IQ3XConversationHelper : virtual IInterface {
   // that is not the signed-in user, in list order.
   virtual void SendNewContactsRequests(const Ptr<IQ3XInterfaceList>& ANewConversationAttendees) = 0;
 };
+using IQ3XConversationHelperPtr = Ptr<IQ3XConversationHelper>;
 
 }  // namespace q3x
