@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "Client/Src/UI/Scene/ConversationList/Q3XConversationEditionGeneralController.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 
 namespace q3x {
 
 inline constexpr const char* kConversationListSceneName = "conversationListScene";
-inline constexpr const char* kConversationGeneralEditionSceneName = "conversationGeneralEdition";
 
 enum class TQ3XConversationListSceneState : uint8_t { clsWaiting = 0, clsActive = 1 };
 

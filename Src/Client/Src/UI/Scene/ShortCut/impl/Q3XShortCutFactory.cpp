@@ -1,6 +1,7 @@
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Impl/Q3XConversationHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XFmxSceneMeetingShortcutItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XInstantMeetingHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
@@ -102,15 +103,12 @@ Ptr<IQ3XSceneController> TQ3XShortCutFactory::CreateScene(const IInterfacePtr&,
       FUINotificationManager, FMeetingConnectionService, FMyMeetings,
       MakeAs<IQ3XProperties, TQ3XProperties>(), MakeAs<IQ3XUserInfosUtil, TQ3XUserInfosUtil>(),
       AStageController);
-  // What the new discussion scene's conversation helper works with: an
-  // operation list, the connect infos and a contact service of its own.
-  auto conversationHelper = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-  conversationHelper->AddSceneModel("OperationList",
-                                    MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>());
-  conversationHelper->AddSceneModel("ConnectInfos", connectInfos);
-  conversationHelper->AddSceneModel(
-      "ContactService",
-      newService(FAsyncContactServiceFactory, static_cast<IQ3XAsyncContactService*>(nullptr)));
+  // The new discussion scene's conversation helper, over an operation list,
+  // the connect infos and a contact service of its own; it opens the new
+  // conversation on the home's stage.
+  auto conversationHelper = MakeAs<IQ3XConversationHelper, TQ3XConversationHelper>(
+      AStageController, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), connectInfos,
+      newService(FAsyncContactServiceFactory, static_cast<IQ3XAsyncContactService*>(nullptr)), nullptr);
   const Ptr<IQ3XAsyncMeetingService> meetings =
       newService(FAsyncMeetingServiceFactory, static_cast<IQ3XAsyncMeetingService*>(nullptr));
   auto common = MakeAs<IQ3XActivityCommonController, TQ3XActivityCommonController>(
