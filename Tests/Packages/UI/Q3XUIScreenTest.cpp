@@ -502,6 +502,53 @@ TEST_F(UIScreenTest, HitTestingSwitchedOnWhileShownKeepsTheStackingOrder) {
   EXPECT_EQ(s.clicks.back(), "front");
 }
 
+// A button floating over a panel keeps its clicks when pages are added to
+// the panel after it is shown (their input windows and a button's event
+// window made later) and when one of them is brought to the front of the
+// panel: the front goes to the panel's children, never above the controls
+// drawn after the panel. On a 300×200 form: "host" fills it, "floater"
+// (10, 10, 40, 40) over it; each page fills the host.
+TEST_F(UIScreenTest, AFloatingButtonKeepsItsClicksOverPagesAddedAndRaisedBelowIt) {
+  Form form;
+  form.setBounds(100, 100, 300, 200);
+  auto* host = new Layout(&form);
+  host->setParent(&form);
+  host->setBounds({0, 0, 300, 200});
+  auto* floater = new Rectangle(&form);
+  floater->setParent(&form);
+  floater->setBounds({10, 10, 40, 40});
+  std::vector<std::string> clicks;
+  auto record = [&clicks](Control* AControl, const std::string& AName) {
+    AControl->onClick = [&clicks, AName](Control*) { clicks.push_back(AName); };
+  };
+  record(floater, "floater");
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  auto addPage = [&](const std::string& AName) {
+    auto* page = new Rectangle(&form);
+    page->setParent(host);
+    page->setBounds({0, 0, 300, 200});
+    record(page, AName);
+    auto* button = new Button(&form);
+    button->setParent(page);
+    button->setBounds({0, 0, 120, 80});
+    record(button, AName + " button");
+    return page;
+  };
+  Control* first = addPage("first");
+  ASSERT_TRUE(drv::WaitFrame(form));
+  drv::Click(*floater);
+  const PointF below{200, 150};
+  drv::ClickAt(drv::ScreenPoint(*host, &below));
+  addPage("second");
+  ASSERT_TRUE(drv::WaitFrame(form));
+  drv::Click(*floater);
+  first->bringToFront();
+  drv::Click(*floater);
+  drv::ClickAt(drv::ScreenPoint(*host, &below));
+  ASSERT_TRUE(drv::PumpUntil([&] { return clicks.size() >= 5; }));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"floater", "first", "floater", "floater", "first"}));
+}
+
 // What a form asks of the window system: an alpha visual for transparency,
 // no frame for the border style None, and minimizing through openbox.
 TEST_F(UIScreenTest, WindowRequests) {

@@ -14,25 +14,6 @@ void RoundSpan(float AStart, float ALength, int& APos, int& ALen) {
   ALen = std::max(0, static_cast<int>(std::lround(AStart + ALength)) - APos);
 }
 
-// Raises the GDK windows of AWidget and the widgets below it (the input
-// windows of containers, the event windows of buttons, the windows of
-// widgets that have one) above their siblings, keeping their order among
-// themselves, so that the mouse goes to the raised control.
-void RaiseWindowsOf(GtkWidget* AWidget) {
-  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
-  if (!parent) return;
-  std::vector<GdkWindow*> own;
-  // GDK lists the children from the top down.
-  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
-    auto* w = static_cast<GdkWindow*>(l->data);
-    gpointer data = nullptr;
-    gdk_window_get_user_data(w, &data);
-    auto* widget = static_cast<GtkWidget*>(data);
-    if (widget && (widget == AWidget || gtk_widget_is_ancestor(widget, AWidget))) own.push_back(w);
-  }
-  for (auto it = own.rbegin(); it != own.rend(); ++it) gdk_window_raise(*it);
-}
-
 // The position of AChild among the children of AContainer, in the order
 // they are drawn (the last on top); -1 when it is none of them.
 int DrawOrderOf(GtkWidget* AContainer, GtkWidget* AChild) {
@@ -67,6 +48,32 @@ bool DrawnAfter(GtkWidget* AOther, GtkWidget* APanel) {
   return false;
 }
 
+// Raises the GDK windows of AWidget and the widgets below it (the input
+// windows of containers, the event windows of buttons, the windows of
+// widgets that have one) above their siblings, keeping their order among
+// themselves, so that the mouse goes to the raised control. The windows of
+// widgets drawn after it in other branches (a button that floats over the
+// panel the control was raised in) are raised again above them.
+void RaiseWindowsOf(GtkWidget* AWidget) {
+  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
+  if (!parent) return;
+  std::vector<GdkWindow*> own, later;
+  // GDK lists the children from the top down.
+  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
+    auto* w = static_cast<GdkWindow*>(l->data);
+    gpointer data = nullptr;
+    gdk_window_get_user_data(w, &data);
+    auto* widget = static_cast<GtkWidget*>(data);
+    if (!widget || !GTK_IS_WIDGET(widget)) continue;
+    if (widget == AWidget || gtk_widget_is_ancestor(widget, AWidget))
+      own.push_back(w);
+    else if (DrawnAfter(widget, AWidget))
+      later.push_back(w);
+  }
+  for (auto it = own.rbegin(); it != own.rend(); ++it) gdk_window_raise(*it);
+  for (auto it = later.rbegin(); it != later.rend(); ++it) gdk_window_raise(*it);
+}
+
 // A window made for APanel after its siblings' windows goes on top of all
 // of them: it goes down to just above the topmost window of a widget drawn
 // before the panel, below those of its children and of the widgets drawn
@@ -88,6 +95,35 @@ void StackAmongSiblings(GdkWindow* AWindow, GtkWidget* APanel) {
   }
   gdk_window_lower(AWindow);
 }
+
+// A child with windows of its own (a scroll box, the event window of a
+// button) has them raised on top of all others each time it is mapped,
+// also above those of the widgets drawn after it: they are put back in
+// their place at once, so that the mouse goes where the eye sees.
+void StackMappedChild(GtkWidget* AWidget, gpointer) {
+  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
+  if (!parent) return;
+  // Raised just now, they are the topmost.
+  std::vector<GdkWindow*> own;
+  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
+    gpointer data = nullptr;
+    gdk_window_get_user_data(static_cast<GdkWindow*>(l->data), &data);
+    if (data != AWidget) break;
+    own.push_back(static_cast<GdkWindow*>(l->data));
+  }
+  // From the lowest up, each lands just above the last.
+  for (auto it = own.rbegin(); it != own.rend(); ++it) StackAmongSiblings(*it, AWidget);
+}
+
+void FollowMapOf(Gtk::Widget& AWidget) {
+  // Panels of ours map their input windows unraised; they need none.
+  if (dynamic_cast<AlignPanel*>(&AWidget)) return;
+  static const char* const kKey = "q3x-stacked-on-map";
+  GObject* object = G_OBJECT(AWidget.gobj());
+  if (g_object_get_data(object, kKey)) return;
+  g_object_set_data(object, kKey, GINT_TO_POINTER(1));
+  g_signal_connect_after(object, "map", G_CALLBACK(StackMappedChild), nullptr);
+}
 }  // namespace align_panel_detail
 
 AlignPanel::AlignPanel(Control& AControl) : Glib::ObjectBase("q3xAlignPanel"), FControl(AControl) {
@@ -104,6 +140,7 @@ int UnderallocationCount() { return align_panel_detail::GUnderallocations; }
 
 void AlignPanel::addControl(Control& AChild) {
   FChildren.push_back({&AChild, false});
+  align_panel_detail::FollowMapOf(WidgetOf(AChild));
   WidgetOf(AChild).set_parent(*this);
   queue_resize();
 }
@@ -265,8 +302,14 @@ bool AlignPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& ACairo) {
 void AlignPanel::on_realize() {
   set_realized(true);
   set_window(get_parent_window());
-  // Realised before its children: a window made now lies below theirs.
-  if (FTakesMouse) createInput();
+  // Realised before its children: a window made now lies below theirs. A
+  // panel realised later than the widgets drawn after it (a scene pushed
+  // into a sub-stage under a button that floats over it) would otherwise
+  // lie above their windows and take their clicks.
+  if (FTakesMouse) {
+    createInput();
+    align_panel_detail::StackAmongSiblings(FInput, GTK_WIDGET(gobj()));
+  }
 }
 
 // The input window of a panel that takes the mouse; panels that do not

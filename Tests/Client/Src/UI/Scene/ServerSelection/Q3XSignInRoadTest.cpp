@@ -317,11 +317,10 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
 // connector's connected event leaves the meeting scene alone on the main
 // sub-stage, its disconnections the home or the disconnection notice; the
 // menu's Logout button ends the push channel and the session and shows the
-// sign-in road's scene again.
-// Disabled: after the disconnection notice's countdown has run out, the
-// hamburger clicks do not open the menu and the road waits 60 s for the
-// Logout button; to be mended with the main scene's menu.
-TEST_F(SignInRoadTest, DISABLED_TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
+// sign-in road's scene again. (The hamburger button floats over the
+// pages of the sub-stage: it keeps its clicks over the notice shown after
+// it.)
+TEST_F(SignInRoadTest, TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
   // The asynchronous connection joins a meeting once the user's list holds
   // it.
   test::TManagementServerOptions options;
