@@ -311,6 +311,15 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
                           }),
             3)
       << Joined(log);
+  // The sign-in started the timing of the points of presence, which the
+  // join waits for: their list was asked for once.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& ALine) {
+                            return ALine.starts_with("POST /meet/services/ServerService");
+                          }),
+            1)
+      << Joined(log);
+  EXPECT_EQ(FLog.find("the Pop update did not end within"), std::string::npos) << Tail(FLog);
 }
 
 // Signed in, the main scene joins "M1" through the router at once; the

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XPopsEvaluator.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
@@ -803,8 +805,9 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     FConnectInfos->SetUserName(FConnectInfos->GetLogin());
     FConnectInfos->SetLogin(user->GetEmail());
     S.Help->SetConnectInfos(FConnectInfos);
-    // The meeting connection service takes the connect infos once it is
-    // built (it is a placeholder for now).
+    if (Ptr<IQ3XMeetingConnectionService> meetings = Query<IQ3XMeetingConnectionService>(
+            S.Context->GetContextObjectIntf(cCtxMeetingConnectionService)))
+      meetings->SetConnectInfos(FConnectInfos);
     if (Ptr<IQ3XUserFeaturesManager> features =
             Query<IQ3XUserFeaturesManager>(S.Context->GetContextObjectIntf(cCtxFeaturesManager))) {
       if (user->GetFeatures()) features->SetFeatures(user->GetFeatures());
@@ -813,6 +816,11 @@ class TQ3XAuthenticateSceneController final : public TQ3XFinalizableWeakInterfac
     }
     FViewObject->SetPassword(FRememberPassword ? FConnectInfos->GetPassword() : TQ3XSecureString());
     FConnectInfos->SetIsAnonymous(false);
+    // The points of presence are timed for the signed-in user: a meeting
+    // joined next waits for that timing to end.
+    if (Ptr<IQ3XPopsEvaluator> pops =
+            Query<IQ3XPopsEvaluator>(S.Context->GetContextObjectIntf(cCtxPopsEvaluator)))
+      pops->UpdatePops();
     if (auto s = Stage()) s->PopUntil("authSelectionScene", true);
     if (Ptr<IQ3XStageController> main =
             Query<IQ3XStageController>(S.Context->GetContextObjectIntf(cCtxMainStageController))) {
