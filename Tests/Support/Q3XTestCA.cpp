@@ -211,7 +211,10 @@ TTlsServer::TTlsServer(const std::string& AFolder, const TTestCert& ALeaf, const
   if (ATrace) args.push_back("-trace");
   args.insert(args.end(), AExtraArgs.begin(), AExtraArgs.end());
   FOutFd = StartWithOutput(FServer, args, FOutputFile);
-  const std::string accept = WaitForLine(FOutputFile, "ACCEPT ");
+  // "ACCEPT [::]:<port>" for a port of the system's choice, a bare "ACCEPT"
+  // for an address given with its port.
+  std::string accept = WaitForLine(FOutputFile, "ACCEPT");
+  if (accept == "ACCEPT") accept = AAccept;
   if (const size_t colon = accept.rfind(':'); colon != std::string::npos)
     FPort = static_cast<uint16_t>(std::atoi(accept.c_str() + colon + 1));
 }
