@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Client/Src/UI/Scene/ConversationList/Q3XConversationListController.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneAction.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -147,6 +148,28 @@ TEST_F(MainSceneActionsTest, ActionsStartWhatTheirPrefixNamesAndRefuseValuesOutO
     EXPECT_EQ(routing.Joined(), c.Connections);
     End(s);
   }
+}
+
+// A conversation action opens the conversation list and, in it, that
+// conversation.
+class TConversationListScene : public TNamedScene, public IQ3XConversationListController {
+ public:
+  Q3X_IMPLEMENTS(TNamedScene, IQ3XConversationListController)
+  TConversationListScene() : TNamedScene(kConversationListSceneName) {}
+  void ViewConversation(int64_t AConversationId) override { Viewed.push_back(AConversationId); }
+  void CreateConversation() override {}
+  void SendNewContactsRequests(const Ptr<IQ3XInterfaceList>&) override {}
+  std::vector<int64_t> Viewed;
+};
+
+TEST_F(MainSceneActionsTest, AConversationActionOpensThatConversationInTheList) {
+  TMainSceneRig::TScene s = Scene();
+  auto list = Make<TConversationListScene>();
+  s.Menu->Controllers[kConversationListSceneName] = Ptr<IQ3XSceneController>(list.get());
+  EXPECT_TRUE(s.Controller->ExecuteAction("conversation:4294967295"));
+  EXPECT_EQ(s.Menu->Scenes, std::vector<std::string>{kConversationListSceneName});
+  EXPECT_EQ(list->Viewed, std::vector<int64_t>{4294967295});
+  End(s);
 }
 
 // The meeting UID of a recording or transcription is what follows the

@@ -77,6 +77,11 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
     FLog->push_back(FName + ": FlushAllScenes");
   }
   std::string GetLastSceneName() override { return Scenes.empty() ? std::string() : Scenes.back(); }
+  // The controller a test gave the top scene's name, if any.
+  Ptr<IQ3XSceneController> GetLastScene() override {
+    auto it = Controllers.find(GetLastSceneName());
+    return it == Controllers.end() ? nullptr : it->second;
+  }
   void SetObserver(const Ptr<IQ3XObserver>& AObserver) override { Observer = AObserver; }
   void Finalize() override {
     Observer.reset();
@@ -92,6 +97,7 @@ class TStage : public test::TTestStageController, public IQ3XFinalizable {
     if (Observer) Observer->Update(IInterfacePtr(bag));
   }
   std::vector<std::string> Scenes;
+  std::map<std::string, Ptr<IQ3XSceneController>> Controllers;
   Ptr<IQ3XObserver> Observer;
   // The model of the last PopAllAndPush or PopToFirstAndPush.
   IInterfacePtr LastModel;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Client/Src/UI/Scene/ConversationList/Q3XConversationListController.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneAction.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMethod2CadencerEvent.h"
 
@@ -374,7 +375,9 @@ void TQ3XMainSceneController::ShowMeetingInfosInStage(
 
 void TQ3XMainSceneController::ShowConversation(int64_t Id) {
   ShowMyMessages();
-  (void)Id;  // the conversation list's controller comes with its scene
+  if (Ptr<IQ3XConversationListController> list =
+          Query<IQ3XConversationListController>(FSubStageMenuController->GetLastScene()))
+    list->ViewConversation(Id);
 }
 
 void TQ3XMainSceneController::ShowConversationInStage(
