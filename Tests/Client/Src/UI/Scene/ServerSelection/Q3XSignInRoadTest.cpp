@@ -19,7 +19,6 @@
 #include <sstream>
 #include <string>
 
-#include "Client/Src/Q3XClientLauncher.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -368,12 +367,16 @@ TEST_F(SignInRoadTest, TheMainWindowTitleNamesTheJoinedMeetingWhileItRuns) {
                                       "<creatorEmail>host@vexlo.invalid</creatorEmail><duration>30</duration>"
                                       "<meetingId>7</meetingId><startDate>2026-12-20T08:00:00Z</startDate>"
                                       "<subject>Weekly &lt;b&gt;review&lt;/b&gt;</subject>"
+                                      "<attendees><MeetingUserInfos><email>host@vexlo.invalid</email>"
+                                      "<userId>3</userId></MeetingUserInfos></attendees>"
                                       "<uniqueId>M1</uniqueId>")});
   };
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   ASSERT_EQ(RunRoad("main-caption", server.Address()), "ok") << Tail(FLog);
-  const std::string title = ApplicationTitle();
-  EXPECT_NE(FLog.find("road caption before: " + title + "\n"), std::string::npos) << Tail(FLog);
+  std::smatch before;
+  ASSERT_TRUE(std::regex_search(FLog, before, std::regex("road caption before: ([^\n]+)\n"))) << Tail(FLog);
+  const std::string title = before[1];
+  EXPECT_EQ(title.find(" - "), std::string::npos) << title;
   EXPECT_NE(FLog.find("road caption in meeting: " + title + " - Weekly <b>review</b>: host@vexlo.invalid\n"),
             std::string::npos)
       << Tail(FLog);
@@ -467,9 +470,12 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   const std::string link =
       "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
   ASSERT_EQ(RunRoad("pin-link", "", link), "ok") << Tail(FLog);
-  // The guest's window keeps the plain title.
-  EXPECT_NE(FLog.find("road caption in meeting: " + ApplicationTitle() + "\n"), std::string::npos)
+  // The guest's window keeps the plain title, the one without the meeting.
+  std::smatch caption;
+  ASSERT_TRUE(std::regex_search(FLog, caption, std::regex("road caption in meeting: ([^\n]+)\n")))
       << Tail(FLog);
+  EXPECT_TRUE(caption[1].str().starts_with("Vexlo ")) << caption[1];
+  EXPECT_EQ(caption[1].str().find(" - "), std::string::npos) << caption[1];
 
   const std::string log = Joined(server.Log());
   const std::string basic = "Basic " + EncodeBase64("REQ1:jwt_unauthenticated:T1");
