@@ -1,9 +1,11 @@
 // One device cadencer check (the poll it runs every second while a settings
 // or meeting scene listens) with 20 speakers beside a bare
-// `pactl list short sinks`, against a PulseAudio daemon of its own; and the
-// same check when a speaker came, which re-applies the choice and refreshes
-// the settings.
+// `pactl list short sinks` and beside one bare sink-list round trip of
+// libpulse over a connected context, against a PulseAudio daemon of its own;
+// and the same check when a speaker came, which re-applies the choice and
+// refreshes the settings.
 #include <benchmark/benchmark.h>
+#include <pulse/pulseaudio.h>
 
 #include <string>
 #include <vector>
@@ -108,5 +110,62 @@ void BM_BarePactlListShortSinks(benchmark::State& AState) {
   for (auto _ : AState) benchmark::DoNotOptimize(test::RunCommand("pactl list short sinks"));
 }
 BENCHMARK(BM_BarePactlListShortSinks)->Unit(benchmark::kMillisecond);
+
+// One pa_context_get_sink_info_list round trip on a context connected once,
+// the least any poll of the speakers costs.
+struct TSinkListing {
+  pa_threaded_mainloop* Loop = nullptr;
+  int Sinks = 0;
+  bool Done = false;
+};
+
+void BM_BareSinkInfoListRoundTrip(benchmark::State& AState) {
+  TwentySinks();
+  pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+  pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "vexlo-devices-bench");
+  pa_context_set_state_callback(
+      context,
+      [](pa_context*, void* ALoop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(ALoop), 0);
+      },
+      loop);
+  pa_threaded_mainloop_lock(loop);
+  pa_threaded_mainloop_start(loop);
+  pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr);
+  pa_context_state_t state;
+  while ((state = pa_context_get_state(context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+    pa_threaded_mainloop_wait(loop);
+  if (state != PA_CONTEXT_READY) {
+    AState.SkipWithError("the sound server could not be reached");
+  } else {
+    TSinkListing listing{loop};
+    for (auto _ : AState) {
+      listing.Sinks = 0;
+      listing.Done = false;
+      pa_operation* operation = pa_context_get_sink_info_list(
+          context,
+          [](pa_context*, const pa_sink_info*, int AEnd, void* AListing) {
+            auto* l = static_cast<TSinkListing*>(AListing);
+            if (AEnd == 0) {
+              ++l->Sinks;
+              return;
+            }
+            l->Done = true;
+            pa_threaded_mainloop_signal(l->Loop, 0);
+          },
+          &listing);
+      while (operation && !listing.Done) pa_threaded_mainloop_wait(loop);
+      if (operation) pa_operation_unref(operation);
+      benchmark::DoNotOptimize(listing.Sinks);
+    }
+    AState.counters["speakers"] = double(listing.Sinks);
+  }
+  pa_context_disconnect(context);
+  pa_threaded_mainloop_unlock(loop);
+  pa_threaded_mainloop_stop(loop);
+  pa_context_unref(context);
+  pa_threaded_mainloop_free(loop);
+}
+BENCHMARK(BM_BareSinkInfoListRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace q3x::devices_bench

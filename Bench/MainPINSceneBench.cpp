@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Q3XMainSceneControllerFakes.h"
@@ -17,6 +16,7 @@
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XSceneStackImpl.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "Client/Src/Notification/Impl/Q3XMeetingNotifierImpl.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageController.h"
 
 namespace meeting_notifier_bench {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/impl/Q3XInformationNotificationImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
@@ -33,6 +33,7 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Q3XBenchSession.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageView.h"
 #include "UI/Q3XGenericSceneFactoryImpl.h"
 #include "UI/Q3XWindowedPopupFmxStageViewer.h"

@@ -35,7 +35,11 @@
 // and closes the waiting scene), "main-scene" (the newcomer's road, then the
 // main scene at 1024 x 640 and 600 x 640, the menu opened by the hamburger
 // button, the tabs shown written out as "road tabs: …", a click on the
-// Meetings tab and two on Settings), "main-meeting" (the newcomer's road,
+// Meetings tab and two on Settings), "main-caption" (the newcomer's
+// road, then "M1" joined by the main scene and the connector's connected
+// event, then a normal end: the main window's title at each step written
+// out as "road caption <moment>: …"; "pin-link" writes its guest's title
+// the same way once connected), "main-meeting" (the newcomer's road,
 // then "M1" joined by the main scene, the connector's connected event and
 // its three disconnections written out as "road disconnections: …", and
 // the menu's Logout button clicked), "main-scene-close" (the newcomer's road, then the main window closed
@@ -73,7 +77,6 @@
 #include <vector>
 
 #include "Client/Src/Q3XClientConfig.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/Q3XUIModalityManager.h"
@@ -685,6 +688,9 @@ test::TClientRoad PinLinkRoad() {
       .Await("\"mainPINScene\" on the main stage", test::SceneOnTop("mainPINScene"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "pin-link-main-pin-scene");
+               // A guest's window keeps the plain title.
+               std::printf("road caption in meeting: %s\n", test::MainStageTitle(C).c_str());
+               std::fflush(stdout);
                RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::UnWantedDisconnection);
              })
       .Await(
@@ -1049,6 +1055,50 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
                            rest && rest->GetTokens() ? "kept" : "none");
                std::fflush(stdout);
              });
+  return road;
+}
+
+// Signed in, the main scene joins "M1" through the router; the main
+// window's title is written out as "road caption <moment>: …" before the
+// join, once the connected meeting's information changed it, and once the
+// meeting ended.
+test::TClientRoad MainCaptionRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  auto printCaption = [](const TContext& C, const char* AMoment) {
+    std::printf("road caption %s: %s\n", AMoment, test::MainStageTitle(C).c_str());
+    std::fflush(stdout);
+  };
+  // The plain title, as the start left it.
+  static std::string plain;
+  road.Await("the main scene, to join \"M1\"", InMainScene("MenuButton"),
+             [printCaption](const TContext& C, q3x::ui::Control&) {
+               plain = test::MainStageTitle(C);
+               printCaption(C, "before");
+               if (q3x::Ptr<q3x::IQ3XClientConfig> config = q3x::ClientConfig())
+                 config->SetDontShowMeetingWizard(true);
+               MainScene()->ConnectToMeeting("M1");
+             })
+      .Await(
+          "the meeting connection service asked to connect",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return AskedToConnect(C) ? InMainScene("MainPanel")(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) { RaiseConnected(C); })
+      .Await(
+          "the main window's title naming the meeting",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return test::MainStageTitle(C) != plain ? InMainScene("MainPanel")(C) : nullptr;
+          },
+          [printCaption](const TContext& C, q3x::ui::Control&) {
+            printCaption(C, "in meeting");
+            RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::NormalDisconnection);
+          })
+      .Await(
+          "the plain title again",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return test::MainStageTitle(C) == plain ? InMainScene("MainPanel")(C) : nullptr;
+          },
+          [printCaption](const TContext& C, q3x::ui::Control&) { printCaption(C, "after"); });
   return road;
 }
 
@@ -1698,6 +1748,8 @@ int main(int argc, char** argv) {
     steps = MainSceneRoad(address);
   } else if (road == "auto-answer") {
     steps = AutoAnswerRoad(address);
+  } else if (road == "main-caption") {
+    steps = MainCaptionRoad(address);
   } else if (road == "main-meeting") {
     steps = MainMeetingRoad(address);
   } else if (road == "main-counters") {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/Utils/Q3XBus.h"

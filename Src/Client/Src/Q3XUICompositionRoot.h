@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMainFormManager.h"
+#include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XGeometry.h"
+#include "Packages/Utils/Q3XOSUITools.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XGenericSceneFactory.h"
 #include "UI/Q3XStageView.h"

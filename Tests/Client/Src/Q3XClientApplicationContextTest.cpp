@@ -9,7 +9,6 @@
 
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/Q3XClientConfig.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XAsyncMeetingConnectionServiceImpl.h"
 #include "Client/Src/UI/Scene/StartMeeting/Impl/Q3XMeetingConnectionServiceImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
@@ -24,6 +23,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Support/Q3XClientContextNames.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
 #include "WebServices/Async/Q3XTokenManager.h"
@@ -96,26 +96,7 @@ class ClientApplicationContextTest : public testing::Test {
   Ptr<TRecordingContext> FContext;
 };
 
-const std::vector<std::string> kPublicationOrder = {"LaunchParameters",
-                                                    "OSTools",
-                                                    "OSUITools",
-                                                    "outputWriter",
-                                                    "GatewayRemoteProxies",
-                                                    "RandomDataGeneratorCtxObj",
-                                                    "proxySettingsCache",
-                                                    "IniConfig",
-                                                    "connectInfos",
-                                                    "FeaturesManager",
-                                                    "TokenManager",
-                                                    "helpService",
-                                                    "fullScreenManager",
-                                                    "InternalAppBus",
-                                                    "ProxySettingsRetrieverFactory",
-                                                    "ClientConnectHelperFactory",
-                                                    "QMDSComMgr",
-                                                    "PopsEvaluator",
-                                                    "meetingConnectionService",
-                                                    "PassiveRemoteRoom"};
+const std::vector<std::string>& kPublicationOrder = test::kClientContextNames;
 
 struct TLaunchCase {
   const char* Name;

@@ -597,13 +597,14 @@ TEST_F(GatewayMeetingLinkTest, AnAcceptedLinkConnectsAndTheEndIsReported) {
 }
 
 // Refused by the meeting server: "meeting-connection-failure" through the
-// error line, and no connected line.
+// error line, once, and no connected line. The only other line is the PIN
+// road's readiness, which the link's PIN asks for.
 TEST_F(GatewayMeetingLinkTest, ARefusedLinkWritesTheConnectionFailure) {
   FMeeting->SetLogin("REQ1", meetingserver::TLoginEntry{"enc:other"});
   ASSERT_TRUE(StartWithTheLink());
   ASSERT_TRUE(OutHas("meeting-connection-failure", kStartTimeoutMs)) << Seen();
-  EXPECT_EQ(Out().find("connected-to-meeting"), std::string::npos) << Out();
   ExpectOrderlyEndOnSigterm(false);
+  EXPECT_EQ(Out(), "ready_for_pin_code_process\nmeeting-connection-failure\n") << Seen();
 }
 
 // SIGTERM while the meeting server holds the connection unanswered: the

@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionFakes.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
@@ -40,6 +39,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XAttendeesRightsManager.h"
 #include "Support/Q3XComMgrStub.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "WebServices/Async/impl/Q3XAsyncMeetingServiceImpl.h"

@@ -23,6 +23,7 @@
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
+#include "UI/Q3XSceneDialogManager.h"
 #include "WebServices/Q3XConversationInfos.h"
 #include "WebServices/Q3XWebServiceResult.h"
 

@@ -15,6 +15,7 @@
 
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/Q3XSceneFactoryRegistry.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
@@ -25,6 +26,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XLeakSuppressions.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageView.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XConnectionHostController.h"

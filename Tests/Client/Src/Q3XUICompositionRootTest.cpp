@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
 #include "Client/Src/impl/Q3XUINotificationStackManagerImpl.h"
@@ -30,6 +31,7 @@
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XDesktopEntryReader.h"
 #include "Support/Q3XPipedChild.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"

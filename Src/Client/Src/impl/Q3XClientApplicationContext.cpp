@@ -8,7 +8,6 @@
 
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/Q3XClientConfig.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/Q3XHelpService.h"
 #include "Client/Src/Q3XLocalUserMeetingContext.h"

@@ -20,21 +20,7 @@
 
 namespace q3x {
 
-namespace client_audio_context {
-
-// A context entry read back under its interface; a missing or wrong entry
-// ends the registration.
-template <class I>
-Ptr<I> AudioContextIntf(const Ptr<IQ3XApplicationContext>& AContext, const char* AName) {
-  Ptr<I> result = ContextObjectAs<I>(AContext, AName);
-  Q3X_ASSERT(result != nullptr, AName);
-  return result;
-}
-
-}  // namespace client_audio_context
-
 void InitClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AContext) {
-  using client_audio_context::AudioContextIntf;
   Q3X_ASSERT(AContext != nullptr, "ac");
   auto* parameters =
       dynamic_cast<TQ3XClientLaunchParameters*>(AContext->GetContextObject(cCtxLaunchParameters));
@@ -44,6 +30,16 @@ void InitClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AConte
   Q3X_ASSERT(config != nullptr, "cfg");
   Ptr<IQ3XAudioVideoSettings> settings = config->GetAudioVideoSettings();
   Q3X_ASSERT(settings != nullptr, "s");
+
+  // The process-wide voice engine exists from here on; this reference is
+  // held only while the objects over it are made. Without it the program
+  // still runs (chat, sharing, the settings), so a failure is logged.
+  Ptr<IQztVoiceEngine> engine;
+  try {
+    engine = GetVoiceEngine(AContext);
+  } catch (const std::exception& e) {
+    LogHook()->LogError(nullptr, &e, "The voice engine could not be created");
+  }
 
   // The device lists and the manager over them; the enumerator keeps the
   // manager.
@@ -67,23 +63,17 @@ void InitClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AConte
     selector->SpeakerDeviceChanged(settings->GetSpeakerDevice());
   }
 
+  // A missing features manager or OS tools object is passed as none; the
+  // controller decides what it needs.
   AContext->AddContextObject(cCtxAudioVideoConfig,
                              IInterfacePtr(MakeAs<IQ3XAudioVideoConfig, TQ3XAudioVideoConfig>(
                                  GetProgramDir(), config, manager,
-                                 AudioContextIntf<IQ3XUserFeaturesManager>(AContext, cCtxFeaturesManager),
-                                 AudioContextIntf<IQ3XOSTools>(AContext, cCtxOSTools))));
+                                 ContextObjectAs<IQ3XUserFeaturesManager>(AContext, cCtxFeaturesManager),
+                                 ContextObjectAs<IQ3XOSTools>(AContext, cCtxOSTools))));
   Ptr<TQ3XDeviceCadencer> cadencer = Make<TQ3XDeviceCadencer>(AContext, MakeAs<IQ3XCadencer, TQ3XCadencer>());
   if (!silent) cadencer->Start(1000);
   AContext->AddContextObject(cCtxDeviceCadencer,
                              IInterfacePtr(static_cast<IQ3XDeviceCadencer*>(cadencer.get())));
-
-  // The process-wide voice engine exists from the start on. Without it the
-  // program still runs (chat, sharing, the settings), so a failure is logged.
-  try {
-    GetVoiceEngine(AContext);
-  } catch (const std::exception& e) {
-    LogHook()->LogError(nullptr, &e, "The voice engine could not be created");
-  }
 }
 
 void ReleaseClientApplicationContextAudio(const Ptr<IQ3XApplicationContext>& AContext) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Common/Q3XEnum.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XConnectParamManager.h"
 #include "Client/Src/Q3XFirebase.h"
 #include "Client/Src/Q3XFontUtils.h"
@@ -15,6 +14,7 @@
 #include "Client/Src/Q3XUIModalityManager.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XFmxSceneActivityItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/impl/Q3XAnonymousRequestStorageProviderImpl.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
@@ -46,6 +46,7 @@
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Security/impl/Q3XDigestVerifyImpl.h"
 #include "UI/Q3XClientTrayIcon.h"
 #include "UI/Q3XConnectionHostController.h"
 #include "UI/Q3XFormDisplayer.h"

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"

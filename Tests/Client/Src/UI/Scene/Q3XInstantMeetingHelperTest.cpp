@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/Impl/Q3XInstantMeetingHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XMeetingInfosConverterImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
@@ -22,6 +21,7 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XHeldServiceCall.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageController.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"

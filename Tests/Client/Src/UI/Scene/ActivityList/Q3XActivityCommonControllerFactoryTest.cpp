@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityCommonControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
@@ -24,6 +23,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XMainSceneFakes.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"

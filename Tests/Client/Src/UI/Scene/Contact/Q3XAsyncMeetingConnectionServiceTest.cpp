@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Client/Src/Q3XClientConfig.h"
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XAsyncMeetingConnectionServiceImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
@@ -13,6 +12,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTempDir.h"
 
 namespace q3x {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/ActivityList/Q3XActivityJson.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
@@ -36,6 +35,7 @@
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XMainSceneFakes.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XXSession.h"
 #include "WebServices/Async/Q3XAsyncContactRESTService.h"
 #include "WebServices/Async/Q3XAsyncConversationService.h"

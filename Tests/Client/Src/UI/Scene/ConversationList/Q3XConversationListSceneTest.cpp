@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/Contacts/Q3XContactSceneTestBase.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"

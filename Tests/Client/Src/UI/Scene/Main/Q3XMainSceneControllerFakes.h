@@ -10,11 +10,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XMainSceneFakes.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestStageController.h"
 #include "UI/Q3XSceneRouting.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectByPinSceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XMeetingDisconnectionSceneImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
@@ -29,6 +28,7 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Support/Q3XFakeOSTools.h"
+#include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"

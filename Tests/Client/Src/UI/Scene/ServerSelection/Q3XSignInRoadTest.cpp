@@ -322,6 +322,19 @@ TEST_F(SignInRoadTest, WithAutoAnswerOnTheMainSceneJoinsAStartedMeetingOnce) {
   EXPECT_EQ(FLog.find("the Pop update did not end within"), std::string::npos) << Tail(FLog);
 }
 
+// The user's meetings to attend: the started meeting "M1" (id 7) of
+// someone else on this server.
+void RouteMeetingM1(test::THttpFixture& AHttp) {
+  test::RouteSoap(
+      AHttp, "MeetingService", "getMyMeetingsToAttend",
+      {test::SoapAnswer(
+          "getMyMeetingsToAttend",
+          "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
+          "<duration>30</duration><meetingId>7</meetingId>"
+          "<startDate>2026-12-20T08:00:00Z</startDate><started>true</started><subject>S</subject>"
+          "<serverAddress>localhost</serverAddress><uniqueId>M1</uniqueId></MeetingListingInfos>")});
+}
+
 // Signed in, the main scene joins "M1" through the router at once; the
 // connector's connected event leaves the meeting scene alone on the main
 // sub-stage, its disconnections the home or the disconnection notice; the
@@ -333,16 +346,7 @@ TEST_F(SignInRoadTest, TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
   // The asynchronous connection joins a meeting once the user's list holds
   // it.
   test::TManagementServerOptions options;
-  options.MoreRoutes = [](test::THttpFixture& AHttp) {
-    test::RouteSoap(
-        AHttp, "MeetingService", "getMyMeetingsToAttend",
-        {test::SoapAnswer(
-            "getMyMeetingsToAttend",
-            "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
-            "<duration>30</duration><meetingId>7</meetingId>"
-            "<startDate>2026-12-20T08:00:00Z</startDate><started>true</started><subject>S</subject>"
-            "<serverAddress>localhost</serverAddress><uniqueId>M1</uniqueId></MeetingListingInfos>")});
-  };
+  options.MoreRoutes = RouteMeetingM1;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
   ASSERT_EQ(RunRoad("main-meeting", server.Address()), "ok") << Tail(FLog);
   EXPECT_NE(FLog.find("road calls: Connect(M1@"), std::string::npos) << Tail(FLog);
@@ -356,6 +360,37 @@ TEST_F(SignInRoadTest, TheMainSceneJoinsFollowsTheMeetingAndLogsOut) {
   EXPECT_NE(std::find(log.begin(), log.end(), "push DISCONNECT"), log.end()) << Joined(log);
   ExpectNoSecretInTheLog();
   EXPECT_EQ(FLog.find("jwt_unauthenticated:"), std::string::npos);
+}
+
+// The main window's title while a signed-in user's meeting runs: the
+// application title, the meeting's subject and its creator's e-mail
+// address, read from the management server once connected; the plain title
+// before and after.
+TEST_F(SignInRoadTest, TheMainWindowTitleNamesTheJoinedMeetingWhileItRuns) {
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    RouteMeetingM1(AHttp);
+    test::RouteSoap(AHttp, "MeetingService", "getMeetingFullInfos",
+                    {test::SoapAnswer("getMeetingFullInfos",
+                                      "<creatorEmail>host@vexlo.invalid</creatorEmail><duration>30</duration>"
+                                      "<meetingId>7</meetingId><startDate>2026-12-20T08:00:00Z</startDate>"
+                                      "<subject>Weekly &lt;b&gt;review&lt;/b&gt;</subject>"
+                                      "<attendees><MeetingUserInfos><email>host@vexlo.invalid</email>"
+                                      "<userId>3</userId></MeetingUserInfos></attendees>"
+                                      "<uniqueId>M1</uniqueId>")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  ASSERT_EQ(RunRoad("main-caption", server.Address()), "ok") << Tail(FLog);
+  std::smatch before;
+  ASSERT_TRUE(std::regex_search(FLog, before, std::regex("road caption before: ([^\n]+)\n"))) << Tail(FLog);
+  const std::string title = before[1];
+  EXPECT_EQ(title.find(" - "), std::string::npos) << title;
+  EXPECT_NE(FLog.find("road caption in meeting: " + title + " - Weekly <b>review</b>: host@vexlo.invalid\n"),
+            std::string::npos)
+      << Tail(FLog);
+  EXPECT_NE(FLog.find("road caption after: " + title + "\n"), std::string::npos) << Tail(FLog);
+  const std::string log = Joined(server.Log());
+  EXPECT_NE(log.find("POST /meet/services/MeetingService"), std::string::npos) << log;
 }
 
 // With Remember me the server entry keeps a keyring reference, and the
@@ -443,6 +478,12 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
   const std::string link =
       "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
   ASSERT_EQ(RunRoad("pin-link", "", link), "ok") << Tail(FLog);
+  // The guest's window keeps the plain title, the one without the meeting.
+  std::smatch caption;
+  ASSERT_TRUE(std::regex_search(FLog, caption, std::regex("road caption in meeting: ([^\n]+)\n")))
+      << Tail(FLog);
+  EXPECT_TRUE(caption[1].str().starts_with("Vexlo ")) << caption[1];
+  EXPECT_EQ(caption[1].str().find(" - "), std::string::npos) << caption[1];
 
   const std::string log = Joined(server.Log());
   const std::string basic = "Basic " + EncodeBase64("REQ1:jwt_unauthenticated:T1");

@@ -664,6 +664,14 @@ TEST_F(SettingsSceneTest, MediaTabShowsTheProgramsDevicesAndTheLivePreview) {
   InitializeVideoRendererUnit();
   ReleaseVoiceEngine();
   SetVoiceEngineApplicationContext(nullptr);
+  // A speaker whose name looks like markup.
+  int rc = 1;
+  const std::string markup = test::RunCommand(
+      "pactl load-module module-null-sink sink_name=markup "
+      "sink_properties=device.description=" +
+          test::ShellQuote("\"<b>x</b>\""),
+      &rc);
+  ASSERT_EQ(rc, 0);
   auto context = Make<TQ3XApplicationContext>();
   const Ptr<IQ3XApplicationContext> ctx(context);
   FillClientApplicationContext(ctx, std::nullopt);
@@ -682,6 +690,12 @@ TEST_F(SettingsSceneTest, MediaTabShowsTheProgramsDevicesAndTheLivePreview) {
   View->ActivateTab(1);
   ASSERT_TRUE(Laid([&] { return View->Background->width() == 1000; }));
   EXPECT_GE(View->SpeakerNames().size(), 2u);
+  // The markup-like name is listed as the text it is.
+  bool listed = false;
+  for (int i = 0; i < View->SpeakerComboBox->count(); ++i)
+    listed = listed || View->SpeakerComboBox->itemText(i) == "<b>x</b>";
+  EXPECT_TRUE(listed);
+  test::RunCommand("pactl unload-module " + markup);
   EXPECT_FALSE(View->MicroNames().empty());
   EXPECT_EQ(View->GetSelectedDeviceName(View->WebcamComboBox), "Synthetic");
   Ptr<IQ3XDeviceVideo> camera =

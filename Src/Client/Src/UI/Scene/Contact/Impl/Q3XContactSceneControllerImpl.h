@@ -7,10 +7,10 @@
 // again, the scene would come back dead.
 #pragma once
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/UI/Scene/Contact/Q3XContactSceneController.h"
 #include "Client/Src/UI/Scene/Contact/Q3XContactView.h"
+#include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Client/Src/UI/Scene/Q3XInstantMeetingHelper.h"
 #include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"

@@ -4,9 +4,9 @@
 // the message-list displayer are shared.
 #pragma once
 
-#include "Client/Src/Q3XClientContextPlaceholders.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Common/Q3XApplicationContext.h"
 #include "UI/Q3XSceneFactory.h"

@@ -1,34 +1,21 @@
-// Stand-ins for the context objects whose real classes come with the
-// meeting stack and the server communication manager.
-// Each is published under its real name in its place of the start-up order,
-// so that the order and the readers by name hold already; each does nothing
-// beyond what is said here. The real objects replace them one by one.
+// Test doubles of the meeting connector and the meeting connection
+// service, for the scene tests and benchmarks that need one without a
+// meeting server: the connector connects to nothing and tells its
+// listeners what a test raises; the service records what it is asked for.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
-#include "Client/Src/Q3XNotificationContracts.h"
-#include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
-#include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
-#include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
-#include "Common/Q3XApplicationContext.h"
-#include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
-#include "Packages/PlatformTools/Q3XSimpleWavePlayer.h"
-#include "Packages/UI/Q3XUITypes.h"
-#include "Packages/Utils/Q3XBus.h"
-#include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
-#include "Packages/Utils/Q3XOSUITools.h"
+#include "Common/CommandLine/Q3XOutputWriter.h"
+#include "Communicator/Q3XClientCommunicator.h"
+#include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
-#include "Packages/Utils/Q3XProperties.h"
 #include "Packages/Utils/Q3XWeakRef.h"
-#include "Security/impl/Q3XDigestVerifyImpl.h"
-#include "UI/Q3XDelayedUINotificationManager.h"
-#include "UI/Q3XGenericSceneFactory.h"
 #include "UI/Q3XSceneDialogManager.h"
-#include "UI/Q3XThemeChanger.h"
+#include "UI/Q3XUINotificationManager.h"
 #include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x {
@@ -155,5 +142,102 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   bool FIsOrganizer = false;
   int64_t FMeetingId = 0;
 };
+
+// -- definitions ----------------------------------------------------------------
+
+inline TQ3XMeetingConnectorPlaceholder::~TQ3XMeetingConnectorPlaceholder() {
+  // The dialog manager is finalizable; the connector is its only owner.
+  FinalizeAndNil(FDialogManager);
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::AddListener(const Ptr<IQ3XMeetingConnectorListener>& AListener) {
+  if (!AListener) return;
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    if (SameObject(l, AListener)) return;
+  FListeners.push_back(WeakRef(AListener));
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::RemoveListener(
+    const Ptr<IQ3XMeetingConnectorListener>& AListener) {
+  std::erase_if(FListeners, [&](const Ptr<IQ3XWeakRef>& ARef) {
+    Ptr<IQ3XMeetingConnectorListener> l;
+    return !WeakRefGetAs(ARef, l) || SameObject(l, AListener);
+  });
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::StopMeeting() {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingDisconnected(Ptr<IQ3XMeetingConnector>(this), TQ3XDisconnectionKind::StopMeeting);
+}
+
+inline std::vector<Ptr<IQ3XMeetingConnectorListener>> TQ3XMeetingConnectorPlaceholder::Listeners() {
+  std::vector<Ptr<IQ3XMeetingConnectorListener>> result;
+  for (const Ptr<IQ3XWeakRef>& ref : FListeners) {
+    Ptr<IQ3XMeetingConnectorListener> l;
+    if (WeakRefGetAs(ref, l)) result.push_back(l);
+  }
+  return result;
+}
+
+inline Ptr<IQ3XClientCommunicator> TQ3XMeetingConnectorPlaceholder::GetClientCommunicator() {
+  return nullptr;
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::BroadcastConnected() {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingConnected(Ptr<IQ3XMeetingConnector>(this));
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::RaiseConnected(const std::string& AUniqueMeetingId,
+                                                            const std::string& AServer,
+                                                            const std::string& APinId) {
+  FCurrentMeetingId = AUniqueMeetingId + "@" + AServer;
+  FCurrentPinId = APinId;
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingConnected(Ptr<IQ3XMeetingConnector>(this));
+}
+
+inline void TQ3XMeetingConnectorPlaceholder::RaiseDisconnected(TQ3XDisconnectionKind AKind) {
+  for (const Ptr<IQ3XMeetingConnectorListener>& l : Listeners())
+    l->OnMeetingDisconnected(Ptr<IQ3XMeetingConnector>(this), AKind);
+}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::SetMeetingInfos(int64_t AMeetingId,
+                                                                     const std::string& AMeetingName,
+                                                                     const std::string& AMeetingCreator,
+                                                                     const std::vector<std::string>&,
+                                                                     const std::string& AServerAddress,
+                                                                     const std::string&, bool AIsCall, bool) {
+  FIsCall = AIsCall;
+  FCalls.push_back("SetMeetingInfos(" + std::to_string(AMeetingId) + ", " + AMeetingName + ", " +
+                   AMeetingCreator + ", " + AServerAddress + ", call=" + (AIsCall ? "1" : "0") + ")");
+}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::Connect(const std::string& AUniqueMeetingId,
+                                                             const std::string& APinCode) {
+  FLastPinCode = APinCode;
+  FCalls.push_back("Connect(" + AUniqueMeetingId + ", " + std::to_string(APinCode.size()) + ")");
+}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::AsyncConnect(const std::string& AUniqueMeetingId,
+                                                                  const std::string& APinCode) {
+  FLastPinCode = APinCode;
+  FCalls.push_back("AsyncConnect(" + AUniqueMeetingId + ", " + std::to_string(APinCode.size()) + ")");
+}
+
+inline TQ3XMeetingConnectionServicePlaceholder::TQ3XMeetingConnectionServicePlaceholder()
+    : FObservers(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>()) {}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::RegisterObserver(const Ptr<IQ3XObserver>& AObserver) {
+  FObservers->RegisterObserver(AObserver);
+}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) {
+  FObservers->UnregisterObserver(AObserver);
+}
+
+inline void TQ3XMeetingConnectionServicePlaceholder::NotifyObservers() {
+  FObservers->NotifyObservers(IInterfacePtr(static_cast<IQ3XMeetingConnectionService*>(this)));
+}
 
 }  // namespace q3x
