@@ -466,6 +466,38 @@ TEST_F(RealVoiceEngine, DeviceListsHoldTheDaemonsDevicesAndOneDefaultEach) {
   EXPECT_EQ(it->second, longName.substr(0, 254)) << "127 whole characters";
 }
 
+// The names asked for by index after a count are those of the list that
+// was counted (one server round trip per count, not one per name): a sink
+// loaded since shows only at the next count.
+TEST_F(RealVoiceEngine, NamesByIndexComeFromTheListLastCounted) {
+  Ptr<IQztVoiceEngine> engine = GetVoiceEngine();
+  ASSERT_TRUE(engine);
+  auto names = [&](int32_t ACount) {
+    std::vector<std::string> r;
+    for (int32_t i = 0; i < ACount; ++i) {
+      char name[QZT_VOICE_ENGINE_NAME_SIZE], guid[QZT_VOICE_ENGINE_NAME_SIZE];
+      EXPECT_EQ(engine->GetPlayDeviceName(i, name, guid), 0) << i;
+      r.push_back(guid);
+    }
+    return r;
+  };
+  int32_t before = 0;
+  ASSERT_EQ(engine->GetPlayDevicesCount(before), 0);
+  const std::vector<std::string> counted = names(before);
+  int rc = 1;
+  const std::string module = test::RunCommand("pactl load-module module-null-sink sink_name=vlate", &rc);
+  ASSERT_EQ(rc, 0);
+  char name[QZT_VOICE_ENGINE_NAME_SIZE], guid[QZT_VOICE_ENGINE_NAME_SIZE];
+  EXPECT_LT(engine->GetPlayDeviceName(before, name, guid), 0) << "past the counted list";
+  EXPECT_EQ(names(before), counted);
+  int32_t after = 0;
+  ASSERT_EQ(engine->GetPlayDevicesCount(after), 0);
+  const std::vector<std::string> recounted = names(after);
+  test::RunCommand("pactl unload-module " + module, &rc);
+  EXPECT_EQ(after, before + 1);
+  EXPECT_NE(std::find(recounted.begin(), recounted.end(), "vlate"), recounted.end());
+}
+
 TEST_F(RealVoiceEngine, TheSenderDeliversTheToneAsOpusInRtpUntilTheSourceGoes) {
   auto ctx = Make<TQ3XApplicationContext>();
   auto bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();

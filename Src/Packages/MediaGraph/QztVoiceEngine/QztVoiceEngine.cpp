@@ -127,6 +127,11 @@ class TEngine {
   // The chosen devices' server names; empty: the server's default.
   std::string FRecordDevice;
   std::string FPlayDevice;
+  // The list of each kind as the last count found it (playback 0, capture
+  // 1), under the main loop's lock: the names asked for by index after a
+  // count come from the list that was counted, without a round trip each.
+  std::vector<TDevice> FCounted[2];
+  bool FHasCounted[2] = {false, false};
   pa_stream* FRecord = nullptr;
   QztVoiceEngineSendCallback FCallback = nullptr;
   void* FSender = nullptr;
@@ -276,6 +281,8 @@ int32_t TEngine::DevicesCount(bool ARecord, int32_t* ACount) {
   pa_threaded_mainloop_lock(FLoop);
   const bool good = ContextGood();
   const std::vector<TDevice> list = ListLocked(ARecord);
+  FCounted[ARecord] = list;
+  FHasCounted[ARecord] = good;
   pa_threaded_mainloop_unlock(FLoop);
   if (!good) return -1;
   *ACount = int32_t(list.size());
@@ -285,7 +292,7 @@ int32_t TEngine::DevicesCount(bool ARecord, int32_t* ACount) {
 int32_t TEngine::DeviceName(bool ARecord, int32_t AIndex, char* AName, char* AGuid) {
   if (!FReady || !AName || !AGuid) return -1;
   pa_threaded_mainloop_lock(FLoop);
-  const std::vector<TDevice> list = ListLocked(ARecord);
+  const std::vector<TDevice> list = FHasCounted[ARecord] ? FCounted[ARecord] : ListLocked(ARecord);
   pa_threaded_mainloop_unlock(FLoop);
   if (AIndex < 0 || size_t(AIndex) >= list.size()) return -1;
   CopyName(list[size_t(AIndex)].Name, AName);
