@@ -641,6 +641,69 @@ TEST_F(SceneItemFactoriesTest, RefreshedListsRefillTheirRows) {
   FinalizeIntf(contacts);
 }
 
+// Rows of a long list are built as they come into view: a refresh gives
+// the rows not built yet their new infos, which they show and report once
+// scrolled to, and looking for a part builds a row at once.
+TEST_F(SceneItemFactoriesTest, LongListsBuildTheirRowsWhenShown) {
+  const auto meetingList = [](int ACount, const std::string& APrefix) {
+    auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+    for (int i = 0; i < ACount; ++i) {
+      auto m = Meeting(APrefix + std::to_string(i), MeetingState::SCHEDULED);
+      m->SetSubject(APrefix + " " + std::to_string(i));
+      l->Add(m);
+    }
+    return l;
+  };
+  auto meetings = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      IQ3XFmxSceneItemFactoryPtr(Factory<TQ3XFmxSceneMeetingItemFactory>()),
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
+  meetings->UpdateList(FList, meetingList(40, "old"), nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 40);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FList->item(0)->styleLookupPending(); }));
+  drv::WaitFrame(*FForm);
+  EXPECT_TRUE(FList->item(39)->styleLookupPending());
+  ui::WeakRef<ui::ListBoxItem> last(FList->item(39));
+  const auto fresh = meetingList(40, "new");
+  meetings->UpdateList(FList, fresh, nullptr, "", Listener);
+  ASSERT_EQ(FList->item(39), last.get());
+  EXPECT_TRUE(last->styleLookupPending());
+  EXPECT_EQ(LabelText(FList->item(0), "MeetingName"), "new 0");
+  // A part looked for builds its row with the new infos.
+  EXPECT_EQ(LabelText(FList->item(20), "MeetingName"), "new 20");
+  FList->setBarValue(FList->barMaximum());
+  ASSERT_TRUE(drv::PumpUntil([&] { return !last->styleLookupPending(); }));
+  EXPECT_EQ(LabelText(last.get(), "MeetingName"), "new 39");
+  // A click on the row's part APart reports AInfos.
+  const auto reports = [&](ui::ListBoxItem* ARow, const char* APart, const IInterfacePtr& AInfos) {
+    auto* part = ARow->findStyleResource<ui::Control>(APart);
+    Listener->Clicks.clear();
+    return part && ClickAndWait(*part) && SameObject(Listener->Clicks[0].first, AInfos);
+  };
+  EXPECT_TRUE(reports(last.get(), "background", fresh->Get(39)));
+  FinalizeIntf(meetings);
+
+  // Contact rows: the one scrolled to shows and reports its person.
+  FList->clear();
+  FList->setBarValue(0);
+  auto contacts = CreateContactListHelper(Util, "", true, nullptr);
+  auto people = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < 60; ++i)
+    people->Add(Person(EQ3XUserType::REGISTERED, "P" + std::to_string(100 + i), "Q",
+                       "p" + std::to_string(i) + "@example.org"));
+  contacts->UpdateList(FList, people, nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 60);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FList->item(0)->styleLookupPending(); }));
+  ui::WeakRef<ui::ListBoxItem> person(FList->item(59));
+  EXPECT_TRUE(person->styleLookupPending());
+  FList->setBarValue(FList->barMaximum());
+  ASSERT_TRUE(drv::PumpUntil([&] { return !person->styleLookupPending(); }));
+  EXPECT_EQ(LabelText(person.get(), "ContactName"), "P159 Q");
+  EXPECT_TRUE(person->findStyleResource<ui::Label>("Email")->visible());
+  EXPECT_TRUE(reports(person.get(), "Background", people->Get(59)));
+  FinalizeIntf(contacts);
+}
+
 TEST_F(SceneItemFactoriesTest, HelpersFromOneFunctionShareNothing) {
   auto* second = new ui::ListBox(FForm.get());
   second->setParent(FForm.get());
