@@ -71,8 +71,7 @@ void ApplyOnlineStatus(ui::Object* AOnlineStatus, const IQ3XUserInfosPtr& AUser)
 // The narrow look when the item's list shows two columns.
 void ApplyContactLayout(ui::Control* AItem) {
   auto* item = dynamic_cast<ui::ListBoxItem*>(AItem);
-  // A row not built yet takes the look with its parts.
-  if (!item || item->styleLookupPending()) return;
+  if (!item) return;
   auto* list = item->listBox() ? item->listBox() : dynamic_cast<ui::ListBox*>(item->owner());
   scene_item_factories::SetPersonColumnsLook(item, list && list->columns() == 2);
 }
@@ -91,8 +90,7 @@ TQ3XFmxSceneContactItemFactory::TQ3XFmxSceneContactItemFactory(
   Q3X_ASSERT(FUserInfosUtil, "uiu");
 }
 
-Ptr<IQ3XListboxShortcutItems> TQ3XFmxSceneContactItemFactory::ShortcutSetOf(ui::Object* AItem) {
-  if (auto* item = dynamic_cast<ui::StyledControl*>(AItem)) item->applyStyleLookup();
+Ptr<IQ3XListboxShortcutItems> TQ3XFmxSceneContactItemFactory::ShortcutSetOf(const ui::Object* AItem) {
   TShortcutSetHolder* holder = HolderOf(AItem);
   return holder ? holder->Set : nullptr;
 }
@@ -107,7 +105,7 @@ void TQ3XFmxSceneContactItemFactory::CreateItem(ui::ListBox* AListBox, const IIn
   Q3X_ASSERT(Supports<IQ3XUserInfos>(user), "ui");
   TListBoxItemFactoryAlive* item = scene_item_factories::AddFactoryItem(
       AListBox, self, scene_item_factories::PersonItemHeight, FResource, AIsEnabled, user,
-      [this](ui::Control* ASender) { DoApplyResourceOnContactItem(ASender); }, true);
+      [this](ui::Control* ASender) { DoApplyResourceOnContactItem(ASender); });
   item->onResize = ApplyContactLayout;
 }
 

@@ -41,9 +41,8 @@ class TQ3XFmxSceneContactItemFactory : public scene_item_factories::TQ3XSceneIte
   void RemoveAndFinalizeItem(ui::ListBoxItem* AItem) override;
 
   // The shortcut set of a contact item; nil when it has none. Each item has
-  // at most one: a new style pass replaces it. A row not built yet is built
-  // first, as its set comes with its look.
-  static Ptr<IQ3XListboxShortcutItems> ShortcutSetOf(ui::Object* AItem);
+  // at most one: a new style pass replaces it.
+  static Ptr<IQ3XListboxShortcutItems> ShortcutSetOf(const ui::Object* AItem);
 
  private:
   void DoApplyResourceOnContactItem(ui::Control* Sender);
