@@ -216,13 +216,11 @@ void BM_UpdateList200FactoryRows(benchmark::State& AState) {
   if (PlainRowsMs() > 0)
     AState.counters["x_plain_rows"] =
         MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
-  // Every UpdateList made its rows anew before rows were refilled, at 7.2x
-  // (meetings) and 5.7x (contacts) the plain rows. Rows made anew then took
-  // 8.2x and 4.9x (a debug build with the sanitizers) while every part of a
-  // row read its style by property paths, each row parsed its glyphs' path
-  // data and a row's parts were aligned again for each of their parents.
-  const char* before = anew ? (contacts ? "; 4.9x plain rows before" : "; 8.2x plain rows before")
-                            : (contacts ? "; 5.7x plain rows before" : "; 7.2x plain rows before");
+  // Each figure waits for the drawn frame. Before meeting rows were built
+  // only once their list showed them, 200 meeting rows made anew took 4.7x
+  // to 5.1x the plain rows and refilled ones 0.85x (a debug build with the
+  // sanitizers); contact rows are still built at once.
+  const char* before = contacts ? "" : anew ? "; 4.7-5.1x plain rows before" : "; 0.85x plain rows before";
   AState.SetLabel(std::string(contacts ? "contacts" : "meetings") + (anew ? ", made anew" : ", refilled") +
                   before);
   FinalizeAndNil(helper);
