@@ -129,6 +129,10 @@ double& PlainRowsMs() {
   return ms;
 }
 
+// Runs the main loop until the form has laid out and painted its next
+// frame: what a list shows after an update counts in its figure.
+void Drawn() { drv::WaitFrame(BenchForm()); }
+
 double MsSince(std::chrono::steady_clock::time_point AStart) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
 }
@@ -145,11 +149,11 @@ void BM_UpdateList200Rows(benchmark::State& AState) {
   auto users = BenchUsers(200);
   // Each timed UpdateList also frees the rows of the previous one.
   helper->UpdateList(list, users, nullptr, "", nullptr);
-  drv::Pump(0);
+  Drawn();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     helper->UpdateList(list, users, nullptr, "", nullptr);
-    drv::Pump(0);
+    Drawn();
   }
   PlainRowsMs() = MsSince(start) / static_cast<double>(AState.iterations());
   FinalizeAndNil(helper);
@@ -202,23 +206,21 @@ void BM_UpdateList200FactoryRows(benchmark::State& AState) {
   const auto none = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   // A refresh finds the rows of the previous one.
   helper->UpdateList(list, rows, nullptr, "", listener);
-  drv::Pump(0);
+  Drawn();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     if (anew) helper->UpdateList(list, none, nullptr, "", listener);
     helper->UpdateList(list, rows, nullptr, "", listener);
-    drv::Pump(0);
+    Drawn();
   }
   if (PlainRowsMs() > 0)
     AState.counters["x_plain_rows"] =
         MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
-  // Every UpdateList made its rows anew before rows were refilled, at 7.2x
-  // (meetings) and 5.7x (contacts) the plain rows. Rows made anew then took
-  // 8.2x and 4.9x (a debug build with the sanitizers) while every part of a
-  // row read its style by property paths, each row parsed its glyphs' path
-  // data and a row's parts were aligned again for each of their parents.
-  const char* before = anew ? (contacts ? "; 4.9x plain rows before" : "; 8.2x plain rows before")
-                            : (contacts ? "; 5.7x plain rows before" : "; 7.2x plain rows before");
+  // Each figure waits for the drawn frame. Before meeting rows were built
+  // only once their list showed them, 200 meeting rows made anew took 4.7x
+  // to 5.1x the plain rows and refilled ones 0.85x (a debug build with the
+  // sanitizers); contact rows are still built at once.
+  const char* before = contacts ? "" : anew ? "; 4.7-5.1x plain rows before" : "; 0.85x plain rows before";
   AState.SetLabel(std::string(contacts ? "contacts" : "meetings") + (anew ? ", made anew" : ", refilled") +
                   before);
   FinalizeAndNil(helper);
@@ -261,15 +263,15 @@ void BM_WorkspaceList200Rows(benchmark::State& AState) {
   auto rows = BenchWorkspaces(200);
   const bool keystroke = AState.range(0) == 1;
   helper->UpdateList(list, rows, nullptr, "", nullptr);
-  drv::Pump(0);
+  Drawn();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     helper->UpdateList(list, rows, nullptr, keystroke ? "project 3" : "", nullptr);
-    drv::Pump(0);
+    Drawn();
     if (keystroke) {
       AState.PauseTiming();
       helper->UpdateList(list, rows, nullptr, "", nullptr);
-      drv::Pump(0);
+      Drawn();
       AState.ResumeTiming();
     }
   }
@@ -315,11 +317,11 @@ void BM_WorkspaceMembers200(benchmark::State& AState) {
   Ptr<IQ3XWorkspaceInfosDetailView> ref(static_cast<IQ3XWorkspaceInfosDetailView*>(view));
   view->GetFmxScene()->setParent(&BenchForm());
   ref->SetAttendees(members, members);
-  drv::Pump(0);
+  Drawn();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     ref->SetAttendees(members, members);
-    drv::Pump(0);
+    Drawn();
   }
   if (PlainRowsMs() > 0)
     AState.counters["x_plain_rows"] =
@@ -351,7 +353,7 @@ void BM_AttendeeSearchKeystroke1000Contacts(benchmark::State& AState) {
     helper->UpdateContactList(list, contacts, attendees, AFilter, nullptr, TContactType::eContactEmail, false,
                               false, false, false);
     helper->UpdateDirectoryContactList(list, directory, attendees, nullptr);
-    drv::Pump(0);
+    Drawn();
   };
   keystroke("dupont");
   const auto start = std::chrono::steady_clock::now();
@@ -385,7 +387,7 @@ void BM_GtkListBox200Labels(benchmark::State& AState) {
       gtk_widget_show(label);
       gtk_list_box_insert(GTK_LIST_BOX(box), label, -1);
     }
-    drv::Pump(0);
+    drv::WaitWindowFrame(window);
   }
   gtk_widget_destroy(window);
 }

@@ -49,6 +49,13 @@ class StyledControl : public Control {
   const std::string& styleLookup() const { return FStyleLookup; }
   // Looks the template ALookup up now.
   void setStyleLookup(const std::string& ALookup);
+  // Names the template ALookup without building it yet: its parts come at
+  // the next applyStyleLookup (a findStyleResource, or the list that shows
+  // the control as a row once the row comes into view).
+  void deferStyleLookup(const std::string& ALookup) {
+    FStyleLookup = ALookup;
+    needStyleLookup();
+  }
   // Marks the style for a new lookup at the next applyStyleLookup.
   void needStyleLookup() { FNeedLookup = true; }
   bool styleLookupPending() const { return FNeedLookup; }

@@ -387,8 +387,28 @@ ListBox::ListBox(Object* AOwner) : Control(AOwner, widgets_detail::NewScrolled(t
   });
   v->signal_value_changed().connect([this] {
     if (!FOwnMove) FFollowBottom = false;
+    buildRowsInView();
     if (onViewportPositionChange) App::guarded([this] { onViewportPositionChange(this); });
   });
+  // The rows have their places once the list is laid out.
+  list->signal_size_allocate().connect([this](Gtk::Allocation&) { buildRowsInView(); });
+}
+
+// Rows are placed by the flow box: a row within a page of the shown ones
+// builds its pending look now, the others when a scroll brings them near.
+void ListBox::buildRowsInView() {
+  Glib::RefPtr<Gtk::Adjustment> v = widgets_detail::ScrolledOf(*this).get_vadjustment();
+  const double page = std::max(v->get_page_size(), static_cast<double>(height()));
+  const double top = v->get_value() - page, bottom = v->get_value() + 2 * page;
+  // The look of a row may add or remove rows: the rows are read by index.
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    Row* row = FItems[i];
+    if (!row->item->styleLookupPending()) continue;
+    const Gtk::Allocation a = row->row->get_allocation();
+    if (a.get_y() < 0 || a.get_y() > bottom || a.get_y() + a.get_height() < top) continue;
+    ListBoxItem* item = row->item;
+    App::guarded([item] { item->applyStyleLookup(); });
+  }
 }
 
 ListBox::~ListBox() {

@@ -147,6 +147,8 @@ class ListBoxItem : public StyledControl {
 };
 
 // A vertical list of items in a scrolled window; the list owns its items.
+// A row whose style lookup is still pending (deferStyleLookup) is built
+// once it comes within a page of the rows shown.
 class ListBox : public Control {
  public:
   explicit ListBox(Object* AOwner = nullptr);
@@ -192,6 +194,7 @@ class ListBox : public Control {
   void applyItemWidth(Row& ARow);
   int rowsPerLine() const;
   void applyLayout();
+  void buildRowsInView();
   void* FList = nullptr;  // the GtkFlowBox
   int FColumns = 1;
   float FItemWidth = 0;

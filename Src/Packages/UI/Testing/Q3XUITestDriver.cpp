@@ -112,8 +112,10 @@ bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs) {
   return true;
 }
 
-bool WaitFrame(Form& AForm, int ATimeoutMs) {
-  auto* window = static_cast<GtkWidget*>(AForm.gtkWindow());
+bool WaitFrame(Form& AForm, int ATimeoutMs) { return WaitWindowFrame(AForm.gtkWindow(), ATimeoutMs); }
+
+bool WaitWindowFrame(void* AGtkWindow, int ATimeoutMs) {
+  auto* window = static_cast<GtkWidget*>(AGtkWindow);
   GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
   if (!clock) return false;
   bool painted = false;

@@ -26,6 +26,8 @@ void Pump(int AMilliseconds);
 bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs = 5000);
 // Waits for the next frame the form's window paints.
 bool WaitFrame(Form& AForm, int ATimeoutMs = 3000);
+// The same for a shown GtkWindow* of GTK's own.
+bool WaitWindowFrame(void* AGtkWindow, int ATimeoutMs = 3000);
 // Shows the form, gives it the keyboard focus and waits until it is painted.
 bool ShowAndFocus(Form& AForm);
 

@@ -641,6 +641,47 @@ TEST_F(SceneItemFactoriesTest, RefreshedListsRefillTheirRows) {
   FinalizeIntf(contacts);
 }
 
+// Meeting rows of a long list are built as they come into view: a refresh
+// gives the rows not built yet their new infos, which they show and report
+// once scrolled to, and looking for a part builds a row at once.
+TEST_F(SceneItemFactoriesTest, LongListsBuildTheirRowsWhenShown) {
+  const auto meetingList = [](int ACount, const std::string& APrefix) {
+    auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+    for (int i = 0; i < ACount; ++i) {
+      auto m = Meeting(APrefix + std::to_string(i), MeetingState::SCHEDULED);
+      m->SetSubject(APrefix + " " + std::to_string(i));
+      l->Add(m);
+    }
+    return l;
+  };
+  auto meetings = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      IQ3XFmxSceneItemFactoryPtr(Factory<TQ3XFmxSceneMeetingItemFactory>()),
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
+  meetings->UpdateList(FList, meetingList(40, "old"), nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 40);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FList->item(0)->styleLookupPending(); }));
+  drv::WaitFrame(*FForm);
+  EXPECT_TRUE(FList->item(39)->styleLookupPending());
+  ui::WeakRef<ui::ListBoxItem> last(FList->item(39));
+  const auto fresh = meetingList(40, "new");
+  meetings->UpdateList(FList, fresh, nullptr, "", Listener);
+  ASSERT_EQ(FList->item(39), last.get());
+  EXPECT_TRUE(last->styleLookupPending());
+  EXPECT_EQ(LabelText(FList->item(0), "MeetingName"), "new 0");
+  // A part looked for builds its row with the new infos.
+  EXPECT_EQ(LabelText(FList->item(20), "MeetingName"), "new 20");
+  FList->setBarValue(FList->barMaximum());
+  ASSERT_TRUE(drv::PumpUntil([&] { return !last->styleLookupPending(); }));
+  EXPECT_EQ(LabelText(last.get(), "MeetingName"), "new 39");
+  auto* background = last->findStyleResource<ui::Control>("background");
+  ASSERT_NE(background, nullptr);
+  Listener->Clicks.clear();
+  ASSERT_TRUE(ClickAndWait(*background));
+  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, fresh->Get(39)));
+  FinalizeIntf(meetings);
+}
+
 TEST_F(SceneItemFactoriesTest, HelpersFromOneFunctionShareNothing) {
   auto* second = new ui::ListBox(FForm.get());
   second->setParent(FForm.get());

@@ -64,9 +64,10 @@ void TQ3XFmxSceneMeetingItemFactory::CreateItem(ui::ListBox* AListBox, const IIn
                                                 const IQ3XFmxSceneItemClickListenerPtr& AListener,
                                                 bool AIsEnabled, int32_t /*AInsertIndex*/) {
   FClickListener = AListener;
-  scene_item_factories::AddFactoryItem(AListBox, IQ3XFmxSceneItemFactoryPtr(this), MeetingItemHeight,
-                                       MeetingItemStyle, AIsEnabled, AItemInfos,
-                                       [this](ui::Control* ASender) { DoApplyResource(ASender); });
+  // The row's look keeps its height: it is built when the list shows it.
+  scene_item_factories::AddFactoryItem(
+      AListBox, IQ3XFmxSceneItemFactoryPtr(this), MeetingItemHeight, MeetingItemStyle, AIsEnabled, AItemInfos,
+      [this](ui::Control* ASender) { DoApplyResource(ASender); }, true);
 }
 
 bool TQ3XFmxSceneMeetingItemFactory::RefillItem(ui::ListBoxItem* AItem, const IInterfacePtr& AItemInfos,

@@ -44,11 +44,20 @@ void TQ3XSceneItemFactoryBase::RemoveAndFinalizeItem(ui::ListBoxItem* AItem) {
 
 TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSceneItemFactoryPtr& AFactory,
                                          float AHeight, const std::string& AStyleLookup, bool AEnabled,
-                                         const IInterfacePtr& AData, ui::NotifyHandler AOnApply) {
+                                         const IInterfacePtr& AData, ui::NotifyHandler AOnApply,
+                                         bool AWhenShown) {
   auto* item = new TListBoxItemFactoryAlive(AListBox, AFactory);
   item->setSize({std::max(1.f, AListBox ? AListBox->width() : 1.f), AHeight});
   item->setEnabled(AEnabled);
   if (AData) TFmxObjectHelper::SetIntf(item, AData);
+  if (AWhenShown && AListBox) {
+    // Most rows of a long list are never scrolled to: their parts would
+    // only be made, realised and freed again.
+    item->onApplyStyleLookup = std::move(AOnApply);
+    item->deferStyleLookup(AStyleLookup);
+    AListBox->addItem(item);
+    return item;
+  }
   // The style's parts are built before the item joins the list: widgets
   // added one by one under a shown list would each be realised, mapped and
   // restyled there. The handler then runs on the item in its list.
@@ -62,8 +71,7 @@ TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSce
 bool RefillFactoryItem(ui::ListBoxItem* AItem, const IQ3XFmxSceneItemFactory* AFactory, float AHeight,
                        const std::string& AStyleLookup, bool AEnabled, const IInterfacePtr& AData) {
   auto* item = dynamic_cast<TListBoxItemFactoryAlive*>(AItem);
-  if (!item || !item->onApplyStyleLookup || item->styleLookupPending() || item->styleLookup() != AStyleLookup)
-    return false;
+  if (!item || !item->onApplyStyleLookup || item->styleLookup() != AStyleLookup) return false;
   const auto factory = Query<IQ3XFmxSceneItemFactory>(item->FactoryKeepAlive());
   if (!factory || factory.get() != AFactory) return false;
   // What the previous infos left: no part keeps their data or a click.
@@ -73,7 +81,8 @@ bool RefillFactoryItem(ui::ListBoxItem* AItem, const IQ3XFmxSceneItemFactory* AF
   item->setEnabled(AEnabled);
   if (AData) TFmxObjectHelper::SetIntf(item, AData);
   item->endUpdate();
-  ui::App::guarded([item] { item->onApplyStyleLookup(item); });
+  // A row not built yet has no parts: they take the new infos when built.
+  if (!item->styleLookupPending()) ui::App::guarded([item] { item->onApplyStyleLookup(item); });
   return true;
 }
 

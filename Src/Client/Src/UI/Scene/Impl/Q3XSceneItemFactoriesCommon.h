@@ -44,16 +44,21 @@ class TQ3XSceneItemFactoryBase : public TFinalizableInterfacedObject, public vir
 // A new item at the end of AListBox, owned by it, keeping AFactory alive:
 // AHeight high, Enabled = AEnabled, AData attached and AOnApply its
 // style-applied handler; its style AStyleLookup is applied now, so the
-// handler runs before this returns.
+// handler runs before this returns. With AWhenShown (a row whose handler
+// keeps its height) the style and the handler wait until the list shows
+// the row or someone looks for one of its parts.
 TListBoxItemFactoryAlive* AddFactoryItem(ui::ListBox* AListBox, const IQ3XFmxSceneItemFactoryPtr& AFactory,
                                          float AHeight, const std::string& AStyleLookup, bool AEnabled,
-                                         const IInterfacePtr& AData, ui::NotifyHandler AOnApply);
+                                         const IInterfacePtr& AData, ui::NotifyHandler AOnApply,
+                                         bool AWhenShown = false);
 
 // Refills AItem in place, as AddFactoryItem would make it with these
 // arguments: only an item AFactory made with the style AStyleLookup and a
 // style-applied handler (a row, not a marker). Its parts keep their
 // widgets; their attached data and click handlers are cleared, then the
-// handler fills them again. False when the item is not such a row.
+// handler fills them again; a row not built yet only takes the new data,
+// which its handler reads once it is built. False when the item is not
+// such a row.
 bool RefillFactoryItem(ui::ListBoxItem* AItem, const IQ3XFmxSceneItemFactory* AFactory, float AHeight,
                        const std::string& AStyleLookup, bool AEnabled, const IInterfacePtr& AData);
 

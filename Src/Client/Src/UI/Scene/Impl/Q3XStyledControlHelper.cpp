@@ -60,6 +60,8 @@ using namespace styled_control_helper_detail;
 ui::Object* TStyledControlHelper::FindChildByStyleName(ui::StyledControl* AControl,
                                                        const std::string& AName) {
   if (!AControl) return nullptr;
+  // A look still pending is built first, as findStyleResource does.
+  AControl->applyStyleLookup();
   return FindLowered(*AControl, LowerCaseText(AName));
 }
 
