@@ -23,7 +23,8 @@ class TQ3BusMessageSharingData : public TInterfacedObject, public IQ3XSharingDat
   TQ3XSharingStyle GetSharingValue() override { return FSharingStyle; }
   bool GetSharingSoundPresent() override { return FSharingSoundPresent; }
   IInterfacePtr Clone() override {
-    return IInterfacePtr(MakeAs<IQ3XSharingData, TQ3BusMessageSharingData>(FSharingStyle, FSharingSoundPresent));
+    return IInterfacePtr(
+        MakeAs<IQ3XSharingData, TQ3BusMessageSharingData>(FSharingStyle, FSharingSoundPresent));
   }
 
  private:

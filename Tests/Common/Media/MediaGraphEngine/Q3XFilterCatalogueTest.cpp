@@ -128,9 +128,8 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
   ASSERT_TRUE(test::GtkSession().Session.Ready());
   ASSERT_TRUE(ui::test::StartApp());
   // The sharing sender shares what the context names.
-  site->Context->AddContextObject(
-      cCtxSharingData, IInterfacePtr(MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(stDesktop, "Screen", "0", "",
-                                                                                nullptr, true)));
+  site->Context->AddContextObject(cCtxSharingData, IInterfacePtr(MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(
+                                                       stDesktop, "Screen", "0", "", nullptr, true)));
   // The catalogue is complete: exactly the 32 names of the full table.
   ASSERT_EQ(FilterCatalogue().size(), cFullTable.size());
   Ptr<IQ3XMediaGraphEngine> engine;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Fixtures/Q3XMediaSites.h"
+#include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::sharing_test {
@@ -72,12 +75,11 @@ TEST(SharingSenderRules, TheCeilingFitsTheAreaToItsRatioAndReachesTheResizerAndT
   };
   const std::vector<TCase> cases = {
       {786432, 1920, 1200, 1122, 701},  // r = 1.6: h = Round(701.08), w = Round(1121.6)
-      {921600, 1920, 1080, 1280, 720},
-      {1000000, 1920, 1080, 1333, 750},
-      {921600, 1280, 720, 1280, 720},   // exactly the ceiling
-      {921600, 800, 600, 800, 600},     // within it: kept
-      {921600, 0, 600, 0, 600},         // nothing to fit
-      {-5, 1920, 1080, 0, 0},           // a ceiling that nothing fits
+      {921600, 1920, 1080, 1280, 720}, {1000000, 1920, 1080, 1333, 750},
+      {921600, 1280, 720, 1280, 720},  // exactly the ceiling
+      {921600, 800, 600, 800, 600},    // within it: kept
+      {921600, 0, 600, 0, 600},        // nothing to fit
+      {-5, 1920, 1080, 0, 0},          // a ceiling that nothing fits
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.MaxPixels << " on " << c.Width << "x" << c.Height);
@@ -127,7 +129,9 @@ TEST(ShareAnnouncement, ThePictureNameGivesItsSiteOrNothing) {
     SCOPED_TRACE(c.Name);
     int32_t site = -7;
     EXPECT_EQ(SiteOfPublishedName(c.Name, site), c.Valid);
-    if (c.Valid) EXPECT_EQ(site, c.Site);
+    if (c.Valid) {
+      EXPECT_EQ(site, c.Site);
+    }
   }
   EXPECT_EQ(SharingReceiverChangeMediaChannel(42), "Mediafilter.SharingReceiverMediaFitler.Changemedia42");
 }
@@ -192,7 +196,8 @@ Ptr<IQ3XProperties> Announcement(const std::string& AStyle, const std::string& A
 
 int Logged(TLogCapture& ALog, TQ3XLogLevel ALevel, const std::string& AText) {
   int n = 0;
-  for (const test::TLoggedLine& l : ALog->Lines()) n += l.Level == ALevel && l.Text.find(AText) != std::string::npos;
+  for (const test::TLoggedLine& l : ALog->Lines())
+    n += l.Level == ALevel && l.Text.find(AText) != std::string::npos;
   return n;
 }
 
@@ -302,7 +307,8 @@ TEST_F(SharingSites, ADocumentShareOfSiteOnesScreenIsShownOnSiteTwoAtTheCeilingS
   const bool shown = TMediaSites::PumpUntil(
       [&] {
         shot = Window.Shot("sharing-site2-renderer");
-        return test::NearColor(shot.pixel(280, 240), 0xFFFF0000) && test::NearColor(shot.pixel(480, 240), 0xFF00FF00);
+        return test::NearColor(shot.pixel(280, 240), 0xFFFF0000) &&
+               test::NearColor(shot.pixel(480, 240), 0xFF00FF00);
       },
       30000);
   EXPECT_TRUE(shown) << std::hex << shot.pixel(280, 240) << " " << shot.pixel(480, 240);
@@ -325,8 +331,9 @@ TEST_F(SharingSites, HostileAnnouncementsBuildNoGraphOfAnotherSiteAndAClosedView
   auto viewer = [&] {
     auto v = std::make_unique<TViewer>();
     v->Filter = S2->Engine->CreateFilter(
-        "MfSharingReceiver",
-        Bag({{"userId", 42}, {"shareView", IInterfacePtr(Ptr<IQ3XSharingReceiverSceneView>(v->View))}, {"SiteID", 1}}));
+        "MfSharingReceiver", Bag({{"userId", 42},
+                                  {"shareView", IInterfacePtr(Ptr<IQ3XSharingReceiverSceneView>(v->View))},
+                                  {"SiteID", 1}}));
     v->Impl = dynamic_cast<TQ3XSharingReceiverMediaFilter*>(As<IQ3XMediaStreamsReceiver>(v->Filter).get());
     viewers.push_back(std::move(v));
     return viewers.back().get();
@@ -359,7 +366,9 @@ TEST_F(SharingSites, HostileAnnouncementsBuildNoGraphOfAnotherSiteAndAClosedView
     EXPECT_EQ(announce(v, c.Announcement), c.Accepted);
     TMediaSites::PumpUntil([] { return ProcessMainThreadQueue() == 0; }, 5000);
     EXPECT_EQ(v->View->Renderers, c.Graphs);
-    if (!c.Warning.empty()) EXPECT_EQ(Logged(log, lvWarning, c.Warning), 1);
+    if (!c.Warning.empty()) {
+      EXPECT_EQ(Logged(log, lvWarning, c.Warning), 1);
+    }
     // The style stays what it was (document at creation).
     EXPECT_EQ(v->Impl->GetSharingStyle(), ssDocument);
   }
@@ -368,7 +377,8 @@ TEST_F(SharingSites, HostileAnnouncementsBuildNoGraphOfAnotherSiteAndAClosedView
   {
     TViewer* v = viewer();
     TLogCapture log;
-    const std::string first = PictureOf(1), second = "DesktopCapture_" + std::to_string(int64_t(MakeCommAddress(1, 78)));
+    const std::string first = PictureOf(1),
+                      second = "DesktopCapture_" + std::to_string(int64_t(MakeCommAddress(1, 78)));
     ASSERT_TRUE(announce(v, Announcement("ssDocument", first)));
     ASSERT_TRUE(announce(v, Announcement("ssDocument", second)));
     TMediaSites::PumpUntil([] { return ProcessMainThreadQueue() == 0; }, 5000);
@@ -421,7 +431,9 @@ TEST_F(SharingSites, SwitchingToMultimediaKeepsTheCaptureAndSiteTwoRebuildsAsRel
   As<IQ3XSharingSenderMediaFilter>(Sender)->SwitchMode(ssMultimedia);
   EXPECT_EQ(Infos->GetStyle(), ssMultimedia);
   auto* mm = dynamic_cast<TQ3XSharingSenderMediaFilterMultimediaContent*>(
-      dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get())->GraphTool().get());
+      dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get())
+          ->GraphTool()
+          .get());
   ASSERT_NE(mm, nullptr);
   EXPECT_EQ(Identity(As<IQ3XVideoConferenceSenderMediaFilter>(mm->ConferenceSender())->GetVideoCapture()),
             Identity(capture))
@@ -430,21 +442,27 @@ TEST_F(SharingSites, SwitchingToMultimediaKeepsTheCaptureAndSiteTwoRebuildsAsRel
   EXPECT_EQ(Logged(log, lvWarning, "differs from previous instance"), 0);
   EXPECT_EQ(LastAnnounced()->GetParam(RawByteString("SharingStyle")).ToString(), "ssMultimedia");
   // Site 2 follows: relay and receiver, told on the bus.
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
-    return dynamic_cast<TQ3XDocSharingReceiverMediaFilterMultimediaContent*>(ReceiverImpl()->GraphTool().get());
-  }, 30000));
+  ASSERT_TRUE(TMediaSites::PumpUntil(
+      [&] {
+        return dynamic_cast<TQ3XDocSharingReceiverMediaFilterMultimediaContent*>(
+            ReceiverImpl()->GraphTool().get());
+      },
+      30000));
   EXPECT_EQ(ReceiverImpl()->GetSharingStyle(), ssMultimedia);
   EXPECT_EQ(View->Renderers, 2);
   EXPECT_EQ(View->OffMain, 0);
-  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return BusNotes->Copy().back() == std::make_pair(ssMultimedia, false); }));
+  EXPECT_TRUE(
+      TMediaSites::PumpUntil([&] { return BusNotes->Copy().back() == std::make_pair(ssMultimedia, false); }));
   // The same style again changes nothing; the capture is not a document's.
-  const IInterfacePtr graph = dynamic_cast<TQ3XSharingSenderMediaFilter*>(
-      As<IQ3XSharingSenderMediaFilter>(Sender).get())->GraphTool();
+  const IInterfacePtr graph =
+      dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get())
+          ->GraphTool();
   TLogCapture again;
   As<IQ3XSharingSenderMediaFilter>(Sender)->SwitchMode(ssMultimedia);
-  EXPECT_EQ(Identity(dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get())
-                         ->GraphTool()),
-            Identity(graph));
+  EXPECT_EQ(
+      Identity(dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get())
+                   ->GraphTool()),
+      Identity(graph));
   EXPECT_EQ(Logged(again, lvDebug, "SwitchMode start"), 0);
   EXPECT_ANY_THROW(As<IQ3XSharingSenderMediaFilter>(Sender)->EncoderScreenCapture());
   EXPECT_TRUE(test::LoggedAssert(again, "available only for desktop"));
@@ -460,7 +478,8 @@ TEST_F(SharingSites, AVideoBusShareFailsInBothStyles) {
   for (TQ3XSharingStyle style : {ssDocument, ssMultimedia}) {
     SCOPED_TRACE(int(style));
     Infos->SetStyle(style);
-    IQ3XMediaFilterPtr sender = S1->Engine->CreateRemoteFilter("MfSharingSender", Bag({{"MaxPixels", 0}, {"MaxFPS", 10}, {"MaxBitrateKb", 0}}), mpNormal);
+    IQ3XMediaFilterPtr sender = S1->Engine->CreateRemoteFilter(
+        "MfSharingSender", Bag({{"MaxPixels", 0}, {"MaxFPS", 10}, {"MaxBitrateKb", 0}}), mpNormal);
     ASSERT_TRUE(sender);
     auto announced = Make<test::TRecordingSink>();
     S1->Engine->Connect(sender, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(announced)), 0);
@@ -471,6 +490,79 @@ TEST_F(SharingSites, AVideoBusShareFailsInBothStyles) {
     ASSERT_EQ(announced->Descriptions().size(), 1u);
     EXPECT_EQ(announced->Descriptions()[0]->GetParam(RawByteString("OutputGraphAddress")).ToString(), "");
   }
+}
+
+TEST_F(SharingSites, ACaptureCardShareIsLimitedToTwentyFiveFramesAndEncodedAtTheWorkingSize) {
+  // A capture device of 50 frames a second (the synthetic camera).
+  test::TTempDir dir;
+  test::TEnvGuard cameras("VEXLO_CAMERA_LIST",
+                          dir.Write("cameras.txt", "camera synth7 Capture Card\ncap 1280x800@50\n").c_str());
+  Infos =
+      MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(stCaptureCard, "Card", "Capture Card", "", nullptr, true);
+  S1->Context->RemoveContextObject(cCtxSharingData);
+  S1->Context->AddContextObject(cCtxSharingData, IInterfacePtr(Infos));
+  StartSharing();
+  auto* sender = dynamic_cast<TQ3XSharingSenderMediaFilter*>(As<IQ3XSharingSenderMediaFilter>(Sender).get());
+  auto* doc = dynamic_cast<TQ3XSharingSenderMediaFilterDesktopContent*>(sender->GraphTool().get());
+  ASSERT_NE(doc, nullptr);
+  // Behind the limiter, and the preview beside an unflipped conversion of
+  // the same pictures.
+  auto limited = Make<test::TRecordingSink>();
+  S1->Engine->Connect(IQ3XMediaFilterPtr(doc->FrameRateLimiter()), 0,
+                      IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(limited)), 0);
+  IQ3XMediaFilterPtr upright =
+      S1->Engine->CreateFilter("MfConverterResizer", Bag({{"Format", int32_t(TQ3XColorFormat::RGB32)},
+                                                          {"Width", 1280},
+                                                          {"Height", 800},
+                                                          {"FilterMode", 1},
+                                                          {"VertFlip", false}}));
+  As<IQ3XImageConverterResizerMediaFilter>(upright)->SetResizeEnabled(false);
+  S1->Engine->Connect(IQ3XMediaFilterPtr(doc->FrameRateLimiter()), 0, upright, 0);
+  auto uprightOut = Make<test::TRecordingSink>(), previewOut = Make<test::TRecordingSink>();
+  S1->Engine->Connect(upright, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(uprightOut)), 0);
+  S1->Engine->Connect(IQ3XMediaFilterPtr(doc->PreviewConverter()), 0,
+                      IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(previewOut)), 0);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return limited->Samples().size() >= 40; }, 30000));
+  // 25 a second of media time.
+  const auto samples = limited->Samples();
+  const double seconds = double(samples.back()->SampleTime() - samples.front()->SampleTime()) / 1e7;
+  const double rate = double(samples.size() - 1) / seconds;
+  EXPECT_NEAR(rate, 25.0, 1.5) << samples.size() << " in " << seconds << " s";
+  // The encoder works at 1024 x 768 whatever the device gives.
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    As<IQ3XVP8EncoderMediaFilter>(doc->Encoder())->GetInputSize(w, h);
+    return w > 0;
+  }));
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(1024, 768));
+  // The preview: the device's pictures upside down, in the 320 x 200 renderer.
+  bool compared = false;
+  ASSERT_TRUE(TMediaSites::PumpUntil(
+      [&] {
+        for (const auto& p : previewOut->Samples())
+          for (const auto& u : uprightOut->Samples()) {
+            if (p->SampleTime() != u->SampleTime() || p->Length() != 1280 * 800 * 4 ||
+                u->Length() != p->Length())
+              continue;
+            const size_t row = 1280 * 4;
+            EXPECT_EQ(0, std::memcmp(p->Buffer(), u->Buffer() + row * 799, row));
+            EXPECT_EQ(0, std::memcmp(p->Buffer() + row * 799, u->Buffer(), row));
+            EXPECT_NE(0, std::memcmp(u->Buffer(), u->Buffer() + row * 799, row))
+                << "a picture that shows the flip";
+            compared = true;
+            return true;
+          }
+        return false;
+      },
+      30000));
+  EXPECT_TRUE(compared);
+  int32_t pw = 0, ph = 0;
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    As<IQ3XCrossVideoRenderer>(IQ3XMediaFilterPtr(sender->GetPreviewRenderer()))->GetInputFrameSize(pw, ph);
+    return pw == 1280;
+  }));
+  EXPECT_EQ(ph, 800);
+  FinalizeIntf(upright);
 }
 
 }  // namespace q3x::sharing_test

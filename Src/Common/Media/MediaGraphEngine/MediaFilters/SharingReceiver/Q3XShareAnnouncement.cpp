@@ -7,7 +7,8 @@ namespace q3x {
 bool ReadShareAnnouncement(const Ptr<IQ3XProperties>& ADescription, TQ3XShareAnnouncement& AAnnouncement) {
   try {
     AAnnouncement.Format = ADescription->GetOptionalParam(RawByteString("Format"), std::string()).ToString();
-    const std::string style = ADescription->GetOptionalParam(RawByteString("SharingStyle"), std::string()).ToString();
+    const std::string style =
+        ADescription->GetOptionalParam(RawByteString("SharingStyle"), std::string()).ToString();
     AAnnouncement.StyleKnown = style == "ssDocument" || style == "ssMultimedia";
     AAnnouncement.Style = style == "ssMultimedia" ? ssMultimedia : ssDocument;
     AAnnouncement.HasSound = ADescription->GetOptionalParam(RawByteString("HasSound"), false).ToBoolean();

@@ -1,9 +1,9 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilterImpl.h"
 
 #include "Client/Src/Q3XSharingData.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XShareAnnouncement.h"
 #include "Client/Src/Q3XUsageStats.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XShareAnnouncement.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
@@ -75,7 +75,8 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::BuildGraph() {
   FClientDecoderFilter = FMediaGraphEngine->CreateFilter("MfVP8Decoder", SharingReceiverBag({}));
   As<IQ3XVP8DecoderMediaFilter>(FClientDecoderFilter)
       ->SetOuputSizeChangeListener(Ptr<IQ3XOutputSizeChangeListener>(this));
-  FClientRenderAsyncFilter = FMediaGraphEngine->CreateFilter("MfAsyncFilter", SharingReceiverBag({{"CpuUsage", 80}}));
+  FClientRenderAsyncFilter =
+      FMediaGraphEngine->CreateFilter("MfAsyncFilter", SharingReceiverBag({{"CpuUsage", 80}}));
   FClientConverterFilter = FMediaGraphEngine->CreateFilter(
       "MfConverterResizer", SharingReceiverBag({{"Format", int32_t(TQ3XColorFormat::RGB32)},
                                                 {"Width", cSharingViewWidth},
@@ -83,7 +84,8 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::BuildGraph() {
                                                 {"FilterMode", int32_t(TQ3XImgFilterMode::Bilinear)},
                                                 {"VertFlip", FShareToPresentationBusID.empty()}}));
   As<IQ3XImageConverterResizerMediaFilter>(FClientConverterFilter)->SetResizeEnabled(false);
-  FEncVidTransformFilter = FMediaGraphEngine->CreateFilter("MfEncryptedVideoTransform", SharingReceiverBag({}));
+  FEncVidTransformFilter =
+      FMediaGraphEngine->CreateFilter("MfEncryptedVideoTransform", SharingReceiverBag({}));
   if (!FShareToPresentationBusID.empty()) {
     LogHook()->LogDebug(this, "CreateFilter MfVideoBusWriter");
     FClientVideoRendererFilter = FMediaGraphEngine->CreateFilter(
@@ -96,14 +98,21 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::BuildGraph() {
     FSharingReceiverSceneView->SetRenderer(Query<IQ3XCrossVideoRenderer>(FClientVideoRendererFilter));
   }
   FMediaGraphEngine->ConnectAsync(FGraphAddress, ReceiverFilter(FClientDecryptionFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecryptionFilter), 0, ReceiverFilter(FClientDecoderFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecoderFilter), 0, ReceiverFilter(FClientRenderAsyncFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FClientRenderAsyncFilter), 0, ReceiverFilter(FClientConverterFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FClientConverterFilter), 0, ReceiverFilter(FClientVideoRendererFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecryptionFilter), 1, ReceiverFilter(FEncVidTransformFilter), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FEncVidTransformFilter), 0, ReceiverFilter(FClientVideoRendererFilter), 1);
-  LogHook()->LogDebug(this, "SHARING - TQ3XDocSharingReceiverMediaFilterDesktopContent.BuildGraph : Input Encoder \"" +
-                                FGraphAddress + "\"");
+  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecryptionFilter), 0, ReceiverFilter(FClientDecoderFilter),
+                             0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecoderFilter), 0,
+                             ReceiverFilter(FClientRenderAsyncFilter), 0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FClientRenderAsyncFilter), 0,
+                             ReceiverFilter(FClientConverterFilter), 0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FClientConverterFilter), 0,
+                             ReceiverFilter(FClientVideoRendererFilter), 0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FClientDecryptionFilter), 1,
+                             ReceiverFilter(FEncVidTransformFilter), 0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FEncVidTransformFilter), 0,
+                             ReceiverFilter(FClientVideoRendererFilter), 1);
+  LogHook()->LogDebug(
+      this, "SHARING - TQ3XDocSharingReceiverMediaFilterDesktopContent.BuildGraph : Input Encoder \"" +
+                FGraphAddress + "\"");
 }
 
 IInterfacePtr TQ3XDocSharingReceiverMediaFilterDesktopContent::GetVideoRenderer() {
@@ -116,7 +125,8 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::Finalize() {
   auto both = [](const IInterfacePtr& A, const IInterfacePtr& B) { return A && B; };
   if (FClientDecryptionFilter)
     FMediaGraphEngine->DisconnectSafe(FGraphAddress, ReceiverFilter(FClientDecryptionFilter), 0);
-  if (FClientDecoderFilter) As<IQ3XVP8DecoderMediaFilter>(FClientDecoderFilter)->SetOuputSizeChangeListener(nullptr);
+  if (FClientDecoderFilter)
+    As<IQ3XVP8DecoderMediaFilter>(FClientDecoderFilter)->SetOuputSizeChangeListener(nullptr);
   const struct {
     const IInterfacePtr& From;
     int32_t Out;
@@ -131,15 +141,17 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::Finalize() {
   for (const auto& l : links)
     if (both(l.From, l.To))
       FMediaGraphEngine->Disconnect(ReceiverFilter(l.From), l.Out, ReceiverFilter(l.To), l.In);
-  for (const IInterfacePtr* f : {&FClientVideoRendererFilter, &FClientConverterFilter, &FClientRenderAsyncFilter,
-                                 &FEncVidTransformFilter, &FClientDecoderFilter, &FClientDecryptionFilter})
+  for (const IInterfacePtr* f :
+       {&FClientVideoRendererFilter, &FClientConverterFilter, &FClientRenderAsyncFilter,
+        &FEncVidTransformFilter, &FClientDecoderFilter, &FClientDecryptionFilter})
     FinalizeIntf(*f);
 }
 
 void TQ3XDocSharingReceiverMediaFilterDesktopContent::SetOutputSize(int32_t AWidth, int32_t AHeight) {
   GetUsageStats()->SetStat("app_sharing_last_width", AWidth);
   GetUsageStats()->SetStat("app_sharing_last_heigth", AHeight);
-  LogHook()->LogDebug(this, "[%s.SetOutputSize] App sharing receive OutputSize %dx%d", {ClassName(), AWidth, AHeight});
+  LogHook()->LogDebug(this, "[%s.SetOutputSize] App sharing receive OutputSize %dx%d",
+                      {ClassName(), AWidth, AHeight});
   GetAsyncCallSender()->SendAsyncCall(Ptr<IQ3XAsyncCallReceiver>(this), {1, AWidth, AHeight});
 }
 
@@ -176,22 +188,27 @@ TQ3XDocSharingReceiverMediaFilterMultimediaContent::TQ3XDocSharingReceiverMediaF
 }
 
 void TQ3XDocSharingReceiverMediaFilterMultimediaContent::BuildGraph() {
-  FVideoConferenceRelay = FMediaGraphEngine->CreateFilter("MfVideoConfRelay", SharingReceiverBag({{"SiteID", FSiteID}}));
+  FVideoConferenceRelay =
+      FMediaGraphEngine->CreateFilter("MfVideoConfRelay", SharingReceiverBag({{"SiteID", FSiteID}}));
   FVideoConferenceReceiver = FMediaGraphEngine->CreateFilter("MfVideoConfReceiver", SharingReceiverBag({}));
   const auto receiver = As<IQ3XVideoConferenceReceiverMediaFilter>(FVideoConferenceReceiver);
   FSharingReceiverSceneView->SetRenderer(Query<IQ3XCrossVideoRenderer>(receiver->GetVideoRenderer()));
   FMediaGraphEngine->ConnectAsync(FMMGraphAddress, ReceiverFilter(FVideoConferenceRelay), 0);
-  FMediaGraphEngine->Connect(ReceiverFilter(FVideoConferenceRelay), 0, ReceiverFilter(FVideoConferenceReceiver), 0);
+  FMediaGraphEngine->Connect(ReceiverFilter(FVideoConferenceRelay), 0,
+                             ReceiverFilter(FVideoConferenceReceiver), 0);
   receiver->SelectSettings(!FHasSound, false);
   FQoSMgr = IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XAutoRegBandwidthConsumer>(
       FBandwidth,
-      MakeAs<IQ3XBandwidthConsumer, TQ3XAudioVideoClientQoSManager>(As<IQ3XBitrateLimiter>(FVideoConferenceRelay)),
+      MakeAs<IQ3XBandwidthConsumer, TQ3XAudioVideoClientQoSManager>(
+          As<IQ3XBitrateLimiter>(FVideoConferenceRelay)),
       bwDownload));
-  FVideoRendererSizeChangeNotifierCadencer = IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XVideoRendererSizeChangeNotifier>(
-      FBus, FCadencer, Query<IQ3XCrossVideoRendererCallbackAdder>(receiver->GetVideoRenderer()),
-      As<IQ3XVideoRendererSizeChangeListener>(FVideoConferenceRelay)));
+  FVideoRendererSizeChangeNotifierCadencer =
+      IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XVideoRendererSizeChangeNotifier>(
+          FBus, FCadencer, Query<IQ3XCrossVideoRendererCallbackAdder>(receiver->GetVideoRenderer()),
+          As<IQ3XVideoRendererSizeChangeListener>(FVideoConferenceRelay)));
   receiver->Start();
-  LogHook()->LogDebug(this, "SHARING - SharingReceiverMediaFilter.BuildGraph : Encoder \"" + FMMGraphAddress + "\"");
+  LogHook()->LogDebug(
+      this, "SHARING - SharingReceiverMediaFilter.BuildGraph : Encoder \"" + FMMGraphAddress + "\"");
 }
 
 IInterfacePtr TQ3XDocSharingReceiverMediaFilterMultimediaContent::GetVideoRenderer() {
@@ -207,7 +224,8 @@ void TQ3XDocSharingReceiverMediaFilterMultimediaContent::Finalize() {
   const auto receiver = Query<IQ3XVideoConferenceReceiverMediaFilter>(FVideoConferenceReceiver);
   if (receiver && receiver->IsStarted()) {
     receiver->Stop();
-    FMediaGraphEngine->Disconnect(ReceiverFilter(FVideoConferenceRelay), 0, ReceiverFilter(FVideoConferenceReceiver), 0);
+    FMediaGraphEngine->Disconnect(ReceiverFilter(FVideoConferenceRelay), 0,
+                                  ReceiverFilter(FVideoConferenceReceiver), 0);
   }
   // The relay leaves the sender's announcement.
   if (FVideoConferenceRelay)
@@ -236,7 +254,8 @@ TQ3XSharingReceiverMediaFilter::TQ3XSharingReceiverMediaFilter(const Ptr<IQ3XPro
   Q3X_ASSERT(AFilterProperties != nullptr, "namd");
   Q3X_ASSERT(FMediaGraphEngine != nullptr, "namge");
   FUserID = AFilterProperties->GetOptionalParam(RawByteString("userId"), 0).ToInteger();
-  FShareToPresentationBusID = AFilterProperties->GetOptionalParam(RawByteString("shareId"), std::string()).ToString();
+  FShareToPresentationBusID =
+      AFilterProperties->GetOptionalParam(RawByteString("shareId"), std::string()).ToString();
   if (const TQ3XVariant view = AFilterProperties->GetOptionalParam(RawByteString("shareView"), TQ3XVariant());
       const IInterfacePtr* p = view.TryGet<IInterfacePtr>())
     FSceneView = Query<IQ3XSharingReceiverSceneView>(*p);
@@ -275,7 +294,8 @@ IInterfacePtr TQ3XSharingReceiverMediaFilter::GetVideoRenderer() {
   return builder ? builder->GetVideoRenderer() : nullptr;
 }
 
-bool TQ3XSharingReceiverMediaFilter::ChangeMedia(int32_t InputID, const Ptr<IQ3XProperties>& AMediaDescription,
+bool TQ3XSharingReceiverMediaFilter::ChangeMedia(int32_t InputID,
+                                                 const Ptr<IQ3XProperties>& AMediaDescription,
                                                  const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) {
   Q3X_ASSERT(InputID == 0, "ngi");
   Q3X_ASSERT(AMediaDescription != nullptr, "md");
@@ -309,7 +329,8 @@ bool TQ3XSharingReceiverMediaFilter::ChangeMedia(int32_t InputID, const Ptr<IQ3X
     FHasSoundRecv = a.HasSound;
     FGraphAddress = a.OutputGraphAddress;
     style = FCurrentSharingStyle;
-    LogHook()->LogDebug(this, "SHARING - SharingReceiverMediaFilter.ChangeMedia : Input Encoder \"" + FGraphAddress + "\"");
+    LogHook()->LogDebug(
+        this, "SHARING - SharingReceiverMediaFilter.ChangeMedia : Input Encoder \"" + FGraphAddress + "\"");
   }
   AsyncSetupGraph();
   FBus->Send(SharingReceiverChangeMediaChannel(FUserID),
@@ -350,12 +371,15 @@ void TQ3XSharingReceiverMediaFilter::AsyncSetupGraph() {
     // announcement without picture neither.
     if (self->IsFinalized() || self->FGraphAddress.empty()) return;
     if (self->FCurrentSharingStyle == ssMultimedia)
-      self->FGraphTool = MakeAs<IQ3XSharingMediaFilterGraphBuilder, TQ3XDocSharingReceiverMediaFilterMultimediaContent>(
-          self->FMediaGraphEngine, self->FSceneView, self->FGraphAddress, self->FBandWidthManager, self->FHasSoundRecv,
-          self->FBus, self->FSiteID);
+      self->FGraphTool =
+          MakeAs<IQ3XSharingMediaFilterGraphBuilder, TQ3XDocSharingReceiverMediaFilterMultimediaContent>(
+              self->FMediaGraphEngine, self->FSceneView, self->FGraphAddress, self->FBandWidthManager,
+              self->FHasSoundRecv, self->FBus, self->FSiteID);
     else
-      self->FGraphTool = MakeAs<IQ3XSharingMediaFilterGraphBuilder, TQ3XDocSharingReceiverMediaFilterDesktopContent>(
-          self->FMediaGraphEngine, self->FSceneView, self->FShareToPresentationBusID, self->FGraphAddress, self->FBus);
+      self->FGraphTool =
+          MakeAs<IQ3XSharingMediaFilterGraphBuilder, TQ3XDocSharingReceiverMediaFilterDesktopContent>(
+              self->FMediaGraphEngine, self->FSceneView, self->FShareToPresentationBusID, self->FGraphAddress,
+              self->FBus);
     self->FGraphTool->BuildGraph();
   });
 }
@@ -375,7 +399,8 @@ TQ3XSharingReceiverMediaFilterFactory::TQ3XSharingReceiverMediaFilterFactory(
   Q3X_ASSERT(FAppCtx != nullptr, "actx");
 }
 
-IQ3XMediaFilterPtr TQ3XSharingReceiverMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) {
+IQ3XMediaFilterPtr TQ3XSharingReceiverMediaFilterFactory::CreateFilter(
+    const Ptr<IQ3XProperties>& AFilterProperties) {
   Ptr<IQ3XMediaGraphEngine> engine;
   if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
   const auto bandwidth = Query<IQ3XBandwidthManager>(FAppCtx->GetContextObjectIntf(cCtxQoSManager));
@@ -388,12 +413,12 @@ IQ3XMediaFilterPtr TQ3XSharingReceiverMediaFilterFactory::CreateFilter(const Ptr
 void InitializeSharingFiltersUnit() {
   SetSharingFilterFactoryMakers(
       [](const TQ3XFilterCatalogueParts& AParts) -> Ptr<IQ3XMediaFilterFactory> {
-        return MakeAs<IQ3XMediaFilterFactory, TQ3XSharingSenderMediaFilterFactory>(AParts.LocalStreamServerFactory,
-                                                                                   AParts.Engine, AParts.AppCtx);
+        return MakeAs<IQ3XMediaFilterFactory, TQ3XSharingSenderMediaFilterFactory>(
+            AParts.LocalStreamServerFactory, AParts.Engine, AParts.AppCtx);
       },
       [](const TQ3XFilterCatalogueParts& AParts) -> Ptr<IQ3XMediaFilterFactory> {
-        return MakeAs<IQ3XMediaFilterFactory, TQ3XSharingReceiverMediaFilterFactory>(AParts.LocalStreamServerFactory,
-                                                                                     AParts.Engine, AParts.AppCtx);
+        return MakeAs<IQ3XMediaFilterFactory, TQ3XSharingReceiverMediaFilterFactory>(
+            AParts.LocalStreamServerFactory, AParts.Engine, AParts.AppCtx);
       });
   TInterfaceTypeInfo view = InterfaceTypeInfo<IQ3XSharingReceiverSceneView>("Q3XSharingReceiverMediaFilter");
   view.Methods = {"SetControllingUserName(const std::string& AUserName)",

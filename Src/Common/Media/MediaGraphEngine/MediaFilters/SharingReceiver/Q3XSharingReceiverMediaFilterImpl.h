@@ -52,8 +52,8 @@ class TQ3XDocSharingReceiverMediaFilterDesktopContent : public TQ3XDocSharingRec
   // Assertions "sv", "mge", "b".
   TQ3XDocSharingReceiverMediaFilterDesktopContent(Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                                                   Ptr<IQ3XSharingReceiverSceneView> ASceneView,
-                                                  std::string AShareToPresentationBusID, std::string AGraphAddress,
-                                                  Ptr<IQ3XBus> ABus);
+                                                  std::string AShareToPresentationBusID,
+                                                  std::string AGraphAddress, Ptr<IQ3XBus> ABus);
   // Main thread only (the bare assertion otherwise).
   void BuildGraph() override;
   bool AudioEnabled() override { return false; }
@@ -88,8 +88,9 @@ class TQ3XDocSharingReceiverMediaFilterMultimediaContent : public TQ3XDocSharing
   // ASiteID is the announcing sender's, for the relay's check.
   TQ3XDocSharingReceiverMediaFilterMultimediaContent(Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                                                      Ptr<IQ3XSharingReceiverSceneView> ASceneView,
-                                                     std::string AGraphAddress, Ptr<IQ3XBandwidthManager> ABandwidth,
-                                                     bool AHasSound, Ptr<IQ3XBus> ABus, int32_t ASiteID);
+                                                     std::string AGraphAddress,
+                                                     Ptr<IQ3XBandwidthManager> ABandwidth, bool AHasSound,
+                                                     Ptr<IQ3XBus> ABus, int32_t ASiteID);
   void BuildGraph() override;
   bool AudioEnabled() override { return FHasSound; }
   IInterfacePtr GetVideoRenderer() override;
@@ -121,7 +122,8 @@ class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObjec
                                        public IQ3XSharingReceiverMediaFilter,
                                        public IQ3XMediaStreamsReceiver {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSharingReceiverMediaFilter, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSharingReceiverMediaFilter,
+                 IQ3XMediaStreamsReceiver)
   // Assertions "namd", "namge", "mbs"; reads "userId", "shareId",
   // "shareView" and "SiteID" (the site of the announcing sender).
   TQ3XSharingReceiverMediaFilter(const Ptr<IQ3XProperties>& AFilterProperties,
@@ -170,7 +172,8 @@ class TQ3XSharingReceiverMediaFilterFactory : public TInterfacedObject, public I
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
   // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
   TQ3XSharingReceiverMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                        Ptr<IQ3XWeakRef> AMediaGraphEngine, Ptr<IQ3XApplicationContext> AAppCtx);
+                                        Ptr<IQ3XWeakRef> AMediaGraphEngine,
+                                        Ptr<IQ3XApplicationContext> AAppCtx);
   // Nil once the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
 

@@ -134,9 +134,9 @@ void TQ3XInputPerformerScreenCaptureCallbackAdapter::CaptureAreaChanged(int32_t 
 // ---------------------------------------------------------------------------
 
 TQ3XSharingSenderMediaFilterDesktopContent::TQ3XSharingSenderMediaFilterDesktopContent(
-    Ptr<IQ3XSharingInfos> ASharingInfo, Ptr<IQ3XProperties> AConfig, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
-    Ptr<IQ3XBandwidthManager> ABandwidthManager, Ptr<IQ3XInputPerformer> AInputPerformer,
-    IInterfacePtr AScreenCapture)
+    Ptr<IQ3XSharingInfos> ASharingInfo, Ptr<IQ3XProperties> AConfig,
+    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQ3XBandwidthManager> ABandwidthManager,
+    Ptr<IQ3XInputPerformer> AInputPerformer, IInterfacePtr AScreenCapture)
     : FSharingInfo(std::move(ASharingInfo)),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FServerScreenCaptureFilter(std::move(AScreenCapture)),
@@ -148,7 +148,8 @@ TQ3XSharingSenderMediaFilterDesktopContent::TQ3XSharingSenderMediaFilterDesktopC
   Q3X_ASSERT(FMediaGraphEngine != nullptr, "mge");
   Q3X_ASSERT(FConfig != nullptr, "cfg");
   FPreviewRenderer = FMediaGraphEngine->CreateFilter(
-      "MfVideoRenderer", SharingSenderBag({{"Format", int32_t(TQ3XColorFormat::RGB32)}, {"Width", 320}, {"Height", 200}}));
+      "MfVideoRenderer",
+      SharingSenderBag({{"Format", int32_t(TQ3XColorFormat::RGB32)}, {"Width", 320}, {"Height", 200}}));
 }
 
 TQ3XSharingSenderMediaFilterDesktopContent::~TQ3XSharingSenderMediaFilterDesktopContent() {
@@ -180,8 +181,8 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
           FMediaGraphEngine->CreateFilter("MfVideoBusReader", SharingSenderBag({{"VideoBusId", source}}));
       break;
     case stCaptureCard: {
-      FServerScreenCaptureFilter =
-          FMediaGraphEngine->CreateFilter("MfVideoCapture", SharingSenderBag({{"Width", 1280}, {"Height", 800}}));
+      FServerScreenCaptureFilter = FMediaGraphEngine->CreateFilter(
+          "MfVideoCapture", SharingSenderBag({{"Width", 1280}, {"Height", 800}}));
       if (const auto device = Query<IQ3XVideoCaptureMediaFilter>(FServerScreenCaptureFilter)) {
         const std::string id = device->GetVideoDeviceUniqueIdFromFriendlyName(source);
         if (!id.empty()) {
@@ -191,7 +192,8 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
         }
       }
       FFrameRateLimiterFilter = FMediaGraphEngine->CreateFilter("MfFRLimitFilter", SharingSenderBag({}));
-      if (const auto limiter = Query<IQ3XFrameRateLimiter>(FFrameRateLimiterFilter)) limiter->SetFrameRate(25);
+      if (const auto limiter = Query<IQ3XFrameRateLimiter>(FFrameRateLimiterFilter))
+        limiter->SetFrameRate(25);
       break;
     }
   }
@@ -210,7 +212,8 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
                                               {"FilterMode", int32_t(TQ3XImgFilterMode::Bilinear)},
                                               {"VertFlip", false}}));
   As<IQ3XImageConverterResizerMediaFilter>(FServerConverterFilter)->SetResizeEnabled(false);
-  FServerEncoderFilter = FMediaGraphEngine->CreateFilter("MfVP8Encoder", SharingSenderBag({{"VPxEncoderMode", 1}}));
+  FServerEncoderFilter =
+      FMediaGraphEngine->CreateFilter("MfVP8Encoder", SharingSenderBag({{"VPxEncoderMode", 1}}));
   As<IQ3XImageComparerCallbackSetter>(FServerImageComparerFilter)
       ->SetCallback(As<IQ3XImageComparerCallback>(FServerEncoderFilter));
   if (FBandwidthManager)
@@ -229,8 +232,10 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
     As<IQ3XImageConverterResizerMediaFilter>(FPreviewColorConverter)->SetResizeEnabled(false);
   }
   // 4. Encryption; a receiver's sync-point request reaches the encoder.
-  FServerEncryptionFilter = FMediaGraphEngine->CreateRemoteFilter("MfEncryptionFilter", SharingSenderBag({}), mpNormal);
-  As<IQ3XEncryptionMediaFilter>(FServerEncryptionFilter)->SetPreviousMediaFilter(Filter(FServerEncoderFilter));
+  FServerEncryptionFilter =
+      FMediaGraphEngine->CreateRemoteFilter("MfEncryptionFilter", SharingSenderBag({}), mpNormal);
+  As<IQ3XEncryptionMediaFilter>(FServerEncryptionFilter)
+      ->SetPreviousMediaFilter(Filter(FServerEncoderFilter));
   // 5. The links.
   if (kind == stCaptureCard) {
     FMediaGraphEngine->Connect(Filter(FServerScreenCaptureFilter), 0, Filter(FFrameRateLimiterFilter), 0);
@@ -250,9 +255,11 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
   if (IsScreenShare(kind)) {
     auto callbacks = Make<TQ3XScreenCaptureCallbackList>();
     callbacks->Add(MakeAs<IQ3XScreenCaptureCallback, TQ3XMaxPixelsLimitEnforcer>(
-        SharingSenderConfigInt(FConfig, "MaxPixels"), As<IQ3XImageConverterResizerMediaFilter>(FServerResizerFilter)));
+        SharingSenderConfigInt(FConfig, "MaxPixels"),
+        As<IQ3XImageConverterResizerMediaFilter>(FServerResizerFilter)));
     if (FInputPerformer)
-      callbacks->Add(MakeAs<IQ3XScreenCaptureCallback, TQ3XInputPerformerScreenCaptureCallbackAdapter>(FInputPerformer));
+      callbacks->Add(
+          MakeAs<IQ3XScreenCaptureCallback, TQ3XInputPerformerScreenCaptureCallbackAdapter>(FInputPerformer));
     As<IQ3XScreenCaptureMediaFilter>(FServerScreenCaptureFilter)
         ->SetCallback(Ptr<IQ3XScreenCaptureCallback>(Ptr<IQ3XScreenCaptureCallbackList>(callbacks)));
   } else if (kind == stCaptureCard) {
@@ -268,10 +275,12 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
     if (FReusingScreenCapture)
       LogHook()->LogDebug(this, "Screencapture already started: reusing...");
     else
-      As<IQ3XScreenCaptureMediaFilter>(FServerScreenCaptureFilter)->Start(SharingSenderConfigInt(FConfig, "MaxFPS"));
+      As<IQ3XScreenCaptureMediaFilter>(FServerScreenCaptureFilter)
+          ->Start(SharingSenderConfigInt(FConfig, "MaxFPS"));
   }
   // 8. The picture for the meeting.
-  FInternalEncoderOutputFilterName = FMediaGraphEngine->PublishRemote(Filter(FServerEncryptionFilter), 0, "DesktopCapture");
+  FInternalEncoderOutputFilterName =
+      FMediaGraphEngine->PublishRemote(Filter(FServerEncryptionFilter), 0, "DesktopCapture");
   LogHook()->LogDebug(this, "SHARING - SharingSenderMediaFilter.BuildGraph : Output Encoder \"" +
                                 FInternalEncoderOutputFilterName + "\"");
 }
@@ -288,9 +297,9 @@ IInterfacePtr TQ3XSharingSenderMediaFilterDesktopContent::ExtractScreencastFilte
 // ---------------------------------------------------------------------------
 
 TQ3XSharingSenderMediaFilterMultimediaContent::TQ3XSharingSenderMediaFilterMultimediaContent(
-    Ptr<IQ3XSharingInfos> ASharingInfo, Ptr<IQ3XProperties> AConfig, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
-    Ptr<IQ3XBandwidthManager> ABandwidthManager, Ptr<IQ3XInputPerformer> AInputPerformer,
-    IInterfacePtr AScreenCapture)
+    Ptr<IQ3XSharingInfos> ASharingInfo, Ptr<IQ3XProperties> AConfig,
+    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQ3XBandwidthManager> ABandwidthManager,
+    Ptr<IQ3XInputPerformer> AInputPerformer, IInterfacePtr AScreenCapture)
     : FSharingInfo(std::move(ASharingInfo)),
       FConfig(std::move(AConfig)),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
@@ -306,7 +315,8 @@ TQ3XSharingSenderMediaFilterMultimediaContent::TQ3XSharingSenderMediaFilterMulti
 
 TQ3XSharingSenderMediaFilterMultimediaContent::~TQ3XSharingSenderMediaFilterMultimediaContent() {
   FinalizeIntf(FQoSMgr);
-  if (const auto sender = Query<IQ3XVideoConferenceSenderMediaFilter>(FVideoConferenceSender)) sender->Stop(true);
+  if (const auto sender = Query<IQ3XVideoConferenceSenderMediaFilter>(FVideoConferenceSender))
+    sender->Stop(true);
 }
 
 void TQ3XSharingSenderMediaFilterMultimediaContent::BuildGraph() {
@@ -325,18 +335,21 @@ void TQ3XSharingSenderMediaFilterMultimediaContent::BuildGraph() {
       throw EQ3XException("nsf");
   }
   FAudioEnabled = !audio.empty();
-  FVideoConferenceSender = FMediaGraphEngine->CreateRemoteFilter("MfVideoConfSender", SharingSenderBag({}), mpNormal);
+  FVideoConferenceSender =
+      FMediaGraphEngine->CreateRemoteFilter("MfVideoConfSender", SharingSenderBag({}), mpNormal);
   const auto sender = As<IQ3XVideoConferenceSenderMediaFilter>(FVideoConferenceSender);
-  sender->SelectSettings(FAudioEnabled, true, video, 800, 600, SharingSenderConfigInt(FConfig, "MaxFPS"), audio,
-                         99999, usage, IQ3XMediaFilterPtr(FScreenshareFilter));
+  sender->SelectSettings(FAudioEnabled, true, video, 800, 600, SharingSenderConfigInt(FConfig, "MaxFPS"),
+                         audio, 99999, usage, IQ3XMediaFilterPtr(FScreenshareFilter));
   FQoSMgr = IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XAutoRegBandwidthConsumer>(
       FBandWidthManager,
-      MakeAs<IQ3XBandwidthConsumer, TQ3XAudioVideoServerQoSManager>(As<IQ3XBitrateLimiter>(FVideoConferenceSender)),
+      MakeAs<IQ3XBandwidthConsumer, TQ3XAudioVideoServerQoSManager>(
+          As<IQ3XBitrateLimiter>(FVideoConferenceSender)),
       bwUpload));
   sender->Start();
   if (usage == vcuSharing && FInputPerformerMF) {
     auto callbacks = Make<TQ3XScreenCaptureCallbackList>();
-    callbacks->Add(MakeAs<IQ3XScreenCaptureCallback, TQ3XInputPerformerScreenCaptureCallbackAdapter>(FInputPerformerMF));
+    callbacks->Add(
+        MakeAs<IQ3XScreenCaptureCallback, TQ3XInputPerformerScreenCaptureCallbackAdapter>(FInputPerformerMF));
     if (const auto capture = Query<IQ3XScreenCaptureMediaFilter>(sender->GetVideoCapture()))
       capture->SetCallback(Ptr<IQ3XScreenCaptureCallback>(Ptr<IQ3XScreenCaptureCallbackList>(callbacks)));
   }
@@ -416,8 +429,9 @@ void TQ3XSharingSenderMediaFilter::SwitchMode(TQ3XSharingStyle ASharingStyle) {
       LogHook()->LogDebug(this, "TQ3XSharingSenderMediaFilter.SwitchMode: saved instance");
     } else {
       if (Identity(capture) != Identity(FSavedScreenCapture))
-        LogHook()->LogWarning(
-            this, "TQ3XSharingSenderMediaFilter.SwitchMode: extracted screen capture differs from previous instance ?");
+        LogHook()->LogWarning(this,
+                              "TQ3XSharingSenderMediaFilter.SwitchMode: extracted screen capture differs "
+                              "from previous instance ?");
       LogHook()->LogDebug(this, "TQ3XSharingSenderMediaFilter.SwitchMode: reusing existing screen capture");
     }
   }
@@ -476,11 +490,13 @@ IInterfacePtr TQ3XSharingSenderMediaFilter::GraphTool() {
 void TQ3XSharingSenderMediaFilter::ChangeOutputMedia() {
   if (!FOutput) return;
   const std::string name = EncoderOutputFilterName();
-  auto d = SharingSenderBag({{"Format", "DesktopSharing"},
-                             {"SharingStyle", FSharingInfos->GetStyle() == ssMultimedia ? "ssMultimedia" : "ssDocument"},
-                             {"HasSound", FGraphTool ? FGraphTool->AudioEnabled() : false},
-                             {"OutputGraphAddress", name}});
-  LogHook()->LogDebug(this, "SHARING - SharingSenderMediaFilter.ChangeOutputMedia : Output Encoder \"" + name + "\"");
+  auto d = SharingSenderBag(
+      {{"Format", "DesktopSharing"},
+       {"SharingStyle", FSharingInfos->GetStyle() == ssMultimedia ? "ssMultimedia" : "ssDocument"},
+       {"HasSound", FGraphTool ? FGraphTool->AudioEnabled() : false},
+       {"OutputGraphAddress", name}});
+  LogHook()->LogDebug(
+      this, "SHARING - SharingSenderMediaFilter.ChangeOutputMedia : Output Encoder \"" + name + "\"");
   FOutput->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
@@ -499,7 +515,8 @@ TQ3XSharingSenderMediaFilterFactory::TQ3XSharingSenderMediaFilterFactory(
   Q3X_ASSERT(FAppCtx != nullptr, "actx");
 }
 
-IQ3XMediaFilterPtr TQ3XSharingSenderMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) {
+IQ3XMediaFilterPtr TQ3XSharingSenderMediaFilterFactory::CreateFilter(
+    const Ptr<IQ3XProperties>& AFilterProperties) {
   Ptr<IQ3XMediaGraphEngine> engine;
   if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
   const auto infos = Query<IQ3XSharingInfos>(FAppCtx->GetContextObjectIntf(cCtxSharingData));
@@ -507,11 +524,13 @@ IQ3XMediaFilterPtr TQ3XSharingSenderMediaFilterFactory::CreateFilter(const Ptr<I
   const auto bandwidth = Query<IQ3XBandwidthManager>(FAppCtx->GetContextObjectIntf(cCtxQoSManager));
   if (!bandwidth)
     LogHook()->LogDebug(
-        this, "[WARN] SHARING - TQ3XSharingSenderMediaFilterFactory.CreateFilter : No BandwithManager assigned");
+        this,
+        "[WARN] SHARING - TQ3XSharingSenderMediaFilterFactory.CreateFilter : No BandwithManager assigned");
   const auto performer = Query<IQ3XInputPerformer>(FAppCtx->GetContextObjectIntf(cCtxInputPerformer));
   if (!performer)
     LogHook()->LogDebug(
-        this, "[WARN] SHARING - TQ3XSharingSenderMediaFilterFactory.CreateFilter : No InputPerfomer assigned");
+        this,
+        "[WARN] SHARING - TQ3XSharingSenderMediaFilterFactory.CreateFilter : No InputPerfomer assigned");
   auto filter = Make<TQ3XSharingSenderMediaFilter>(infos, AFilterProperties, engine, bandwidth, performer);
   filter->SetOutput(0, As<IQ3XStreamClient>(
                            FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(filter))));

@@ -101,6 +101,7 @@ class TQ3XSharingSenderMediaFilterDesktopContent : public TInterfacedObject,
   IInterfacePtr Resizer() { return FServerResizerFilter; }
   IInterfacePtr Encoder() { return FServerEncoderFilter; }
   IInterfacePtr FrameRateLimiter() { return FFrameRateLimiterFilter; }
+  IInterfacePtr PreviewConverter() { return FPreviewColorConverter; }
 
  private:
   IQ3XMediaFilterPtr Filter(const IInterfacePtr& AFilter) const { return IQ3XMediaFilterPtr(AFilter); }
@@ -214,7 +215,8 @@ class TQ3XSharingSenderMediaFilterFactory : public TInterfacedObject, public IQ3
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
   // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
   TQ3XSharingSenderMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                      Ptr<IQ3XWeakRef> AMediaGraphEngine, Ptr<IQ3XApplicationContext> AAppCtx);
+                                      Ptr<IQ3XWeakRef> AMediaGraphEngine,
+                                      Ptr<IQ3XApplicationContext> AAppCtx);
   // The context's "SharingData" is required (assertion "SharingInfo
   // missing"); "QoSManager" and "InputPerformer" may be absent. Nil once
   // the engine is gone.
