@@ -217,6 +217,8 @@ struct SharingSites : ::testing::Test {
   void TearDown() override {
     if (Receiver) FinalizeIntf(Receiver);
     Receiver = nullptr;
+    // The published sender lives as long as its site: its capture stops now.
+    if (Sender) As<IQ3XSharingSenderMediaFilter>(Sender)->Stop();
     Sender = nullptr;
     TMediaSites::PumpUntil([] { return false; }, 50);
     for (TQztWindow w : Pattern) test::GtkSession().Session.DestroyWindow(w);

@@ -287,6 +287,10 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
 
 IInterfacePtr TQ3XSharingSenderMediaFilterDesktopContent::ExtractScreencastFilter() {
   Q3X_ASSERT(IsScreenShare(FSharingInfo->GetType()), "Extract of screenshare");
+  // The capture leaves this chain, which would otherwise go on encoding
+  // beside the next graph.
+  if (FServerScreenCaptureFilter && FServerResizerFilter)
+    FMediaGraphEngine->Disconnect(Filter(FServerScreenCaptureFilter), 0, Filter(FServerResizerFilter), 0);
   IInterfacePtr capture = std::move(FServerScreenCaptureFilter);
   FServerScreenCaptureFilter = nullptr;
   return capture;
@@ -361,7 +365,11 @@ void TQ3XSharingSenderMediaFilterMultimediaContent::BuildGraph() {
 
 IInterfacePtr TQ3XSharingSenderMediaFilterMultimediaContent::ExtractScreencastFilter() {
   const auto sender = Query<IQ3XVideoConferenceSenderMediaFilter>(FVideoConferenceSender);
-  return sender ? IInterfacePtr(sender->ExtractVideoCapture()) : nullptr;
+  if (!sender) return nullptr;
+  // Stopped keeping its source, the conference sender lets go of the
+  // capture's output; the capture then serves the next graph alone.
+  sender->Stop(false);
+  return IInterfacePtr(sender->ExtractVideoCapture());
 }
 
 IInterfacePtr TQ3XSharingSenderMediaFilterMultimediaContent::GraphGetLocalPreviewRenderer() {
