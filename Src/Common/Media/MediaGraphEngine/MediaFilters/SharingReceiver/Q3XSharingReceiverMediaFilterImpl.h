@@ -68,6 +68,9 @@ class TQ3XDocSharingReceiverMediaFilterDesktopContent : public TQ3XDocSharingRec
 
   // For tests.
   IInterfacePtr Decoder() { return FClientDecoderFilter; }
+  IInterfacePtr Decryption() { return FClientDecryptionFilter; }
+  IInterfacePtr AsyncHandOff() { return FClientRenderAsyncFilter; }
+  IInterfacePtr Converter() { return FClientConverterFilter; }
 
  private:
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngine;
