@@ -532,7 +532,9 @@ TEST_F(SharingSites, ACaptureCardShareIsLimitedToTwentyFiveFramesAndEncodedAtThe
   ASSERT_NE(doc, nullptr);
   // Behind the limiter, and the preview beside an unflipped conversion of
   // the same pictures.
-  auto limited = Make<test::TRecordingSink>();
+  auto limited = Make<test::TRecordingSink>(), captured = Make<test::TRecordingSink>();
+  S1->Engine->Connect(IQ3XMediaFilterPtr(doc->ScreenCaptureFilter()), 0,
+                      IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(captured)), 0);
   S1->Engine->Connect(IQ3XMediaFilterPtr(doc->FrameRateLimiter()), 0,
                       IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(limited)), 0);
   IQ3XMediaFilterPtr upright =
@@ -549,10 +551,16 @@ TEST_F(SharingSites, ACaptureCardShareIsLimitedToTwentyFiveFramesAndEncodedAtThe
                       IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(previewOut)), 0);
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return limited->Samples().size() >= 40; }, 30000));
   // 25 a second of media time.
-  const auto samples = limited->Samples();
-  const double seconds = double(samples.back()->SampleTime() - samples.front()->SampleTime()) / 1e7;
-  const double rate = double(samples.size() - 1) / seconds;
-  EXPECT_NEAR(rate, 25.0, 1.5) << samples.size() << " in " << seconds << " s";
+  auto rateOf = [](const std::vector<Ptr<IQ3XMediaSample>>& ASamples) {
+    const double seconds = double(ASamples.back()->SampleTime() - ASamples.front()->SampleTime()) / 1e7;
+    return double(ASamples.size() - 1) / seconds;
+  };
+  const double rate = rateOf(limited->Samples()), device = rateOf(captured->Samples());
+  EXPECT_LE(rate, 26.0) << "the device gives " << device;
+  // A busy machine may have the synthetic device give fewer than 50.
+  if (device > 30) {
+    EXPECT_GE(rate, 23.0) << "the device gives " << device;
+  }
   // The encoder works at 1024 x 768 whatever the device gives.
   int32_t w = 0, h = 0;
   ASSERT_TRUE(TMediaSites::PumpUntil([&] {
