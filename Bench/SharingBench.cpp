@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "../Tests/Support/Q3XChildProcess.h"
-#include "Bench/Vp8DirectEncoder.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparer.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
@@ -29,6 +29,7 @@
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Vp8DirectEncoder.h"
 
 // Xlib after every header of ours: its macros stay in this file.
 #include <X11/Xlib.h>
@@ -109,12 +110,18 @@ Ptr<IQ3XProperties> SharingBenchBag(std::initializer_list<std::pair<const char*,
 
 double GChainNs = 0, GBareNs = 0;
 
+// The one monitor of the benchmark's server.
+std::optional<TQ3XDisplayTable> SharingBenchMonitors() {
+  return TQ3XDisplayTable{{{0, 0, kWidth, kHeight}}, {0, 0, kWidth, kHeight}};
+}
+
 void BM_SharingDocumentPath(benchmark::State& state) {
   if (SharingBenchDisplay().empty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
   qzt_close_display();
+  SetDisplayTableReader(&SharingBenchMonitors);
   SetVP8ProcessorCountFunc([] { return 1; });
   TScreenChanger changer;
   const Ptr<IQ3XMediaGraphEngine> engine = CreateLocalMediaGraphEngine();
@@ -164,6 +171,7 @@ void BM_SharingDocumentPath(benchmark::State& state) {
   if (GBareNs > 0) state.counters["ratio_to_bare"] = GChainNs / GBareNs;
   FinalizeIntf(capture);
   SetVP8ProcessorCountFunc(nullptr);
+  SetDisplayTableReader(&GdkDisplayTable);
   qzt_close_display();
 }
 
