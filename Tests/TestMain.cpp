@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   unsetenv("VEXLO_CONFIG_FILE");
   q3x::FoundationInitialize(argc, argv);
   q3x::InitializeVideoRendererUnit();
+  q3x::InitializeSharingFiltersUnit();
   // No test reaches the desktop keyring of the session it runs in: the tests
   // of the keyring install the real store on a private bus of their own.
   q3x::SetIniConfigPasswordStore(nullptr);

@@ -5,6 +5,7 @@
 // meeting's own services implement these.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ struct IQ3XSharingInfos : virtual IInterface {
   virtual std::string GetAudioSourceId() = 0;
   virtual IInterfacePtr GetThumbnail() = 0;
   virtual bool GetShared() = 0;
+  // The same source: same kind and same source id.
+  virtual bool IsSame(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
+  // The style the share is sent in; the sharing sender writes it when the
+  // user switches.
+  virtual TQ3XSharingStyle GetStyle() = 0;
+  virtual void SetStyle(TQ3XSharingStyle AValue) = 0;
 };
 
 class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
@@ -89,6 +96,11 @@ class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
   std::string GetAudioSourceId() override { return FAudioSourceId; }
   IInterfacePtr GetThumbnail() override { return FThumbnail; }
   bool GetShared() override { return FShared; }
+  bool IsSame(const Ptr<IQ3XSharingInfos>& ASharingInfos) override {
+    return ASharingInfos && ASharingInfos->GetType() == FType && ASharingInfos->GetSourceId() == FSourceId;
+  }
+  TQ3XSharingStyle GetStyle() override { return FStyle.load(); }
+  void SetStyle(TQ3XSharingStyle AValue) override { FStyle = AValue; }
 
  private:
   TQ3XSharingType FType;
@@ -97,6 +109,7 @@ class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
   std::string FAudioSourceId;
   IInterfacePtr FThumbnail;
   bool FShared;
+  std::atomic<TQ3XSharingStyle> FStyle{ssDocument};
 };
 
 using enum TQ3XFFmpegControllerState;

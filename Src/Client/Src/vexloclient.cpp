@@ -12,6 +12,7 @@
 #include "Client/Src/Q3XClientLauncher.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XVexloVersionManager.h"
 #include "Client/Src/impl/Q3XApplicationTerminatorImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XRunAtStartup.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     q3x::InitializeAutoNetworkClientUnit();
     // The video renderer enters the filter catalogue.
     q3x::InitializeVideoRendererUnit();
+    // So do the sharing sender and receiver.
+    q3x::InitializeSharingFiltersUnit();
     q3x::InitializeHeapTrim();
     // 4. The program title with the short version.
     q3x::SetProgramTitle(std::string(q3x::kProgramTitle) + " " + q3x::GetProgramVersion().ToString(false));

@@ -3,10 +3,12 @@
 // that share nothing, and names outside the catalogue.
 #include <gtest/gtest.h>
 
+#include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Comm/impl/Q3XCommFrameworkImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -125,6 +127,11 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
   // The renderer's picture is a control of the view layer.
   ASSERT_TRUE(test::GtkSession().Session.Ready());
   ASSERT_TRUE(ui::test::StartApp());
+  // The sharing sender shares what the context names.
+  site->Context->AddContextObject(cCtxSharingData, IInterfacePtr(MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(
+                                                       stDesktop, "Screen", "0", "", nullptr, true)));
+  // The catalogue is complete: exactly the 32 names of the full table.
+  ASSERT_EQ(FilterCatalogue().size(), cFullTable.size());
   Ptr<IQ3XMediaGraphEngine> engine;
   {
     TLogCapture log;
@@ -160,6 +167,8 @@ TEST_F(EngineFactory, EveryNameOfTheCatalogueMakesItsFilterAndNoOtherNameDoes) {
     EXPECT_TRUE(Supports<IQ3XMediaStreamsSource>(f) || Supports<IQ3XMediaStreamsReceiver>(f)) << row.Name;
     // The synchronisation filter ticks until it is finalized.
     if (std::string(row.Name) == "MfVideoAudioSync") FinalizeIntf(f);
+    // The sharing receiver is finalized by its owner.
+    if (std::string(row.Name) == "MfSharingReceiver") FinalizeIntf(f);
   }
   // Registered nowhere: no filter, no exception; the remote form asserts.
   TLogCapture log;

@@ -108,16 +108,33 @@ Ptr<IQ3XMediaFilterFactory> VideoRendererFactory(const TParts& AParts) {
   return maker ? maker(AParts) : nullptr;
 }
 
+std::atomic<TQ3XFilterFactoryMaker> GSharingSenderFactoryMaker{nullptr};
+std::atomic<TQ3XFilterFactoryMaker> GSharingReceiverFactoryMaker{nullptr};
+
+Ptr<IQ3XMediaFilterFactory> SharingSenderFactory(const TParts& AParts) {
+  const TQ3XFilterFactoryMaker maker = GSharingSenderFactoryMaker.load();
+  return maker ? maker(AParts) : nullptr;
+}
+
+Ptr<IQ3XMediaFilterFactory> SharingReceiverFactory(const TParts& AParts) {
+  const TQ3XFilterFactoryMaker maker = GSharingReceiverFactoryMaker.load();
+  return maker ? maker(AParts) : nullptr;
+}
+
 }  // namespace
 
 void SetVideoRendererFactoryMaker(TQ3XFilterFactoryMaker AMaker) { GVideoRendererFactoryMaker = AMaker; }
+
+void SetSharingFilterFactoryMakers(TQ3XFilterFactoryMaker ASender, TQ3XFilterFactoryMaker AReceiver) {
+  GSharingSenderFactoryMaker = ASender;
+  GSharingReceiverFactoryMaker = AReceiver;
+}
 
 IInterfacePtr TQ3XFilterCatalogueParts::Bus() const {
   return IInterfacePtr(Query<IQ3XBus>(AppCtx->GetContextObjectIntf(cCtxInternalAppBus)));
 }
 
-// One line per filter, in the order of the full table (its numbers kept);
-// the filters this program does not have yet have no line.
+// One line per filter, in the order of the full table (its numbers kept).
 const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
   static const std::vector<TQ3XFilterCatalogueRow> rows = {
       {1, "MfScreenCapture", &ScreenCaptureFactory},
@@ -149,6 +166,8 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue() {
       {27, "MfChatReceiverFilter", &OverNothing<TQ3XChatReceiverMediaFilterFactory>},
       {28, "MfFileSenderFilter", &FileSenderFactory},
       {29, "MfFileReceiverFilter", &OverNothing<TQ3XFileReceiverMediaFilterFactory>},
+      {30, "MfSharingSender", &SharingSenderFactory},
+      {31, "MfSharingReceiver", &SharingReceiverFactory},
       {32, "MfEncryptedVideoTransform", &OverLSSF<TQ3XEncryptedVideoTransformMediaFilterFactory>},
   };
   return rows;

@@ -47,6 +47,9 @@ const std::vector<TQ3XFilterCatalogueRow>& FilterCatalogue();
 // which the catalogue does not link: the renderer's unit gives its maker at
 // start-up. Until then the row registers nothing.
 void SetVideoRendererFactoryMaker(TQ3XFilterFactoryMaker AMaker);
+// The same for the sharing sender and receiver ("MfSharingSender",
+// "MfSharingReceiver"), which sit on the client's sharing services.
+void SetSharingFilterFactoryMakers(TQ3XFilterFactoryMaker ASender, TQ3XFilterFactoryMaker AReceiver);
 
 // Registers one new factory per row, in order, logging before the row at
 // position 5 "mediapipe\tbefore register filtre MfImageBlurring" at DEBUG

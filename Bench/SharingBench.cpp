@@ -1,0 +1,232 @@
+// The document-style sharing path per 1080p frame, as the sharing sender
+// chains it (screen capture of a private 1920 x 1080 Xvfb, resizer to the
+// 921600-pixel ceiling, block comparer, I420 converter, VP8 in its sharing
+// mode), beside the same work done bare: XShmGetImage, libyuv's ARGBScale
+// and ARGBToI420, a memcmp of the frames and libvpx with the codec
+// library's sharing settings (speed -8, screen content, static threshold
+// 100, one thread). Each iteration changes one 256 x 256 area of the
+// screen first, in both, so that the encoders code the same changes. The
+// aim: the chain within 1.2 times the bare path (counter "ratio_to_bare").
+#include <benchmark/benchmark.h>
+#include <libyuv.h>
+#include <vpx/vp8cx.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "../Tests/Support/Q3XChildProcess.h"
+#include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparer.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
+#include "Packages/MediaGraph/Q3XStreamClientLists.h"
+#include "Packages/MediaGraph/Q3XStreamServer.h"
+#include "Packages/MediaGraph/Q3XVP8Filters.h"
+#include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/Utils/Q3XLinuxVexloLib.h"
+#include "Packages/Utils/impl/Q3XCadencerImpl.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Vp8DirectEncoder.h"
+
+// Xlib after every header of ours: its macros stay in this file.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace q3x::sharing_bench {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kOutWidth = 1280, kOutHeight = 720;
+
+// One X server of 1920 x 1080 for this file; DISPLAY is set to it on each
+// call (the other benchmarks' servers may have taken it).
+const std::string& SharingBenchDisplay() {
+  static test::TChildProcess server;
+  static const std::string display = [] {
+    const std::string n = test::StartReporting(server, {"Xvfb", "-displayfd", "{fd}", "-screen", "0",
+                                                        "1920x1080x24", "-nolisten", "tcp", "-noreset"});
+    return n.empty() ? std::string() : ":" + n;
+  }();
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  return display;
+}
+
+// Paints the next 256 x 256 area of the screen a new colour.
+class TScreenChanger {
+ public:
+  TScreenChanger() : FDisplay(XOpenDisplay(SharingBenchDisplay().c_str())) {
+    if (FDisplay) FGc = XCreateGC(FDisplay, DefaultRootWindow(FDisplay), 0, nullptr);
+  }
+  ~TScreenChanger() {
+    if (!FDisplay) return;
+    XFreeGC(FDisplay, FGc);
+    XCloseDisplay(FDisplay);
+  }
+  bool Ready() const { return FDisplay != nullptr; }
+  void Next() {
+    ++FStep;
+    XSetForeground(FDisplay, FGc, 0x102030ul * FStep & 0xFFFFFFul);
+    XFillRectangle(FDisplay, DefaultRootWindow(FDisplay), FGc, (FStep * 256) % (kWidth - 256),
+                   (FStep * 128) % (kHeight - 256), 256, 256);
+    XSync(FDisplay, False);
+  }
+
+ private:
+  Display* FDisplay;
+  GC FGc{};
+  unsigned long FStep = 0;
+};
+
+// Counts the encoded frames.
+class TEncodedSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsReceiver {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
+  TEncodedSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
+  ~TEncodedSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
+  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override {
+    return true;
+  }
+  void Receive(int32_t, const Ptr<IQ3XMediaSample>& S) override {
+    ++Frames;
+    benchmark::DoNotOptimize(S->Buffer());
+  }
+  Ptr<IQ3XStreamClient> GetInput(int32_t) override { return FInput; }
+  int64_t Frames = 0;
+
+ private:
+  Ptr<IQ3XStreamClient> FInput;
+};
+
+Ptr<IQ3XProperties> SharingBenchBag(std::initializer_list<std::pair<const char*, TQ3XVariant>> AValues) {
+  auto p = MakeAs<IQ3XProperties, TQ3XProperties>();
+  for (const auto& [k, v] : AValues) p->SetParam(RawByteString(k), v);
+  return p;
+}
+
+double GChainNs = 0, GBareNs = 0;
+
+// The one monitor of the benchmark's server.
+std::optional<TQ3XDisplayTable> SharingBenchMonitors() {
+  return TQ3XDisplayTable{{{0, 0, kWidth, kHeight}}, {0, 0, kWidth, kHeight}};
+}
+
+void BM_SharingDocumentPath(benchmark::State& state) {
+  if (SharingBenchDisplay().empty()) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  qzt_close_display();
+  SetDisplayTableReader(&SharingBenchMonitors);
+  SetVP8ProcessorCountFunc([] { return 1; });
+  TScreenChanger changer;
+  const Ptr<IQ3XMediaGraphEngine> engine = CreateLocalMediaGraphEngine();
+  const Ptr<IQ3XPluggableGenericFilterFactory> filters = PluggableFilterFactoryOf(engine);
+  const auto servers = MakeAs<IQ3XStreamServerFactory, TQ3XLocalStreamServerFactory>();
+  filters->RegisterFactory("MfConverterResizer", Make<TQ3XImageConverterResizerMediaFilterFactory>(servers));
+  filters->RegisterFactory("MfImageComparer", Make<TQ3XImageComparerMediaFilterFactory>(servers));
+  filters->RegisterFactory("MfVP8Encoder", Make<TQ3XVP8EncoderMediaFilterFactory>(servers));
+  filters->RegisterFactory(
+      "MfScreenCapture", Make<TQ3XScreenCaptureMediaFilterFactory>(
+                             servers, MakeAs<IQ3XCadencerFactory, TQ3XCadencerFactory>(), nullptr, nullptr));
+  const IQ3XMediaFilterPtr capture = engine->CreateFilter(
+      "MfScreenCapture", SharingBenchBag({{"Width", 1024}, {"Height", 768}, {"WindowHandle", 0}}));
+  auto chain = [&](int32_t AFormat) {
+    return engine->CreateFilter(
+        "MfConverterResizer",
+        SharingBenchBag(
+            {{"Format", AFormat}, {"Width", 1024}, {"Height", 768}, {"FilterMode", 1}, {"VertFlip", false}}));
+  };
+  const IQ3XMediaFilterPtr resizer = chain(int32_t(TQ3XColorFormat::RGB32));
+  const IQ3XMediaFilterPtr converter = chain(int32_t(TQ3XColorFormat::I420));
+  As<IQ3XImageConverterResizerMediaFilter>(converter)->SetResizeEnabled(false);
+  const IQ3XMediaFilterPtr comparer = engine->CreateFilter("MfImageComparer", SharingBenchBag({}));
+  const IQ3XMediaFilterPtr encoder =
+      engine->CreateFilter("MfVP8Encoder", SharingBenchBag({{"VPxEncoderMode", 1}}));
+  As<IQ3XImageComparerCallbackSetter>(comparer)->SetCallback(As<IQ3XImageComparerCallback>(encoder));
+  auto sink = Make<TEncodedSink>();
+  MediaFilterConnectorStart(engine).Connect(capture).To(resizer).To(comparer).To(converter).To(encoder);
+  engine->Connect(encoder, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(sink)), 0);
+  auto callbacks = Make<TQ3XScreenCaptureCallbackList>();
+  callbacks->Add(MakeAs<IQ3XScreenCaptureCallback, TQ3XMaxPixelsLimitEnforcer>(
+      921600, As<IQ3XImageConverterResizerMediaFilter>(resizer)));
+  As<IQ3XScreenCaptureMediaFilter>(capture)->SetCallback(
+      Ptr<IQ3XScreenCaptureCallback>(Ptr<IQ3XScreenCaptureCallbackList>(callbacks)));
+  const auto tick = As<IQ3XCadencerEvent>(capture);
+  tick->CadencerEvent();  // the first picture: sizes and the key frame
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    changer.Next();
+    tick->CadencerEvent();
+  }
+  GChainNs =
+      double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                 .count()) /
+      double(std::max<int64_t>(1, int64_t(state.iterations())));
+  state.counters["encoded"] = double(sink->Frames);
+  if (GBareNs > 0) state.counters["ratio_to_bare"] = GChainNs / GBareNs;
+  FinalizeIntf(capture);
+  SetVP8ProcessorCountFunc(nullptr);
+  SetDisplayTableReader(&GdkDisplayTable);
+  qzt_close_display();
+}
+
+void BM_SharingBarePath(benchmark::State& state) {
+  Display* display = SharingBenchDisplay().empty() ? nullptr : XOpenDisplay(SharingBenchDisplay().c_str());
+  if (!display || !XShmQueryExtension(display)) {
+    state.SkipWithError("no X server with MIT-SHM");
+    if (display) XCloseDisplay(display);
+    return;
+  }
+  TScreenChanger changer;
+  const int screen = DefaultScreen(display);
+  XShmSegmentInfo info{};
+  XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                  ZPixmap, nullptr, &info, kWidth, kHeight);
+  info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
+  info.shmaddr = image->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+  XShmAttach(display, &info);
+  XSync(display, False);
+  shmctl(info.shmid, IPC_RMID, nullptr);
+  std::vector<uint8_t> captured(size_t(kWidth) * kHeight * 4), scaled(size_t(kOutWidth) * kOutHeight * 4),
+      previous(scaled.size()), i420(size_t(kOutWidth) * kOutHeight * 3 / 2);
+  bench::TDirectEncoder encoder(kOutWidth, kOutHeight, 1000, 1);
+  vpx_codec_control(&encoder.Codec, VP8E_SET_CPUUSED, -8);
+  vpx_codec_control(&encoder.Codec, VP8E_SET_STATIC_THRESHOLD, 100u);
+  vpx_codec_control(&encoder.Codec, VP8E_SET_SCREEN_CONTENT_MODE, 1u);
+  uint8_t* y = i420.data();
+  uint8_t* u = y + kOutWidth * kOutHeight;
+  uint8_t* v = u + kOutWidth * kOutHeight / 4;
+  int64_t pts = 0;
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    changer.Next();
+    XShmGetImage(display, RootWindow(display, screen), image, 0, 0, AllPlanes);
+    std::memcpy(captured.data(), image->data, captured.size());
+    libyuv::ARGBScale(captured.data(), kWidth * 4, kWidth, kHeight, scaled.data(), kOutWidth * 4, kOutWidth,
+                      kOutHeight, libyuv::kFilterBilinear);
+    benchmark::DoNotOptimize(std::memcmp(scaled.data(), previous.data(), scaled.size()));
+    std::memcpy(previous.data(), scaled.data(), scaled.size());
+    libyuv::ARGBToI420(scaled.data(), kOutWidth * 4, y, kOutWidth, u, kOutWidth / 2, v, kOutWidth / 2,
+                       kOutWidth, kOutHeight);
+    encoder.Encode(i420.data(), pts += 33);
+  }
+  GBareNs =
+      double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started)
+                 .count()) /
+      double(std::max<int64_t>(1, int64_t(state.iterations())));
+  XShmDetach(display, &info);
+  XDestroyImage(image);
+  shmdt(info.shmaddr);
+  XCloseDisplay(display);
+}
+
+// The bare path first, so that the chain reports its ratio to it.
+BENCHMARK(BM_SharingBarePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SharingDocumentPath)->Unit(benchmark::kMillisecond);
+
+}  // namespace q3x::sharing_bench

@@ -1,0 +1,41 @@
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XShareAnnouncement.h"
+
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
+
+namespace q3x {
+
+bool ReadShareAnnouncement(const Ptr<IQ3XProperties>& ADescription, TQ3XShareAnnouncement& AAnnouncement) {
+  try {
+    AAnnouncement.Format = ADescription->GetOptionalParam(RawByteString("Format"), std::string()).ToString();
+    const std::string style =
+        ADescription->GetOptionalParam(RawByteString("SharingStyle"), std::string()).ToString();
+    AAnnouncement.StyleKnown = style == "ssDocument" || style == "ssMultimedia";
+    AAnnouncement.Style = style == "ssMultimedia" ? ssMultimedia : ssDocument;
+    AAnnouncement.HasSound = ADescription->GetOptionalParam(RawByteString("HasSound"), false).ToBoolean();
+    AAnnouncement.OutputGraphAddress =
+        ADescription->GetOptionalParam(RawByteString("OutputGraphAddress"), std::string()).ToString();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite) {
+  std::string base;
+  TQ3XCommAddress address;
+  try {
+    TQ3XPublishedOutputNameManager().Decode(APublishedName, base, address);
+  } catch (const std::exception&) {
+    return false;
+  }
+  // A name without "_" decodes as a bare base name of address 0.
+  if (base.empty() || base.size() >= APublishedName.size()) return false;
+  ASite = address.SiteId();
+  return true;
+}
+
+std::string SharingReceiverChangeMediaChannel(int32_t AUserID) {
+  return "Mediafilter.SharingReceiverMediaFitler.Changemedia" + std::to_string(AUserID);
+}
+
+}  // namespace q3x

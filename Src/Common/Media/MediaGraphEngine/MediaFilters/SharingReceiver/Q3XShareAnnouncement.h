@@ -1,0 +1,32 @@
+// How a viewer reads a sharing sender's announcement ("DesktopSharing"),
+// which comes from another participant: the values read without changing
+// anything, and the site a published picture name belongs to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Common/Q3XEnum.h"
+#include "Packages/Utils/Q3XProperties.h"
+
+namespace q3x {
+
+struct TQ3XShareAnnouncement {
+  std::string Format;
+  // False for a "SharingStyle" other than "ssDocument" and "ssMultimedia".
+  bool StyleKnown = false;
+  TQ3XSharingStyle Style = ssDocument;
+  bool HasSound = false;
+  std::string OutputGraphAddress;
+};
+
+// False when a value is not of its kind (a missing one reads as empty).
+bool ReadShareAnnouncement(const Ptr<IQ3XProperties>& ADescription, TQ3XShareAnnouncement& AAnnouncement);
+// The site of a published output name "<base>_<address>" (the address's
+// high half); false when the name has no base or no valid address.
+bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite);
+// The bus channel on which the receiver of user AUserID tells the share's
+// style and sound.
+std::string SharingReceiverChangeMediaChannel(int32_t AUserID);
+
+}  // namespace q3x
