@@ -15,16 +15,18 @@ namespace q3x::open_file_dialog_test {
 
 using test::TTempDir;
 
-GtkWidget* VisibleChooser() {
+GtkWidget* MappedChooser() {
   GtkWidget* found = nullptr;
   GList* all = gtk_window_list_toplevels();
   for (GList* l = all; l; l = l->next)
-    if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)) &&
-        gtk_window_is_active(GTK_WINDOW(l->data)))
+    if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
       found = GTK_WIDGET(l->data);
   g_list_free(all);
   return found;
 }
+
+// The failure bound of a driver: 30 s of 30 ms ticks.
+constexpr int kDriverTicksMax = 1000;
 
 // Drives the next chooser from the main loop (the dialog's own loop): once
 // it is shown and focused, notes its folder and name, saves its picture and
@@ -36,15 +38,30 @@ struct TDriver {
   guint Key;
   std::string Shot;
   std::string Folder, Name;
-  int Ticks = 0;
-  bool Typed = false;
+  int Ticks = 0, AllTicks = 0;
+  bool Typed = false, GaveUp = false;
 
   void Arm() {
     g_timeout_add_full(
         G_PRIORITY_DEFAULT, 30,
         [](gpointer AData) -> gboolean {
           auto* d = static_cast<TDriver*>(AData);
-          GtkWidget* dialog = VisibleChooser();
+          GtkWidget* dialog = MappedChooser();
+          if (dialog && ++d->AllTicks > kDriverTicksMax) {
+            // Never focused: the dialog is ended, and the test fails on it.
+            d->GaveUp = true;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_REMOVE;
+          }
+          // Typing waits until the window manager gave the dialog the
+          // keyboard; it is asked for it again while it has not.
+          if (dialog && !gtk_window_is_active(GTK_WINDOW(dialog))) {
+            d->Ticks = 0;
+            if (d->AllTicks % 33 == 1)
+              if (GdkWindow* window = gtk_widget_get_window(dialog))
+                gdk_window_focus(window, GDK_CURRENT_TIME);
+            return G_SOURCE_CONTINUE;
+          }
           if (!dialog || ++d->Ticks < 5) return G_SOURCE_CONTINUE;
           if (!d->Typed) {
             if (gchar* f = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog))) {
@@ -109,6 +126,7 @@ TEST_F(OpenFileDialog, ATypedPathAndEnterReachTheCallback) {
   std::vector<std::string> chosen;
   MakeAs<IQ3XOpenFileDialog, TQ3XOpenFileDialog>()->ChooseFile(
       [&](const std::string& APath) { chosen.push_back(APath); });
+  ASSERT_FALSE(driver.GaveUp) << "the dialog never had the keyboard";
   EXPECT_EQ(driver.Folder, downloads);
   EXPECT_EQ(driver.Name, "OpenFileDialog");
   EXPECT_EQ(chosen, std::vector<std::string>{picked});
@@ -119,6 +137,7 @@ TEST_F(OpenFileDialog, EscapeClosesItAndCallsNothing) {
   driver.Arm();
   bool called = false;
   MakeAs<IQ3XOpenFileDialog, TQ3XOpenFileDialog>()->ChooseFile([&](const std::string&) { called = true; });
+  ASSERT_FALSE(driver.GaveUp) << "the dialog never had the keyboard";
   EXPECT_TRUE(driver.Typed);
   EXPECT_FALSE(called);
 }
