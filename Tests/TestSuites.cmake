@@ -1,11 +1,19 @@
 # Run by ctest (included from the test directory's include file): lists the
-# cases of the test program and writes the ctest file that runs them. Each
-# test suite is one ctest test and one process (its cases share a fixture and
-# what the process set up once, as in a plain run of the program); the cases
-# of the suites named in ISOLATED_SUITES run each in a process of their own.
+# cases of the test program and writes the ctest file that runs them.
+#
+# Starting the sanitized test program and the leak check at its end cost
+# about two seconds of a core, more than most suites take: so neighbouring
+# suites (in the program's order, which keeps a folder's suites together)
+# run in one process, as in a plain run of the program, up to BATCH_CASES
+# cases. Such a ctest test is named after its suites joined by "+", so that
+# `ctest -R Suite` still finds a suite. The suites named in SOLO_SUITES run
+# in a process of their own (they start or stop what a process does only
+# once, or take long enough to be worth a core of their own), and the cases
+# of the suites named in ISOLATED_SUITES each in a process of their own.
 #
 # Input variables: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE,
-# ISOLATED_SUITES (a list), CASE_TIMEOUT (seconds for one case).
+# ISOLATED_SUITES and SOLO_SUITES (lists), CASE_TIMEOUT (seconds for one
+# case), BATCH_CASES (cases in one process at most).
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests WORKING_DIRECTORY "${TEST_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -30,6 +38,29 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "")
+set(batch_suites "")
+set(batch_cases 0)
+
+# Writes the ctest test of the suites gathered in batch_suites.
+macro(flush_batch)
+  if(batch_suites)
+    list(JOIN batch_suites "+" name)
+    list(TRANSFORM batch_suites APPEND ".*" OUTPUT_VARIABLE filters)
+    list(JOIN filters ":" filter)
+    # Two minutes for each case, and at least the time of one case.
+    math(EXPR timeout "120 * ${batch_cases}")
+    if(timeout LESS CASE_TIMEOUT)
+      set(timeout ${CASE_TIMEOUT})
+    endif()
+    string(APPEND script
+           "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+           "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+           " TIMEOUT ${timeout})\n")
+    set(batch_suites "")
+    set(batch_cases 0)
+  endif()
+endmacro()
+
 foreach(suite IN LISTS suites)
   string(MAKE_C_IDENTIFIER "${suite}" key)
   list(LENGTH cases_${key} count)
@@ -37,6 +68,7 @@ foreach(suite IN LISTS suites)
     continue()
   endif()
   list(FIND ISOLATED_SUITES "${suite}" isolated)
+  list(FIND SOLO_SUITES "${suite}" solo)
   if(NOT isolated EQUAL -1)
     foreach(case IN LISTS cases_${key})
       if(case MATCHES "^DISABLED_")
@@ -48,16 +80,22 @@ foreach(suite IN LISTS suites)
              "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
              " TIMEOUT ${CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endforeach()
+  elseif(NOT solo EQUAL -1 OR count GREATER_EQUAL BATCH_CASES)
+    set(kept_suites "${batch_suites}")
+    set(kept_cases ${batch_cases})
+    set(batch_suites "${suite}")
+    set(batch_cases ${count})
+    flush_batch()
+    set(batch_suites "${kept_suites}")
+    set(batch_cases ${kept_cases})
   else()
-    # Two minutes for each case of the suite, and at least the time of one case.
-    math(EXPR timeout "120 * ${count}")
-    if(timeout LESS CASE_TIMEOUT)
-      set(timeout ${CASE_TIMEOUT})
+    math(EXPR total "${batch_cases} + ${count}")
+    if(total GREATER BATCH_CASES)
+      flush_batch()
     endif()
-    string(APPEND script
-           "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-           "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-           " TIMEOUT ${timeout})\n")
+    list(APPEND batch_suites "${suite}")
+    math(EXPR batch_cases "${batch_cases} + ${count}")
   endif()
 endforeach()
+flush_batch()
 file(WRITE "${CTEST_FILE}" "${script}")
