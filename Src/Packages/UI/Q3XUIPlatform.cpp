@@ -76,17 +76,26 @@ bool Bitmap::loadFromData(const std::string& ABytes, Bitmap& ABitmap, int AMaxWi
 void* Bitmap::createCairoSurface() const {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 0), std::max(height, 0));
-  if (empty()) return surface;
+  if (empty() || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return surface;
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
+  // Drawn on every paint: one pass over plain pointers, opaque and clear
+  // pixels (most of them) without the premultiplication.
+  const AlphaColor* from = pixels.data();
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      const AlphaColor c = pixel(x, y);
+    for (uint32_t* end = row + width; row != end; ++row, ++from) {
+      const uint32_t c = *from;
       const uint32_t a = c >> 24;
-      const auto pre = [a](uint32_t AChannel) { return (AChannel * a + 127) / 255; };
-      row[x] = (a << 24) | (pre((c >> 16) & 0xFF) << 16) | (pre((c >> 8) & 0xFF) << 8) | pre(c & 0xFF);
+      if (a == 0xFF) {
+        *row = c;
+      } else if (a == 0) {
+        *row = 0;
+      } else {
+        *row = (a << 24) | ((((c >> 16) & 0xFF) * a + 127) / 255 << 16) |
+               ((((c >> 8) & 0xFF) * a + 127) / 255 << 8) | (((c & 0xFF) * a + 127) / 255);
+      }
     }
   }
   cairo_surface_mark_dirty(surface);

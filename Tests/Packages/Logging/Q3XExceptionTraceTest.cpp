@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Packages/Logging/Q3XBugReportImpl.h"
@@ -37,20 +38,40 @@ TEST(ExceptionTraceTest, BacktraceLinesAreReadFromTheEnd) {
   EXPECT_EQ(DemangleSymbol("main"), "main status: -2");
 }
 
+// Runs ABody in a thread of its own: the frames under it are then only the
+// thread's start (with lines in the test program, the rest in small system
+// libraries), while a test program frame without lines (the test
+// framework's, the program's start) makes addr2line read every unit of its
+// debugging information, a quarter of a minute.
+template <class F>
+void OnAShortStack(F ABody) {
+  std::thread t(ABody);
+  t.join();
+}
+
 __attribute__((noinline)) TStackInfo CaptureHere() {
   TStackInfo s = CaptureExceptionStack(__builtin_return_address(0));
   asm volatile("");
   return s;
 }
 
-TEST(ExceptionTraceTest, FramesNameFunctionLineAndModule) {
+// The trace of its own stack (named: the test program exports the names of
+// this file's functions).
+__attribute__((noinline)) void FramesNameFunctionLineAndModuleInItsThread(std::string* ATrace) {
   const TStackInfo s = CaptureHere();
-  ASSERT_FALSE(s.Frames.empty());
-  const std::string trace = FormatStackTrace(s);
+  if (!s.Frames.empty()) *ATrace = FormatStackTrace(s);
+  asm volatile("");
+}
+
+TEST(ExceptionTraceTest, FramesNameFunctionLineAndModule) {
+  std::string trace;
+  OnAShortStack([&trace] { FramesNameFunctionLineAndModuleInItsThread(&trace); });
+  ASSERT_FALSE(trace.empty());
   std::istringstream in(trace);
   std::string first;
   std::getline(in, first);
-  // The first frame is this test's body, in the test program's folder.
+  // The first frame is the function that took the trace, in the test
+  // program's folder.
   EXPECT_TRUE(std::regex_match(
       first,
       std::regex(
@@ -81,7 +102,7 @@ TEST(ExceptionTraceTest, ReportTextEndsTheMessageWithOneFullStop) {
   // The handler of the user interface's exception event reports the same way.
   GReported.clear();
   auto r = Make<TQ3XBugReport>();
-  r->HandleException(nullptr, EInvalidCast("from an event handler"));
+  OnAShortStack([&r] { r->HandleException(nullptr, EInvalidCast("from an event handler")); });
   ASSERT_EQ(GReported.size(), 3u);
   EXPECT_EQ(GReported[1].rfind("Exception EInvalidCast in module vexlo_tests at ", 0), 0u);
   EXPECT_TRUE(GReported[1].ends_with(".\n--- from an event handler.\n"));

@@ -126,6 +126,11 @@ TEST_F(UIPlatformTest, BitmapFromImageBytesAndToCairo) {
   const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
   EXPECT_EQ(row[0], 0xFFFF0000u);
   EXPECT_EQ(row[1], 0x80008000u);  // premultiplied
+  EXPECT_EQ(row[2], 0u);
+  const auto* second = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                         cairo_image_surface_get_stride(surface));
+  EXPECT_EQ(second[0], 0xFF0000FFu);
+  EXPECT_EQ(second[2], 0x4004080Cu);
   cairo_surface_destroy(surface);
 }
 
