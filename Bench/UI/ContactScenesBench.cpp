@@ -108,10 +108,10 @@ void BM_ContactList5000(benchmark::State& AState) {
   TShownContactList shown;
   const auto contacts = Contacts(5000);
   shown.View->UpdateList(contacts);
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   for (auto _ : AState) {
     shown.View->UpdateList(contacts);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->ContactListBox->count()) + " rows");
 }
@@ -122,13 +122,13 @@ BENCHMARK(BM_ContactList5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_ContactListKeystroke(benchmark::State& AState) {
   TShownContactList shown;
   shown.View->UpdateList(Contacts(5000));
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   bool two = false;
   for (auto _ : AState) {
     shown.View->SearchBox->setText(two ? "pe" : "p");
     two = !two;
     shown.View->SearchBoxKeyUp();
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->ContactListBox->count()) + " rows");
 }
@@ -141,7 +141,7 @@ void BM_ContactRequests500(benchmark::State& AState) {
   const auto requests = Requests(500);
   for (auto _ : AState) {
     shown.View->UpdateList(requests);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->contactRequestListBox->count()) + " rows");
 }
@@ -155,7 +155,7 @@ void BM_GtkListBoxLabels(benchmark::State& AState) {
   for (int i = 0; i < AState.range(0); ++i) names.push_back(Name(i) + " Smith");
   for (auto _ : AState) {
     box.Fill(names);
-    drv::Pump(0);
+    drv::WaitWindowFrame(box.Window());
   }
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -99,10 +99,10 @@ void BM_Upcoming500Meetings(benchmark::State& AState) {
   TShownView shown;
   const auto meetings = Meetings(500);
   shown.Ref->UpdateList(meetings);
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   for (auto _ : AState) {
     shown.Ref->UpdateList(meetings);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->MeetingListBox->count()) + " rows");
 }
@@ -121,7 +121,7 @@ void BM_History500InPages(benchmark::State& AState) {
     AState.ResumeTiming();
     for (const auto& page : pages) {
       shown->Ref->UpdateHistoryList(page, TQ3XItemListOperation::Add, -1);
-      drv::Pump(0);
+      drv::WaitFrame(*shown->Form);
     }
     AState.PauseTiming();
     rows = shown->View->PaginedListbox()->count();
@@ -140,7 +140,7 @@ void BM_GtkListBoxLabels(benchmark::State& AState) {
   for (int i = 0; i < AState.range(0); ++i) names.push_back(MeetingSubject(i));
   for (auto _ : AState) {
     box.Fill(names);
-    drv::Pump(0);
+    drv::WaitWindowFrame(box.Window());
   }
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
