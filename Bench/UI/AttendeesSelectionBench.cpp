@@ -137,7 +137,8 @@ struct TInvitePage {
 };
 
 // One key typed into the search box: the view asks the controller, which
-// has the view filter its 5,000 contacts and show the first 200 rows.
+// has the view filter its 5,000 contacts and show the first 200 rows,
+// drawn.
 void BM_KeystrokeRefresh5000Contacts(benchmark::State& AState) {
   TInvitePage page;
   if (!drv::ShowAndFocus(page.form)) {

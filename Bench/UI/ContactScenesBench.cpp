@@ -103,7 +103,7 @@ struct TShownContactList : TShown<TQ3XContactListFmxSceneView> {
   Ptr<TQuietController> Controller = Make<TQuietController>();
 };
 
-// The contact list redrawn from 5,000 contacts, laid out.
+// The contact list redrawn from 5,000 contacts, laid out and drawn.
 void BM_ContactList5000(benchmark::State& AState) {
   TShownContactList shown;
   const auto contacts = Contacts(5000);
@@ -118,7 +118,7 @@ void BM_ContactList5000(benchmark::State& AState) {
 BENCHMARK(BM_ContactList5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One key release in the search box over 5,000 contacts: the local filter
-// alternating between one and two characters, laid out.
+// alternating between one and two characters, laid out and drawn.
 void BM_ContactListKeystroke(benchmark::State& AState) {
   TShownContactList shown;
   shown.View->UpdateList(Contacts(5000));
@@ -134,7 +134,7 @@ void BM_ContactListKeystroke(benchmark::State& AState) {
 }
 BENCHMARK(BM_ContactListKeystroke)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The request list rebuilt from 500 requests, laid out.
+// The request list rebuilt from 500 requests, laid out and drawn.
 void BM_ContactRequests500(benchmark::State& AState) {
   TShown<TQ3XContactRequestFmxSceneView> shown(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());

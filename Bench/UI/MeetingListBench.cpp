@@ -93,7 +93,7 @@ struct TShownView {
   std::unique_ptr<ui::Form> Form;
 };
 
-// The upcoming list rebuilt from 500 meetings, laid out: 200 rows and the
+// The upcoming list rebuilt from 500 meetings, laid out and drawn: 200 rows and the
 // "too many" row.
 void BM_Upcoming500Meetings(benchmark::State& AState) {
   TShownView shown;
@@ -109,7 +109,7 @@ void BM_Upcoming500Meetings(benchmark::State& AState) {
 BENCHMARK(BM_Upcoming500Meetings)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 500 past meetings appended page by page (50, then 20 at a time) to a
-// fresh history, laid out after each page.
+// fresh history, laid out and drawn after each page.
 void BM_History500InPages(benchmark::State& AState) {
   std::vector<Ptr<IQ3XInterfaceList>> pages{HistoryPage(0, 50)};
   for (int first = 50; first < 500; first += 20)
