@@ -137,7 +137,8 @@ struct TInvitePage {
 };
 
 // One key typed into the search box: the view asks the controller, which
-// has the view filter its 5,000 contacts and show the first 200 rows.
+// has the view filter its 5,000 contacts and show the first 200 rows,
+// drawn.
 void BM_KeystrokeRefresh5000Contacts(benchmark::State& AState) {
   TInvitePage page;
   if (!drv::ShowAndFocus(page.form)) {
@@ -150,7 +151,7 @@ void BM_KeystrokeRefresh5000Contacts(benchmark::State& AState) {
   int i = 0;
   for (auto _ : AState) {
     page.view->searchBox->setText(texts[i++ % 2]);
-    drv::Pump(0);
+    drv::WaitFrame(page.form);
   }
   AState.SetLabel(std::to_string(page.view->ContactListBox->count()) + " rows");
 }
@@ -175,7 +176,7 @@ void BM_GtkListBox200Labels(benchmark::State& AState) {
       gtk_widget_show(label);
       gtk_list_box_insert(GTK_LIST_BOX(list), label, -1);
     }
-    drv::Pump(0);
+    drv::WaitWindowFrame(window);
   }
   gtk_widget_destroy(window);
 }

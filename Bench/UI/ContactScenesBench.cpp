@@ -103,45 +103,45 @@ struct TShownContactList : TShown<TQ3XContactListFmxSceneView> {
   Ptr<TQuietController> Controller = Make<TQuietController>();
 };
 
-// The contact list redrawn from 5,000 contacts, laid out.
+// The contact list redrawn from 5,000 contacts, laid out and drawn.
 void BM_ContactList5000(benchmark::State& AState) {
   TShownContactList shown;
   const auto contacts = Contacts(5000);
   shown.View->UpdateList(contacts);
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   for (auto _ : AState) {
     shown.View->UpdateList(contacts);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->ContactListBox->count()) + " rows");
 }
 BENCHMARK(BM_ContactList5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One key release in the search box over 5,000 contacts: the local filter
-// alternating between one and two characters, laid out.
+// alternating between one and two characters, laid out and drawn.
 void BM_ContactListKeystroke(benchmark::State& AState) {
   TShownContactList shown;
   shown.View->UpdateList(Contacts(5000));
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   bool two = false;
   for (auto _ : AState) {
     shown.View->SearchBox->setText(two ? "pe" : "p");
     two = !two;
     shown.View->SearchBoxKeyUp();
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->ContactListBox->count()) + " rows");
 }
 BENCHMARK(BM_ContactListKeystroke)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The request list rebuilt from 500 requests, laid out.
+// The request list rebuilt from 500 requests, laid out and drawn.
 void BM_ContactRequests500(benchmark::State& AState) {
   TShown<TQ3XContactRequestFmxSceneView> shown(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
   const auto requests = Requests(500);
   for (auto _ : AState) {
     shown.View->UpdateList(requests);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->contactRequestListBox->count()) + " rows");
 }
@@ -155,7 +155,7 @@ void BM_GtkListBoxLabels(benchmark::State& AState) {
   for (int i = 0; i < AState.range(0); ++i) names.push_back(Name(i) + " Smith");
   for (auto _ : AState) {
     box.Fill(names);
-    drv::Pump(0);
+    drv::WaitWindowFrame(box.Window());
   }
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);

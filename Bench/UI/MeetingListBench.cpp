@@ -93,23 +93,23 @@ struct TShownView {
   std::unique_ptr<ui::Form> Form;
 };
 
-// The upcoming list rebuilt from 500 meetings, laid out: 200 rows and the
+// The upcoming list rebuilt from 500 meetings, laid out and drawn: 200 rows and the
 // "too many" row.
 void BM_Upcoming500Meetings(benchmark::State& AState) {
   TShownView shown;
   const auto meetings = Meetings(500);
   shown.Ref->UpdateList(meetings);
-  drv::Pump(0);
+  drv::WaitFrame(*shown.Form);
   for (auto _ : AState) {
     shown.Ref->UpdateList(meetings);
-    drv::Pump(0);
+    drv::WaitFrame(*shown.Form);
   }
   AState.SetLabel(std::to_string(shown.View->MeetingListBox->count()) + " rows");
 }
 BENCHMARK(BM_Upcoming500Meetings)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 500 past meetings appended page by page (50, then 20 at a time) to a
-// fresh history, laid out after each page.
+// fresh history, laid out and drawn after each page.
 void BM_History500InPages(benchmark::State& AState) {
   std::vector<Ptr<IQ3XInterfaceList>> pages{HistoryPage(0, 50)};
   for (int first = 50; first < 500; first += 20)
@@ -121,7 +121,7 @@ void BM_History500InPages(benchmark::State& AState) {
     AState.ResumeTiming();
     for (const auto& page : pages) {
       shown->Ref->UpdateHistoryList(page, TQ3XItemListOperation::Add, -1);
-      drv::Pump(0);
+      drv::WaitFrame(*shown->Form);
     }
     AState.PauseTiming();
     rows = shown->View->PaginedListbox()->count();
@@ -140,7 +140,7 @@ void BM_GtkListBoxLabels(benchmark::State& AState) {
   for (int i = 0; i < AState.range(0); ++i) names.push_back(MeetingSubject(i));
   for (auto _ : AState) {
     box.Fill(names);
-    drv::Pump(0);
+    drv::WaitWindowFrame(box.Window());
   }
 }
 BENCHMARK(BM_GtkListBoxLabels)->Arg(200)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -24,6 +24,9 @@ class TBareListBox {
   TBareListBox(const TBareListBox&) = delete;
   TBareListBox& operator=(const TBareListBox&) = delete;
 
+  // The shown GtkWindow, to wait for its drawn frame.
+  GtkWidget* Window() const { return FWindow; }
+
   void Fill(const std::vector<std::string>& ATexts) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(FBox));
     for (GList* c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));

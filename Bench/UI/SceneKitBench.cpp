@@ -216,11 +216,13 @@ void BM_UpdateList200FactoryRows(benchmark::State& AState) {
   if (PlainRowsMs() > 0)
     AState.counters["x_plain_rows"] =
         MsSince(start) / static_cast<double>(AState.iterations()) / PlainRowsMs();
-  // Each figure waits for the drawn frame. Before meeting rows were built
-  // only once their list showed them, 200 meeting rows made anew took 4.7x
-  // to 5.1x the plain rows and refilled ones 0.85x (a debug build with the
-  // sanitizers); contact rows are still built at once.
-  const char* before = contacts ? "" : anew ? "; 4.7-5.1x plain rows before" : "; 0.85x plain rows before";
+  // Each figure waits for the drawn frame. Before rows were built only once
+  // their list showed them, 200 meeting rows made anew took 4.7x to 5.1x
+  // the plain rows and refilled ones 0.85x; 200 contact rows made anew took
+  // 2.4x to 4.2x (456 to 547 ms) and refilled ones 1.0x to 1.4x (154 to
+  // 206 ms), in a debug build with the sanitizers.
+  const char* before = contacts ? (anew ? "; 2.4-4.2x plain rows before" : "; 1.0-1.4x plain rows before")
+                                : (anew ? "; 4.7-5.1x plain rows before" : "; 0.85x plain rows before");
   AState.SetLabel(std::string(contacts ? "contacts" : "meetings") + (anew ? ", made anew" : ", refilled") +
                   before);
   FinalizeAndNil(helper);

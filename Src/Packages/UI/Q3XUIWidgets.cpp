@@ -408,6 +408,18 @@ void ListBox::buildRowsInView() {
     if (a.get_y() < 0 || a.get_y() > bottom || a.get_y() + a.get_height() < top) continue;
     ListBoxItem* item = row->item;
     App::guarded([item] { item->applyStyleLookup(); });
+    // Parts made while the flow box places its rows (this runs from its
+    // allocation, or from a scroll during the viewport's) ask GTK for a
+    // place after the places were handed out: that request is dropped, and
+    // the parts would stay unplaced, drawn nowhere and never clicked, until
+    // something else moved the list. The row, if still there, is placed
+    // again where it is, which places its new parts now.
+    if (i >= FItems.size() || FItems[i] != row || row->item != item) continue;
+    int minimum = 0, natural = 0;
+    row->row->get_preferred_width(minimum, natural);
+    row->row->get_preferred_height_for_width(a.get_width(), minimum, natural);
+    Gtk::Allocation placed = a;
+    row->row->size_allocate(placed);
   }
 }
 

@@ -262,6 +262,46 @@ TEST_F(UIWidgetsTest, ListBoxOfStyledRowsScrollsToTheBottom) {
   g_list_free(rows);
 }
 
+// Rows whose look waits until the list shows them: the parts of a row built
+// as the list first lays out its rows, and of one built on a scroll, get
+// their places on the screen and take clicks there.
+TEST_F(UIWidgetsTest, ListBoxRowsBuiltWhenShownPlaceTheirParts) {
+  auto* list = Add<ListBox>({10, 10, 300, 200});
+  for (int i = 0; i < 30; ++i) {
+    auto* item = new ListBoxItem(list);
+    item->setSize({300, 40});
+    item->deferStyleLookup("listitem_contactstyle");
+    list->addItem(item);
+  }
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  // Its avatar has its width, unplaced parts are 1x1.
+  std::string where;
+  const auto placed = [&](ListBoxItem* ARow) {
+    if (ARow->styleLookupPending()) return false;
+    auto* avatar = ARow->findStyleResource<Rectangle>("avatar");
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(avatar->gtkWidget()), &a);
+    where = std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
+            std::to_string(a.height);
+    return a.width == 32 && a.height > 1;
+  };
+  int clicks = 0;
+  const auto clicked = [&](ListBoxItem* ARow) {
+    auto* avatar = ARow->findStyleResource<Rectangle>("avatar");
+    avatar->setHitTest(true);
+    avatar->onClick = [&](Control*) { ++clicks; };
+    const int before = clicks;
+    drv::Click(*avatar);
+    return drv::PumpUntil([&] { return clicks == before + 1; });
+  };
+  EXPECT_TRUE(drv::PumpUntil([&] { return placed(list->item(0)); })) << where;
+  EXPECT_TRUE(list->item(29)->styleLookupPending());
+  EXPECT_TRUE(clicked(list->item(0)));
+  list->setBarValue(list->barMaximum());
+  EXPECT_TRUE(drv::PumpUntil([&] { return placed(list->item(29)); })) << where;
+  EXPECT_TRUE(clicked(list->item(29)));
+}
+
 // Where each row lands: one a line, two a line with two columns, and as
 // many as fit when the rows have a width of their own; rows keep their
 // order left to right, line by line.

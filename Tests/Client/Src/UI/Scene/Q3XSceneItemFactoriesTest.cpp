@@ -459,6 +459,8 @@ TEST_F(SceneItemFactoriesTest, RestylingAContactRowKeepsOneShortcutSet) {
   auto user = Person(EQ3XUserType::REGISTERED, "Ann", "A", "ann@example.org");
   factory->CreateItem(FList, user, Listener, true, -1);
   ui::ListBoxItem* item = Last();
+  // The row and its set are built once the list shows it.
+  ASSERT_TRUE(drv::PumpUntil([&] { return !item->styleLookupPending(); }));
   std::vector<Ptr<IQ3XListboxShortcutItems>> sets{TQ3XFmxSceneContactItemFactory::ShortcutSetOf(item)};
   for (int i = 0; i < 100; ++i) {
     factory->UpdateItem(FList, 0, AttendeeModel(user, std::nullopt), Listener, true);
@@ -641,9 +643,10 @@ TEST_F(SceneItemFactoriesTest, RefreshedListsRefillTheirRows) {
   FinalizeIntf(contacts);
 }
 
-// Meeting rows of a long list are built as they come into view: a refresh
-// gives the rows not built yet their new infos, which they show and report
-// once scrolled to, and looking for a part builds a row at once.
+// Meeting and contact rows of a long list are built as they come into
+// view: a refresh gives the rows not built yet their new infos, which they
+// show and report once scrolled to, and looking for a part builds a row at
+// once.
 TEST_F(SceneItemFactoriesTest, LongListsBuildTheirRowsWhenShown) {
   const auto meetingList = [](int ACount, const std::string& APrefix) {
     auto l = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
@@ -674,12 +677,35 @@ TEST_F(SceneItemFactoriesTest, LongListsBuildTheirRowsWhenShown) {
   FList->setBarValue(FList->barMaximum());
   ASSERT_TRUE(drv::PumpUntil([&] { return !last->styleLookupPending(); }));
   EXPECT_EQ(LabelText(last.get(), "MeetingName"), "new 39");
-  auto* background = last->findStyleResource<ui::Control>("background");
-  ASSERT_NE(background, nullptr);
-  Listener->Clicks.clear();
-  ASSERT_TRUE(ClickAndWait(*background));
-  EXPECT_TRUE(SameObject(Listener->Clicks[0].first, fresh->Get(39)));
+  // A click on the row's part APart reports AInfos.
+  const auto reports = [&](ui::ListBoxItem* ARow, const char* APart, const IInterfacePtr& AInfos) {
+    auto* part = ARow->findStyleResource<ui::Control>(APart);
+    Listener->Clicks.clear();
+    return part && ClickAndWait(*part) && !Listener->Clicks.empty() &&
+           SameObject(Listener->Clicks[0].first, AInfos);
+  };
+  EXPECT_TRUE(reports(last.get(), "background", fresh->Get(39)));
   FinalizeIntf(meetings);
+
+  // Contact rows: the one scrolled to shows and reports its person.
+  FList->clear();
+  FList->setBarValue(0);
+  auto contacts = CreateContactListHelper(Util, "", true, nullptr);
+  auto people = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
+  for (int i = 0; i < 60; ++i)
+    people->Add(Person(EQ3XUserType::REGISTERED, "P" + std::to_string(100 + i), "Q",
+                       "p" + std::to_string(i) + "@example.org"));
+  contacts->UpdateList(FList, people, nullptr, "", Listener);
+  ASSERT_EQ(FList->count(), 60);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !FList->item(0)->styleLookupPending(); }));
+  ui::WeakRef<ui::ListBoxItem> person(FList->item(59));
+  EXPECT_TRUE(person->styleLookupPending());
+  FList->setBarValue(FList->barMaximum());
+  ASSERT_TRUE(drv::PumpUntil([&] { return !person->styleLookupPending(); }));
+  EXPECT_EQ(LabelText(person.get(), "ContactName"), "P159 Q");
+  EXPECT_TRUE(person->findStyleResource<ui::Label>("Email")->visible());
+  EXPECT_TRUE(reports(person.get(), "Background", people->Get(59)));
+  FinalizeIntf(contacts);
 }
 
 TEST_F(SceneItemFactoriesTest, HelpersFromOneFunctionShareNothing) {

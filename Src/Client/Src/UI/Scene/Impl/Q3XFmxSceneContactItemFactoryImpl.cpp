@@ -71,7 +71,8 @@ void ApplyOnlineStatus(ui::Object* AOnlineStatus, const IQ3XUserInfosPtr& AUser)
 // The narrow look when the item's list shows two columns.
 void ApplyContactLayout(ui::Control* AItem) {
   auto* item = dynamic_cast<ui::ListBoxItem*>(AItem);
-  if (!item) return;
+  // A row not built yet takes the look with its parts.
+  if (!item || item->styleLookupPending()) return;
   auto* list = item->listBox() ? item->listBox() : dynamic_cast<ui::ListBox*>(item->owner());
   scene_item_factories::SetPersonColumnsLook(item, list && list->columns() == 2);
 }
@@ -105,7 +106,7 @@ void TQ3XFmxSceneContactItemFactory::CreateItem(ui::ListBox* AListBox, const IIn
   Q3X_ASSERT(Supports<IQ3XUserInfos>(user), "ui");
   TListBoxItemFactoryAlive* item = scene_item_factories::AddFactoryItem(
       AListBox, self, scene_item_factories::PersonItemHeight, FResource, AIsEnabled, user,
-      [this](ui::Control* ASender) { DoApplyResourceOnContactItem(ASender); });
+      [this](ui::Control* ASender) { DoApplyResourceOnContactItem(ASender); }, true);
   item->onResize = ApplyContactLayout;
 }
 
