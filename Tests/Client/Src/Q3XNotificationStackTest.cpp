@@ -328,14 +328,17 @@ class NotificationStackTest : public testing::Test {
     ui::AnimationClock::instance().advance(2.0);
     drv::Pump(20);
   }
-  // Waits until the X server has the toasts at these tops (oldest first).
+  // Waits until the X server has the toasts at these tops (oldest first);
+  // the bound is generous, a loaded window manager moves windows late.
   bool WindowsAt(const std::vector<float>& ATops) {
-    return drv::PumpUntil([&] {
-      if (Stack->ItemsCount() != static_cast<int32_t>(ATops.size())) return false;
-      for (size_t i = 0; i < ATops.size(); ++i)
-        if (XPlace(Popup(static_cast<int32_t>(i))) != (ui::PointF{1550, ATops[i]})) return false;
-      return true;
-    });
+    return drv::PumpUntil(
+        [&] {
+          if (Stack->ItemsCount() != static_cast<int32_t>(ATops.size())) return false;
+          for (size_t i = 0; i < ATops.size(); ++i)
+            if (XPlace(Popup(static_cast<int32_t>(i))) != (ui::PointF{1550, ATops[i]})) return false;
+          return true;
+        },
+        30000);
   }
   std::vector<std::string> SoundsPlayed() {
     std::lock_guard g(Paplay->Lock);
