@@ -6,10 +6,10 @@
 # suites (in the program's order, which keeps a folder's suites together)
 # run in one process, as in a plain run of the program, up to BATCH_CASES
 # cases. Such a ctest test is named after its suites joined by "+", so that
-# `ctest -R Suite` still finds a suite. The suites named in SOLO_SUITES run
-# in a process of their own (they start or stop what a process does only
-# once, or take long enough to be worth a core of their own), and the cases
-# of the suites named in ISOLATED_SUITES each in a process of their own.
+# `ctest -R Suite` still finds a suite. The suites named in SOLO_SUITES (they
+# set up what a process keeps until it ends) and those of BATCH_CASES cases
+# or more run in a process of their own, and the cases of the suites named in
+# ISOLATED_SUITES each in a process of their own.
 #
 # Input variables: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE,
 # ISOLATED_SUITES and SOLO_SUITES (lists), CASE_TIMEOUT (seconds for one
@@ -41,21 +41,28 @@ set(script "")
 set(batch_suites "")
 set(batch_cases 0)
 
-# Writes the ctest test of the suites gathered in batch_suites.
+# Writes the ctest test that runs the suites AGroup (a list) in one process,
+# ACases cases in all.
+function(add_group_test AGroup ACases)
+  list(JOIN AGroup "+" name)
+  list(TRANSFORM AGroup APPEND ".*" OUTPUT_VARIABLE filters)
+  list(JOIN filters ":" filter)
+  # Two minutes for each case, and at least the time of one case.
+  math(EXPR timeout "120 * ${ACases}")
+  if(timeout LESS CASE_TIMEOUT)
+    set(timeout ${CASE_TIMEOUT})
+  endif()
+  string(APPEND script
+         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
+         " TIMEOUT ${timeout})\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+# Writes the batch gathered so far, if any, and starts a new one.
 macro(flush_batch)
   if(batch_suites)
-    list(JOIN batch_suites "+" name)
-    list(TRANSFORM batch_suites APPEND ".*" OUTPUT_VARIABLE filters)
-    list(JOIN filters ":" filter)
-    # Two minutes for each case, and at least the time of one case.
-    math(EXPR timeout "120 * ${batch_cases}")
-    if(timeout LESS CASE_TIMEOUT)
-      set(timeout ${CASE_TIMEOUT})
-    endif()
-    string(APPEND script
-           "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-           "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-           " TIMEOUT ${timeout})\n")
+    add_group_test("${batch_suites}" ${batch_cases})
     set(batch_suites "")
     set(batch_cases 0)
   endif()
@@ -81,13 +88,8 @@ foreach(suite IN LISTS suites)
              " TIMEOUT ${CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endforeach()
   elseif(NOT solo EQUAL -1 OR count GREATER_EQUAL BATCH_CASES)
-    set(kept_suites "${batch_suites}")
-    set(kept_cases ${batch_cases})
-    set(batch_suites "${suite}")
-    set(batch_cases ${count})
-    flush_batch()
-    set(batch_suites "${kept_suites}")
-    set(batch_cases ${kept_cases})
+    # Alone; the batch gathered so far goes on after it.
+    add_group_test("${suite}" ${count})
   else()
     math(EXPR total "${batch_cases} + ${count}")
     if(total GREATER BATCH_CASES)
