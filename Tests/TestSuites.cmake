@@ -9,11 +9,13 @@
 # `ctest -R Suite` still finds a suite. The suites named in SOLO_SUITES (they
 # set up what a process keeps until it ends) and those of BATCH_CASES cases
 # or more run in a process of their own, and the cases of the suites named in
-# ISOLATED_SUITES each in a process of their own.
+# ISOLATED_SUITES in processes of their own, ISOLATED_CASES neighbouring cases
+# of one suite in each.
 #
 # Input variables: TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE,
 # ISOLATED_SUITES and SOLO_SUITES (lists), CASE_TIMEOUT (seconds for one
-# case), BATCH_CASES (cases in one process at most).
+# case), BATCH_CASES (cases in one process at most), ISOLATED_CASES (cases of
+# an isolated suite in one process at most).
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests WORKING_DIRECTORY "${TEST_WORKING_DIR}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -41,12 +43,13 @@ set(script "")
 set(batch_suites "")
 set(batch_cases 0)
 
-# Writes the ctest test that runs the suites AGroup (a list) in one process,
-# ACases cases in all.
-function(add_group_test AGroup ACases)
-  list(JOIN AGroup "+" name)
-  list(TRANSFORM AGroup APPEND ".*" OUTPUT_VARIABLE filters)
-  list(JOIN filters ":" filter)
+# Writes the ctest test that runs what the gtest patterns AFilters (a list of
+# "Suite.*" or "Suite.Case") select in one process, ACases cases in all. Its
+# name: the patterns joined by "+", without their ".*".
+function(add_group_test AFilters ACases)
+  list(TRANSFORM AFilters REPLACE "\\.\\*$" "" OUTPUT_VARIABLE names)
+  list(JOIN names "+" name)
+  list(JOIN AFilters ":" filter)
   # Two minutes for each case, and at least the time of one case.
   math(EXPR timeout "120 * ${ACases}")
   if(timeout LESS CASE_TIMEOUT)
@@ -77,25 +80,32 @@ foreach(suite IN LISTS suites)
   list(FIND ISOLATED_SUITES "${suite}" isolated)
   list(FIND SOLO_SUITES "${suite}" solo)
   if(NOT isolated EQUAL -1)
+    # Its cases apart from the other suites, a few at a time.
+    set(group "")
     foreach(case IN LISTS cases_${key})
       if(case MATCHES "^DISABLED_")
         continue()
       endif()
-      set(name "${suite}.${case}")
-      string(APPEND script
-             "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n"
-             "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-             " TIMEOUT ${CASE_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+      list(APPEND group "${suite}.${case}")
+      list(LENGTH group size)
+      if(size EQUAL ISOLATED_CASES)
+        add_group_test("${group}" ${size})
+        set(group "")
+      endif()
     endforeach()
+    if(group)
+      list(LENGTH group size)
+      add_group_test("${group}" ${size})
+    endif()
   elseif(NOT solo EQUAL -1 OR count GREATER_EQUAL BATCH_CASES)
     # Alone; the batch gathered so far goes on after it.
-    add_group_test("${suite}" ${count})
+    add_group_test("${suite}.*" ${count})
   else()
     math(EXPR total "${batch_cases} + ${count}")
     if(total GREATER BATCH_CASES)
       flush_batch()
     endif()
-    list(APPEND batch_suites "${suite}")
+    list(APPEND batch_suites "${suite}.*")
     math(EXPR batch_cases "${batch_cases} + ${count}")
   endif()
 endforeach()

@@ -74,11 +74,16 @@ cfg="$work/cold/main/scripts/build-configs.sh"
 if [ -f "$cfg" ]; then
   # shellcheck source=build-configs.sh
   source "$cfg"
-  for name in test release fuzz; do
+  names="test release fuzz"
+  # Commits whose CI also builds the ThreadSanitizer tests name that build.
+  [ -n "${VEXLO_TSAN_TARGET:-}" ] && names="test tsan release fuzz"
+  for name in $names; do
     dir="$work/cpu-$name"
     case "$name" in
       test) cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF "${VEXLO_TEST_CONFIG[@]}" >/dev/null
             target=all ;;
+      tsan) cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF "${VEXLO_TSAN_CONFIG[@]}" >/dev/null
+            target="$VEXLO_TSAN_TARGET" ;;
       release) cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF "${VEXLO_RELEASE_CONFIG[@]}" >/dev/null
             target=vexloclient ;;
       fuzz) CXX=clang++ CC=clang cmake -S "$work/cold/main" -B "$dir" -G Ninja -DVEXLO_CCACHE=OFF \

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -98,15 +99,46 @@ TEST(ProcessRunnerTest, PipesDoNotLeakIntoChildrenOfOtherCalls) {
   EXPECT_EQ(during, baseline);
 }
 
+// The children of this process that have ended and were not waited for.
+// Other suites of the same process may have children still running; those
+// are not zombies.
+std::vector<pid_t> ZombieChildren() {
+  std::vector<pid_t> zombies;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    pid_t pid = 0;
+    while (children >> pid) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      // "pid (command) state ...": the command may hold blanks and ')'.
+      const size_t close = line.rfind(')');
+      if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z')
+        zombies.push_back(pid);
+    }
+  }
+  return zombies;
+}
+
+// Waits for ADone, checking every 10 ms; the deadline only bounds a failure.
+template <typename TDone>
+bool WaitUntil(TDone ADone) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ADone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST(ProcessRunnerTest, TheChildThatIsNotWaitedForIsReaped) {
   const std::string mark = std::filesystem::temp_directory_path() / ("vexlo-run-" + std::to_string(getpid()));
   std::filesystem::remove(mark);
   TPosixUtils::Run("/bin/sh", {"-c", "echo done > '" + mark + "'"});
-  for (int i = 0; i < 200 && !std::filesystem::exists(mark); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(std::filesystem::exists(mark));
-  // No child of ours is left behind as a zombie.
-  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(mark); }));
+  // No child of ours is left behind as a zombie once it has ended.
+  EXPECT_TRUE(WaitUntil([] { return ZombieChildren().empty(); })) << testing::PrintToString(ZombieChildren());
   std::filesystem::remove(mark);
 }
 
