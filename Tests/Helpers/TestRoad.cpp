@@ -528,7 +528,7 @@ test::TClientRoad QvmRoad(const std::string& AAddress, bool ASigterm) {
             // The connect state: the server form without the error panel.
             q3x::ui::Form* form = test::MainStageForm(C);
             q3x::ui::Control* ok = test::FindShown(C, "okBtn", "ServerSelectionFrame");
-            const bool error = test::FindShown(C, "ErrorPanel", "ServerSelectionFrame") != nullptr;
+            const bool error = test::FindVisible(C, "ErrorPanel", "ServerSelectionFrame") != nullptr;
             return form && form->visible() && !error ? ok : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) {
@@ -736,7 +736,7 @@ void ThePinMainSceneShown(test::TClientRoad& ARoad, const std::string& AShots) {
             std::string shown;
             for (const char* name : {"MenuButton", "ContactsTabRadiobutton", "MeetingsTabRadioButton",
                                      "LogOutButton", "ButtonSettingPinCodeMode"})
-              if (test::FindShown(C, name)) shown += std::string(shown.empty() ? "" : ", ") + name;
+              if (test::FindVisible(C, name)) shown += std::string(shown.empty() ? "" : ", ") + name;
             std::printf("road pin scene: sub-stage %s (%d), connector model: %s, shown buttons: [%s]\n",
                         sub ? sub->GetLastSceneName().c_str() : "none", sub ? sub->GetStackCount() : 0,
                         connectorModel ? "yes" : "no", shown.c_str());
@@ -874,11 +874,8 @@ test::TClientRoad GuestRequestRoad(const std::string& AEnd) {
                  PrintCalls(C);
                });
   } else if (AEnd == "rejected") {
-    road.Await("the waiting scene gone", [](const TContext& C) -> q3x::ui::Control* {
-      return test::Shown("AnonymousLayout", "WaitingForMeetingParticipationFrame")(C)
-                 ? nullptr
-                 : test::SceneOnTop(test::MainStageTopScene(C))(C);
-    });
+    road.Await("the waiting scene gone",
+               test::Gone("AnonymousLayout", "WaitingForMeetingParticipationFrame"));
   } else {
     road.ThenItEndsWithin(30000);
   }
@@ -917,9 +914,9 @@ test::TClientRoad SignedInRequestRoad() {
             drv::Click(button);
           })
       .Await("the waiting scene closed", [](const TContext& C) -> q3x::ui::Control* {
-        return test::Shown("RegisteredLayout", "WaitingForMeetingParticipationFrame")(C)
-                   ? nullptr
-                   : test::SceneOnTop("mainScene")(C);
+        return test::Gone("RegisteredLayout", "WaitingForMeetingParticipationFrame")(C)
+                   ? test::SceneOnTop("mainScene")(C)
+                   : nullptr;
       });
   return road;
 }
@@ -1035,7 +1032,7 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
             // clicked again, two seconds apart, and only while the menu is
             // closed: a menu still opening is left to open.
             static auto last = std::chrono::steady_clock::now();
-            if (test::Shown("MenuPanel")(C)) return nullptr;
+            if (test::FindVisible(C, "MenuPanel")) return nullptr;
             if (std::chrono::steady_clock::now() - last > std::chrono::seconds(2))
               if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
                 last = std::chrono::steady_clock::now();
@@ -1144,7 +1141,7 @@ q3x::Ptr<q3x::IQ3XConnectInfos> RoadConnectInfos(const TContext& C) {
 }
 
 std::string ErrorShown(const TContext& C, const std::string& AFrame) {
-  auto* label = dynamic_cast<q3x::ui::Label*>(test::FindShown(C, "Errorlabel", AFrame));
+  auto* label = dynamic_cast<q3x::ui::Label*>(test::FindVisible(C, "Errorlabel", AFrame));
   return label ? label->text() : std::string();
 }
 
@@ -1199,7 +1196,7 @@ test::TClientRoad OtpRoad(const std::string& AAddress) {
   road.Await("the login box, empty", test::Shown("LoginEdit", "AuthSelectionFrame"),
              [](const TContext& C, q3x::ui::Control& login) {
                std::printf("road otp button before typing: %s\n",
-                           test::FindShown(C, "LoginOTPBtn", "AuthSelectionFrame") ? "shown" : "hidden");
+                           test::FindVisible(C, "LoginOTPBtn", "AuthSelectionFrame") ? "shown" : "hidden");
                test::TypeInto(login, "alice");
              })
       .Await("the code button", test::ShownAndEnabled("LoginOTPBtn", "AuthSelectionFrame"),
@@ -1262,7 +1259,7 @@ test::TClientRoad CaptchaRoad(const std::string& AAddress, bool AThenSignIn) {
       [](const TContext& C, q3x::ui::Control&) {
         auto* password = dynamic_cast<q3x::ui::Edit*>(test::FindShown(C, "PwdEdit", "AuthenticateFrame"));
         std::printf("road captcha: shown=%s message=%s password=%s\n",
-                    test::FindShown(C, "CaptchaLayout", "AuthenticateFrame") ? "yes" : "no",
+                    test::FindVisible(C, "CaptchaLayout", "AuthenticateFrame") ? "yes" : "no",
                     ErrorShown(C, "AuthenticateFrame").c_str(),
                     password && password->text().empty() ? "empty" : "kept");
         std::fflush(stdout);
@@ -1543,7 +1540,7 @@ test::TClientRoad SignupCodeRoad(const std::string& AAddress) {
             auto* ok = test::FindShown(C, "OKButton", "WaitingForUserActivationFrame");
             std::printf("road code field: text=%s max=%d ok=%s remember=%s\n", CodeField(C)->text().c_str(),
                         CodeField(C)->maxLength(), ok && ok->enabled() ? "enabled" : "disabled",
-                        test::FindShown(C, "RememberMeCheckBox") ? "shown" : "hidden");
+                        test::FindVisible(C, "RememberMeCheckBox") ? "shown" : "hidden");
             std::fflush(stdout);
             test::TypeInto(field, "246802");
           })

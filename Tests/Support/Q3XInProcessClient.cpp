@@ -298,6 +298,12 @@ TRoadCheck Shown(const std::string& AName, const std::string& AFrame) {
   return [AName, AFrame](const Ptr<IQ3XApplicationContext>& C) { return FindShown(C, AName, AFrame); };
 }
 
+TRoadCheck Gone(const std::string& AName, const std::string& AFrame) {
+  return [AName, AFrame](const Ptr<IQ3XApplicationContext>& C) -> ui::Control* {
+    return FindVisible(C, AName, AFrame) ? nullptr : MainRoot(C);
+  };
+}
+
 TRoadCheck ShownAndEnabled(const std::string& AName, const std::string& AFrame) {
   return [AName, AFrame](const Ptr<IQ3XApplicationContext>& C) -> ui::Control* {
     ui::Control* c = FindShown(C, AName, AFrame);
@@ -331,7 +337,14 @@ void TypeInto(ui::Control& AControl, const std::string& AText) {
   // The keyboard focus is given as the Tab key would: the control may stand
   // partly outside its clipped parent, where a click would reach another.
   AControl.setFocus();
-  ui::test::PumpUntil([&] { return AControl.isFocused(); }, 3000);
+  ui::test::PumpUntil([&] { return AControl.isFocused(); }, 30000);
+  // XTest's keys go to the window that holds the X input focus: under load
+  // the window manager may not have given it to this window yet, and the
+  // first keys would be lost. The bounds only limit a failure.
+  auto* widget = static_cast<GtkWidget*>(AControl.gtkWidget());
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (top && GTK_IS_WINDOW(top))
+    ui::test::PumpUntil([top] { return gtk_window_is_active(GTK_WINDOW(top)) != FALSE; }, 30000);
   ui::test::Key(GDK_KEY_a, ui::ssCtrl);
   ui::test::Type(AText);
 }
@@ -341,8 +354,8 @@ std::string MainStageTitle(const Ptr<IQ3XApplicationContext>& AContext) {
   return form ? form->caption() : std::string();
 }
 
-ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
-                       const std::string& AFrame) {
+ui::Control* FindVisible(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
+                         const std::string& AFrame) {
   ui::Control* root = MainRoot(AContext);
   if (!root) return nullptr;
   if (!AFrame.empty()) {
@@ -351,7 +364,13 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   }
   // Into scroll boxes too: their rows live in the box's content.
   auto* c = dynamic_cast<ui::Control*>(ui::test::FindNamed(*root, AName));
-  if (!c || !ShownUpToRoot(c) || c->width() <= 0) return nullptr;
+  return c && ShownUpToRoot(c) && c->width() > 0 ? c : nullptr;
+}
+
+ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
+                       const std::string& AFrame) {
+  ui::Control* c = FindVisible(AContext, AName, AFrame);
+  if (!c) return nullptr;
   // A control is ready for input once GTK shows it and it stands still: a
   // scene sliding in moves it from one check to the next, and a click aimed
   // at where it was would miss.

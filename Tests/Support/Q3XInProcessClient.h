@@ -66,14 +66,23 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
 TRoadCheck Shown(const std::string& AName, const std::string& AFrame = {});
 // The same, once it is also enabled.
 TRoadCheck ShownAndEnabled(const std::string& AName, const std::string& AFrame = {});
+// The main stage's root once the control named AName (in the scene view
+// AFrame) is no longer shown: gone, or it or a parent hidden. A control that
+// only moves (a scene sliding) is still shown: this is not "not Shown".
+TRoadCheck Gone(const std::string& AName, const std::string& AFrame = {});
 // A label showing exactly AText on the main stage, shown.
 TRoadCheck LabelShown(const std::string& AText);
 // The main stage's root once the scene named AScene is its top scene.
 TRoadCheck SceneOnTop(const std::string& AScene);
 
 // -- helpers for actions and checks
+// The control of Shown: shown and standing still since the last look at it
+// (so a control seen for the first time is not yet found).
 ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
                        const std::string& AFrame = {});
+// The control named AName shown now, moving or not: for what a step reports.
+ui::Control* FindVisible(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
+                         const std::string& AFrame = {});
 // The main stage's control tree, one control a line (name, class, shown,
 // size), for failure messages.
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext);

@@ -73,6 +73,37 @@ TEST(UIServicesTest, TheClipboardGivesOnlyAMeetingLink) {
   EXPECT_EQ(clipboard->GetText(), "");
 }
 
+// A read asked while another one waits for the owner (from a handler that
+// the wait's main loop runs) answers nothing at once; the first read still
+// gets the owner's text.
+TEST(UIServicesTest, AClipboardReadWithinAnotherAnswersNothingAndTheFirstGetsTheText) {
+  ASSERT_TRUE(q3x::test::GtkSession().Session.Ready());
+  ASSERT_TRUE(drv::StartApp());
+  test::TTempDir dir;
+  TXclip owner(dir, "q3x://outer");
+  ASSERT_TRUE(owner.Ok());
+  ASSERT_TRUE(drv::PumpUntil([] { return ui::Clipboard::text() == std::string("q3x://outer"); }, 10000));
+  struct TInner {
+    bool Ran = false;
+    std::optional<std::string> Text;
+  } inner;
+  // At a high priority, so that it runs before the owner's answer is handled.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      +[](gpointer AData) -> gboolean {
+        auto* in = static_cast<TInner*>(AData);
+        in->Ran = true;
+        in->Text = ui::Clipboard::text();
+        return G_SOURCE_REMOVE;
+      },
+      &inner, nullptr);
+  EXPECT_EQ(ui::Clipboard::text(), "q3x://outer");
+  ASSERT_TRUE(drv::PumpUntil([&] { return inner.Ran; }, 10000));
+  EXPECT_EQ(inner.Text, std::nullopt);
+  // Once no read waits, reads answer again.
+  EXPECT_EQ(ui::Clipboard::text(), "q3x://outer");
+}
+
 std::vector<std::string> GWiped;
 void RecordWipe(const void* AData, size_t ASize) {
   GWiped.emplace_back(static_cast<const char*>(AData), ASize);

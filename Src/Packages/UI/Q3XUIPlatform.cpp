@@ -241,7 +241,12 @@ void Clipboard::setText(const std::string& AText) {
 }
 
 std::optional<std::string> Clipboard::text() {
+  // The main thread only (GTK); set while its wait runs the main loop.
+  static bool waiting = false;
+  if (waiting) return std::nullopt;
+  waiting = true;
   gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  waiting = false;
   if (!text) return std::nullopt;
   std::string result = text;
   g_free(text);

@@ -17,7 +17,11 @@ namespace Clipboard {
 // Puts AText on the clipboard (the CLIPBOARD selection).
 void setText(const std::string& AText);
 // The clipboard's text, waiting for its owner (another program) to answer;
-// nothing when it holds no text.
+// nothing when it holds no text. The wait runs the main loop; a read asked
+// from within that wait (a timer or an event handled meanwhile) answers
+// nothing at once: GTK keeps one pending request per clipboard, and a second
+// one would take the first one's answer, whose wait would then end on freed
+// memory.
 std::optional<std::string> text();
 }  // namespace Clipboard
 

@@ -172,17 +172,41 @@ PointF ScreenPoint(const Control& AControl, const PointF* AOffset) {
   return AControl.localToScreen(local);
 }
 
+namespace test_driver_detail {
+// Presses and releases AButton where the pointer is, at AX, AY.
+void PressAndRelease(int AX, int AY, MouseButton AButton) {
+  qzt_fake_mouse_button(ButtonNumber(AButton), 1, AX, AY);
+  Pump(20);
+  qzt_fake_mouse_button(ButtonNumber(AButton), 0, AX, AY);
+  Pump(40);
+}
+}  // namespace test_driver_detail
+
 void ClickAt(PointF AScreen, MouseButton AButton) {
   const int x = static_cast<int>(AScreen.x), y = static_cast<int>(AScreen.y);
   qzt_fake_mouse_move(x, y);
   Pump(20);
-  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 1, x, y);
-  Pump(20);
-  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 0, x, y);
-  Pump(40);
+  test_driver_detail::PressAndRelease(x, y, AButton);
 }
 
-void Click(const Control& AControl, MouseButton AButton) { ClickAt(ScreenPoint(AControl), AButton); }
+void Click(const Control& AControl, MouseButton AButton) {
+  // A window manager under load may still be moving a window just shown: a
+  // click aimed from its old place lands elsewhere. So the control's place is
+  // asked of the X server again (without running the main loop, which could
+  // take the control away) until two answers 20 ms apart agree, for a second
+  // at most; the control is not touched once the main loop has run.
+  PointF aimed = ScreenPoint(AControl);
+  const PointF centre{AControl.width() / 2, AControl.height() / 2};
+  for (int look = 0; look < 50; ++look) {
+    usleep(20000);
+    const PointF now = AControl.localToScreen(centre);
+    if (static_cast<int>(now.x) == static_cast<int>(aimed.x) &&
+        static_cast<int>(now.y) == static_cast<int>(aimed.y))
+      break;
+    aimed = now;
+  }
+  ClickAt(aimed, AButton);
+}
 
 void Hover(const Control& AControl) {
   const PointF p = ScreenPoint(AControl);

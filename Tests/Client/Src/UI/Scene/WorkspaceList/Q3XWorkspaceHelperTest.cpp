@@ -830,7 +830,9 @@ TEST_F(WorkspaceListServerTest, TheServedListShowsAndAJoinAsksForTheMeetingOfThe
   drv::WaitFrame(*s->Form);
   EXPECT_TRUE(drv::SaveShot(*s->Form, "workspace-list-served"));
   ClickPart(list.item(0), "join_meeting_button");
-  ASSERT_TRUE(drv::PumpUntil([&] { return !s->Meetings->Log.empty(); }, 20000));
+  // The message tells a lost click (no request) from a slow answer.
+  ASSERT_TRUE(drv::PumpUntil([&] { return !s->Meetings->Log.empty(); }, 20000))
+      << "meeting requests: " << testing::PrintToString(MeetingRequests());
   EXPECT_EQ(s->Meetings->Log, (TLog{"AsyncConnect m-a"}));
   EXPECT_EQ(s->Meetings->Connected[0]->GetPinCode(), "");
   EXPECT_EQ(s->Meetings->Connected[0]->GetMeetingName(), "Weekly");
