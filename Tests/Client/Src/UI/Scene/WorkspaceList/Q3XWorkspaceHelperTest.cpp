@@ -18,6 +18,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceHelperImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceInfosFilterImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XWorkspaceListControllerImpl.h"
@@ -829,6 +830,11 @@ TEST_F(WorkspaceListServerTest, TheServedListShowsAndAJoinAsksForTheMeetingOfThe
   EXPECT_EQ(PartText(list.item(2), "Count"), "+9");
   drv::WaitFrame(*s->Form);
   EXPECT_TRUE(drv::SaveShot(*s->Form, "workspace-list-served"));
+  // A click within 300 ms of the list's last scroll is taken for the end of
+  // the scroll gesture and ignored. The list may move its viewport as late
+  // rows are laid out (a loaded machine lays them out late), and this test's
+  // clock stands still: the user's moment of stillness is given explicitly.
+  Time->Advance(ListBoxClickGuardMs);
   ClickPart(list.item(0), "join_meeting_button");
   // The message tells a lost click (no request) from a slow answer.
   ASSERT_TRUE(drv::PumpUntil([&] { return !s->Meetings->Log.empty(); }, 20000))
