@@ -401,8 +401,11 @@ test::TClientRoad MainCountersRoad(const std::string& AAddress) {
           },
           [](const TContext& C, q3x::ui::Control&) {
             test::SaveMainStageShot(C, "main-counters-badges-menu-closed");
-            if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) drv::Click(*menu);
           })
+      // A step of its own: the button is clicked once it stands still (the
+      // badges' layout may just have moved it), never skipped.
+      .Await("the hamburger button", InMainScene("MenuButton"),
+             [](const TContext&, q3x::ui::Control& menu) { drv::Click(menu); })
       .Await("the menu open, its tabs shown down to Logout", InMainScene("LogOutButton"),
              [](const TContext& C, q3x::ui::Control&) {
                test::SaveMainStageShot(C, "main-counters-badges");
