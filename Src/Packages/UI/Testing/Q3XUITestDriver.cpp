@@ -172,21 +172,14 @@ PointF ScreenPoint(const Control& AControl, const PointF* AOffset) {
   return AControl.localToScreen(local);
 }
 
-namespace test_driver_detail {
-// Presses and releases AButton where the pointer is, at AX, AY.
-void PressAndRelease(int AX, int AY, MouseButton AButton) {
-  qzt_fake_mouse_button(ButtonNumber(AButton), 1, AX, AY);
-  Pump(20);
-  qzt_fake_mouse_button(ButtonNumber(AButton), 0, AX, AY);
-  Pump(40);
-}
-}  // namespace test_driver_detail
-
 void ClickAt(PointF AScreen, MouseButton AButton) {
   const int x = static_cast<int>(AScreen.x), y = static_cast<int>(AScreen.y);
   qzt_fake_mouse_move(x, y);
   Pump(20);
-  test_driver_detail::PressAndRelease(x, y, AButton);
+  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 1, x, y);
+  Pump(20);
+  qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 0, x, y);
+  Pump(40);
 }
 
 void Click(const Control& AControl, MouseButton AButton) {
