@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XErrors.h"
@@ -202,6 +204,33 @@ TEST(StringsModuleTest, TableBesideTheProgramComesFirst) {
   ASSERT_TRUE(module.DataModuleCreate());
   EXPECT_EQ(module.Strings().Count(), 1);
   EXPECT_EQ(GetRSText("RSWelcome"), "Hello there");
+}
+
+// A worker thread looking texts up while the strings module is made and
+// freed over and over: every answer is the table's text or the untranslated
+// one, and the sanitizer sees no read of a freed table.
+TEST(StringsModuleTest, AModuleFreedWhileAnotherThreadReadsTextsIsNoLongerRead) {
+  TProgramDirWithTable dir("RSWelcome\x01Hello there\x01\r\n");
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, wrong{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const std::string text = GetRSText("RSWelcome");
+      if (text != "Hello there" && text != "No translation found for: RSWelcome") ++wrong;
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 300 || reads.load() < 300; ++i) {
+    auto module = std::make_unique<TStringsModule>();
+    if (!module->DataModuleCreate()) {
+      ADD_FAILURE() << "the table did not load";
+      break;
+    }
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(GetRSText("RSWelcome"), "No translation found for: RSWelcome");
 }
 
 TEST(StringsModuleTest, BrokenTableIsLoggedAndLeavesTextsUntranslated) {

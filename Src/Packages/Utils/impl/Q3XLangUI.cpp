@@ -3,6 +3,9 @@
 
 #include <glib.h>
 
+#include <mutex>
+#include <shared_mutex>
+
 #include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/impl/Q3XTranslationStore.h"
 
@@ -12,6 +15,10 @@ namespace lang_ui_detail {
 
 std::atomic<TQ3XLangDispatcher*> GDispatcher{nullptr};
 std::atomic<const TQ3XTranslationStore*> GComponent{nullptr};
+// Held shared while a text is read from the component and exclusively while
+// the component is swapped: once SetTranslationComponent returns, no thread
+// still reads the table it replaced, so its owner may free it.
+std::shared_mutex GComponentLock;
 
 // The two-letter language of a locale name ("fr_FR.UTF-8" -> "fr"); empty
 // for "C", "POSIX" and anything not starting with two letters.
@@ -47,6 +54,7 @@ const TQ3XTranslationStore* TranslationComponent() noexcept {
 }
 
 void SetTranslationComponent(const TQ3XTranslationStore* AComponent) noexcept {
+  std::unique_lock g(lang_ui_detail::GComponentLock);
   lang_ui_detail::GComponent.store(AComponent, std::memory_order_release);
 }
 
@@ -68,15 +76,21 @@ TQ3XLanguages TQ3XLangUIHook::AutoDetectLanguage() {
 }
 
 std::string TQ3XLangUIHook::GetRSText(std::string_view TextID) {
+  const int lang = static_cast<int>(GetLanguage());
+  std::shared_lock g(lang_ui_detail::GComponentLock);
   const TQ3XTranslationStore* component = TranslationComponent();
   if (!component) return "No translation found for: " + std::string(TextID);
-  return component->GetText(TextID, static_cast<int>(GetLanguage()));
+  return component->GetText(TextID, lang);
 }
 
 bool TQ3XLangUIHook::GetRSTextEx(std::string_view ATextID, std::string& ATextTranslated) {
   ATextTranslated.clear();
-  if (const TQ3XTranslationStore* component = TranslationComponent())
-    ATextTranslated = component->GetText(ATextID, static_cast<int>(GetLanguage()));
+  const int lang = static_cast<int>(GetLanguage());
+  {
+    std::shared_lock g(lang_ui_detail::GComponentLock);
+    if (const TQ3XTranslationStore* component = TranslationComponent())
+      ATextTranslated = component->GetText(ATextID, lang);
+  }
   return !TrimBlanks(ATextTranslated).empty();
 }
 

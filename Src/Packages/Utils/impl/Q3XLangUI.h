@@ -35,7 +35,10 @@ class TQ3XLangDispatcher : public TObject {
 };
 
 // The process-wide dispatcher and translation component; nil outside
-// InitializeLangUI/FinalizeLangUI and before a strings module exists.
+// InitializeLangUI/FinalizeLangUI and before a strings module exists. The
+// hook reads texts under a lock that SetTranslationComponent also takes, so
+// a component may be freed as soon as it has been replaced, even while
+// other threads look texts up.
 TQ3XLangDispatcher* LangDispatcher() noexcept;
 const TQ3XTranslationStore* TranslationComponent() noexcept;
 void SetTranslationComponent(const TQ3XTranslationStore* AComponent) noexcept;
