@@ -922,15 +922,16 @@ TEST_F(VoiceLoopback, PlayoutTimesLagTheSentTimesAndSynchronisedVideoLeavesWithI
   for (const auto& r : reports) lags.push_back(r.SentMs - r.PlayoutMs);
   std::nth_element(lags.begin(), lags.begin() + std::ptrdiff_t(lags.size() / 2), lags.end());
   RecordProperty("median_playout_lag_ms", std::to_string(lags[lags.size() / 2]));
-  // Every report keeps behind what was received, by no more than the
-  // buffer holds. Where the engine's thread stalls (a busy machine), its
-  // stream runs dry and then catches up, so a few reports may fall outside
-  // 20 to 300 ms; nearly all keep inside.
+  // Every report keeps behind the end of what was received (the newest
+  // packet starts at its time and holds 20 ms), by no more than the buffer
+  // holds. Where the engine's thread stalls (a busy machine), its stream
+  // runs dry and then catches up, so a few reports may fall outside 20 to
+  // 300 ms; nearly all keep inside.
   size_t inside = 0;
   for (size_t i = 0; i < reports.size(); ++i) {
     if (i > 0) ASSERT_GE(reports[i].PlayoutMs, reports[i - 1].PlayoutMs) << i;
     const int64_t lag = reports[i].SentMs - reports[i].PlayoutMs;
-    EXPECT_GE(lag, 0) << i;
+    EXPECT_GE(lag, -20) << i;
     EXPECT_LE(lag, 1300) << i;
     if (lag >= 20 && lag <= 300) ++inside;
   }

@@ -15,6 +15,7 @@
 namespace q3x::launch_parameters_test {
 
 using test::TLogCapture;
+using test::TLoggedLine;
 using TParams = TQ3XClientLaunchParameters;
 
 // Records the level set on every sink; everything else is dropped.
@@ -137,10 +138,14 @@ TEST_F(LaunchParametersTest, ParseClearsTheRunFieldsAndLogsThePathReport) {
   EXPECT_FALSE(params.SilentMode() || params.NoVideo());
   EXPECT_EQ(params.Q3XURL() + params.Login() + params.VideoBusID(), "");
   EXPECT_EQ(params.Language(), wlSystem);
-  ASSERT_EQ(log->Lines().size(), 1u);
-  EXPECT_EQ(log->Lines()[0].Level, lvDebug);
-  EXPECT_EQ(log->Lines()[0].Category, "TQ3XClientLaunchParameters");
-  EXPECT_EQ(log->Lines()[0].Text, TQ3XPathManager::ToString());
+  // Only the parser's own lines: a worker left by an earlier test of the
+  // same process may log while this one runs.
+  std::vector<TLoggedLine> own;
+  for (const TLoggedLine& l : log->Lines())
+    if (l.Category == "TQ3XClientLaunchParameters") own.push_back(l);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].Level, lvDebug);
+  EXPECT_EQ(own[0].Text, TQ3XPathManager::ToString());
 }
 
 TEST_F(LaunchParametersTest, DebugSwitchesEverySinkAtOnce) {
