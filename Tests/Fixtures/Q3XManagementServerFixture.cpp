@@ -263,6 +263,17 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
     }
   });
   if (o.MoreRoutes) o.MoreRoutes(http);
+  // The lists the signed-in main scene asks for over and over, empty as for
+  // a new account. Added after the test's own routes, which therefore come
+  // first. Left unanswered, they fail in a row and the main scene rightly
+  // signs out after seven failures without a success between, which on a
+  // loaded machine came before a road's end.
+  RouteSoap(http, "ContactService", "getMyContactList", {SoapAnswer("getMyContactList", "")});
+  RouteSoap(http, "ContactService", "getMyPendingReceivedContact",
+            {SoapAnswer("getMyPendingReceivedContact", "")});
+  RouteSoap(http, "MeetingService", "getMyMeetingsToAttend", {SoapAnswer("getMyMeetingsToAttend", "")});
+  RouteSoap(http, "MessageService", "getLastMessageForAllConversations",
+            {SoapAnswer("getLastMessageForAllConversations", "")});
 }
 
 TManagementServerFixture::~TManagementServerFixture() = default;

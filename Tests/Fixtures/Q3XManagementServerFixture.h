@@ -18,6 +18,10 @@
 //   GET  /meet/services/json/users/privacy the privacy texts of the options
 //   GET  /meet/qcl                        the push channel (WebSocket):
 //        "AUTH …" is answered "AUTH_OK", then the pushed events follow
+//   POST /meet/services/ContactService, MeetingService, MessageService
+//        empty answers to "getMyContactList", "getMyPendingReceivedContact",
+//        "getMyMeetingsToAttend" and "getLastMessageForAllConversations"
+//        (after the options' MoreRoutes, whose routes come first)
 //
 // Every request is logged as one line ("POST /meet/services/json/login/password")
 // with what matters of it and never a secret's value. Requests no route

@@ -127,7 +127,11 @@ class SignInRoadTest : public testing::Test {
     FErr = ReadText(FDir.File(ARoad + ".err"));
     if (!started) return "the road program did not start";
     if (!ended) return "the road program took longer than 300 s";
-    return ReadText(report);
+    const std::string answer = ReadText(report);
+    // A failed road's whole log is kept beside its shot: the failure
+    // message shows only its end, and the cause may lie far before.
+    if (!answer.starts_with("ok")) std::ofstream(ui::test::ShotsDir() + "/" + ARoad + "-failed.log") << FLog;
+    return answer;
   }
   // The road's line that starts as AExpected does up to its first ':'
   // begins with AExpected.
