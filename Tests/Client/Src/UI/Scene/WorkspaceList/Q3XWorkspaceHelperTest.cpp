@@ -11,6 +11,7 @@
 // scene is gone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -833,12 +834,29 @@ TEST_F(WorkspaceListServerTest, TheServedListShowsAndAJoinAsksForTheMeetingOfThe
   // A click within 300 ms of the list's last scroll is taken for the end of
   // the scroll gesture and ignored. The list may move its viewport as late
   // rows are laid out (a loaded machine lays them out late), and this test's
-  // clock stands still: the user's moment of stillness is given explicitly.
+  // clock stands still: the test waits until the button (which moves with
+  // the viewport) keeps its place over two painted frames, then gives the
+  // user's moment of stillness explicitly.
+  auto* join = list.item(0)->findStyleResource<ui::Control>("join_meeting_button");
+  ASSERT_NE(join, nullptr);
+  const auto place = [&] { return join->absoluteRect(); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (auto last = place();;) {
+    drv::WaitFrame(*s->Form);
+    drv::WaitFrame(*s->Form);
+    const auto now = place();
+    if (now == last) break;
+    last = now;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the list never stood still";
+  }
+  const auto clicked = place();
   Time->Advance(ListBoxClickGuardMs);
   ClickPart(list.item(0), "join_meeting_button");
-  // The message tells a lost click (no request) from a slow answer.
+  // The message tells a lost click (no request) from a slow answer, and a
+  // button that moved after the click from one that did not.
   ASSERT_TRUE(drv::PumpUntil([&] { return !s->Meetings->Log.empty(); }, 20000))
-      << "meeting requests: " << testing::PrintToString(MeetingRequests());
+      << "meeting requests: " << testing::PrintToString(MeetingRequests())
+      << "; the button moved since the click: " << (place() == clicked ? "no" : "yes");
   EXPECT_EQ(s->Meetings->Log, (TLog{"AsyncConnect m-a"}));
   EXPECT_EQ(s->Meetings->Connected[0]->GetPinCode(), "");
   EXPECT_EQ(s->Meetings->Connected[0]->GetMeetingName(), "Weekly");
