@@ -1,9 +1,9 @@
 // A private PipeWire session for tests: a headless weston (the EGL display
 // the screen-cast library needs), a private message bus, the pipewire daemon
 // and the wireplumber session manager (which links a stream to its target),
-// all under the compositor's private runtime folder. Ready() once the
-// daemon's socket accepts connections (waited for through inotify, never for
-// a fixed time).
+// all under the compositor's private runtime folder. The session manager
+// starts once the daemon's socket accepts connections (waited for through
+// inotify, never for a fixed time); Ready() from then on.
 //
 // TPWCastProducer runs the test producer stream (vexlo_pwcast_producer) in
 // that session and reads the node id it prints.
@@ -38,12 +38,14 @@ class TPipeWireSession {
     // The daemon's and the session manager's own chatter stays out of the
     // test's output.
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool started = FDaemon.Start({"pipewire"}, env, null) && FManager.Start({"wireplumber"}, env, null);
-    if (null >= 0) close(null);
+    const bool started = FDaemon.Start({"pipewire"}, env, null);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
     while (started && std::chrono::steady_clock::now() < deadline) {
+      // The session manager starts once the daemon accepts connections: one
+      // started beside it gives up ("Failed to connect to PipeWire") when the
+      // daemon's socket comes late, and no stream is linked then.
       if (Connects(runtime + "/pipewire-0")) {
-        FReady = true;
+        FReady = FManager.Start({"wireplumber"}, env, null);
         break;
       }
       if (watch < 0) break;
@@ -57,6 +59,7 @@ class TPipeWireSession {
       }
     }
     if (watch >= 0) close(watch);
+    if (null >= 0) close(null);
   }
 
   bool Ready() const { return FReady; }
