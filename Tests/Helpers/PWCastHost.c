@@ -280,8 +280,21 @@ static void FailingPortalCall(void) {
   CHECK(!GetLastPWCastError(&kind, &message), "the error outlived a good call");
 }
 
+/* Mesa's DRI driver keeps a few tables it allocated in globals of its own
+   and never frees them: when the library's EGL display is terminated the
+   driver is unloaded, and the leak checker at exit finds the tables
+   unreachable. Held loaded for the process's life (all of Mesa's driver
+   names are one file), they stay reachable. */
+static void KeepTheGraphicsDriverLoaded(void) {
+  const char* dir = getenv("LIBGL_DRIVERS_PATH");
+  char path[4096];
+  snprintf(path, sizeof path, "%s/swrast_dri.so", dir && *dir && !strchr(dir, ':') ? dir : VEXLO_DRI_DIR);
+  dlopen(path, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+}
+
 int main(int argc, char** argv) {
   setvbuf(stdout, NULL, _IOLBF, 0);
+  KeepTheGraphicsDriverLoaded();
   if (argc != 3) {
     printf("usage: %s LIBRARY cast|error\n", argv[0]);
     return 2;

@@ -4,6 +4,7 @@
 // fixed time).
 #pragma once
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -20,11 +22,26 @@
 
 namespace q3x::test {
 
+// Mesa's DRI driver keeps a few tables it allocated in globals of its own
+// and never frees them: when an EGL display is terminated the driver is
+// unloaded, and the leak checker at the process's exit finds the tables
+// unreachable. Held loaded for the process's life (all of Mesa's driver
+// names are one file), they stay reachable. Once per process.
+inline void KeepTheGraphicsDriverLoaded() {
+  static const bool kept = [] {
+    const char* dir = getenv("LIBGL_DRIVERS_PATH");
+    const std::string folder = dir && *dir && !strchr(dir, ':') ? dir : VEXLO_DRI_DIR;
+    return dlopen((folder + "/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE) != nullptr;
+  }();
+  (void)kept;
+}
+
 class TWeston {
  public:
   static constexpr const char* kSocket = "vexlo-weston-0";
 
   explicit TWeston(int ATimeoutMs = 30000) {
+    KeepTheGraphicsDriverLoaded();
     chmod(FRuntime.Path().c_str(), 0700);
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch >= 0) inotify_add_watch(watch, FRuntime.Path().c_str(), IN_CREATE);
