@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test; then prints the sum of the
-# test times and the ten slowest tests.
+# test times, the ten slowest tests and, for each failed test, the lines of its
+# output that tell why.
 # test.sh [--build-only | --run-only] [build-dir [cmake options...]]:
 #  - another folder and other options (e.g. `test.sh build-plain
 #    -DVEXLO_SANITIZE=` for tests without sanitizers);
@@ -43,6 +44,28 @@ print("sum of test times: %.0f s over %d tests" % (sum(t for t, _ in cases), len
 print("ten slowest tests:")
 for t, name in cases[:10]:
     print("  %7.2f s  %s" % (t, name))
+# What each failed test printed that tells why, at the very end, where a
+# log cut in the middle still shows it: the failed cases, the sanitizers'
+# reports with the first frames of each stack, and the last lines.
+for c in ET.parse(sys.argv[1]).iter("testcase"):
+    if c.get("status") != "fail" and c.find("failure") is None:
+        continue
+    out = (c.findtext("system-out") or "").splitlines()
+    print("== failed: %s" % c.get("name"))
+    keep, frames = [], 0
+    for line in out:
+        if "[  FAILED  ]" in line or "Failure" in line or "ERROR:" in line or "SUMMARY:" in line \
+                or "runtime error:" in line or "terminate called" in line:
+            keep.append(line)
+            frames = 8 if ("ERROR:" in line or "runtime error:" in line) else 0
+        elif frames and line.lstrip().startswith("#"):
+            keep.append(line)
+            frames -= 1
+    for line in keep[:60]:
+        print("   " + line[:300])
+    print("   last lines:")
+    for line in out[-15:]:
+        print("   " + line[:300])
 EOF
 fi
 exit "$status"
