@@ -76,6 +76,11 @@ struct WebBrowser::Engine {
   // is open from its start to its one completion.
   uint64_t loadSerial = 0;
   bool loadOpen = false;
+  // A load this browser ended while the engine still winds it down: the
+  // engine drops a new load asked before it is idle, so the newest one
+  // asked meanwhile waits here until then.
+  bool windingDown = false;
+  std::string pendingUri;
 };
 
 namespace {
@@ -218,6 +223,7 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
                     if (e.loadSerial != serial || e.failed || !e.loadOpen) return;
                     webkit_web_view_stop_loading(e.view);
                     if (!e.loadOpen) return;
+                    e.windingDown = webkit_web_view_is_loading(e.view);
                     e.failed = true;
                     e.failedUri = url;
                     e.failedCode = code;
@@ -239,6 +245,15 @@ WebBrowser::WebBrowser(Object* AOwner, Options AOptions)
                   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(AView));
                 }),
                 AView, G_CONNECT_DEFAULT);
+          }));
+  // The engine idle again after a load this browser ended: the load asked
+  // meanwhile goes now.
+  connect("notify::is-loading", G_CALLBACK(+[](WebKitWebView* AView, GParamSpec*, gpointer AData) {
+            Engine& e = *static_cast<WebBrowser*>(AData)->FEngine;
+            if (!e.windingDown || webkit_web_view_is_loading(AView)) return;
+            e.windingDown = false;
+            const std::string uri = std::exchange(e.pendingUri, std::string());
+            if (!uri.empty()) webkit_web_view_load_uri(AView, uri.c_str());
           }));
   g_object_set_data(G_OBJECT(FEngine->view), "vexlo-browser", this);
   // The engine is ready for loads once its view is in a window.
@@ -279,6 +294,12 @@ void WebBrowser::navigate(const std::string& AURL) {
     if (onRefused) App::guarded([&] { onRefused(AURL); });
     return;
   }
+  if (FEngine->windingDown && webkit_web_view_is_loading(FEngine->view)) {
+    FEngine->pendingUri = AURL;
+    return;
+  }
+  FEngine->windingDown = false;
+  FEngine->pendingUri.clear();
   webkit_web_view_load_uri(FEngine->view, AURL.c_str());
 }
 
