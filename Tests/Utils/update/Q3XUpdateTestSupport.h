@@ -2,6 +2,7 @@
 // dialog of the displayer through XTest, with a picture of it first.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -28,25 +29,71 @@ inline GtkWidget* VisibleMessageDialog() {
   return found;
 }
 
-// From now on, polls the main loop (nested loops too) for a message dialog;
-// once it is painted, records it into ASeen, saves its picture as AShot and
-// clicks the button of AResponse with XTest. One dialog per call.
+// From now on, polls the main loop (nested loops too) every 30 ms for a
+// message dialog; once it is painted and its button has kept its place on
+// screen over two polls (a window manager under load may still be placing
+// it), records it into ASeen, saves its picture as AShot and clicks the
+// button of AResponse with XTest. Until that dialog is gone it goes on
+// watching: a click that never reached the button (no press seen on it
+// after ten polls) is made again where the button is now. After 30 s the
+// dialog is answered without a click and the test fails, rather than hangs.
+// One dialog per call.
 inline void AnswerNextDialog(TDialogSeen& ASeen, GtkResponseType AResponse, const std::string& AShot) {
   struct TState {
-    TDialogSeen* Seen;
+    TDialogSeen* Seen;  // not read once the dialog has been seen: it may be gone then
     GtkResponseType Response;
     std::string Shot;
     int Ticks = 0;
+    bool Shown = false;
+    GtkWidget* Dialog = nullptr;  // weak: null once the dialog is finalized
+    int LastX = -1, LastY = -1, Stable = 0;
+    int SinceClick = 0, AfterClick = 0;
   };
   auto* state = new TState{&ASeen, AResponse, AShot};
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, 30,
       [](gpointer AData) -> gboolean {
         auto* s = static_cast<TState*>(AData);
-        GtkWidget* dialog = VisibleMessageDialog();
-        // Painted twice over before the picture is taken.
-        if (!dialog || ++s->Ticks < 4) return G_SOURCE_CONTINUE;
-        s->Seen->Shown = true;
+        auto finish = [s] {
+          if (s->Dialog)
+            g_object_remove_weak_pointer(G_OBJECT(s->Dialog), reinterpret_cast<gpointer*>(&s->Dialog));
+          delete s;
+          return G_SOURCE_REMOVE;
+        };
+        ++s->Ticks;
+        if (s->Shown && (!s->Dialog || !gtk_widget_get_mapped(s->Dialog))) return finish();
+        GtkWidget* dialog = s->Shown ? s->Dialog : VisibleMessageDialog();
+        if (!dialog) return G_SOURCE_CONTINUE;
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), s->Response);
+        int x = 0, y = 0;
+        if (button && gtk_widget_get_window(button)) {
+          GtkAllocation a;
+          gtk_widget_get_allocation(button, &a);
+          gdk_window_get_origin(gtk_widget_get_window(button), &x, &y);
+          x += a.x + a.width / 2;
+          y += a.y + a.height / 2;
+        }
+        const bool moved = x != s->LastX || y != s->LastY;
+        s->LastX = x;
+        s->LastY = y;
+        s->Stable = moved ? 0 : s->Stable + 1;
+        if (s->Shown) {
+          // Answered by hand once the bound has passed: the test sees it.
+          if (++s->AfterClick > 1000) {
+            ADD_FAILURE() << "no click reached the button of the dialog " << s->Shot;
+            gtk_dialog_response(GTK_DIALOG(dialog), s->Response);
+            return finish();
+          }
+          if (g_object_get_data(G_OBJECT(button), "vexlo-test-pressed") || ++s->SinceClick < 10 ||
+              s->Stable < 1)
+            return G_SOURCE_CONTINUE;
+          s->SinceClick = 0;
+          ui::test::ClickAt({static_cast<float>(x), static_cast<float>(y)});
+          return G_SOURCE_CONTINUE;
+        }
+        // Painted twice over, and in its place, before the picture is taken.
+        if (s->Ticks < 4 || (button && s->Stable < 2)) return G_SOURCE_CONTINUE;
+        s->Shown = s->Seen->Shown = true;
         gchar* text = nullptr;
         g_object_get(dialog, "text", &text, nullptr);
         s->Seen->Text = text ? text : "";
@@ -61,20 +108,20 @@ inline void AnswerNextDialog(TDialogSeen& ASeen, GtkResponseType AResponse, cons
                           nullptr);
           g_object_unref(pixbuf);
         }
-        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), s->Response);
-        const auto response = s->Response;
-        delete s;
         if (!button) {
-          gtk_dialog_response(GTK_DIALOG(dialog), response);
-          return G_SOURCE_REMOVE;
+          gtk_dialog_response(GTK_DIALOG(dialog), s->Response);
+          return finish();
         }
-        GtkAllocation a;
-        gtk_widget_get_allocation(button, &a);
-        int ox = 0, oy = 0;
-        gdk_window_get_origin(gtk_widget_get_window(button), &ox, &oy);
-        ui::test::ClickAt(
-            {static_cast<float>(ox + a.x + a.width / 2), static_cast<float>(oy + a.y + a.height / 2)});
-        return G_SOURCE_REMOVE;
+        s->Dialog = dialog;
+        g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&s->Dialog));
+        g_signal_connect(button, "button-press-event",
+                         G_CALLBACK(+[](GtkWidget* AButton, GdkEvent*, gpointer) -> gboolean {
+                           g_object_set_data(G_OBJECT(AButton), "vexlo-test-pressed", GINT_TO_POINTER(1));
+                           return FALSE;
+                         }),
+                         nullptr);
+        ui::test::ClickAt({static_cast<float>(x), static_cast<float>(y)});
+        return G_SOURCE_CONTINUE;
       },
       state, nullptr);
 }
