@@ -51,6 +51,7 @@ struct TCommunicatorRig {
         EXPECT_FALSE(AServerSide);
         QoSLogin = ALogin;
         Qos = Make<TQoSDouble>();
+        Qos->OnReceive = QosReceiveHook;
         return Ptr<IQ3XNetworkMonitor>(Qos);
       };
     Communicator = CreateClientCommunicator(
@@ -94,6 +95,8 @@ struct TCommunicatorRig {
   Ptr<TQ3XApplicationContext> Context = Make<TQ3XApplicationContext>();
   Ptr<TCountingProxyCache> Cache = Make<TCountingProxyCache>();
   Ptr<TQoSDouble> Qos;
+  // Given to each QoS double made (see TQoSDouble::OnReceive).
+  std::function<void(TQoSDouble&)> QosReceiveHook;
   std::string QoSLogin;
   Ptr<IQ3XClientCommunicator> Communicator;
   std::vector<std::string> Events;
@@ -295,17 +298,44 @@ TEST_F(ClientCommunicator, TeardownDuringConnectAndWhileBlocksArrive) {
     EXPECT_TRUE(rig.Events.empty());
   }
   // While the server sends: the session id and the login answer race the
-  // teardown on the receiving thread.
-  for (int round = 0; round < 5; ++round) {
+  // teardown on the receiving thread, which starts the session (the login
+  // asked of the framework) as the id comes. The teardown comes at a sweep
+  // of moments over the few milliseconds in which both arrive.
+  for (int round = 0; round < 40; ++round) {
     TCommunicatorRig rig(Server);
     rig.Connect("gus", "pw");
-    std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 150));
     rig.Finalize();
     const size_t seen = rig.Events.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     RunMainContextUntilIdle();
     EXPECT_EQ(rig.Events.size(), seen);
   }
+}
+
+// A teardown while the receiving thread handles a packet (here held in the
+// QoS manager's hands for a while) finalizes the attempt's objects only once
+// that packet is handled: the session it starts as the id comes uses them.
+TEST_F(ClientCommunicator, TeardownWaitsForThePacketInHand) {
+  TCommunicatorRig rig(Server);
+  std::atomic<bool> inHand{false}, tearing{false}, handled{false}, finalizedInHand{false};
+  rig.QosReceiveHook = [&](TQoSDouble& AQos) {
+    if (inHand.exchange(true)) return;
+    for (int i = 0; i < 5000 && !tearing; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A teardown that did not wait has finalized the manager by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    finalizedInHand = AQos.Finalized.load();
+    handled = true;
+  };
+  rig.Connect("gus", "pw");
+  ASSERT_TRUE(WaitPumping([&] { return inHand.load(); }, 20000));
+  tearing = true;
+  rig.Finalize();
+  ASSERT_TRUE(WaitPumping([&] { return handled.load(); }, 20000));
+  EXPECT_FALSE(finalizedInHand);
+  EXPECT_TRUE(rig.Qos->Finalized);
+  RunMainContextUntilIdle();
+  EXPECT_TRUE(rig.Events.empty());
 }
 
 TEST(ClientCommunicatorProgram, TwoClientStacksMeetThroughTheMeetingServerProgram) {

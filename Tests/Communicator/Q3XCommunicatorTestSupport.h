@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "Comm/impl/Q3XCommFrameworkImpl.h"
 #include "Packages/Network/Qos/Q3XNetworkMonitor.h"
@@ -14,13 +15,19 @@ namespace q3x::test {
 struct TQoSDouble : TInterfacedObject, IQ3XNetworkMonitor, IQ3XFinalizable {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkMonitor, IQ3XFinalizable)
   void HandlePushMsgInQueue(const TQ3XByteArray&) override { ++Pushed; }
-  void HandleReceiveMsg(const TQ3XByteArray&) override { ++Received; }
+  void HandleReceiveMsg(const TQ3XByteArray&) override {
+    ++Received;
+    if (OnReceive) OnReceive(*this);
+  }
   void SetID(int32_t AId) override { Id = AId; }
   int32_t GetID() override { return Id; }
   void Finalize() override { Finalized = true; }
   std::atomic<int> Pushed{0}, Received{0};
   std::atomic<int32_t> Id{0};
   std::atomic<bool> Finalized{false};
+  // Called on the receiving thread for each packet; set before the double
+  // is handed to the communicator.
+  std::function<void(TQoSDouble&)> OnReceive;
 };
 
 struct TNoFrameworkDependant : TInterfacedObject, IQ3XCommFrameworkDependant {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Comm/impl/Q3XClientRemoteGatewayImpl.h"
@@ -225,6 +226,10 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
   // IQ3XNetworkClientCallback: packets on the "Async callback" thread.
   void Receive(const TQ3XByteArray& AData) override {
     Q3X_ASSERT(AData && !AData->empty(), "l");
+    // Held while this packet is handled: a teardown meanwhile finalizes the
+    // attempt's objects only once it is (see TearDown).
+    std::lock_guard inHand(FReceiveLock);
+    const TReceivingThreadMark mark(FReceivingThread);
     // The attempt's objects are taken under the lock that teardown takes,
     // so they stay alive while this packet is handled.
     Ptr<IQ3XNetworkMonitor> qos;
@@ -471,6 +476,13 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
       receiver.Swap(FCommMsgReceiver);
     }
     if (forwarder) forwarder->Detach();
+    // A packet the receiving thread handles may still use these objects (it
+    // starts the session with the framework as the session id comes): they
+    // are finalized once it is handled. The next packets find them gone. On
+    // the receiving thread itself, within a packet, there is none to wait for.
+    if (FReceivingThread.load() != std::this_thread::get_id()) {
+      std::lock_guard handled(FReceiveLock);
+    }
     if (FAppCtx->GetContextObjectIntf(cCtxQoSManager)) FAppCtx->RemoveContextObject(cCtxQoSManager);
     FinalizeIntf(qos);
     if (FAppCtx->GetContextObjectIntf(cCtxCommFrameWork)) FAppCtx->RemoveContextObject(cCtxCommFrameWork);
@@ -482,6 +494,17 @@ class TQ3XClientCommunicator final : public TInterfacedObject,
   Ptr<IQ3XApplicationContext> FAppCtx;
   // Guards the attempt's objects between teardown and the receiving thread.
   std::mutex FAttemptLock;
+  // Held by the receiving thread while it handles a packet, which it marks
+  // with its id.
+  struct TReceivingThreadMark {
+    explicit TReceivingThreadMark(std::atomic<std::thread::id>& AMark) : Mark(AMark) {
+      Mark.store(std::this_thread::get_id());
+    }
+    ~TReceivingThreadMark() { Mark.store(std::thread::id()); }
+    std::atomic<std::thread::id>& Mark;
+  };
+  std::mutex FReceiveLock;
+  std::atomic<std::thread::id> FReceivingThread;
   Ptr<IQ3XNetworkClient> FNetworkClient;
   Ptr<TQ3XAttemptCallback> FAttemptCallback;
   // Counts teardowns: closures of an earlier attempt see it changed.
