@@ -23,7 +23,9 @@ files=$( (find Tests/UI Tests/Packages/UI Tests/Client -name '*.cpp'
 # shellcheck disable=SC2086
 suites=$(grep -hoP '^(TEST|TEST_F|TEST_P)\(\s*\K[A-Za-z0-9_]+' $files | sort -u | paste -sd'|')
 [ -n "$suites" ] || { echo "no suites found"; exit 1; }
+[ -f "$dir/CTestTestfile.cmake" ] || { echo "no tests built in $dir (bash scripts/test.sh --build-only)"; exit 1; }
 selected=$(ctest --test-dir "$dir" -N -R "$suites" | grep -cP '^\s*Test\s+#' || true)
+[ "$selected" -gt 0 ] || { echo "no test of those suites in $dir"; exit 1; }
 echo "load check: $repeats rounds of $selected tests, ctest -j$cores, $((2 * cores)) busy loops"
 
 pids=()
