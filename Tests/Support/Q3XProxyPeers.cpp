@@ -5,9 +5,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "Support/Q3XTestCA.h"
 
@@ -39,18 +42,48 @@ std::string ReadFile(const std::string& APath) {
   return s.str();
 }
 
+// Whether something accepts on 127.0.0.1:APort now.
+bool Accepts(uint16_t APort) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(APort);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+// Waits until the peer accepts on 127.0.0.1:APort: false at once when it has
+// ended (a port taken by another program between our choice and its bind
+// makes it exit), or after ATimeoutMs.
+bool WaitForPeerPort(TChildProcess& APeer, uint16_t APort, int ATimeoutMs = 10000) {
+  for (int waited = 0; waited < ATimeoutMs; waited += 50) {
+    if (Accepts(APort)) return true;
+    int status = 0;
+    if (APeer.WaitFor(0, status)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Says on standard error why a peer did not start, with its log's end.
+void ReportFailedStart(const char* AName, int AAttempt, const std::string& ALogFile) {
+  std::string log = ReadFile(ALogFile);
+  if (log.size() > 2000) log.erase(0, log.size() - 2000);
+  std::fprintf(stderr, "%s did not start (attempt %d)%s%s\n", AName, AAttempt, log.empty() ? "" : ":\n",
+               log.c_str());
+}
+
+// Tries to start a peer this many times, on new ports each time.
+inline constexpr int kStartAttempts = 3;
+
 }  // namespace proxy_peers_detail
 
 bool WaitForLoopbackPort(uint16_t APort, int ATimeoutMs) {
   for (int waited = 0; waited < ATimeoutMs; waited += 50) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(APort);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    if (ok) return true;
+    if (proxy_peers_detail::Accepts(APort)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
@@ -61,8 +94,23 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
     : FKind(AKind) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-proxy");
-  FPort = FreeLoopbackPort();
-  if (FFolder.empty() || FPort == 0) return;
+  if (FFolder.empty()) return;
+  for (int attempt = 1; attempt <= kStartAttempts && !FOk; ++attempt) {
+    FPort = FreeLoopbackPort();
+    if (FPort == 0) continue;
+    FOk = StartOn(AUser, APassword, AAccessRules, AConnectPorts);
+    if (!FOk) {
+      FProcess.Stop();
+      ReportFailedStart(FKind == TKind::TinyproxyBasic ? "tinyproxy" : "squid", attempt,
+                        FFolder + (FKind == TKind::TinyproxyBasic ? "/access.log" : "/cache.log"));
+    }
+  }
+}
+
+bool TProxyPeer::StartOn(const std::string& AUser, const std::string& APassword,
+                         const std::string& AAccessRules, const std::vector<uint16_t>& AConnectPorts) {
+  using namespace proxy_peers_detail;
+  const TKind AKind = FKind;
   const std::string& d = FFolder;
   bool written = false;
   std::vector<std::string> args;
@@ -105,7 +153,7 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
                             AAccessRules + "http_access allow authed\nhttp_access deny all\n");
     args = {"squid", "-N", "-f", d + "/squid.conf"};
   }
-  FOk = written && FProcess.Start(args) && WaitForLoopbackPort(FPort);
+  return written && FProcess.Start(args) && WaitForPeerPort(FProcess, FPort);
 }
 
 TProxyPeer::~TProxyPeer() {
@@ -120,9 +168,22 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
                        const std::string& AExtraLocations, const std::string& ALogFormat) {
   using namespace proxy_peers_detail;
   FFolder = MakeFolder("vexlo-nginx");
-  FHttpsPort = FreeLoopbackPort();
-  FHttpPort = FreeLoopbackPort();
-  if (FFolder.empty() || FHttpsPort == 0 || FHttpPort == 0 || FHttpsPort == FHttpPort) return;
+  if (FFolder.empty()) return;
+  for (int attempt = 1; attempt <= kStartAttempts && !FOk; ++attempt) {
+    FHttpsPort = FreeLoopbackPort();
+    FHttpPort = FreeLoopbackPort();
+    if (FHttpsPort == 0 || FHttpPort == 0 || FHttpsPort == FHttpPort) continue;
+    FOk = StartOn(AChainFile, AKeyFile, AExtraLocations, ALogFormat);
+    if (!FOk) {
+      FProcess.Stop();
+      ReportFailedStart("nginx", attempt, FFolder + "/error.log");
+    }
+  }
+}
+
+bool TNginxPeer::StartOn(const std::string& AChainFile, const std::string& AKeyFile,
+                         const std::string& AExtraLocations, const std::string& ALogFormat) {
+  using namespace proxy_peers_detail;
   const bool tls = !AChainFile.empty();
   const std::string& d = FFolder;
   const std::string location = "  location = /hello { default_type text/plain; return 200 \"" +
@@ -142,8 +203,8 @@ TNginxPeer::TNginxPeer(const std::string& AChainFile, const std::string& AKeyFil
                      " }\n"
                : std::string()) +
           " server {\n  listen 127.0.0.1:" + std::to_string(FHttpPort) + ";\n" + location + " }\n}\n");
-  FOk = written && FProcess.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}) &&
-        (!tls || WaitForLoopbackPort(FHttpsPort)) && WaitForLoopbackPort(FHttpPort);
+  return written && FProcess.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}) &&
+         (!tls || WaitForPeerPort(FProcess, FHttpsPort)) && WaitForPeerPort(FProcess, FHttpPort);
 }
 
 std::string TNginxPeer::AccessLog() const { return proxy_peers_detail::ReadFile(FFolder + "/access.log"); }

@@ -1,5 +1,6 @@
 // Real HTTP peers for tests, each started by the test in a private folder on
-// a free loopback port and stopped at the end: squid with Basic or with
+// a free loopback port (new ports and a new start, up to three times, when
+// another program took one meanwhile) and stopped at the end: squid with Basic or with
 // Digest proxy authentication (user files made here), tinyproxy with Basic,
 // and nginx serving https with a certificate of a test CA and plain http.
 // They run unprivileged: started as root, squid and tinyproxy drop to
@@ -39,6 +40,9 @@ class TProxyPeer {
   const std::string& Folder() const { return FFolder; }
 
  private:
+  // One start on FPort: true once the proxy accepts there.
+  bool StartOn(const std::string& AUser, const std::string& APassword, const std::string& AAccessRules,
+               const std::vector<uint16_t>& AConnectPorts);
   TKind FKind;
   std::string FFolder;
   uint16_t FPort = 0;
@@ -65,6 +69,9 @@ class TNginxPeer {
   std::string AccessLog() const;
 
  private:
+  // One start on FHttpsPort and FHttpPort: true once nginx accepts there.
+  bool StartOn(const std::string& AChainFile, const std::string& AKeyFile, const std::string& AExtraLocations,
+               const std::string& ALogFormat);
   std::string FFolder;
   uint16_t FHttpsPort = 0, FHttpPort = 0;
   bool FOk = false;
