@@ -212,9 +212,13 @@ void SignInWithAPassword(test::TClientRoad& road, bool ARemember, bool AMainScen
 // selection.
 test::TClientRoad ThemedRoad(const std::string& AAddress, const std::string& AKeyFile) {
   test::TClientRoad road;
-  road.Await(
-      "the server selection, for the theme key", test::Shown("privateServerRdBtn"),
-      [AKeyFile](const TContext&, q3x::ui::Control&) { q3x::TQ3XPathManager::CAPubKeyFile = AKeyFile; });
+  // The default logo, worn before the server's theme.
+  auto defaultLogo = std::make_shared<std::string>();
+  road.Await("the server selection, for the theme key", test::Shown("privateServerRdBtn"),
+             [AKeyFile, defaultLogo](const TContext&, q3x::ui::Control&) {
+               q3x::TQ3XPathManager::CAPubKeyFile = AKeyFile;
+               *defaultLogo = q3x::TQ3XPathManager::LogoFile;
+             });
   TypeTheServer(road, AAddress, "theme");
   road.Await("the connect switch in the theme's look", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
              [](const TContext& C, q3x::ui::Control&) {
@@ -224,12 +228,20 @@ test::TClientRoad ThemedRoad(const std::string& AAddress, const std::string& AKe
              })
       .Await("the back button", test::Shown("BackButton", "ConnectionHostFrame"),
              [](const TContext&, q3x::ui::Control& back) { drv::Click(back); })
-      .Await("the server selection again", test::Shown("privateServerRdBtn"),
-             [](const TContext& C, q3x::ui::Control&) {
-               test::SaveMainStageShot(C, "theme-server-selection-again");
-               std::printf("road theme: back logo=%s style=%s\n", q3x::TQ3XPathManager::LogoFile.c_str(),
-                           q3x::TQ3XPathManager::StyleFile.c_str());
-             });
+      // The selection's controls show as its scene comes in; the default
+      // look returns once the scene is the current one, after the
+      // transition, when it is activated.
+      .Await(
+          "the server selection again, activated",
+          [defaultLogo](const TContext& C) -> q3x::ui::Control* {
+            return q3x::TQ3XPathManager::LogoFile == *defaultLogo ? test::Shown("privateServerRdBtn")(C)
+                                                                  : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            test::SaveMainStageShot(C, "theme-server-selection-again");
+            std::printf("road theme: back logo=%s style=%s\n", q3x::TQ3XPathManager::LogoFile.c_str(),
+                        q3x::TQ3XPathManager::StyleFile.c_str());
+          });
   return road;
 }
 

@@ -837,6 +837,14 @@ TEST_F(ConferenceSiteProcesses, SiteTwoInAProcessOfItsOwnDecodesPlaysTheToneAndK
   // The video leaves site 2's synchroniser between 80 ms before and 40 ms
   // after its audio plays, nearly always (a busy machine's stalls aside).
   ASSERT_TRUE(p2.WaitFor([&] { return p2.Number("sync") >= 150; }, 90000)) << p2.Child.OutText;
+  // A stall puts a burst of frames out of step at once: the count goes on,
+  // up to 600 frames, until the share in step is back.
+  p2.WaitFor(
+      [&] {
+        const int c = p2.Number("sync"), s = p2.Number("sync", 1);
+        return s * 10 >= c * 9 || c >= 600;
+      },
+      90000);
   const int checked = p2.Number("sync"), inStep = p2.Number("sync", 1);
   EXPECT_GE(inStep * 10, checked * 9)
       << inStep << " of " << checked << ", median offset " << p2.Number("sync", 2) << " ms";

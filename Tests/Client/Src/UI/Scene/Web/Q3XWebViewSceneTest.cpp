@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ constexpr const char* kOkAnswer = "b2sg4pyT";
 
 // The web engine's processes below this process whose name starts with
 // AName ("WebKitWebProces", "WebKitNetworkPr").
-int EngineProcesses(const std::string& AName) {
+std::set<pid_t> EngineProcessIds(const std::string& AName) {
   std::map<pid_t, pid_t> parents;
   std::map<pid_t, std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -70,19 +71,31 @@ int EngineProcesses(const std::string& AName) {
     std::ifstream comm(entry.path() / "comm");
     std::getline(comm, names[pid]);
   }
-  int count = 0;
+  std::set<pid_t> found;
   for (const auto& [pid, name] : names) {
     if (!name.starts_with(AName)) continue;
     for (pid_t p = parents[pid]; p > 1; p = parents.count(p) ? parents[p] : 0)
       if (p == getpid()) {
-        ++count;
+        found.insert(pid);
         break;
       }
   }
-  return count;
+  return found;
 }
-int WebProcesses() { return EngineProcesses("WebKitWebProces"); }
-int NetworkProcesses() { return EngineProcesses("WebKitNetworkPr"); }
+std::set<pid_t> WebProcessIds() { return EngineProcessIds("WebKitWebProces"); }
+int NetworkProcesses() { return static_cast<int>(EngineProcessIds("WebKitNetworkPr").size()); }
+// The web processes that were not there before: a web process of an earlier
+// case may still be ending, so counts alone would mislead.
+std::set<pid_t> NewWebProcesses(const std::set<pid_t>& ABefore) {
+  std::set<pid_t> added;
+  for (const pid_t pid : WebProcessIds())
+    if (!ABefore.count(pid)) added.insert(pid);
+  return added;
+}
+bool AnyWebProcessOf(const std::set<pid_t>& APids) {
+  const std::set<pid_t> now = WebProcessIds();
+  return std::any_of(APids.begin(), APids.end(), [&](pid_t APid) { return now.count(APid) != 0; });
+}
 
 // Records the four channels: channel, sender, address, success.
 class TChannelRecorder : public TInterfacedObject, public IQ3XBusReceiver {
@@ -462,15 +475,23 @@ TEST_F(WebBrowserTest, DestroyingTheBrowserEndsItsWebProcessAndLeavesNoProcessOf
   html->loadHtml("<html><body>chat</body></html>");
   ASSERT_TRUE(drv::ShowAndFocus(*FForm));
   ASSERT_TRUE(drv::PumpUntil([&] { return html->engineLoaded(); }, 20000));
-  const int webBefore = WebProcesses(), networkBefore = NetworkProcesses();
+  const std::set<pid_t> webBefore = WebProcessIds();
+  const int networkBefore = NetworkProcesses();
   FBrowser = Make<TQ3XWebBrowser>(FParent, false);
   ASSERT_TRUE(WaitFor(kWebViewInitializedChannel, FBrowser->GetId()));
   Load(Peers().OriginA + "/p/one.html");
-  ASSERT_TRUE(drv::PumpUntil([&] { return WebProcesses() == webBefore + 1; }, 20000)) << WebProcesses();
+  std::set<pid_t> own;
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        own = NewWebProcesses(webBefore);
+        return own.size() == 1;
+      },
+      20000))
+      << own.size();
   FBrowser = nullptr;
   // Its web process ends; the engine's network process serves every context
   // of the program, and no other one is left.
-  EXPECT_TRUE(drv::PumpUntil([&] { return WebProcesses() == webBefore; }, 20000)) << WebProcesses();
+  EXPECT_TRUE(drv::PumpUntil([&] { return !AnyWebProcessOf(own); }, 20000));
   EXPECT_LE(NetworkProcesses(), std::max(networkBefore, 1));
   // The main loop answers and the other view still loads.
   html->loadHtml("<html><body><p>after</p></body></html>");
@@ -638,11 +659,19 @@ TEST_F(WebViewSceneTest, WithoutHeaderNoTitleNorCloseButtonShows) {
 }
 
 TEST_F(WebViewSceneTest, TheCloseButtonPopsTheSceneAndItsWebProcessGoes) {
-  const int webBefore = WebProcesses(), networkBefore = NetworkProcesses();
+  const std::set<pid_t> webBefore = WebProcessIds();
+  const int networkBefore = NetworkProcesses();
   TQ3XWebFmxSceneView* view = Push(Param(Peers().OriginA + "/p/one.html", ""));
   ASSERT_NE(view, nullptr);
   WaitLoads(view->GetWebBrowser(), 1);
-  ASSERT_TRUE(drv::PumpUntil([&] { return WebProcesses() == webBefore + 1; }, 20000));
+  std::set<pid_t> own;
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] {
+        own = NewWebProcesses(webBefore);
+        return own.size() == 1;
+      },
+      20000))
+      << own.size();
   drv::Click(*view->CloseButton);
   // A stage never pops its last scene: it asks its owner to leave.
   ASSERT_TRUE(drv::PumpUntil(
@@ -655,7 +684,7 @@ TEST_F(WebViewSceneTest, TheCloseButtonPopsTheSceneAndItsWebProcessGoes) {
                dynamic_cast<TQ3XWebBrowser*>(view->GetWebBrowser().get())->Browser()->visible());
   FStage->FlushAllScenes();
   FScene = nullptr;
-  EXPECT_TRUE(drv::PumpUntil([&] { return WebProcesses() == webBefore; }, 20000)) << WebProcesses();
+  EXPECT_TRUE(drv::PumpUntil([&] { return !AnyWebProcessOf(own); }, 20000));
   EXPECT_LE(NetworkProcesses(), std::max(networkBefore, 1));
 }
 
