@@ -92,6 +92,18 @@ std::set<pid_t> NewWebProcesses(const std::set<pid_t>& ABefore) {
     if (!ABefore.count(pid)) added.insert(pid);
   return added;
 }
+// Pumps until exactly one web process has come since ABefore: that one, or
+// what came meanwhile after 20 s.
+std::set<pid_t> WaitForOneNewWebProcess(const std::set<pid_t>& ABefore) {
+  std::set<pid_t> added;
+  drv::PumpUntil(
+      [&] {
+        added = NewWebProcesses(ABefore);
+        return added.size() == 1;
+      },
+      20000);
+  return added;
+}
 bool AnyWebProcessOf(const std::set<pid_t>& APids) {
   const std::set<pid_t> now = WebProcessIds();
   return std::any_of(APids.begin(), APids.end(), [&](pid_t APid) { return now.count(APid) != 0; });
@@ -480,14 +492,8 @@ TEST_F(WebBrowserTest, DestroyingTheBrowserEndsItsWebProcessAndLeavesNoProcessOf
   FBrowser = Make<TQ3XWebBrowser>(FParent, false);
   ASSERT_TRUE(WaitFor(kWebViewInitializedChannel, FBrowser->GetId()));
   Load(Peers().OriginA + "/p/one.html");
-  std::set<pid_t> own;
-  ASSERT_TRUE(drv::PumpUntil(
-      [&] {
-        own = NewWebProcesses(webBefore);
-        return own.size() == 1;
-      },
-      20000))
-      << own.size();
+  const std::set<pid_t> own = WaitForOneNewWebProcess(webBefore);
+  ASSERT_EQ(own.size(), 1u);
   FBrowser = nullptr;
   // Its web process ends; the engine's network process serves every context
   // of the program, and no other one is left.
@@ -664,14 +670,8 @@ TEST_F(WebViewSceneTest, TheCloseButtonPopsTheSceneAndItsWebProcessGoes) {
   TQ3XWebFmxSceneView* view = Push(Param(Peers().OriginA + "/p/one.html", ""));
   ASSERT_NE(view, nullptr);
   WaitLoads(view->GetWebBrowser(), 1);
-  std::set<pid_t> own;
-  ASSERT_TRUE(drv::PumpUntil(
-      [&] {
-        own = NewWebProcesses(webBefore);
-        return own.size() == 1;
-      },
-      20000))
-      << own.size();
+  const std::set<pid_t> own = WaitForOneNewWebProcess(webBefore);
+  ASSERT_EQ(own.size(), 1u);
   drv::Click(*view->CloseButton);
   // A stage never pops its last scene: it asks its owner to leave.
   ASSERT_TRUE(drv::PumpUntil(
