@@ -5,6 +5,7 @@
 // start/stop cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -165,9 +166,14 @@ TEST_F(CameraFilter, TheCameraListLeavesOutEmptyNamesAndRepeatedIdsAndNamesCount
   TLogCapture failed;
   EXPECT_EQ(list->GetVideoInputDeviceNames()->GetCount(), 0);
   EXPECT_FALSE(list->HasInputDeviceID());
-  ASSERT_FALSE(failed->Lines().empty());
-  EXPECT_EQ(failed->Lines()[0].Level, lvError);
-  EXPECT_EQ(failed->Lines()[0].Text, "TQ3XVideoDeviceEnumerator: NumberOfDevices failed -1");
+  // Among the lines logged meanwhile: a worker of an earlier suite (a timer's
+  // last release) may log too.
+  const auto lines = failed->Lines();
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const auto& ALine) {
+    return ALine.Text == "TQ3XVideoDeviceEnumerator: NumberOfDevices failed -1";
+  });
+  ASSERT_NE(line, lines.end());
+  EXPECT_EQ(line->Level, lvError);
 }
 
 TEST_F(CameraFilter, StartDeliversPatternPicturesOfTheCapabilitySizeWithRisingTimes) {

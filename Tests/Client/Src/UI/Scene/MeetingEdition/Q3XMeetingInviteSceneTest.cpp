@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -313,7 +314,12 @@ TEST_F(MeetingInviteSceneTest, FinishCreatesTheMeetingAndAsksOnlyNewPeopleForCon
   ASSERT_TRUE(Until([&] { return Requests("requestContact").size() == 2; }));
   std::vector<std::string> asked;
   for (const test::TSoapRequestView& r : Requests("requestContact")) asked.push_back(r.Arg("arg0"));
-  EXPECT_EQ(asked, (std::vector<std::string>{"eve@example.org", stored}));
+  // Each request is a call of its own: they may reach the server in either
+  // order.
+  std::sort(asked.begin(), asked.end());
+  std::vector<std::string> expected{"eve@example.org", stored};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(asked, expected);
   EXPECT_EQ(Notifiable->Count, 1);
   drv::Pump(50);
   ProcessMainThreadQueue();
