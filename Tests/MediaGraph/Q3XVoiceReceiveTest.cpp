@@ -5,10 +5,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -897,18 +899,19 @@ TEST_F(VoiceLoopback, PlayoutTimesLagTheSentTimesAndSynchronisedVideoLeavesWithI
         return sync->Reports.size() > 50;
       },
       30000));
-  // The moment a media time plays, from the reports in between.
+  // The moment a media time plays, from the reports in between (found by
+  // halving: the playout times do not fall, as checked below).
   auto playsAt = [](const std::vector<TWatchedSync::TReport>& AReports, int64_t AMs,
                     std::chrono::steady_clock::time_point& AAt) {
-    for (size_t i = 1; i < AReports.size(); ++i)
-      if (AReports[i].PlayoutMs >= AMs && AReports[i - 1].PlayoutMs < AMs) {
-        const double part = double(AMs - AReports[i - 1].PlayoutMs) /
-                            double(AReports[i].PlayoutMs - AReports[i - 1].PlayoutMs);
-        AAt = AReports[i - 1].At + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       (AReports[i].At - AReports[i - 1].At) * part);
-        return true;
-      }
-    return false;
+    const auto next =
+        std::lower_bound(AReports.begin(), AReports.end(), AMs,
+                         [](const TWatchedSync::TReport& AR, int64_t AT) { return AR.PlayoutMs < AT; });
+    if (next == AReports.begin() || next == AReports.end()) return false;
+    const auto before = std::prev(next);
+    const double part = double(AMs - before->PlayoutMs) / double(next->PlayoutMs - before->PlayoutMs);
+    AAt = before->At +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>((next->At - before->At) * part);
+    return true;
   };
   // The reports whose lag keeps inside 20 to 300 ms, and the frames whose
   // audio's playout is known and those of them that left between 80 ms

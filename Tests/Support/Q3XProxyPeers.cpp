@@ -110,11 +110,10 @@ TProxyPeer::TProxyPeer(TKind AKind, const std::string& AUser, const std::string&
 bool TProxyPeer::StartOn(const std::string& AUser, const std::string& APassword,
                          const std::string& AAccessRules, const std::vector<uint16_t>& AConnectPorts) {
   using namespace proxy_peers_detail;
-  const TKind AKind = FKind;
   const std::string& d = FFolder;
   bool written = false;
   std::vector<std::string> args;
-  if (AKind == TKind::TinyproxyBasic) {
+  if (FKind == TKind::TinyproxyBasic) {
     std::string connectPorts;
     for (const uint16_t port : AConnectPorts) connectPorts += "ConnectPort " + std::to_string(port) + "\n";
     written = WriteFile(d + "/tinyproxy.conf", "Port " + std::to_string(FPort) +
@@ -127,7 +126,7 @@ bool TProxyPeer::StartOn(const std::string& AUser, const std::string& APassword,
     args = {"tinyproxy", "-d", "-c", d + "/tinyproxy.conf"};
   } else {
     std::string auth;
-    if (AKind == TKind::SquidBasic) {
+    if (FKind == TKind::SquidBasic) {
       // The password file in the htpasswd form that basic_ncsa_auth reads.
       written =
           std::system(

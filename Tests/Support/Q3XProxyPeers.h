@@ -1,8 +1,8 @@
 // Real HTTP peers for tests, each started by the test in a private folder on
-// a free loopback port (new ports and a new start, up to three times, when
-// another program took one meanwhile) and stopped at the end: squid with Basic or with
-// Digest proxy authentication (user files made here), tinyproxy with Basic,
-// and nginx serving https with a certificate of a test CA and plain http.
+// a free loopback port (new ports and a new start, up to three times, when a
+// start fails) and stopped at the end: squid with Basic or with Digest proxy
+// authentication (user files made here), tinyproxy with Basic, and nginx
+// serving https with a certificate of a test CA and plain http.
 // They run unprivileged: started as root, squid and tinyproxy drop to
 // "nobody".
 #pragma once
