@@ -1,15 +1,18 @@
 #include "Fixtures/Q3XPushFixture.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "Packages/Network/HTTP1/Q3XStreamTransport.h"
 
 namespace q3x::test {
 
@@ -23,9 +26,11 @@ using tcp = asio::ip::tcp;
 
 struct TPushFixture::TImpl : std::enable_shared_from_this<TPushFixture::TImpl> {
   struct TSession : std::enable_shared_from_this<TSession> {
-    TSession(TImpl& AOwner, tcp::socket ASocket) : Owner(AOwner), Ws(std::move(ASocket), *AOwner.Tls) {}
+    TSession(TImpl& AOwner, tcp::socket ASocket) : Owner(AOwner), Ws(std::move(ASocket)) {
+      Ws.next_layer().StartTls(*AOwner.Tls);
+    }
     TImpl& Owner;
-    websocket::stream<beast::ssl_stream<beast::tcp_stream>> Ws;
+    websocket::stream<TQ3XStreamTransport> Ws;
     beast::flat_buffer Buffer;
     http::request<http::string_body> Request;
     std::deque<std::string> Out;
@@ -33,7 +38,7 @@ struct TPushFixture::TImpl : std::enable_shared_from_this<TPushFixture::TImpl> {
 
     void Start() {
       auto self = shared_from_this();
-      Ws.next_layer().async_handshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
+      Ws.next_layer().AsyncTlsHandshake(asio::ssl::stream_base::server, [self](beast::error_code ec) {
         if (ec) return;
         http::async_read(self->Ws.next_layer(), self->Buffer, self->Request,
                          [self](beast::error_code e, size_t) { self->OnRequest(e); });
@@ -152,7 +157,7 @@ TPushFixture::~TPushFixture() {
   asio::post(FImpl->Ioc, [impl = FImpl.get()] {
     beast::error_code ec;
     impl->Acceptor.close(ec);
-    for (auto& s : impl->Sessions) beast::get_lowest_layer(s->Ws).socket().close(ec);
+    for (auto& s : impl->Sessions) s->Ws.next_layer().Socket().close(ec);
     impl->Ioc.stop();
   });
   FImpl->Thread.join();
@@ -195,7 +200,7 @@ void TPushFixture::Drop() {
       s = impl->Newest.lock();
     }
     beast::error_code ec;
-    if (s) beast::get_lowest_layer(s->Ws).socket().close(ec);
+    if (s) s->Ws.next_layer().Socket().close(ec);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,14 +37,19 @@ std::string FileNameOf(const std::string& APath) {
   return p == std::string::npos ? APath : APath.substr(p + 1);
 }
 
-// For a frame of a position-independent module, addr2line wants the
-// address relative to where the module was loaded, and the module's file.
+// addr2line wants the address the module's file gives the frame: the
+// address less the module's load bias, which is where a position-independent
+// module was loaded and 0 for a program linked at a fixed address.
 bool ModuleRelative(void* AFrame, std::string& AAddress, std::string& AModule) {
   Dl_info info{};
-  if (!dladdr(AFrame, &info) || !info.dli_fname) return false;
+  link_map* map = nullptr;
+  if (!dladdr1(AFrame, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !info.dli_fname)
+    return false;
+  const uintptr_t bias =
+      map ? static_cast<uintptr_t>(map->l_addr) : reinterpret_cast<uintptr_t>(info.dli_fbase);
   // A return address points after the call: one byte back is the call.
   const uintptr_t pc = reinterpret_cast<uintptr_t>(AFrame) - 1;
-  AAddress = Format("0x%x", static_cast<int64_t>(pc - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+  AAddress = Format("0x%x", static_cast<int64_t>(pc - bias));
   AModule = info.dli_fname;
   if (AModule.find('/') == std::string::npos || AModule == ProgramPathAsStarted()) AModule = ReadSelfExe();
   return true;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/ssl.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,6 +23,7 @@
 
 #include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthentication.h"
+#include "Packages/Network/HTTP1/Q3XStreamTransport.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/Network/Security/Q3XSecureSocketAsio.h"
 #include "Packages/Utils/Q3XThreadBase.h"
@@ -39,8 +40,9 @@ namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using tcp = boost::asio::ip::tcp;
 using TStrand = asio::strand<asio::io_context::executor_type>;
-using TPlainWs = websocket::stream<beast::tcp_stream>;
-using TTlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// One WebSocket stream type for plain and TLS connections (see
+// TQ3XStreamTransport).
+using TWs = websocket::stream<TQ3XStreamTransport>;
 using TEventCall = std::function<void(const TQ3XWebSocketClientEvents&)>;
 
 // Errors that only say the peer or the network went away (or that we closed
@@ -142,7 +144,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
         S(std::move(ASettings)),
         FLayer(std::move(ALayer)),
         FResolver(AOwner.Strand),
-        FTcp(AOwner.Strand),
+        FTransport(AOwner.Strand),
         FPingTimer(AOwner.Strand),
         FPongTimer(AOwner.Strand) {}
 
@@ -198,41 +200,29 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
  private:
   enum class TState { Connecting, Open, Closing, Closed };
 
-  template <class F>
-  void WithWs(F&& AFn) {
-    if (FTls)
-      AFn(*FTls);
-    else if (FPlain)
-      AFn(*FPlain);
-  }
-
-  beast::tcp_stream& Lowest() {
-    if (FTls) return beast::get_lowest_layer(*FTls);
-    if (FPlain) return beast::get_lowest_layer(*FPlain);
-    return FTcp;
-  }
+  // The stream, under the WebSocket once the upgrade began.
+  TQ3XStreamTransport& Transport() { return FWs ? FWs->next_layer() : FTransport; }
 
   void ArmReadTimeout() {
     if (S.ReadTimeout > 0)
-      Lowest().expires_after(std::chrono::milliseconds(S.ReadTimeout));
+      Transport().ExpiresAfter(std::chrono::milliseconds(S.ReadTimeout));
     else
-      Lowest().expires_never();
+      Transport().ExpiresNever();
   }
 
   void OnResolved(beast::error_code AError, const tcp::resolver::results_type& AResults) {
     if (FState != TState::Connecting) return;
     if (AError) return Fail("Could not resolve " + FPeer, AError, false);
-    if (S.ConnectTimeout > 0) FTcp.expires_after(std::chrono::milliseconds(S.ConnectTimeout));
-    FTcp.async_connect(AResults, [self = shared_from_this()](beast::error_code AErr, const tcp::endpoint&) {
-      self->OnTcpConnected(AErr);
-    });
+    if (S.ConnectTimeout > 0) FTransport.ExpiresAfter(std::chrono::milliseconds(S.ConnectTimeout));
+    FTransport.AsyncConnect(
+        AResults, [self = shared_from_this()](beast::error_code AErr) { self->OnTcpConnected(AErr); });
   }
 
   void OnTcpConnected(beast::error_code AError) {
     if (FState != TState::Connecting) return;
     if (AError) return Fail("Could not connect to " + FPeer, AError, false);
     beast::error_code ignored;
-    FTcp.socket().set_option(tcp::no_delay(true), ignored);
+    FTransport.Socket().set_option(tcp::no_delay(true), ignored);
     if (S.Proxy.Enabled)
       SendProxyConnect();
     else
@@ -257,7 +247,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     // The password is needed for this request only.
     S.Proxy.Password = TQ3XSecureString();
     ArmReadTimeout();
-    http::async_write(FTcp, *request,
+    http::async_write(FTransport, *request,
                       [self = shared_from_this(), request, target](beast::error_code AError, size_t) {
                         WsClientWipeProxyAuthorization(*request);
                         if (self->FState != TState::Connecting) return;
@@ -271,7 +261,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     // The answer to CONNECT has no body: what follows belongs to the tunnel.
     parser->skip(true);
     http::async_read_header(
-        FTcp, FBuffer, *parser,
+        FTransport, FBuffer, *parser,
         [self = shared_from_this(), parser, ATarget](beast::error_code AError, size_t) {
           if (self->FState != TState::Connecting) return;
           if (AError) return self->Fail("Proxy tunnel to " + ATarget + " failed", AError, true);
@@ -298,41 +288,40 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   }
 
   void Upgrade() {
-    FTcp.expires_never();
+    FTransport.ExpiresNever();
     if (!S.TLS) {
-      FPlain.emplace(std::move(FTcp));
-      WsHandshake(*FPlain);
+      WsHandshake();
       return;
     }
     // The certificate must name the host asked for, whatever the route.
     FLayer->SetHost(S.Host);
     FLayer->SetURIToCheck("https://" + HttpUriHost(S.Host) + "/");
-    FTls.emplace(std::move(FTcp), SecureLayerContext(*FLayer));
-    PrepareSecureHandshake(*FLayer, FTls->next_layer().native_handle());
+    FTransport.StartTls(SecureLayerContext(*FLayer));
+    PrepareSecureHandshake(*FLayer, FTransport.NativeHandle());
     ArmReadTimeout();
-    FTls->next_layer().async_handshake(
+    FTransport.AsyncTlsHandshake(
         ssl::stream_base::client, [self = shared_from_this()](beast::error_code AError) {
           if (self->FState != TState::Connecting) return;
           if (AError) return self->Fail("TLS handshake with " + self->FPeer + " failed", AError, true);
-          beast::get_lowest_layer(*self->FTls).expires_never();
-          self->WsHandshake(*self->FTls);
+          self->FTransport.ExpiresNever();
+          self->WsHandshake();
         });
   }
 
-  template <class Ws>
-  void WsHandshake(Ws& AWs) {
+  void WsHandshake() {
+    TWs& ws = FWs.emplace(std::move(FTransport));
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout =
         S.ReadTimeout > 0 ? std::chrono::milliseconds(S.ReadTimeout) : websocket::stream_base::none();
     // The heartbeat below decides when a silent connection is dead.
     timeouts.idle_timeout = websocket::stream_base::none();
     timeouts.keep_alive_pings = false;
-    AWs.set_option(timeouts);
+    ws.set_option(timeouts);
     // A larger message fails the connection: one error, one disconnection.
-    AWs.read_message_max(S.MaxMessageSize);
-    AWs.set_option(websocket::stream_base::decorator(
+    ws.read_message_max(S.MaxMessageSize);
+    ws.set_option(websocket::stream_base::decorator(
         [](websocket::request_type& ARequest) { ARequest.set(http::field::user_agent, "vexloclient"); }));
-    AWs.control_callback([this](websocket::frame_type AKind, beast::string_view) {
+    ws.control_callback([this](websocket::frame_type AKind, beast::string_view) {
       if (AKind == websocket::frame_type::pong) {
         FAwaitingPong = false;
         FPongTimer.cancel();
@@ -342,8 +331,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     const std::string hostHeader = HttpUriHost(S.Host) + (defaultPort ? "" : ":" + std::to_string(S.Port));
     // The request line needs an absolute path: "?query" alone becomes "/?query".
     const std::string target = S.Parameters.rfind('/', 0) == 0 ? S.Parameters : "/" + S.Parameters;
-    AWs.async_handshake(hostHeader, target,
-                        [self = shared_from_this()](beast::error_code AError) { self->OnOpened(AError); });
+    ws.async_handshake(hostHeader, target,
+                       [self = shared_from_this()](beast::error_code AError) { self->OnOpened(AError); });
   }
 
   void OnOpened(beast::error_code AError) {
@@ -358,10 +347,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   }
 
   void Read() {
-    WithWs([&](auto& AWs) {
-      AWs.async_read(FBuffer,
-                     [self = shared_from_this()](beast::error_code AError, size_t) { self->OnRead(AError); });
-    });
+    FWs->async_read(FBuffer,
+                    [self = shared_from_this()](beast::error_code AError, size_t) { self->OnRead(AError); });
   }
 
   void OnRead(beast::error_code AError) {
@@ -374,8 +361,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
       Finish();
       return;
     }
-    bool binary = false;
-    WithWs([&](auto& AWs) { binary = AWs.got_binary(); });
+    const bool binary = FWs->got_binary();
     if (FState == TState::Open) {
       if (binary) {
         const auto* data = static_cast<const uint8_t*>(FBuffer.cdata().data());
@@ -395,12 +381,10 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   void WriteNext() {
     FWriting = true;
     TWsOutMessage& message = FQueue.front();
-    WithWs([&](auto& AWs) {
-      AWs.binary(message.Binary);
-      AWs.async_write(
-          asio::buffer(message.Text()),
-          [self = shared_from_this()](beast::error_code AError, size_t) { self->OnWritten(AError); });
-    });
+    FWs->binary(message.Binary);
+    FWs->async_write(
+        asio::buffer(message.Text()),
+        [self = shared_from_this()](beast::error_code AError, size_t) { self->OnWritten(AError); });
   }
 
   void OnWritten(beast::error_code AError) {
@@ -420,10 +404,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   }
 
   void Close() {
-    WithWs([&](auto& AWs) {
-      AWs.async_close(websocket::close_code::normal,
-                      [self = shared_from_this()](beast::error_code) { self->Finish(); });
-    });
+    FWs->async_close(websocket::close_code::normal,
+                     [self = shared_from_this()](beast::error_code) { self->Finish(); });
   }
 
   // A ping every interval; a ping still unanswered after the time-out drops
@@ -442,9 +424,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     if (FAwaitingPong || FPingWriting) return;
     FAwaitingPong = true;
     FPingWriting = true;
-    WithWs([&](auto& AWs) {
-      AWs.async_ping({}, [self = shared_from_this()](beast::error_code) { self->FPingWriting = false; });
-    });
+    FWs->async_ping({}, [self = shared_from_this()](beast::error_code) { self->FPingWriting = false; });
     if (S.HeartBeat.Timeout == 0) return;
     FPongTimer.expires_after(std::chrono::milliseconds(S.HeartBeat.Timeout));
     FPongTimer.async_wait([self = shared_from_this()](beast::error_code AError) {
@@ -456,7 +436,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     FResolver.cancel();
     FPingTimer.cancel();
     FPongTimer.cancel();
-    Lowest().close();
+    Transport().Close();
   }
 
   // A failed attempt: one exception, no disconnection.
@@ -489,9 +469,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   Ptr<TQ3XClientSecureLayer> FLayer;
   std::string FPeer;
   tcp::resolver FResolver;
-  beast::tcp_stream FTcp;
-  std::optional<TPlainWs> FPlain;
-  std::optional<TTlsWs> FTls;
+  TQ3XStreamTransport FTransport;
+  std::optional<TWs> FWs;
   beast::flat_buffer FBuffer;
   asio::steady_timer FPingTimer, FPongTimer;
   std::deque<TWsOutMessage> FQueue;

@@ -1,0 +1,111 @@
+#include "Packages/Network/HTTP1/Q3XStreamTransport.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket/teardown.hpp>
+#include <optional>
+
+namespace q3x {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+
+// The TCP stream while the connection is plain; once TLS starts, the TCP
+// stream moves under the TLS stream.
+struct TQ3XStreamTransport::TImpl {
+  explicit TImpl(const executor_type& AExecutor) : Tcp(AExecutor) {}
+  explicit TImpl(asio::ip::tcp::socket ASocket) : Tcp(std::move(ASocket)) {}
+  beast::tcp_stream Tcp;
+  std::optional<beast::ssl_stream<beast::tcp_stream>> Secure;
+  beast::tcp_stream& Lowest() { return Secure ? beast::get_lowest_layer(*Secure) : Tcp; }
+};
+
+TQ3XStreamTransport::TQ3XStreamTransport(const executor_type& AExecutor)
+    : FImpl(std::make_unique<TImpl>(AExecutor)) {}
+TQ3XStreamTransport::TQ3XStreamTransport(asio::ip::tcp::socket ASocket)
+    : FImpl(std::make_unique<TImpl>(std::move(ASocket))) {}
+TQ3XStreamTransport::TQ3XStreamTransport(TQ3XStreamTransport&&) noexcept = default;
+TQ3XStreamTransport& TQ3XStreamTransport::operator=(TQ3XStreamTransport&&) noexcept = default;
+TQ3XStreamTransport::~TQ3XStreamTransport() = default;
+
+TQ3XStreamTransport::executor_type TQ3XStreamTransport::get_executor() noexcept {
+  return FImpl->Lowest().get_executor();
+}
+
+asio::ip::tcp::socket& TQ3XStreamTransport::Socket() { return FImpl->Lowest().socket(); }
+
+void TQ3XStreamTransport::Connect(const asio::ip::tcp::resolver::results_type& AEndpoints,
+                                       TDoneHandler AHandler) {
+  FImpl->Lowest().async_connect(
+      AEndpoints, [handler = std::move(AHandler)](beast::error_code AError, const asio::ip::tcp::endpoint&) mutable {
+        std::move(handler)(AError);
+      });
+}
+
+void TQ3XStreamTransport::ExpiresAfter(std::chrono::steady_clock::duration ATime) {
+  FImpl->Lowest().expires_after(ATime);
+}
+
+void TQ3XStreamTransport::ExpiresNever() { FImpl->Lowest().expires_never(); }
+
+void TQ3XStreamTransport::Close() { FImpl->Lowest().close(); }
+
+void TQ3XStreamTransport::StartTls(asio::ssl::context& AContext) {
+  if (FImpl->Secure) return;
+  FImpl->Secure.emplace(std::move(FImpl->Tcp), AContext);
+}
+
+bool TQ3XStreamTransport::Tls() const { return FImpl->Secure.has_value(); }
+
+SSL* TQ3XStreamTransport::NativeHandle() { return FImpl->Secure ? FImpl->Secure->native_handle() : nullptr; }
+
+void TQ3XStreamTransport::TlsHandshake(asio::ssl::stream_base::handshake_type AType, TDoneHandler AHandler) {
+  if (!FImpl->Secure) {
+    // A handshake before StartTls is the caller's fault; it fails like any
+    // other, through the handler, on the stream's executor.
+    asio::post(get_executor(), [handler = std::move(AHandler)]() mutable {
+      std::move(handler)(asio::error::make_error_code(asio::error::operation_not_supported));
+    });
+    return;
+  }
+  FImpl->Secure->async_handshake(AType, std::move(AHandler));
+}
+
+void TQ3XStreamTransport::AsyncTeardown(beast::role_type ARole, TDoneHandler AHandler) {
+  using beast::websocket::async_teardown;
+  if (FImpl->Secure)
+    async_teardown(ARole, *FImpl->Secure, std::move(AHandler));
+  else
+    async_teardown(ARole, FImpl->Tcp, std::move(AHandler));
+}
+
+void TQ3XStreamTransport::Teardown(beast::role_type ARole, beast::error_code& AError) {
+  using beast::websocket::teardown;
+  if (FImpl->Secure)
+    teardown(ARole, *FImpl->Secure, AError);
+  else
+    teardown(ARole, FImpl->Tcp.socket(), AError);
+}
+
+void TQ3XStreamTransport::ReadSome(const TBuffers<asio::mutable_buffer>& ABuffers, TIoHandler AHandler) {
+  if (FImpl->Secure)
+    FImpl->Secure->async_read_some(ABuffers, std::move(AHandler));
+  else
+    FImpl->Tcp.async_read_some(ABuffers, std::move(AHandler));
+}
+
+void TQ3XStreamTransport::WriteSome(const TBuffers<asio::const_buffer>& ABuffers, TIoHandler AHandler) {
+  if (FImpl->Secure)
+    FImpl->Secure->async_write_some(ABuffers, std::move(AHandler));
+  else
+    FImpl->Tcp.async_write_some(ABuffers, std::move(AHandler));
+}
+
+void teardown(beast::role_type ARole, TQ3XStreamTransport& AStream, beast::error_code& AError) {
+  AStream.Teardown(ARole, AError);
+}
+
+}  // namespace q3x
