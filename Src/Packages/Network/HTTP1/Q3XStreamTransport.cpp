@@ -38,9 +38,10 @@ TQ3XStreamTransport::executor_type TQ3XStreamTransport::get_executor() noexcept 
 asio::ip::tcp::socket& TQ3XStreamTransport::Socket() { return FImpl->Lowest().socket(); }
 
 void TQ3XStreamTransport::Connect(const asio::ip::tcp::resolver::results_type& AEndpoints,
-                                       TDoneHandler AHandler) {
+                                  TDoneHandler AHandler) {
   FImpl->Lowest().async_connect(
-      AEndpoints, [handler = std::move(AHandler)](beast::error_code AError, const asio::ip::tcp::endpoint&) mutable {
+      AEndpoints,
+      [handler = std::move(AHandler)](beast::error_code AError, const asio::ip::tcp::endpoint&) mutable {
         std::move(handler)(AError);
       });
 }

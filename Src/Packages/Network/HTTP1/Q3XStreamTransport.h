@@ -103,7 +103,8 @@ class TQ3XStreamTransport {
 
   // Tries the endpoints in turn, as beast::tcp_stream's async_connect.
   template <class ConnectHandler>
-  void AsyncConnect(const boost::asio::ip::tcp::resolver::results_type& AEndpoints, ConnectHandler&& AHandler) {
+  void AsyncConnect(const boost::asio::ip::tcp::resolver::results_type& AEndpoints,
+                    ConnectHandler&& AHandler) {
     Connect(AEndpoints, TDoneHandler(std::forward<ConnectHandler>(AHandler), get_executor()));
   }
   void ExpiresAfter(std::chrono::steady_clock::duration ATime);
@@ -149,7 +150,8 @@ class TQ3XStreamTransport {
   static TBuffers<TBuffer> Gather(const Sequence& ASequence) {
     TBuffers<TBuffer> result;
     const auto end = boost::asio::buffer_sequence_end(ASequence);
-    for (auto it = boost::asio::buffer_sequence_begin(ASequence); it != end && result.Count < MaxBuffers; ++it)
+    for (auto it = boost::asio::buffer_sequence_begin(ASequence); it != end && result.Count < MaxBuffers;
+         ++it)
       result.Items[result.Count++] = TBuffer(*it);
     return result;
   }
@@ -168,8 +170,8 @@ inline void beast_close_socket(TQ3XStreamTransport& AStream) { AStream.Close(); 
 void teardown(boost::beast::role_type ARole, TQ3XStreamTransport& AStream, boost::beast::error_code& AError);
 template <class TeardownHandler>
 void async_teardown(boost::beast::role_type ARole, TQ3XStreamTransport& AStream, TeardownHandler&& AHandler) {
-  AStream.AsyncTeardown(ARole,
-                        TQ3XStreamTransport::TDoneHandler(std::forward<TeardownHandler>(AHandler), AStream.get_executor()));
+  AStream.AsyncTeardown(ARole, TQ3XStreamTransport::TDoneHandler(std::forward<TeardownHandler>(AHandler),
+                                                                 AStream.get_executor()));
 }
 
 }  // namespace q3x

@@ -103,7 +103,8 @@ TEST_F(StreamTransport, TimeLimitCloseAndAHandshakeWithoutTls) {
   transport.ExpiresAfter(std::chrono::milliseconds(50));
   char byte = 0;
   std::optional<boost::beast::error_code> read;
-  transport.async_read_some(asio::buffer(&byte, 1), [&](boost::beast::error_code AError, size_t) { read = AError; });
+  transport.async_read_some(asio::buffer(&byte, 1),
+                            [&](boost::beast::error_code AError, size_t) { read = AError; });
   Io.run();
   Io.restart();
   ASSERT_TRUE(read.has_value());
