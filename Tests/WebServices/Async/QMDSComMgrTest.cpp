@@ -609,6 +609,9 @@ TEST_F(QMDSComMgrTest, TheEventsAndAFailedOnlineStatusAreLogged) {
   EXPECT_EQ(LoggedCount("QMDSComMgr got events"), 1u);
   EXPECT_EQ(LoggedCount("Received event meeting.created"), 1u);
   // Push mode: a workspaces event runs it at once, and it is only logged.
+  // The channel's answer goes once the fixture holds the connection and
+  // its AUTH (pushed sooner, it would reach no connection).
+  ASSERT_TRUE(PushGot("AUTH alice@example.org jwt:S1"));
   Push.Push("AUTH_OK");
   ASSERT_TRUE(Logged("QMDSComMgr: websocket started"));
   Push.Push("UPDATE_WORKSPACES");

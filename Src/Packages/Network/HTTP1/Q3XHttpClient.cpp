@@ -13,9 +13,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/error.hpp>
-#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <unordered_set>
 
 #include "Packages/Network/HTTP1/Q3XHttpAuthChallenge.h"
+#include "Packages/Network/HTTP1/Q3XStreamTransport.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
@@ -217,8 +219,9 @@ std::string DefaultCookiePath(const std::string& ADocument) {
 
 struct TConnection {
   asio::io_context Ioc;
-  std::optional<beast::tcp_stream> Tcp;
-  std::unique_ptr<asio::ssl::stream<beast::tcp_stream&>> Tls;
+  // The connection, plain or TLS (one stream type for both, so the HTTP
+  // operations over it are compiled once).
+  std::optional<TQ3XStreamTransport> Net;
   beast::flat_buffer Buffer;
   std::optional<http::response_parser<http::string_body>> Parser;
   // The body of the last answer read as it arrives: its parser and the
@@ -263,16 +266,15 @@ struct TConnection {
   TConnection(const TConnection&) = delete;
   TConnection& operator=(const TConnection&) = delete;
 
-  bool IsOpen() const { return Tcp && Tcp->socket().is_open(); }
+  bool IsOpen() { return Net && Net->Socket().is_open(); }
 
   void Close() {
     boost::system::error_code ec;
-    if (Tcp) {
-      Tcp->socket().shutdown(tcp::socket::shutdown_both, ec);
-      Tcp->socket().close(ec);
+    if (Net) {
+      Net->Socket().shutdown(tcp::socket::shutdown_both, ec);
+      Net->Socket().close(ec);
     }
-    Tls.reset();
-    Tcp.emplace(Ioc);
+    Net.emplace(Ioc.get_executor());
     Buffer.clear();
     Stream.reset();
     StreamPos = StreamEnd = 0;
@@ -284,9 +286,9 @@ struct TConnection {
 
   void Expire(int ATimeoutMs) {
     if (ATimeoutMs > 0)
-      Tcp->expires_after(std::chrono::milliseconds(ATimeoutMs));
+      Net->ExpiresAfter(std::chrono::milliseconds(ATimeoutMs));
     else
-      Tcp->expires_never();
+      Net->ExpiresNever();
   }
 
   // The host's addresses, looked up under the deadline (none: no limit). A
@@ -341,9 +343,9 @@ struct TConnection {
   // a handler posted to its context): it completes with an error.
   void Cut() {
     boost::system::error_code ec;
-    if (!Tcp) return;
-    Tcp->socket().shutdown(tcp::socket::shutdown_both, ec);
-    Tcp->cancel();
+    if (!Net) return;
+    Net->Socket().shutdown(tcp::socket::shutdown_both, ec);
+    Net->Cancel();
   }
 
   // Starts an operation with a completion handler of its own and waits for
@@ -365,7 +367,7 @@ struct TConnection {
   // open: a pause of the peer, not a failure. ATimedOut tells which.
   template <class Start>
   boost::system::error_code RunPausable(int ATimeoutMs, bool& ATimedOut, Start&& AStart) {
-    Tcp->expires_never();
+    Net->ExpiresNever();
     ATimedOut = false;
     boost::system::error_code ec;
     bool done = false;
@@ -378,7 +380,7 @@ struct TConnection {
         if (e || done) return;
         ATimedOut = true;
         boost::system::error_code ignored;
-        Tcp->socket().cancel(ignored);
+        Net->Socket().cancel(ignored);
       });
     }
     AStart([&](const boost::system::error_code& e, auto&&...) {
@@ -423,9 +425,8 @@ struct TConnection {
       Stream->get().body().data = StreamPiece.data();
       Stream->get().body().size = StreamPiece.size();
       bool timedOut = false;
-      auto ec = RunPausable(ATimeoutMs, timedOut, [&](auto&& AHandler) {
-        WithStream([&](auto& s) { http::async_read_some(s, Buffer, *Stream, AHandler); });
-      });
+      auto ec = RunPausable(ATimeoutMs, timedOut,
+                            [&](auto&& AHandler) { http::async_read_some(*Net, Buffer, *Stream, AHandler); });
       if (timedOut && ec == asio::error::operation_aborted) throw EIdReadTimeout();
       if (ec == http::error::need_buffer) ec = {};
       if (ec) Fail(ec, false);
@@ -460,26 +461,27 @@ struct TConnection {
                                               *deadline - std::chrono::steady_clock::now())
                                               .count()));
     boost::system::error_code ec =
-        Run(left, [&](auto&& AHandler) { Tcp->async_connect(endpoints, AHandler); });
+        Run(left, [&](auto&& AHandler) { Net->AsyncConnect(endpoints, AHandler); });
     if (ec) Fail(ec, true);
-    Tcp->socket().set_option(tcp::no_delay(true), ec);
+    Net->Socket().set_option(tcp::no_delay(true), ec);
     PeerHost = AHost;
     PeerPort = APort;
   }
 
   void StartTls(IQ3XHttpTlsLayer* ALayer, const std::string& AHost, int ATimeoutMs) {
     if (!ALayer) throw EIdException("No TLS layer for https connections");
-    Tls = std::make_unique<asio::ssl::stream<beast::tcp_stream&>>(*Tcp, ALayer->Context());
-    ALayer->PrepareConnection(Tls->native_handle(), AHost);
-    const auto ec = Run(
-        ATimeoutMs, [&](auto&& AHandler) { Tls->async_handshake(asio::ssl::stream_base::client, AHandler); });
+    Net->StartTls(ALayer->Context());
+    ALayer->PrepareConnection(Net->NativeHandle(), AHost);
+    const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
+      Net->AsyncTlsHandshake(asio::ssl::stream_base::client, AHandler);
+    });
     if (ec && ec.category() == asio::error::get_ssl_category()) {
       const bool pinRefused = ALayer->PinRefused();
       TQ3XTlsCertificateRefusal refusal = TQ3XTlsCertificateRefusal::crNone;
       if (pinRefused)
         refusal = TQ3XTlsCertificateRefusal::crPin;
       else if (ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == SSL_R_CERTIFICATE_VERIFY_FAILED ||
-               SSL_get_verify_result(Tls->native_handle()) != X509_V_OK)
+               SSL_get_verify_result(Net->NativeHandle()) != X509_V_OK)
         refusal = TQ3XTlsCertificateRefusal::crCertificate;
       Close();
       throw EIdOSSLUnderlyingCryptoError(TlsFailureText(ec, pinRefused), refusal);
@@ -488,23 +490,13 @@ struct TConnection {
     IsTls = true;
   }
 
-  template <class F>
-  void WithStream(F&& AF) {
-    if (Tls)
-      AF(*Tls);
-    else
-      AF(*Tcp);
-  }
-
   // Writes in pieces, each under a time-out of its own: the time-out is for
   // a peer that stops taking data, not for a long upload.
   void WriteRaw(std::string_view AData, int ATimeoutMs) {
     constexpr size_t kPiece = 64 * 1024;
     for (size_t pos = 0; pos < AData.size(); pos += kPiece) {
       const auto piece = asio::buffer(AData.data() + pos, std::min(kPiece, AData.size() - pos));
-      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
-        WithStream([&](auto& s) { asio::async_write(s, piece, AHandler); });
-      });
+      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) { asio::async_write(*Net, piece, AHandler); });
       if (ec) Fail(ec, false);
     }
   }
@@ -519,9 +511,7 @@ struct TConnection {
       Parser->body_limit(ParserBodyLimit());
       Parser->header_limit(256 * 1024);
       if (AHeadOnly) Parser->skip(true);
-      const auto start = [&](auto&& AHandler) {
-        WithStream([&](auto& s) { http::async_read_header(s, Buffer, *Parser, AHandler); });
-      };
+      const auto start = [&](auto&& AHandler) { http::async_read_header(*Net, Buffer, *Parser, AHandler); };
       if (APausable) {
         bool timedOut = false;
         const auto ec = RunPausable(ATimeoutMs, timedOut, start);
@@ -550,9 +540,8 @@ struct TConnection {
     Body.clear();
     BodyCut = false;
     while (!Parser->is_done()) {
-      const auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
-        WithStream([&](auto& s) { http::async_read_some(s, Buffer, *Parser, AHandler); });
-      });
+      const auto ec =
+          Run(ATimeoutMs, [&](auto&& AHandler) { http::async_read_some(*Net, Buffer, *Parser, AHandler); });
       if (ec) Fail(ec, false);
       if (ReadCut != 0 && Parser->get().body().size() >= ReadCut && !Parser->is_done()) {
         BodyCut = true;
@@ -579,9 +568,7 @@ struct TConnection {
     while (!p.is_done()) {
       p.get().body().data = piece.data();
       p.get().body().size = piece.size();
-      auto ec = Run(ATimeoutMs, [&](auto&& AHandler) {
-        WithStream([&](auto& s) { http::async_read_some(s, Buffer, p, AHandler); });
-      });
+      auto ec = Run(ATimeoutMs, [&](auto&& AHandler) { http::async_read_some(*Net, Buffer, p, AHandler); });
       if (ec == http::error::need_buffer) ec = {};
       if (ec) Fail(ec, false);
       size_t n = piece.size() - p.get().body().size;
@@ -675,7 +662,7 @@ TLiveConnections& LiveConnections() {
   return *live;
 }
 
-TConnection::TConnection() : Tcp(std::in_place, Ioc) {
+TConnection::TConnection() : Net(std::in_place, Ioc.get_executor()) {
   std::lock_guard lock(LiveConnections().Lock);
   LiveConnections().Set.insert(this);
 }

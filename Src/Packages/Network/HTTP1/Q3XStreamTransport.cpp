@@ -54,6 +54,8 @@ void TQ3XStreamTransport::ExpiresNever() { FImpl->Lowest().expires_never(); }
 
 void TQ3XStreamTransport::Close() { FImpl->Lowest().close(); }
 
+void TQ3XStreamTransport::Cancel() { FImpl->Lowest().cancel(); }
+
 void TQ3XStreamTransport::StartTls(asio::ssl::context& AContext) {
   if (FImpl->Secure) return;
   FImpl->Secure.emplace(std::move(FImpl->Tcp), AContext);

@@ -111,6 +111,8 @@ class TQ3XStreamTransport {
   void ExpiresNever();
   // Closes the socket: every pending operation ends with an error.
   void Close();
+  // Ends the pending operations (operation_aborted), the socket left open.
+  void Cancel();
 
   // From here on the bytes go through TLS in this context (which outlives
   // the stream); the handshake comes next.
