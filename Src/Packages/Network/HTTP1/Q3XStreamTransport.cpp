@@ -85,14 +85,6 @@ void TQ3XStreamTransport::AsyncTeardown(beast::role_type ARole, TDoneHandler AHa
     async_teardown(ARole, FImpl->Tcp, std::move(AHandler));
 }
 
-void TQ3XStreamTransport::Teardown(beast::role_type ARole, beast::error_code& AError) {
-  using beast::websocket::teardown;
-  if (FImpl->Secure)
-    teardown(ARole, *FImpl->Secure, AError);
-  else
-    teardown(ARole, FImpl->Tcp.socket(), AError);
-}
-
 void TQ3XStreamTransport::ReadSome(const TBuffers<asio::mutable_buffer>& ABuffers, TIoHandler AHandler) {
   if (FImpl->Secure)
     FImpl->Secure->async_read_some(ABuffers, std::move(AHandler));
@@ -105,10 +97,6 @@ void TQ3XStreamTransport::WriteSome(const TBuffers<asio::const_buffer>& ABuffers
     FImpl->Secure->async_write_some(ABuffers, std::move(AHandler));
   else
     FImpl->Tcp.async_write_some(ABuffers, std::move(AHandler));
-}
-
-void teardown(beast::role_type ARole, TQ3XStreamTransport& AStream, beast::error_code& AError) {
-  AStream.Teardown(ARole, AError);
 }
 
 }  // namespace q3x

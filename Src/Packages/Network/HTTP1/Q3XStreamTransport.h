@@ -36,7 +36,6 @@ class TQ3XErasedHandler {
       : FExecutor(boost::asio::get_associated_executor(AHandler, AFallback)),
         FCall(std::make_unique<TCall<std::decay_t<THandler>>>(std::forward<THandler>(AHandler))) {}
   executor_type get_executor() const noexcept { return FExecutor; }
-  explicit operator bool() const { return FCall != nullptr; }
   void operator()(TArgs... AArgs) {
     ICall* call = FCall.get();
     call->Invoke(std::move(FCall), std::move(AArgs)...);
@@ -127,7 +126,6 @@ class TQ3XStreamTransport {
 
   // The WebSocket close's last step: TLS shutdown, then the socket's.
   void AsyncTeardown(boost::beast::role_type ARole, TDoneHandler AHandler);
-  void Teardown(boost::beast::role_type ARole, boost::beast::error_code& AError);
 
   template <class MutableBufferSequence, class ReadHandler>
   auto async_read_some(const MutableBufferSequence& ABuffers, ReadHandler&& AHandler) {
@@ -169,7 +167,6 @@ class TQ3XStreamTransport {
 // The customisation points Beast's WebSocket stream calls to end the
 // connection under it: at once, and in order.
 inline void beast_close_socket(TQ3XStreamTransport& AStream) { AStream.Close(); }
-void teardown(boost::beast::role_type ARole, TQ3XStreamTransport& AStream, boost::beast::error_code& AError);
 template <class TeardownHandler>
 void async_teardown(boost::beast::role_type ARole, TQ3XStreamTransport& AStream, TeardownHandler&& AHandler) {
   AStream.AsyncTeardown(ARole, TQ3XStreamTransport::TDoneHandler(std::forward<TeardownHandler>(AHandler),
