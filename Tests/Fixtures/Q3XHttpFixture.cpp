@@ -8,6 +8,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -107,6 +109,7 @@ struct THttpFixture::TImpl {
   std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> Sockets;
   std::vector<std::thread> Threads;
   bool Stopping = false;
+  std::condition_variable StoppingChanged;  // with Lock
   std::atomic<bool> Lenient{false};
   uint16_t Port = 0;
   std::string Address;  // the loopback address listened on
@@ -190,7 +193,10 @@ struct THttpFixture::TImpl {
           a.Close = true;
         }
       }
-      if (a.DelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.DelayMs));
+      // A held answer: the fixture's end cuts the wait short (its client is
+      // gone by then), so that a test holding an answer for longer than it
+      // runs does not wait the rest out.
+      if (a.DelayMs > 0 && Held(std::chrono::milliseconds(a.DelayMs))) return;
       if (a.Echo) {
         a.Body = r.Body;
         a.Headers.emplace_back("Content-Type", r.Header("Content-Type"));
@@ -211,7 +217,7 @@ struct THttpFixture::TImpl {
         boost::asio::write(AStream, boost::asio::buffer(raw.data(), pos), ec);
         const size_t piece = (raw.size() - pos + 7) / 8;
         while (!ec && pos < raw.size()) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(a.TrickleMs));
+          if (Held(std::chrono::milliseconds(a.TrickleMs))) return;
           const size_t n = std::min(piece, raw.size() - pos);
           boost::asio::write(AStream, boost::asio::buffer(raw.data() + pos, n), ec);
           pos += n;
@@ -225,6 +231,12 @@ struct THttpFixture::TImpl {
         return;
       }
     }
+  }
+
+  // Waits AWait; true when the fixture began to stop meanwhile.
+  bool Held(std::chrono::milliseconds AWait) {
+    std::unique_lock g(Lock);
+    return StoppingChanged.wait_for(g, AWait, [this] { return Stopping; });
   }
 
   // Listens on a port of its own at AAddress and starts accepting.
@@ -283,6 +295,7 @@ THttpFixture::~THttpFixture() {
     boost::system::error_code ec;
     for (auto& s : FImpl->Sockets) s->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
   }
+  FImpl->StoppingChanged.notify_all();
   // Wakes the blocking accept.
   {
     boost::asio::ip::tcp::socket poke(FImpl->Ioc);

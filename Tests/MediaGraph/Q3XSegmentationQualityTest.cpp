@@ -16,13 +16,19 @@
 #include <vector>
 
 #include "Packages/MediaGraph/VexloSelfieSegmentation.h"
-#include "Packages/Utils/Q3XPath.h"
 #include "Support/Q3XTempDir.h"
 
 namespace q3x {
 namespace segmentation_quality_test {
 
 const std::string cData = "/usr/share/doc/opencv-doc/examples/data/";
+
+// The folder of this program, without a final slash: the resources are
+// linked beside it and the library is built one folder up.
+std::string GetProgramDir() {
+  static const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  return dir;
+}
 
 // The log lines of the library, for every graph.
 struct TLog {
@@ -207,7 +213,9 @@ TEST(SegmentationQuality, TheLearnedModelFindsRealPeopleBetterThanTheClassicalMe
     const double classical = Measure(library, "", frames, truth);
     std::cout << "  " << p.Name << std::string(28 - std::min<size_t>(28, std::string(p.Name).size()), ' ')
               << cv::format("%6.3f     %6.3f\n", learned, classical);
-    if (p.PortraitLike) EXPECT_GE(learned, 0.85);
+    if (p.PortraitLike) {
+      EXPECT_GE(learned, 0.85);
+    }
     EXPECT_GT(learned, classical);
   }
   EXPECT_GE(TLog::Get().Count("selfie_segmentation_landscape.tflite loaded"), 1);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XLogLevel.h"
@@ -64,20 +66,33 @@ class TRecordingLogHook final : public TInterfacedObject, public Q3XUtilsLogHook
     std::lock_guard g(FLock);
     FLines.clear();
   }
+  // Records only the lines of the thread AThread from now on.
+  void OnlyFrom(std::thread::id AThread) {
+    std::lock_guard g(FLock);
+    FThread = AThread;
+  }
 
  private:
   void Add(TQ3XLogLevel lv, const TObject* s, std::string_view m) {
     std::lock_guard g(FLock);
+    if (FThread && *FThread != std::this_thread::get_id()) return;
     FLines.push_back({lv, ClassNameOf(s), std::string(m)});
   }
   std::mutex FLock;
   std::vector<TLoggedLine> FLines;
+  std::optional<std::thread::id> FThread;
 };
 
-// Installs a recording hook for the scope of a test.
+// Installs a recording hook for the scope of a test. With AThisThreadOnly it
+// records only what the installing thread logs: a test of what one call logs
+// then does not see the lines that the job scheduler's thread may write at
+// any moment about the jobs of earlier tests.
 class TLogCapture {
  public:
-  TLogCapture() : FHook(Make<TRecordingLogHook>()) { SetLogHook(Ptr<Q3XUtilsLogHook>(FHook)); }
+  explicit TLogCapture(bool AThisThreadOnly = false) : FHook(Make<TRecordingLogHook>()) {
+    if (AThisThreadOnly) FHook->OnlyFrom(std::this_thread::get_id());
+    SetLogHook(Ptr<Q3XUtilsLogHook>(FHook));
+  }
   ~TLogCapture() { SetLogHook(nullptr); }
   TRecordingLogHook* operator->() { return FHook.get(); }
 

@@ -172,11 +172,11 @@ TEST_F(LaunchParametersTest, DebugAmongTheArgumentsSwitchesTheSinksBeforeTheyAre
 
 TEST_F(LaunchParametersTest, CommandLineIsLoggedWithTheLinkSecretsMasked) {
   {
-    TLogCapture log;
+    TLogCapture log(true);  // this thread's lines only
     EXPECT_FALSE(GetCommandLineParameters({"/opt/vexlo/vexloclient"}).has_value());
     EXPECT_TRUE(log->Lines().empty());
   }
-  TLogCapture log;
+  TLogCapture log(true);  // this thread's lines only
   auto params = GetCommandLineParameters({"/opt/vexlo/vexloclient", "/silent",
                                           "q3x://h:8443/meet/?l=bob&p=s3cr%3Dt&PinCode=987654&umi=U#frag",
                                           "Q3X://h/?P=two"});
@@ -217,9 +217,9 @@ TEST_F(LaunchParametersTest, NoPieceOfAParsedLinkSecretIsLogged) {
     ParseMeetingUrl(link, parsed);
     const std::string secrets[] = {static_cast<std::string>(parsed.Password), parsed.PinCode};
     ASSERT_FALSE(secrets[0].empty() && secrets[1].empty()) << link;
-    TLogCapture log;
+    TLogCapture log(true);  // this thread's lines only
     GetCommandLineParameters({"/opt/vexlo/vexloclient", link});
-    ASSERT_EQ(log->Texts().size(), 2u) << link;
+    ASSERT_EQ(log->Texts().size(), 2u) << link << "\n" << testing::PrintToString(log->Texts());
     for (const std::string& line : log->Texts())
       for (const std::string& secret : secrets)
         for (size_t i = 0; i + 5 <= secret.size(); ++i)

@@ -402,8 +402,11 @@ TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
 
 // Mechanisms that exist once in the program: every other source calls the
 // shared helper instead of writing it again.
+// Every match of Pattern contains Needle: the regular expression (seconds
+// over the whole tree at -O0) only runs on the few sources that hold it.
 struct TSourceRule {
   const char* What;
+  const char* Needle;
   std::regex Pattern;
   std::set<std::string> Allowed;  // paths below Src
   bool SourcesOnly = false;       // .cpp files only
@@ -414,6 +417,7 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
       // Every thread that is waited for is a joinable thread, which pumps
       // the main thread's queue while the main thread waits.
       {"a plain thread",
+       "std::thread",
        std::regex(R"(std::thread\b(?!::))"),
        {"Packages/Utils/Q3XMainThreadQueue.h", "Packages/Utils/Q3XMainThreadQueue.cpp",
         // The QUIC library is a shared library of its own that links nothing
@@ -425,11 +429,12 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
         "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.cpp",
         "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.h",
         "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.cpp"}},
-      {"the demangler", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
+      {"the demangler", "__cxa_demangle", std::regex(R"(__cxa_demangle)"), {"Packages/Utils/Q3XBase.cpp"}},
       // Letter case of names and keys folds A..Z in every locale.
-      {"locale-dependent lower-casing", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},
+      {"locale-dependent lower-casing", "tolower", std::regex(R"(std::tolower|g_ascii_tolower)"), {}},
       // Header comments quote the text; code that raises it is in sources.
       {"the index error text",
+       "\"List index out of bounds",
        std::regex(R"("List index out of bounds)"),
        {"Packages/Utils/Q3XSysErrors.cpp"},
        true},
@@ -447,6 +452,7 @@ TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
     const std::string relative = entry.path().lexically_relative(root).generic_string();
     for (const TSourceRule& rule : rules) {
       if (rule.Allowed.count(relative) || (rule.SourcesOnly && ext != ".cpp")) continue;
+      if (source.find(rule.Needle) == std::string::npos) continue;
       std::smatch m;
       EXPECT_FALSE(std::regex_search(source, m, rule.Pattern)) << rule.What << " in " << relative;
     }

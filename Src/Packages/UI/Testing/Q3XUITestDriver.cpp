@@ -103,6 +103,27 @@ void Pump(int AMilliseconds) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
 }
 
+void SettleInput(int AMilliseconds) {
+  // The fake input went out on the helpers' own connection, which waited for
+  // the X server to handle it; the server queued the events it made for this
+  // program's connection before it answers a round trip there: after the
+  // round trip they are all in GDK's queue.
+  if (Display* d = test_driver_detail::XDisplayOfGdk()) XSync(d, False);
+  const auto start = std::chrono::steady_clock::now();
+  const auto since = [&] { return std::chrono::steady_clock::now() - start; };
+  // Then the loop runs until GDK holds no more events and nothing else is
+  // ready (what the events started has run), for AMilliseconds at most while
+  // the loop stays busy (under a steady load it never runs dry), a second at
+  // most while events are still queued.
+  for (;;) {
+    const bool input = gdk_events_pending() != FALSE;
+    if (!input && (since() >= std::chrono::milliseconds(AMilliseconds) || !g_main_context_pending(nullptr)))
+      break;
+    if (since() > std::chrono::seconds(1)) break;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
+  }
+}
+
 bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
   while (!ADone()) {
@@ -179,6 +200,8 @@ void ClickAt(PointF AScreen, MouseButton AButton) {
   qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 1, x, y);
   Pump(20);
   qzt_fake_mouse_button(test_driver_detail::ButtonNumber(AButton), 0, x, y);
+  // Fixed times, not SettleInput: a web view hands a click on to its web
+  // process, which gives the page's focus later than GTK handles the click.
   Pump(40);
 }
 
@@ -212,7 +235,7 @@ void Key(uint32_t AKeysym, ShiftState AShift) {
   qzt_fake_key(AKeysym, 1);
   qzt_fake_key(AKeysym, 0);
   test_driver_detail::FakeShift(AShift, false);
-  Pump(40);
+  SettleInput(40);
 }
 
 void Type(const std::string& AText) {

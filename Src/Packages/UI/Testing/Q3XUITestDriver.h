@@ -22,6 +22,10 @@ bool StartApp(bool AAccessible = false);
 
 // Runs the main loop for AMilliseconds.
 void Pump(int AMilliseconds);
+// After fake input: runs the main loop until the events it made have reached
+// GDK and been handled and the loop has nothing else ready, or for
+// AMilliseconds while the loop stays busy.
+void SettleInput(int AMilliseconds);
 // Runs the main loop until ADone answers true; false after ATimeoutMs.
 bool PumpUntil(const std::function<bool()>& ADone, int ATimeoutMs = 5000);
 // Waits for the next frame the form's window paints.

@@ -869,7 +869,8 @@ TEST_F(QuicLibrary, DatagramBurstFillingTheWindowUnderLossNeverStalls) {
 // period later, with one stall counted. With the probe, and 1 % of the
 // packets lost before the peer went silent, the loss timer stays armed: no
 // stall is counted and the idle time-out ends the connection, later than
-// the watchdog would have.
+// the watchdog would have. Each run mostly waits for those clocks: the two
+// cases run side by side, each on a thread of its own with its own pairs.
 TEST_F(QuicLibrary, DatagramBurstIntoASilentPeerStallsOnlyWithoutTheProbe) {
   constexpr auto CStall = std::chrono::milliseconds(3000);
   constexpr auto CWatchdogPeriod = std::chrono::milliseconds(500);
@@ -884,7 +885,7 @@ TEST_F(QuicLibrary, DatagramBurstIntoASilentPeerStallsOnlyWithoutTheProbe) {
       {"without the probe", 0, false, 1},
       {"with the probe, under loss", 1, true, 0},
   };
-  for (const TCase& c : cases)
+  const auto runs = [&](const TCase& c) {
     for (int run = 0; run < 5; ++run) {
       SCOPED_TRACE(testing::Message() << c.Name << ", run " << run);
       TQuicServer server;
@@ -920,6 +921,10 @@ TEST_F(QuicLibrary, DatagramBurstIntoASilentPeerStallsOnlyWithoutTheProbe) {
         EXPECT_LE(took, CStall + CWatchdogPeriod + CScheduling);
       }
     }
+  };
+  std::vector<std::thread> sides;
+  for (const TCase& c : cases) sides.emplace_back(runs, std::cref(c));
+  for (std::thread& side : sides) side.join();
 }
 
 TEST_F(QuicLibrary, ReliableUnderLossFiftyMebibytesEachWayArriveIntact) {
