@@ -2,7 +2,7 @@
 # cases of the test program and writes the ctest file that runs them.
 #
 # Starting the sanitized test program and the leak check at its end cost
-# about two seconds of a core, more than most suites take: so neighbouring
+# about a second of a core, more than most suites take: so neighbouring
 # suites (in the program's order, which keeps a folder's suites together)
 # run in one process, as in a plain run of the program, up to BATCH_CASES
 # cases. Such a ctest test is named after its suites joined by "+", so that

@@ -23,9 +23,11 @@ namespace segmentation_quality_test {
 
 const std::string cData = "/usr/share/doc/opencv-doc/examples/data/";
 
-// The folder of this program, without a final slash: the resources are
-// linked beside it and the library is built one folder up.
-std::string GetProgramDir() {
+// The folder of this program, without a final slash, as the foundation's
+// GetProgramDir gives it (this small program links none of the client's
+// libraries): the resources are linked beside it and the library is built
+// one folder up.
+std::string ProgramFolder() {
   static const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   return dir;
 }
@@ -53,7 +55,7 @@ struct TLog {
 struct TSegmentation {
   TSegmentation() {
     const std::string path =
-        (std::filesystem::path(GetProgramDir()).parent_path() / VEXLO_SEGMENTATION_LIBRARY).string();
+        (std::filesystem::path(ProgramFolder()).parent_path() / VEXLO_SEGMENTATION_LIBRARY).string();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept until the process ends
     if (!handle) return;
     Create = reinterpret_cast<VexloCreateGraph>(::dlsym(handle, "vexlo_create_graph"));
@@ -87,7 +89,7 @@ struct TSegmentation {
 };
 
 bool ModelsInstalled() {
-  const std::filesystem::path models = std::filesystem::path(GetProgramDir()) / "Res" / "Models";
+  const std::filesystem::path models = std::filesystem::path(ProgramFolder()) / "Res" / "Models";
   return std::filesystem::exists(models / "selfie_segmentation.tflite") &&
          std::filesystem::exists(models / "selfie_segmentation_landscape.tflite");
 }
@@ -209,7 +211,7 @@ TEST(SegmentationQuality, TheLearnedModelFindsRealPeopleBetterThanTheClassicalMe
     cv::Mat truth;
     const std::vector<cv::Mat> frames = Frames(p, truth);
     ASSERT_FALSE(frames.empty()) << p.File;
-    const double learned = Measure(library, GetProgramDir(), frames, truth);
+    const double learned = Measure(library, ProgramFolder(), frames, truth);
     const double classical = Measure(library, "", frames, truth);
     std::cout << "  " << p.Name << std::string(28 - std::min<size_t>(28, std::string(p.Name).size()), ' ')
               << cv::format("%6.3f     %6.3f\n", learned, classical);
@@ -241,7 +243,7 @@ TEST(SegmentationQuality, TheBoundingBoxKeepsTheLargestPersonOnly) {
   // box: the far player goes, the near one stays.
   double share[2][2];
   for (int box = 0; box < 2; ++box) {
-    const uint64_t graph = library.Graph(GetProgramDir(), false, box == 1);
+    const uint64_t graph = library.Graph(ProgramFolder(), false, box == 1);
     cv::Mat mask;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(library.Mask(graph, small, mask), 0);
     library.Release(graph);

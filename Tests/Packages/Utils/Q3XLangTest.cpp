@@ -400,10 +400,9 @@ TEST_F(LangTableTest, EveryKeyUsedInTheSourcesIsInTheTable) {
   EXPECT_GT(found, 0);
 }
 
-// Mechanisms that exist once in the program: every other source calls the
-// shared helper instead of writing it again.
-// Every match of Pattern contains Needle: the regular expression (seconds
-// over the whole tree at -O0) only runs on the few sources that hold it.
+// A mechanism that exists once in the program. Every match of Pattern
+// contains Needle: the regular expression (seconds over the whole tree at
+// -O0) only runs on the few sources that hold it.
 struct TSourceRule {
   const char* What;
   const char* Needle;
@@ -412,6 +411,8 @@ struct TSourceRule {
   bool SourcesOnly = false;       // .cpp files only
 };
 
+// Mechanisms that exist once in the program: every other source calls the
+// shared helper instead of writing it again.
 TEST(SourceRulesTest, SharedMechanismsAreWrittenOnce) {
   const TSourceRule rules[] = {
       // Every thread that is waited for is a joinable thread, which pumps
