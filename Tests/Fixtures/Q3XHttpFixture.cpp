@@ -109,6 +109,7 @@ struct THttpFixture::TImpl {
   std::vector<std::shared_ptr<boost::asio::ip::tcp::socket>> Sockets;
   std::vector<std::thread> Threads;
   bool Stopping = false;
+  bool Stopped = false;                     // Stop() ran (with Lock)
   std::condition_variable StoppingChanged;  // with Lock
   std::atomic<bool> Lenient{false};
   uint16_t Port = 0;
@@ -288,9 +289,13 @@ THttpFixture::THttpFixture() : FImpl(std::make_unique<TImpl>()) { FImpl->Listen(
 
 THttpFixture::THttpFixture(TIpv6Loopback) : FImpl(std::make_unique<TImpl>()) { FImpl->Listen("::1"); }
 
-THttpFixture::~THttpFixture() {
+THttpFixture::~THttpFixture() { Stop(); }
+
+void THttpFixture::Stop() {
   {
     std::lock_guard g(FImpl->Lock);
+    if (FImpl->Stopped) return;
+    FImpl->Stopped = true;
     FImpl->Stopping = true;
     boost::system::error_code ec;
     for (auto& s : FImpl->Sockets) s->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ec);
@@ -303,6 +308,10 @@ THttpFixture::~THttpFixture() {
     poke.connect({boost::asio::ip::make_address(FImpl->Address), FImpl->Port}, ec);
   }
   FImpl->AcceptThread.join();
+  // A connection asked for later is refused at once instead of waiting in
+  // the backlog for an accept that never comes.
+  boost::system::error_code ec;
+  FImpl->Acceptor.close(ec);
   for (auto& t : FImpl->Threads) t.join();
 }
 

@@ -83,6 +83,10 @@ class THttpFixture {
   explicit THttpFixture(TIpv6Loopback);
   ~THttpFixture();
   THttpFixture(const THttpFixture&) = delete;
+  // Stops serving (the destructor does it too): held answers end at once,
+  // the open connections are closed and new ones refused; the requests
+  // recorded stay readable.
+  void Stop();
   THttpFixture& operator=(const THttpFixture&) = delete;
 
   uint16_t Port() const;

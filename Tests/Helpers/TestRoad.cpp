@@ -62,6 +62,9 @@
 // output is the client's log; the report file gets "ok", "ok end-ms=N" or
 // what the road waited for when it failed. --trust names the folder of the
 // test CA that the secure layers trust besides the system's.
+//
+// With VEXLO_TEST_CLOCK_RATE=N in its environment it takes no road: it is
+// the client program on a clock N times as fast.
 #include <gdk/gdkkeysyms.h>
 
 #include <signal.h>
@@ -76,6 +79,7 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Program/Q3XClientProgram.h"
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
@@ -98,6 +102,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Support/Q3XFastClock.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XStageController.h"
@@ -1730,6 +1735,13 @@ bool OtherSignInRoad(const std::string& ARoad, const std::string& AAddress, test
 }
 
 int main(int argc, char** argv) {
+  // With VEXLO_TEST_CLOCK_RATE=N: no road, but the client program itself,
+  // start-up and teardown as its own entry runs them, on a clock N times as
+  // fast (the tests of its timed dialogues, which run in real time there).
+  if (const char* rate = std::getenv("VEXLO_TEST_CLOCK_RATE")) {
+    q3x::SetClock(q3x::Ptr<q3x::IQ3XClock>(q3x::Make<test::TFastClock>(std::atoll(rate))));
+    return q3x::RunClientProgram(argc, argv);
+  }
   std::string road, report, address, trust, themeKey, updateKey, updateSigns;
   std::vector<std::string> args{argc > 0 ? argv[0] : "vexlo_test_road"};
   for (int i = 1; i < argc; ++i) {

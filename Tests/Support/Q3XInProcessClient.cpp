@@ -29,6 +29,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
+#include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -156,7 +157,7 @@ void Fail(TDriverState& AState, const Ptr<IQ3XApplicationContext>& AContext, con
 gboolean DriverTick(gpointer AData) {
   auto* s = static_cast<TDriverState*>(AData);
   if (s->Ended) return G_SOURCE_REMOVE;
-  // The loop turns every 50 ms; a minute and a half without a turn is a
+  // The loop turns every 20 ms; a minute and a half without a turn is a
   // main thread blocked.
   s->Watchdog->Beat("the main loop", 90000);
   const auto now = std::chrono::steady_clock::now();
@@ -272,12 +273,25 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   state.Watchdog = &watchdog;
   state.Road = &ARoad;
   state.ShotPrefix = AShotPrefix;
-  const guint tick = g_timeout_add(50, &DriverTick, &state);
+  const guint tick = g_timeout_add(20, &DriverTick, &state);
+  // The animations (scene slides of up to 0.6 s, fades) run five times as
+  // fast as on screen, through every step of theirs, on the manual clock
+  // moved on 100 ms every 20 ms for the whole run, the teardown included:
+  // a road's steps wait for what a slide ends in, not for the slide.
+  ui::AnimationClock::instance().setManual(true);
+  const guint animations = g_timeout_add(
+      20,
+      +[](gpointer) -> gboolean {
+        ui::App::guarded([] { ui::AnimationClock::instance().advance(0.1); });
+        return G_SOURCE_CONTINUE;
+      },
+      nullptr);
   ui::App::run();
   watchdog.Beat("the teardown", 90000);
   if (!state.Ended) g_source_remove(tick);
   state.Ended = true;
   launcher.reset();
+  g_source_remove(animations);
   ReleaseTerminationSignals();
   FinalizeHeapTrim();
   FoundationFinalize();

@@ -437,7 +437,16 @@ class GatewayPinCodeTest : public GatewayProgramTest {
     FPath = "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin");
   }
 
-  bool StartClient() { return Start({VEXLO_CLIENT_PROGRAM, "/silent", "/noQVM"}, {FPath}); }
+  // The prompts last seconds each (the program's table of their lengths)
+  // and the dialogue ends with a wait of five: so the client runs on a
+  // clock four times as fast, as the road program runs it (the program's
+  // own start-up and teardown; every wait below stays in real time).
+  bool StartClient() {
+    std::error_code ec;
+    const std::string program =
+        (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "vexlo_test_road").string();
+    return Start({program, "/silent", "/noQVM"}, {FPath, "VEXLO_TEST_CLOCK_RATE=4"});
+  }
   std::string Played() const {
     std::ifstream in(FPlayed);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

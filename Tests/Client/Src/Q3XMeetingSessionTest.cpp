@@ -505,6 +505,9 @@ struct MeetingSessionLive : ::testing::Test {
     Sessions.clear();
     People.clear();
     if (FrontEnd) FrontEnd->Stop();
+    // The pool's last calls may be waiting on an answer the fixture holds:
+    // they end with the fixture instead of running out their delay.
+    Soap.Stop();
     TerminateThreadPool(Pool);
     SetConnectInfos(nullptr);
   }

@@ -25,6 +25,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XPosixUtils.h"
 #include "Support/Q3XProxyPeers.h"
+#include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XThemeArchiveMaker.h"
@@ -526,11 +527,20 @@ TEST_F(VexloVersionManagerTest, AnAutomaticUpdateInstallsTheBuildOverTheRunningO
   EXPECT_EQ(test::ReadWholeFile((install / "argv.log").string()),
             (install / self).string() + "\nq3x://127.0.0.1:8443/meet/\n");
 
-  // The program start's clean-up waits, then deletes the old folder.
-  VexloVersionManager::CleanOldInstallAtStart();
-  EXPECT_TRUE(fs::exists(old));
-  EXPECT_TRUE(WaitPumping([&] { return !fs::exists(old); }, 60000));
-  EXPECT_TRUE(fs::exists(install / self));
+  // The program start's clean-up waits five seconds (on the simulated
+  // clock), then deletes the old folder.
+  {
+    test::TSimulatedTime time;
+    VexloVersionManager::CleanOldInstallAtStart();
+    // The timer starts from the main thread's queue.
+    ProcessMainThreadQueue();
+    time->Advance(4999);
+    ProcessMainThreadQueue();
+    EXPECT_TRUE(fs::exists(old));
+    time->Advance(1);
+    EXPECT_TRUE(WaitPumping([&] { return !fs::exists(old); }, 60000));
+    EXPECT_TRUE(fs::exists(install / self));
+  }
 
   TQ3XPathManager::ProgramFullDir = FDir.File("missing");
   const IInterfacePtr failed = Connect("17.1.12", "https://127.0.0.1:8443/meet/", "", 0, true);
