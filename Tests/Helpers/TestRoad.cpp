@@ -1557,9 +1557,10 @@ test::TClientRoad SignupCodeRoad(const std::string& AAddress) {
           "the code field", [](const TContext& C) -> q3x::ui::Control* { return CodeField(C); },
           [](const TContext& C, q3x::ui::Control& field) {
             test::TypeInto(field, "12a34");
-            auto* ok = test::FindShown(C, "OKButton", "WaitingForUserActivationFrame");
-            std::printf("road code field: text=%s max=%d ok=%s remember=%s\n", CodeField(C)->text().c_str(),
-                        CodeField(C)->maxLength(), ok && ok->enabled() ? "enabled" : "disabled",
+            auto* ok = test::FindVisible(C, "OKButton", "WaitingForUserActivationFrame");
+            auto& edit = dynamic_cast<q3x::ui::Edit&>(field);
+            std::printf("road code field: text=%s max=%d ok=%s remember=%s\n", edit.text().c_str(),
+                        edit.maxLength(), ok && ok->enabled() ? "enabled" : "disabled",
                         test::FindVisible(C, "RememberMeCheckBox") ? "shown" : "hidden");
             std::fflush(stdout);
             test::TypeInto(field, "246802");
@@ -1576,7 +1577,10 @@ test::TClientRoad SignupCodeRoad(const std::string& AAddress) {
             std::printf("road code refused: %s\n", ErrorShown(C, "WaitingForUserActivationFrame").c_str());
             std::fflush(stdout);
             test::SaveMainStageShot(C, "signup-code-refused");
-            if (q3x::ui::Edit* field = CodeField(C)) {
+            // Typed into through the keyboard focus: where the field
+            // stands (the message may have moved it) does not matter.
+            if (auto* field = dynamic_cast<q3x::ui::Edit*>(
+                    test::FindVisible(C, "EditOtp", "WaitingForUserActivationFrame"))) {
               test::TypeInto(*field, "123456");
               drv::Key(GDK_KEY_Return);
             }

@@ -33,7 +33,8 @@ class TFastClock final : public TQ3XClockBase {
       // The real moment of the deadline; one already past is now.
       const int64_t real = FStart + (ADeadline > FStart ? (ADeadline - FStart) / FRate : 0);
       const std::chrono::steady_clock::time_point at{
-          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(real * 100))};
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::nanoseconds(real * 100))};
       signaled = AEvent.WaitOrUntil(w.Stop, at);
     }
     std::lock_guard g(FWaitLock);

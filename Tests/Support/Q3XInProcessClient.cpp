@@ -157,7 +157,7 @@ void Fail(TDriverState& AState, const Ptr<IQ3XApplicationContext>& AContext, con
 gboolean DriverTick(gpointer AData) {
   auto* s = static_cast<TDriverState*>(AData);
   if (s->Ended) return G_SOURCE_REMOVE;
-  // The loop turns every 20 ms; a minute and a half without a turn is a
+  // The loop turns every 50 ms; a minute and a half without a turn is a
   // main thread blocked.
   s->Watchdog->Beat("the main loop", 90000);
   const auto now = std::chrono::steady_clock::now();
@@ -273,7 +273,7 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   state.Watchdog = &watchdog;
   state.Road = &ARoad;
   state.ShotPrefix = AShotPrefix;
-  const guint tick = g_timeout_add(20, &DriverTick, &state);
+  const guint tick = g_timeout_add(50, &DriverTick, &state);
   // The animations (scene slides of up to 0.6 s, fades) run five times as
   // fast as on screen, through every step of theirs, on the manual clock
   // moved on 100 ms every 20 ms for the whole run, the teardown included:
@@ -390,12 +390,25 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   // at where it was would miss.
   auto* widget = static_cast<GtkWidget*>(c->gtkWidget());
   if (!widget || !gtk_widget_get_mapped(widget)) return nullptr;
-  static std::map<const ui::Control*, ui::PointF> lastSeenAt;
+  // Still means: in the same place as at the last look, with the animation
+  // clock moved on since (the driver's checks and the clock's steps are two
+  // timers, which a busy loop may run in any order).
+  // Another look before the clock moved gives the last answer again, for a
+  // control still in that place.
+  struct TSeen {
+    ui::PointF At;
+    double Clock;
+    bool Still;
+  };
+  static std::map<const ui::Control*, TSeen> lastSeen;
   const ui::PointF at = c->localToScreen({0, 0});
-  const auto seen = lastSeenAt.find(c);
-  const bool still = seen != lastSeenAt.end() && seen->second.x == at.x && seen->second.y == at.y;
-  lastSeenAt[c] = at;
-  return still ? c : nullptr;
+  const double clock = ui::AnimationClock::instance().now();
+  const auto seen = lastSeen.find(c);
+  const bool samePlace = seen != lastSeen.end() && seen->second.At.x == at.x && seen->second.At.y == at.y;
+  if (seen != lastSeen.end() && seen->second.Clock == clock)
+    return samePlace && seen->second.Still ? c : nullptr;
+  lastSeen[c] = {at, clock, samePlace};
+  return samePlace ? c : nullptr;
 }
 
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext) {

@@ -21,7 +21,7 @@
 namespace q3x::test {
 
 // What a step waits for: the control to act on (or any control when it
-// waits for a state), null while it is not there yet. Called every 20 ms on
+// waits for a state), null while it is not there yet. Called every 50 ms on
 // the main thread once the main stage exists.
 using TRoadCheck = std::function<ui::Control*(const Ptr<IQ3XApplicationContext>& AContext)>;
 // What the step then does with what it found.
