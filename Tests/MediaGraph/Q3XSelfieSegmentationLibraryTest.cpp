@@ -269,65 +269,81 @@ TEST_F(SelfieSegmentationLibrary, FramesThatDisagreeWithTheirRecordAreRefusedUnr
 }
 
 // ---------------------------------------------------------------------------
-// Measures of the masks against the truth
+// Measures of the masks against the truth (loops over every pixel of every
+// frame, uninstrumented: see VEXLO_TEST_PIXEL_LOOP)
 // ---------------------------------------------------------------------------
 
-double Iou(const std::vector<uint8_t>& AMask, const std::vector<uint8_t>& ATruth) {
+VEXLO_TEST_PIXEL_LOOP double Iou(const std::vector<uint8_t>& AMask, const std::vector<uint8_t>& ATruth) {
+  const uint8_t *mask = AMask.data(), *truth = ATruth.data();
+  const size_t n = ATruth.size();
   int64_t both = 0, either = 0;
-  for (size_t i = 0; i < ATruth.size(); ++i) {
-    const bool m = AMask[i] >= 128, t = ATruth[i] != 0;
+  for (size_t i = 0; i < n; ++i) {
+    const bool m = mask[i] >= 128, t = truth[i] != 0;
     both += m && t;
     either += m || t;
   }
   return either ? double(both) / double(either) : 1.0;
 }
 
-double Area(const std::vector<uint8_t>& AMask) {
-  return double(std::count_if(AMask.begin(), AMask.end(), [](uint8_t v) { return v >= 128; })) /
-         double(AMask.size());
+VEXLO_TEST_PIXEL_LOOP double Area(const std::vector<uint8_t>& AMask) {
+  const uint8_t* mask = AMask.data();
+  const size_t n = AMask.size();
+  size_t set = 0;
+  for (size_t i = 0; i < n; ++i) set += mask[i] >= 128;
+  return double(set) / double(n);
 }
 
 // The boundary pixels of a binary picture (1 where a 4-neighbour differs).
-std::vector<uint8_t> Boundary(const std::vector<uint8_t>& ABinary, int32_t W, int32_t H) {
+VEXLO_TEST_PIXEL_LOOP std::vector<uint8_t> Boundary(const std::vector<uint8_t>& ABinary, int32_t W,
+                                                    int32_t H) {
   std::vector<uint8_t> b(ABinary.size(), 0);
+  const uint8_t* in = ABinary.data();
+  uint8_t* out = b.data();
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < W; ++x) {
       const size_t i = size_t(y) * size_t(W) + size_t(x);
-      const uint8_t v = ABinary[i];
-      b[i] = (x > 0 && ABinary[i - 1] != v) || (x + 1 < W && ABinary[i + 1] != v) ||
-             (y > 0 && ABinary[i - size_t(W)] != v) || (y + 1 < H && ABinary[i + size_t(W)] != v);
+      const uint8_t v = in[i];
+      out[i] = (x > 0 && in[i - 1] != v) || (x + 1 < W && in[i + 1] != v) ||
+               (y > 0 && in[i - size_t(W)] != v) || (y + 1 < H && in[i + size_t(W)] != v);
     }
   return b;
 }
 
 // Every pixel within AReach (chessboard distance) of a set pixel.
-std::vector<uint8_t> Grow(const std::vector<uint8_t>& A, int32_t W, int32_t H, int32_t AReach) {
-  std::vector<uint8_t> rows(A.size(), 0), out(A.size(), 0);
+VEXLO_TEST_PIXEL_LOOP std::vector<uint8_t> Grow(const std::vector<uint8_t>& A, int32_t W, int32_t H,
+                                                int32_t AReach) {
+  std::vector<uint8_t> rowsBuffer(A.size(), 0), outBuffer(A.size(), 0);
+  const uint8_t* in = A.data();
+  uint8_t *rows = rowsBuffer.data(), *out = outBuffer.data();
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < W; ++x) {
-      if (!A[size_t(y) * size_t(W) + size_t(x)]) continue;
-      for (int32_t k = std::max(0, x - AReach); k <= std::min(W - 1, x + AReach); ++k)
-        rows[size_t(y) * size_t(W) + size_t(k)] = 1;
+      if (!in[size_t(y) * size_t(W) + size_t(x)]) continue;
+      const int32_t from = x - AReach < 0 ? 0 : x - AReach, to = x + AReach > W - 1 ? W - 1 : x + AReach;
+      for (int32_t k = from; k <= to; ++k) rows[size_t(y) * size_t(W) + size_t(k)] = 1;
     }
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < W; ++x) {
       if (!rows[size_t(y) * size_t(W) + size_t(x)]) continue;
-      for (int32_t k = std::max(0, y - AReach); k <= std::min(H - 1, y + AReach); ++k)
-        out[size_t(k) * size_t(W) + size_t(x)] = 1;
+      const int32_t from = y - AReach < 0 ? 0 : y - AReach, to = y + AReach > H - 1 ? H - 1 : y + AReach;
+      for (int32_t k = from; k <= to; ++k) out[size_t(k) * size_t(W) + size_t(x)] = 1;
     }
-  return out;
+  return outBuffer;
 }
 
 // The boundary F-measure: precision and recall of the two boundaries,
 // each within AReach pixels of the other.
-double BoundaryF(const std::vector<uint8_t>& AMask, const std::vector<uint8_t>& ATruth, int32_t W, int32_t H,
-                 int32_t AReach) {
-  std::vector<uint8_t> binary(AMask.size());
-  for (size_t i = 0; i < AMask.size(); ++i) binary[i] = AMask[i] >= 128;
-  const auto bm = Boundary(binary, W, H), bt = Boundary(ATruth, W, H);
-  const auto gm = Grow(bm, W, H, AReach), gt = Grow(bt, W, H, AReach);
+VEXLO_TEST_PIXEL_LOOP double BoundaryF(const std::vector<uint8_t>& AMask, const std::vector<uint8_t>& ATruth,
+                                       int32_t W, int32_t H, int32_t AReach) {
+  std::vector<uint8_t> binaryBuffer(AMask.size());
+  const uint8_t* mask = AMask.data();
+  uint8_t* binary = binaryBuffer.data();
+  const size_t n = AMask.size();
+  for (size_t i = 0; i < n; ++i) binary[i] = mask[i] >= 128;
+  const auto bmBuffer = Boundary(binaryBuffer, W, H), btBuffer = Boundary(ATruth, W, H);
+  const auto gmBuffer = Grow(bmBuffer, W, H, AReach), gtBuffer = Grow(btBuffer, W, H, AReach);
+  const uint8_t *bm = bmBuffer.data(), *bt = btBuffer.data(), *gm = gmBuffer.data(), *gt = gtBuffer.data();
   int64_t m = 0, t = 0, mHit = 0, tHit = 0;
-  for (size_t i = 0; i < bm.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     m += bm[i];
     t += bt[i];
     mHit += bm[i] && gt[i];
@@ -339,11 +355,14 @@ double BoundaryF(const std::vector<uint8_t>& AMask, const std::vector<uint8_t>& 
 }
 
 // The share of mask pixels that changed from one frame to the next.
-double Flicker(const std::vector<uint8_t>& APrevious, const std::vector<uint8_t>& AMask) {
+VEXLO_TEST_PIXEL_LOOP double Flicker(const std::vector<uint8_t>& APrevious,
+                                     const std::vector<uint8_t>& AMask) {
+  const uint8_t *previous = APrevious.data(), *mask = AMask.data();
+  const size_t n = AMask.size();
   int64_t changed = 0, set = 0;
-  for (size_t i = 0; i < AMask.size(); ++i) {
-    const bool now = AMask[i] >= 128;
-    changed += now != (APrevious[i] >= 128);
+  for (size_t i = 0; i < n; ++i) {
+    const bool now = mask[i] >= 128;
+    changed += now != (previous[i] >= 128);
     set += now;
   }
   return set ? double(changed) / double(set) : 0.0;

@@ -15,6 +15,12 @@
 #include <random>
 #include <vector>
 
+// A loop of the tests' own over every pixel of a picture, which the
+// sanitizers leave uninstrumented (they are there for the code under test).
+// (A function so marked is not inlined into and inlines nothing: its
+// loops use raw pointers and call nothing per pixel.)
+#define VEXLO_TEST_PIXEL_LOOP __attribute__((no_sanitize("address", "undefined")))
+
 namespace q3x::test {
 
 class TSegmentationClip {
@@ -120,10 +126,16 @@ class TSegmentationClip {
                                 float(h / H)};
   }
 
-  // The RGB24 picture and the true mask (1 = person) of one frame.
-  void Render(int32_t AFrame, std::vector<uint8_t>& ARgb, std::vector<uint8_t>& AMask) const {
+  // The RGB24 picture and the true mask (1 = person) of one frame. Millions
+  // of bytes a frame: the sanitizers, there for the code under test, leave
+  // this loop of the test's own alone.
+  VEXLO_TEST_PIXEL_LOOP void Render(int32_t AFrame, std::vector<uint8_t>& ARgb,
+                                    std::vector<uint8_t>& AMask) const {
     ARgb.assign(FBackground.begin(), FBackground.end());
     AMask.assign(size_t(W) * size_t(H), 0);
+    uint8_t* rgb = ARgb.data();
+    uint8_t* mask = AMask.data();
+    const uint8_t* person = FPerson.data();
     if (const auto c = FaceCentre(AFrame)) {
       const int32_t cx = int32_t(std::lround(c->first)), cy = int32_t(std::lround(c->second));
       for (int32_t y = std::max(0, cy - Px(78)); y < H; ++y) {
@@ -132,18 +144,25 @@ class TSegmentationClip {
         const int32_t from = std::max(0, cx - half), to = std::min(W, cx + half);
         const int32_t ty = std::min(FPersonH - 1, y - cy + Px(100));
         for (int32_t x = from; x < to; ++x) {
-          const int32_t tx = std::clamp(x - cx + FPersonW / 2, 0, FPersonW - 1);
-          const uint8_t* t = &FPerson[(size_t(ty) * size_t(FPersonW) + size_t(tx)) * 3];
-          std::copy(t, t + 3, &ARgb[(size_t(y) * size_t(W) + size_t(x)) * 3]);
-          AMask[size_t(y) * size_t(W) + size_t(x)] = 1;
+          int32_t tx = x - cx + FPersonW / 2;
+          tx = tx < 0 ? 0 : tx > FPersonW - 1 ? FPersonW - 1 : tx;
+          const uint8_t* t = person + (size_t(ty) * size_t(FPersonW) + size_t(tx)) * 3;
+          uint8_t* p = rgb + (size_t(y) * size_t(W) + size_t(x)) * 3;
+          p[0] = t[0];
+          p[1] = t[1];
+          p[2] = t[2];
+          mask[size_t(y) * size_t(W) + size_t(x)] = 1;
         }
       }
     }
     const bool bright = AFrame >= FStepFrame;
     size_t at = (size_t(AFrame) * 7919u * 131u) % cNoiseSize;
-    for (uint8_t& v : ARgb) {
-      const int base = bright ? (v * 11 + 5) / 10 : v;
-      v = Clamp(base + FNoise[at]);
+    const int8_t* noise = FNoise.data();
+    const size_t n = ARgb.size();
+    for (size_t i = 0; i < n; ++i) {
+      const int v = rgb[i];
+      const int value = (bright ? (v * 11 + 5) / 10 : v) + noise[at];
+      rgb[i] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
       if (++at == cNoiseSize) at = 0;
     }
   }
