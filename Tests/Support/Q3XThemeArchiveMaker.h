@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,9 +52,13 @@ inline void WriteZip(const std::string& APath, const std::vector<TZipMember>& AM
   zipClose(zip, nullptr);
 }
 
+// The whole file (empty when it cannot be read), in one block copy: the
+// archives of the size limit are ten megabytes.
 inline std::string ReadWholeFile(const std::string& APath) {
   std::ifstream in(APath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // An RSA-2048 key pair; PublicPem() is what "capubkey.pem" holds.
