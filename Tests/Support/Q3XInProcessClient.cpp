@@ -29,7 +29,6 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
-#include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -274,24 +273,11 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   state.Road = &ARoad;
   state.ShotPrefix = AShotPrefix;
   const guint tick = g_timeout_add(50, &DriverTick, &state);
-  // The animations (scene slides of up to 0.6 s, fades) run five times as
-  // fast as on screen, through every step of theirs, on the manual clock
-  // moved on 100 ms every 20 ms for the whole run, the teardown included:
-  // a road's steps wait for what a slide ends in, not for the slide.
-  ui::AnimationClock::instance().setManual(true);
-  const guint animations = g_timeout_add(
-      20,
-      +[](gpointer) -> gboolean {
-        ui::App::guarded([] { ui::AnimationClock::instance().advance(0.1); });
-        return G_SOURCE_CONTINUE;
-      },
-      nullptr);
   ui::App::run();
   watchdog.Beat("the teardown", 90000);
   if (!state.Ended) g_source_remove(tick);
   state.Ended = true;
   launcher.reset();
-  g_source_remove(animations);
   ReleaseTerminationSignals();
   FinalizeHeapTrim();
   FoundationFinalize();
@@ -390,25 +376,12 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   // at where it was would miss.
   auto* widget = static_cast<GtkWidget*>(c->gtkWidget());
   if (!widget || !gtk_widget_get_mapped(widget)) return nullptr;
-  // Still means: in the same place as at the last look, with the animation
-  // clock moved on since (the driver's checks and the clock's steps are two
-  // timers, which a busy loop may run in any order).
-  // Another look before the clock moved gives the last answer again, for a
-  // control still in that place.
-  struct TSeen {
-    ui::PointF At;
-    double Clock;
-    bool Still;
-  };
-  static std::map<const ui::Control*, TSeen> lastSeen;
+  static std::map<const ui::Control*, ui::PointF> lastSeenAt;
   const ui::PointF at = c->localToScreen({0, 0});
-  const double clock = ui::AnimationClock::instance().now();
-  const auto seen = lastSeen.find(c);
-  const bool samePlace = seen != lastSeen.end() && seen->second.At.x == at.x && seen->second.At.y == at.y;
-  if (seen != lastSeen.end() && seen->second.Clock == clock)
-    return samePlace && seen->second.Still ? c : nullptr;
-  lastSeen[c] = {at, clock, samePlace};
-  return samePlace ? c : nullptr;
+  const auto seen = lastSeenAt.find(c);
+  const bool still = seen != lastSeenAt.end() && seen->second.x == at.x && seen->second.y == at.y;
+  lastSeenAt[c] = at;
+  return still ? c : nullptr;
 }
 
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext) {
