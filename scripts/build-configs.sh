@@ -1,18 +1,28 @@
 # The build configurations, in one place (sourced by the scripts):
 #  - tests: the README's test command and CI. AddressSanitizer and
 #    UndefinedBehaviorSanitizer at -O0: a debug build compiles faster than an
-#    optimised one, so the sanitizers cost no extra build in CI. The
-#    benchmarks are compiled here too (CI only checks that they build);
-#  - release: the program, optimised with debug information (and the
-#    benchmarks, built on request: `scripts/build.sh build-rel -- vexlo_bench`);
+#    optimised one, so the sanitizers cost no extra build in CI. Its debug
+#    information is the line tables and functions (-g1), which is what the
+#    sanitizers' reports, the exception traces and a debugger's backtraces
+#    read; the full form (-g, with every variable and type) costs a sixth
+#    more CPU to build and is there for a debugging session:
+#    `bash scripts/test.sh build-debug -DVEXLO_SANITIZE=address,undefined
+#    -DCMAKE_BUILD_TYPE=Debug`. The benchmarks are compiled here too (CI only
+#    checks that they build);
+#  - release: the program, optimised, with the same line tables and
+#    functions for its debug information (the full form costs a ninth more
+#    CPU there), and the benchmarks, built on request:
+#    `scripts/build.sh build-rel -- vexlo_bench`;
 #  - fuzz: clang with libFuzzer, only the fuzz targets and what they link.
 VEXLO_TEST_DIR=build
-VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug)
+VEXLO_DEBUG_LINES=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug "${VEXLO_DEBUG_LINES[@]}")
 VEXLO_RELEASE_DIR=build-rel
-VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF)
+VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF
+                      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 # The concurrent tests under ThreadSanitizer (their small program, CI only).
 VEXLO_TSAN_DIR=build-tsan
-VEXLO_TSAN_CONFIG=(-DVEXLO_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF)
+VEXLO_TSAN_CONFIG=(-DVEXLO_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF "${VEXLO_DEBUG_LINES[@]}")
 VEXLO_TSAN_TARGET=vexlo_tsan_tests
 VEXLO_FUZZ_DIR=build-fuzz
 VEXLO_FUZZ_CONFIG=(-DVEXLO_BUILD_FUZZ=ON -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DVEXLO_PCH=OFF)
