@@ -20,6 +20,11 @@ if(VEXLO_CCACHE AND CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_vexlo_ccache})
 endif()
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# clang stamps a precompiled header with its headers' times, which ccache
+# cannot cache; without the stamp it can (the sloppiness above).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 # Every target is threaded; -pthread everywhere also keeps one precompiled
 # header valid for all of them (it defines _REENTRANT).
 add_compile_options(-pthread)

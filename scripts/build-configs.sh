@@ -1,11 +1,14 @@
 # The build configurations, in one place (sourced by the scripts):
 #  - tests: the README's test command and CI. AddressSanitizer and
 #    UndefinedBehaviorSanitizer at -O0: a debug build compiles faster than an
-#    optimised one, so the sanitizers cost no extra build in CI. Its debug
-#    information is the line tables and functions (-g1), which is what the
-#    sanitizers' reports, the exception traces and a debugger's backtraces
-#    read; the full form (-g, with every variable and type) costs a sixth
-#    more CPU to build and is there for a debugging session:
+#    optimised one, so the sanitizers cost no extra build in CI. It is
+#    compiled with clang, which builds it in a little over half the CPU that
+#    GCC takes (the release build stays with GCC, so the code keeps building
+#    with both). Its debug information is the line tables and functions
+#    (-g1), which is what the sanitizers' reports, the exception traces and
+#    a debugger's backtraces read; the full form (-g, with every variable and
+#    type) costs a sixth more CPU to build and is there for a debugging
+#    session:
 #    `bash scripts/test.sh build-debug -DVEXLO_SANITIZE=address,undefined
 #    -DCMAKE_BUILD_TYPE=Debug`. The benchmarks are compiled here too (CI only
 #    checks that they build);
@@ -15,8 +18,11 @@
 #    `scripts/build.sh build-rel -- vexlo_bench`;
 #  - fuzz: clang with libFuzzer, only the fuzz targets and what they link.
 VEXLO_TEST_DIR=build
-VEXLO_DEBUG_LINES=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
-VEXLO_TEST_CONFIG=(-DVEXLO_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug "${VEXLO_DEBUG_LINES[@]}")
+# In DWARF 4: binutils' addr2line, which the exception traces run, names the
+# unity batch instead of the source file in clang's DWARF 5 line tables.
+VEXLO_DEBUG_LINES=("-DCMAKE_CXX_FLAGS_DEBUG=-g1 -gdwarf-4" "-DCMAKE_C_FLAGS_DEBUG=-g1 -gdwarf-4")
+VEXLO_TEST_CONFIG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVEXLO_SANITIZE=address,undefined
+                   -DCMAKE_BUILD_TYPE=Debug "${VEXLO_DEBUG_LINES[@]}")
 VEXLO_RELEASE_DIR=build-rel
 VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF
                       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")

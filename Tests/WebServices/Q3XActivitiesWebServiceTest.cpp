@@ -81,7 +81,10 @@ TEST_F(ActivitiesWebServiceTest, FeedQueryPartsComeInOrderWithUTCDates) {
   };
   for (const auto& [first, count, onlyNotRead, after, query] : cases) {
     SCOPED_TRACE(query);
-    EXPECT_EQ(FeedTarget([&] { FService->GetActivityFeed(first, count, onlyNotRead, after); }), KA + query);
+    EXPECT_EQ(FeedTarget([&, &first = first, &count = count, &onlyNotRead = onlyNotRead, &after = after] {
+                FService->GetActivityFeed(first, count, onlyNotRead, after);
+              }),
+              KA + query);
   }
 }
 

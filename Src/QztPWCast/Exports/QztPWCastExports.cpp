@@ -71,6 +71,8 @@ class TCastEventSink {
 // before it is stopped, so its last transitions do not reach the host as
 // if they were the new cast's.
 struct TCasterLink {
+  explicit TCasterLink(TCastEventSink& ASink) : Sink(ASink) {}
+
   TCastEventSink& Sink;
   std::atomic<bool> Silenced{false};
 

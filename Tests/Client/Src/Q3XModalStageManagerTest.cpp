@@ -118,7 +118,7 @@ TEST_F(ModalStageManagerTest, BoxKeepsItsMarginsOrItsMaximum) {
     ASSERT_TRUE(Manager->IsModal(modal));
     EXPECT_FALSE(Manager->IsModal(Stage)) << "the main stage is no modal";
     EXPECT_NE(std::find(Log->begin(), Log->end(), "A.Deactivate"), Log->end());
-    drv::PumpUntil([&] { return BoxOf(modal)->width() == box; });
+    drv::PumpUntil([&, box = box] { return BoxOf(modal)->width() == box; });
     EXPECT_EQ(BoxOf(modal)->width(), box);
     auto* background = dynamic_cast<ui::StyledControl*>(BoxOf(modal)->parentControl());
     ASSERT_NE(background, nullptr);

@@ -105,7 +105,9 @@ struct TTunnelSession : TConnectionSink, std::enable_shared_from_this<TTunnelSes
   std::condition_variable Changed;
   std::shared_ptr<TTunnelConnection> Get;
   int64_t Sent = 0;
-  int32_t Site = 0;
+  // Set by the session's first GET, read by the threads of its body
+  // requests.
+  std::atomic<int32_t> Site{0};
   bool Ended = false;
   TFragmentJoiner Joiner;
   // A message the client's end marker interrupted: it goes on in the next
@@ -292,9 +294,12 @@ void TMeetingServerTunnelFrontEnd::TImpl::Serve(const std::shared_ptr<TTunnelCon
   }
   if (request.Method == "GET") {
     auto session = Session(user, true);
-    answer("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    // The session joins the meeting before the answer goes out: the client
+    // sends its first body request once the answer's head is in, and that
+    // request, served on a thread of its own, needs the session's site.
     const bool first = session->Site == 0;
     if (first) session->Site = Server->Attach(QueryValue(query, "meetingid"), session);
+    answer("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
     session->AttachGet(AConnection);
     if (first) Server->Welcome(session->Site);
     // The client sends nothing more on this connection; its end is noticed

@@ -416,8 +416,8 @@ TEST_F(UIScreenTest, MouseEventsStopAtTheControlHit) {
   inner->setBounds({50, 50, 100, 100});
   std::vector<std::string> events;
   for (auto [control, name] : {std::pair<Control*, std::string>{outer, "outer"}, {inner, "inner"}}) {
-    control->onClick = [&events, name](Control*) { events.push_back(name + " click"); };
-    control->onMouseDown = [&events, name](Control*, MouseButton AButton, ShiftState, PointF) {
+    control->onClick = [&events, name = name](Control*) { events.push_back(name + " click"); };
+    control->onMouseDown = [&events, name = name](Control*, MouseButton AButton, ShiftState, PointF) {
       events.push_back(name + " down " + std::to_string(static_cast<int>(AButton)));
     };
   }
@@ -460,7 +460,7 @@ void BuildOverlap(Form& AForm, TOverlap& AScene) {
   AScene.front->setBounds({100, 0, 200, 200});
   for (auto [control, name] :
        {std::pair<Control*, std::string>{AScene.back, "back"}, {AScene.dot, "dot"}, {AScene.front, "front"}})
-    control->onClick = [&AScene, name](Control*) { AScene.clicks.push_back(name); };
+    control->onClick = [&AScene, name = name](Control*) { AScene.clicks.push_back(name); };
 }
 
 TEST_F(UIScreenTest, BringToFrontRaisesModelAndInput) {
@@ -475,7 +475,7 @@ TEST_F(UIScreenTest, BringToFrontRaisesModelAndInput) {
   EXPECT_EQ(form.root().children(), (std::vector<Object*>{front, back}));
   drv::ClickAt(drv::ScreenPoint(*back, &overlap));
   drv::Click(*dot);
-  ASSERT_TRUE(drv::PumpUntil([&] { return clicks.size() >= 3; }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return scene.clicks.size() >= 3; }));
   EXPECT_EQ(clicks, (std::vector<std::string>{"front", "back", "dot"}));
 }
 

@@ -185,7 +185,7 @@ TEST_F(HTTP1NetworkClient, LoginQueuesFragmentsAndThePoll) {
   alice.Connect("alice");
   bob.Connect("bob");
   ASSERT_TRUE(alice.LoggedIn()) << testing::PrintToString(alice.Events->Events());
-  ASSERT_TRUE(bob.LoggedIn());
+  ASSERT_TRUE(bob.LoggedIn()) << testing::PrintToString(bob.Events->Events());
   const auto requests = Front->Requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_NE(requests[0].Target.find("meetingid=4711"), std::string::npos);

@@ -127,7 +127,7 @@ TEST_F(MainSceneViewTest, TheMenuFollowsTheWindowsSize) {
     SCOPED_TRACE(height);
     ASSERT_TRUE(Resize(1024, height));
     menu->Show();
-    ASSERT_TRUE(drv::PumpUntil([&] { return int(v->GridPanelMenu->height()) == height; }));
+    ASSERT_TRUE(drv::PumpUntil([&, height = height] { return int(v->GridPanelMenu->height()) == height; }));
     EXPECT_EQ(v->SpacerRowHeight(), spacer);
   }
   EXPECT_GT(v->LogOutButton->position().y, 560 - 72.f) << "the lower buttons follow the spacer";

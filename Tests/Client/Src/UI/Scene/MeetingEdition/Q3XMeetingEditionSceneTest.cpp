@@ -215,7 +215,8 @@ TEST_F(MeetingEditionSceneTest, TheStepCaptionGoesBesideTheTitleFrom500Wide) {
   for (const auto& [width, beside] : {std::pair{539, false}, std::pair{540, true}}) {
     SCOPED_TRACE(width);
     Open({}, nullptr, width);
-    ASSERT_TRUE(drv::PumpUntil([&] { return int(View->ContentPanel->width()) == width - 40; }));
+    ASSERT_TRUE(
+        drv::PumpUntil([&, width = width] { return int(View->ContentPanel->width()) == width - 40; }));
     EXPECT_EQ(View->TabsetLabel->text(), beside ? "- Scheduling" : "");
     EXPECT_EQ(View->TabsetLabel2->text(), beside ? "" : "Scheduling");
     EXPECT_EQ(View->TabsetLabel->visible(), beside);

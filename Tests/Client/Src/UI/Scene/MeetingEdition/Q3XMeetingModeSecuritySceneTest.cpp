@@ -217,7 +217,7 @@ TEST_F(MeetingModeSecuritySceneTest, OnlyTheExactTrueOffersFusionAndConference) 
   for (const auto& [value, offered] : cases) {
     SCOPED_TRACE(std::string("switch value '") + value + "'");
     NewStage(Registry({{"AdvancedCollaboration", value}, {"Webinar", value}}));
-    auto [c, v] = PushMode(NewRecord("Sync"));
+    auto* const v = PushMode(NewRecord("Sync")).second;
     ASSERT_NE(v, nullptr);
     const char* style = offered ? "meeting_mode_radiobuttonstyle" : "disabled_meeting_mode_radiobuttonstyle";
     for (ui::RadioButton* r : {v->FusionModeRadioButton, v->WebinarModeRadioButton}) {
@@ -251,7 +251,7 @@ TEST_F(MeetingModeSecuritySceneTest, OnlyTheExactTrueOffersFusionAndConference) 
 TEST_F(MeetingModeSecuritySceneTest, AStartedMeetingShowsItsModeLocked) {
   ServeValidations({test::SoapAnswer("validateMeetingInfos", "5")});
   NewStage(Registry({{"AdvancedCollaboration", "true"}, {"Webinar", "true"}}));
-  auto [c, v] = PushMode(NewRecord("Running", {}, MeetingMode::CONFERENCE, true));
+  auto* const v = PushMode(NewRecord("Running", {}, MeetingMode::CONFERENCE, true)).second;
   ASSERT_NE(v, nullptr);
   EXPECT_TRUE(v->WebinarModeRadioButton->isChecked());
   EXPECT_EQ(v->ShownMode(), MeetingMode::CONFERENCE);
@@ -272,7 +272,7 @@ TEST_F(MeetingModeSecuritySceneTest, TheSecurityLevelFollowsTheRows) {
                      {"Gateway_PSTN_IN", "true"},
                      {"Gateway_H323_SIP_IN", "true"}}));
   const IQ3XMeetingEditingInfosPtr record = NewRecord("Board");
-  auto [c, v] = PushSecurity(record);
+  auto* const v = PushSecurity(record).second;
   ASSERT_NE(v, nullptr);
   const auto expectLevel = [&](MeetingSecurityLevel ALevel, const char* AHeader, const char* AGauges[3],
                                const char* AIcon, const char* AFeatures) {
@@ -366,7 +366,7 @@ TEST_F(MeetingModeSecuritySceneTest, TheRowsFollowTheServerAndTheUsersFeatures) 
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.Name);
     NewStage(Registry(t.Switches, t.PinCodes));
-    auto [c, v] = PushSecurity(NewRecord("Rows"));
+    auto* const v = PushSecurity(NewRecord("Rows")).second;
     ASSERT_NE(v, nullptr);
     const ui::Layout* rows[] = {v->AllowNoAccountLayout, v->AllowBrowserLayout, v->AllowPhoneLayout,
                                 v->AllowMeetingRoomLayout};
@@ -451,7 +451,7 @@ TEST_F(MeetingModeSecuritySceneTest, OnAPageSetTheModePageFollowsTheSecurityItem
   pageset->SetSelectedKey(kMeetingEditionModeSceneName);
   NewStage(Registry({{"AdvancedCollaboration", "true"}}), pageset);
   const IQ3XMeetingEditingInfosPtr record = NewRecord(std::string(101, 'x'));
-  auto [c, v] = PushMode(record);
+  auto* const v = PushMode(record).second;
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->LandscapeCalls(), 1);
   EXPECT_TRUE(v->LastLandscape());

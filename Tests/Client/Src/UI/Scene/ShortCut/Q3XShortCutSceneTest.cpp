@@ -802,7 +802,7 @@ TEST_F(ShortCutSceneTest, OnlyTheProgramsMeetingLinksLeaveTheClipboard) {
            {"q3x://meet?umi=1", false}, {"Q3X://meet?umi=1", true}, {"hello", true}}) {
     SCOPED_TRACE(text);
     clipboard->SetText(text);
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(Until([&, &text = text] {
       gchar* now = gtk_clipboard_wait_for_text(desktop);
       const bool same = now && text == now;
       g_free(now);
