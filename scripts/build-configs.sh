@@ -16,7 +16,9 @@
 #    functions for its debug information (the full form costs a ninth more
 #    CPU there), and the benchmarks, built on request:
 #    `scripts/build.sh build-rel -- vexlo_bench`;
-#  - fuzz: clang with libFuzzer, only the fuzz targets and what they link.
+#  - fuzz: clang with libFuzzer, only the fuzz targets and what they link,
+#    optimised, with line tables for the reports' stacks (full debug
+#    information costs a fifth more CPU there).
 VEXLO_TEST_DIR=build
 # In DWARF 4: binutils' addr2line, which the exception traces run, names the
 # unity batch instead of the source file in clang's DWARF 5 line tables.
@@ -28,10 +30,14 @@ VEXLO_RELEASE_CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_BUILD_TESTS=OFF
                       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 # The concurrent tests under ThreadSanitizer (their small program, CI only).
 VEXLO_TSAN_DIR=build-tsan
-VEXLO_TSAN_CONFIG=(-DVEXLO_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF "${VEXLO_DEBUG_LINES[@]}")
+# With clang too (two thirds of GCC's CPU).
+VEXLO_TSAN_CONFIG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DVEXLO_SANITIZE=thread
+                   -DCMAKE_BUILD_TYPE=Debug -DVEXLO_BUILD_BENCH=OFF "${VEXLO_DEBUG_LINES[@]}")
 VEXLO_TSAN_TARGET=vexlo_tsan_tests
 VEXLO_FUZZ_DIR=build-fuzz
-VEXLO_FUZZ_CONFIG=(-DVEXLO_BUILD_FUZZ=ON -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DVEXLO_PCH=OFF)
+VEXLO_FUZZ_CONFIG=(-DVEXLO_BUILD_FUZZ=ON -DVEXLO_BUILD_TESTS=OFF -DVEXLO_BUILD_BENCH=OFF -DVEXLO_PCH=OFF
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
+                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG")
 VEXLO_FUZZ_TARGET=vexlo_fuzzers
 
 # What the sanitizers do when they find something: stop with a report.
