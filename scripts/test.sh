@@ -31,7 +31,8 @@ fi
 [ "$run" = 1 ] || exit 0
 
 # The results in JUnit form, one time per test, for the summary below.
-junit="$PWD/$dir/Testing/vexlo-junit.xml"
+# (The folder may be given relative to the checkout or as an absolute path.)
+junit="$(cd "$dir" && pwd)/Testing/vexlo-junit.xml"
 rm -f "$junit"
 status=0
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --output-junit "$junit" || status=$?
