@@ -206,7 +206,7 @@ TEST_F(SvcVp8Encoder, PublishesTheLayersOnEveryChangeAndNothingWhenNothingChange
   ASSERT_EQ(Output->Descriptions.size(), 1u);
   EXPECT_EQ(Param(Output->Descriptions[0], "Format"), "SVC_VP8");
   EXPECT_EQ(Output->Descriptions[0]->GetParam(RawByteString("NbLayers")).ToInteger(), 0);
-  TLogCapture log;
+  TLogCapture log(true);  // this thread's lines only: an earlier test's timer may still log
   ASSERT_TRUE(Filter->ChangeMedia(0, Picture(1280, 720), nullptr));
   ASSERT_EQ(Output->Descriptions.size(), 2u);
   const Ptr<IQ3XProperties> d = Output->Descriptions[1];
