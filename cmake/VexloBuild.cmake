@@ -91,8 +91,9 @@ function(vexlo_heavy_compile)
   set_property(TARGET ${ARGN} PROPERTY JOB_POOL_COMPILE vexlo_heavy_compile)
 endfunction()
 
-# Precompiled headers: one standard-library header shared by every library,
-# and GoogleTest/GoogleMock in the test program. -DVEXLO_PCH=OFF (or CMake's
+# Precompiled headers: one header of system headers shared by every library
+# (cmake/pch/VexloStdPch.h), GoogleTest/GoogleMock with it in the test
+# program, and one of the benchmarks' own. -DVEXLO_PCH=OFF (or CMake's
 # CMAKE_DISABLE_PRECOMPILE_HEADERS) turns them off.
 option(VEXLO_PCH "Precompiled headers" ON)
 if(NOT VEXLO_PCH)

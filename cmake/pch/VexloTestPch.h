@@ -1,5 +1,5 @@
 // The test program's precompiled header: GoogleTest and GoogleMock (the
-// heaviest headers of every test file) and the standard set.
+// heaviest headers of every test file) and the shared set.
 #pragma once
 
 #include "VexloStdPch.h"
