@@ -663,6 +663,11 @@ TLiveConnections& LiveConnections() {
 }
 
 TConnection::TConnection() : Net(std::in_place, Ioc.get_executor()) {
+  // Beast reads at most the read buffer's free room at a time (512 bytes
+  // when it has none): with the room of one body piece, a body arrives in
+  // pieces of up to 64 KiB instead of some 512 bytes, each with its own read,
+  // sink write and progress call.
+  Buffer.reserve(64 * 1024);
   std::lock_guard lock(LiveConnections().Lock);
   LiveConnections().Set.insert(this);
 }
