@@ -217,6 +217,11 @@ std::string DefaultCookiePath(const std::string& ADocument) {
 
 // -- the connection ------------------------------------------------------------
 
+// The most of a body that one read takes: the pieces of the streamed and
+// sunk reads, and the read buffer's room (Beast reads at most its free room
+// at a time, 512 bytes when it has none).
+constexpr size_t kBodyPiece = 64 * 1024;
+
 struct TConnection {
   asio::io_context Ioc;
   // The connection, plain or TLS (one stream type for both, so the HTTP
@@ -406,7 +411,7 @@ struct TConnection {
       Stream.emplace(std::move(*Parser));
       Parser.reset();
       Stream->body_limit(ALimit);
-      StreamPiece.resize(64 * 1024);
+      StreamPiece.resize(kBodyPiece);
       StreamPos = StreamEnd = 0;
     }
     while (ASize > 0) {
@@ -562,7 +567,7 @@ struct TConnection {
     http::response_parser<http::buffer_body> p(std::move(*Parser));
     Parser.reset();
     p.body_limit(ParserBodyLimit());
-    std::vector<char> piece(64 * 1024);
+    std::vector<char> piece(kBodyPiece);
     int64_t total = 0;
     BodyCut = false;
     while (!p.is_done()) {
@@ -663,11 +668,10 @@ TLiveConnections& LiveConnections() {
 }
 
 TConnection::TConnection() : Net(std::in_place, Ioc.get_executor()) {
-  // Beast reads at most the read buffer's free room at a time (512 bytes
-  // when it has none): with the room of one body piece, a body arrives in
-  // pieces of up to 64 KiB instead of some 512 bytes, each with its own read,
-  // sink write and progress call.
-  Buffer.reserve(64 * 1024);
+  // With the room of one body piece, a body arrives in pieces of up to
+  // kBodyPiece instead of some 512 bytes, each with its own read, sink write
+  // and progress call.
+  Buffer.reserve(kBodyPiece);
   std::lock_guard lock(LiveConnections().Lock);
   LiveConnections().Set.insert(this);
 }
