@@ -29,6 +29,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
+#include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -127,6 +128,10 @@ struct TDriverState {
   std::chrono::steady_clock::time_point LastStepAt;
   bool LeftToEnd = false;  // every step taken; the program ends by itself
   bool Ended = false;
+  // A step is acting (a click, typing): the animation clock stands still
+  // until the input it sent has been handled, so that no slide moves another
+  // control under the pointer between a button's press and its release.
+  bool Acting = false;
   TRoadOutcome Outcome;
 };
 
@@ -181,8 +186,14 @@ gboolean DriverTick(gpointer AData) {
     if (staged)
       ui::App::guarded([&] {
         found = step.Ready(context);
-        if (found && step.Act) step.Act(context, *found);
+        if (found && step.Act) {
+          s->Acting = true;
+          step.Act(context, *found);
+          // Every event the input made is handled before the clock moves on.
+          ui::test::SettleInput(0);
+        }
       });
+    s->Acting = false;
     if (!found) {
       if (now > s->StepDeadline)
         Fail(*s, context,
@@ -273,11 +284,26 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   state.Road = &ARoad;
   state.ShotPrefix = AShotPrefix;
   const guint tick = g_timeout_add(50, &DriverTick, &state);
+  // The animations (scene slides of up to 0.6 s, fades) run five times as
+  // fast as on screen, through every step of theirs, on the manual clock
+  // moved on 100 ms every 20 ms for the whole run, the teardown included,
+  // and held while a step acts: a road's steps wait for what a slide ends
+  // in, not for the slide.
+  ui::AnimationClock::instance().setManual(true);
+  const guint animations = g_timeout_add(
+      20,
+      +[](gpointer AData) -> gboolean {
+        if (!static_cast<TDriverState*>(AData)->Acting)
+          ui::App::guarded([] { ui::AnimationClock::instance().advance(0.1); });
+        return G_SOURCE_CONTINUE;
+      },
+      &state);
   ui::App::run();
   watchdog.Beat("the teardown", 90000);
   if (!state.Ended) g_source_remove(tick);
   state.Ended = true;
   launcher.reset();
+  g_source_remove(animations);
   ReleaseTerminationSignals();
   FinalizeHeapTrim();
   FoundationFinalize();
@@ -376,12 +402,25 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   // at where it was would miss.
   auto* widget = static_cast<GtkWidget*>(c->gtkWidget());
   if (!widget || !gtk_widget_get_mapped(widget)) return nullptr;
-  static std::map<const ui::Control*, ui::PointF> lastSeenAt;
+  // Still means: in the same place as at the last look, with the animation
+  // clock moved on since (the driver's checks and the clock's steps are two
+  // timers, which a busy loop may run in any order). Another look before the
+  // clock moved gives the last answer again, for a control still in that
+  // place.
+  struct TSeen {
+    ui::PointF At;
+    double Clock;
+    bool Still;
+  };
+  static std::map<const ui::Control*, TSeen> lastSeen;
   const ui::PointF at = c->localToScreen({0, 0});
-  const auto seen = lastSeenAt.find(c);
-  const bool still = seen != lastSeenAt.end() && seen->second.x == at.x && seen->second.y == at.y;
-  lastSeenAt[c] = at;
-  return still ? c : nullptr;
+  const double clock = ui::AnimationClock::instance().now();
+  const auto seen = lastSeen.find(c);
+  const bool samePlace = seen != lastSeen.end() && seen->second.At.x == at.x && seen->second.At.y == at.y;
+  if (seen != lastSeen.end() && seen->second.Clock == clock)
+    return samePlace && seen->second.Still ? c : nullptr;
+  lastSeen[c] = {at, clock, samePlace};
+  return samePlace ? c : nullptr;
 }
 
 std::string DescribeMainStage(const Ptr<IQ3XApplicationContext>& AContext) {
