@@ -31,6 +31,7 @@
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XLogText.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XVideoBusView.h"
 
@@ -500,7 +501,7 @@ TEST_F(GatewayPinCodeTest, ThreeRefusedCodesEndTheDialogueOnceWithTheEnglishProm
     expected += FSounds + "sipin_en_" + word + ".wav\n";
   EXPECT_EQ(Played(), expected);
   EXPECT_EQ(LookUps(), 3u);
-  EXPECT_EQ(Err().find("4242"), std::string::npos) << "no log line holds the PIN";
+  EXPECT_FALSE(test::HoldsNumber(Err(), "4242")) << "no log line holds the PIN";
   ExpectOrderlyEndOnSigterm(false);
   EXPECT_EQ(Occurrences(Out(), "not-connected-to-meeting"), 1u);
 }

@@ -25,6 +25,7 @@
 #include "Packages/Utils/Q3XBase64.h"
 #include "Packages/Utils/Q3XPosixUtils.h"
 #include "Support/Q3XChildProcess.h"
+#include "Support/Q3XLogText.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XTempDir.h"
@@ -1435,7 +1436,7 @@ TEST_F(SignInRoadTest, ACodeSignInRefusedForACaptchaSendsTheNewChallengeNext) {
   EXPECT_EQ(BodyField(codes[1], "captcha"), "XY");
   EXPECT_EQ(BodyField(codes[1], "challenge"), "CH1");
   EXPECT_EQ(BodyField(codes[1], "otp"), "123456");
-  EXPECT_EQ(FLog.find("123456"), std::string::npos);
+  EXPECT_FALSE(test::HoldsNumber(FLog, "123456"));
 }
 
 }  // namespace q3x::sign_in_road_test
