@@ -14,6 +14,10 @@
 //                                 was known, those of them that left
 //                                 between 80 ms before and 40 ms after it,
 //                                 and the median of their offsets (ms)
+//   "syncwatch REPORTS RELEASED [FIRST..LAST FIRST..LAST]"
+//                                 the audio playout reports and the video
+//                                 frames the watch keeps, and the media
+//                                 times (ms) of each
 //
 //   vexlo_conference_site HOST:PORT SITE SENDER_SITE SENDER_KEY_ADDRESS
 //                         PUBLISHED_NAME SINK
@@ -138,6 +142,18 @@ class TSyncWatch : public TQ3XWeakInterfacedObject,
   }
   // The median offset of the frames checked last, in milliseconds.
   int Median = 0;
+  // What the watch holds, for a failure's report: the playout reports and
+  // released frames kept, and the media times (ms) each spans.
+  std::string Held() {
+    std::lock_guard g(FLock);
+    std::string text = std::to_string(FReports.size()) + " " + std::to_string(FReleased.size());
+    if (!FReports.empty())
+      text +=
+          " " + std::to_string(FReports.front().PlayoutMs) + ".." + std::to_string(FReports.back().PlayoutMs);
+    if (!FReleased.empty())
+      text += " " + std::to_string(FReleased.front().first) + ".." + std::to_string(FReleased.back().first);
+    return text;
+  }
 
  private:
   struct TReport {
@@ -239,7 +255,8 @@ struct TPlayingSite {
             std::string("audio ") + (Receiver->IsPlayingAudio() ? "1" : "0"),
             std::string("video ") + (Receiver->IsPlayingVideo() ? "1" : "0"),
             "sync " + std::to_string(sync.first) + " " + std::to_string(sync.second) + " " +
-                std::to_string(Sync ? Sync->Median : 0)};
+                std::to_string(Sync ? Sync->Median : 0),
+            "syncwatch " + (Sync ? Sync->Held() : std::string("none"))};
   }
 };
 
