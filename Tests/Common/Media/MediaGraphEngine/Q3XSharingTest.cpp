@@ -555,12 +555,21 @@ TEST_F(SharingSites, ACaptureCardShareIsLimitedToTwentyFiveFramesAndEncodedAtThe
     const double seconds = double(ASamples.back()->SampleTime() - ASamples.front()->SampleTime()) / 1e7;
     return double(ASamples.size() - 1) / seconds;
   };
-  const double rate = rateOf(limited->Samples()), device = rateOf(captured->Samples());
+  const std::vector<Ptr<IQ3XMediaSample>> passed = limited->Samples();
+  const double rate = rateOf(passed);
+  // What the device gave over the same stretch of media time: a busy machine
+  // may have the synthetic device give fewer than 50 a second, and fewer in
+  // one stretch than over its whole run.
+  std::vector<Ptr<IQ3XMediaSample>> given;
+  for (const Ptr<IQ3XMediaSample>& c : captured->Samples())
+    if (c->SampleTime() >= passed.front()->SampleTime() && c->SampleTime() <= passed.back()->SampleTime())
+      given.push_back(c);
+  ASSERT_GE(given.size(), passed.size());
+  const double device = rateOf(given);
   EXPECT_LE(rate, 26.0) << "the device gives " << device;
-  // A busy machine may have the synthetic device give fewer than 50.
-  if (device > 30) {
-    EXPECT_GE(rate, 23.0) << "the device gives " << device;
-  }
+  // Given more than 25 a second, the limiter passes nearly 25; given fewer,
+  // nearly all of them.
+  EXPECT_GE(rate, std::min(23.0, 0.9 * device)) << "the device gives " << device;
   // The encoder works at 1024 x 768 whatever the device gives.
   int32_t w = 0, h = 0;
   ASSERT_TRUE(TMediaSites::PumpUntil([&] {
