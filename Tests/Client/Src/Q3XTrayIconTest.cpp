@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
@@ -75,6 +79,58 @@ std::string IndicatorMenuLayout() {
   return RunPumping("gdbus call --session --dest " + bus + " --object-path " + menuPath +
                     " --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1");
 }
+
+// Holds every thread of GLib's task pool, so that each task queued after it
+// waits for the pool to grow by a thread (a tenth of a second each): the
+// indicator library's two start-up steps, a bus connection and a watch of
+// the watcher's name, then end that far apart in the order they were
+// queued, the watch first, and the watch's answer comes before the
+// connection it needs.
+class TTaskPoolHold {
+ public:
+  TTaskPoolHold() {
+    // Tasks are added until one has to wait for the pool to grow; the
+    // pool keeps ten threads at least.
+    for (int i = 0; i < 40; ++i) {
+      const auto queued = std::chrono::steady_clock::now();
+      Queue(i + 1);
+      if (i >= 10 && std::chrono::steady_clock::now() - queued > std::chrono::milliseconds(50)) break;
+    }
+  }
+  ~TTaskPoolHold() { Release(); }
+  void Release() {
+    std::unique_lock lock(Mutex);
+    Released = true;
+    Changed.notify_all();
+    Changed.wait(lock, [&] { return Running == 0; });
+  }
+
+ private:
+  // Queues a task and waits until it runs (the AStarted-th).
+  void Queue(int AStarted) {
+    GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+    g_task_set_task_data(task, this, nullptr);
+    g_task_run_in_thread(task, &TTaskPoolHold::Hold);
+    g_object_unref(task);
+    std::unique_lock lock(Mutex);
+    Changed.wait(lock, [&] { return Started >= AStarted; });
+  }
+  static void Hold(GTask*, gpointer, gpointer AData, GCancellable*) {
+    auto* self = static_cast<TTaskPoolHold*>(AData);
+    std::unique_lock lock(self->Mutex);
+    ++self->Started;
+    ++self->Running;
+    self->Changed.notify_all();
+    self->Changed.wait(lock, [&] { return self->Released; });
+    --self->Running;
+    self->Changed.notify_all();
+  }
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  int Started = 0;
+  int Running = 0;
+  bool Released = false;
+};
 
 // The screen centre of a widget (in its own toplevel, a popup menu too).
 ui::PointF WidgetCentre(GtkWidget* AWidget) {
@@ -237,6 +293,48 @@ TEST_F(TrayIconTest, IndicatorShownByAHostWithTranslatedMenu) {
   EXPECT_EQ(qzt_tray_register("vexloclient", &TQ3XTrayIcon::TrayMenuCallback), 0)
       << "the icon unregistered on destruction";
   qzt_tray_unregister();
+}
+
+// The indicator library builds its watcher proxy when the watcher's name
+// answers; when that comes before its own bus connection, it builds none and
+// the indicator never registers. The tray makes such an indicator anew.
+TEST_F(TrayIconTest, IndicatorRegistersWhenTheWatcherAnswersBeforeTheLibrarysConnection) {
+  test::TChildProcess watcher;
+  ASSERT_TRUE(watcher.Start({"status-notifier-watcher"}));
+  ASSERT_TRUE(drv::PumpUntil(
+      [] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") != std::string::npos; },
+      15000))
+      << "the watcher answers";
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const std::string self = g_dbus_connection_get_unique_name(bus);
+  g_object_unref(bus);
+
+  Ptr<IQ3XTrayIcon> icon;
+  {
+    TTaskPoolHold hold;
+    icon = MakeIcon();
+    ASSERT_FALSE(dynamic_cast<TQ3XTrayIcon*>(icon.get())->UsesMenuBar());
+    // The library exports its item once it has its connection: from then on
+    // both of its steps have ended, in whichever order.
+    ASSERT_TRUE(drv::PumpUntil(
+        [&] {
+          return RunPumping("gdbus introspect --session --dest " + self +
+                            " --object-path /org/ayatana/NotificationItem/tray_id 2>&1")
+                     .find("org.kde.StatusNotifierItem") != std::string::npos;
+        },
+        20000))
+        << "the library got its connection";
+  }
+  ASSERT_TRUE(drv::PumpUntil(
+      [] { return WatcherProperty("RegisteredStatusNotifierItems").find("':") != std::string::npos; }, 30000))
+      << "the indicator registers with the watcher: " << WatcherProperty("RegisteredStatusNotifierItems");
+  std::string layout;
+  drv::PumpUntil([&] { return (layout = IndicatorMenuLayout()).find("Show/Hide") != std::string::npos; },
+                 15000);
+  EXPECT_NE(layout.find("'Show/Hide'"), std::string::npos)
+      << "the registered item serves its menu: " << layout;
+  icon.reset();
 }
 
 TEST_F(TrayIconTest, SecondIconFallsBackToTheMenuBar) {
