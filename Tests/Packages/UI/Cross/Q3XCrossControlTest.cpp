@@ -368,9 +368,12 @@ TEST_F(CrossControlTest, MessagesAndPagesFetchNothingFromOutside) {
   message += "<img id=\"own\" src=\"" + own + "\"></div>";
   doc->getElementById("items")->setInnerHTML(message);
   WaitApplied();
-  // The image of the resource folder loads, and after it, so would the others.
+  // The image of the resource folder and the data: image load (each in its
+  // own time: the engine decodes them apart), and after them, so would the
+  // others.
   ASSERT_TRUE(drv::PumpUntil([&] { return RectOf(doc->getElementById("own")).width == 64; }));
-  EXPECT_EQ(RectOf(doc->getElementById("dot")).width, 1);
+  EXPECT_TRUE(drv::PumpUntil([&] { return RectOf(doc->getElementById("dot")).width == 1; }))
+      << RectOf(doc->getElementById("dot")).width;
   EXPECT_NE(RectOf(doc->getElementById("out")).width, 120);  // a file outside the resource folder
   Shot("chat_hostile_fetches");
 
