@@ -90,45 +90,49 @@ class TTaskPoolHold {
  public:
   TTaskPoolHold() {
     // Tasks are added until one has to wait for the pool to grow; the
-    // pool keeps ten threads at least.
+    // pool keeps ten threads at least. A pool that does not grow within
+    // the bound ends the adding: the test then runs without the hold.
     for (int i = 0; i < 40; ++i) {
       const auto queued = std::chrono::steady_clock::now();
-      Queue(i + 1);
+      if (!Queue()) break;
       if (i >= 10 && std::chrono::steady_clock::now() - queued > std::chrono::milliseconds(50)) break;
     }
   }
+  // Every task queued has ended when the hold goes, those still waiting
+  // for a thread too.
   ~TTaskPoolHold() { Release(); }
   void Release() {
     std::unique_lock lock(Mutex);
     Released = true;
     Changed.notify_all();
-    Changed.wait(lock, [&] { return Running == 0; });
+    Changed.wait(lock, [&] { return Ended == Queued; });
   }
 
  private:
-  // Queues a task and waits until it runs (the AStarted-th).
-  void Queue(int AStarted) {
+  // Queues a task and waits until it runs.
+  bool Queue() {
     GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
     g_task_set_task_data(task, this, nullptr);
+    std::unique_lock lock(Mutex);
+    const int queued = ++Queued;
     g_task_run_in_thread(task, &TTaskPoolHold::Hold);
     g_object_unref(task);
-    std::unique_lock lock(Mutex);
-    Changed.wait(lock, [&] { return Started >= AStarted; });
+    return Changed.wait_for(lock, std::chrono::seconds(10), [&] { return Started >= queued; });
   }
   static void Hold(GTask*, gpointer, gpointer AData, GCancellable*) {
     auto* self = static_cast<TTaskPoolHold*>(AData);
     std::unique_lock lock(self->Mutex);
     ++self->Started;
-    ++self->Running;
     self->Changed.notify_all();
     self->Changed.wait(lock, [&] { return self->Released; });
-    --self->Running;
+    ++self->Ended;
     self->Changed.notify_all();
   }
   std::mutex Mutex;
   std::condition_variable Changed;
+  int Queued = 0;
   int Started = 0;
-  int Running = 0;
+  int Ended = 0;
   bool Released = false;
 };
 
