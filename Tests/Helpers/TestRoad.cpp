@@ -8,7 +8,8 @@
 // The roads: "newcomer" (the private server's address, "Sign in", the
 // login, "Sign in", the password, "Sign in", then "mainScene"),
 // "remembered" (the same with Remember me), "unaided" ("mainScene" with
-// nothing typed), "held-version" (the address, then the window closed while
+// nothing typed), "connect-switch" (the address, then the connect switch
+// shown), "held-version" (the address, then the window closed while
 // the version call waits; the program must end by itself), "pin-too-early"
 // and "pin-invalid" (the address, "Join with a meeting code", the meeting ID
 // typed over the three fields and the PIN, Enter, then the lookup's error
@@ -1793,6 +1794,10 @@ int main(int argc, char** argv) {
     steps = PinRoad(address, "Too early, the attendee request cannot be created yet");
   } else if (road == "pin-invalid") {
     steps = PinRoad(address, "Invalid meeting ID / PIN code");
+  } else if (road == "connect-switch") {
+    TypeTheServer(steps, address, "connect-switch");
+    steps.Await("the connect switch", test::Shown("LoginAccessButton", "ConnectSwitchFrame"),
+                [](const TContext& C, q3x::ui::Control&) { test::SaveMainStageShot(C, "connect-switch"); });
   } else if (road == "held-version") {
     steps = HeldVersionRoad(address);
   } else if (road == "qvm" || road == "qvm-sigterm") {

@@ -727,6 +727,26 @@ TEST_F(SignInRoadTest, ClosingTheWindowDuringAHeldVersionCallEndsWithoutWaitingF
   EXPECT_EQ(Joined(server.Log()).find("/login/password"), std::string::npos);
 }
 
+// The version manager on (no "/noQVM", the configuration's default) but no
+// key to check a client build with: it is not made, the reason is logged
+// once and the version answer leads on to the connect switch, even from a
+// server that announces an installer of another version.
+TEST_F(SignInRoadTest, WithoutAnUpdateKeyTheVersionAnswerLeadsToTheConnectSwitch) {
+  FQVM = true;
+  FMoreArgs = {"--update-key", FDir.File("no-such-key.pem")};
+  test::TManagementServerOptions options;
+  options.ProtocolVersion = "17.1.12";
+  options.MoreVersionLines = "installerUrl=https://localhost:1/download/anything.bin\n";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  ASSERT_EQ(RunRoad("connect-switch", server.Address()), "ok") << Tail(FLog) << FErr;
+  const std::string reason = "QVM disabled: no update key " + FDir.File("no-such-key.pem");
+  const size_t at = FLog.find(reason);
+  EXPECT_NE(at, std::string::npos) << Tail(FLog);
+  EXPECT_EQ(FLog.find(reason, at + 1), std::string::npos) << Tail(FLog);
+  EXPECT_EQ(FLog.find("Installer download failed."), std::string::npos) << Tail(FLog);
+  EXPECT_FALSE(fs::exists(FDir.Path() / "home/.cache/vexloclient/Versions"));
+}
+
 // nginx over TLS serving a signed client build of 17.1.12 (signed by
 // openssl with a key of the test), the management server announcing it,
 // and the client's HOME pinning nginx's leaf.

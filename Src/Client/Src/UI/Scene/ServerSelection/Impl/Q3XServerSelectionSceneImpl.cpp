@@ -429,6 +429,13 @@ void TQ3XServerSelectionSceneController::Connect(const std::string& AServerAddre
   if (FNoQVM || !qvm) {
     LogHook()->LogWarning(this, "QVM disabled /noQVM=%s Config.QVM=%s",
                           {TFormatArg(TrueFalse(FNoQVM)), TFormatArg(TrueFalse(qvm))});
+  } else if (!FSubProcess && !FSilentMode && !TQ3XVexloVersionManagerBase::HasUpdateKey()) {
+    // Without the key that signs client builds no other build can run: the
+    // version answer goes to the scene itself.
+    if (!FNoUpdateKeyLogged)
+      LogHook()->LogWarning(this, "QVM disabled: no update key %s",
+                            {TFormatArg(TQ3XVexloVersionManagerBase::UpdateKeyFile())});
+    FNoUpdateKeyLogged = true;
   } else if (!FSubProcess && !FSilentMode) {
     std::string umi, sumi, pin;
     if (TQ3XApplicationParams* link = GetApplicationParams()) {

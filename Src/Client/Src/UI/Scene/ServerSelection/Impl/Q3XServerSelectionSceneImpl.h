@@ -184,6 +184,8 @@ class TQ3XServerSelectionSceneController final : public TQ3XFinalizableWeakInter
   Ptr<IQ3XApplicationContext> FApplicationContext;
   Ptr<IQ3XMainFormManager> FMainFormManager;
   bool FSubProcess = false, FNoQVM = false, FDebugTheme = false;
+  // The missing update key was logged.
+  bool FNoUpdateKeyLogged = false;
   uint32_t FDeactivateCount = 0;
   bool FAutoUpdate = false;
   uint64_t FArchiveSizeMax = uint64_t{2} << 30;

@@ -262,6 +262,16 @@ std::string TQ3XVexloVersionManagerBase::VersionsDir() {
   return (fs::path(TQ3XPathManager::CacheDir) / "Versions").string();
 }
 
+std::string TQ3XVexloVersionManagerBase::UpdateKeyFile() {
+  return UpdatePubKeyFile.empty() ? GetCertificateDir() + kUpdatePubKeyName : UpdatePubKeyFile;
+}
+
+bool TQ3XVexloVersionManagerBase::HasUpdateKey() {
+  std::error_code ec;
+  const std::string key = UpdateKeyFile();
+  return fs::is_regular_file(key, ec) && fs::file_size(key, ec) > 0 && !ec;
+}
+
 std::string TQ3XVexloVersionManagerBase::ArchiveExtension() {
   return fs::path(ArchiveName()).extension().string();
 }
@@ -358,12 +368,10 @@ void TQ3XVexloVersionManagerBase::ThreadProc() {
                               {TFormatArg(kVersionManagerTag), TFormatArg(std::string(e.what()))});
       }
       if (signStatus != 200 && signStatus != 304) fs::remove(sign, ec);
-      const bool verified = QVMVerifyFiles(
-          *FDigestVerify,
-          UpdatePubKeyFile.empty() ? GetCertificateDir() + kUpdatePubKeyName : UpdatePubKeyFile, a,
-          fs::exists(sign, ec)      ? sign
-          : UpdateSignsFile.empty() ? GetCertificateDir() + kUpdateSignsName
-                                    : UpdateSignsFile);
+      const bool verified = QVMVerifyFiles(*FDigestVerify, UpdateKeyFile(), a,
+                                           fs::exists(sign, ec)      ? sign
+                                           : UpdateSignsFile.empty() ? GetCertificateDir() + kUpdateSignsName
+                                                                     : UpdateSignsFile);
       if (!verified) throw EOSError("Signature verification failed.");
       ExtractArchive(a, f.string());
       if (!fs::exists(f)) throw EOSError("Installer unpack failed.");

@@ -80,6 +80,10 @@ class TQ3XVexloVersionManagerBase : public TInterfacedObject, public IQ3XObserve
   // of the program's certificate folder (Res/Certificate).
   static inline std::string UpdatePubKeyFile;
   static inline std::string UpdateSignsFile;
+  // The key file the signature check reads, and whether it is there: a
+  // program without it can check no build, so it runs no other one.
+  static std::string UpdateKeyFile();
+  static bool HasUpdateKey();
   // The largest archive a download may bring (2 GiB unless set).
   void SetArchiveSizeMax(uint64_t ABytes) { FArchiveSizeMax = ABytes; }
 
