@@ -1,6 +1,7 @@
 #include "UI/Q3XAnonymousRequestStorageImpl.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,11 +45,30 @@ std::string ArsRequiredString(const TJson& AObject, const char* AKey) {
   return it->get<std::string>();
 }
 
-// The keyring account of one token of a stored request.
+// The keyring account of one token of a stored request: the SHA-256 of the
+// address, meeting id and request id, each preceded by its length, in
+// lower-case hexadecimal. Requests the storage keeps apart (exact address
+// and meeting id) never share an account, whatever their letter case or
+// the characters they hold, and the keyring's lower-casing changes nothing.
 std::string ArsAccount(const Ptr<IQ3XMeetingConnectInfos>& AInfos, const char* AWhich) {
+  std::string key;
+  for (const std::string& part : {AInfos->GetQMDSAddress(), AInfos->GetMeetingUID(), AInfos->GetRequestUID()})
+    key += std::to_string(part.size()) + ":" + part;
+  gchar* digest =
+      g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(key.data()), key.size());
+  std::string account = std::string("anonymous-request_") + digest + "_" + AWhich;
+  g_free(digest);
+  return account;
+}
+
+// The account older runs stored a token under (the three values joined by
+// "_"), read when the new one holds nothing.
+std::string ArsLegacyAccount(const Ptr<IQ3XMeetingConnectInfos>& AInfos, const char* AWhich) {
   return std::string("anonymous-request_") + AInfos->GetQMDSAddress() + "_" + AInfos->GetMeetingUID() + "_" +
          AInfos->GetRequestUID() + "_" + AWhich;
 }
+
+constexpr const char* KArsTokens[] = {"session", "refresh", "rememberMe"};
 
 // Writes ABytes beside APath in a file only the user may read, flushes it and
 // renames it over APath (the file a link points at when APath is a link).
@@ -81,6 +101,11 @@ bool ArsWritePrivateFile(const std::string& APath, const std::string& ABytes) {
 }
 
 }  // namespace
+
+std::string AnonymousRequestKeyringAccount(const Ptr<IQ3XMeetingConnectInfos>& AInfos,
+                                           const std::string& AWhich) {
+  return ArsAccount(AInfos, AWhich.c_str());
+}
 
 TQ3XAnonymousRequestStorage::TQ3XAnonymousRequestStorage(std::string AFileName,
                                                          Ptr<IQ3XSecurePasswordStore> APasswordStore)
@@ -139,10 +164,9 @@ void TQ3XAnonymousRequestStorage::Deserialize(const std::string& AJSON) {
         const int32_t sessionDelay = ArsRequiredInt32(*token, "sessionTokenExpiryDelay");
         const std::string refresh = ArsRequiredString(*token, "refreshToken");
         const int32_t refreshDelay = ArsRequiredInt32(*token, "refreshTokenExpiryDelay");
-        auto userToken =
-            Make<TQ3XJsonUserToken>(ReadSecret(ArsAccount(asIntf, "refresh"), refresh), refreshDelay,
-                                    ReadSecret(ArsAccount(asIntf, "session"), session), sessionDelay);
-        userToken->SetRememberMeToken(ArsString(*token, "rememberMeToken"));
+        auto userToken = Make<TQ3XJsonUserToken>(ReadSecret(asIntf, "refresh", refresh), refreshDelay,
+                                                 ReadSecret(asIntf, "session", session), sessionDelay);
+        userToken->SetRememberMeToken(ReadSecret(asIntf, "rememberMe", ArsString(*token, "rememberMeToken")));
         infos->SetUserToken(IQ3XUserTokenPtr(userToken));
       }
       items.push_back(Ptr<IQ3XMeetingConnectInfos>(infos));
@@ -151,12 +175,22 @@ void TQ3XAnonymousRequestStorage::Deserialize(const std::string& AJSON) {
   FItems = std::move(items);
 }
 
-std::string TQ3XAnonymousRequestStorage::ReadSecret(const std::string& AAccount, const std::string& AValue) {
+std::string TQ3XAnonymousRequestStorage::ReadSecret(const Ptr<IQ3XMeetingConnectInfos>& AInfos,
+                                                    const char* AWhich, const std::string& AValue) {
   if (!IsKeyringReference(TQ3XSecureString(AValue))) return AValue;
   if (!FPasswordStore) return std::string();
-  const std::string secret =
-      static_cast<std::string>(FPasswordStore->DecodePassword(AAccount, TQ3XSecureString(AValue)));
-  FReferences[AAccount] = {secret, AValue};
+  const std::string account = ArsAccount(AInfos, AWhich);
+  std::string secret =
+      static_cast<std::string>(FPasswordStore->DecodePassword(account, TQ3XSecureString(AValue)));
+  if (!secret.empty()) {
+    FReferences[account] = {secret, AValue};
+    return secret;
+  }
+  // A file of an older run: its token is read under the old account once;
+  // the next save stores it under the new one and removes the old item.
+  const std::string legacy = ArsLegacyAccount(AInfos, AWhich);
+  secret = static_cast<std::string>(FPasswordStore->DecodePassword(legacy, TQ3XSecureString(AValue)));
+  if (!secret.empty()) FUnusedAccounts.insert(legacy);
   return secret;
 }
 
@@ -195,7 +229,8 @@ std::string TQ3XAnonymousRequestStorage::Serialize() {
       t["sessionTokenExpiryDelay"] = token->GetSessionTokenExpiryDelay();
       t["refreshToken"] = StoreSecret(ArsAccount(infos, "refresh"), token->GetRefreshToken(), inClear);
       t["refreshTokenExpiryDelay"] = token->GetRefreshTokenExpiryDelay();
-      t["rememberMeToken"] = token->GetRememberMeToken();
+      t["rememberMeToken"] =
+          StoreSecret(ArsAccount(infos, "rememberMe"), token->GetRememberMeToken(), inClear);
       e["userToken"] = std::move(t);
     } else {
       e["userToken"] = nullptr;
@@ -234,15 +269,39 @@ void TQ3XAnonymousRequestStorage::AddMeetingConnectInfos(const std::string& AQMD
                                                          const Ptr<IQ3XMeetingConnectInfos>& Value) {
   if (!Value) return;
   const size_t at = Find(AQMDSAddress, Value->GetMeetingUID());
-  if (at != FItems.size()) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(at));
+  if (at != FItems.size()) {
+    if (FItems[at].get() != Value.get()) DropSecrets(FItems[at]);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(at));
+  }
   FItems.insert(FItems.begin(), Value);
-  while (FItems.size() > KMaxAnonymousRequests) FItems.pop_back();
+  while (FItems.size() > KMaxAnonymousRequests) {
+    DropSecrets(FItems.back());
+    FItems.pop_back();
+  }
   Save();
 }
 
+void TQ3XAnonymousRequestStorage::DropSecrets(const Ptr<IQ3XMeetingConnectInfos>& AInfos) {
+  if (!AInfos->GetUserToken()) return;
+  for (const char* which : KArsTokens) FUnusedAccounts.insert(ArsAccount(AInfos, which));
+}
+
 void TQ3XAnonymousRequestStorage::Save() {
-  if (!ArsWritePrivateFile(FFileName, Serialize()))
+  if (!ArsWritePrivateFile(FFileName, Serialize())) {
     LogHook()->LogWarning(this, "Unable to write the join request storage " + FFileName);
+    return;
+  }
+  // The file no longer refers to the items of dropped or replaced requests
+  // nor to those of older runs' accounts: they go, unless a request still
+  // kept uses the same account.
+  if (FUnusedAccounts.empty()) return;
+  for (const Ptr<IQ3XMeetingConnectInfos>& infos : FItems)
+    for (const char* which : KArsTokens) FUnusedAccounts.erase(ArsAccount(infos, which));
+  for (const std::string& account : FUnusedAccounts) {
+    FReferences.erase(account);
+    if (FPasswordStore) FPasswordStore->RemovePassword(account);
+  }
+  FUnusedAccounts.clear();
 }
 
 }  // namespace q3x

@@ -9,14 +9,17 @@
 //     "fullname":"..","requestUID":"..","userToken":{"sessionToken":"..",
 //     "sessionTokenExpiryDelay":0,"refreshToken":"..",
 //     "refreshTokenExpiryDelay":0,"rememberMeToken":""}|null}]}
-// The session and refresh tokens are kept in the desktop keyring and the
-// file holds their keyring references ("wc:..."); only when the keyring
-// refuses are they written as they are (the file is always private to the
-// user, mode 0600). Files that hold the tokens themselves are read too.
+// The session, refresh and remember-me tokens are kept in the desktop
+// keyring and the file holds their keyring references ("wc:..."); only
+// when the keyring refuses are they written as they are (the file is always
+// private to the user, mode 0600). Files that hold the tokens themselves
+// are read too. A request that leaves the list takes its keyring items
+// with it.
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +34,12 @@ inline constexpr const char* KAnonymousRequestStorageFileName = "anonymousReques
 inline constexpr size_t KMaxAnonymousRequests = 100;
 // A larger file is refused unread (100 requests take a few tens of KB).
 inline constexpr size_t KMaxAnonymousRequestFileSize = 4 * 1024 * 1024;
+
+// The keyring account of one token of a stored request (AWhich: "session",
+// "refresh" or "rememberMe"): the SHA-256 of its address, meeting id and
+// request id, each preceded by its length.
+std::string AnonymousRequestKeyringAccount(const Ptr<IQ3XMeetingConnectInfos>& AInfos,
+                                           const std::string& AWhich);
 
 class TQ3XAnonymousRequestStorage final : public TInterfacedObject, public IQ3XAnonymousRequestStorage {
  public:
@@ -64,7 +73,12 @@ class TQ3XAnonymousRequestStorage final : public TInterfacedObject, public IQ3XA
   // The value written for a token: its keyring reference, or the token
   // itself when the keyring refuses (AInClear is then set).
   std::string StoreSecret(const std::string& AAccount, const std::string& ASecret, bool& AInClear);
-  std::string ReadSecret(const std::string& AAccount, const std::string& AValue);
+  // The token a value of the file stands for (AWhich: "session", "refresh"
+  // or "rememberMe").
+  std::string ReadSecret(const Ptr<IQ3XMeetingConnectInfos>& AInfos, const char* AWhich,
+                         const std::string& AValue);
+  // Marks the keyring items of a request that leaves the list for removal.
+  void DropSecrets(const Ptr<IQ3XMeetingConnectInfos>& AInfos);
 
   std::string FFileName;
   Ptr<IQ3XSecurePasswordStore> FPasswordStore;
@@ -72,6 +86,9 @@ class TQ3XAnonymousRequestStorage final : public TInterfacedObject, public IQ3XA
   // Account name -> (secret, its keyring reference), so that unchanged
   // tokens are not stored in the keyring again on every save.
   std::map<std::string, std::pair<std::string, std::string>> FReferences;
+  // Keyring accounts the file no longer refers to, removed after the next
+  // successful write.
+  std::set<std::string> FUnusedAccounts;
 };
 
 }  // namespace q3x

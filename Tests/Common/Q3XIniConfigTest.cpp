@@ -58,6 +58,7 @@ class TMemoryPasswordStore final : public TInterfacedObject, public IQ3XIniPassw
     return n >= 1 && n <= Stored.size() ? TQ3XSecureString(std::string_view(Stored[n - 1]))
                                         : TQ3XSecureString();
   }
+  void RemovePassword(const std::string&) override {}
   TQ3XSecureString EncodeBase64(const TQ3XSecureString&) override { return {}; }
   std::vector<std::string> Accounts, Stored;
 };

@@ -36,6 +36,7 @@ class TMemoryPasswordStore final : public TInterfacedObject, public IQ3XSecurePa
     auto it = Secrets.find(LowerAccountName(AAccount));
     return TQ3XSecureString(it == Secrets.end() ? std::string() : it->second);
   }
+  void RemovePassword(const std::string& AAccount) override { Secrets.erase(LowerAccountName(AAccount)); }
   TQ3XSecureString EncodeBase64(const TQ3XSecureString& A) override { return A; }
   bool Refuse = false;
   int Stores = 0;
@@ -134,6 +135,103 @@ TEST_F(AnonymousRequestStorageTest, AddingReplacesTheSameRequestAndKeepsAHundred
   s->AddMeetingConnectInfos("https://a", Request("https://a", "F97"));
   ASSERT_EQ(s->Items().size(), 100u);
   EXPECT_EQ(s->Items().back()->GetMeetingUID(), "M1");
+}
+
+// Requests the storage keeps apart keep their own tokens through a reload,
+// although the keyring lower-cases its account names and the old account
+// joined the values with "_".
+TEST_F(AnonymousRequestStorageTest, RequestsKeptApartReadBackTheirOwnTokens) {
+  struct TCase {
+    const char* Meeting;
+    const char* RequestUID;
+  };
+  const TCase cases[] = {{"MeetingA", "r"}, {"meetinga", "r"}, {"m_x", "r"}, {"m", "x_r"}};
+  Ptr<TQ3XAnonymousRequestStorage> s = Open();
+  for (const TCase& c : cases) {
+    Ptr<IQ3XMeetingConnectInfos> r = Request("https://a", c.Meeting);
+    r->SetRequestUID(c.RequestUID);
+    const std::string mine = std::string(c.Meeting) + "/" + c.RequestUID;
+    auto token = Make<TQ3XJsonUserToken>("ref-" + mine, 60, "ses-" + mine, 30);
+    token->SetRememberMeToken("rem-" + mine);
+    r->SetUserToken(IQ3XUserTokenPtr(token));
+    s->AddMeetingConnectInfos("https://a", r);
+  }
+  Ptr<TQ3XAnonymousRequestStorage> again = Open();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Meeting);
+    Ptr<IQ3XMeetingConnectInfos> r = again->GetMeetingConnectInfos("https://a", c.Meeting);
+    ASSERT_TRUE(r && r->GetUserToken());
+    const std::string mine = std::string(c.Meeting) + "/" + c.RequestUID;
+    EXPECT_EQ(r->GetRequestUID(), c.RequestUID);
+    EXPECT_EQ(r->GetUserToken()->GetSessionToken(), "ses-" + mine);
+    EXPECT_EQ(r->GetUserToken()->GetRefreshToken(), "ref-" + mine);
+    EXPECT_EQ(r->GetUserToken()->GetRememberMeToken(), "rem-" + mine);
+  }
+  EXPECT_EQ(FStore->Secrets.size(), 12u);
+}
+
+// A file of an older run refers to items under the old account names: they
+// are read once, stored under the new names by the next write and removed.
+TEST_F(AnonymousRequestStorageTest, AnOlderRunsKeyringItemsMoveToTheNewAccounts) {
+  FStore->Secrets["anonymous-request_https://a_m1_r-m1_session"] = "old-s";
+  FStore->Secrets["anonymous-request_https://a_m1_r-m1_refresh"] = "old-r";
+  FDir.Write(KAnonymousRequestStorageFileName,
+             KBom + R"({"items":[{"QMDSAddress":"https://a","meetingUID":"M1","requestUID":"R-M1",)"
+                    R"("userToken":{"sessionToken":"wc:x","sessionTokenExpiryDelay":5,"refreshToken":"wc:y",)"
+                    R"("refreshTokenExpiryDelay":9,"rememberMeToken":""}}]})");
+  Ptr<TQ3XAnonymousRequestStorage> s = Open();
+  ASSERT_EQ(s->Items().size(), 1u);
+  ASSERT_TRUE(s->Items()[0]->GetUserToken());
+  EXPECT_EQ(s->Items()[0]->GetUserToken()->GetSessionToken(), "old-s");
+  s->AddMeetingConnectInfos("https://a", Request("https://a", "M2", "X", false));
+  EXPECT_FALSE(FStore->Secrets.contains("anonymous-request_https://a_m1_r-m1_session"));
+  EXPECT_FALSE(FStore->Secrets.contains("anonymous-request_https://a_m1_r-m1_refresh"));
+  Ptr<TQ3XAnonymousRequestStorage> again = Open();
+  Ptr<IQ3XMeetingConnectInfos> m1 = again->GetMeetingConnectInfos("https://a", "M1");
+  ASSERT_TRUE(m1 && m1->GetUserToken());
+  EXPECT_EQ(m1->GetUserToken()->GetSessionToken(), "old-s");
+  EXPECT_EQ(m1->GetUserToken()->GetRefreshToken(), "old-r");
+}
+
+// A request dropped at the 101st entry or replaced by another of the same
+// meeting takes its keyring items along; the remember-me token is one of
+// them, never written to the file.
+TEST_F(AnonymousRequestStorageTest, DroppedAndReplacedRequestsLeaveNoSecretsBehind) {
+  auto request = [](const std::string& AMeeting, const std::string& ARequestUID) {
+    Ptr<IQ3XMeetingConnectInfos> r = Request("https://a", AMeeting);
+    r->SetRequestUID(ARequestUID);
+    auto token = Make<TQ3XJsonUserToken>("ref-" + ARequestUID, 60, "ses-" + ARequestUID, 30);
+    token->SetRememberMeToken("rem-" + ARequestUID);
+    r->SetUserToken(IQ3XUserTokenPtr(token));
+    return r;
+  };
+  Ptr<TQ3XAnonymousRequestStorage> s = Open();
+  for (int i = 0; i < 101; ++i)
+    s->AddMeetingConnectInfos("https://a", request("M" + std::to_string(i), "R" + std::to_string(i)));
+  auto holds = [this](const std::string& ASecret) {
+    for (const auto& [account, secret] : FStore->Secrets)
+      if (secret == ASecret) return true;
+    return false;
+  };
+  for (const char* gone : {"ses-R0", "ref-R0", "rem-R0"}) EXPECT_FALSE(holds(gone)) << gone;
+  EXPECT_TRUE(holds("rem-R1"));
+  EXPECT_EQ(FStore->Secrets.size(), 300u);
+
+  // Replaced by a new request of the same meeting, then by the same one
+  // again with new tokens.
+  s->AddMeetingConnectInfos("https://a", request("M50", "R50b"));
+  for (const char* gone : {"ses-R50", "ref-R50", "rem-R50"}) EXPECT_FALSE(holds(gone)) << gone;
+  s->AddMeetingConnectInfos("https://a", request("M50", "R50b"));
+  EXPECT_TRUE(holds("rem-R50b"));
+  EXPECT_EQ(FStore->Secrets.size(), 300u);
+
+  const std::string text = FDir.Read(KAnonymousRequestStorageFileName);
+  EXPECT_EQ(text.find("rem-"), std::string::npos);
+  EXPECT_EQ(text.find("ses-"), std::string::npos);
+  EXPECT_EQ(text.find("ref-"), std::string::npos);
+  Ptr<IQ3XMeetingConnectInfos> back = Open()->GetMeetingConnectInfos("https://a", "M50");
+  ASSERT_TRUE(back && back->GetUserToken());
+  EXPECT_EQ(back->GetUserToken()->GetRememberMeToken(), "rem-R50b");
 }
 
 TEST_F(AnonymousRequestStorageTest, AFileOfMoreThanAHundredIsCutOnlyByTheNextAddition) {
@@ -307,8 +405,14 @@ TEST_F(AnonymousRequestKeyringTest, TokensLiveInTheKeyringAndTheFileHoldsReferen
     Ptr<TQ3XAnonymousRequestStorage> again =
         TQ3XAnonymousRequestStorage::Load(file, CreateSecurePasswordStore());
     if (again->Items().size() != 1 || !again->Items()[0]->GetUserToken()) return std::string("lost");
-    return again->Items()[0]->GetUserToken()->GetSessionToken() + "|" +
-           again->Items()[0]->GetUserToken()->GetRefreshToken();
+    std::string read = again->Items()[0]->GetUserToken()->GetSessionToken() + "|" +
+                       again->Items()[0]->GetUserToken()->GetRefreshToken();
+    // Replaced by another request of the meeting: the first one's items go.
+    Ptr<IQ3XMeetingConnectInfos> next = Request("https://a", "M1");
+    next->SetRequestUID("R-next");
+    next->SetUserToken(IQ3XUserTokenPtr(Make<TQ3XJsonUserToken>("ref-next", 60, "ses-next", 30)));
+    again->AddMeetingConnectInfos("https://a", next);
+    return read;
   });
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, "ses-M1|ref-M1");
@@ -316,8 +420,15 @@ TEST_F(AnonymousRequestKeyringTest, TokensLiveInTheKeyringAndTheFileHoldsReferen
   EXPECT_NE(text.find(R"("sessionToken":"wc:)"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("refreshToken":"wc:)"), std::string::npos) << text;
   EXPECT_EQ(text.find("ses-M1"), std::string::npos) << text;
-  EXPECT_EQ(FKeyring.Lookup("anonymous-request_https://a_m1_r-m1_session"), "ses-M1");
-  EXPECT_EQ(FKeyring.Lookup("anonymous-request_https://a_m1_r-m1_refresh"), "ref-M1");
+  auto infos = [](const std::string& ARequestUID) {
+    Ptr<IQ3XMeetingConnectInfos> r = Request("https://a", "M1");
+    r->SetRequestUID(ARequestUID);
+    return r;
+  };
+  EXPECT_EQ(FKeyring.Lookup(AnonymousRequestKeyringAccount(infos("R-M1"), "session")), std::nullopt);
+  EXPECT_EQ(FKeyring.Lookup(AnonymousRequestKeyringAccount(infos("R-M1"), "refresh")), std::nullopt);
+  EXPECT_EQ(FKeyring.Lookup(AnonymousRequestKeyringAccount(infos("R-next"), "session")), "ses-next");
+  EXPECT_EQ(FKeyring.Lookup(AnonymousRequestKeyringAccount(infos("R-next"), "refresh")), "ref-next");
 }
 
 }  // namespace q3x::anonymous_request_storage_test

@@ -30,6 +30,7 @@ class TCountingStore : public TInterfacedObject, public IQ3XSecurePasswordStore 
     ++Decodes;
     return P;
   }
+  void RemovePassword(const std::string&) override {}
   TQ3XSecureString EncodeBase64(const TQ3XSecureString& P) override { return P; }
   std::atomic<int> Decodes{0};
 };

@@ -29,6 +29,8 @@ int32_t KeychainWrite(const std::string& ALogin, const TQ3XSecureString& APasswo
   return QztKeychainWrite(ALogin.c_str(), password ? password : "");
 }
 
+int32_t KeychainDelete(const std::string& ALogin) { return QztKeychainDelete(ALogin.c_str()); }
+
 TQ3XSecureString KeychainRead(const std::string& ALogin) {
   char* found = QztKeychainRead(ALogin.c_str());
   if (!found) return {};

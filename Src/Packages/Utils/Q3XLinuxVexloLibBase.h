@@ -32,6 +32,9 @@ int32_t QztKeychainWrite(const char* ALogin, const char* APassword);
 // The password stored for a login, newly allocated (wiped and freed with
 // free by the caller), or null.
 char* QztKeychainRead(const char* ALogin);
+// Removes the password stored for a login: 0 (also when there was none), or
+// -1.
+int32_t QztKeychainDelete(const char* ALogin);
 
 // The sleep watcher: calls ACallback with 1 when the system is about to
 // sleep and with 0 when it has woken, on the watcher's own thread.
@@ -70,5 +73,8 @@ int32_t KeychainWrite(const std::string& ALogin, const TQ3XSecureString& APasswo
 // The password stored for the login (QztKeychainRead); empty when there is
 // none or the keyring fails. The helper's buffer is wiped before it is freed.
 TQ3XSecureString KeychainRead(const std::string& ALogin);
+// Removes the login's password from the keyring (QztKeychainDelete): 0, or
+// -1.
+int32_t KeychainDelete(const std::string& ALogin);
 
 }  // namespace q3x

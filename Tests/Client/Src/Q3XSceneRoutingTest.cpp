@@ -355,6 +355,9 @@ class TFakePasswordStore final : public TInterfacedObject, public IQ3XSecurePass
     if (it == Secrets.end() || it->second.first != AAccount) return APassword;
     return it->second.second;
   }
+  void RemovePassword(const std::string& AAccount) override {
+    std::erase_if(Secrets, [&](const auto& AEntry) { return AEntry.second.first == AAccount; });
+  }
   TQ3XSecureString EncodeBase64(const TQ3XSecureString& A) override { return A; }
   std::map<std::string, std::pair<std::string, TQ3XSecureString>> Secrets;
 };

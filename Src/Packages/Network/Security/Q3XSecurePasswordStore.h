@@ -28,6 +28,9 @@ struct IQ3XSecurePasswordStore : virtual IInterface {
   // none); any other value comes back unchanged.
   virtual TQ3XSecureString DecodePassword(const std::string& AAccountName,
                                           const TQ3XSecureString& APassword) = 0;
+  // Removes the password stored under the lower-cased account name (none
+  // stored is no failure); a blank name removes nothing.
+  virtual void RemovePassword(const std::string& AAccountName) = 0;
   // "enc:" + Base64 of the UTF-8 bytes; a value that already starts with
   // "enc:" comes back unchanged.
   virtual TQ3XSecureString EncodeBase64(const TQ3XSecureString& Astr) = 0;

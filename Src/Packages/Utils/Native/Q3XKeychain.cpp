@@ -68,3 +68,16 @@ extern "C" char* QztKeychainRead(const char* ALogin) {
   secret_password_free(found);
   return answer;
 }
+
+extern "C" int32_t QztKeychainDelete(const char* ALogin) {
+  if (!ALogin) return -1;
+  GError* error = nullptr;
+  // False without an error: there was no item to remove.
+  secret_password_clear_sync(q3x::keychain_detail::PasswordSchema(), nullptr, &error, "login", ALogin,
+                             nullptr);
+  if (!error) return 0;
+  std::fprintf(stderr, "QztKeychainDelete: can not remove password for login %s: error: %s\n", ALogin,
+               error->message);
+  g_error_free(error);
+  return -1;
+}

@@ -117,6 +117,12 @@ TQ3XSecureString TQ3XSecurePasswordStore::DecodePassword(const std::string& AAcc
   return APassword;
 }
 
+void TQ3XSecurePasswordStore::RemovePassword(const std::string& AAccountName) {
+  if (secure_password_store_detail::IsBlankName(AAccountName)) return;
+  if (KeychainDelete(LowerAccountName(AAccountName)) != 0)
+    LogHook()->LogWarning(this, "Unable to remove a password from linux store (gnomekeyring)");
+}
+
 TQ3XSecureString TQ3XSecurePasswordStore::EncodeBase64(const TQ3XSecureString& Astr) {
   if (Astr.StartsWith(secure_password_store_detail::KTransportPrefix, false)) return Astr;
   return secure_password_store_detail::KTransportPrefix + Astr.ToBase64();

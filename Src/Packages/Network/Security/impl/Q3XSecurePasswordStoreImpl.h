@@ -14,6 +14,7 @@ class TQ3XSecurePasswordStore : public TInterfacedObject, public IQ3XSecurePassw
                                   const TQ3XSecureString& APassword) override;
   TQ3XSecureString DecodePassword(const std::string& AAccountName,
                                   const TQ3XSecureString& APassword) override;
+  void RemovePassword(const std::string& AAccountName) override;
   TQ3XSecureString EncodeBase64(const TQ3XSecureString& Astr) override;
 };
 

@@ -149,6 +149,7 @@ class TBase64Store final : public TInterfacedObject, public IQ3XSecurePasswordSt
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSecurePasswordStore)
   TQ3XSecureString EncodePassword(const std::string&, const TQ3XSecureString& A) override { return A; }
   TQ3XSecureString DecodePassword(const std::string&, const TQ3XSecureString& A) override { return A; }
+  void RemovePassword(const std::string&) override {}
   TQ3XSecureString EncodeBase64(const TQ3XSecureString& A) override { return "enc:" + A.ToBase64(); }
 };
 
