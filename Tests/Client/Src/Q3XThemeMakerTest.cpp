@@ -100,6 +100,14 @@ TEST(ThemeMakerTest, TokensFromAFileAndHostileTokensTexts) {
        "A = 102030\nB = 0A0B0C\n"},
       {"above 1 MiB", R"({"primary": "102030", "pad": ")" + std::string(1024 * 1024, 'x') + "\"}",
        "A = ED7121\nB = 0A0B0C\n"},
+      // A value that would write style lines of its own is skipped: the
+      // lines stay the template's.
+      {"a line feed in a value",
+       R"({"primary":"112233\n  Visible = False\nend\nobject Evil: TLayout", "link": "ABCDEF"})",
+       "A = ED7121\nB = ABCDEF\n"},
+      {"a carriage return", R"({"link": "ABCDEF\r  Opacity = 0"})", "A = ED7121\nB = 0A0B0C\n"},
+      {"a tab and a DEL", R"({"primary": "11\t2233", "link": "AB\u007fCDEF"})", "A = ED7121\nB = 0A0B0C\n"},
+      {"line ends around a value are trimmed", R"({"link": "\r\nABCDEF\n"})", "A = ED7121\nB = ABCDEF\n"},
   };
   for (const TCase& c : cases) {
     dir.Write("tokens.json", c.tokens);

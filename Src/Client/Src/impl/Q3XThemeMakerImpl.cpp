@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unordered_set>
@@ -56,6 +57,10 @@ bool IsPathData(std::string_view AToken) {
 }
 
 std::string LowerKey(std::string_view AName) { return AsciiLowerCopy(AName); }
+
+bool IsControl(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+}
 
 // The lines of a text as a string list reads them: CR, LF and CR LF end a
 // line, a UTF-8 byte order mark is dropped.
@@ -277,11 +282,21 @@ void TQ3XThemeMaker::LoadTokens(const std::string& AJson) {
                           {static_cast<int64_t>(KMaxTokensSize), KMaxTokensDepth});
     return;
   }
-  for (const auto& [name, value] : members)
+  for (const auto& [name, value] : members) {
+    // A placeholder stands for one value on its line: a line end (or any
+    // other control character) would write style lines of its own.
+    if (std::any_of(value.begin(), value.end(), theme_maker_detail::IsControl)) {
+      std::string shown = name;
+      std::replace_if(shown.begin(), shown.end(), theme_maker_detail::IsControl, '?');
+      LogHook()->LogWarning(this, "The theme token %s holds a control character and is skipped",
+                            {TFormatArg(shown)});
+      continue;
+    }
     if (value.empty())
       FListCustom.Remove(name);
     else
       FListCustom.Set(name, value);
+  }
 }
 
 void TQ3XThemeMaker::ExpandColour(const std::string& AName, const std::string& AValue) {
