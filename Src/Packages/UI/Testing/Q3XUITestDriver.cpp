@@ -193,6 +193,31 @@ PointF ScreenPoint(const Control& AControl, const PointF* AOffset) {
   return AControl.localToScreen(local);
 }
 
+PointF TextScreenPoint(const Control& ALabel, const std::string& AText) {
+  const PointF centre = ScreenPoint(ALabel);
+  auto* widget = static_cast<GtkWidget*>(ALabel.gtkWidget());
+  if (!GTK_IS_LABEL(widget) || AText.empty()) return centre;
+  PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(widget));
+  const std::string shown = pango_layout_get_text(layout);
+  const size_t at = shown.find(AText);
+  if (at == std::string::npos) return centre;
+  PangoRectangle first, last;
+  pango_layout_index_to_pos(layout, static_cast<int>(at), &first);
+  pango_layout_index_to_pos(layout, static_cast<int>(at + AText.size() - 1), &last);
+  // The layout's place is given in the coordinates of the window the label
+  // draws on; the label's own origin is its allocation there.
+  int x = 0, y = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  const float left = static_cast<float>(first.x) / PANGO_SCALE,
+              right = static_cast<float>(last.x + last.width) / PANGO_SCALE;
+  const PointF local{
+      static_cast<float>(x - allocation.x) + (left + right) / 2,
+      static_cast<float>(y - allocation.y) + static_cast<float>(first.y + first.height / 2) / PANGO_SCALE};
+  return ALabel.localToScreen(local);
+}
+
 void ClickAt(PointF AScreen, MouseButton AButton) {
   const int x = static_cast<int>(AScreen.x), y = static_cast<int>(AScreen.y);
   qzt_fake_mouse_move(x, y);

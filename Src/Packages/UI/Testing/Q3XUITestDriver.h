@@ -49,6 +49,10 @@ T* Find(const Object& ARoot, const std::string& AName) {
 void FocusWindow(Form& AForm);
 // A point of the control (its centre by default) in screen pixels.
 PointF ScreenPoint(const Control& AControl, const PointF* AOffset = nullptr);
+// The middle of the first AText that a label shows (a link's words, say),
+// in screen pixels, where the label lays it out; the label's centre when it
+// shows no such text.
+PointF TextScreenPoint(const Control& ALabel, const std::string& AText);
 void Click(const Control& AControl, MouseButton AButton = MouseButton::Left);
 void ClickAt(PointF AScreen, MouseButton AButton = MouseButton::Left);
 void Hover(const Control& AControl);

@@ -1,12 +1,16 @@
 // The views of the connection scenes on a real window under Xvfb.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XServerSelectionSceneImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
@@ -37,6 +41,138 @@ class ConnectionViewsTest : public testing::Test {
   TStringsModule FStrings;
   std::unique_ptr<ui::Form> FForm;
 };
+
+// The operations the link lines of the pre-login views call, counted by
+// name; one controller plays the part of each view's own.
+class TLinkCountingController final : public TQ3XWeakInterfacedObject,
+                                      public IQ3XConnectSwitchController,
+                                      public IQ3XAuthSelectionSceneController,
+                                      public IQ3XAuthenticateSceneController {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XConnectSwitchController, IQ3XAuthSelectionSceneController,
+                 IQ3XAuthenticateSceneController)
+  void Initialize() override {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void StageShow() override {}
+  void StageHide() override {}
+  Ptr<IQ3XSceneView> GetSceneView() override { return nullptr; }
+  std::string GetSceneName() override { return {}; }
+  void goBack() override { ++Calls["goBack"]; }
+  void ShowSelectServer() override { ++Calls["ShowSelectServer"]; }
+  void Signup() override { ++Calls["Signup"]; }
+  void ConnectByAuth() override { ++Calls["ConnectByAuth"]; }
+  void connectByPinCode() override { ++Calls["connectByPinCode"]; }
+  void OpenSupport() override { ++Calls["OpenSupport"]; }
+  void OpenFaq() override { ++Calls["OpenFaq"]; }
+  void OpenSignup() override { ++Calls["OpenSignup"]; }
+  void OpenSso() override { ++Calls["OpenSso"]; }
+  void RequestOtp(const std::string&) override { ++Calls["RequestOtp"]; }
+  void OpenAuthenticate(const std::string&) override { ++Calls["OpenAuthenticate"]; }
+  void Login(const std::string&, const TQ3XSecureString&, const std::string&, bool) override {
+    ++Calls["Login"];
+  }
+  void ForgotPassword() override { ++Calls["ForgotPassword"]; }
+  void SetRememberPasswordFalseAndForgetIt() override { ++Calls["SetRememberPasswordFalseAndForgetIt"]; }
+  void RefreshCaptcha() override { ++Calls["RefreshCaptcha"]; }
+  std::map<std::string, int> Calls;
+};
+
+// A click through XTest on the words of a link line's link reaches the
+// operation that link stands for, once; the words beside it lead nowhere.
+TEST_F(ConnectionViewsTest, TheLinkWordsOfThePreLoginViewsOpenTheirPages) {
+  auto controller = Make<TLinkCountingController>();
+  struct TLink {
+    const char* Label;
+    std::string Before, Words;
+    std::map<std::string, int> Calls;
+  };
+  auto clickAll = [&](ui::Control& AView, const std::string& AShot, const std::vector<TLink>& ALinks) {
+    Show(&AView, 1000);
+    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+    drv::Pump(50);
+    for (const TLink& link : ALinks) {
+      SCOPED_TRACE(link.Words);
+      controller->Calls.clear();
+      auto* label = drv::Find<ui::HtmlLabel>(AView, link.Label);
+      ASSERT_NE(label, nullptr) << link.Label << " is no HTML label";
+      // The words before the link: nothing.
+      drv::ClickAt(drv::TextScreenPoint(*label, link.Before));
+      drv::ClickAt(drv::TextScreenPoint(*label, link.Words));
+      ASSERT_TRUE(drv::PumpUntil([&] { return !controller->Calls.empty(); }, 3000)) << "no call";
+      drv::Pump(100);
+      EXPECT_EQ(controller->Calls, link.Calls);
+    }
+    EXPECT_TRUE(drv::SaveShot(*FForm, AShot));
+  };
+
+  auto* connectSwitch = TInterfacedFrame::Create<TQ3XConnectFMXSwitchView>();
+  Ptr<IQ3XConnectSwitchView> keepSwitch(connectSwitch);
+  connectSwitch->SetController(Ptr<IQ3XConnectSwitchController>(controller));
+  clickAll(*connectSwitch, "connect-switch-links",
+           {{"SupportHtLabel", GetRSText("RSNeedHelp"), GetRSText("RSContactSupport"), {{"OpenSupport", 1}}},
+            {"SupportHtLabel", GetRSText("RSNeedHelp"), GetRSText("RSFaq"), {{"OpenFaq", 1}}}});
+  connectSwitch->Finalize();
+  connectSwitch->setParent(nullptr);
+
+  auto* choice = TInterfacedFrame::Create<TQ3XAuthSelectionFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keepChoice(choice);
+  choice->SetController(Ptr<IQ3XAuthSelectionSceneController>(controller));
+  clickAll(
+      *choice, "auth-selection-links",
+      {{"SignupHtLabel", GetRSText("RSNeedAnAccount"), GetRSText("RSCreateOne"), {{"OpenSignup", 1}}},
+       {"SupportHtLabel", GetRSText("RSNeedHelp"), GetRSText("RSContactSupport"), {{"OpenSupport", 1}}}});
+  choice->Finalize();
+  choice->setParent(nullptr);
+
+  auto* password = TInterfacedFrame::Create<TQ3XAuthenticateFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keepPassword(password);
+  password->SetController(Ptr<IQ3XAuthenticateSceneController>(controller));
+  clickAll(
+      *password, "authenticate-links",
+      {{"SignupHtLabel", GetRSText("RSNeedAnAccount"), GetRSText("RSCreateOne"), {{"OpenSignup", 1}}},
+       {"SupportHtLabel", GetRSText("RSNeedHelp"), GetRSText("RSContactSupport"), {{"OpenSupport", 1}}}});
+  password->Finalize();
+}
+
+// "Forgot your password" is a link: 16 high under the password field, its
+// text at the left in the link style, no frame or background around it, and
+// the text whole inside the button.
+TEST_F(ConnectionViewsTest, ForgotYourPasswordIsALeftAlignedLinkButton) {
+  auto* password = TInterfacedFrame::Create<TQ3XAuthenticateFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keep(password);
+  Show(password, 1000);
+  drv::Pump(50);
+  auto* forgot = drv::Find<ui::Button>(*password, "ForgotPwdButton");
+  ASSERT_NE(forgot, nullptr);
+  EXPECT_EQ(forgot->height(), 16);
+  EXPECT_EQ(forgot->margins().top, 8);
+  EXPECT_EQ(forgot->styleName(), "link_light_buttonstyle");
+  auto* button = static_cast<GtkWidget*>(forgot->gtkWidget());
+  EXPECT_EQ(gtk_button_get_relief(GTK_BUTTON(button)), GTK_RELIEF_NONE);
+  GtkStyleContext* style = gtk_widget_get_style_context(button);
+  GtkBorder border, padding;
+  gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+  gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+  EXPECT_EQ(border.top + border.bottom + border.left + border.right, 0);
+  EXPECT_EQ(padding.top + padding.bottom + padding.left, 0);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
+  ASSERT_TRUE(child && GTK_IS_LABEL(child));
+  EXPECT_EQ(gtk_label_get_text(GTK_LABEL(child)), std::string("Forgot your password"));
+  // The text starts at the button's left edge, and its ink lies inside it.
+  GtkAllocation box;
+  gtk_widget_get_allocation(button, &box);
+  int x = 0, y = 0;
+  gtk_label_get_layout_offsets(GTK_LABEL(child), &x, &y);
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(child)), &ink, &logical);
+  EXPECT_LE(x + logical.x - box.x, 1);
+  EXPECT_GE(y + ink.y, box.y);
+  EXPECT_LE(y + ink.y + ink.height, box.y + box.height);
+  EXPECT_LE(logical.width, box.width);
+  EXPECT_TRUE(drv::SaveShot(*FForm, "authenticate-forgot-link"));
+  password->Finalize();
+}
 
 TEST_F(ConnectionViewsTest, AServerNameIsShownAsTextNeverAsMarkup) {
   auto* view = TInterfacedFrame::Create<TQ3XConnectFMXSwitchView>();

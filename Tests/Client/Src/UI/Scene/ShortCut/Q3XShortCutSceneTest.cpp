@@ -404,6 +404,37 @@ TEST_F(ShortCutSceneTest, TheLayoutFollowsTheWindowWidth) {
   }
 }
 
+// Each tile's caption fits its tile, in the language of the longest ones,
+// on both grids: wrapped lines that the tile holds, or an ellipsis at the
+// end, never a word cut off at the tile's edge.
+TEST_F(ShortCutSceneTest, EachTileCaptionFitsItsTile) {
+  SetLanguage(wlFr);
+  for (const int width : {1280, 900}) {
+    SCOPED_TRACE(width);
+    Build(width, 800);
+    drv::Pump(100);
+    for (ui::Button* tile : {View->ButtonScheduleMeeting, View->ButtonContacts,
+                             View->ButtonCreateConversation, View->ButtonSettings}) {
+      SCOPED_TRACE(tile->name());
+      if (!tile->visible() || !tile->parentControl()->visible()) continue;
+      auto* button = static_cast<GtkWidget*>(tile->gtkWidget());
+      GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
+      ASSERT_TRUE(child && GTK_IS_LABEL(child));
+      PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(child));
+      PangoRectangle ink, logical;
+      pango_layout_get_pixel_extents(layout, &ink, &logical);
+      GtkAllocation label, box;
+      gtk_widget_get_allocation(child, &label);
+      gtk_widget_get_allocation(button, &box);
+      EXPECT_LE(logical.width, label.width) << pango_layout_get_text(layout);
+      EXPECT_LE(logical.height, box.height) << pango_layout_get_text(layout);
+    }
+    ASSERT_TRUE(drv::SaveShot(*FForm, "home_scene_tiles_fr_" + std::to_string(width)));
+    Dismantle();
+  }
+  SetLanguage(wlEn);
+}
+
 // The welcome panel and the clock: names and the server name as plain text.
 TEST_F(ShortCutSceneTest, TheWelcomePanelShowsTheUserAndTheServer) {
   Build();

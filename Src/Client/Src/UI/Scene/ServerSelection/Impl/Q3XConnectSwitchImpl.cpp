@@ -23,7 +23,15 @@ TQ3XConnectFMXSwitchView::TQ3XConnectFMXSwitchView() {
   FSignupButton = AddButton("signupButton", "border_shellButtonStyle", "Create an account", 16);
   FPinCodeAccessButton =
       AddButton("PinCodeAccessButton", "border_shellButtonStyle", "Join with a meeting code", 16);
-  FSupportHtLabel = AddLabel("SupportHtLabel", "", 16);
+  // Its two links say which page they open.
+  FSupportHtLabel = AddHtmlLabel("SupportHtLabel", 16, [this](const std::string& AHref) {
+    Ptr<IQ3XConnectSwitchController> c = Controller();
+    if (!c) return;
+    if (AHref == "support")
+      c->OpenSupport();
+    else if (AHref == "faq")
+      c->OpenFaq();
+  });
   FSelectServerBtn->onClick = [this](ui::Control*) {
     if (auto c = Controller()) c->ShowSelectServer();
   };
@@ -60,9 +68,9 @@ void TQ3XConnectFMXSwitchView::SetServerInfo(const std::string& AServerName) {
 void TQ3XConnectFMXSwitchView::SetPinCodeEnabled(bool AValue) { FPinCodeAccessButton->setVisible(AValue); }
 
 void TQ3XConnectFMXSwitchView::UpdateTranslations() {
+  FSupportHtLabel->setHtml(GetRSText("RSNeedHelp") + " <a href=\"support\">" + GetRSText("RSContactSupport") +
+                           "</a> <a href=\"faq\">" + GetRSText("RSFaq") + "</a>");
   // The server's name is shown as text, never read as markup.
-  FSupportHtLabel->setText(GetRSText("RSNeedHelp") + " " + GetRSText("RSContactSupport") + " " +
-                           GetRSText("RSFaq"));
   FSelectServerBtn->setText(FormatArgs(GetRSText("RSConnectToVideoConference"), {TFormatArg(FServerName)}));
 }
 

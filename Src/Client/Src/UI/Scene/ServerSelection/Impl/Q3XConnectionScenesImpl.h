@@ -3,6 +3,7 @@
 // controllers and factories.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Client/Src/Q3XHelpService.h"
@@ -12,6 +13,7 @@
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 #include "Packages/UI/Q3XUIBitmap.h"
 #include "Packages/UI/Q3XUIDrawn.h"
+#include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
@@ -44,6 +46,10 @@ class TQ3XColumnSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSc
   ui::Button* AddButton(const std::string& AName, const std::string& AStyle, const std::string& AText,
                         float ATop);
   ui::Label* AddLabel(const std::string& AName, const std::string& AText, float ATop);
+  // A link line: text with links in the theme's link look (12 px), whose
+  // link clicks reach AOnLink with the link's address.
+  ui::HtmlLabel* AddHtmlLabel(const std::string& AName, float ATop,
+                              std::function<void(const std::string& AHref)> AOnLink);
   ui::Edit* AddEdit(const std::string& AName, const std::string& APrompt, float ATop);
   void ShowState(bool AWaiting, bool AForm, bool AError);
   void SetErrorText(const std::string& AText);
@@ -97,7 +103,7 @@ class TQ3XConnectFMXSwitchView final : public TQ3XColumnSceneView, public IQ3XCo
   ui::Button* FLoginAccessButton;
   ui::Button* FSignupButton;
   ui::Button* FPinCodeAccessButton;
-  ui::Label* FSupportHtLabel;
+  ui::HtmlLabel* FSupportHtLabel;
   Ptr<IQ3XWeakRef> FConnectSwitchController;
   std::string FServerName;
 };
@@ -185,8 +191,8 @@ class TQ3XAuthSelectionFmxSceneView final : public TQ3XColumnSceneView {
   ui::Edit* FLoginEdit;
   ui::Button* FLoginBtn;
   ui::Button* FLoginOTPBtn;
-  ui::Label* FSignupHtLabel;
-  ui::Label* FSupportHtLabel;
+  ui::HtmlLabel* FSignupHtLabel;
+  ui::HtmlLabel* FSupportHtLabel;
   Ptr<IQ3XWeakRef> FController;
   bool FPassword = true, FOTP = false, FSSO = false;
 };

@@ -1,5 +1,7 @@
 // The sign-in choice ("authSelectionScene") and the password sign-in
 // ("authenticateScene"), with the column view both draw on.
+#include <gtk/gtk.h>
+
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
@@ -22,6 +24,7 @@
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "UI/Q3XApplicationParams.h"
+#include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XSceneRouting.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XRESTHelper.h"
@@ -118,6 +121,51 @@ ui::Label* TQ3XColumnSceneView::AddLabel(const std::string& AName, const std::st
   Place(l, 24, ATop);
   return l;
 }
+
+ui::HtmlLabel* TQ3XColumnSceneView::AddHtmlLabel(const std::string& AName, float ATop,
+                                                 std::function<void(const std::string& AHref)> AOnLink) {
+  auto* l = new ui::HtmlLabel(this);
+  l->setName(AName);
+  l->setWordWrap(true);
+  Place(l, 24, ATop);
+  MakeAs<IQ3XFMXHelper, TQ3XFMXHelper>()->SetLinkCSS(l, 12, "");
+  l->onLinkClick = [AOnLink = std::move(AOnLink)](ui::HtmlLabel*, const std::string& AHref) {
+    AOnLink(AHref);
+  };
+  return l;
+}
+
+namespace {
+
+// A button drawn as a link: no frame, no background, no padding, its text
+// at the left at AFontSize pixels in the colour of its style.
+void MakeLinkButton(ui::Button& AButton, int AFontSize) {
+  auto* button = static_cast<GtkWidget*>(AButton.gtkWidget());
+  if (!GTK_IS_BUTTON(button)) return;
+  gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rules =
+      "button { border: none; box-shadow: none; background-image: none; "
+      "background-color: transparent; padding: 0; margin: 0; min-height: 0; "
+      "min-width: 0; outline-offset: 0; font-size: " +
+      std::to_string(AFontSize) + "px; }";
+  gtk_css_provider_load_from_data(css, rules.c_str(), -1, nullptr);
+  // Above the style book's screen-wide rules, which give the colour only.
+  gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  g_object_unref(css);
+  if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(button)); label && GTK_IS_LABEL(label)) {
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+  }
+  gtk_widget_set_can_focus(button, FALSE);
+}
+
+// "%s <a href="">%s</a>": a text and its link, both the program's own.
+std::string LinkLineHtml(const std::string& AText, const std::string& ALink) {
+  return AText + " <a href=\"\">" + ALink + "</a>";
+}
+}  // namespace
 
 ui::Edit* TQ3XColumnSceneView::AddEdit(const std::string& AName, const std::string& APrompt, float ATop) {
   auto* e = new ui::Edit(this);
@@ -442,18 +490,14 @@ TQ3XAuthSelectionFmxSceneView::TQ3XAuthSelectionFmxSceneView() {
   FLoginBtn = AddButton("LoginBtn", "validate_fadein_buttonstyle", "Sign in", 16);
   FLoginOTPBtn =
       AddButton("LoginOTPBtn", "validate_fadein_buttonstyle", "Quick sign in (One-time password)", 16);
-  FSignupHtLabel =
-      AddLabel("SignupHtLabel", GetRSText("RSNeedAnAccount") + " " + GetRSText("RSCreateOne"), 32);
-  FSupportHtLabel =
-      AddLabel("SupportHtLabel", GetRSText("RSNeedHelp") + " " + GetRSText("RSContactSupport"), 12);
-  FSignupHtLabel->setHitTest(true);
-  FSupportHtLabel->setHitTest(true);
-  FSignupHtLabel->onClick = [this](ui::Control*) {
+  FSignupHtLabel = AddHtmlLabel("SignupHtLabel", 32, [this](const std::string&) {
     if (auto c = Controller()) c->OpenSignup();
-  };
-  FSupportHtLabel->onClick = [this](ui::Control*) {
+  });
+  FSupportHtLabel = AddHtmlLabel("SupportHtLabel", 12, [this](const std::string&) {
     if (auto c = Controller()) c->OpenSupport();
-  };
+  });
+  FSignupHtLabel->setHtml(LinkLineHtml(GetRSText("RSNeedAnAccount"), GetRSText("RSCreateOne")));
+  FSupportHtLabel->setHtml(LinkLineHtml(GetRSText("RSNeedHelp"), GetRSText("RSContactSupport")));
   FLoginOTPBtn->onClick = [this](ui::Control*) {
     ChangeSceneState(1);
     if (auto c = Controller()) c->RequestOtp(TrimControlCharacters(FLoginEdit->text()));
@@ -1158,7 +1202,8 @@ TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
     if (auto c = Controller()) c->RefreshCaptcha();
   };
   auto* forgot = AddButton("ForgotPwdButton", "link_light_buttonstyle", "Forgot your password", 8);
-  forgot->setHeight(24);
+  forgot->setHeight(16);
+  MakeLinkButton(*forgot, 14);
   FRememberCkBox = new ui::CheckBox(this);
   FRememberCkBox->setName("RememberCkBox");
   FRememberCkBox->setStyleName("check_buttonstyle");
@@ -1166,8 +1211,12 @@ TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
   Place(FRememberCkBox, 32, 16);
   FLoginBtn = AddButton("LoginBtn", "validate_buttonstyle_disabled", "Sign in", 8);
   FLoginBtn->setEnabled(false);
-  AddLabel("SignupHtLabel", GetRSText("RSNeedAnAccount") + " " + GetRSText("RSCreateOne"), 16);
-  AddLabel("SupportHtLabel", GetRSText("RSNeedHelp") + " " + GetRSText("RSContactSupport"), 16);
+  AddHtmlLabel("SignupHtLabel", 16, [this](const std::string&) {
+    if (auto c = Controller()) c->OpenSignup();
+  })->setHtml(LinkLineHtml(GetRSText("RSNeedAnAccount"), GetRSText("RSCreateOne")));
+  AddHtmlLabel("SupportHtLabel", 16, [this](const std::string&) {
+    if (auto c = Controller()) c->OpenSupport();
+  })->setHtml(LinkLineHtml(GetRSText("RSNeedHelp"), GetRSText("RSContactSupport")));
   FPwdEdit->onChange = [this](ui::Control*) {
     if (FOwnChange) return;
     const std::string text = FPwdEdit->text();

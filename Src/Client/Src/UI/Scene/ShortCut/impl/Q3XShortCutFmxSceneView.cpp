@@ -1,3 +1,5 @@
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -57,6 +59,20 @@ const THomeFormText kHomeFormTexts[] = {
      {"Clear all", "Tout effacer", "", "", "", "Alle löschen", "Borrar todo", "", ""}},
     {"MeetingsLabel", {"Meetings", "Réunions", "", "", "", "Besprechungen", "Reuniones", "", ""}},
 };
+
+// A tile's caption wraps inside the tile, centred, and ends in an ellipsis
+// when its lines still do not hold it.
+void WrapTileCaption(ui::Button& AButton) {
+  auto* button = static_cast<GtkWidget*>(AButton.gtkWidget());
+  GtkWidget* child = GTK_IS_BIN(button) ? gtk_bin_get_child(GTK_BIN(button)) : nullptr;
+  if (!child || !GTK_IS_LABEL(child)) return;
+  GtkLabel* label = GTK_LABEL(child);
+  gtk_label_set_line_wrap(label, TRUE);
+  gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_justify(label, GTK_JUSTIFY_CENTER);
+  gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_END);
+  gtk_label_set_lines(label, 3);
+}
 
 std::string HomeFormText(std::string_view AName, int ALanguage) {
   for (const THomeFormText& t : kHomeFormTexts) {
@@ -366,8 +382,10 @@ void TQ3XShortCutFmxSceneView::BuildForm() {
 
 void TQ3XShortCutFmxSceneView::Translate() {
   const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
-  for (ui::Button* b : {ButtonScheduleMeeting, ButtonContacts, ButtonCreateConversation, ButtonSettings})
+  for (ui::Button* b : {ButtonScheduleMeeting, ButtonContacts, ButtonCreateConversation, ButtonSettings}) {
     b->setText(HomeFormText(b->name(), language));
+    WrapTileCaption(*b);
+  }
   for (ui::Label* l : {NotificationsLabel, ClearNotificationsLabel, MeetingsLabel})
     l->setText(HomeFormText(l->name(), language));
   ButtonCall->setText(GetRSText("RS_CALL_START_CAPTION"));
