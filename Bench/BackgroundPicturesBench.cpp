@@ -8,6 +8,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -60,6 +61,22 @@ std::vector<std::string> PicturesOf(int64_t AKind) {
   return all;
 }
 
+// The obvious alternative for one picture: decoded in full, its crop then
+// scaled to the tile; false when it is no picture.
+bool FullDecodeThenScale(const std::string& AFile) {
+  GdkPixbuf* full = gdk_pixbuf_new_from_file(AFile.c_str(), nullptr);
+  if (!full) return false;
+  const TQ3XBackgroundCropRect c =
+      BackgroundCropRect(gdk_pixbuf_get_width(full), gdk_pixbuf_get_height(full));
+  GdkPixbuf* thumb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 150, 85);
+  const double sx = 150.0 / c.Width, sy = 85.0 / c.Height;
+  gdk_pixbuf_scale(full, thumb, 0, 0, 150, 85, -c.Left * sx, -c.Top * sy, sx, sy, GDK_INTERP_BILINEAR);
+  benchmark::DoNotOptimize(gdk_pixbuf_get_pixels(thumb));
+  g_object_unref(thumb);
+  g_object_unref(full);
+  return true;
+}
+
 void BM_ListThumbnailsDecodedAtScale(benchmark::State& state) {
   const auto files = PicturesOf(state.range(0));
   for (auto _ : state) {
@@ -78,25 +95,45 @@ BENCHMARK(BM_ListThumbnailsDecodedAtScale)->Arg(0)->Arg(1)->Arg(2)->Unit(benchma
 void BM_ListThumbnailsDecodedInFullThenScaled(benchmark::State& state) {
   const auto files = PicturesOf(state.range(0));
   for (auto _ : state) {
-    for (const std::string& f : files) {
-      GdkPixbuf* full = gdk_pixbuf_new_from_file(f.c_str(), nullptr);
-      if (!full) {
+    for (const std::string& f : files)
+      if (!FullDecodeThenScale(f)) {
         state.SkipWithError("no picture");
         return;
       }
-      const TQ3XBackgroundCropRect c =
-          BackgroundCropRect(gdk_pixbuf_get_width(full), gdk_pixbuf_get_height(full));
-      GdkPixbuf* thumb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 150, 85);
-      const double sx = 150.0 / c.Width, sy = 85.0 / c.Height;
-      gdk_pixbuf_scale(full, thumb, 0, 0, 150, 85, -c.Left * sx, -c.Top * sy, sx, sy, GDK_INTERP_BILINEAR);
-      benchmark::DoNotOptimize(gdk_pixbuf_get_pixels(thumb));
-      g_object_unref(thumb);
-      g_object_unref(full);
-    }
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(files.size()));
 }
 BENCHMARK(BM_ListThumbnailsDecodedInFullThenScaled)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The tile path against the obvious alternative on the same pictures in one
+// run: "ratio" is the time of LoadBackgroundThumbnail over that of a full
+// decode and one scale (at or below 1 when the tile path chose well).
+void BM_ListThumbnailsAgainstFullDecodeRatio(benchmark::State& state) {
+  const auto files = PicturesOf(state.range(0));
+  double tile = 0, full = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& f : files) {
+      ui::Bitmap thumb;
+      std::string why;
+      if (!LoadBackgroundThumbnail(f, thumb, why)) state.SkipWithError(why.c_str());
+      benchmark::DoNotOptimize(thumb.pixels.data());
+    }
+    tile += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (const std::string& f : files)
+      if (!FullDecodeThenScale(f)) {
+        state.SkipWithError("no picture");
+        return;
+      }
+    full += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["tile_ms"] = tile / n;
+  state.counters["full_then_scaled_ms"] = full / n;
+  state.counters["ratio"] = full > 0 ? tile / full : 0;
+}
+BENCHMARK(BM_ListThumbnailsAgainstFullDecodeRatio)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_CopyOneFullHdRgbaFrame(benchmark::State& state) {
   std::vector<unsigned char> from(size_t(1920) * 1080 * 4, 7), to(from.size());

@@ -67,6 +67,7 @@ struct TFakeEngine {
 };
 
 std::atomic<int32_t> GFakeAlive{0};
+std::atomic<int32_t> GFakePlayCountResult{-7};
 std::vector<std::array<uint8_t, 3>> GFakeSwitches;
 std::mutex GFakeLock;
 
@@ -90,8 +91,9 @@ const QztVoiceEngineVtbl cFakeTable = {
       return n;
     },
     [](QztVoiceEngine*, int32_t* n) -> int32_t {
-      *n = 0;
-      return -7;
+      const int32_t r = GFakePlayCountResult;
+      *n = r == 0 ? 2 : 0;
+      return r;
     },
     [](QztVoiceEngine*, int32_t* n) -> int32_t {
       *n = 3;
@@ -292,6 +294,35 @@ TEST(VoiceEngineDeviceQueries, RunOnThePoolAndAFailureGivesNothingAndItsLine) {
   EXPECT_NE(
       std::find(texts.begin(), texts.end(), "Unable to get the name of the device (type: 0 / index: 4) r=-9"),
       texts.end());
+}
+
+TEST(VoiceEngineDeviceQueries, ALastingCountFailureIsLoggedWhenItStartsAndWhenItEnds) {
+  TFakeLoader loader;
+  TLoaderScope scope(&loader);
+  struct TResultScope {
+    ~TResultScope() { GFakePlayCountResult = -7; }
+  } resultScope;
+  TLogCapture log;
+  Ptr<IQztVoiceEngineThread> queries = TQztVoiceEngineThreadFactory().CreateQztVoiceEngineThread();
+  // Polled as the device watch does: no sound server, then one, then none
+  // again with another code.
+  const struct {
+    int32_t result;
+    int polls;
+  } stretches[] = {{-1, 4}, {0, 3}, {-1, 2}, {-3, 2}};
+  for (const auto& s : stretches) {
+    GFakePlayCountResult = s.result;
+    for (int i = 0; i < s.polls; ++i) {
+      EXPECT_EQ(queries->GetDevicesCount(dtPlay), s.result == 0 ? 2 : 0);
+      EXPECT_EQ(queries->GetDevicesCount(dtRecord), 3);
+    }
+  }
+  std::vector<std::string> lines;
+  for (const auto& t : log->Texts())
+    if (t.find("NumberOfDevices") != std::string::npos) lines.push_back(t);
+  EXPECT_EQ(lines, (std::vector<std::string>{"NumberOfDevices failed -1",
+                                             "NumberOfDevices works again after failing -1",
+                                             "NumberOfDevices failed -1", "NumberOfDevices failed -3"}));
 }
 
 // ---------------------------------------------------------------------------

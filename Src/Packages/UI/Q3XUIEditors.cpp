@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
@@ -89,11 +90,33 @@ void* SpinBox::entryWidget() const { return gtkWidget(); }
 
 // ---------------------------------------------------------------- DateEdit
 
+// The popover and its calendar are held by references of our own, as a
+// control holds its widget: GTK destroys the popover with the window it sits
+// in, which may close before the control goes, and the references keep both
+// objects until then. They are used through GTK's own calls, never through
+// wrappers that could go with that destruction.
 struct DateEdit::Parts {
-  Gtk::Popover* popover = nullptr;  // owned
-  Gtk::Calendar* calendar = nullptr;
+  GtkWidget* popover = nullptr;
+  GtkWidget* calendar = nullptr;
   bool settingCalendar = false;
+  // The entry's handlers, cut when the field goes: the entry outlives this
+  // part of it and loses the focus as it leaves its window.
+  std::vector<sigc::connection> entrySignals;
 };
+
+namespace editors_detail {
+
+void OnCalendarDaySelected(GtkCalendar* ACalendar, gpointer AEdit) {
+  auto* edit = static_cast<DateEdit*>(AEdit);
+  App::guarded([&] { edit->calendarDaySelected(ACalendar); });
+}
+
+void OnCalendarDoubleClick(GtkCalendar*, gpointer AEdit) {
+  auto* edit = static_cast<DateEdit*>(AEdit);
+  App::guarded([&] { edit->closeUp(); });
+}
+
+}  // namespace editors_detail
 
 DateEdit::DateEdit(Object* AOwner)
     : Control(AOwner, (new Gtk::Entry())->gobj(), {150, 24}), FParts(new Parts) {
@@ -101,37 +124,44 @@ DateEdit::DateEdit(Object* AOwner)
   auto& entry = static_cast<Gtk::Entry&>(WidgetOf(*this));
   entry.set_icon_from_icon_name("pan-down-symbolic", Gtk::ENTRY_ICON_SECONDARY);
   entry.set_width_chars(10);
-  FParts->popover = new Gtk::Popover(entry);
-  FParts->calendar = Gtk::make_managed<Gtk::Calendar>();
-  FParts->popover->add(*FParts->calendar);
-  FParts->calendar->show();
-  entry.signal_icon_press().connect([this](Gtk::EntryIconPosition, const GdkEventButton*) {
-    App::guarded([this] { isDroppedDown() ? closeUp() : dropDown(); });
-  });
-  entry.signal_activate().connect([this] { App::guarded([this] { takeTypedText(); }); });
-  entry.signal_focus_out_event().connect(
+  FParts->popover = GTK_WIDGET(g_object_ref_sink(gtk_popover_new(GTK_WIDGET(entry.gobj()))));
+  FParts->calendar = GTK_WIDGET(g_object_ref_sink(gtk_calendar_new()));
+  gtk_container_add(GTK_CONTAINER(FParts->popover), FParts->calendar);
+  gtk_widget_show(FParts->calendar);
+  FParts->entrySignals.push_back(
+      entry.signal_icon_press().connect([this](Gtk::EntryIconPosition, const GdkEventButton*) {
+        App::guarded([this] { isDroppedDown() ? closeUp() : dropDown(); });
+      }));
+  FParts->entrySignals.push_back(
+      entry.signal_activate().connect([this] { App::guarded([this] { takeTypedText(); }); }));
+  FParts->entrySignals.push_back(entry.signal_focus_out_event().connect(
       [this](GdkEventFocus*) {
         App::guarded([this] { takeTypedText(); });
         return false;
       },
-      false);
-  FParts->calendar->signal_day_selected_double_click().connect(
-      [this] { App::guarded([this] { closeUp(); }); });
-  FParts->calendar->signal_day_selected().connect([this] {
-    App::guarded([this] {
-      if (FParts->settingCalendar) return;
-      guint y, m, d;
-      FParts->calendar->get_date(y, m, d);
-      setDate(EncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m + 1), static_cast<uint16_t>(d)));
-    });
-  });
+      false));
+  g_signal_connect(FParts->calendar, "day-selected-double-click",
+                   G_CALLBACK(editors_detail::OnCalendarDoubleClick), this);
+  g_signal_connect(FParts->calendar, "day-selected", G_CALLBACK(editors_detail::OnCalendarDaySelected), this);
   FDate = TDateTime(std::floor(Now().Value));
   showDate();
 }
 
 DateEdit::~DateEdit() {
-  delete FParts->popover;
+  for (sigc::connection& c : FParts->entrySignals) c.disconnect();
+  g_signal_handlers_disconnect_by_data(FParts->calendar, this);
+  // Destroying the popover again after its window did is harmless.
+  gtk_widget_destroy(FParts->popover);
+  g_object_unref(FParts->calendar);
+  g_object_unref(FParts->popover);
   delete FParts;
+}
+
+void DateEdit::calendarDaySelected(void* ACalendar) {
+  if (FParts->settingCalendar) return;
+  guint y, m, d;
+  gtk_calendar_get_date(GTK_CALENDAR(ACalendar), &y, &m, &d);
+  setDate(EncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m + 1), static_cast<uint16_t>(d)));
 }
 
 void DateEdit::setDate(TDateTime ADate) {
@@ -151,8 +181,9 @@ void DateEdit::showDate() {
   if (g_date_strftime(buf, sizeof buf, "%x", &date) == 0) buf[0] = 0;
   static_cast<Gtk::Entry&>(WidgetOf(*this)).set_text(buf);
   FParts->settingCalendar = true;
-  FParts->calendar->select_month(g_date_get_month(&date) - 1, g_date_get_year(&date));
-  FParts->calendar->select_day(g_date_get_day(&date));
+  gtk_calendar_select_month(GTK_CALENDAR(FParts->calendar), g_date_get_month(&date) - 1,
+                            g_date_get_year(&date));
+  gtk_calendar_select_day(GTK_CALENDAR(FParts->calendar), g_date_get_day(&date));
   FParts->settingCalendar = false;
 }
 
@@ -166,15 +197,14 @@ void DateEdit::takeTypedText() {
     showDate();
 }
 
-bool DateEdit::isDroppedDown() const { return FParts->popover->is_visible(); }
+bool DateEdit::isDroppedDown() const { return gtk_widget_is_visible(FParts->popover); }
 
 void DateEdit::dropDown() {
-  auto& entry = static_cast<Gtk::Entry&>(WidgetOf(*this));
-  FParts->popover->set_relative_to(entry);
-  FParts->popover->popup();
+  gtk_popover_set_relative_to(GTK_POPOVER(FParts->popover), GTK_WIDGET(WidgetOf(*this).gobj()));
+  gtk_popover_popup(GTK_POPOVER(FParts->popover));
 }
 
-void DateEdit::closeUp() { FParts->popover->popdown(); }
+void DateEdit::closeUp() { gtk_popover_popdown(GTK_POPOVER(FParts->popover)); }
 
 // ---------------------------------------------------------------- AniIndicator
 

@@ -51,6 +51,8 @@ class DateEdit : public Control {
   void dropDown();
   void closeUp();
   NotifyHandler onChange;
+  // The calendar's day-selected signal (a GtkCalendar*).
+  void calendarDaySelected(void* ACalendar);
 
  private:
   struct Parts;

@@ -6,7 +6,9 @@
 // takes it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Common/Media/VoiceEngine/QztVoiceEngineFactory.h"
@@ -82,15 +84,25 @@ class TQ3XWebRTCTaskFactory : public TInterfacedObject, public IQ3XWebRTCTaskFac
   Ptr<IQ3XWebRTCOperationFactory> FWebRTCOperationFactory;
 };
 
+// The last count result of each device type, shared by the operations of
+// one factory: the devices are polled for the program's life, and a missing
+// sound server fails every poll, so a failure is logged when it starts (or
+// its code changes) and again when it ends, not on every poll.
+struct TQ3XDeviceCountResults {
+  std::atomic<int32_t> Last[2] = {0, 0};
+};
+
 // {"device"} -> {"count"}.
 class TQ3XGetDeviceCountOperation : public TInterfacedObject, public IQ3XWebRTCOperation {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XWebRTCOperation)
-  explicit TQ3XGetDeviceCountOperation(Ptr<IQztVoiceEngine> AVoiceEngine);
+  explicit TQ3XGetDeviceCountOperation(Ptr<IQztVoiceEngine> AVoiceEngine,
+                                       std::shared_ptr<TQ3XDeviceCountResults> AResults = nullptr);
   Ptr<IQ3XProperties> Process(const Ptr<IQ3XProperties>& AParams) override;
 
  private:
   Ptr<IQztVoiceEngine> FVoiceEngine;
+  std::shared_ptr<TQ3XDeviceCountResults> FResults;
 };
 
 // {"device", "index"} -> {"name", "guid"}.
@@ -114,6 +126,7 @@ class TQ3XDeviceOperationFactory : public TInterfacedObject, public IQ3XWebRTCOp
 
  private:
   Ptr<IQztVoiceEngineFactory> FVoiceEngineFactory;
+  std::shared_ptr<TQ3XDeviceCountResults> FCountResults = std::make_shared<TQ3XDeviceCountResults>();
 };
 
 using TQ3XGetDeviceCountOperationFactory = TQ3XDeviceOperationFactory<TQ3XGetDeviceCountOperation>;

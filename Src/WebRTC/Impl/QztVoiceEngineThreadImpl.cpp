@@ -1,4 +1,5 @@
 #include <cstring>
+#include <type_traits>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
@@ -78,8 +79,9 @@ Ptr<IQ3XWebRTCTask> TQ3XWebRTCTaskFactory::CreateWebRTCTask(const Ptr<IQ3XProper
 // Operations
 // ---------------------------------------------------------------------------
 
-TQ3XGetDeviceCountOperation::TQ3XGetDeviceCountOperation(Ptr<IQztVoiceEngine> AVoiceEngine)
-    : FVoiceEngine(std::move(AVoiceEngine)) {
+TQ3XGetDeviceCountOperation::TQ3XGetDeviceCountOperation(Ptr<IQztVoiceEngine> AVoiceEngine,
+                                                         std::shared_ptr<TQ3XDeviceCountResults> AResults)
+    : FVoiceEngine(std::move(AVoiceEngine)), FResults(std::move(AResults)) {
   Q3X_ASSERT(FVoiceEngine != nullptr);
 }
 
@@ -93,12 +95,17 @@ Ptr<IQ3XProperties> TQ3XGetDeviceCountOperation::Process(const Ptr<IQ3XPropertie
     r = FVoiceEngine->GetPlayDevicesCount(n);
   else if (device == dtRecord)
     r = FVoiceEngine->GetRecordDevicesCount(n);
+  // Without shared results (an operation made on its own) every failure is
+  // logged; with them only a change of result is.
+  const bool shared = FResults && (device == dtPlay || device == dtRecord);
+  const int32_t previous = shared ? FResults->Last[device].exchange(r) : 0;
   if (r == 0) {
+    if (previous != 0) LogHook()->LogInfo(this, "NumberOfDevices works again after failing %d", {previous});
     Ptr<IQ3XProperties> result = NewBag();
     result->SetParam(cCount, n);
     return result;
   }
-  LogHook()->LogError(this, "NumberOfDevices failed %d", {r});
+  if (!shared || previous != r) LogHook()->LogError(this, "NumberOfDevices failed %d", {r});
   return nullptr;
 }
 
@@ -146,7 +153,10 @@ TQ3XDeviceOperationFactory<O>::TQ3XDeviceOperationFactory(Ptr<IQztVoiceEngineFac
 template <class O>
 Ptr<IQ3XWebRTCOperation> TQ3XDeviceOperationFactory<O>::CreateWebRTCOperation() {
   Q3X_ASSERT(!IsMainThread(), "f");
-  return Ptr<IQ3XWebRTCOperation>(Make<O>(FVoiceEngineFactory->GetOrCreateVoiceEngine()));
+  if constexpr (std::is_same_v<O, TQ3XGetDeviceCountOperation>)
+    return Ptr<IQ3XWebRTCOperation>(Make<O>(FVoiceEngineFactory->GetOrCreateVoiceEngine(), FCountResults));
+  else
+    return Ptr<IQ3XWebRTCOperation>(Make<O>(FVoiceEngineFactory->GetOrCreateVoiceEngine()));
 }
 
 template class TQ3XDeviceOperationFactory<TQ3XGetDeviceCountOperation>;

@@ -515,6 +515,12 @@ TEST_F(SoundChecks, WithoutUsableDevicesTheTestShowsWhatIsMissing) {
   Controller->StartRecordingTest("Mic");
   EXPECT_EQ(Log.Take(), std::vector<std::string>{
                             "recording.Msg W No microphone device detected. Please check connections."});
+  // In French the message is French.
+  SetLanguage(wlFr);
+  Controller->StartRecordingTest("Mic");
+  EXPECT_EQ(Log.Take(), std::vector<std::string>{
+                            "recording.Msg W Aucun micro détecté. Veuillez vérifier les branchements."});
+  SetLanguage(wlEn);
   Settings->SetSpeakerDevice("");
   Controller->StartRecordingTest("Mic");
   EXPECT_EQ(Log.Take(), std::vector<std::string>{

@@ -16,6 +16,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
+#include "Support/Q3XGLibLogWatch.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -30,44 +31,6 @@ class UIScreenTest : public testing::Test {
     ASSERT_TRUE(drv::StartApp());
   }
   void TearDown() override { Form::HideAll(); }
-};
-
-// GTK's own warnings and criticals (structured log records of the domains
-// Gtk and Gdk), kept while the object lives. The log writer is installed
-// once per process and passes every record on to GLib's default writer.
-class TGtkWarnings {
- public:
-  TGtkWarnings() {
-    static const bool installed = [] {
-      g_log_set_writer_func(&TGtkWarnings::Write, nullptr, nullptr);
-      return true;
-    }();
-    (void)installed;
-    Current() = this;
-  }
-  ~TGtkWarnings() { Current() = nullptr; }
-  const std::vector<std::string>& messages() const { return FMessages; }
-
- private:
-  static TGtkWarnings*& Current() {
-    static TGtkWarnings* current = nullptr;
-    return current;
-  }
-  static GLogWriterOutput Write(GLogLevelFlags ALevel, const GLogField* AFields, gsize ACount,
-                                gpointer AData) {
-    if (Current() && (ALevel & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) {
-      std::string domain, message;
-      for (gsize i = 0; i < ACount; ++i) {
-        const std::string key = AFields[i].key;
-        const auto* value = static_cast<const char*>(AFields[i].value);
-        if (AFields[i].length < 0 && key == "GLIB_DOMAIN") domain = value;
-        if (AFields[i].length < 0 && key == "MESSAGE") message = value;
-      }
-      if (domain == "Gtk" || domain == "Gdk") Current()->FMessages.push_back(message);
-    }
-    return g_log_writer_default(ALevel, AFields, ACount, AData);
-  }
-  std::vector<std::string> FMessages;
 };
 
 GtkAllocation AllocationOf(const Control& AControl) {
@@ -209,7 +172,7 @@ TEST_F(UIScreenTest, ReparentMovesLiveSubtree) {
 // GTK cannot allocate a widget below its minimum without warnings: the
 // control gets its minimum, clipped to its float rectangle when drawn.
 TEST_F(UIScreenTest, ControlUnderItsMinimumLogsNoWarning) {
-  TGtkWarnings warnings;
+  q3x::test::TGLibLogWatch glibLog;
   Form form;
   form.setBounds(100, 100, 300, 200);
   auto* back = new Rectangle(&form);
@@ -224,7 +187,8 @@ TEST_F(UIScreenTest, ControlUnderItsMinimumLogsNoWarning) {
   ASSERT_TRUE(drv::ShowAndFocus(form));
   ASSERT_TRUE(drv::WaitFrame(form));
   EXPECT_GT(UnderallocationCount(), before);
-  EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+  const std::vector<std::string> warnings = glibLog.Messages({"Gtk", "Gdk"});
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
   Bitmap shot;
   ASSERT_TRUE(drv::SaveShot(form, "ui-under-minimum", &shot));
   // Nothing of the button shows outside its 12 x 6 rectangle.

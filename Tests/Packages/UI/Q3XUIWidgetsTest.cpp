@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XGLibLogWatch.h"
 #include "Support/Q3XXSession.h"
 
 namespace q3x::ui::widgets_test {
@@ -187,6 +189,60 @@ TEST_F(UIWidgetsTest, TogglesAndRadioGroups) {
   ASSERT_TRUE(drv::PumpUntil([&] { return a->isChecked(); }));
   EXPECT_FALSE(b->isChecked());
   EXPECT_TRUE(other->isChecked());
+}
+
+// A panel that, like a scene's frame held by its controller, leaves its form
+// instead of going with it while it is held.
+class THeldPanel : public Layout {
+ public:
+  using Layout::Layout;
+  bool Held = true;
+
+ protected:
+  bool heldByReferences() const override { return Held; }
+};
+
+// A date field whose calendar was opened once goes cleanly whether its
+// window is destroyed before it (its frame outlives the form) or after it:
+// GTK destroys the popover with the window, and the field must not free it
+// again.
+TEST_F(UIWidgetsTest, DateEditAndItsWindowGoInEitherOrderWithoutGLibComplaints) {
+  for (const bool windowFirst : {true, false}) {
+    SCOPED_TRACE(windowFirst ? "window first" : "field first");
+    q3x::test::TGLibLogWatch glibLog;
+    auto form = std::make_unique<Form>();
+    form->setBounds(100, 100, 300, 200);
+    auto* frame = new THeldPanel(nullptr);
+    frame->setParent(form.get());
+    frame->setAlign(Align::Client);
+    auto* edit = new DateEdit(frame);
+    edit->setParent(frame);
+    edit->setBounds({10, 10, 150, 24});
+    edit->setDate(EncodeDate(2026, 3, 14));
+    ASSERT_TRUE(drv::ShowAndFocus(*form));
+    edit->dropDown();
+    ASSERT_TRUE(drv::PumpUntil([&] { return edit->isDroppedDown(); }));
+    ASSERT_TRUE(drv::SaveShot(*form, windowFirst ? "ui-date-edit-open-1" : "ui-date-edit-open-2"));
+    edit->closeUp();
+    ASSERT_TRUE(drv::PumpUntil([&] { return !edit->isDroppedDown(); }));
+    if (windowFirst) {
+      form.reset();
+      drv::Pump(20);
+      // The field still answers after its window went.
+      edit->setDate(EncodeDate(2026, 3, 15));
+      EXPECT_FALSE(edit->isDroppedDown());
+      frame->Held = false;
+      delete frame;
+    } else {
+      delete edit;
+      drv::Pump(20);
+      frame->Held = false;
+      form.reset();
+    }
+    drv::Pump(20);
+    const std::vector<std::string> complaints = glibLog.Messages();
+    EXPECT_TRUE(complaints.empty()) << complaints.size() << " complaints, the first: " << complaints.front();
+  }
 }
 
 TEST_F(UIWidgetsTest, ComboBoxItemsAndRowHeight) {

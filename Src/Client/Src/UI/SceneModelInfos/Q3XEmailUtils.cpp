@@ -23,8 +23,10 @@ const pcre2_code* EmailPattern() {
   static const std::unique_ptr<pcre2_code, EmailCodeDeleter> code([] {
     int err = 0;
     PCRE2_SIZE offset = 0;
-    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(EmailPatternText.data()), EmailPatternText.size(), 0,
-                         &err, &offset, nullptr);
+    // The address must end the text: without DOLLAR_ENDONLY "$" also
+    // matches before a last line feed, and "a@x.org\n" would pass.
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(EmailPatternText.data()), EmailPatternText.size(),
+                         PCRE2_DOLLAR_ENDONLY, &err, &offset, nullptr);
   }());
   return code.get();
 }

@@ -55,7 +55,9 @@ TEST(EmailUtilsTest, ValidityTable) {
       {"a@-x.com", false},
       {"a@x-.com", false},
       {"a@x..com", false},
-      {"a@x.com\n", true},  // the end anchor matches before one final line feed
+      {"a@x.com\n", false},  // a line end after the address is not part of it
+      {"a@x.com\r", false},
+      {"a@x.com\r\n", false},
       {"a@x.com ", false},
       {"a@x.com\n\n", false},
       {"@x.com", false},

@@ -119,8 +119,10 @@ struct IQ3XCustomFileDialog : virtual IInterface {
 struct IQ3XCustomFileDialogLocalCheck : virtual IInterface {
   Q3X_INTERFACE(IQ3XCustomFileDialogLocalCheck, IInterface, "{88D76BC7-30AA-4B6E-B3D9-B9AFF47D3D04}")
   // The paths of AItems that resolve to regular files inside the resolved
-  // folder of AStart (the shortcut or volume the user started from), in
-  // order, as resolved; the names of the others go to ARefused.
+  // folder each was listed in, itself inside the resolved folder of AStart
+  // (the shortcut or volume the user started from), with no hidden name on
+  // the way (the listing shows none), in order, as resolved; the names of
+  // the others go to ARefused.
   virtual std::vector<std::string> ResolveSelection(const Ptr<IQ3XCustomFileDialogItem>& AStart,
                                                     const TQ3XCustomFileDialogItems& AItems,
                                                     std::vector<std::string>& ARefused) = 0;

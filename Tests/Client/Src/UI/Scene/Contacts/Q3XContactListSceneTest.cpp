@@ -36,6 +36,7 @@
 #include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XMainSceneFakes.h"
 #include "Support/Q3XRecordingMeetingServices.h"
+#include "Support/Q3XShownTexts.h"
 #include "Support/Q3XXSession.h"
 #include "WebServices/Async/Q3XAsyncContactRESTService.h"
 #include "WebServices/Async/Q3XAsyncConversationService.h"
@@ -298,6 +299,38 @@ TEST_F(ContactListSceneTest, RequestCountAndEmptyList) {
   View->ContactRequestButton->onClick(View->ContactRequestButton);
   EXPECT_EQ(Stage->Pushed, (std::vector<std::string>{"PushScene contactRequestScene"}));
   EXPECT_TRUE(Supports<IQ3XConnectInfos>(Stage->Model));
+}
+
+// In each translated language the scene shows no English text that has a
+// translation, in the form's own texts and in those of the table.
+TEST_F(ContactListSceneTest, TranslatedLanguagesShowNoEnglishTextThatHasATranslation) {
+  Controller->Activate();
+  Pending->Deliver(List({Contact("a@x.org", "A", ""), Contact("b@x.org", "B", "")}));
+  Contacts->Deliver(List({}));
+  ASSERT_TRUE(View->NoContactLabel->visible());
+  for (const TQ3XLanguages language : {wlFr, wlDe, wlEs}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    SetLanguage(language);
+    ProcessMainThreadQueue();
+    std::map<std::string, std::string> translations = test::TableTranslations(language);
+    for (const char* name : {"SceneTitle", "NoContactLabel", "AddContactButton", "SearchBox"}) {
+      const std::string english = ContactListFormText(name, wlEn),
+                        translated = ContactListFormText(name, language);
+      if (translated != english) translations[english] = translated;
+    }
+    std::vector<std::string> shown;
+    test::CollectShownTexts(*View, shown);
+    EXPECT_EQ(test::EnglishWithTranslation(shown, translations), std::vector<std::string>{});
+    EXPECT_EQ(View->NoContactLabel->text(), ContactListFormText("NoContactLabel", language));
+    if (language == wlFr) {
+      EXPECT_EQ(View->ContactRequestButton->text(), "Vous avez 2 demande(s) de contact");
+      drv::WaitFrame(*FForm);
+      drv::SaveShot(*FForm, "contact-list-empty-french");
+    }
+  }
+  SetLanguage(wlEn);
+  ProcessMainThreadQueue();
+  EXPECT_EQ(View->NoContactLabel->text(), "You don't have any contacts");
 }
 
 TEST_F(ContactListSceneTest, LocalFilterThenOneDelayedDirectorySearch) {

@@ -283,6 +283,52 @@ TEST_F(LocalCustomFileDialogTest, ConfirmedFilesMustResolveInsideTheStartingFold
   EXPECT_EQ(refused.size(), 1u);
 }
 
+// Started from the home folder itself: a link is judged by the folder it was
+// listed in, and nothing hidden from the listing is handed out.
+TEST_F(LocalCustomFileDialogTest, FromHomeALinkStaysInsideTheFolderItWasListedIn) {
+  const fs::path d = Home / "Downloads";
+  Tmp.Write("home/.ssh/id_rsa", "secret");
+  Tmp.Write("home/Pictures/holiday.jpg", "x");
+  Tmp.Write("home/Downloads/own.txt", "x");
+  Tmp.Write("home/Downloads/sub/inner.txt", "x");
+  Tmp.Write("home/Downloads/.cache/token", "secret");
+  Tmp.Write("home/Downloads/.netrc", "secret");
+  Tmp.Write("home/.config/app/key.txt", "secret");
+  ASSERT_EQ(symlink((Home / ".ssh" / "id_rsa").c_str(), (d / "photo.jpg").c_str()), 0);
+  ASSERT_EQ(symlink((Home / "Pictures" / "holiday.jpg").c_str(), (d / "holiday.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("sub/inner.txt", (d / "alias.txt").c_str()), 0);
+  ASSERT_EQ(symlink(".cache/token", (d / "token.txt").c_str()), 0);
+  ASSERT_EQ(symlink(".netrc", (d / "netrc.txt").c_str()), 0);
+  const struct {
+    fs::path item;
+    std::string resolved;  // empty: refused
+  } cases[] = {
+      {d / "own.txt", (d / "own.txt").string()},
+      {d / "sub" / "inner.txt", (d / "sub" / "inner.txt").string()},
+      {d / "alias.txt", (d / "sub" / "inner.txt").string()},
+      {Home / "Pictures" / "holiday.jpg", (Home / "Pictures" / "holiday.jpg").string()},
+      {d / "photo.jpg", ""},    // into a hidden folder of the home folder
+      {d / "holiday.jpg", ""},  // out of the folder it was listed in
+      {d / "token.txt", ""},    // into a hidden folder of its own folder
+      {d / "netrc.txt", ""},    // to a hidden file
+      {Home / ".config" / "app" / "key.txt", ""},
+      {d / ".netrc", ""},
+  };
+  auto backEnd = NewBackEnd();
+  for (const auto& c : cases) {
+    std::vector<std::string> refused;
+    const std::vector<std::string> ok =
+        backEnd->ResolveSelection(Folder(Home.string()), {File(c.item.string())}, refused);
+    if (c.resolved.empty()) {
+      EXPECT_TRUE(ok.empty()) << c.item << " gave " << (ok.empty() ? "" : ok[0]);
+      EXPECT_EQ(refused, std::vector<std::string>{c.item.filename().string()}) << c.item;
+    } else {
+      EXPECT_EQ(ok, std::vector<std::string>{c.resolved}) << c.item;
+      EXPECT_TRUE(refused.empty()) << c.item;
+    }
+  }
+}
+
 TEST(DisplayFileNameTest, ControlCharactersAndBadBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DisplayFileName("plain é.txt"), "plain é.txt");
   EXPECT_EQ(DisplayFileName("a\tb\x7F"),

@@ -55,6 +55,7 @@
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XRecordingDeviceController.h"
+#include "Support/Q3XShownTexts.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
@@ -366,6 +367,38 @@ TEST_F(SettingsSceneTest, EachChoiceIsStoredAtOnceAndShownByTheNextScene) {
   EXPECT_FALSE(View->WizardCheckbox->isChecked());
   EXPECT_EQ(View->LanguageComboBox->itemIndex(), 1);
   EXPECT_FALSE(View->StartupCheckBox->isChecked());
+}
+
+// In French the scene shows no English text that has a translation, the
+// privacy choices included, on the Media and System tabs.
+TEST_F(SettingsSceneTest, FrenchShowsNoEnglishTextThatHasATranslation) {
+  Open(false);
+  SetLanguage(wlFr);
+  ASSERT_TRUE(Laid());
+  std::map<std::string, std::string> translations = test::TableTranslations(wlFr);
+  std::vector<const ui::Object*> stack{View};
+  while (!stack.empty()) {
+    const ui::Object* o = stack.back();
+    stack.pop_back();
+    const std::string english = SettingsFormText(o->name(), wlEn), french = SettingsFormText(o->name(), wlFr);
+    if (!english.empty() && french != english) translations[english] = french;
+    for (const ui::Object* child : o->children()) stack.push_back(child);
+  }
+  for (ui::RadioButton* tab : {View->MediaTab, View->GeneralTab}) {
+    SCOPED_TRACE(tab->name());
+    tab->setChecked(true);
+    ASSERT_TRUE(Laid());
+    std::vector<std::string> shown;
+    test::CollectShownTexts(*View, shown);
+    EXPECT_EQ(test::EnglishWithTranslation(shown, translations), std::vector<std::string>{});
+  }
+  EXPECT_EQ(View->PrivacyWebcamCheckbox->text(), "Allumer la caméra quand vous rejoignez une réunion");
+  EXPECT_EQ(View->PrivacyMicroCheckbox->text(), "Allumer le micro quand vous rejoignez une réunion");
+  Shot("settings-french");
+  SetLanguage(wlEn);
+  ASSERT_TRUE(Laid());
+  EXPECT_EQ(View->PrivacyWebcamCheckbox->text(), "Turn camera on when you join a meeting");
+  EXPECT_EQ(View->PrivacyMicroCheckbox->text(), "Turn microphone on when you join a meeting");
 }
 
 TEST_F(SettingsSceneTest, KioskSwitchHidesTheStartAtLoginRow) {

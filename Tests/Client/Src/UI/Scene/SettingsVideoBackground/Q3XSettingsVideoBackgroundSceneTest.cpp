@@ -396,6 +396,47 @@ TEST_F(VideoBackgroundSceneTest, PreviousOrAnyOtherWayOutSendsTheStoredTupleAgai
   EXPECT_TRUE(Recorder->Take().empty());
 }
 
+// The tiles as the checkout's own resource folder gives them (the program
+// installs it beside itself), and as a folder without a stock picture does:
+// the four tiles with fixed roles are there either way, with their
+// captions, and Previous leaves the scene.
+TEST_F(VideoBackgroundSceneTest, TheFourFixedTilesAreThereWithTheShippedPicturesOrWithout) {
+  const std::string empty = Home.File("bare");
+  fs::create_directories(empty + "/Res/background");
+  const struct {
+    const char* What;
+    std::string ProgramDir;
+    int Tiles;
+  } cases[] = {{"shipped", VEXLO_SOURCE_DIR, 10}, {"none", empty, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TQ3XPathManager::ProgramFullDir = c.ProgramDir;
+    Open();
+    ASSERT_EQ(View->ListBoxBackground->count(), c.Tiles);
+    const char* const captions[] = {"No filter", "Light blur", "Strong blur", "Customize your background"};
+    for (int i = 0; i < c.Tiles; ++i) {
+      TQ3XBackgroundTile* tile = View->Tile(i);
+      EXPECT_EQ(tile->SharingName->text(), i < 4 ? captions[i] : "") << i;
+      ASSERT_EQ(tile->Bitmap.width, 150) << i;
+      ASSERT_EQ(tile->Bitmap.height, 85) << i;
+      // A shipped picture is no plain colour.
+      const bool plain = std::all_of(tile->Bitmap.pixels.begin(), tile->Bitmap.pixels.end(),
+                                     [&](ui::AlphaColor p) { return p == tile->Bitmap.pixels[0]; });
+      EXPECT_EQ(plain, c.Tiles == 4) << i;
+    }
+    ASSERT_TRUE(drv::WaitFrame(*FForm));
+    EXPECT_TRUE(drv::SaveShot(*FForm, std::string("video-background-tiles-") + c.What));
+    const int pops = Stage->Pops;
+    drv::Click(*View->PrevButton);
+    ASSERT_TRUE(drv::PumpUntil([&] {
+      ProcessMainThreadQueue();
+      return Stage->Pops == pops + 1;
+    }));
+    Leave();
+    Recorder->Take();
+  }
+}
+
 // The opener's scene in the main window: one colour.
 class TOpenerView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
  public:

@@ -1,5 +1,7 @@
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListFmxSceneViewImpl.h"
 
+#include <array>
+
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -59,7 +61,34 @@ size_t Utf8Length(std::string_view AText) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
 }
+// The form's texts by UI language (English, French, Arabic, Greek, Chinese,
+// German, Spanish, Czech, Hungarian); an empty text falls back on English.
+struct TContactListFormText {
+  const char* Name;
+  std::array<const char*, 9> Texts;
+};
+
+const TContactListFormText kContactListFormTexts[] = {
+    {"SceneTitle", {"Contacts", "Contacts", "", "", "", "Kontakte", "Contactos", "", ""}},
+    {"NoContactLabel",
+     {"You don't have any contacts", "Vous n'avez aucun contact", "", "", "", "Sie haben keine Kontakte",
+      "No tiene ningún contacto", "", ""}},
+    {"AddContactButton",
+     {"Add a contact", "Ajouter un contact", "", "", "", "Kontakt hinzufügen", "Añadir un contacto", "", ""}},
+    {"SearchBox", {"Search", "Rechercher", "", "", "", "Suchen", "Buscar", "", ""}},
+};
+
 }  // namespace contact_list_view_detail
+
+std::string ContactListFormText(std::string_view AName, int ALanguage) {
+  for (const contact_list_view_detail::TContactListFormText& t :
+       contact_list_view_detail::kContactListFormTexts) {
+    if (AName != t.Name) continue;
+    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
+    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
+  }
+  return {};
+}
 
 using namespace contact_list_view_detail;
 
@@ -159,10 +188,10 @@ void TQ3XContactListFmxSceneView::BuildForm() {
 }
 
 void TQ3XContactListFmxSceneView::Translate() {
-  SceneTitle->setText("Contacts");
-  NoContactLabel->setText("You don't have any contacts");
-  AddContactButton->setText("Add a contact");
-  SearchBox->setTextPrompt("Search");
+  const int language = LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1;
+  for (ui::Label* l : {SceneTitle, NoContactLabel}) l->setText(ContactListFormText(l->name(), language));
+  AddContactButton->setText(ContactListFormText(AddContactButton->name(), language));
+  SearchBox->setTextPrompt(ContactListFormText(SearchBox->name(), language));
   SetContactRequest(FRequestCount);
 }
 

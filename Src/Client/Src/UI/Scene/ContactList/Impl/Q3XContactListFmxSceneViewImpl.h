@@ -26,6 +26,11 @@
 
 namespace q3x {
 
+// The text of the form's control AName in the UI language ALanguage (1
+// English, 2 French, ... as the translation dispatcher counts); English when
+// the language has none.
+std::string ContactListFormText(std::string_view AName, int ALanguage);
+
 // The height below which the list shows two columns.
 inline constexpr float kContactListTwoColumnsHeight = 140;
 

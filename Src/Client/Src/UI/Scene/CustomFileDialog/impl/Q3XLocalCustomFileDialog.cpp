@@ -352,27 +352,53 @@ void TQ3XLocalCustomFileDialog::FindItems(const std::string& AText, const TQ3XCu
   });
 }
 
+namespace {
+
+std::string RealPath(const std::string& APath) {
+  std::string resolved;
+  if (char* r = realpath(APath.c_str(), nullptr)) {
+    resolved = r;
+    free(r);
+  }
+  return resolved;
+}
+
+// Whether APath is AFolder or lies below it with no hidden name (one the
+// listing does not show) on the way; both are resolved paths.
+bool VisibleBelow(const std::string& AFolder, const std::string& APath) {
+  if (APath == AFolder) return true;
+  const std::string base = AFolder == "/" ? AFolder : AFolder + "/";
+  if (!APath.starts_with(base)) return false;
+  for (size_t at = base.size(); at < APath.size();) {
+    if (APath[at] == '.') return false;
+    const size_t slash = APath.find('/', at);
+    if (slash == std::string::npos) break;
+    at = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> TQ3XLocalCustomFileDialog::ResolveSelection(
     const Ptr<IQ3XCustomFileDialogItem>& AStart, const TQ3XCustomFileDialogItems& AItems,
     std::vector<std::string>& ARefused) {
   std::vector<std::string> accepted;
-  std::string root;
-  if (AStart) {
-    if (char* r = realpath(AStart->getPath().c_str(), nullptr)) {
-      root = r;
-      free(r);
-    }
-  }
+  const std::string root = AStart ? RealPath(AStart->getPath()) : std::string();
   for (const auto& item : AItems) {
     if (!item) continue;
-    std::string resolved;
-    if (char* r = root.empty() ? nullptr : realpath(item->getPath().c_str(), nullptr)) {
-      resolved = r;
-      free(r);
-    }
+    // A link is resolved against the folder its item was listed in, not the
+    // place the user started from: a link in ~/Downloads to a file elsewhere
+    // in the home folder (~/.ssh/id_rsa) hands out nothing.
+    const std::string path = item->getPath();
+    const size_t slash = path.find_last_of('/');
+    const std::string listed =
+        (root.empty() || slash == std::string::npos) ? std::string() : RealPath(path.substr(0, slash + 1));
+    const std::string resolved = listed.empty() ? std::string() : RealPath(path);
     struct stat st {};
-    const bool inside = !resolved.empty() && (root == "/" || resolved.starts_with(root + "/")) &&
-                        stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool inside = !resolved.empty() && resolved != listed && VisibleBelow(root, listed) &&
+                        VisibleBelow(listed, resolved) && stat(resolved.c_str(), &st) == 0 &&
+                        S_ISREG(st.st_mode);
     if (inside)
       accepted.push_back(resolved);
     else

@@ -59,7 +59,8 @@ bool LoadBackgroundThumbnail(const std::string& AFileName, ui::Bitmap& AThumbnai
                              TQ3XBackgroundThumbInfo* AInfo) {
   AThumbnail = {};
   int w = 0, h = 0;
-  if (!ReadPictureSize(AFileName, w, h)) {
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(AFileName.c_str(), &w, &h);
+  if (!format || w <= 0 || h <= 0) {
     AWhy = "no picture";
     return false;
   }
@@ -71,36 +72,48 @@ bool LoadBackgroundThumbnail(const std::string& AFileName, ui::Bitmap& AThumbnai
   if (AInfo) *AInfo = {w, h, crop};
   crop.Width = std::max(crop.Width, 1);
   crop.Height = std::max(crop.Height, 1);
-  // Decoded so that the crop comes out at the tile's size, never larger
-  // than the picture itself.
-  const int dw = std::clamp(
-      static_cast<int>(std::ceil(static_cast<double>(w) * kBackgroundThumbWidth / crop.Width)), 1, w);
-  const int dh = std::clamp(
-      static_cast<int>(std::ceil(static_cast<double>(h) * kBackgroundThumbHeight / crop.Height)), 1, h);
+  // Only the JPEG decoder decodes at a smaller size (it skips the detail it
+  // would scale away); any other is decoded in full by both ways, and the
+  // scaled loader then costs a second scale on top. So a JPEG is decoded so
+  // that its crop comes out at the tile's size (never larger than the
+  // picture), the others in full, and either is scaled once into the tile.
+  gchar* formatName = gdk_pixbuf_format_get_name(format);
+  const bool scaledDecode = formatName && std::string(formatName) == "jpeg";
+  g_free(formatName);
   GError* error = nullptr;
-  GdkPixbuf* scaled = gdk_pixbuf_new_from_file_at_scale(AFileName.c_str(), dw, dh, FALSE, &error);
-  if (!scaled) {
+  GdkPixbuf* decoded = nullptr;
+  if (scaledDecode) {
+    const int dw = std::clamp(
+        static_cast<int>(std::ceil(static_cast<double>(w) * kBackgroundThumbWidth / crop.Width)), 1, w);
+    const int dh = std::clamp(
+        static_cast<int>(std::ceil(static_cast<double>(h) * kBackgroundThumbHeight / crop.Height)), 1, h);
+    decoded = gdk_pixbuf_new_from_file_at_scale(AFileName.c_str(), dw, dh, FALSE, &error);
+  } else {
+    decoded = gdk_pixbuf_new_from_file(AFileName.c_str(), &error);
+  }
+  if (!decoded) {
     AWhy = error && error->message ? error->message : "cannot be decoded";
     if (error) g_error_free(error);
     return false;
   }
-  const double fx = static_cast<double>(gdk_pixbuf_get_width(scaled)) / w;
-  const double fy = static_cast<double>(gdk_pixbuf_get_height(scaled)) / h;
+  if (error) g_error_free(error);
+  const double fx = static_cast<double>(gdk_pixbuf_get_width(decoded)) / w;
+  const double fy = static_cast<double>(gdk_pixbuf_get_height(decoded)) / h;
   const double sx = kBackgroundThumbWidth / (crop.Width * fx);
   const double sy = kBackgroundThumbHeight / (crop.Height * fy);
-  GdkPixbuf* thumb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, gdk_pixbuf_get_has_alpha(scaled), 8,
+  GdkPixbuf* thumb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, gdk_pixbuf_get_has_alpha(decoded), 8,
                                     kBackgroundThumbWidth, kBackgroundThumbHeight);
   if (!thumb) {
-    g_object_unref(scaled);
+    g_object_unref(decoded);
     AWhy = "out of memory";
     return false;
   }
   gdk_pixbuf_fill(thumb, 0);
-  gdk_pixbuf_scale(scaled, thumb, 0, 0, kBackgroundThumbWidth, kBackgroundThumbHeight, -crop.Left * fx * sx,
+  gdk_pixbuf_scale(decoded, thumb, 0, 0, kBackgroundThumbWidth, kBackgroundThumbHeight, -crop.Left * fx * sx,
                    -crop.Top * fy * sy, sx, sy, GDK_INTERP_BILINEAR);
   BackgroundPixbufToBitmap(thumb, AThumbnail);
   g_object_unref(thumb);
-  g_object_unref(scaled);
+  g_object_unref(decoded);
   return true;
 }
 

@@ -51,6 +51,9 @@ const TSettingsBackgroundFormText kSettingsBackgroundFormTexts[] = {
 const char* const kBackgroundTileCaptions[4] = {"RSFiltreNone", "RSFiltreLightBlur", "RSFiltreStrongBlur",
                                                 "RSFiltreCustomizebackground"};
 
+// The picture of a tile with a fixed role whose file is missing.
+constexpr ui::AlphaColor kBackgroundPlainTileColour = 0xFF6E7681;
+
 constexpr float kBackgroundCellWidth = 180;
 constexpr float kBackgroundCellHeight = 110;
 constexpr float kBackgroundRowHeight = 50;
@@ -408,8 +411,12 @@ void TQ3XSettingsBackGroundFmxSceneView::InitialiseBackground() {
   LogHook()->LogInfo(nullptr, "Enter procedure TQ3XSettingsBackGroundFmxSceneView.InitialiseBackground;");
   std::vector<std::string> files;
   const std::string stock = GetBackgroundDir();
-  for (const char* name : kBackgroundStockFiles)
-    if (FileExists(stock + name)) files.push_back(stock + name);
+  // The four tiles with fixed roles are always listed (a missing picture
+  // shows plain): without them the scene offers no way to switch the
+  // filter off. A missing stock picture of the others is skipped.
+  for (size_t i = 0; i < std::size(kBackgroundStockFiles); ++i)
+    if (i <= static_cast<size_t>(kBackgroundTileImport) || FileExists(stock + kBackgroundStockFiles[i]))
+      files.push_back(stock + kBackgroundStockFiles[i]);
   for (std::string& f : ListFilesByExtension(GetUserBackgroundDir(), ".png")) files.push_back(std::move(f));
   ListBoxBackground->clear();
   FSelected = -1;
@@ -438,11 +445,25 @@ void TQ3XSettingsBackGroundFmxSceneView::AddBackgroundImage(const std::string& A
   auto tile = std::make_unique<TQ3XBackgroundTile>(nullptr);
   std::string why;
   TQ3XBackgroundThumbInfo info;
+  const bool fixedRole = ListBoxBackground->count() <= kBackgroundTileImport;
   if (!LoadBackgroundThumbnail(AFileName, tile->Bitmap, why, &info)) {
-    // One bad file in a folder must not cost the user the scene.
-    LogHook()->LogWarning(
-        nullptr, "TQ3XSettingsBackGroundFmxSceneView.AddBackgroundImage skips " + AFileName + ": " + why);
-    return;
+    if (fixedRole) {
+      // A tile with a fixed role stays, with a plain picture.
+      LogHook()->LogWarning(nullptr, "TQ3XSettingsBackGroundFmxSceneView.AddBackgroundImage shows " +
+                                         AFileName + " plain: " + why);
+      tile->Bitmap.width = kBackgroundThumbWidth;
+      tile->Bitmap.height = kBackgroundThumbHeight;
+      tile->Bitmap.pixels.assign(static_cast<size_t>(kBackgroundThumbWidth) * kBackgroundThumbHeight,
+                                 kBackgroundPlainTileColour);
+      info = {kBackgroundThumbWidth,
+              kBackgroundThumbHeight,
+              {0, 0, kBackgroundThumbWidth, kBackgroundThumbHeight}};
+    } else {
+      // One bad file in a folder must not cost the user the scene.
+      LogHook()->LogWarning(
+          nullptr, "TQ3XSettingsBackGroundFmxSceneView.AddBackgroundImage skips " + AFileName + ": " + why);
+      return;
+    }
   }
   LogHook()->LogInfo(
       nullptr,
