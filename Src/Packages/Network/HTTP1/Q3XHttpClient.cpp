@@ -6,6 +6,7 @@
 #include <openssl/x509_vfy.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -805,15 +806,114 @@ std::string HttpUriHost(const std::string& AHost) {
   return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
 }
 
+namespace {
+
+// The five parts of a URI reference (RFC 3986, appendix B); a part that is
+// missing is told apart from one that is empty.
+struct TUriReference {
+  std::optional<std::string_view> Scheme;
+  std::optional<std::string_view> Authority;
+  std::string_view Path;
+  std::optional<std::string_view> Query;
+  std::optional<std::string_view> Fragment;
+};
+
+TUriReference SplitUriReference(std::string_view ARef) {
+  TUriReference r;
+  // A scheme is a letter, then letters, digits, "+", "-" or ".", ended by
+  // ":" before any "/", "?" or "#"; "/b?next=http://x" has none.
+  const auto letter = [](char ACh) { return (ACh >= 'a' && ACh <= 'z') || (ACh >= 'A' && ACh <= 'Z'); };
+  const auto schemeChar = [&](char ACh) {
+    return letter(ACh) || (ACh >= '0' && ACh <= '9') || ACh == '+' || ACh == '-' || ACh == '.';
+  };
+  const size_t colon = ARef.find_first_of(":/?#");
+  if (colon != std::string_view::npos && colon > 0 && ARef[colon] == ':' && letter(ARef[0]) &&
+      std::all_of(ARef.begin(), ARef.begin() + colon, schemeChar)) {
+    r.Scheme = ARef.substr(0, colon);
+    ARef.remove_prefix(colon + 1);
+  }
+  if (const size_t hash = ARef.find('#'); hash != std::string_view::npos) {
+    r.Fragment = ARef.substr(hash + 1);
+    ARef = ARef.substr(0, hash);
+  }
+  if (const size_t q = ARef.find('?'); q != std::string_view::npos) {
+    r.Query = ARef.substr(q + 1);
+    ARef = ARef.substr(0, q);
+  }
+  if (ARef.starts_with("//")) {
+    const size_t end = ARef.find('/', 2);
+    r.Authority = ARef.substr(2, end == std::string_view::npos ? std::string_view::npos : end - 2);
+    ARef = end == std::string_view::npos ? std::string_view() : ARef.substr(end);
+  }
+  r.Path = ARef;
+  return r;
+}
+
+// "." and ".." segments taken out of a path (RFC 3986, 5.2.4), in one pass.
+std::string RemoveDotSegments(std::string_view AIn) {
+  std::string out;
+  while (!AIn.empty()) {
+    if (AIn.starts_with("../")) {
+      AIn.remove_prefix(3);
+    } else if (AIn.starts_with("./")) {
+      AIn.remove_prefix(2);
+    } else if (AIn.starts_with("/./")) {
+      AIn.remove_prefix(2);
+    } else if (AIn == "/.") {
+      AIn = "/";
+    } else if (AIn.starts_with("/../") || AIn == "/..") {
+      AIn = AIn.size() == 3 ? std::string_view("/") : AIn.substr(3);
+      const size_t last = out.rfind('/');
+      out.resize(last == std::string::npos ? 0 : last);
+    } else if (AIn == "." || AIn == "..") {
+      AIn = {};
+    } else {
+      const size_t next = AIn.find('/', AIn.front() == '/' ? 1 : 0);
+      const std::string_view segment = AIn.substr(0, next);
+      out += segment;
+      AIn.remove_prefix(segment.size());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative) {
-  if (ARelative.find("://") != std::string_view::npos) return std::string(ARelative);
+  // RFC 3986, 5.2.2, against the base's scheme, host and port (its user
+  // information stays behind) and its path and query.
+  const TUriReference ref = SplitUriReference(ARelative);
+  if (ref.Scheme) return std::string(ARelative);
   const TQ3XHttpUrl base = ParseHttpUrl(ABase);
-  const std::string origin = base.Protocol + "://" + base.HostHeader();
-  if (ARelative.starts_with("//")) return base.Protocol + ":" + std::string(ARelative);
-  if (ARelative.starts_with("/")) return origin + std::string(ARelative);
-  if (ARelative.starts_with("?")) return origin + base.Document + std::string(ARelative);
-  const size_t slash = base.Document.rfind('/');
-  return origin + base.Document.substr(0, slash + 1) + std::string(ARelative);
+  std::string authority;
+  std::string path;
+  std::optional<std::string_view> query;
+  if (ref.Authority) {
+    authority = std::string(*ref.Authority);
+    path = RemoveDotSegments(ref.Path);
+    query = ref.Query;
+  } else {
+    authority = base.HostHeader();
+    if (ref.Path.empty()) {
+      path = base.Document;
+      if (ref.Query)
+        query = ref.Query;
+      else if (!base.Params.empty())
+        query = base.Params;
+    } else {
+      if (ref.Path.front() == '/') {
+        path = RemoveDotSegments(ref.Path);
+      } else {
+        const size_t slash = base.Document.rfind('/');
+        path = RemoveDotSegments(base.Document.substr(0, slash + 1) + std::string(ref.Path));
+      }
+      query = ref.Query;
+    }
+  }
+  std::string out = base.Protocol + "://" + authority + path;
+  if (query) out += "?" + std::string(*query);
+  if (ref.Fragment) out += "#" + std::string(*ref.Fragment);
+  return out;
 }
 
 void TQ3XHttpResponse::Clear() {

@@ -520,9 +520,54 @@ TEST(HttpClient, UrlParts) {
   for (const char* bad : {"http://a b/", "http://a\r\nX-Injected: 1:80/", "http://a\tb/", "http://a\x7f/",
                           "http://[::1\n]/", "http://a\x01b/"})
     EXPECT_FALSE(ParseHttpUrl(bad).Valid) << bad;
-  EXPECT_EQ(ResolveHttpUrl("http://h:81/a/b?c", "d"), "http://h:81/a/d");
-  EXPECT_EQ(ResolveHttpUrl("http://h/a/b", "/x"), "http://h/x");
-  EXPECT_EQ(ResolveHttpUrl("https://h/a", "//o/p"), "https://o/p");
+}
+
+// References resolved against a base as RFC 3986 (5.2, 5.4) has it: only a
+// scheme before any "/", "?" or "#" makes a reference absolute.
+TEST(HttpClient, RedirectTargetsAreResolvedAgainstTheRequest) {
+  const char* base = "http://a:81/b/c/d;p?q";
+  const struct {
+    const char* Ref;
+    const char* Resolved;
+  } cases[] = {
+      {"g", "http://a:81/b/c/g"},
+      {"./g", "http://a:81/b/c/g"},
+      {"g/", "http://a:81/b/c/g/"},
+      {"/g", "http://a:81/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a:81/b/c/d;p?y"},
+      {"g?y", "http://a:81/b/c/g?y"},
+      {"#s", "http://a:81/b/c/d;p?q#s"},
+      {"", "http://a:81/b/c/d;p?q"},
+      {".", "http://a:81/b/c/"},
+      {"..", "http://a:81/b/"},
+      {"../g", "http://a:81/b/g"},
+      {"../../../g", "http://a:81/g"},
+      {"/./g", "http://a:81/g"},
+      {"g/../h", "http://a:81/b/c/h"},
+      {"g..", "http://a:81/b/c/g.."},
+      {"/next?return=https://host/x", "http://a:81/next?return=https://host/x"},
+      {"p?u=http://x/#f", "http://a:81/b/c/p?u=http://x/#f"},
+      {"//o:8443/p/../q", "http://o:8443/q"},
+      {"https://o/p?x", "https://o/p?x"},
+      {"HTTP://O/", "HTTP://O/"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(ResolveHttpUrl(base, k.Ref), k.Resolved) << k.Ref;
+  // The base's user information is not carried on.
+  EXPECT_EQ(ResolveHttpUrl("http://bob:pw@h/a", "b"), "http://h/b");
+}
+
+TEST(HttpClient, ARelativeRedirectHoldingAnAddressIsFollowedAtHome) {
+  THttpFixture server;
+  server.Route("GET", "/a", {Redirect("/b?next=http://127.0.0.1/c")});
+  server.Route("GET", "/b", {{200, "OK", {}, "arrived"}});
+  TClient c;
+  EXPECT_EQ(c.Get(server.Url("/a")), "arrived");
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[1].Target, "/b?next=http://127.0.0.1/c");
+  ASSERT_EQ(c.Redirects.size(), 1u);
+  EXPECT_EQ(c.Redirects[0], server.Url("/b?next=http://127.0.0.1/c"));
 }
 
 }  // namespace q3x::http_client_test
