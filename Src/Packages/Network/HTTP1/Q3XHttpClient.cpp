@@ -1312,14 +1312,24 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
     if (HandleAuthentication(code == 407, ABody) == wnAuthRequest) return wnAuthRequest;
   } else if (HandleRedirects && FResponse.IsRedirect() && !FResponse.Location().empty()) {
-    if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
-    ++RedirectCount;
     const std::string dest = ResolveHttpUrl(FRequest.URL, FResponse.Location());
-    DoOnRedirect(dest, FResponse);
-    // 303, and 301/302 after a POST, go on with a GET.
-    if (code == 303 || ((code == 301 || code == 302) && FRequest.Method == "POST")) FRequest.Method = "GET";
-    FRequest.URL = dest;
-    return wnGoToURL;
+    // A request body may hold a password: it never goes to another origin.
+    // A 307 or 308 there, which would carry it, is handed back as it came;
+    // any other redirect there goes on as a GET without it.
+    const bool withBody =
+        ABody || (FRequest.BodySource && FRequest.Method != "GET" && FRequest.Method != "HEAD");
+    const bool away = withBody && OriginText(ParseHttpUrl(dest)) != OriginText(ParseHttpUrl(FRequest.URL));
+    if (!(away && (code == 307 || code == 308))) {
+      if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
+      ++RedirectCount;
+      // 303, 301/302 after a POST and a body's redirect to another origin go
+      // on with a GET.
+      if (away || code == 303 || ((code == 301 || code == 302) && FRequest.Method == "POST"))
+        FRequest.Method = "GET";
+      DoOnRedirect(dest, FResponse);
+      FRequest.URL = dest;
+      return wnGoToURL;
+    }
   }
   if (code >= 400 && !(HTTPOptions & hoNoProtocolErrorException)) RaiseProtocolError();
   if (AResponseContent && !toSink) *AResponseContent += d.Body;

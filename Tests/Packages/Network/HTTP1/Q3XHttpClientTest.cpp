@@ -570,4 +570,45 @@ TEST(HttpClient, ARelativeRedirectHoldingAnAddressIsFollowedAtHome) {
   EXPECT_EQ(c.Redirects[0], server.Url("/b?next=http://127.0.0.1/c"));
 }
 
+// A request body (a password, say) never reaches another origin: a 307 or
+// 308 there is handed back as it came, a 302 or 303 there goes on as a GET
+// without it; at home a 307 keeps method and body.
+TEST(HttpClient, RequestBodiesStayAtTheirOrigin) {
+  const std::string secret = R"({"p":"secret"})";
+  for (const char* method : {"POST", "PUT"}) {
+    for (const int code : {307, 308, 302, 303}) {
+      SCOPED_TRACE(std::string(method) + " " + std::to_string(code));
+      THttpFixture other;
+      other.SetLenient(true);
+      THttpFixture home;
+      home.Route(method, "/login", {{code, "Moved", {{"Location", other.Url("/login")}}, "moved"}});
+      TClient c;
+      c.HTTPOptions |= hoNoProtocolErrorException;
+      std::string got;
+      c.DoRequest(method, home.Url("/login"), &secret, &got);
+      for (const auto& r : other.Requests()) {
+        EXPECT_EQ(r.Body, "");
+        EXPECT_EQ(r.Method, "GET");
+      }
+      if (code == 307 || code == 308) {
+        EXPECT_TRUE(other.Requests().empty());
+        EXPECT_EQ(c.Response().ResponseCode, code);
+        EXPECT_EQ(got, "moved");
+        EXPECT_TRUE(c.Redirects.empty());
+      } else {
+        EXPECT_EQ(other.Requests().size(), 1u);
+      }
+    }
+  }
+  THttpFixture home;
+  home.Route("PUT", "/a", {{307, "Temporary Redirect", {{"Location", "/b"}}}});
+  home.Route("PUT", "/b", {THttpAnswer{200, "OK"}});
+  TClient c;
+  c.Put(home.Url("/a"), secret);
+  const auto reqs = home.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[1].Method, "PUT");
+  EXPECT_EQ(reqs[1].Body, secret);
+}
+
 }  // namespace q3x::http_client_test
