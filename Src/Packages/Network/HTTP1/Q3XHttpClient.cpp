@@ -261,6 +261,19 @@ struct TConnection {
   uint64_t ParserBodyLimit() const { return ReadCut != 0 ? std::numeric_limits<uint64_t>::max() : BodyLimit; }
   // When the request in progress began to be written.
   std::chrono::steady_clock::time_point SendStart;
+  // The client's deadline for the request in progress, if any.
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+
+  // ATimeoutMs (0 or below: none) shortened to what is left before the
+  // deadline; at least 1 ms, so that a wait past it fails at once.
+  int Bounded(int ATimeoutMs) const {
+    if (!Deadline) return ATimeoutMs;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*Deadline - std::chrono::steady_clock::now())
+            .count();
+    const int bound = static_cast<int>(std::clamp<int64_t>(left, 1, std::numeric_limits<int>::max()));
+    return ATimeoutMs > 0 ? std::min(ATimeoutMs, bound) : bound;
+  }
 
   // The wait in progress, for CutWaitingHttpRequests: its serial number and
   // whether the thread is inside it.
@@ -291,6 +304,7 @@ struct TConnection {
   }
 
   void Expire(int ATimeoutMs) {
+    ATimeoutMs = Bounded(ATimeoutMs);
     if (ATimeoutMs > 0)
       Net->ExpiresAfter(std::chrono::milliseconds(ATimeoutMs));
     else
@@ -374,6 +388,7 @@ struct TConnection {
   template <class Start>
   boost::system::error_code RunPausable(int ATimeoutMs, bool& ATimedOut, Start&& AStart) {
     Net->ExpiresNever();
+    ATimeoutMs = Bounded(ATimeoutMs);
     ATimedOut = false;
     boost::system::error_code ec;
     bool done = false;
@@ -457,6 +472,7 @@ struct TConnection {
 
   void Connect(const std::string& AHost, uint16_t APort, int ATimeoutMs) {
     Close();
+    ATimeoutMs = Bounded(ATimeoutMs);
     // One deadline covers the lookup and the connection.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (ATimeoutMs > 0) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
@@ -1007,6 +1023,7 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FImpl->BodyLimit = MaxDecodedSize != 0 ? MaxDecodedSize : 1024ull * 1024 * 1024;
   FImpl->ReadCut = BodyReadLimit;
   FImpl->BodyCut = false;
+  FImpl->Deadline = Deadline;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
