@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,17 @@ const TBytes& Key() {
   return key;
 }
 
+// Nanoseconds per call of AWork, over ACount calls.
+template <class TWork>
+double NanosPerCall(size_t ACount, TWork&& AWork) {
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < ACount; ++i) AWork();
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+         static_cast<double>(ACount);
+}
+
+// With "x_memcpy": the time of one scrambling over that of one memcpy of
+// the same block, both measured here one after the other.
 void BM_Scramble(benchmark::State& state) {
   TBytes block(static_cast<size_t>(state.range(0)), 0x5A);
   for (auto _ : state) {
@@ -28,6 +40,17 @@ void BM_Scramble(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+  TBytes to(block.size());
+  constexpr size_t kCalls = 20000;
+  const double scramble = NanosPerCall(kCalls, [&] {
+    XorWithKey(block.data(), block.size(), Key(), 13);
+    benchmark::DoNotOptimize(block.data());
+  });
+  const double copy = NanosPerCall(kCalls, [&] {
+    std::memcpy(to.data(), block.data(), block.size());
+    benchmark::DoNotOptimize(to.data());
+  });
+  state.counters["x_memcpy"] = copy > 0 ? scramble / copy : 0;
 }
 BENCHMARK(BM_Scramble)->Arg(1024)->Arg(65536);
 

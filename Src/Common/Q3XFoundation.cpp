@@ -21,6 +21,7 @@
 #include "Packages/MediaGraph/Q3XMediaSample.h"
 #include "Packages/Network/Core/Client/Q3XNetworkClient.h"
 #include "Packages/Network/HTTP1/Q3XIdAuthenticationDigest.h"
+#include "Packages/Network/HTTP1/Q3XOcspFetch.h"
 #include "Packages/Network/HTTP1/Q3XProxyManager.h"
 #include "Packages/Network/Security/Q3XSecureSocket.h"
 #include "Packages/PlatformTools/impl/Q3XTaskWardenImpl.h"
@@ -133,6 +134,9 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeBugReport();
   // The HTTP client's Digest scheme in its registry of schemes.
   RegisterDigestAuthentication();
+  // The certificate check's OCSP answers come through the HTTP client (and
+  // the proxy settings).
+  InstallHttpOcspFetcher();
   // Once the units are started: the client's application context and its
   // injecter, which hands the context to every context-aware object.
   GAppContextInjecter = CreateApplicationContextInjecter(pkClient);
@@ -157,6 +161,7 @@ void FoundationFinalize() {
   SetSoapPasswordStore(nullptr);
   FinalizeAsyncCallManagers();
   FinalizeFrameRateCounterUnit();
+  UninstallHttpOcspFetcher();
   UnregisterDigestAuthentication();
   ClearRememberedServerCredentials();
   SetIniConfigPasswordStore(nullptr);

@@ -64,7 +64,9 @@ std::string RawAnswer(const THttpAnswer& A) {
 
 std::string PathOf(const std::string& ATarget) {
   std::string t = ATarget;
-  if (const size_t scheme = t.find("://"); scheme != std::string::npos) {
+  // The absolute form (through a proxy) names a scheme first; an origin-form
+  // target starts with "/" and may hold "://" in its query.
+  if (const size_t scheme = t.find("://"); !t.starts_with("/") && scheme != std::string::npos) {
     const size_t slash = t.find('/', scheme + 3);
     t = slash == std::string::npos ? "/" : t.substr(slash);
   }

@@ -167,8 +167,10 @@ TTestCert TTestCA::IssueLeaf(const std::string& AFileName, const std::string& AC
   WriteText(FFolder + "/" + AFileName + ".ext",
             "basicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
             "extendedKeyUsage=serverAuth\nsubjectAltName=" +
-                ASans + "\nauthorityInfoAccess=OCSP;URI:http://127.0.0.1:" + std::to_string(FOcspPort) +
-                "/\n");
+                ASans + "\nauthorityInfoAccess=OCSP;URI:" +
+                (AOptions.OcspUrl.empty() ? "http://127.0.0.1:" + std::to_string(FOcspPort) + "/"
+                                          : AOptions.OcspUrl) +
+                "\n");
   std::string dates = AExpired ? " -startdate 20200101000000Z -enddate 20201231000000Z" : "";
   if (!AOptions.StartDate.empty()) dates = " -startdate " + AOptions.StartDate;
   const std::string keyCommand =

@@ -30,6 +30,7 @@ struct TLeafOptions {
   bool Revoked = false;   // marked revoked for the OCSP responder
   int RsaBits = 0;        // an RSA key of that size; 0: a P-256 key
   std::string StartDate;  // notBefore as "YYYYMMDDHHMMSSZ"; empty: now
+  std::string OcspUrl;    // the responder the leaf names; empty: the CA's
 };
 
 // A free TCP port on 127.0.0.1 (bound once, then released).

@@ -269,4 +269,33 @@ TEST(RESTHelperRedirects, CredentialsStayWithinTheOrigin) {
   EXPECT_EQ(client->Get("/same"), "auth=" + BasicOf("ann:jwt:T"));
 }
 
+// A body (a password) never follows a redirect to another origin: a 307 or
+// 308 of nginx to another port is handed back, and that port sees nothing.
+TEST(RESTHelperRedirects, BodiesStayWithinTheOrigin) {
+  THttpFixture other;
+  other.SetLenient(true);
+  std::string locations;
+  for (const int code : {307, 308})
+    locations += "  location = /login" + std::to_string(code) + " { return " + std::to_string(code) + " " +
+                 other.Url("/login") + "; }\n";
+  test::TNginxPeer origin("", "", locations);
+  ASSERT_TRUE(origin.Ok());
+  const auto helper =
+      CreateRESTWebServiceHelper(CreateRESTWebServiceAuthentication("ann", "jwt:T"),
+                                 "http://127.0.0.1:" + std::to_string(origin.HttpPort()) + "/meet/");
+  const std::string body = R"({"p":"secret"})";
+  for (const int code : {307, 308})
+    for (const char* method : {"POST", "PUT"}) {
+      SCOPED_TRACE(std::string(method) + " " + std::to_string(code));
+      const std::unique_ptr<THTTPBaseURL> client = helper->PrepareCall(true);
+      const std::string path = "/login" + std::to_string(code);
+      if (std::string(method) == "POST")
+        client->Post(path, body);
+      else
+        client->Put(path, body);
+      EXPECT_EQ(client->Response().ResponseCode, code);
+    }
+  EXPECT_TRUE(other.Requests().empty());
+}
+
 }  // namespace q3x::rest_helper_test

@@ -393,7 +393,8 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
   EXPECT_EQ(Server->Requests().back().Header("X-Client-Id"), "client-1");
 
   // A body (a login's password) is not carried on to another origin by a
-  // redirect that keeps the method; a POST sent on as a GET leaves it home.
+  // redirect that keeps the method: its answer comes back as the call's; a
+  // POST sent on as a GET leaves it home.
   other.Route("POST", "/login", {THttpAnswer(200, "OK", {}, KTokenBody)});
   other.Route("GET", "/login", {THttpAnswer(200, "OK", {}, R"({"email":"got"})")});
   auto login = MakeAs<rest::ILoginWithPasswordAndCaptchaDto, rest::TLoginWithPasswordAndCaptchaDto>();
@@ -409,7 +410,7 @@ TEST_F(RESTEngine, RedirectsStayWithinFiveAndKeepTheCredentialsAtHome) {
       EXPECT_EQ(Query<rest::IUserDto>(r)->Getemail().ToString(), "got");
     } else {
       EXPECT_EQ(other.Requests().size(), seen) << code;
-      EXPECT_TRUE(r->GetInfos()->GetSuccess().IsEmpty()) << code;
+      EXPECT_EQ(r->GetInfos()->GetSuccess(), TValue(false)) << code;
       EXPECT_EQ(r->GetInfos()->GetStatusCode().AsInteger(), code);
     }
   }

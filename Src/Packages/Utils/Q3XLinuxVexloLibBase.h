@@ -54,11 +54,23 @@ int32_t QztGetCPUUsage(void);
 static_assert(sizeof(qzt_cert) == 16 && offsetof(qzt_cert, buf) == 0 && offsetof(qzt_cert, size) == 8 &&
               offsetof(qzt_cert, depth) == 12);
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "Packages/Utils/Q3XSecureString.h"
 
 namespace q3x {
+
+// Fetches the answer of an OCSP responder: posts ARequest (DER) to AURL and
+// ends within ATimeout; true with the body of a 200 answer in AAnswer, false
+// when no such answer came. Called by the certificate check on its own
+// thread.
+using TOcspFetcher = bool (*)(const std::string& AURL, const std::vector<uint8_t>& ARequest,
+                              std::chrono::milliseconds ATimeout, std::vector<uint8_t>& AAnswer);
+// The fetcher of the certificate check's revocation answers (null: none, and
+// every responder counts as unreachable).
+void SetOcspFetcher(TOcspFetcher AFetcher);
 
 // Whether AHost is an IPv4 or IPv6 address rather than a name.
 bool IsAddressLiteral(const std::string& AHost);

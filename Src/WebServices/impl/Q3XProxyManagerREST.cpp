@@ -1,7 +1,5 @@
 #include "WebServices/impl/Q3XProxyManagerREST.h"
 
-#include "Packages/Utils/Q3XAsciiText.h"
-
 namespace q3x {
 
 TQ3XProxyManagerREST::TQ3XProxyManagerREST() {
@@ -21,7 +19,6 @@ void TQ3XProxyManagerREST::SetIOHandler(std::unique_ptr<IQ3XHttpTlsLayer> ALayer
 
 void TQ3XProxyManagerREST::DoRequest(const std::string& AMethod, const std::string& AURL,
                                      const std::string* ABody, std::string* AResponseContent) {
-  FSendsBody = ABody && !ABody->empty() && AMethod != "GET" && AMethod != "HEAD";
   try {
     TQ3XProxyManager::DoRequest(AMethod, AURL, ABody, AResponseContent);
   } catch (...) {
@@ -38,16 +35,6 @@ void TQ3XProxyManagerREST::DoOnRedirect(const std::string& ADestination, const T
   if (from.Protocol == "https" && to.Protocol != "https")
     throw EIdException("Redirect from https to " + (to.Protocol.empty() ? std::string("?") : to.Protocol) +
                        " refused");
-  if (from.Protocol != to.Protocol || AsciiLowerCopy(from.Host) != AsciiLowerCopy(to.Host) ||
-      from.Port != to.Port) {
-    // The body (a login's credentials) stays at its origin, like the
-    // credentials the client sets aside: a redirect that would send it on
-    // elsewhere fails the request.
-    const int code = AResponse.ResponseCode;
-    const bool keepsMethod = code != 303 && !((code == 301 || code == 302) && Request().Method == "POST");
-    const bool body = FSendsBody && Request().Method != "GET" && Request().Method != "HEAD";
-    if (body && keepsMethod) throw EIdException("Redirect of a request body to another origin refused");
-  }
 }
 
 }  // namespace q3x

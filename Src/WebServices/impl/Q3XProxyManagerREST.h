@@ -30,13 +30,12 @@ class TQ3XProxyManagerREST : public TQ3XProxyManager {
   // A redirect from https to anything else fails the request; one that
   // leaves the origin (scheme, host and port) drops the extra header lines
   // (the bearer token, the client identifier and the infos' headers), for
-  // this and every later hop; one that would carry the request's body to
-  // another origin fails the request.
+  // this and every later hop. A request body never follows to another
+  // origin (the HTTP client hands a 307 or 308 there back).
   void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) override;
 
  private:
   std::unique_ptr<IQ3XHttpTlsLayer> FIOHandler;
-  bool FSendsBody = false;  // the request in progress sends a body
 };
 
 }  // namespace q3x

@@ -153,7 +153,7 @@ TMeetingServerQuicFrontEnd::TMeetingServerQuicFrontEnd(std::shared_ptr<TMeetingS
                                                        const std::string& AHost, uint16_t APort,
                                                        const TQuicFrontEndOptions& AOptions)
     : FImpl(std::make_shared<TImpl>()) {
-  if (!IsLoopbackHost(AHost)) throw std::runtime_error("not a loopback address: " + AHost);
+  if (!IsLoopbackHost(AHost) && AHost != "::1") throw std::runtime_error("not a loopback address: " + AHost);
   FImpl->MeetingServer = std::move(AServer);
   const std::string port = std::to_string(APort);
   vqs_config config{};

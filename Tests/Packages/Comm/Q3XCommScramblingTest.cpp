@@ -59,6 +59,23 @@ TEST(CommScrambling, EncrypterAndDecrypterAreOneTransform) {
   EXPECT_EQ(buffer, TBytes(100, 0x55));
 }
 
+// Every byte from the start position on is XORed with the key byte of its
+// position, for starts, lengths and keys on either side of the transform's
+// steps of several bytes and of the key's end.
+TEST(CommScrambling, EveryByteIsXoredWithTheKeyByteOfItsPosition) {
+  for (const size_t keyLength : {1, 7, 33, 4120})
+    for (const size_t length : {0, 13, 31, 32, 33, 95, 4133, 9000})
+      for (const size_t from : {0, 5, 13}) {
+        TBytes buffer(length);
+        for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(i * 7 + 3);
+        const TBytes key = Key(keyLength);
+        TBytes expected = buffer;
+        for (size_t i = from; i < length; ++i) expected[i] ^= key[i % keyLength];
+        XorWithKey(buffer.data(), buffer.size(), key, from);
+        ASSERT_EQ(buffer, expected) << "key " << keyLength << " length " << length << " from " << from;
+      }
+}
+
 TEST(CommScrambling, AShortBlockIsLeftAsItIsAndRejected) {
   auto block = std::make_shared<TBytes>(TBytes{'T', 1, 2, 3, 4});
   EXPECT_THROW(Make<TQ3XCommDeObfuscatorAndMsgParser>(block, Key(4096)), EAssertionFailed);

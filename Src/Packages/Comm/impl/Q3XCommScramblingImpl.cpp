@@ -3,11 +3,33 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 
 namespace q3x {
+
+namespace {
+
+// AOut[j] ^= AIn[j] for ACount bytes, 32 at a time in four machine words
+// (the buffer and the key never overlap), then the rest byte by byte.
+void XorRun(uint8_t* __restrict AOut, const uint8_t* __restrict AIn, size_t ACount) {
+  size_t j = 0;
+  for (; j + 32 <= ACount; j += 32) {
+    uint64_t a[4], b[4];
+    std::memcpy(a, AOut + j, sizeof a);
+    std::memcpy(b, AIn + j, sizeof b);
+    a[0] ^= b[0];
+    a[1] ^= b[1];
+    a[2] ^= b[2];
+    a[3] ^= b[3];
+    std::memcpy(AOut + j, a, sizeof a);
+  }
+  for (; j < ACount; ++j) AOut[j] ^= AIn[j];
+}
+
+}  // namespace
 
 void XorWithKey(uint8_t* ABuffer, size_t ALength, const TBytes& AKey, size_t AFrom) {
   const size_t keyLength = AKey.size();
@@ -15,13 +37,10 @@ void XorWithKey(uint8_t* ABuffer, size_t ALength, const TBytes& AKey, size_t AFr
   const uint8_t* key = AKey.data();
   size_t i = AFrom;
   size_t k = AFrom % keyLength;
-  // Runs of the key against runs of the buffer: the inner loop is a plain
-  // XOR of two arrays, which the compiler vectorizes.
+  // Runs of the key against runs of the buffer.
   while (i < ALength) {
     const size_t run = std::min(keyLength - k, ALength - i);
-    uint8_t* out = ABuffer + i;
-    const uint8_t* in = key + k;
-    for (size_t j = 0; j < run; ++j) out[j] ^= in[j];
+    XorRun(ABuffer + i, key + k, run);
     i += run;
     k = 0;
   }

@@ -6,6 +6,7 @@
 #include <openssl/x509_vfy.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -260,6 +261,19 @@ struct TConnection {
   uint64_t ParserBodyLimit() const { return ReadCut != 0 ? std::numeric_limits<uint64_t>::max() : BodyLimit; }
   // When the request in progress began to be written.
   std::chrono::steady_clock::time_point SendStart;
+  // The client's deadline for the request in progress, if any.
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+
+  // ATimeoutMs (0 or below: none) shortened to what is left before the
+  // deadline; at least 1 ms, so that a wait past it fails at once.
+  int Bounded(int ATimeoutMs) const {
+    if (!Deadline) return ATimeoutMs;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*Deadline - std::chrono::steady_clock::now())
+            .count();
+    const int bound = static_cast<int>(std::clamp<int64_t>(left, 1, std::numeric_limits<int>::max()));
+    return ATimeoutMs > 0 ? std::min(ATimeoutMs, bound) : bound;
+  }
 
   // The wait in progress, for CutWaitingHttpRequests: its serial number and
   // whether the thread is inside it.
@@ -290,6 +304,7 @@ struct TConnection {
   }
 
   void Expire(int ATimeoutMs) {
+    ATimeoutMs = Bounded(ATimeoutMs);
     if (ATimeoutMs > 0)
       Net->ExpiresAfter(std::chrono::milliseconds(ATimeoutMs));
     else
@@ -373,6 +388,7 @@ struct TConnection {
   template <class Start>
   boost::system::error_code RunPausable(int ATimeoutMs, bool& ATimedOut, Start&& AStart) {
     Net->ExpiresNever();
+    ATimeoutMs = Bounded(ATimeoutMs);
     ATimedOut = false;
     boost::system::error_code ec;
     bool done = false;
@@ -456,6 +472,7 @@ struct TConnection {
 
   void Connect(const std::string& AHost, uint16_t APort, int ATimeoutMs) {
     Close();
+    ATimeoutMs = Bounded(ATimeoutMs);
     // One deadline covers the lookup and the connection.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (ATimeoutMs > 0) deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
@@ -805,15 +822,114 @@ std::string HttpUriHost(const std::string& AHost) {
   return AHost.find(':') != std::string::npos ? "[" + AHost + "]" : AHost;
 }
 
+namespace {
+
+// The five parts of a URI reference (RFC 3986, appendix B); a part that is
+// missing is told apart from one that is empty.
+struct TUriReference {
+  std::optional<std::string_view> Scheme;
+  std::optional<std::string_view> Authority;
+  std::string_view Path;
+  std::optional<std::string_view> Query;
+  std::optional<std::string_view> Fragment;
+};
+
+TUriReference SplitUriReference(std::string_view ARef) {
+  TUriReference r;
+  // A scheme is a letter, then letters, digits, "+", "-" or ".", ended by
+  // ":" before any "/", "?" or "#"; "/b?next=http://x" has none.
+  const auto letter = [](char ACh) { return (ACh >= 'a' && ACh <= 'z') || (ACh >= 'A' && ACh <= 'Z'); };
+  const auto schemeChar = [&](char ACh) {
+    return letter(ACh) || (ACh >= '0' && ACh <= '9') || ACh == '+' || ACh == '-' || ACh == '.';
+  };
+  const size_t colon = ARef.find_first_of(":/?#");
+  if (colon != std::string_view::npos && colon > 0 && ARef[colon] == ':' && letter(ARef[0]) &&
+      std::all_of(ARef.begin(), ARef.begin() + colon, schemeChar)) {
+    r.Scheme = ARef.substr(0, colon);
+    ARef.remove_prefix(colon + 1);
+  }
+  if (const size_t hash = ARef.find('#'); hash != std::string_view::npos) {
+    r.Fragment = ARef.substr(hash + 1);
+    ARef = ARef.substr(0, hash);
+  }
+  if (const size_t q = ARef.find('?'); q != std::string_view::npos) {
+    r.Query = ARef.substr(q + 1);
+    ARef = ARef.substr(0, q);
+  }
+  if (ARef.starts_with("//")) {
+    const size_t end = ARef.find('/', 2);
+    r.Authority = ARef.substr(2, end == std::string_view::npos ? std::string_view::npos : end - 2);
+    ARef = end == std::string_view::npos ? std::string_view() : ARef.substr(end);
+  }
+  r.Path = ARef;
+  return r;
+}
+
+// "." and ".." segments taken out of a path (RFC 3986, 5.2.4), in one pass.
+std::string RemoveDotSegments(std::string_view AIn) {
+  std::string out;
+  while (!AIn.empty()) {
+    if (AIn.starts_with("../")) {
+      AIn.remove_prefix(3);
+    } else if (AIn.starts_with("./")) {
+      AIn.remove_prefix(2);
+    } else if (AIn.starts_with("/./")) {
+      AIn.remove_prefix(2);
+    } else if (AIn == "/.") {
+      AIn = "/";
+    } else if (AIn.starts_with("/../") || AIn == "/..") {
+      AIn = AIn.size() == 3 ? std::string_view("/") : AIn.substr(3);
+      const size_t last = out.rfind('/');
+      out.resize(last == std::string::npos ? 0 : last);
+    } else if (AIn == "." || AIn == "..") {
+      AIn = {};
+    } else {
+      const size_t next = AIn.find('/', AIn.front() == '/' ? 1 : 0);
+      const std::string_view segment = AIn.substr(0, next);
+      out += segment;
+      AIn.remove_prefix(segment.size());
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string ResolveHttpUrl(std::string_view ABase, std::string_view ARelative) {
-  if (ARelative.find("://") != std::string_view::npos) return std::string(ARelative);
+  // RFC 3986, 5.2.2, against the base's scheme, host and port (its user
+  // information stays behind) and its path and query.
+  const TUriReference ref = SplitUriReference(ARelative);
+  if (ref.Scheme) return std::string(ARelative);
   const TQ3XHttpUrl base = ParseHttpUrl(ABase);
-  const std::string origin = base.Protocol + "://" + base.HostHeader();
-  if (ARelative.starts_with("//")) return base.Protocol + ":" + std::string(ARelative);
-  if (ARelative.starts_with("/")) return origin + std::string(ARelative);
-  if (ARelative.starts_with("?")) return origin + base.Document + std::string(ARelative);
-  const size_t slash = base.Document.rfind('/');
-  return origin + base.Document.substr(0, slash + 1) + std::string(ARelative);
+  std::string authority;
+  std::string path;
+  std::optional<std::string_view> query;
+  if (ref.Authority) {
+    authority = std::string(*ref.Authority);
+    path = RemoveDotSegments(ref.Path);
+    query = ref.Query;
+  } else {
+    authority = base.HostHeader();
+    if (ref.Path.empty()) {
+      path = base.Document;
+      if (ref.Query)
+        query = ref.Query;
+      else if (!base.Params.empty())
+        query = base.Params;
+    } else {
+      if (ref.Path.front() == '/') {
+        path = RemoveDotSegments(ref.Path);
+      } else {
+        const size_t slash = base.Document.rfind('/');
+        path = RemoveDotSegments(base.Document.substr(0, slash + 1) + std::string(ref.Path));
+      }
+      query = ref.Query;
+    }
+  }
+  std::string out = base.Protocol + "://" + authority + path;
+  if (query) out += "?" + std::string(*query);
+  if (ref.Fragment) out += "#" + std::string(*ref.Fragment);
+  return out;
 }
 
 void TQ3XHttpResponse::Clear() {
@@ -907,6 +1023,7 @@ void TQ3XHttpClient::PrepareRequest(const std::string& AMethod, const std::strin
   FImpl->BodyLimit = MaxDecodedSize != 0 ? MaxDecodedSize : 1024ull * 1024 * 1024;
   FImpl->ReadCut = BodyReadLimit;
   FImpl->BodyCut = false;
+  FImpl->Deadline = Deadline;
   FConnectionKind = SelectConnectionTarget(FImpl->Url);
   // The server's scheme object and credentials taken from a URL belong to
   // one origin: another server never sees them. Credentials set before the
@@ -1212,14 +1329,24 @@ TIdHTTPWhatsNext TQ3XHttpClient::ProcessResponseStep(std::string* AResponseConte
   if (FResponse.IsAuthenticationRequest() && (HTTPOptions & hoInProcessAuth)) {
     if (HandleAuthentication(code == 407, ABody) == wnAuthRequest) return wnAuthRequest;
   } else if (HandleRedirects && FResponse.IsRedirect() && !FResponse.Location().empty()) {
-    if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
-    ++RedirectCount;
     const std::string dest = ResolveHttpUrl(FRequest.URL, FResponse.Location());
-    DoOnRedirect(dest, FResponse);
-    // 303, and 301/302 after a POST, go on with a GET.
-    if (code == 303 || ((code == 301 || code == 302) && FRequest.Method == "POST")) FRequest.Method = "GET";
-    FRequest.URL = dest;
-    return wnGoToURL;
+    // A request body may hold a password: it never goes to another origin.
+    // A 307 or 308 there, which would carry it, is handed back as it came;
+    // any other redirect there goes on as a GET without it.
+    const bool withBody =
+        ABody || (FRequest.BodySource && FRequest.Method != "GET" && FRequest.Method != "HEAD");
+    const bool away = withBody && OriginText(ParseHttpUrl(dest)) != OriginText(ParseHttpUrl(FRequest.URL));
+    if (!(away && (code == 307 || code == 308))) {
+      if (RedirectCount >= RedirectMaximum) RaiseProtocolError();
+      ++RedirectCount;
+      // 303, 301/302 after a POST and a body's redirect to another origin go
+      // on with a GET.
+      if (away || code == 303 || ((code == 301 || code == 302) && FRequest.Method == "POST"))
+        FRequest.Method = "GET";
+      DoOnRedirect(dest, FResponse);
+      FRequest.URL = dest;
+      return wnGoToURL;
+    }
   }
   if (code >= 400 && !(HTTPOptions & hoNoProtocolErrorException)) RaiseProtocolError();
   if (AResponseContent && !toSink) *AResponseContent += d.Body;

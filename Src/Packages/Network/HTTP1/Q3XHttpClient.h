@@ -9,6 +9,7 @@
 // tunnel. One object serves one thread at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -265,6 +266,10 @@ class TQ3XHttpClient : public TObject {
 
   int ConnectTimeout = 0;  // ms; 0: the system's
   int ReadTimeout = 0;     // ms; 0 or below: no limit
+  // When set, the moment by which every request ends, its redirects and
+  // authentication rounds too: each wait on the network is cut short there
+  // and fails as a time-out, whatever the time-outs above allow.
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
   // ms for each piece of a request written; unset: ReadTimeout's.
   std::optional<int> WriteTimeout;
   int WriteTimeoutMs() const { return WriteTimeout.value_or(ReadTimeout); }

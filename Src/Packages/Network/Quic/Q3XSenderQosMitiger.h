@@ -1,9 +1,10 @@
 // The sender QoS mitigation: a network client around another one that
 // passes high-priority messages straight through and holds normal-priority
-// ones in a FIFO, which its thread "QoS Mitiger" drains one message per
-// millisecond while the measured rate of what it drained stays below the
-// budget: 30 % of the upload capacity of the last QoS result (0 until the
-// first one, so normal traffic waits for the QoS measurement).
+// ones in a FIFO, which its thread "QoS Mitiger" drains, every queued
+// message in order on each pass, while the measured rate of what it drained
+// stays below the budget: 30 % of the upload capacity of the last QoS result
+// (0 until the first one, so normal traffic waits for the QoS measurement).
+// The thread sleeps 1 ms between passes, only once nothing may leave.
 #pragma once
 
 #include <memory>
@@ -47,6 +48,15 @@ class TQ3XMSgToSend : public TInterfacedObject, public IQ3XMsgToSend {
 // The budget for an upload capacity: 0.3 x AMax in double, rounded to the
 // nearest integer, halves to the even one.
 int32_t MitigedBandwidth(uint32_t AMax);
+
+struct IQ3XThreadInterfaceQueue;
+struct IQ3XBandwidthEstimator;
+
+// One pass of the "QoS Mitiger" thread: queued messages leave for AClient,
+// oldest first, each told to the estimator, while its figure stays below
+// ABudget and until the queue is empty; answers how many left.
+size_t DrainMitigedQueue(IQ3XThreadInterfaceQueue& AQueue, IQ3XBandwidthEstimator& AEstimator,
+                         int32_t ABudget, IQ3XNetworkClient& AClient);
 
 class TQ3XSenderQosMitiger : public TFinalizableInterfacedObject,
                              public IQ3XQoSAware,

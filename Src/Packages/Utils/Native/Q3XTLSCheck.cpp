@@ -7,6 +7,7 @@
 #include <botan/certstor.h>
 #include <botan/credentials_manager.h>
 #include <botan/data_src.h>
+#include <botan/ocsp.h>
 #include <botan/tls_policy.h>
 #include <botan/x509cert.h>
 #include <botan/x509path.h>
@@ -14,6 +15,7 @@
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -99,6 +101,10 @@ class Basic_Credentials_Manager : public Botan::Credentials_Manager {
   std::vector<std::shared_ptr<const Botan::Certificate_Store_In_Memory>> FStores;
 };
 
+// The fetcher of the OCSP answers, installed by the program (the HTTP
+// client's, with the proxy settings); none: every responder is unreachable.
+std::atomic<q3x::TOcspFetcher> GOcspFetcher{nullptr};
+
 // A responder that signs on request stamps its answer with the whole second
 // it signed in, which lies after the time the check started ("OCSP is not
 // yet valid") and can lie as late as the end of the fetch: the revocation
@@ -108,8 +114,41 @@ class Basic_Credentials_Manager : public Botan::Credentials_Manager {
 constexpr std::chrono::seconds kOcspSkew{2};
 constexpr std::chrono::milliseconds kOcspTimeout{1000};
 
+// The OCSP answers for the path as Botan's online check asks them: for the
+// end entity, or for every certificate below the root when AAllIntermediates;
+// none for a path of one certificate. A certificate without a responder's
+// address, or whose responder gives no answer within the time-out, gets the
+// status Botan gives it then; an answer is parsed by Botan, and one that does
+// not parse raises, as in Botan's own fetch.
+std::vector<std::shared_ptr<const Botan::OCSP::Response>> FetchOcspAnswers(
+    const std::vector<std::shared_ptr<const Botan::X509_Certificate>>& APath, bool AAllIntermediates) {
+  using namespace Botan;
+  std::vector<std::shared_ptr<const OCSP::Response>> answers;
+  const size_t asked = APath.size() < 2 ? 0 : AAllIntermediates ? APath.size() - 1 : 1;
+  const TOcspFetcher fetch = GOcspFetcher.load();
+  for (size_t i = 0; i < asked; ++i) {
+    const X509_Certificate& subject = *APath[i];
+    const std::string url = subject.ocsp_responder();
+    if (url.empty()) {
+      answers.push_back(
+          std::make_shared<const OCSP::Response>(Certificate_Status_Code::OCSP_NO_REVOCATION_URL));
+      continue;
+    }
+    const OCSP::Request request(*APath[i + 1], subject);
+    std::vector<uint8_t> body;
+    if (!fetch || !fetch(url, request.BER_encode(), kOcspTimeout, body))
+      answers.push_back(
+          std::make_shared<const OCSP::Response>(Certificate_Status_Code::OCSP_SERVER_NOT_AVAILABLE));
+    else
+      answers.push_back(std::make_shared<const OCSP::Response>(body));
+  }
+  return answers;
+}
+
 // Botan's path validation (x509_path_validate) in its steps, so that the
-// revocation answers get their allowance and the chain none.
+// revocation answers get their allowance and the chain none. The OCSP
+// answers are fetched on this thread by the installed fetcher and judged by
+// Botan's offline check.
 Botan::Path_Validation_Result ValidatePath(const std::vector<Botan::X509_Certificate>& AChain,
                                            const Botan::Path_Validation_Restrictions& ARestrictions,
                                            const std::vector<Botan::Certificate_Store*>& ATrusted,
@@ -127,9 +166,10 @@ Botan::Path_Validation_Result ValidatePath(const std::vector<Botan::X509_Certifi
       PKIX::check_chain(path, ANow, AName, Usage_Type::TLS_SERVER_AUTH, ARestrictions.minimum_key_strength(),
                         ARestrictions.trusted_hashes());
   const CertificatePathStatusCodes crl = PKIX::check_crl(path, ATrusted, ANow);
-  const CertificatePathStatusCodes ocsp = PKIX::check_ocsp_online(
-      path, ATrusted, std::chrono::system_clock::now() + kOcspTimeout + kOcspSkew, kOcspTimeout,
-      ARestrictions.ocsp_all_intermediates(), ARestrictions.max_ocsp_age());
+  const auto fetchStart = std::chrono::system_clock::now();
+  const CertificatePathStatusCodes ocsp =
+      PKIX::check_ocsp(path, FetchOcspAnswers(path, ARestrictions.ocsp_all_intermediates()), ATrusted,
+                       fetchStart + kOcspTimeout + kOcspSkew, ARestrictions.max_ocsp_age());
   PKIX::merge_revocation_status(status, crl, ocsp, ARestrictions.require_revocation_information(),
                                 ARestrictions.ocsp_all_intermediates());
   return Path_Validation_Result(status, std::move(path));
@@ -204,6 +244,8 @@ char* Check(const char* hostname, const qzt_cert* certs, int32_t count) {
 }  // namespace q3x::tls_check_detail
 
 namespace q3x {
+
+void SetOcspFetcher(TOcspFetcher AFetcher) { tls_check_detail::GOcspFetcher = AFetcher; }
 
 bool IsAddressLiteral(const std::string& AHost) {
   unsigned char addr[16];

@@ -278,15 +278,21 @@ TEST_F(HttpTunnel, RedirectsStayWithinTheServersOrigin) {
       if (line.Level == lvWarning && line.Text.find("127.0.0.6") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1);
   }
-  const std::string target =
-      "/Q3X_http_tunneled_connection/index.html?username=bob1A2B&meetingid=123&contentlength=2146435072"
-      "&transportlayer=HTTPS&moved=1";
-  Front->SetRedirect("https://127.0.0.5" + target, 1);
-  TParticipant bob;
-  ASSERT_TRUE(bob.Connect("bob"));
-  bool followed = false;
-  for (const auto& r : Front->Requests()) followed = followed || r.Target == target;
-  EXPECT_TRUE(followed);
+  // The server's own origin, named whole or by a relative reference whose
+  // query holds an address.
+  for (const bool relative : {false, true}) {
+    const std::string name = relative ? "carol" : "bob";
+    const std::string target = "/Q3X_http_tunneled_connection/index.html?username=" + name +
+                               "1A2B&meetingid=123&contentlength=2146435072&transportlayer=HTTPS&moved=1";
+    const std::string location = relative ? target + "&u=https://127.0.0.5/" : "https://127.0.0.5" + target;
+    SCOPED_TRACE(location);
+    Front->SetRedirect(location, 1);
+    TParticipant participant;
+    ASSERT_TRUE(participant.Connect(name));
+    bool followed = false;
+    for (const auto& r : Front->Requests()) followed = followed || r.Target == (relative ? location : target);
+    EXPECT_TRUE(followed);
+  }
 }
 
 TEST_F(HttpTunnel, DisconnectDuringABlockedRead) {

@@ -520,9 +520,95 @@ TEST(HttpClient, UrlParts) {
   for (const char* bad : {"http://a b/", "http://a\r\nX-Injected: 1:80/", "http://a\tb/", "http://a\x7f/",
                           "http://[::1\n]/", "http://a\x01b/"})
     EXPECT_FALSE(ParseHttpUrl(bad).Valid) << bad;
-  EXPECT_EQ(ResolveHttpUrl("http://h:81/a/b?c", "d"), "http://h:81/a/d");
-  EXPECT_EQ(ResolveHttpUrl("http://h/a/b", "/x"), "http://h/x");
-  EXPECT_EQ(ResolveHttpUrl("https://h/a", "//o/p"), "https://o/p");
+}
+
+// References resolved against a base as RFC 3986 (5.2, 5.4) has it: only a
+// scheme before any "/", "?" or "#" makes a reference absolute.
+TEST(HttpClient, RedirectTargetsAreResolvedAgainstTheRequest) {
+  const char* base = "http://a:81/b/c/d;p?q";
+  const struct {
+    const char* Ref;
+    const char* Resolved;
+  } cases[] = {
+      {"g", "http://a:81/b/c/g"},
+      {"./g", "http://a:81/b/c/g"},
+      {"g/", "http://a:81/b/c/g/"},
+      {"/g", "http://a:81/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a:81/b/c/d;p?y"},
+      {"g?y", "http://a:81/b/c/g?y"},
+      {"#s", "http://a:81/b/c/d;p?q#s"},
+      {"", "http://a:81/b/c/d;p?q"},
+      {".", "http://a:81/b/c/"},
+      {"..", "http://a:81/b/"},
+      {"../g", "http://a:81/b/g"},
+      {"../../../g", "http://a:81/g"},
+      {"/./g", "http://a:81/g"},
+      {"g/../h", "http://a:81/b/c/h"},
+      {"g..", "http://a:81/b/c/g.."},
+      {"/next?return=https://host/x", "http://a:81/next?return=https://host/x"},
+      {"p?u=http://x/#f", "http://a:81/b/c/p?u=http://x/#f"},
+      {"//o:8443/p/../q", "http://o:8443/q"},
+      {"https://o/p?x", "https://o/p?x"},
+      {"HTTP://O/", "HTTP://O/"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(ResolveHttpUrl(base, k.Ref), k.Resolved) << k.Ref;
+  // The base's user information is not carried on.
+  EXPECT_EQ(ResolveHttpUrl("http://bob:pw@h/a", "b"), "http://h/b");
+}
+
+TEST(HttpClient, ARelativeRedirectHoldingAnAddressIsFollowedAtHome) {
+  THttpFixture server;
+  server.Route("GET", "/a", {Redirect("/b?next=http://127.0.0.1/c")});
+  server.Route("GET", "/b", {{200, "OK", {}, "arrived"}});
+  TClient c;
+  EXPECT_EQ(c.Get(server.Url("/a")), "arrived");
+  const auto reqs = server.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[1].Target, "/b?next=http://127.0.0.1/c");
+  ASSERT_EQ(c.Redirects.size(), 1u);
+  EXPECT_EQ(c.Redirects[0], server.Url("/b?next=http://127.0.0.1/c"));
+}
+
+// A request body (a password, say) never reaches another origin: a 307 or
+// 308 there is handed back as it came, a 302 or 303 there goes on as a GET
+// without it; at home a 307 keeps method and body.
+TEST(HttpClient, RequestBodiesStayAtTheirOrigin) {
+  const std::string secret = R"({"p":"secret"})";
+  for (const char* method : {"POST", "PUT"}) {
+    for (const int code : {307, 308, 302, 303}) {
+      SCOPED_TRACE(std::string(method) + " " + std::to_string(code));
+      THttpFixture other;
+      other.SetLenient(true);
+      THttpFixture home;
+      home.Route(method, "/login", {{code, "Moved", {{"Location", other.Url("/login")}}, "moved"}});
+      TClient c;
+      c.HTTPOptions |= hoNoProtocolErrorException;
+      std::string got;
+      c.DoRequest(method, home.Url("/login"), &secret, &got);
+      for (const auto& r : other.Requests()) {
+        EXPECT_EQ(r.Body, "");
+        EXPECT_EQ(r.Method, "GET");
+      }
+      if (code == 307 || code == 308) {
+        EXPECT_TRUE(other.Requests().empty());
+        EXPECT_EQ(c.Response().ResponseCode, code);
+        EXPECT_EQ(got, "moved");
+        EXPECT_TRUE(c.Redirects.empty());
+      } else {
+        EXPECT_EQ(other.Requests().size(), 1u);
+      }
+    }
+  }
+  THttpFixture home;
+  home.Route("PUT", "/a", {{307, "Temporary Redirect", {{"Location", "/b"}}}});
+  home.Route("PUT", "/b", {THttpAnswer{200, "OK"}});
+  TClient c;
+  c.Put(home.Url("/a"), secret);
+  const auto reqs = home.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_EQ(reqs[1].Method, "PUT");
+  EXPECT_EQ(reqs[1].Body, secret);
 }
 
 }  // namespace q3x::http_client_test

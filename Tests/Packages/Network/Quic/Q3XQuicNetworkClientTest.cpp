@@ -192,6 +192,8 @@ struct QuicNetworkClient : ::testing::Test {
     GOther = GCA->IssueLeaf("quic-other", "other.example", "DNS:other.example");
     GLeafChain = test::WriteChainFile(GCA->Folder() + "/quic-servers-chain.pem", GLeaf, GCA->Intermediate());
     GOtherChain = test::WriteChainFile(GCA->Folder() + "/quic-other-chain.pem", GOther, GCA->Intermediate());
+    GV6 = GCA->IssueLeaf("quic-v6", "::1", "IP:::1");
+    GV6Other = GCA->IssueLeaf("quic-v6-other", "::2", "IP:::2");
     GCA->StartOcsp();
     QztTLSSetTrustFolder(GCA->TrustDir().c_str());
     InitializeQuicNetworkClientUnit(MakeAs<IQ3XProperties, TQ3XProperties>());
@@ -228,13 +230,14 @@ struct QuicNetworkClient : ::testing::Test {
   }
 
   static std::unique_ptr<test::TTestCA> GCA;
-  static test::TTestCert GLeaf, GOther;
+  static test::TTestCert GLeaf, GOther, GV6, GV6Other;
   static std::string GLeafChain, GOtherChain;
   std::shared_ptr<TMeetingServer> Server = std::make_shared<TMeetingServer>();
   std::unique_ptr<TMeetingServerQuicFrontEnd> FrontEnd;
 };
 std::unique_ptr<test::TTestCA> QuicNetworkClient::GCA;
-test::TTestCert QuicNetworkClient::GLeaf, QuicNetworkClient::GOther;
+test::TTestCert QuicNetworkClient::GLeaf, QuicNetworkClient::GOther, QuicNetworkClient::GV6,
+    QuicNetworkClient::GV6Other;
 std::string QuicNetworkClient::GLeafChain, QuicNetworkClient::GOtherChain;
 
 TQ3XByteArray QuicBytes(size_t ASize) { return std::make_shared<TBytes>(ASize, uint8_t(0x5A)); }
@@ -378,6 +381,31 @@ TEST_F(QuicNetworkClient, FailuresReachTheCaller) {
   rig.Connect("alice", "127.0.0.6", "abc@127.0.0.6");
   ASSERT_TRUE(rig.WaitFor(1));
   EXPECT_EQ(rig.Events, std::vector<std::string>{"ConnectionError"});
+}
+
+// An IPv6 address, with or without brackets, is checked against the IP
+// addresses of the server's certificate: a leaf for ::1 is accepted there,
+// one for ::2 refused.
+TEST_F(QuicNetworkClient, IPv6AddressesAreCheckedAgainstTheCertificate) {
+  struct TCase {
+    const test::TTestCert* Leaf;
+    const char* Address;
+    const char* Expected;
+  } cases[] = {{&GV6, "::1", "Connected"},
+               {&GV6, "[::1]", "Connected"},
+               {&GV6Other, "::1", "Fail 2 Certificate"},
+               {&GV6Other, "[::1]", "Fail 2 Certificate"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Address) + " " + c.Leaf->CertFile);
+    const std::string chain =
+        test::WriteChainFile(c.Leaf->CertFile + "-chain.pem", *c.Leaf, GCA->Intermediate());
+    TMeetingServerQuicFrontEnd front(Server, "::1", 443, TQuicFrontEndOptions{chain, c.Leaf->KeyFile, 0});
+    auto client = Make<TQ3XQuicNetworkClient>();
+    auto callback = Make<TQuicRecordingCallback>();
+    client->Connect(c.Address, nullptr, Ptr<IQ3XNetworkClientCallback>(callback));
+    ASSERT_TRUE(QuicEventually([&] { return !callback->Snapshot().empty(); }));
+    EXPECT_EQ(callback->Snapshot().front(), c.Expected);
+  }
 }
 
 // Finalized while the handshake is under way: the mitigation's thread ends

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include "Packages/Network/Qos/impl/Q3XBandwidthEstimatorImpl.h"
 #include "Packages/Network/Qos/impl/Q3XQoSAwareListImpl.h"
 #include "Packages/Network/Quic/Q3XSenderQosMitiger.h"
+#include "Packages/Utils/Q3XThreadObjects.h"
 #include "Packages/Utils/Q3XThreadSafeInteger.h"
 
 namespace q3x {
@@ -192,6 +194,41 @@ TEST(SenderQosMitiger, NormalTrafficWaitsForTheBudgetAndKeepsItsOrder) {
   monitor->NotifyAll({100000000, nsOptimal}, {}, 0, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(inner->Snapshot().size(), 5u);
+}
+
+// One pass of the thread on a clock that stands still: the queued messages
+// leave in order while the estimate stays below the budget, all 1000 of 1 KB
+// under 30 MB/s, and the pass ends where the estimate reaches a smaller
+// budget (100 kB/s over the estimator's 2 s: the 196th message reaches it).
+TEST(SenderQosMitiger, APassDrainsTheQueueWhileTheBudgetAllows) {
+  struct TStillClock : TInterfacedObject, IQ3XChronometer {
+    Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChronometer)
+    void Start() override {}
+    uint32_t GetElapsedTime() override { return 5000; }
+    uint32_t Stop() override { return 5000; }
+    bool IsStopped() override { return false; }
+  };
+  for (const auto& [budget, leaving] : {std::pair<int32_t, size_t>{30000000, 1000}, {100000, 196}}) {
+    SCOPED_TRACE(budget);
+    auto inner = Make<TRecordingClient>();
+    auto queue = MakeAs<IQ3XThreadInterfaceQueue, TQ3XThreadInterfaceQueue>();
+    auto estimator = MakeAs<IQ3XBandwidthEstimator, TQ3XRealTimeBandwidthEstimator>(
+        MakeAs<IQ3XChronometer, TStillClock>());
+    std::vector<TQ3XByteArray> queued;
+    for (int i = 0; i < 1000; ++i) {
+      queued.push_back(std::make_shared<TBytes>(1024, static_cast<uint8_t>(i)));
+      queue->Push(MakeAs<IQ3XMsgToSend, TQ3XMSgToSend>(queued.back(), i, i % 2 == 0, mpNormal));
+    }
+    EXPECT_EQ(DrainMitigedQueue(*queue, *estimator, budget, *inner), leaving);
+    const auto sent = inner->Snapshot();
+    ASSERT_EQ(sent.size(), leaving);
+    for (size_t i = 0; i < leaving; ++i) {
+      EXPECT_EQ(sent[i].Data, queued[i]) << i;
+      EXPECT_EQ(sent[i].Channel, static_cast<int64_t>(i));
+      EXPECT_EQ(sent[i].Reliable, i % 2 == 0);
+    }
+    EXPECT_EQ(queue->IsEmpty(), leaving == 1000);
+  }
 }
 
 TEST(SenderQosMitiger, RequiresAClientAndAQoSList) {

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
+#include "Fixtures/Q3XHttpFixture.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XTestCA.h"
 
 namespace q3x::tls_check_test {
 
+using test::THttpAnswer;
+using test::THttpFixture;
 using test::TTestCA;
 using test::TTestCert;
 
@@ -103,6 +109,65 @@ TEST_F(TLSCheck, AnUnreachableResponderDoesNotRefuseTheChain) {
   const auto r = Check("localhost", Chain(leaf, silent));
   QztTLSSetTrustFolder(CA->TrustDir().c_str());
   EXPECT_EQ(r, std::nullopt);
+}
+
+// Responders that misbehave, each checked 50 times over parallel checks: a
+// responder that gives no usable answer within the time-out (silent, closing
+// at once, sending too much, too slow, sending the request elsewhere) is no
+// revocation, and every check ends within the time-out.
+TEST_F(TLSCheck, MisbehavingRespondersEndEachCheckWithinTheTimeOut) {
+  THttpAnswer silent(200, "OK", {{"Content-Type", "application/ocsp-response"}}, "x");
+  silent.DelayMs = 60000;
+  THttpAnswer closing;
+  closing.CloseBeforeHeaders = true;
+  THttpAnswer huge(200, "OK", {{"Content-Type", "application/ocsp-response"}}, std::string(10 << 20, 'x'));
+  THttpAnswer slow(200, "OK", {{"Content-Type", "application/ocsp-response"}}, std::string(800, 'x'));
+  slow.TrickleMs = 400;  // eight pieces: past the time-out
+  THttpFixture elsewhere;
+  elsewhere.SetLenient(true);
+  const THttpAnswer away(302, "Found", {{"Location", elsewhere.Url("/")}});
+  struct TResponder {
+    TResponder(const char* AName, THttpAnswer AAnswer) : Name(AName), Answer(std::move(AAnswer)) {}
+    const char* Name;
+    THttpAnswer Answer;
+    std::unique_ptr<THttpFixture> Server = std::make_unique<THttpFixture>();
+    TTestCert Leaf;
+  };
+  TResponder responders[] = {
+      {"silent", silent}, {"closing", closing}, {"huge", huge}, {"slow", slow}, {"redirected away", away}};
+  for (TResponder& r : responders) {
+    r.Server->Route("POST", "/", {r.Answer});
+    test::TLeafOptions options;
+    options.OcspUrl = r.Server->Url("/");
+    r.Leaf = CA->IssueLeaf(std::string("responder-") + std::to_string(&r - responders), "localhost",
+                           "DNS:localhost", options);
+    ASSERT_FALSE(r.Leaf.Der.empty()) << r.Name;
+  }
+  constexpr int kThreads = 25, kRounds = 2;
+  constexpr auto kBound = std::chrono::seconds(3);  // the 1 s time-out and room for a busy machine
+  std::mutex lock;
+  std::vector<std::string> failures;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds * 5; ++i) {
+        const TResponder& r = responders[(t + i) % 5];
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = Check("localhost", Chain(r.Leaf, *CA));
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (answer || took > kBound) {
+          std::lock_guard g(lock);
+          failures.push_back(
+              std::string(r.Name) + ": " + answer.value_or("accepted") + " after " +
+              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " ms");
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(failures.empty()) << failures.size() << " checks, the first: " << failures.front();
+  for (TResponder& r : responders)
+    EXPECT_EQ(r.Server->Requests().size(), size_t{kThreads * kRounds}) << r.Name;
+  EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 TEST_F(TLSCheck, WrapperHandsOnTheMessage) {

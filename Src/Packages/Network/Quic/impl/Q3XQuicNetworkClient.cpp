@@ -178,7 +178,12 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
     X509* certificate = ADer && ALength > 0 ? d2i_X509(nullptr, &p, ALength) : nullptr;
     if (!certificate) return false;
     X509_free(certificate);
-    self.SecureLayer->SetURIToCheck(Format("https://%s/", self.Address));
+    // The address as a URI writes its host: an IPv6 literal, given with or
+    // without brackets, in brackets.
+    std::string host = self.Address;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    self.SecureLayer->SetURIToCheck("https://" + host + "/");
     return self.SecureLayer->VerifyPeerCertificate(ADer, ALength, ADepth);
   }
 

@@ -21,6 +21,21 @@ int32_t MitigedBandwidth(uint32_t AMax) {
   return static_cast<int32_t>(std::nearbyint(budget));
 }
 
+size_t DrainMitigedQueue(IQ3XThreadInterfaceQueue& AQueue, IQ3XBandwidthEstimator& AEstimator,
+                         int32_t ABudget, IQ3XNetworkClient& AClient) {
+  size_t sent = 0;
+  while (AEstimator.GetEstimatedBandWidth() < ABudget) {
+    const IInterfacePtr entry = AQueue.Pop();
+    if (!entry) break;
+    Ptr<IQ3XMsgToSend> msg = As<IQ3XMsgToSend>(entry);
+    const TQ3XByteArray data = msg->GetData();
+    AEstimator.AddMsgLength(data ? static_cast<int32_t>(data->size()) : 0);
+    AClient.Send(data, msg->GetLogicalChannel(), msg->GetIsReliavle(), msg->GetPriority());
+    ++sent;
+  }
+  return sent;
+}
+
 // What the thread and the wrapped client's callback use; the thread holds
 // it until it has ended.
 struct TQ3XSenderQosMitiger::TState {
@@ -41,14 +56,8 @@ struct TQ3XSenderQosMitiger::TState {
   void Run() {
     SetThreadName(pthread_self(), "QoS Mitiger");
     while (!Terminated.load(std::memory_order_acquire) && Estimator) {
-      if (Estimator->GetEstimatedBandWidth() < MitigedBandwidth.Value()) {
-        if (IInterfacePtr entry = Queue->Pop()) {
-          Ptr<IQ3XMsgToSend> msg = As<IQ3XMsgToSend>(entry);
-          const TQ3XByteArray data = msg->GetData();
-          Estimator->AddMsgLength(data ? static_cast<int32_t>(data->size()) : 0);
-          NetworkClient->Send(data, msg->GetLogicalChannel(), msg->GetIsReliavle(), msg->GetPriority());
-        }
-      }
+      DrainMitigedQueue(*Queue, *Estimator, MitigedBandwidth.Value(), *NetworkClient);
+      // Nothing may leave now: the queue is empty or the budget spent.
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
