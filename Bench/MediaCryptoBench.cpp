@@ -4,7 +4,9 @@
 //    1 MiB) beside bare EVP with one kept context, with the key set for each
 //    message (as the cipher does) and with only the vector set (the key
 //    set-up's share), and beside `openssl speed -evp aes-256-gcm -bytes N`
-//    (its rate as the counter openssl_bytes_per_second);
+//    (its rate as the counter openssl_bytes_per_second); the cipher's
+//    encryption carries x_openssl_speed, its time a message over the one
+//    that rate gives, taken in the same run;
 //  - ComputeSharedSecret beside `openssl speed ffdh2048` (openssl_ops_per_second);
 //  - HashBytes beside EVP_PBE_scrypt with the same parameters.
 #include <benchmark/benchmark.h>
@@ -14,9 +16,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "BareFigure.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
 #include "Security/MediaCrypto/Q3XCrypto.h"
 #include "Security/MediaCrypto/Q3XDH.h"
@@ -36,15 +40,51 @@ Ptr<IQ3XCrypto> Cipher() {
   return c;
 }
 
+// The fields of the last "+F" line of `openssl speed -mr ...` (empty when
+// the tool is missing).
+std::vector<std::string> OpenSSLSpeed(const std::string& AArgs) {
+  std::vector<std::string> fields;
+  FILE* p = popen(("openssl speed -mr -seconds 1 " + AArgs + " 2>/dev/null").c_str(), "r");
+  if (!p) return fields;
+  char line[512];
+  while (fgets(line, sizeof line, p)) {
+    std::string text(line);
+    if (!text.starts_with("+F")) continue;
+    fields.clear();
+    size_t start = 0;
+    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+      fields.push_back(text.substr(start, colon - start));
+    fields.push_back(text.substr(start));
+  }
+  pclose(p);
+  return fields;
+}
+
+// Nanoseconds a message of ABytes bytes for `openssl speed -evp
+// aes-256-gcm`, measured once per size in the run (0 without the tool).
+double OpenSSLSpeedGcmNanos(int64_t ABytes) {
+  static std::map<int64_t, double> measured;
+  auto [at, added] = measured.try_emplace(ABytes, 0.0);
+  if (added) {
+    const std::vector<std::string> f = OpenSSLSpeed("-evp aes-256-gcm -bytes " + std::to_string(ABytes));
+    const double rate = f.size() >= 4 ? std::atof(f[3].c_str()) : 0;
+    if (rate > 0) at->second = 1e9 * double(ABytes) / rate;
+  }
+  return at->second;
+}
+
 void BM_GcmEncrypt(benchmark::State& state) {
   Ptr<IQ3XCrypto> cipher = Cipher();
   const auto n = static_cast<uint32_t>(state.range(0));
   std::string in(n, 'p'), out(n + 24, '\0');
+  const bench::TLoopTimer timer;
   for (auto _ : state) {
     cipher->Encrypt(in.data(), n, out.data(), n + 24);
     benchmark::DoNotOptimize(out.data());
   }
+  const double own = timer.NanosPerRun(state.iterations());
   state.SetBytesProcessed(state.iterations() * n);
+  bench::SetBareFigure(state, "openssl_speed", own, OpenSSLSpeedGcmNanos(n));
 }
 BENCHMARK(BM_GcmEncrypt)->Apply(SampleSizes);
 
@@ -81,26 +121,6 @@ void BM_BareEvpEncryptKeyPerMessage(benchmark::State& state) { BareEvpEncrypt(st
 BENCHMARK(BM_BareEvpEncryptKeyPerMessage)->Apply(SampleSizes);
 void BM_BareEvpEncryptVectorOnly(benchmark::State& state) { BareEvpEncrypt(state, false); }
 BENCHMARK(BM_BareEvpEncryptVectorOnly)->Apply(SampleSizes);
-
-// The fields of the last "+F" line of `openssl speed -mr ...` (empty when
-// the tool is missing).
-std::vector<std::string> OpenSSLSpeed(const std::string& AArgs) {
-  std::vector<std::string> fields;
-  FILE* p = popen(("openssl speed -mr -seconds 1 " + AArgs + " 2>/dev/null").c_str(), "r");
-  if (!p) return fields;
-  char line[512];
-  while (fgets(line, sizeof line, p)) {
-    std::string text(line);
-    if (!text.starts_with("+F")) continue;
-    fields.clear();
-    size_t start = 0;
-    for (size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
-      fields.push_back(text.substr(start, colon - start));
-    fields.push_back(text.substr(start));
-  }
-  pclose(p);
-  return fields;
-}
 
 void BM_OpenSSLSpeedGcm(benchmark::State& state) {
   for (auto _ : state) {

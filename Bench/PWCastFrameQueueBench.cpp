@@ -3,13 +3,15 @@
 // source with the stream's stride, published) and taken by the reader,
 // beside one memcpy of the frame. The queue's cost is that one copy, made
 // row by row into a slot of its own (three slots in turn, so three frames'
-// worth of memory), and one compare-and-swap on each side: measured at -O2 on
-// a busy 15-core machine, 3.3 ms against 2.9 ms for the memcpy (about 1.15).
+// worth of memory), and one compare-and-swap on each side. Its counter
+// x_memcpy is its time over one memcpy of the frame's, taken in the same
+// run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "BareFigure.h"
 #include "QztPWCast/Q3XFrameQueue.h"
 
 namespace qztpwcast {
@@ -24,6 +26,7 @@ void BM_PWCastFrameQueueWriteAndTake(benchmark::State& state) {
   TCaptureFrameQueue queue;
   int32_t counter = 0;
   int64_t taken = 0;
+  const q3x::bench::TLoopTimer timer;
   for (auto _ : state) {
     TCaptureFrame& back = queue.GetBackFrame();
     back.SetSize({kWidth, kHeight});
@@ -34,8 +37,14 @@ void BM_PWCastFrameQueueWriteAndTake(benchmark::State& state) {
     benchmark::DoNotOptimize(queue.PeekFrontFrame().Pixels.data());
     benchmark::ClobberMemory();
   }
+  const double own = timer.NanosPerRun(state.iterations());
   if (taken != state.iterations()) state.SkipWithError("a frame was not taken");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
+  std::vector<uint8_t> target(kBytes, 0);
+  q3x::bench::SetBareFigure(state, "memcpy", own, q3x::bench::NanosPerRun(state.iterations(), [&] {
+                              std::memcpy(target.data(), source.data(), kBytes);
+                              benchmark::ClobberMemory();
+                            }));
 }
 BENCHMARK(BM_PWCastFrameQueueWriteAndTake)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,9 @@
 // of the frame; the ratio of the two is the tick's overhead, and the tick's
 // time is how long it holds the scheduler thread. Then the image comparer
 // filter on identical, fully changed and one-block 1080p frames, beside a
-// memcmp and a memcpy of the frame.
+// memcmp and a memcpy of the frame. The tick's counter x_xshm_copy is its
+// time over the bare grab and copy's, the comparer's x_memcmp its time over
+// a memcmp of the two frames', both taken in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,12 +22,9 @@
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
+#include "BareFigure.h"
 // Xlib after every header of ours: its macros stay in this file.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include "XShmGrab.h"
 
 namespace q3x::screen_capture_bench {
 
@@ -76,42 +75,36 @@ void BM_ScreenCaptureTick(benchmark::State& state) {
       MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(),
       MakeAs<IQ3XCadencer, TQ3XCadencer>());
   filter->SetOutput(0, Make<TDroppingOutput>());
+  const bench::TLoopTimer timer;
   for (auto _ : state) filter->CadencerEvent();
+  const double own = timer.NanosPerRun(state.iterations());
   state.SetBytesProcessed(int64_t(state.iterations()) * width * kScreenHeight * 4);
   filter->Finalize();
   SetDisplayTableReader(&GdkDisplayTable);
   qzt_close_display();
+  bench::TXShmGrab bare(CaptureBenchDisplay(), width, kScreenHeight);
+  std::vector<uint8_t> frame(size_t(width) * kScreenHeight * 4);
+  if (bare.Ready())
+    bench::SetBareFigure(state, "xshm_copy", own, bench::NanosPerRun(state.iterations(), [&] {
+                           std::memcpy(frame.data(), bare.Grab(), frame.size());
+                           benchmark::DoNotOptimize(frame.data());
+                         }));
 }
 BENCHMARK(BM_ScreenCaptureTick)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 
 void BM_BareXShmGetImageAndCopy(benchmark::State& state) {
-  Display* display = CaptureBenchDisplay().empty() ? nullptr : XOpenDisplay(CaptureBenchDisplay().c_str());
-  if (!display || !XShmQueryExtension(display)) {
+  const int width = int(state.range(0));
+  bench::TXShmGrab bare(CaptureBenchDisplay(), width, kScreenHeight);
+  if (!bare.Ready()) {
     state.SkipWithError("no X server with MIT-SHM");
-    if (display) XCloseDisplay(display);
     return;
   }
-  const int width = int(state.range(0));
-  const int screen = DefaultScreen(display);
-  XShmSegmentInfo info{};
-  XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
-                                  ZPixmap, nullptr, &info, width, kScreenHeight);
-  info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * kScreenHeight, IPC_CREAT | 0600);
-  info.shmaddr = image->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-  XShmAttach(display, &info);
-  XSync(display, False);
-  shmctl(info.shmid, IPC_RMID, nullptr);
   std::vector<uint8_t> frame(size_t(width) * kScreenHeight * 4);
   for (auto _ : state) {
-    XShmGetImage(display, RootWindow(display, screen), image, 0, 0, AllPlanes);
-    std::memcpy(frame.data(), image->data, frame.size());
+    std::memcpy(frame.data(), bare.Grab(), frame.size());
     benchmark::DoNotOptimize(frame.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * width * kScreenHeight * 4);
-  XShmDetach(display, &info);
-  XDestroyImage(image);
-  shmdt(info.shmaddr);
-  XCloseDisplay(display);
 }
 BENCHMARK(BM_BareXShmGetImageAndCopy)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 
@@ -140,11 +133,18 @@ void BM_ImageComparerFilter(benchmark::State& state) {
   if (state.range(0) == 2) frames[1]->Buffer()[(size_t(540) * kFrameWidth + 960) * 4] = 0x41;
   int next = 0;
   filter->Receive(0, frames[1]);
+  const bench::TLoopTimer timer;
   for (auto _ : state) {
     filter->Receive(0, frames[next]);
     next ^= 1;
   }
+  const double own = timer.NanosPerRun(state.iterations());
   state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+  // The bare figure reads two equal frames to their end, as BM_FrameMemcmp.
+  const std::vector<uint8_t> same(frames[0]->Buffer(), frames[0]->Buffer() + kFrameBytes);
+  bench::SetBareFigure(state, "memcmp", own, bench::NanosPerRun(state.iterations(), [&] {
+                         benchmark::DoNotOptimize(std::memcmp(frames[0]->Buffer(), same.data(), same.size()));
+                       }));
 }
 BENCHMARK(BM_ImageComparerFilter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

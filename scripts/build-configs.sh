@@ -55,8 +55,8 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # the screen-cast library's frame queue, the QUIC library's loopback
 # connections, the communicator with its TCP and WebSocket clients, the
 # camera filter's start/stop cycles, the blur engine's resizes, the
-# screen-cast library's image callback cleared while frames flow, and the
-# voice receive side (the receiver filter's channels opened on the main
-# thread, the synchronisation's ticks, the loopback through the real voice
-# engine library).
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|VoiceReceiver\.|VideoAudioSync\.|VoiceLoopback\.|PWCastExports\.ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce$)'
+# screen-cast library's image callback cleared and its log level changed
+# while frames flow, and the voice receive side (the receiver filter's
+# channels opened on the main thread, the synchronisation's ticks, the
+# loopback through the real voice engine library).
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|VoiceReceiver\.|VideoAudioSync\.|VoiceLoopback\.|PWCastExports\.(ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce|TheLogLevelChangesAtAnyTimeWhileFramesFlow)$)'

@@ -2,6 +2,7 @@
 
 #include <dbus/dbus.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace qztpwcast {
@@ -286,17 +287,60 @@ TDBusMessage& TDBusMessage::operator=(TDBusMessage&& AOther) noexcept {
   return *this;
 }
 
+namespace {
+
+// The shared connection to the session bus named by the environment as it
+// is now. libdbus reads that address once per process for dbus_bus_get and
+// keeps handing out its connection after the bus ended, so a host whose
+// session bus went away and came back would stay on the closed one: the
+// connection is opened by the current address instead (shared by address),
+// and dbus_bus_get only serves a host without the variable.
+DBusConnection* OpenSessionBus(DBusError* AError) {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) return dbus_bus_get(DBUS_BUS_SESSION, AError);
+  DBusConnection* connection = dbus_connection_open(address, AError);
+  if (connection && !dbus_bus_register(connection, AError)) {
+    dbus_connection_unref(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
+// A shared connection whose bus ended is only known to be closed once it
+// was read from: reads what is there and, when it turns out closed,
+// dispatches it, so that libdbus lets go of it (and forgets it as the
+// process's session bus).
+bool StillConnected(DBusConnection* AConnection) {
+  dbus_connection_read_write(AConnection, 0);
+  if (dbus_connection_get_is_connected(AConnection)) return true;
+  while (dbus_connection_dispatch(AConnection) == DBUS_DISPATCH_DATA_REMAINS) {
+  }
+  return false;
+}
+
+}  // namespace
+
 TDBusConnection::TDBusConnection() {
   TDBusErrorGuard error;
-  FConnection = dbus_bus_get(DBUS_BUS_SESSION, &error.Error);
-  if (!FConnection) throw EDBus(error.IsSet() ? error.Message() : "Failed to connect to the session bus");
+  FConnection = OpenSessionBus(&error.Error);
   // Losing the bus must not end the host process.
-  dbus_connection_set_exit_on_disconnect(FConnection, FALSE);
+  if (FConnection) dbus_connection_set_exit_on_disconnect(FConnection, FALSE);
+  if (FConnection && !StillConnected(FConnection)) {
+    // The bus this process knew ended: once more, to the one there is now.
+    dbus_connection_unref(FConnection);
+    FConnection = OpenSessionBus(&error.Error);
+    if (FConnection) dbus_connection_set_exit_on_disconnect(FConnection, FALSE);
+  }
+  if (!FConnection) throw EDBus(error.IsSet() ? error.Message() : "Failed to connect to the session bus");
 }
 
 TDBusConnection::~TDBusConnection() {
-  // The connection is shared by the process: only our reference goes.
-  if (FConnection) dbus_connection_unref(FConnection);
+  if (!FConnection) return;
+  // The connection is shared by the process: only our reference goes. A
+  // connection whose bus ended is dispatched first, so that libdbus drops
+  // it instead of keeping it for the next user.
+  if (!dbus_connection_get_is_connected(FConnection)) StillConnected(FConnection);
+  dbus_connection_unref(FConnection);
 }
 
 bool TDBusConnection::ReadWriteDispatch(int ATimeoutMs) {

@@ -129,14 +129,14 @@ TPipeWireScreenCapture::~TPipeWireScreenCapture() {
 }
 
 void TPipeWireScreenCapture::Log(TLogKind AKind, std::string_view AMessage) const {
-  if (LogLevel < AKind || !OnLog) return;
+  if (LogLevel.load(std::memory_order_relaxed) < AKind || !OnLog) return;
   std::string text = "TPipeWireScreenCapture (" + std::to_string(FInstance) + ") : ";
   text.append(AMessage);
   OnLog(this, AKind, text);
 }
 
 void TPipeWireScreenCapture::LogFmt(TLogKind AKind, const char* AFormat, ...) const {
-  if (LogLevel < AKind || !OnLog) return;
+  if (LogLevel.load(std::memory_order_relaxed) < AKind || !OnLog) return;
   va_list args;
   va_start(args, AFormat);
   char buffer[1024];

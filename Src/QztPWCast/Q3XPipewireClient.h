@@ -138,7 +138,8 @@ class TPipeWireScreenCapture {
   const std::string& LoopName() const { return FLoopName; }
 
   std::atomic<bool> Looping{false};
-  TLogKind LogLevel = lkError;
+  // Set by the host's thread at any time, read on the loop thread.
+  std::atomic<TLogKind> LogLevel{lkError};
   TLogNotifyEvent OnLog;
   TImageAvailableEvent OnImageAvailable;
   TCursorPosChangeEvent OnCursorPosChange;

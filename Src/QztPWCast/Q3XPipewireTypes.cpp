@@ -23,6 +23,11 @@ bool TCaptureFrame::CopyRows(const void* ASource, int32_t AStride, size_t AAvail
   if (needed > AAvailable || Pixels.size() < size_t(Size.Width) * Size.Height) return false;
   const auto* source = static_cast<const uint8_t*>(ASource);
   auto* target = reinterpret_cast<uint8_t*>(Pixels.data());
+  // Packed rows go in one piece.
+  if (size_t(AStride) == rowBytes) {
+    std::memcpy(target, source, rowBytes * Size.Height);
+    return true;
+  }
   for (uint32_t row = 0; row < Size.Height; ++row) {
     std::memcpy(target + row * rowBytes, source, rowBytes);
     source += AStride;

@@ -216,4 +216,33 @@ TEST_F(PWCastExports, ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce)
   EXPECT_EQ(state(), scsNone);
 }
 
+// The log level changed again and again from the host's thread while frames
+// flow and the consumer logs each of them on its PipeWire thread: a level
+// that is not read atomically there is a data race (ThreadSanitizer).
+TEST_F(PWCastExports, TheLogLevelChangesAtAnyTimeWhileFramesFlow) {
+  auto standIn = StandIn();
+  const TExports x = Bind();
+  ASSERT_TRUE(x.Start && x.Stop && x.State && x.SetImage && x.SetLevel);
+  static std::atomic<int> frames{0};
+  frames = 0;
+  const TImageNotifyCallback count = [](void*, const uint8_t*, int32_t, int32_t, int32_t) { ++frames; };
+  ASSERT_TRUE(x.SetLevel(4));
+  ASSERT_TRUE(x.Start(true, true, true));
+  for (int i = 0; i < 6000 && x.State() != scsPipewireLooping && x.State() < scsStopped; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(x.State(), scsPipewireLooping);
+  x.SetImage(count, nullptr);
+  const int before = frames.load();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int32_t level = 3; std::chrono::steady_clock::now() < end; level = 7 - level) {
+    ASSERT_TRUE(x.SetLevel(level));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_GT(frames.load(), before) << "no frame came while the level changed";
+  x.SetImage(nullptr, nullptr);
+  EXPECT_EQ(x.State(), scsPipewireLooping);
+  EXPECT_TRUE(x.Stop());
+  EXPECT_EQ(x.State(), scsNone);
+}
+
 }  // namespace

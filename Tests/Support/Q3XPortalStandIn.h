@@ -33,11 +33,16 @@ using qztpwcast::kPortalObjectPath;
 class TBusClient {
  public:
   explicit TBusClient(const std::string& AAddress) {
+    GError* error = nullptr;
     FConnection = g_dbus_connection_new_for_address_sync(
         AAddress.c_str(),
         GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+        nullptr, nullptr, &error);
+    if (error) {
+      ADD_FAILURE() << "the bus at '" << AAddress << "': " << error->message;
+      g_error_free(error);
+    }
   }
   ~TBusClient() { g_clear_object(&FConnection); }
   TBusClient(const TBusClient&) = delete;
@@ -46,12 +51,22 @@ class TBusClient {
   // The reply printed, "" on error; AArgs is consumed.
   std::string Call(const char* ADest, const std::string& APath, const char* AIface, const char* AMethod,
                    GVariant* AArgs) {
+    if (!FConnection) {
+      ADD_FAILURE() << AMethod << ": no connection to the bus";
+      if (AArgs) g_variant_unref(g_variant_ref_sink(AArgs));
+      return {};
+    }
     GError* error = nullptr;
     GVariant* r = g_dbus_connection_call_sync(FConnection, ADest, APath.c_str(), AIface, AMethod, AArgs,
                                               nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
     if (error) {
       ADD_FAILURE() << AMethod << ": " << error->message;
       g_error_free(error);
+      return {};
+    }
+    // GDBus answers nothing and no error when it refuses its arguments.
+    if (!r) {
+      ADD_FAILURE() << AMethod << ": no reply";
       return {};
     }
     gchar* text = g_variant_print(r, TRUE);
@@ -70,6 +85,11 @@ class TBusClient {
   }
   // Emits a signal from this connection and waits until the bus has it.
   void Emit(const std::string& APath, const char* AIface, const char* AName, GVariant* AArgs) {
+    if (!FConnection) {
+      ADD_FAILURE() << AName << ": no connection to the bus";
+      if (AArgs) g_variant_unref(g_variant_ref_sink(AArgs));
+      return;
+    }
     g_dbus_connection_emit_signal(FConnection, nullptr, APath.c_str(), AIface, AName, AArgs, nullptr);
     g_dbus_connection_flush_sync(FConnection, nullptr, nullptr);
   }

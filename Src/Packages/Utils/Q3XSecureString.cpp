@@ -1,6 +1,9 @@
 #include "Packages/Utils/Q3XSecureString.h"
 
 #include <glib.h>
+#include <openssl/crypto.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <utility>
 
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XSecureHeap.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x {
@@ -58,17 +62,67 @@ void SetSecureWipeObserver(TSecureWipeObserver AObserver) noexcept {
   GWipeObserver.store(AObserver, std::memory_order_release);
 }
 
-// The shared block: count, length, then the bytes and a terminating zero.
+namespace {
+
+// Where a block lives: the ordinary heap (before the secure heap exists),
+// the secure heap, or pages of its own kept out of core dumps (when the
+// secret texts' share of the secure heap is taken).
+enum TBlockPlace : uint32_t { bpHeap, bpSecureHeap, bpPages };
+
+size_t PageRound(size_t ASize) noexcept {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (ASize + page - 1) / page * page;
+}
+
+void* AllocateBlock(size_t ASize, TBlockPlace& APlace) {
+  if (!CRYPTO_secure_malloc_initialized()) {
+    APlace = bpHeap;
+    return ::operator new(ASize);
+  }
+  if (CRYPTO_secure_used() + ASize <= cSecureHeapTextShare) {
+    // No file and line: a full heap is not an error for OpenSSL's queue.
+    if (void* block = CRYPTO_secure_malloc(ASize, nullptr, 0)) {
+      APlace = bpSecureHeap;
+      return block;
+    }
+  }
+  void* pages = mmap(nullptr, PageRound(ASize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  madvise(pages, PageRound(ASize), MADV_DONTDUMP);
+  APlace = bpPages;
+  return pages;
+}
+
+void FreeBlock(void* ABlock, size_t ASize, TBlockPlace APlace) noexcept {
+  switch (APlace) {
+    case bpHeap:
+      ::operator delete(ABlock);
+      break;
+    case bpSecureHeap:
+      CRYPTO_secure_free(ABlock, nullptr, 0);
+      break;
+    case bpPages:
+      munmap(ABlock, PageRound(ASize));
+      break;
+  }
+}
+
+}  // namespace
+
+// The shared block: count, place, length, then the bytes and a terminating
+// zero.
 struct TQ3XSecureString::TRep {
   std::atomic<int32_t> Refs;
+  TBlockPlace Place;
   size_t Length;
   char* Data() noexcept { return reinterpret_cast<char*>(this + 1); }
 };
 
 TQ3XSecureString::TRep* TQ3XSecureString::NewRep(size_t ALength) {
   if (ALength == 0) return nullptr;
-  void* mem = ::operator new(sizeof(TRep) + ALength + 1);
-  TRep* rep = new (mem) TRep{{1}, ALength};
+  TBlockPlace place;
+  void* mem = AllocateBlock(sizeof(TRep) + ALength + 1, place);
+  TRep* rep = new (mem) TRep{{1}, place, ALength};
   rep->Data()[ALength] = '\0';
   return rep;
 }
@@ -82,8 +136,10 @@ TQ3XSecureString::TRep* TQ3XSecureString::NewRep(std::string_view ABytes) {
 void TQ3XSecureString::ReleaseRep(TRep* ARep) noexcept {
   if (!ARep || ARep->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   WipeSecret(ARep->Data(), ARep->Length);
+  const TBlockPlace place = ARep->Place;
+  const size_t size = sizeof(TRep) + ARep->Length + 1;
   ARep->~TRep();
-  ::operator delete(ARep);
+  FreeBlock(ARep, size, place);
 }
 
 std::string_view TQ3XSecureString::Bytes() const noexcept {

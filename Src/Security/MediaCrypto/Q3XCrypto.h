@@ -61,6 +61,9 @@ class TQ3XCryptoOpenSSL final : public TInterfacedObject, public IQ3XCrypto {
  private:
   struct TContexts;
   void CheckReady(const char* AWhere) const;
+  // A fresh initialisation vector into AIV (12 bytes): taken from vectors
+  // drawn from the generator in blocks, each handed out once.
+  void NextIV(uint8_t* AIV);
 
   TQ3XSecureString FKey;
   TContexts* FContexts;

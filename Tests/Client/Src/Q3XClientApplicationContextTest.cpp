@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +24,11 @@
 #include "Packages/Network/Security/Q3XRandomDataGenerator.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XSecureHeap.h"
+#include "Packages/Utils/Q3XSecureString.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
+#include "Security/MediaCrypto/Q3XDH.h"
 #include "Support/Q3XClientContextNames.h"
 #include "Support/Q3XTestLogHook.h"
 #include "WebServices/Async/Q3XQMDSComMgr.h"
@@ -201,6 +207,52 @@ TEST_F(ClientApplicationContextTest, TheMeetingConnectionServiceIsNotConnectedAn
   auto* splash = dynamic_cast<TQ3XAnimatedSplashScreen*>(connector->SplashScreen().get());
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->LogoFileName(), GetResourceDir() + "logo_picto.png");
+}
+
+// The flags of the mapping that holds AAddress, as /proc/self/smaps writes
+// them ("rd wr mr mw me dd ..."); empty when no mapping holds it.
+std::string MappingFlags(const void* AAddress) {
+  const auto at = reinterpret_cast<uintptr_t>(AAddress);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &from, &to) == 2) {
+      inside = at >= from && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return {};
+}
+
+// The key agreement's numbers and every secret text are kept in memory that
+// core dumps leave out: the secure heap exists once the program started,
+// OpenSSL serves the private key from it, and secret texts live there
+// (up to their share of it) or in pages of their own.
+TEST_F(ClientApplicationContextTest, TheStartUpSetsUpTheSecureHeapAndSecretsStayOutOfCoreDumps) {
+  Fill(TQ3XParameterList{"/silent"});
+  ASSERT_EQ(CRYPTO_secure_malloc_initialized(), 1);
+  {
+    const size_t before = CRYPTO_secure_used();
+    TQ3XDH dh;
+    dh.GeneratePubKey();
+    EXPECT_GT(CRYPTO_secure_used(), before);
+  }
+  const struct {
+    const char* Name;
+    size_t Length;
+    bool InSecureHeap;
+  } cases[] = {{"a media key", 32, true},
+               {"a text beyond the share of secret texts", cSecureHeapTextShare, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQ3XSecureString secret{std::string(c.Length, 'k')};
+    const char* bytes = static_cast<const char*>(secret);
+    EXPECT_EQ(CRYPTO_secure_allocated(bytes), c.InSecureHeap ? 1 : 0);
+    EXPECT_NE(MappingFlags(bytes).find(" dd "), std::string::npos) << MappingFlags(bytes);
+    EXPECT_EQ(secret, std::string(c.Length, 'k'));
+  }
 }
 
 TEST(AudioVideoMeetingSettingsTest, ASwitchIsInForceWhenEitherScopeSetsItAndResetClearsOneScope) {

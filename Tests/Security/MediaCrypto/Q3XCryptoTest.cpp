@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,8 @@
 
 namespace q3x::gcm_test {
 
-// Hands out fixed initialisation vectors, then the generator's own.
+// Hands out fixed initialisation vectors, then the generator's own: a draw
+// begins with the queued vectors that fit into it.
 class TFixedIVs : public TInterfacedObject, public IQ3XRandomDataGenerator {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XRandomDataGenerator)
@@ -23,15 +28,37 @@ class TFixedIVs : public TInterfacedObject, public IQ3XRandomDataGenerator {
     std::copy(bytes.begin(), bytes.end(), ABuffer);
   }
   std::vector<uint8_t> RandomBytes(size_t ACount) override {
-    if (FIVs.empty()) return TQ3XRandomDataGenerator().RandomBytes(ACount);
-    std::vector<uint8_t> iv = FIVs.front();
-    FIVs.erase(FIVs.begin());
-    EXPECT_EQ(iv.size(), ACount);
-    return iv;
+    std::vector<uint8_t> bytes;
+    while (!FIVs.empty() && bytes.size() + FIVs.front().size() <= ACount) {
+      bytes.insert(bytes.end(), FIVs.front().begin(), FIVs.front().end());
+      FIVs.erase(FIVs.begin());
+    }
+    if (bytes.size() < ACount) {
+      const std::vector<uint8_t> rest = TQ3XRandomDataGenerator().RandomBytes(ACount - bytes.size());
+      bytes.insert(bytes.end(), rest.begin(), rest.end());
+    }
+    return bytes;
   }
 
  private:
   std::vector<std::vector<uint8_t>> FIVs;
+};
+
+// The real generator, counting the draws and their bytes.
+class TCountingGenerator : public TQ3XRandomDataGenerator {
+ public:
+  void GetRandomBytes(uint8_t* ABuffer, size_t ACount) override {
+    ++Draws;
+    Bytes += ACount;
+    TQ3XRandomDataGenerator::GetRandomBytes(ABuffer, ACount);
+  }
+  std::vector<uint8_t> RandomBytes(size_t ACount) override {
+    ++Draws;
+    Bytes += ACount;
+    return TQ3XRandomDataGenerator::RandomBytes(ACount);
+  }
+  size_t Draws = 0;
+  size_t Bytes = 0;
 };
 
 std::string Unhex(std::string_view AHex) {
@@ -222,6 +249,60 @@ TEST(GcmCipherTest, WrongSizesAndUseBeforeInit) {
   RawByteString plain;
   crypto->Decrypt(result, plain);
   EXPECT_EQ(plain.str(), "ok");
+}
+
+// Vectors come from the generator in blocks, not one draw per message, and
+// none is handed out twice: not by one cipher, not by two ciphers sharing
+// a generator, not by a forked child and its parent.
+TEST(GcmCipherTest, VectorsAreDrawnInBlocksAndNeverHandedOutTwice) {
+  auto generator = Make<TCountingGenerator>();
+  Ptr<IQ3XCrypto> ciphers[2] = {
+      MakeAs<IQ3XCrypto, TQ3XCryptoOpenSSL>(Ptr<IQ3XRandomDataGenerator>(generator)),
+      MakeAs<IQ3XCrypto, TQ3XCryptoOpenSSL>(Ptr<IQ3XRandomDataGenerator>(generator))};
+  for (const Ptr<IQ3XCrypto>& c : ciphers) c->Init(TQ3XSecureString(std::string_view(KeyOfBytes0To31())));
+  auto iv = [](const Ptr<IQ3XCrypto>& ACipher) {
+    RawByteString sealed;
+    ACipher->Encrypt(RawByteString("sample"), sealed);
+    return sealed.str().substr(0, 12);
+  };
+  std::set<std::string> seen;
+  const int messages = 1000;
+  for (int i = 0; i < messages; ++i)
+    for (const Ptr<IQ3XCrypto>& c : ciphers) EXPECT_TRUE(seen.insert(iv(c)).second) << i;
+  EXPECT_EQ(seen.size(), size_t(2 * messages));
+  // Each draw serves many messages, and no byte drawn is wasted on more
+  // than the vectors handed out and those still waiting.
+  EXPECT_LE(generator->Draws, size_t(2 * messages / 50));
+  EXPECT_LE(generator->Bytes, size_t(2 * messages * 12) + 2 * 128 * 12);
+
+  // A forked child encrypts with the vectors its parent still holds: it
+  // must draw anew.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::string ivs;
+    for (int i = 0; i < 3; ++i) ivs += iv(ciphers[0]);
+    const ssize_t written = write(fds[1], ivs.data(), ivs.size());
+    _exit(written == ssize_t(ivs.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string fromChild(36, '\0');
+  size_t got = 0;
+  for (ssize_t n;
+       got < fromChild.size() && (n = read(fds[0], fromChild.data() + got, fromChild.size() - got)) > 0;)
+    got += size_t(n);
+  close(fds[0]);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(got, fromChild.size());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(seen.insert(fromChild.substr(size_t(i) * 12, 12)).second) << "child's vector " << i;
+    EXPECT_TRUE(seen.insert(iv(ciphers[0])).second) << "parent's vector " << i;
+  }
 }
 
 TEST(GcmCipherTest, TheGeneratorRefusesAZeroLength) {

@@ -43,6 +43,7 @@
 #include "Packages/Utils/Q3XIoC.h"
 #include "Packages/Utils/Q3XOSTools.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XSecureHeap.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -81,6 +82,9 @@ Ptr<IQ3XProxySettingsRetrieverFactory> ConfiguredRetrieverFactory(const Ptr<IQ3X
 }
 
 void LoadOpenSSL() {
+  // Key material is allocated from the secure heap from here on; it must
+  // exist before the first key agreement.
+  InitSecureHeap();
   const std::string dir = GetProgramDir();
   // The library is the system's, linked into the program; its start-up
   // stands for the load.

@@ -15,6 +15,9 @@
 #include <cairo.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -163,10 +166,21 @@ void CopyImage(const XImage* AImage, int AWidth, int AHeight, uint8_t* ADst, int
         reinterpret_cast<const uint32_t*>(AImage->data + static_cast<size_t>(row) * AImage->bytes_per_line);
     uint32_t* __restrict dst =
         reinterpret_cast<uint32_t*>(ADst) + static_cast<size_t>(ADstY + row) * ADstWidth + ADstX;
-    if (opaque)
-      for (int x = 0; x < AWidth; ++x) dst[x] = src[x] | 0xFF000000u;
-    else
+    if (!opaque) {
       std::memcpy(dst, src, static_cast<size_t>(AWidth) * 4);
+      continue;
+    }
+    int x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels a step: the copy runs at the speed of memory, as the
+    // compiler does not vectorise the plain loop at -O2.
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 16 <= AWidth; x += 16)
+      for (int i = 0; i < 16; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + i)), alpha));
+#endif
+    for (; x < AWidth; ++x) dst[x] = src[x] | 0xFF000000u;
   }
 }
 

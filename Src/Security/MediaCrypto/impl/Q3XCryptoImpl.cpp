@@ -2,7 +2,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -39,16 +42,53 @@ const unsigned char* KeyBytes(const TQ3XSecureString& AKey) {
   return reinterpret_cast<const unsigned char*>(static_cast<const char*>(AKey));
 }
 
+// Initialisation vectors are drawn from the generator this many at a time:
+// one draw costs as much as encrypting a small message.
+constexpr size_t cIVsPerDraw = 128;
+
+// Counts the forks of the process: a forked child holds a copy of every
+// cipher's drawn vectors, which the parent hands out as well, so the child
+// drops them (the generator itself reseeds after a fork).
+std::atomic<uint64_t> GForkCount{0};
+
+void WatchForks() {
+  static const int registered =
+      pthread_atfork(nullptr, nullptr, [] { GForkCount.fetch_add(1, std::memory_order_relaxed); });
+  (void)registered;
+}
+
 }  // namespace
 
 struct TQ3XCryptoOpenSSL::TContexts {
   EVP_CIPHER_CTX* Encryption = nullptr;
   EVP_CIPHER_CTX* Decryption = nullptr;
+  // Vectors drawn and not yet handed out: the last IVsLeft bytes of IVs,
+  // valid in the process that drew them (ForkCount).
+  uint8_t IVs[cIVsPerDraw * cGcmIVSize];
+  size_t IVsLeft = 0;
+  uint64_t ForkCount = 0;
 };
 
 TQ3XCryptoOpenSSL::TQ3XCryptoOpenSSL(Ptr<IQ3XRandomDataGenerator> ARandomDataGenerator)
     : FContexts(new TContexts), FRandomDataGenerator(std::move(ARandomDataGenerator)) {
   Q3X_ASSERT(FRandomDataGenerator != nullptr, "Assertion failure");
+  WatchForks();
+}
+
+void TQ3XCryptoOpenSSL::NextIV(uint8_t* AIV) {
+  TContexts& c = *FContexts;
+  const uint64_t forks = GForkCount.load(std::memory_order_relaxed);
+  if (c.IVsLeft < cGcmIVSize || c.ForkCount != forks) {
+    // Nothing is handed out of a draw that failed.
+    c.IVsLeft = 0;
+    FRandomDataGenerator->GetRandomBytes(c.IVs, sizeof c.IVs);
+    c.IVsLeft = sizeof c.IVs;
+    c.ForkCount = forks;
+  }
+  uint8_t* iv = c.IVs + sizeof c.IVs - c.IVsLeft;
+  std::memcpy(AIV, iv, cGcmIVSize);
+  std::memset(iv, 0, cGcmIVSize);
+  c.IVsLeft -= cGcmIVSize;
 }
 
 TQ3XCryptoOpenSSL::~TQ3XCryptoOpenSSL() {
@@ -106,11 +146,10 @@ void TQ3XCryptoOpenSSL::Encrypt(const void* AIn, uint32_t AInLen, void* AOut, ui
   if (AInLen > UINT32_MAX - cGcmOverhead || AOutLen != AInLen + cGcmOverhead)
     throw EQ3XCryptoError("Encrypt wrong output buffer size");
   EVP_CIPHER_CTX* ctx = FContexts->Encryption;
-  const std::vector<uint8_t> iv = FRandomDataGenerator->RandomBytes(cGcmIVSize);
-  Q3X_ASSERT(iv.size() == cGcmIVSize, "Random must have wanted size");
-  Check(EVP_EncryptInit_ex(ctx, nullptr, nullptr, KeyBytes(FKey), iv.data()), "EVP_EncryptInit_ex IV");
   auto* out = static_cast<unsigned char*>(AOut);
-  std::memcpy(out, iv.data(), cGcmIVSize);
+  // The vector goes straight to the head of the output.
+  NextIV(out);
+  Check(EVP_EncryptInit_ex(ctx, nullptr, nullptr, KeyBytes(FKey), out), "EVP_EncryptInit_ex IV");
   const auto* in = static_cast<const unsigned char*>(AIn);
   size_t written = 0;
   for (uint32_t done = 0; done < AInLen;) {

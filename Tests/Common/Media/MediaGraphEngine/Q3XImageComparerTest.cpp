@@ -4,6 +4,7 @@
 // announced size are passed on without being compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
@@ -55,6 +56,8 @@ TEST(ImageComparer, MarksExactlyTheBlocksHoldingChangedBytes) {
       {"one pixel", 1, 1, 0, {{0, 0}}, 1, 1, {0}},
       {"one pixel, identical", 1, 1, 0, {}, 1, 1, {}},
       {"padded rows, the padding is not compared", 40, 20, 12, {{39, 19}}, 2, 3, {5}},
+      {"one block, several rows", 64, 32, 0, {{5, 3}, {6, 9}, {7, 15}}, 2, 4, {0}},
+      {"three blocks, narrow last column", 40, 20, 4, {{0, 0}, {39, 19}, {20, 10}}, 2, 3, {0, 1, 5}},
   };
   for (const TCompareCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -77,6 +80,21 @@ TEST(ImageComparer, MarksExactlyTheBlocksHoldingChangedBytes) {
     EXPECT_EQ(r.FChangedBlocks.size(), size_t(c.Rows) * size_t(c.Cols));
     EXPECT_EQ(Changed(r), c.Blocks);
     EXPECT_EQ(r.ImageEquals, c.Blocks.empty());
+
+    // Comparing into a kept copy finds the same blocks and leaves the copy
+    // holding the new picture, its padding untouched.
+    std::vector<uint8_t> kept = a;
+    EXPECT_EQ(comparer.CompareAndKeep(kept.data(), b.data(), c.Width, c.Height, stride,
+                                      Ptr<IQ3XImageComparerCallback>(recorder)),
+              c.Blocks.empty());
+    ASSERT_EQ(recorder->Results.size(), 2u);
+    EXPECT_EQ(Changed(recorder->Results[1]), c.Blocks);
+    for (int32_t y = 0; y < c.Height; ++y) {
+      const auto row = kept.begin() + ptrdiff_t(y) * stride;
+      EXPECT_TRUE(std::equal(row, row + c.Width * 4, b.begin() + ptrdiff_t(y) * stride)) << "row " << y;
+      EXPECT_TRUE(
+          std::equal(row + c.Width * 4, row + stride, a.begin() + ptrdiff_t(y) * stride + c.Width * 4));
+    }
   }
 }
 

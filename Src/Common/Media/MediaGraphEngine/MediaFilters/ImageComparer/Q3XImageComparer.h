@@ -22,6 +22,11 @@ struct IQ3XImageComparer : virtual IInterface {
   // null) reads the result during the call. True when no block changed.
   virtual bool Compare(const void* AImg1, const void* AImg2, int32_t AWidth, int32_t AHeight, int32_t AStride,
                        const Ptr<IQ3XImageComparerCallback>& AResultCallback) = 0;
+  // The same comparison of APrevious with ANew, after which APrevious holds
+  // ANew's picture (width * 4 bytes of each row): only the rows of changed
+  // blocks are written, from their first differing row on.
+  virtual bool CompareAndKeep(void* APrevious, const void* ANew, int32_t AWidth, int32_t AHeight,
+                              int32_t AStride, const Ptr<IQ3XImageComparerCallback>& AResultCallback) = 0;
 };
 
 }  // namespace q3x

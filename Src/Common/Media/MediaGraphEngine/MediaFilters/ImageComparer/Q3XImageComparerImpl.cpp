@@ -1,6 +1,9 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Q3XSingleFilterWiring.h"
 #include "Packages/MediaGraph/Q3XVideoFilterBase.h"
@@ -9,32 +12,79 @@
 
 namespace q3x {
 
+namespace {
+
+constexpr int32_t cBlockSide = 16;
+constexpr size_t cBlockRowBytes = cBlockSide * 4;
+
+// Whether the 64 bytes at A and B differ.
+inline bool BlockRowDiffers(const uint8_t* A, const uint8_t* B) {
+#ifdef __SSE2__
+  auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const __m128i low =
+      _mm_or_si128(_mm_xor_si128(load(A), load(B)), _mm_xor_si128(load(A + 16), load(B + 16)));
+  const __m128i high =
+      _mm_or_si128(_mm_xor_si128(load(A + 32), load(B + 32)), _mm_xor_si128(load(A + 48), load(B + 48)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), _mm_setzero_si128())) != 0xFFFF;
+#else
+  return std::memcmp(A, B, cBlockRowBytes) != 0;
+#endif
+}
+
+}  // namespace
+
 bool TQ3XImageComparer::Compare(const void* AImg1, const void* AImg2, int32_t AWidth, int32_t AHeight,
                                 int32_t AStride, const Ptr<IQ3XImageComparerCallback>& AResultCallback) {
+  return Scan(static_cast<const uint8_t*>(AImg1), nullptr, AImg2, AWidth, AHeight, AStride, AResultCallback);
+}
+
+bool TQ3XImageComparer::CompareAndKeep(void* APrevious, const void* ANew, int32_t AWidth, int32_t AHeight,
+                                       int32_t AStride,
+                                       const Ptr<IQ3XImageComparerCallback>& AResultCallback) {
+  return Scan(static_cast<const uint8_t*>(APrevious), static_cast<uint8_t*>(APrevious), ANew, AWidth, AHeight,
+              AStride, AResultCallback);
+}
+
+bool TQ3XImageComparer::Scan(const uint8_t* AImg1, uint8_t* AKeep, const void* AImg2, int32_t AWidth,
+                             int32_t AHeight, int32_t AStride,
+                             const Ptr<IQ3XImageComparerCallback>& AResultCallback) {
   Q3X_ASSERT(AImg1 != nullptr && AImg2 != nullptr);
   Q3X_ASSERT(AWidth >= 1 && AHeight >= 1);
   Q3X_ASSERT(int64_t(AStride) >= int64_t(AWidth) * 4);
   const int32_t rows = ImageCompareBlockCount(AHeight);
   const int32_t cols = ImageCompareBlockCount(AWidth);
   FCmpResult.SetSize(rows, cols);
-  const auto* img1 = static_cast<const uint8_t*>(AImg1);
   const auto* img2 = static_cast<const uint8_t*>(AImg2);
+  const int32_t fullCols = AWidth / cBlockSide;
+  const size_t lastBytes = size_t(AWidth % cBlockSide) * 4;
   bool equals = true;
+  // Row by row through each band of blocks, so that both pictures are read
+  // once and in order: a block is compared until its first differing row,
+  // and from that row on only copied when the first picture is to be kept.
   for (int32_t r = 0; r < rows; ++r) {
-    const int32_t top = r * 16;
-    const int32_t blockHeight = AHeight - top < 16 ? AHeight - top : 16;
-    for (int32_t c = 0; c < cols; ++c) {
-      const int32_t left = c * 16;
-      const size_t rowBytes = size_t(AWidth - left < 16 ? AWidth - left : 16) * 4;
-      const size_t start = size_t(top) * size_t(AStride) + size_t(left) * 4;
-      bool changed = false;
-      for (int32_t y = 0; y < blockHeight && !changed; ++y) {
-        const size_t at = start + size_t(y) * size_t(AStride);
-        changed = std::memcmp(img1 + at, img2 + at, rowBytes) != 0;
+    uint8_t* changed = FCmpResult.FChangedBlocks.data() + size_t(r) * size_t(cols);
+    std::memset(changed, 0, size_t(cols));
+    const int32_t top = r * cBlockSide;
+    const int32_t bandHeight = AHeight - top < cBlockSide ? AHeight - top : cBlockSide;
+    for (int32_t y = 0; y < bandHeight; ++y) {
+      const size_t at = size_t(top + y) * size_t(AStride);
+      const uint8_t* a = AImg1 + at;
+      const uint8_t* b = img2 + at;
+      for (int32_t c = 0; c < fullCols; ++c) {
+        const size_t x = size_t(c) * cBlockRowBytes;
+        if (!changed[c]) {
+          if (!BlockRowDiffers(a + x, b + x)) continue;
+          changed[c] = 1;
+        }
+        if (AKeep) std::memcpy(AKeep + at + x, b + x, cBlockRowBytes);
       }
-      FCmpResult.FChangedBlocks[size_t(r) * size_t(cols) + size_t(c)] = changed ? 1 : 0;
-      equals = equals && !changed;
+      if (lastBytes) {
+        const size_t x = size_t(fullCols) * cBlockRowBytes;
+        if (!changed[fullCols] && std::memcmp(a + x, b + x, lastBytes) != 0) changed[fullCols] = 1;
+        if (changed[fullCols] && AKeep) std::memcpy(AKeep + at + x, b + x, lastBytes);
+      }
     }
+    for (int32_t c = 0; c < cols; ++c) equals = equals && !changed[c];
   }
   FCmpResult.ImageEquals = equals;
   if (AResultCallback) AResultCallback->ImageCompareResult(FCmpResult);
@@ -119,12 +169,16 @@ void TQ3XImageComparerMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMedia
   if (AMediaSample->Length() != pictureBytes || !AMediaSample->Buffer()) {
     FPreviousSample = nullptr;
   } else {
-    if (FPreviousSample && FPreviousSample->Length() == pictureBytes)
-      FImageComparer->Compare(FPreviousSample->Buffer(), AMediaSample->Buffer(), FWidth, FHeight, FWidth * 4,
-                              FCallback);
-    Ptr<IQ3XMediaSample> copy = FMediaSampleFactory->CreateMediaSample(AMediaSample->Length(), 0, 0, 0);
-    std::memcpy(copy->Buffer(), AMediaSample->Buffer(), size_t(pictureBytes));
-    FPreviousSample = copy;
+    if (FPreviousSample && FPreviousSample->Length() == pictureBytes) {
+      // The kept copy is ours alone: the comparison brings it up to the new
+      // picture on the way, writing only the blocks that changed.
+      FImageComparer->CompareAndKeep(FPreviousSample->Buffer(), AMediaSample->Buffer(), FWidth, FHeight,
+                                     FWidth * 4, FCallback);
+    } else {
+      Ptr<IQ3XMediaSample> copy = FMediaSampleFactory->CreateMediaSample(AMediaSample->Length(), 0, 0, 0);
+      std::memcpy(copy->Buffer(), AMediaSample->Buffer(), size_t(pictureBytes));
+      FPreviousSample = copy;
+    }
   }
   FOutput->Receive(AMediaSample);
 }

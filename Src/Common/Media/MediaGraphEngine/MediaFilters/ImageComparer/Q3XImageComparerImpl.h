@@ -21,8 +21,15 @@ class TQ3XImageComparer : public TInterfacedObject, public IQ3XImageComparer {
   // only when its size changes.
   bool Compare(const void* AImg1, const void* AImg2, int32_t AWidth, int32_t AHeight, int32_t AStride,
                const Ptr<IQ3XImageComparerCallback>& AResultCallback) override;
+  bool CompareAndKeep(void* APrevious, const void* ANew, int32_t AWidth, int32_t AHeight, int32_t AStride,
+                      const Ptr<IQ3XImageComparerCallback>& AResultCallback) override;
 
  private:
+  // Compares AImg1 with AImg2; with AKeep (AImg1 itself) the rows of the
+  // changed blocks are copied from AImg2 into it.
+  bool Scan(const uint8_t* AImg1, uint8_t* AKeep, const void* AImg2, int32_t AWidth, int32_t AHeight,
+            int32_t AStride, const Ptr<IQ3XImageComparerCallback>& AResultCallback);
+
   TQ3XImageCompareResult FCmpResult;
 };
 
