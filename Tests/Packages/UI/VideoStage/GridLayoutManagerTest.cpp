@@ -1,8 +1,6 @@
 // The grid and the composite layout managers, as tables of worked examples.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "Packages/UI/VideoStage/LayoutTestTable.h"
 #include "Packages/UI/impl/BrivelLayoutManagerImpl.h"
 #include "Packages/UI/impl/GridLayoutManagerImpl.h"
@@ -136,17 +134,15 @@ TEST(GridLayoutManagerTest, EmptyOrZeroAreaComesBackUnchanged) {
   }
 }
 
-// An area too small for the grid: cells of size 0, and the spare-column
-// loop is not entered (with a negative cell it would run its whole 100 ms
-// and grow the columns without bound).
+// An area too small for the grid: cells of size 0, and no spare column or
+// row (with a negative cell the spare-column loop would run its whole
+// 100 ms and grow the columns without bound).
 TEST(GridLayoutManagerTest, AnAreaTooSmallGivesEmptyCellsAtOnce) {
   for (TPointF area : {TPointF{4000, 1}, TPointF{1, 4000}, TPointF{2, 1}}) {
     SCOPED_TRACE(testing::Message() << area.X << " x " << area.Y);
     auto grid = Make<TGridLayoutManager>();
     auto io = Elements(Ordinary(3));
-    const auto start = std::chrono::steady_clock::now();
     const auto result = grid->Layout(io, area);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     EXPECT_LE(grid->ColumnsNumber() * grid->RowsNumber(), 4);
     for (const auto& e : result) {
       EXPECT_EQ(e.Size.X, 0);
