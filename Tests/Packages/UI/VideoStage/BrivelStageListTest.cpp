@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Packages/UI/VideoStage/StageDoubles.h"
 #include "Packages/Utils/Q3XSysErrors.h"
+#include "Support/Q3XTestLogHook.h"
 
 namespace q3x::test {
 namespace {
@@ -150,13 +152,21 @@ TEST(BrivelStageListTest, CreateStageAndAddMakesAFloatImportanceAndHooksButtonsA
 
 TEST(BrivelStageListTest, MissingCollaboratorsFailTheirAssertions) {
   auto view = Make<TRecordingSubStageView>();
-  EXPECT_THROW((Make<TQ3XBrivelStage>(nullptr, MakeAs<IQ3XSceneController, TRootScene>(), 1, 0, 1, 1, "x",
-                                      nullptr, false)),
-               std::exception);
-  EXPECT_THROW((Make<TQ3XBrivelStage>(MakeAs<IQ3XStageController, TSubStageController>(view), nullptr, 1, 0,
-                                      1, 1, "x", nullptr, false)),
-               std::exception);
-  EXPECT_THROW(Make<TQ3XBrivelStageList>(nullptr), std::exception);
+  auto scene = MakeAs<IQ3XSceneController, TRootScene>();
+  auto controller = MakeAs<IQ3XStageController, TSubStageController>(view);
+  {
+    TLogCapture log(true);
+    EXPECT_ANY_THROW(Make<TQ3XBrivelStage>(nullptr, scene, 1, 0, 1, 1, "x", nullptr, false));
+    EXPECT_TRUE(LoggedAssert(log, "scnn"));
+  }
+  {
+    TLogCapture log(true);
+    EXPECT_ANY_THROW(Make<TQ3XBrivelStage>(controller, nullptr, 1, 0, 1, 1, "x", nullptr, false));
+    EXPECT_TRUE(LoggedAssert(log, "scnn"));
+  }
+  TLogCapture log(true);
+  EXPECT_ANY_THROW(Make<TQ3XBrivelStageList>(nullptr));
+  EXPECT_TRUE(LoggedAssert(log, "alnn"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The grid and the composite layout managers, as tables of worked examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Packages/UI/VideoStage/LayoutTestTable.h"
 #include "Packages/UI/impl/BrivelLayoutManagerImpl.h"
 #include "Packages/UI/impl/GridLayoutManagerImpl.h"
 #include "Packages/UI/impl/MetaLayoutManagerImpl.h"
+#include "Support/Q3XTestLogHook.h"
 
 namespace q3x::test {
 namespace {
@@ -119,6 +122,27 @@ TEST(GridLayoutManagerTest, AGridThatHeldAPodiumKeepsItsIncrements) {
   const auto* first = FindUID(again, 1);
   const auto* fourth = FindUID(again, 4);
   EXPECT_GT(fourth->Position.Y, first->Position.Y + first->Size.Y);
+}
+
+// An importance that is not a number, or too large to truncate, is logged
+// and laid out as an ordinary tile.
+TEST(GridLayoutManagerTest, AnImportanceWithoutAnIntegerPartIsAnOrdinaryTile) {
+  TLogCapture log(true);
+  auto grid = Make<TGridLayoutManager>();
+  auto io = Elements(Ordinary(3));
+  io[0].Importance = NAN;
+  io[1].Importance = 1e30f;
+  grid->Layout(io, {1600, 900});
+  EXPECT_EQ(grid->ColumnsNumber() * grid->RowsNumber(), 4);
+  const auto texts = log->Texts();
+  auto logged = [&](const std::string& prefix) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.starts_with(prefix); });
+  };
+  EXPECT_TRUE(logged(
+      "TGridLayoutManager.DetermineCellsRowsColumnsIncrementsFromImportance AnElement.Importance is NaN"));
+  EXPECT_TRUE(
+      logged("TGridLayoutManager.DetermineCellsRowsColumnsIncrementsFromImportanc AnElement.Importance=1"));
 }
 
 TEST(GridLayoutManagerTest, EmptyOrZeroAreaComesBackUnchanged) {
