@@ -73,10 +73,18 @@ inline void ExpectRects(const TBrivelLayoutIOElementArray& AResult, size_t AInpu
   for (const TRect4& x : AExpected) {
     const TBrivelLayoutIOElement* e = FindUID(AResult, x.UID);
     ASSERT_NE(e, nullptr) << "UID " << x.UID;
-    if (!std::isnan(x.X)) EXPECT_NEAR(e->Position.X, x.X, ATol) << "x of UID " << x.UID;
-    if (!std::isnan(x.Y)) EXPECT_NEAR(e->Position.Y, x.Y, ATol) << "y of UID " << x.UID;
-    if (!std::isnan(x.W)) EXPECT_NEAR(e->Size.X, x.W, ATol) << "width of UID " << x.UID;
-    if (!std::isnan(x.H)) EXPECT_NEAR(e->Size.Y, x.H, ATol) << "height of UID " << x.UID;
+    if (!std::isnan(x.X)) {
+      EXPECT_NEAR(e->Position.X, x.X, ATol) << "x of UID " << x.UID;
+    }
+    if (!std::isnan(x.Y)) {
+      EXPECT_NEAR(e->Position.Y, x.Y, ATol) << "y of UID " << x.UID;
+    }
+    if (!std::isnan(x.W)) {
+      EXPECT_NEAR(e->Size.X, x.W, ATol) << "width of UID " << x.UID;
+    }
+    if (!std::isnan(x.H)) {
+      EXPECT_NEAR(e->Size.Y, x.H, ATol) << "height of UID " << x.UID;
+    }
   }
 }
 
