@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "Fixtures/Q3XSoapFixture.h"
@@ -816,7 +817,19 @@ bool TDemoWorld::TImpl::AnswerSoap(const TSoapCall& C, THttpAnswer& A) {
     Push.push_back("UPDATE_MESSAGES");
     return answer("");
   }
-  return false;
+  if (op == "refreshMyToken") {
+    TUserToken t;
+    t.sessionToken.Set(Options.SessionToken);
+    t.sessionTokenExpiryDelay.Set(3600);
+    t.refreshToken.Set(Options.RefreshToken);
+    t.refreshTokenExpiryDelay.Set(86400);
+    return answer(Content(t));
+  }
+  // What the world has no model for (an account made by an administrator,
+  // a file uploaded for a meeting, a PIN code sign-in) is accepted with
+  // nothing to tell, and listed on standard error.
+  std::fprintf(stderr, "[world] no model for %s %s\n", C.Service.c_str(), op.c_str());
+  return answer("");
 }
 
 json TDemoWorld::TImpl::MemberJson(const TWorkspace& W, const std::string& AEmail) const {
@@ -926,6 +939,14 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
     std::erase_if(Activities, [&](const TActivity& a) { return entity.empty() || a.Entity == entity; });
     return ok(nullptr);
   }
+  // The sign-ins the management fixture leaves: a code sent by mail, an
+  // API key (the demo takes any).
+  if (is("POST", "/login/otp") || is("POST", "/v1/login/apikey"))
+    return ok({{"sessionToken", Options.SessionToken},
+               {"sessionTokenExpiryDelay", 3600},
+               {"refreshToken", Options.RefreshToken},
+               {"refreshTokenExpiryDelay", 86400},
+               {"rememberMeToken", ""}});
   // Sign-up: the form's constraints and a new account.
   if (is("GET", "/signup/constraints"))
     return ok({{"firstname", {{"minimumSize", 1}, {"maxLength", 64}}},
@@ -1068,9 +1089,19 @@ bool TDemoWorld::Answer(const THttpRecordedRequest& R, THttpAnswer& A) {
   if (!path.starts_with(kJsonBase)) return false;
   // The sign-in routes stay the management fixture's own.
   const std::string rest = path.substr(kJsonBase.size());
-  if (rest == "/users/me" || rest.starts_with("/login") || rest.starts_with("/v1/login") ||
-      rest == "/captcha" || rest == "/users/privacy")
-    return false;
+  static const std::set<std::string> signIn = {"/users/me",
+                                               "/login/password",
+                                               "/v1/login/password",
+                                               "/login/refresh-token",
+                                               "/v1/login/refresh",
+                                               "/login/sso",
+                                               "/v1/login/authorization-code",
+                                               "/login/remember-me-token",
+                                               "/v1/login/remember-me-token",
+                                               "/login/otp/send-request",
+                                               "/captcha",
+                                               "/users/privacy"};
+  if (signIn.count(rest)) return false;
   std::lock_guard g(FImpl->Lock);
   return FImpl->AnswerJson(R.Method, rest, query, R.Body, A);
 }

@@ -28,6 +28,10 @@ struct TDemoWorldOptions {
   // The meeting server named by the started meetings ("host:port"), empty
   // for none.
   std::string MeetingServer;
+  // The tokens of the sign-ins the world answers itself (by a code or an
+  // API key; the management server fixture answers the others alike).
+  std::string SessionToken = "S1";
+  std::string RefreshToken = "R1";
 };
 
 class TDemoWorld {
