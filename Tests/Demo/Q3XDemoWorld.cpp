@@ -972,7 +972,9 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
   if (is("GET", "/users/me/features"))
     return ok({{"features", json::array({{{"key", "chat"}, {"value", "true"}},
                                          {{"key", "screenSharing"}, {"value", "true"}},
-                                         {{"key", "recording"}, {"value", "true"}}})}});
+                                         {{"key", "recording"}, {"value", "true"}},
+                                         {{"key", "Messages"}, {"value", "true"}},
+                                         {{"key", "WorkspacesEnabled"}, {"value", "true"}}})}});
   if (is("PATCH", "/users/me/online-status") || is("POST", "/devices/token") ||
       is("POST", "/statistics/qsv") || is("PATCH", "/users-qsv/set-reachable"))
     return ok(nullptr);
@@ -1080,6 +1082,8 @@ void TDemoWorld::Serve(test::THttpFixture& AHttp) {
 
 bool TDemoWorld::Answer(const THttpRecordedRequest& R, THttpAnswer& A) {
   if (const std::optional<TSoapCall> call = ParseCall(R)) {
+    // The version answer is the management server fixture's own.
+    if (call->Service == "VersionService") return false;
     std::lock_guard g(FImpl->Lock);
     return FImpl->AnswerSoap(*call, A);
   }

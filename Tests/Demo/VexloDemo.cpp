@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
 
   q3x::test::TManagementServerOptions options;
   options.ServerName = "Vexlo Demo";
+  // The demo's organisation has the conversations and the workspaces on.
+  options.MoreFeatures = {{"Messages", "true"}, {"WorkspacesEnabled", "true"}};
   q3x::demo::TDemoWorldOptions worldOptions;
   worldOptions.Login = options.Login;
   worldOptions.FirstName = options.FirstName;
