@@ -5,6 +5,11 @@
 # reach the demo program, which hands them to the client.
 set -euo pipefail
 : "${VEXLO_DEMO_PROGRAM:?}" "${VEXLO_DEMO_CLIENT:?}" "${VEXLO_DEMO_PROFILE:?}"
+# In the demo's own network namespace (scripts/run.sh) the loopback starts
+# down.
+if [[ "${VEXLO_DEMO_NETNS:-}" == 1 ]]; then
+  PATH="$PATH:/usr/sbin:/sbin" ip link set lo up
+fi
 keyring_home="$VEXLO_DEMO_PROFILE-keyring"
 rm -rf "$keyring_home"
 mkdir -p "$keyring_home/data" "$keyring_home/runtime"

@@ -29,6 +29,8 @@ PACKAGES=(
   libgdk-pixbuf-2.0-dev
   # the video filters' tests: JPEG pictures made at test time
   libjpeg-turbo-progs
+  # the newcomer's demo: its own user and network namespace (unshare, ip)
+  util-linux iproute2
   # the status-notifier watcher and a standalone tray host
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # the sound server with its command-line player and a tone maker for the wave player's tests

@@ -3,7 +3,7 @@
 // server and the demo account, and the client itself, started with that
 // profile. SIGINT and SIGTERM go on to the client; the demo ends with it.
 //
-//   vexlo_demo --client <vexloclient> --profile <folder> [--port <n>] [client arguments]
+//   vexlo_demo --client <vexloclient> --profile <folder> [--meeting-port <n>] [client arguments]
 //
 // The server's self-signed localhost certificate is pinned in the profile
 // (PinnedCerts/localhost.pem): the client trusts a pinned leaf without a
@@ -19,10 +19,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Demo/Q3XDemoWorld.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServer.h"
+#include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 #include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
@@ -70,7 +74,8 @@ std::string XmlText(const std::string& AText) {
 }
 
 // A client configuration (the form a version 2.0 client writes, brought up
-// to date when read) with one private server, selected as the first one.
+// to date when read) with one private server, selected as the first one,
+// and the language of the system (-1).
 std::string DemoConfigXml(const std::string& AAddress, const std::string& ALogin,
                           const std::string& APassword) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config version=\"2.0\">\n"
@@ -78,7 +83,7 @@ std::string DemoConfigXml(const std::string& AAddress, const std::string& ALogin
          std::string(APassword.empty() ? "false" : "true") +
          "\">\n    <RSServer IsPublic=\"false\">\n      <Address>" + XmlText(AAddress) +
          "</Address>\n      <Login>" + XmlText(ALogin) + "</Login>\n      <Password>" + XmlText(APassword) +
-         "</Password>\n    </RSServer>\n  </RSServers>\n" + q3x::test::ClientConfigXmlTail(1);
+         "</Password>\n    </RSServer>\n  </RSServers>\n" + q3x::test::ClientConfigXmlTail(-1);
 }
 
 // A self-signed P-256 leaf for localhost and 127.0.0.1.
@@ -95,6 +100,7 @@ bool MakeCertificate(const fs::path& ADir) {
 
 int main(int argc, char** argv) {
   std::string client, profile;
+  int meetingPort = 443;
   std::vector<std::string> clientArgs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
       client = argv[++i];
     } else if (a == "--profile" && i + 1 < argc) {
       profile = argv[++i];
+    } else if (a == "--meeting-port" && i + 1 < argc) {
+      meetingPort = std::atoi(argv[++i]);
     } else {
       clientArgs.push_back(a);
     }
@@ -131,10 +139,38 @@ int main(int argc, char** argv) {
   }
   fs::copy_file(certs / "server.pem", config / "PinnedCerts/localhost.pem",
                 fs::copy_options::overwrite_existing);
+  // The meeting road dials 127.0.0.1 by its address, pinned as well.
+  fs::copy_file(certs / "server.pem", config / "PinnedCerts/127.0.0.1.pem",
+                fs::copy_options::overwrite_existing);
+
+  // The meeting server beside it: its HTTPS tunnel on 127.0.0.1:443, the
+  // port the meeting road dials. Binding it takes root or a network
+  // namespace of the demo's own (scripts/run.sh --demo makes one when the
+  // system lets a user do so); without it the meetings cannot be joined
+  // and the rest of the world works on.
+  const auto meetings = std::make_shared<q3x::meetingserver::TMeetingServer>();
+  std::unique_ptr<q3x::meetingserver::TMeetingServerTunnelFrontEnd> meetingRoad;
+  try {
+    meetingRoad = std::make_unique<q3x::meetingserver::TMeetingServerTunnelFrontEnd>(
+        meetings, "127.0.0.1", meetingPort, (certs / "server.pem").string(), (certs / "server.key").string());
+  } catch (const std::exception& e) {
+    std::printf(
+        "vexlo_demo: no meeting server (127.0.0.1:%d cannot be bound here: %s); meetings cannot be joined\n",
+        meetingPort, e.what());
+  }
 
   q3x::test::TManagementServerOptions options;
   options.ServerName = "Vexlo Demo";
-  options.PushEvents = {"ACTIVITY {\"type\":\"meeting\",\"subject\":\"Weekly review\"}"};
+  // The demo's organisation has the conversations and the workspaces on.
+  options.MoreFeatures = {{"Messages", "true"}, {"WorkspacesEnabled", "true"}};
+  q3x::demo::TDemoWorldOptions worldOptions;
+  worldOptions.Login = options.Login;
+  worldOptions.FirstName = options.FirstName;
+  worldOptions.LastName = options.LastName;
+  if (meetingRoad) worldOptions.MeetingServer = "127.0.0.1";
+  q3x::demo::TDemoWorld world(worldOptions);
+  options.MoreRoutes = [&world](q3x::test::THttpFixture& AHttp) { world.Serve(AHttp); };
+  options.PushSource = [&world] { return world.TakePushEvents(); };
   q3x::test::TManagementServerFixture server((certs / "server.pem").string(), (certs / "server.key").string(),
                                              options);
   const std::string address = "https://localhost:" + std::to_string(server.Port()) + "/meet/";
@@ -146,15 +182,23 @@ int main(int argc, char** argv) {
   try {
     const q3x::TQ3XSecureString stored = q3x::CreateSecurePasswordStore()->EncodePassword(
         q3x::GetWalletLogin(options.Login, address),
-        q3x::HashPasswordScryptSha1(options.Login, q3x::TQ3XSecureString(options.Password)));
+        q3x::HashPasswordScryptSha1(options.Login,
+                                    q3x::TQ3XSecureString(std::string_view(options.Password))));
     if (q3x::IsKeyringReference(stored)) password = std::string(stored);
   } catch (const std::exception&) {
   }
+  // The password is read from the options, which the secure string above
+  // only viewed: a secure string made from a std::string wipes its source.
   if (password.empty())
     std::printf("vexlo_demo: no keyring; sign in as %s with the password \"%s\"\n", options.Login.c_str(),
                 options.Password.c_str());
+  else
+    std::printf("vexlo_demo: signed in as %s (password \"%s\")\n", options.Login.c_str(),
+                options.Password.c_str());
   std::ofstream(config / "Config.xml") << DemoConfigXml(address, options.Login, password);
   std::printf("vexlo_demo: management server on %s, profile %s\n", address.c_str(), home.c_str());
+  std::printf("vexlo_demo: what to try:\n");
+  for (const std::string& line : world.Suggestions()) std::printf("  - %s\n", line.c_str());
   std::fflush(stdout);
 
   if (GSignal.load() != 0) return 128 + GSignal.load();
@@ -176,12 +220,22 @@ int main(int argc, char** argv) {
   GClient.store(pid);
   if (GSignal.load() != 0) kill(pid, GSignal.load());
 
-  size_t printed = 0;
+  // The log lists the requests, then the push channel's lines: each part
+  // is printed on from where it was left.
+  size_t requestsPrinted = 0, pushPrinted = 0;
   int status = 0;
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
-    const std::vector<std::string> log = server.Log();
-    for (; printed < log.size(); ++printed) std::printf("[server] %s\n", log[printed].c_str());
+    size_t requests = 0, pushes = 0;
+    for (const std::string& line : server.Log()) {
+      const bool push = line.starts_with("push ");
+      size_t& seen = push ? pushes : requests;
+      size_t& printed = push ? pushPrinted : requestsPrinted;
+      if (++seen > printed) {
+        std::printf("[server] %s\n", line.c_str());
+        printed = seen;
+      }
+    }
     std::fflush(stdout);
     if (done == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

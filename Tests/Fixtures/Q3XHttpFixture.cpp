@@ -1,5 +1,6 @@
 #include "Fixtures/Q3XHttpFixture.h"
 
+#include <poll.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -92,6 +93,16 @@ class TRawStreamOf final : public THttpRawStream {
     boost::system::error_code ec;
     boost::asio::write(FStream, boost::asio::buffer(AData.data(), AData.size()), ec);
   }
+  bool WaitReadable(int AWaitMs) override {
+    if (FBuffer.size() > 0) return true;
+    // Bytes the TLS layer already decrypted wait there, not on the socket.
+    if constexpr (!std::is_same_v<TStream, boost::asio::ip::tcp::socket>)
+      if (SSL_pending(FStream.native_handle()) > 0) return true;
+    pollfd p{};
+    p.fd = boost::beast::get_lowest_layer(FStream).native_handle();
+    p.events = POLLIN;
+    return ::poll(&p, 1, AWaitMs) != 0;
+  }
 
  private:
   TStream& FStream;
@@ -134,9 +145,17 @@ struct THttpFixture::TImpl {
     return it->second;
   }
 
+  TAnswerHandler Handler;
+
   bool NextAnswer(const THttpRecordedRequest& R, THttpAnswer& AOut) {
+    TAnswerHandler handler;
+    {
+      std::lock_guard g(Lock);
+      Recorded.push_back(R);
+      handler = Handler;
+    }
+    if (handler && handler(R, AOut)) return true;
     std::lock_guard g(Lock);
-    Recorded.push_back(R);
     for (TPredicateRoute& p : PredicateRoutes)
       if (p.Method == R.Method && p.Path == http_fixture_detail::PathOf(R.Target) && !p.Answers.empty() &&
           p.Predicate(R)) {
@@ -333,6 +352,11 @@ void ReportHttpFixtureFailure(const std::string& AMessage) {
   } else {
     std::fprintf(stderr, "%s\n", AMessage.c_str());
   }
+}
+
+void THttpFixture::SetHandler(TAnswerHandler AHandler) {
+  std::lock_guard g(FImpl->Lock);
+  FImpl->Handler = std::move(AHandler);
 }
 
 void THttpFixture::SetLenient(bool ALenient) { FImpl->Lenient.store(ALenient); }

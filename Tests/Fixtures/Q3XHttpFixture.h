@@ -53,6 +53,9 @@ class THttpRawStream {
   // Up to ASize bytes; 0 when the peer closed.
   virtual size_t ReadSome(char* AData, size_t ASize) = 0;
   virtual void Write(std::string_view AData) = 0;
+  // Waits up to AWaitMs for bytes to read (or the peer's end); false when
+  // none came, so that a server can send between two reads.
+  virtual bool WaitReadable(int AWaitMs) = 0;
 };
 
 struct THttpRecordedRequest {
@@ -103,6 +106,12 @@ class THttpFixture {
   // until it returns; the connection is closed then.
   using TRawHandler = std::function<void(THttpRawStream&, const THttpRecordedRequest&)>;
   void RawRoute(const std::string& AMethod, const std::string& APath, TRawHandler AHandler);
+  // A server whose answers are worked out per request (the demo's world):
+  // AHandler is asked first, before every route, and answers by filling
+  // its answer and returning true. It is called on the connection's thread
+  // without the fixture's lock, so it may take a lock of its own.
+  using TAnswerHandler = std::function<bool(const THttpRecordedRequest&, THttpAnswer&)>;
+  void SetHandler(TAnswerHandler AHandler);
   // Lenient: a request no route matches gets 404 "Not Found" and is no
   // failure (a server that does not know every page asked for).
   void SetLenient(bool ALenient);

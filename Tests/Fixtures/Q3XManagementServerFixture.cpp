@@ -228,40 +228,51 @@ TManagementServerFixture::TManagementServerFixture(const std::string& AChainFile
 
   TImpl* impl = FImpl.get();
   const std::vector<std::string> events = o.PushEvents;
-  http.RawRoute("GET", "/meet/qcl", [impl, events](THttpRawStream& AStream, const THttpRecordedRequest& R) {
-    const std::string key = R.Header("Sec-WebSocket-Key");
-    if (key.empty()) {
-      AStream.Write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-      return;
-    }
-    AStream.Write(
-        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Accept: " +
-        Sha1Base64(key + kWebSocketGuid) + "\r\n\r\n");
-    std::string buffer, payload;
-    int opcode = 0;
-    while (ReadFrame(AStream, buffer, opcode, payload)) {
-      if (opcode == 8) {
-        WriteFrame(AStream, 8, "");
-        return;
-      }
-      if (opcode == 9) {
-        WriteFrame(AStream, 10, payload);
-        continue;
-      }
-      if (opcode != 1) continue;
-      {
-        std::lock_guard g(impl->Lock);
-        impl->PushLog.push_back(payload.starts_with("AUTH") ? "AUTH \xE2\x80\xA6" : payload.substr(0, 40));
-      }
-      if (payload.starts_with("AUTH")) {
-        WriteFrame(AStream, 1, "AUTH_OK");
-        for (const std::string& e : events) WriteFrame(AStream, 1, e);
-      } else if (payload.starts_with("ONLINE_STATUS")) {
-        WriteFrame(AStream, 1, "ONLINE_STATUS_ACK");
-      }
-    }
-  });
+  const std::function<std::vector<std::string>()> source = o.PushSource;
+  http.RawRoute(
+      "GET", "/meet/qcl", [impl, events, source](THttpRawStream& AStream, const THttpRecordedRequest& R) {
+        const std::string key = R.Header("Sec-WebSocket-Key");
+        if (key.empty()) {
+          AStream.Write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          return;
+        }
+        AStream.Write(
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            Sha1Base64(key + kWebSocketGuid) + "\r\n\r\n");
+        std::string buffer, payload;
+        int opcode = 0;
+        bool signedIn = false;
+        for (;;) {
+          // Signed in, the world's events go out between the client's frames.
+          if (signedIn && source && buffer.empty() && !AStream.WaitReadable(250)) {
+            for (const std::string& e : source()) WriteFrame(AStream, 1, e);
+            continue;
+          }
+          if (!ReadFrame(AStream, buffer, opcode, payload)) break;
+          if (opcode == 8) {
+            WriteFrame(AStream, 8, "");
+            return;
+          }
+          if (opcode == 9) {
+            WriteFrame(AStream, 10, payload);
+            continue;
+          }
+          if (opcode != 1) continue;
+          {
+            std::lock_guard g(impl->Lock);
+            impl->PushLog.push_back(payload.starts_with("AUTH") ? "AUTH \xE2\x80\xA6"
+                                                                : payload.substr(0, 40));
+          }
+          if (payload.starts_with("AUTH")) {
+            signedIn = true;
+            WriteFrame(AStream, 1, "AUTH_OK");
+            for (const std::string& e : events) WriteFrame(AStream, 1, e);
+          } else if (payload.starts_with("ONLINE_STATUS")) {
+            WriteFrame(AStream, 1, "ONLINE_STATUS_ACK");
+          }
+        }
+      });
   if (o.MoreRoutes) o.MoreRoutes(http);
   // The lists the signed-in main scene asks for over and over, empty as for
   // a new account. Added after the test's own routes, which therefore come
@@ -288,7 +299,7 @@ std::vector<std::string> TManagementServerFixture::Log() const {
   std::vector<std::string> lines;
   for (const THttpRecordedRequest& r : FImpl->Http.Requests()) {
     std::string line = r.Method + " " + r.Target;
-    if (r.Target.starts_with("/meet/services/VersionService")) {
+    if (r.Target.starts_with("/meet/services/") && !r.Target.starts_with("/meet/services/json")) {
       line += " " + ParseSoapRequest(r.Body).Operation;
     } else if (r.Target.find("/login/") != std::string::npos) {
       line += " username=" + JsonField(r.Body, "username") +

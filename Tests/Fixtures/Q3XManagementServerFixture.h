@@ -79,6 +79,9 @@ struct TManagementServerOptions {
   std::vector<std::pair<std::string, std::string>> MoreFeatures;
   // Events sent on the push channel once it is signed in.
   std::vector<std::string> PushEvents;
+  // Asked for more events a few times a second while the push channel is
+  // signed in (a world that changes by itself); empty: none.
+  std::function<std::vector<std::string>()> PushSource;
   // More routes of the same server (the demo's meetings, contacts …),
   // added after the sign-in routes.
   std::function<void(THttpFixture&)> MoreRoutes;
