@@ -103,3 +103,15 @@ void operator delete(void* APtr) noexcept {
 void operator delete[](void* APtr) noexcept { operator delete(APtr); }
 void operator delete(void* APtr, size_t) noexcept { operator delete(APtr); }
 void operator delete[](void* APtr, size_t) noexcept { operator delete(APtr); }
+// The nothrow forms allocate through the same functions: a library that
+// makes an object with new (std::nothrow) and hands it to code that deletes
+// it must meet the replaced delete on the other side.
+void* operator new(size_t ASize, const std::nothrow_t&) noexcept {
+  void* p = std::malloc(ASize ? ASize : 1);
+  q3x::bench::PeakHeapAdd(p);
+  if (p) q3x::bench::CountLarge(ASize);
+  return p;
+}
+void* operator new[](size_t ASize, const std::nothrow_t& ATag) noexcept { return operator new(ASize, ATag); }
+void operator delete(void* APtr, const std::nothrow_t&) noexcept { operator delete(APtr); }
+void operator delete[](void* APtr, const std::nothrow_t&) noexcept { operator delete(APtr); }

@@ -5,6 +5,7 @@
 // machine. The difference is the manager's machinery: the strand hand-off,
 // the socket thread and the main-thread queue.
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +59,9 @@ class TEchoServer {
   ~TEchoServer() {
     beast::error_code ignored;
     FStop = true;
+    // Closing the socket does not wake an accept() blocked in another
+    // thread on Linux; shutting it down does.
+    if (FAcceptor.is_open()) ::shutdown(FAcceptor.native_handle(), SHUT_RDWR);
     FAcceptor.close(ignored);
     if (FThread.joinable()) FThread.join();
   }

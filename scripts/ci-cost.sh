@@ -13,7 +13,7 @@
 #     tests, release build, fuzz build, fuzzing);
 #   - the median time of one test (ctest runs each test as its own process),
 #     the sum of the test times and the ten slowest tests;
-#   - the projection of one CI run on two cores at 400,000 lines.
+#   - the projection of one CI run on two cores at 450,000 lines.
 # --quick prints only the lines and the CPU cost (no CI runs).
 #
 # Everything happens in a temporary folder with its own ccache; the user's
@@ -137,10 +137,14 @@ echo "median time of one test:   $median"
 echo "sum of test times:         $tests s"
 echo "ten slowest tests (cold run):"
 sed -n '/^ten slowest tests:/,/^[^ ]/p' "$work/cold.log" | grep -P '^  ' || echo "  (not printed by this commit's test command)"
-# The projection: the cost per line at 400,000 lines on two cores, plus the
-# tests grown in proportion, plus what does not grow (installs, fuzzing).
-fixed=$(( cold - total_cpu / 2 - tests / 2 ))
+# The projection: the cost per line at 450,000 lines on two cores, plus the
+# tests grown in proportion (the CTest run's sum over two cores, and the
+# one-process run and the short benchmark run, which run one test at a
+# time, as measured), plus what does not grow (installs, the style check,
+# the fuzzing's fixed budget).
+serial=$(grep -P '^phase (one-process tests|benchmarks) ' "$work/cold.log" | awk '{s+=$(NF-1)} END{printf "%d", s}')
+fixed=$(( cold - total_cpu / 2 - tests / 2 - serial ))
 [ "$fixed" -lt 0 ] && fixed=0
-awk -v c="$total_cpu" -v l="$lines" -v t="$tests" -v f="$fixed" 'BEGIN{
-  g = 400000 / l; b = c * g / 2 / 60; tt = t * g / 2 / 60;
-  printf "projection at 400,000 lines on 2 cores: builds %.0f min + tests %.0f min + fixed %.0f min = %.0f min\n", b, tt, f / 60, b + tt + f / 60 }'
+awk -v c="$total_cpu" -v l="$lines" -v t="$tests" -v s="$serial" -v f="$fixed" 'BEGIN{
+  g = 450000 / l; b = c * g / 2 / 60; tt = (t / 2 + s) * g / 60;
+  printf "projection at 450,000 lines on 2 cores: builds %.0f min + tests %.0f min + fixed %.0f min = %.0f min\n", b, tt, f / 60, b + tt + f / 60 }'

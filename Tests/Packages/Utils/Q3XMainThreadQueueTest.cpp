@@ -101,8 +101,11 @@ TEST_F(MainThreadQueueTest, SourceRunsBelowRedrawAndAboveLowerPriorities) {
   addIdle(MainThreadQueuePriority + 10, &trace, "lower");
   ForceQueue([&] { trace.Add("queue"); });
   addIdle(MainThreadQueuePriority - 10, &trace, "redraw");
-  // One iteration dispatches the ready sources of the best priority only.
-  for (int i = 0; i < 3; ++i) g_main_context_iteration(nullptr, FALSE);
+  // One iteration dispatches the ready sources of the best priority only, so
+  // the three run in priority order. Sources that other code of the process
+  // left in the default context may take iterations of their own: iterate
+  // until the three ran.
+  for (int i = 0; i < 10000 && trace.Get().size() < 3; ++i) g_main_context_iteration(nullptr, FALSE);
   EXPECT_EQ(trace.Get(), (std::vector<std::string>{"redraw", "queue", "lower"}));
 }
 
@@ -114,7 +117,9 @@ TEST_F(MainThreadQueueTest, OneDispatchYieldsAfterItsBudget) {
       std::this_thread::sleep_for(2ms);
       ++ran;
     });
-  g_main_context_iteration(nullptr, FALSE);
+  // The first dispatch of the queue's source (iterations that dispatch
+  // other sources of the process run none of it).
+  for (int i = 0; i < 10000 && ran.load() == 0; ++i) g_main_context_iteration(nullptr, FALSE);
   const int first = ran.load();
   EXPECT_GE(first, 1);
   EXPECT_LT(first, kEntries) << "a dispatch gives control back to the main loop";

@@ -223,6 +223,10 @@ TEST_F(MainPINSceneTest, WithTheMainStageGoneNothingHappens) {
   Ptr<TQ3XMainPINSceneController> scene = NewScene();
   Stage->Scenes.clear();
   Stage.reset();
+  // What the process queued before (set-up, earlier tests) runs first: the
+  // count below is of what the two calls queue.
+  while (ProcessMainThreadQueue() > 0) {
+  }
   scene->Logout();
   scene->OpenSettings();
   EXPECT_EQ(ProcessMainThreadQueue(), 0u) << "nothing queued";

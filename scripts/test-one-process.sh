@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# test-one-process.sh [build-dir [seed]]: runs the test program once as one
+# process, every test in a shuffled order (--gtest_shuffle), as a user's
+# program runs everything in turn in one process: a test that depends on
+# what another left behind, or leaves something that breaks another, fails
+# here while CTest's batches hide it. Leaves out the patterns of
+# Tests/OneProcessExclusions.txt (each with its reason there).
+# The seed is $2, else $VEXLO_SHUFFLE_SEED, else a random one; it is printed
+# first and again on failure, so the same order can be replayed:
+# `bash scripts/test-one-process.sh build <seed>`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/build-configs.sh
+dir="${1:-$VEXLO_TEST_DIR}"
+seed="${2:-${VEXLO_SHUFFLE_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}}"
+excluded="$(grep -v '^#' Tests/OneProcessExclusions.txt | sed '/^[[:space:]]*$/d' | paste -sd:)"
+echo "one-process run, shuffle seed $seed"
+status=0
+(cd "$dir/Tests" && timeout 3600 ./vexlo_tests --gtest_shuffle --gtest_random_seed="$seed" \
+  --gtest_filter="*-$excluded" --gtest_brief=1) || status=$?
+if [ "$status" != 0 ]; then
+  echo "the one-process run failed (status $status) with shuffle seed $seed;" \
+       "replay: bash scripts/test-one-process.sh $dir $seed"
+fi
+exit "$status"
