@@ -11,6 +11,9 @@ namespace {
 
 constexpr int32_t kPlacementTries = 10000;
 constexpr int32_t kCenterPasses = 20;
+// Growth steps of one Grow: from scale 1 at 4 a step, room for tiles some
+// 40 000 units wide, far beyond any screen.
+constexpr int32_t kGrowSteps = 1024;
 // Pushes that one PushOut may make. A chain of pushes visits an element at
 // most once while every push moves it; a push too small for the float
 // precision of a huge area moves nothing, and the chain could then turn
@@ -135,10 +138,14 @@ float Grow(TBrivelElementArray& AElts, const TPointF& AArea, int32_t AFrom, int3
   float scale = AStartScale < 0 ? 1.0f : AStartScale;
   TBrivelElementArray best = AElts, prev = AElts;
   float bestScale = scale;
-  for (;;) {
+  for (int32_t steps = 0;; ++steps) {
+    const float previous = scale;
     scale = NextScale(scale, kSteps[k]);
-    bool allGrew = true;
-    for (int32_t i = AFrom; i <= ATo; ++i) {
+    // A step that does not raise the scale (too small for the float
+    // precision of a huge area) grows nothing and would repeat for ever; it
+    // counts as failed, and so does every step past the budget.
+    bool allGrew = scale > previous && steps < kGrowSteps;
+    for (int32_t i = AFrom; i <= ATo && allGrew; ++i) {
       TBrivelElement& e = AElts[i];
       TQ3XDirection dir = FloorIsEven(double(e.Position.X) * e.Position.Y) ? dRight : dLeft;
       bool ok = TryGrow(AElts, AArea, i, dir, scale);

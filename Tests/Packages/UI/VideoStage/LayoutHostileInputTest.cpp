@@ -1,6 +1,6 @@
 // Every layout manager against input it was not made for: many tiles,
 // importances and aspect ratios that are not numbers or not finite, areas
-// of one unit or none. Each returns one rectangle per tile and no
+// of one unit, none, or far too many. Each returns one rectangle per tile and no
 // rectangle has a size that is not a number or below 0.
 #include <gtest/gtest.h>
 
@@ -63,6 +63,12 @@ Ptr<IBrivelLayoutManager> NewManager(TManager AKind, TSteppingClock& AClock, std
   return nullptr;
 }
 
+template <class T>
+std::vector<T> Joined(std::vector<T> A, const std::vector<T>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
 TEST(LayoutHostileInputTest, EveryManagerReturnsSoundRectangles) {
   struct TInput {
     const char* Name;
@@ -76,10 +82,15 @@ TEST(LayoutHostileInputTest, EveryManagerReturnsSoundRectangles) {
       {"1600 x 900", {1600, 900}}, {"900 x 1600", {900, 1600}}, {"1 x 1", {1, 1}},
       {"1 x 2", {1, 2}},           {"0 x 0", {0, 0}},           {"not a number", {kNaN, 900}},
       {"infinite", {kInf, kInf}},  {"negative", {-1600, -900}}};
+  // Areas far larger than any screen, where a growth step can be too small
+  // to change a float: with the few tiles only, the growth of 200 tiles
+  // over a thousand steps is slow under the sanitizers.
+  const std::vector<std::pair<const char*, TPointF>> hugeAreas = {{"huge", {3e9f, 2e9f}},
+                                                                  {"huger", {1e30f, 1e30f}}};
   for (TManager kind :
        {TManager::Grid, TManager::Meta, TManager::Brivel, TManager::Bubble, TManager::BubbleInComm})
     for (const TInput& input : inputs)
-      for (const auto& [areaName, area] : areas) {
+      for (const auto& [areaName, area] : input.Make == OddValues ? Joined(areas, hugeAreas) : areas) {
         SCOPED_TRACE(testing::Message() << "manager " << int(kind) << ", " << input.Name << ", " << areaName);
         // One random trial at most: the clock steps 35 ms a reading.
         TSteppingClock clock{35};
