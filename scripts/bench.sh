@@ -25,7 +25,13 @@ program="$(cd "$dir/Bench" && pwd)/vexlo_bench"
 [ -x "$program" ] || { echo "no benchmark program at $program (build the vexlo_bench target)"; exit 1; }
 
 args=(--benchmark_out="$json" --benchmark_out_format=json)
-if [ "$short" = 1 ]; then args+=(--benchmark_min_time=0 --benchmark_repetitions=1); fi
+if [ "$short" = 1 ]; then
+  args+=(--benchmark_min_time=0 --benchmark_repetitions=1)
+  # The leak check is the tests' (each CTest batch ends with it): the
+  # benchmarks keep their peers (servers, folders) in statics for the
+  # process's life on purpose.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+fi
 # shellcheck disable=SC2206
 args+=(${VEXLO_BENCH_ARGS:-})
 
@@ -70,6 +76,9 @@ results = [b["run_name"] if "run_name" in b else b["name"] for b in json.load(op
 listed = [l.strip() for l in open(sys.argv[2]) if l.strip()]
 missing = [n for n in listed if not any(r == n or r.startswith(n + "/") for r in results)]
 print("%d benchmarks listed, %d results" % (len(listed), len(results)))
+skipped = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("error_occurred")]
+for b in skipped:
+    print("ran without a figure (what it needs is not here): %s: %s" % (b["name"], b.get("error_message", "")))
 if missing:
     print("no result for: " + ", ".join(missing))
     sys.exit(1)

@@ -13,6 +13,11 @@ cd "$(dirname "$0")/.."
 source scripts/build-configs.sh
 dir="${1:-$VEXLO_TEST_DIR}"
 seed="${2:-${VEXLO_SHUFFLE_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}}"
+# The leak check is the CTest run's, at the end of each batch: a process
+# that loads and unloads the same libraries hundreds of times (codecs,
+# GL drivers, the X extensions of displays opened and closed) ends with
+# what the unloaded libraries still held, which no stack can name.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 excluded="$(grep -v '^#' Tests/OneProcessExclusions.txt | sed '/^[[:space:]]*$/d' | paste -sd:)"
 echo "one-process run, shuffle seed $seed"
 status=0

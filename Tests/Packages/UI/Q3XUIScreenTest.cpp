@@ -354,6 +354,9 @@ TEST_F(UIScreenTest, MouseReachesHitTestingContainers) {
   PointF downAt{-1, -1}, upAt{-1, -1};
   left->onMouseDown = [&](Control*, MouseButton, ShiftState, PointF APoint) { downAt = APoint; };
   left->onMouseUp = [&](Control*, MouseButton, ShiftState, PointF APoint) { upAt = APoint; };
+  // The pointer starts off the form, wherever an earlier test left it.
+  qzt_fake_mouse_move(10, 10);
+  drv::SettleInput(40);
   ASSERT_TRUE(drv::ShowAndFocus(form));
   drv::Hover(*left);
   drv::Click(*left);
