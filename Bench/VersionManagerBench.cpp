@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <string>
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XVexloVersionManagerImpl.h"
 #include "Packages/Utils/Q3XPath.h"
@@ -69,12 +71,27 @@ void BM_VersionManagerFetchVerifyUnpack50MiB(benchmark::State& state) {
   const std::string archive = Folder() + "/17.1.12.tgz";
   const std::string folder = Folder() + "/17.1.12";
   for (auto _ : state) {
+    // Each round fetches afresh, as a new build does: an ETag kept by the
+    // round before would make nginx answer 304 Not Modified. The version
+    // manager removes both before its own downloads.
     fs::remove_all(folder);
     fs::remove(archive + ".etag");
-    if (QVMDownloadFile(
-            InstallerUrl(), archive, [](uint8_t) {}, uint64_t{1} << 30) != 200 ||
-        QVMDownloadFile(InstallerUrl() + ".sign", archive + ".sign", nullptr, 1 << 20) != 200) {
-      state.SkipWithError("download failed");
+    fs::remove(archive + ".sign");
+    fs::remove(archive + ".sign.etag");
+    std::string failure;
+    try {
+      const int status = QVMDownloadFile(
+          InstallerUrl(), archive, [](uint8_t) {}, uint64_t{1} << 30);
+      const int signStatus =
+          status == 200 ? QVMDownloadFile(InstallerUrl() + ".sign", archive + ".sign", nullptr, 1 << 20) : 0;
+      if (status != 200 || signStatus != 200)
+        failure =
+            "download failed: status " + std::to_string(status) + ", signature " + std::to_string(signStatus);
+    } catch (const std::exception& e) {
+      failure = std::string("download failed: ") + e.what();
+    }
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
       return;
     }
     if (!QVMVerifyFiles(*digest, Folder() + "/pub.pem", archive, archive + ".sign")) {

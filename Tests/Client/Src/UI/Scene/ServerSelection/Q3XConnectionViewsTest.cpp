@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
@@ -186,6 +188,82 @@ TEST_F(ConnectionViewsTest, AServerNameIsShownAsTextNeverAsMarkup) {
   EXPECT_FALSE(drv::Find<ui::Control>(*view, "PinCodeAccessButton")->visible());
   EXPECT_TRUE(drv::Find<ui::Control>(*view, "LoginAccessButton")->visible());
   EXPECT_TRUE(drv::SaveShot(*FForm, "connect-switch-view"));
+  view->Finalize();
+}
+
+// The label of a shown tooltip window of GTK's, or null.
+GtkLabel* ShownTooltipLabel(GtkWindow*& AWindow) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkLabel* found = nullptr;
+  for (GList* w = windows; w && !found; w = w->next) {
+    GtkWidget* window = GTK_WIDGET(w->data);
+    if (!gtk_widget_get_mapped(window) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_POPUP)
+      continue;
+    if (std::string(gtk_widget_get_name(window)) != "gtk-tooltip" &&
+        !gtk_style_context_has_class(gtk_widget_get_style_context(window), "tooltip") &&
+        std::string(G_OBJECT_TYPE_NAME(window)) != "GtkTooltipWindow")
+      continue;
+    // The label is a descendant; a breadth-first walk of the containers.
+    std::vector<GtkWidget*> queue{window};
+    for (size_t i = 0; i < queue.size() && !found; ++i) {
+      if (GTK_IS_LABEL(queue[i])) {
+        found = GTK_LABEL(queue[i]);
+        AWindow = GTK_WINDOW(window);
+      } else if (GTK_IS_CONTAINER(queue[i])) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(queue[i]));
+        for (GList* c = children; c; c = c->next) queue.push_back(GTK_WIDGET(c->data));
+        g_list_free(children);
+      }
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// The back button's hint, once the pointer rests on it: a tooltip window
+// holding "Select a server", whose pixels on the screen show the text (not
+// one colour all over).
+TEST_F(ConnectionViewsTest, TheBackButtonsHintIsReadable) {
+  auto* view = TInterfacedFrame::Create<TQ3XConnectionHostFmxSceneView>();
+  Ptr<IQ3XConnectionHostView> keep(view);
+  Show(view, 1000);
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  view->SetBackSceneName("serverSelectionScene", true);
+  auto* back = drv::Find<ui::Button>(*view, "BackButton");
+  ASSERT_NE(back, nullptr);
+  drv::Pump(50);
+  GtkWindow* window = nullptr;
+  GtkLabel* label = nullptr;
+  // Each move onto the button starts GTK's tooltip timer: a move that came
+  // while the window was still being placed is tried again.
+  for (int i = 0; i < 3 && !label; ++i) {
+    drv::Hover(*view);
+    drv::Hover(*back);
+    drv::PumpUntil([&] { return (label = ShownTooltipLabel(window)) != nullptr; }, 4000);
+  }
+  ASSERT_NE(label, nullptr) << "no tooltip shown";
+  EXPECT_EQ(std::string(gtk_label_get_text(label)), "Select a server");
+  ASSERT_TRUE(drv::WaitWindowFrame(window));
+  drv::Pump(100);
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  const int w = gdk_window_get_width(gdk), h = gdk_window_get_height(gdk);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, w, h);
+  ASSERT_NE(shot, nullptr);
+  gdk_pixbuf_save(shot, (drv::ShotsDir() + "/connection-host-back-hint.png").c_str(), "png", nullptr,
+                  nullptr);
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* pixels = gdk_pixbuf_read_pixels(shot);
+  int darkest = 255 * 3, lightest = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const guchar* p = pixels + y * stride + x * channels;
+      const int sum = p[0] + p[1] + p[2];
+      darkest = std::min(darkest, sum);
+      lightest = std::max(lightest, sum);
+    }
+  g_object_unref(shot);
+  // Text on its background: far apart in brightness.
+  EXPECT_GT(lightest - darkest, 3 * 96) << "darkest " << darkest << " lightest " << lightest;
   view->Finalize();
 }
 
