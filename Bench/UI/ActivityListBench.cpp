@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -149,6 +150,53 @@ void BM_MarkAllReadOver2000Rows(benchmark::State& AState) {
   form.reset();
 }
 BENCHMARK(BM_MarkAllReadOver2000Rows)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// "Mark all as read" beside a refill of the same 2,000 rows (the list
+// loaded again under new identifiers), in one run: "ratio" is the time of
+// the first over that of the second.
+void BM_MarkAllReadOverRefillRatio(benchmark::State& AState) {
+  auto helper = MakeAs<IQ3XItemListFmxSceneHelper, TQ3XItemListFmxSceneHelper>(
+      MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>(),
+      MakeAs<IQ3XFmxSceneItemFactory, TQ3XFmxSceneActivityItemFactory>(TQ3XActivityUse::ActivityList,
+                                                                       CreateConnectInfos()),
+      MakeAs<IQ3XSceneModelInfosFilter, TQ3XDummySceneModelInfosFilter>());
+  auto* view = TInterfacedFrame::Create<TQ3XActivityListFmxSceneView>(helper);
+  Ptr<IQ3XActivityListSceneView> viewRef(static_cast<IQ3XActivityListSceneView*>(view));
+  auto form = std::make_unique<ui::Form>();
+  form->setBounds(50, 50, 480, 700);
+  view->GetFmxScene()->setParent(form.get());
+  drv::ShowAndFocus(*form);
+  auto controller = NewController(viewRef);
+  LoadRows(*controller, "a");
+  drv::Pump(0);
+  double mark = 0, refill = 0;
+  int round = 0;
+  for (auto _ : AState) {
+    const std::vector<Ptr<IActivity>> rows = controller->Rows().Items();
+    for (const Ptr<IActivity>& a : rows) a->SetRead(false);
+    auto start = std::chrono::steady_clock::now();
+    for (const Ptr<IActivity>& a : rows) {
+      a->SetRead(true);
+      controller->BusMessageReceived(IInterfacePtr(a), cBusChannel_Activity_SetRead_True);
+    }
+    drv::Pump(0);
+    mark += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    LoadRows(*controller, "r" + std::to_string(round++) + "-");
+    drv::Pump(0);
+    refill += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double n = static_cast<double>(AState.iterations());
+  AState.counters["mark_all_ms"] = mark / n;
+  AState.counters["refill_ms"] = refill / n;
+  AState.counters["ratio"] = refill > 0 ? mark / refill : 0;
+  AState.SetLabel(std::to_string(view->ActivityListBox->count()) + " rows");
+  controller->Finalize();
+  controller.reset();
+  viewRef.reset();
+  form.reset();
+}
+BENCHMARK(BM_MarkAllReadOverRefillRatio)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The obvious alternative: 2,000 labels of a bare GtkListBox given new
 // texts.

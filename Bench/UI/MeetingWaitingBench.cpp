@@ -4,6 +4,8 @@
 // filled beside a bare GtkListBox of 2,000 labels.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +99,35 @@ void BM_RemoteList500Changed10Percent(benchmark::State& AState) {
                   std::to_string(shown.View->GetCount()) + " rows");
 }
 BENCHMARK(BM_RemoteList500Changed10Percent)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same two in one run: "ratio" is the time of DiffItems over that of
+// FillItems for the same batch (at or below 1 when a diff touches only what
+// changed).
+void BM_RemoteListDiffOverFillRatio(benchmark::State& AState) {
+  TShownRoom shown;
+  const auto base = Batch(500, 0);
+  const auto changed = Batch(500, 10);
+  double diff = 0, fill = 0;
+  auto timed = [](const std::function<void()>& ARun) {
+    const auto start = std::chrono::steady_clock::now();
+    ARun();
+    drv::Pump(0);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : AState) {
+    shown.List->FillItems(base);
+    drv::Pump(0);
+    diff += timed([&] { shown.List->DiffItems(changed); });
+    shown.List->FillItems(base);
+    drv::Pump(0);
+    fill += timed([&] { shown.List->FillItems(changed); });
+  }
+  const double n = static_cast<double>(AState.iterations());
+  AState.counters["diff_ms"] = diff / n;
+  AState.counters["fill_ms"] = fill / n;
+  AState.counters["ratio"] = fill > 0 ? diff / fill : 0;
+}
+BENCHMARK(BM_RemoteListDiffOverFillRatio)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A waiting room of 2,000 people filled and laid out.
 void BM_WaitingRoom2000(benchmark::State& AState) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIStyledControl.h"
@@ -48,7 +49,10 @@ bool ReadValue(const std::string& ARaw, std::string& AValue) {
 struct Registry {
   Registry() { active.loadFromText(DefaultStyleText()); }
   StyleBook active;
-  std::vector<StyledControl*> controls;
+  // Every styled control with the serial of its registration: a list of
+  // 2,000 rows holds tens of thousands, made and destroyed one by one.
+  std::unordered_map<StyledControl*, uint64_t> controls;
+  uint64_t nextControl = 1;
   std::vector<std::pair<uint64_t, std::function<void()>>> listeners;
   uint64_t nextId = 1;
   Glib::RefPtr<Gtk::CssProvider> provider;
@@ -277,9 +281,15 @@ void StyleBook::switchTo(StyleBook ABook) {
   style_book_detail::InstallCss(r.active.css());
   // A lookup may create or destroy styled controls: walk a copy, skipping
   // the ones gone meanwhile.
-  const std::vector<StyledControl*> controls = r.controls;
-  for (StyledControl* c : controls) {
-    if (std::find(r.controls.begin(), r.controls.end(), c) == r.controls.end()) continue;
+  // In the order they were registered; one destroyed on the way is skipped
+  // (its address, taken again, comes with a later serial).
+  std::vector<std::pair<uint64_t, StyledControl*>> controls;
+  controls.reserve(r.controls.size());
+  for (const auto& [control, serial] : r.controls) controls.emplace_back(serial, control);
+  std::sort(controls.begin(), controls.end());
+  for (const auto& [serial, c] : controls) {
+    const auto still = r.controls.find(c);
+    if (still == r.controls.end() || still->second != serial) continue;
     if (c->styleLookup().empty()) continue;
     c->needStyleLookup();
     c->applyStyleLookup();
@@ -301,11 +311,11 @@ void StyleBook::removeListener(uint64_t AId) {
 void StyleBook::registerControl(StyledControl* AControl) {
   style_book_detail::Registry& r = style_book_detail::TheRegistry();
   if (r.controls.empty() && !r.provider) style_book_detail::InstallCss(r.active.css());
-  r.controls.push_back(AControl);
+  r.controls[AControl] = r.nextControl++;
 }
 
 void StyleBook::unregisterControl(StyledControl* AControl) {
-  std::erase(style_book_detail::TheRegistry().controls, AControl);
+  style_book_detail::TheRegistry().controls.erase(AControl);
 }
 
 }  // namespace q3x::ui

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
@@ -14,106 +18,138 @@ void RoundSpan(float AStart, float ALength, int& APos, int& ALen) {
   ALen = std::max(0, static_cast<int>(std::lround(AStart + ALength)) - APos);
 }
 
-// The position of AChild among the children of AContainer, in the order
-// they are drawn (the last on top); -1 when it is none of them.
-int DrawOrderOf(GtkWidget* AContainer, GtkWidget* AChild) {
-  if (!GTK_IS_CONTAINER(AContainer)) return -1;
-  struct Search {
-    GtkWidget* child;
-    int index = 0, found = -1;
-  } search{AChild};
-  gtk_container_forall(
-      GTK_CONTAINER(AContainer),
-      [](GtkWidget* AWidget, gpointer AData) {
-        auto* s = static_cast<Search*>(AData);
-        if (AWidget == s->child) s->found = s->index;
-        ++s->index;
-      },
-      &search);
-  return search.found;
-}
+// The input windows of the panels, the event windows of buttons and the
+// windows of widgets that have one all sit side by side under the window of
+// the form (or of a scroll box's viewport): the mouse goes to the topmost
+// that holds the pointer, so they must be stacked in the order the widgets
+// are drawn. A panel's own window lies below those of its children; a GTK
+// widget of another kind keeps its own windows above its children's (a
+// button's event window over its label), as GTK stacks them.
+//
+// Windows are made and mapped one by one (a list of 2,000 rows makes
+// thousands), and each used to be put in its place by walking its siblings
+// and, for each, the draw order of their containers: quadratic and more. So
+// a change only marks the parent window, and all of its children are put in
+// order at once, before the next event is handled: one walk of the widgets
+// gives the order, and only the windows out of it are moved.
 
-// Whether AOther is drawn after APanel (inside it, or after it in the
-// tree), so that its windows belong above APanel's.
-bool DrawnAfter(GtkWidget* AOther, GtkWidget* APanel) {
-  if (AOther == APanel || gtk_widget_is_ancestor(APanel, AOther)) return false;
-  if (gtk_widget_is_ancestor(AOther, APanel)) return true;
-  // Below the closest common ancestor: the order of the two branches.
-  for (GtkWidget* branch = APanel; GtkWidget* parent = gtk_widget_get_parent(branch); branch = parent) {
-    if (!gtk_widget_is_ancestor(AOther, parent)) continue;
-    GtkWidget* otherBranch = AOther;
-    while (gtk_widget_get_parent(otherBranch) != parent) otherBranch = gtk_widget_get_parent(otherBranch);
-    return DrawOrderOf(parent, otherBranch) > DrawOrderOf(parent, branch);
+// The widgets' windows under AParent, bottom up, in the order they are
+// drawn: depth first from the widget that owns AParent. AWindows holds the
+// windows of each widget, bottom up as they lie now; those taken are erased.
+void CollectDrawOrder(GtkWidget* AWidget, bool AOwner,
+                      std::unordered_map<GtkWidget*, std::vector<GdkWindow*>>& AWindows,
+                      std::vector<GdkWindow*>& AOrder) {
+  auto take = [&](GtkWidget* AOf) {
+    const auto it = AWindows.find(AOf);
+    if (it == AWindows.end()) return;
+    AOrder.insert(AOrder.end(), it->second.begin(), it->second.end());
+    AWindows.erase(it);
+  };
+  // A popover (the window lists them first) keeps the place GTK gives it,
+  // above the window's content.
+  if (!AOwner && GTK_IS_POPOVER(AWidget)) return;
+  // A widget with a window of its own holds its children's in that window.
+  if (!AOwner && gtk_widget_get_has_window(AWidget)) {
+    take(AWidget);
+    return;
   }
-  return false;
-}
-
-// Raises the GDK windows of AWidget and the widgets below it (the input
-// windows of containers, the event windows of buttons, the windows of
-// widgets that have one) above their siblings, keeping their order among
-// themselves, so that the mouse goes to the raised control. The windows of
-// widgets drawn after it in other branches (a button that floats over the
-// panel the control was raised in) are raised again above them.
-void RaiseWindowsOf(GtkWidget* AWidget) {
-  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
-  if (!parent) return;
-  std::vector<GdkWindow*> own, later;
-  // GDK lists the children from the top down.
-  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
-    auto* w = static_cast<GdkWindow*>(l->data);
-    gpointer data = nullptr;
-    gdk_window_get_user_data(w, &data);
-    auto* widget = static_cast<GtkWidget*>(data);
-    if (!widget || !GTK_IS_WIDGET(widget)) continue;
-    if (widget == AWidget || gtk_widget_is_ancestor(widget, AWidget))
-      own.push_back(w);
-    else if (DrawnAfter(widget, AWidget))
-      later.push_back(w);
+  const bool panel = AOwner || dynamic_cast<AlignPanel*>(
+                                   Glib::ObjectBase::_get_current_wrapper(G_OBJECT(AWidget))) != nullptr;
+  if (panel) take(AWidget);
+  if (GTK_IS_CONTAINER(AWidget) && !AWindows.empty()) {
+    std::vector<GtkWidget*> children;
+    gtk_container_forall(
+        GTK_CONTAINER(AWidget),
+        [](GtkWidget* AChild, gpointer AData) {
+          static_cast<std::vector<GtkWidget*>*>(AData)->push_back(AChild);
+        },
+        &children);
+    for (GtkWidget* child : children) CollectDrawOrder(child, false, AWindows, AOrder);
   }
-  for (auto it = own.rbegin(); it != own.rend(); ++it) gdk_window_raise(*it);
-  for (auto it = later.rbegin(); it != later.rend(); ++it) gdk_window_raise(*it);
+  if (!panel) take(AWidget);
 }
 
-// A window made for APanel after its siblings' windows goes on top of all
-// of them: it goes down to just above the topmost window of a widget drawn
-// before the panel, below those of its children and of the widgets drawn
-// after it. The windows above it are few when the panel is new.
-void StackAmongSiblings(GdkWindow* AWindow, GtkWidget* APanel) {
-  GdkWindow* parent = gdk_window_get_parent(AWindow);
-  if (!parent) return;
+// Puts the children of AParent that belong to widgets in the draw order;
+// windows of no widget found stay where they are.
+void StackChildrenOf(GdkWindow* AParent) {
+  if (gdk_window_is_destroyed(AParent)) return;
+  gpointer ownerData = nullptr;
+  gdk_window_get_user_data(AParent, &ownerData);
+  if (!ownerData || !GTK_IS_WIDGET(ownerData)) return;
   // GDK lists the children from the top down.
-  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
-    auto* w = static_cast<GdkWindow*>(l->data);
-    if (w == AWindow) continue;
+  std::vector<GdkWindow*> current;
+  for (GList* l = gdk_window_peek_children(AParent); l; l = l->next)
+    current.push_back(static_cast<GdkWindow*>(l->data));
+  std::reverse(current.begin(), current.end());
+  std::unordered_map<GtkWidget*, std::vector<GdkWindow*>> windows;
+  std::unordered_map<GdkWindow*, size_t> place;
+  for (size_t i = 0; i < current.size(); ++i) {
     gpointer data = nullptr;
-    gdk_window_get_user_data(w, &data);
+    gdk_window_get_user_data(current[i], &data);
     if (!data || !GTK_IS_WIDGET(data)) continue;
-    if (!DrawnAfter(static_cast<GtkWidget*>(data), APanel)) {
-      gdk_window_restack(AWindow, w, TRUE);
-      return;
-    }
+    windows[static_cast<GtkWidget*>(data)].push_back(current[i]);
+    place[current[i]] = i;
   }
-  gdk_window_lower(AWindow);
+  std::vector<GdkWindow*> order;
+  order.reserve(place.size());
+  CollectDrawOrder(static_cast<GtkWidget*>(ownerData), true, windows, order);
+  if (order.size() < 2) return;
+  // The longest run of windows already in order (as places now) stays; each
+  // other one goes just above the one before it in the draw order, from the
+  // bottom up, or just below the first that stays when it is the lowest.
+  std::vector<size_t> tails, previous(order.size(), SIZE_MAX);
+  for (size_t i = 0; i < order.size(); ++i) {
+    const size_t at = place[order[i]];
+    const auto it = std::lower_bound(tails.begin(), tails.end(), at,
+                                     [&](size_t AIndex, size_t AAt) { return place[order[AIndex]] < AAt; });
+    const size_t length = static_cast<size_t>(it - tails.begin());
+    if (length > 0) previous[i] = tails[length - 1];
+    if (it == tails.end())
+      tails.push_back(i);
+    else
+      *it = i;
+  }
+  std::vector<bool> stays(order.size(), false);
+  for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = previous[i]) stays[i] = true;
+  if (std::all_of(stays.begin(), stays.end(), [](bool AStays) { return AStays; })) return;
+  size_t firstStaying = 0;
+  while (!stays[firstStaying]) ++firstStaying;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (stays[i]) continue;
+    if (i == 0)
+      gdk_window_restack(order[i], order[firstStaying], FALSE);
+    else
+      gdk_window_restack(order[i], order[i - 1], TRUE);
+  }
+}
+
+std::vector<GdkWindow*>& PendingParents() {
+  static std::vector<GdkWindow*> parents;
+  return parents;
+}
+guint GStackSource = 0;
+
+gboolean StackPendingParents(gpointer) {
+  GStackSource = 0;
+  FlushWindowStacking();
+  return G_SOURCE_REMOVE;
+}
+
+// Marks AParent for the stacking pass; the pass runs before the main loop
+// next handles an event or draws.
+void StackLater(GdkWindow* AParent) {
+  if (!AParent) return;
+  std::vector<GdkWindow*>& parents = PendingParents();
+  if (std::find(parents.begin(), parents.end(), AParent) == parents.end())
+    parents.push_back(GDK_WINDOW(g_object_ref(AParent)));
+  if (!GStackSource) GStackSource = g_idle_add_full(G_PRIORITY_HIGH, &StackPendingParents, nullptr, nullptr);
 }
 
 // A child with windows of its own (a scroll box, the event window of a
 // button) has them raised on top of all others each time it is mapped,
 // also above those of the widgets drawn after it: they are put back in
-// their place at once, so that the mouse goes where the eye sees.
-void StackMappedChild(GtkWidget* AWidget, gpointer) {
-  GdkWindow* parent = gtk_widget_get_parent_window(AWidget);
-  if (!parent) return;
-  // Raised just now, they are the topmost.
-  std::vector<GdkWindow*> own;
-  for (GList* l = gdk_window_peek_children(parent); l; l = l->next) {
-    gpointer data = nullptr;
-    gdk_window_get_user_data(static_cast<GdkWindow*>(l->data), &data);
-    if (data != AWidget) break;
-    own.push_back(static_cast<GdkWindow*>(l->data));
-  }
-  // From the lowest up, each lands just above the last.
-  for (auto it = own.rbegin(); it != own.rend(); ++it) StackAmongSiblings(*it, AWidget);
-}
+// their place before the mouse is read again.
+void StackMappedChild(GtkWidget* AWidget, gpointer) { StackLater(gtk_widget_get_parent_window(AWidget)); }
 
 void FollowMapOf(Gtk::Widget& AWidget) {
   // Panels of ours map their input windows unraised; they need none.
@@ -125,6 +161,15 @@ void FollowMapOf(Gtk::Widget& AWidget) {
   g_signal_connect_after(object, "map", G_CALLBACK(StackMappedChild), nullptr);
 }
 }  // namespace align_panel_detail
+
+void FlushWindowStacking() {
+  std::vector<GdkWindow*> parents;
+  parents.swap(align_panel_detail::PendingParents());
+  for (GdkWindow* parent : parents) {
+    align_panel_detail::StackChildrenOf(parent);
+    g_object_unref(parent);
+  }
+}
 
 AlignPanel::AlignPanel(Control& AControl) : Glib::ObjectBase("q3xAlignPanel"), FControl(AControl) {
   set_has_window(false);
@@ -161,7 +206,8 @@ void AlignPanel::raiseControl(Control& AChild) {
       Child c = FChildren[i];
       FChildren.erase(FChildren.begin() + static_cast<long>(i));
       FChildren.push_back(c);
-      align_panel_detail::RaiseWindowsOf(WidgetOf(AChild).gobj());
+      // Its windows go above its siblings' with the next stacking pass.
+      align_panel_detail::StackLater(gtk_widget_get_parent_window(WidgetOf(AChild).gobj()));
       queue_draw();
       return;
     }
@@ -171,7 +217,7 @@ void AlignPanel::setTakesMouse(bool ATakes) {
   FTakesMouse = ATakes;
   if (ATakes && !FInput && get_realized()) {
     createInput();
-    align_panel_detail::StackAmongSiblings(FInput, GTK_WIDGET(gobj()));
+    align_panel_detail::StackLater(gdk_window_get_parent(FInput));
   }
   if (!FInput) return;
   if (ATakes && get_mapped())
@@ -308,7 +354,7 @@ void AlignPanel::on_realize() {
   // lie above their windows and take their clicks.
   if (FTakesMouse) {
     createInput();
-    align_panel_detail::StackAmongSiblings(FInput, GTK_WIDGET(gobj()));
+    align_panel_detail::StackLater(gdk_window_get_parent(FInput));
   }
 }
 

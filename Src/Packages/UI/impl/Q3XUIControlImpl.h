@@ -12,6 +12,12 @@
 
 namespace q3x::ui {
 
+// Puts the windows that wait for it in the order their widgets are drawn
+// (the panels' input windows below their children's, a GTK widget's own
+// above its children's); it runs by itself before the main loop next
+// handles an event, and may be called to have it done at once.
+void FlushWindowStacking();
+
 class AlignPanel : public Gtk::Container {
  public:
   using Painter = std::function<void(const Cairo::RefPtr<Cairo::Context>&, int AWidth, int AHeight)>;

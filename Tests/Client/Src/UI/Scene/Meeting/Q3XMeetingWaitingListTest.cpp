@@ -415,8 +415,8 @@ TEST_F(MeetingWaitingListTest, AnsweringEverybodyGoesRowByRowInRowOrder) {
   list->Finalize();
 }
 
-// A batch with changes fills every row again once, at the end of its
-// bracket, not once per change.
+// A batch with changes fills again only the rows that changed, each once:
+// the others keep what they show.
 class TCountingView final : public TQ3XMeetingWaitingListFMXView {
  public:
   using TQ3XMeetingWaitingListFMXView::TQ3XMeetingWaitingListFMXView;
@@ -427,7 +427,7 @@ class TCountingView final : public TQ3XMeetingWaitingListFMXView {
   int Fills = 0;
 };
 
-TEST_F(MeetingWaitingListTest, ABatchOfChangesFillsTheRowsOnce) {
+TEST_F(MeetingWaitingListTest, ABatchOfChangesFillsOnlyTheChangedRowsOnce) {
   const Ptr<TRecordingWaitingList> list = Make<TRecordingWaitingList>();
   const auto people = [](int AChanged) {
     std::vector<IQ3XMeetingUserPtr> batch;
@@ -445,9 +445,13 @@ TEST_F(MeetingWaitingListTest, ABatchOfChangesFillsTheRowsOnce) {
   ASSERT_EQ(view->GetCount(), 20);
   view->Fills = 0;
   list->DiffItems(people(5));
-  // Five rows moved and filled, then the twenty once.
-  EXPECT_EQ(view->Fills, 25);
+  // Five rows moved and filled, the fifteen others untouched.
+  EXPECT_EQ(view->Fills, 5);
   EXPECT_EQ(view->GetCount(), 20);
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = view->GetItemByIndex(i)->GetFullname();
+    EXPECT_EQ(name.rfind("Changed ", 0) == 0, i < 5) << i << " " << name;
+  }
   view->Finalize();
   list->Finalize();
 }
