@@ -5,6 +5,7 @@
 // machine. The difference is the manager's machinery: the strand hand-off,
 // the socket thread and the main-thread queue.
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,8 +59,11 @@ class TEchoServer {
   ~TEchoServer() {
     beast::error_code ignored;
     FStop = true;
-    FAcceptor.close(ignored);
+    // Closing the socket does not wake an accept() blocked on it; shutting
+    // the listening socket down does (it fails at once).
+    if (FAcceptor.is_open()) ::shutdown(FAcceptor.native_handle(), SHUT_RDWR);
     if (FThread.joinable()) FThread.join();
+    FAcceptor.close(ignored);
   }
   uint16_t Port() const { return FPort; }
 
