@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -106,6 +107,7 @@ void BM_QuicClientMessages(benchmark::State& AState) {
   auto data = std::make_shared<TBytes>(size, uint8_t(0x33));
   const int batch = mode == 2 ? 100 : 1000;
   uint64_t sent = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : AState) {
     const uint64_t target = server.Messages.load() + uint64_t(batch);
     for (int i = 0; i < batch; ++i) client->Send(data, 5, true, mode == 2 ? mpNormal : mpHigh);
@@ -113,6 +115,16 @@ void BM_QuicClientMessages(benchmark::State& AState) {
     sent += uint64_t(batch);
   }
   AState.counters["messages/s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
+  // "x_bare": the time per message over that of the bare client (mode 0,
+  // measured before for the same size).
+  static std::map<size_t, double> bareNanosPerMessage;
+  const double nanosPerMessage =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+      double(sent ? sent : 1);
+  if (mode == 0)
+    bareNanosPerMessage[size] = nanosPerMessage;
+  else if (const auto bare = bareNanosPerMessage.find(size); bare != bareNanosPerMessage.end())
+    AState.counters["x_bare"] = nanosPerMessage / bare->second;
   AState.SetBytesProcessed(int64_t(sent * size));
   if (mitiger) mitiger->Finalize();
 }

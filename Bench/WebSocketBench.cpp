@@ -59,11 +59,11 @@ class TEchoServer {
   ~TEchoServer() {
     beast::error_code ignored;
     FStop = true;
-    // Closing the socket does not wake an accept() blocked in another
-    // thread on Linux; shutting it down does.
+    // Closing the socket does not wake an accept() blocked on it; shutting
+    // the listening socket down does (it fails at once).
     if (FAcceptor.is_open()) ::shutdown(FAcceptor.native_handle(), SHUT_RDWR);
-    FAcceptor.close(ignored);
     if (FThread.joinable()) FThread.join();
+    FAcceptor.close(ignored);
   }
   uint16_t Port() const { return FPort; }
 
@@ -164,19 +164,16 @@ struct TBareClient {
   }
 };
 
-void BM_ManagerRoundTrip(benchmark::State& state) {
-  TManagerClient c;
-  if (!Server().Port() || !c.Connect()) return state.SkipWithError("no connection");
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const auto start = TClock::now();
-    c.M->WriteText(kMessage);
-    if (!c.WaitReceived(c.Received + 1)) return state.SkipWithError("no echo");
-    samples.push_back(std::chrono::duration<double, std::micro>(TClock::now() - start).count());
-  }
-  Percentiles(state, samples);
+// The bare client's figures, measured first, for the manager's "x_bare":
+// its time over the bare one (median round trip, time per batch).
+double GBareRoundTripUs = 0;
+double GBareBatchMs = 0;
+
+double Median(std::vector<double> ASamples) {
+  if (ASamples.empty()) return 0;
+  std::nth_element(ASamples.begin(), ASamples.begin() + ASamples.size() / 2, ASamples.end());
+  return ASamples[ASamples.size() / 2];
 }
-BENCHMARK(BM_ManagerRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_BareBeastRoundTrip(benchmark::State& state) {
   TBareClient c;
@@ -189,25 +186,30 @@ void BM_BareBeastRoundTrip(benchmark::State& state) {
     samples.push_back(std::chrono::duration<double, std::micro>(TClock::now() - start).count());
   }
   Percentiles(state, samples);
+  GBareRoundTripUs = Median(samples);
 }
 BENCHMARK(BM_BareBeastRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Throughput: a batch written at once, then every echo awaited.
-void BM_ManagerMessagesPerSecond(benchmark::State& state) {
+void BM_ManagerRoundTrip(benchmark::State& state) {
   TManagerClient c;
   if (!Server().Port() || !c.Connect()) return state.SkipWithError("no connection");
+  std::vector<double> samples;
   for (auto _ : state) {
-    const size_t target = c.Received + kBatch;
-    for (int i = 0; i < kBatch; ++i) c.M->WriteText(kMessage);
-    if (!c.WaitReceived(target)) return state.SkipWithError("no echo");
+    const auto start = TClock::now();
+    c.M->WriteText(kMessage);
+    if (!c.WaitReceived(c.Received + 1)) return state.SkipWithError("no echo");
+    samples.push_back(std::chrono::duration<double, std::micro>(TClock::now() - start).count());
   }
-  state.SetItemsProcessed(state.iterations() * kBatch);
+  Percentiles(state, samples);
+  if (GBareRoundTripUs > 0) state.counters["x_bare"] = Median(samples) / GBareRoundTripUs;
 }
-BENCHMARK(BM_ManagerMessagesPerSecond)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagerRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Throughput: a batch written at once, then every echo awaited.
 void BM_BareBeastMessagesPerSecond(benchmark::State& state) {
   TBareClient c;
   if (!Server().Port() || !c.Connect()) return state.SkipWithError("no connection");
+  const auto start = TClock::now();
   for (auto _ : state) {
     // The whole batch fits in the loopback socket buffers: written first,
     // then read (a TLS stream cannot be read and written from two threads).
@@ -215,7 +217,25 @@ void BM_BareBeastMessagesPerSecond(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) c.Read();
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
+  GBareBatchMs = std::chrono::duration<double, std::milli>(TClock::now() - start).count() /
+                 static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BareBeastMessagesPerSecond)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ManagerMessagesPerSecond(benchmark::State& state) {
+  TManagerClient c;
+  if (!Server().Port() || !c.Connect()) return state.SkipWithError("no connection");
+  const auto start = TClock::now();
+  for (auto _ : state) {
+    const size_t target = c.Received + kBatch;
+    for (int i = 0; i < kBatch; ++i) c.M->WriteText(kMessage);
+    if (!c.WaitReceived(target)) return state.SkipWithError("no echo");
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+  const double batchMs = std::chrono::duration<double, std::milli>(TClock::now() - start).count() /
+                         static_cast<double>(state.iterations());
+  if (GBareBatchMs > 0) state.counters["x_bare"] = batchMs / GBareBatchMs;
+}
+BENCHMARK(BM_ManagerMessagesPerSecond)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace websocket_bench
