@@ -7,6 +7,7 @@
 #   newcomer_driver.py clickat X Y          a click at a screen point
 #   newcomer_driver.py wait NAME            until a control named NAME is shown
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
+#   newcomer_driver.py enter                the Return key
 #   newcomer_driver.py texts                every shown text, one a line
 #   newcomer_driver.py tree                 the shown controls with their places
 #
@@ -124,6 +125,9 @@ def main(argv):
         return 0
     if command == "type":
         Atspi.generate_keyboard_event(0, argv[2], Atspi.KeySynthType.STRING)
+        return 0
+    if command == "enter":
+        Atspi.generate_keyboard_event(0xFF0D, None, Atspi.KeySynthType.SYM)
         return 0
     if command == "wait":
         return 0 if until(lambda: named(argv[2])) else 2
