@@ -146,30 +146,39 @@ void TQ3XAnonymousRequestStorage::Deserialize(const std::string& AJSON) {
   const TJson& root = doc.Root();
   if (!root.is_object()) throw EQ3XJsonDecodeError("The join request storage is not a JSON object");
   std::vector<Ptr<IQ3XMeetingConnectInfos>> items;
+  // Older runs' accounts are queued for removal only when the whole text
+  // reads: a file moved aside keeps the items it refers to.
+  const std::set<std::string> unused = FUnusedAccounts;
   auto list = root.find("items");
   if (list != root.end() && list->is_array()) {
-    for (const TJson& e : *list) {
-      if (!e.is_object()) continue;
-      auto infos = Make<TQ3XJsonMeetingConnectInfos>();
-      infos->SetQMDSAddress(ArsString(e, "QMDSAddress"));
-      infos->SetMeetingUID(ArsString(e, "meetingUID"));
-      auto anonymous = e.find("isAnonymous");
-      infos->SetIsAnonymous(anonymous != e.end() && anonymous->is_boolean() && anonymous->get<bool>());
-      infos->SetFullname(ArsString(e, "fullname"));
-      infos->SetRequestUID(ArsString(e, "requestUID"));
-      auto token = e.find("userToken");
-      if (token != e.end() && token->is_object()) {
-        Ptr<IQ3XMeetingConnectInfos> asIntf(infos);
-        const std::string session = ArsRequiredString(*token, "sessionToken");
-        const int32_t sessionDelay = ArsRequiredInt32(*token, "sessionTokenExpiryDelay");
-        const std::string refresh = ArsRequiredString(*token, "refreshToken");
-        const int32_t refreshDelay = ArsRequiredInt32(*token, "refreshTokenExpiryDelay");
-        auto userToken = Make<TQ3XJsonUserToken>(ReadSecret(asIntf, "refresh", refresh), refreshDelay,
-                                                 ReadSecret(asIntf, "session", session), sessionDelay);
-        userToken->SetRememberMeToken(ReadSecret(asIntf, "rememberMe", ArsString(*token, "rememberMeToken")));
-        infos->SetUserToken(IQ3XUserTokenPtr(userToken));
+    try {
+      for (const TJson& e : *list) {
+        if (!e.is_object()) continue;
+        auto infos = Make<TQ3XJsonMeetingConnectInfos>();
+        infos->SetQMDSAddress(ArsString(e, "QMDSAddress"));
+        infos->SetMeetingUID(ArsString(e, "meetingUID"));
+        auto anonymous = e.find("isAnonymous");
+        infos->SetIsAnonymous(anonymous != e.end() && anonymous->is_boolean() && anonymous->get<bool>());
+        infos->SetFullname(ArsString(e, "fullname"));
+        infos->SetRequestUID(ArsString(e, "requestUID"));
+        auto token = e.find("userToken");
+        if (token != e.end() && token->is_object()) {
+          Ptr<IQ3XMeetingConnectInfos> asIntf(infos);
+          const std::string session = ArsRequiredString(*token, "sessionToken");
+          const int32_t sessionDelay = ArsRequiredInt32(*token, "sessionTokenExpiryDelay");
+          const std::string refresh = ArsRequiredString(*token, "refreshToken");
+          const int32_t refreshDelay = ArsRequiredInt32(*token, "refreshTokenExpiryDelay");
+          auto userToken = Make<TQ3XJsonUserToken>(ReadSecret(asIntf, "refresh", refresh), refreshDelay,
+                                                   ReadSecret(asIntf, "session", session), sessionDelay);
+          userToken->SetRememberMeToken(
+              ReadSecret(asIntf, "rememberMe", ArsString(*token, "rememberMeToken")));
+          infos->SetUserToken(IQ3XUserTokenPtr(userToken));
+        }
+        items.push_back(Ptr<IQ3XMeetingConnectInfos>(infos));
       }
-      items.push_back(Ptr<IQ3XMeetingConnectInfos>(infos));
+    } catch (...) {
+      FUnusedAccounts = unused;
+      throw;
     }
   }
   FItems = std::move(items);

@@ -191,6 +191,18 @@ TEST_F(AnonymousRequestStorageTest, AnOlderRunsKeyringItemsMoveToTheNewAccounts)
   ASSERT_TRUE(m1 && m1->GetUserToken());
   EXPECT_EQ(m1->GetUserToken()->GetSessionToken(), "old-s");
   EXPECT_EQ(m1->GetUserToken()->GetRefreshToken(), "old-r");
+
+  // A file that does not read whole is moved aside with the items it
+  // refers to left alone.
+  FStore->Secrets["anonymous-request_https://a_m9_r-m9_session"] = "kept";
+  FDir.Write(KAnonymousRequestStorageFileName,
+             R"({"items":[{"QMDSAddress":"https://a","meetingUID":"M9","requestUID":"R-M9",)"
+             R"("userToken":{"sessionToken":"wc:x","sessionTokenExpiryDelay":5,"refreshToken":"",)"
+             R"("refreshTokenExpiryDelay":9}},{"userToken":{"sessionToken":"s"}}]})");
+  Ptr<TQ3XAnonymousRequestStorage> bad = Open();
+  EXPECT_TRUE(bad->Items().empty());
+  bad->AddMeetingConnectInfos("https://a", Request("https://a", "M3", "X", false));
+  EXPECT_TRUE(FStore->Secrets.contains("anonymous-request_https://a_m9_r-m9_session"));
 }
 
 // A request dropped at the 101st entry or replaced by another of the same
