@@ -32,6 +32,7 @@
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XPipedChild.h"
 #include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
@@ -319,6 +320,8 @@ struct ConferenceSender : ::testing::Test {
   }
 
   test::RendererWindow Window;
+  // Goes after everything below, before the window.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Dir;
   std::unique_ptr<test::TEnvGuard> Env;
   TMediaSites Sites;
@@ -756,6 +759,8 @@ struct ConferenceSites : ::testing::Test {
   }
 
   test::RendererWindow Window;
+  // Goes after everything below, before the window.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Dir;
   std::unique_ptr<test::TEnvGuard> Env;
   std::unique_ptr<test::TSteadySine> Sine;
