@@ -39,12 +39,13 @@ class TSilentCalls : public TInterfacedObject,
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatCallBack, IQ3XChatFileCallBack,
                  IQ3XFileReceiverMediaFilterCallBack)
   void ReceivedText(int32_t, const std::string& A, const std::string& B) override { Touch(A + B); }
-  void ReceivedSendFile(const std::string& A, const std::string& B, const std::string& C, int64_t) override {
+  void ReceivedSendFile(int32_t, const std::string& A, const std::string& B, const std::string& C,
+                        int64_t) override {
     Touch(A + B + C);
   }
-  void ReceivedGetFile(const std::string& A, const std::string& B) override { Touch(A + B); }
-  void ReceivedCancelSendFile(const std::string& A, const std::string& B) override { Touch(A + B); }
-  void ReceivedUploadComplete(const std::string& A) override { Touch(A); }
+  void ReceivedGetFile(int32_t, const std::string& A, const std::string& B) override { Touch(A + B); }
+  void ReceivedCancelSendFile(int32_t, const std::string& A, const std::string& B) override { Touch(A + B); }
+  void ReceivedUploadComplete(int32_t, const std::string& A) override { Touch(A); }
   void FileFullPath(const std::string& APath) override {
     // Every file the receiver makes lies directly in the folder.
     if (std::filesystem::path(APath).parent_path() != GFolder) abort();

@@ -56,7 +56,10 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$PWD/Tests/tsan.supp}"
 # connections, the communicator with its TCP and WebSocket clients, the
 # camera filter's start/stop cycles, the blur engine's resizes, the
 # screen-cast library's image callback cleared and its log level changed
-# while frames flow, and the voice receive side (the receiver filter's
+# while frames flow, the voice receive side (the receiver filter's
 # channels opened on the main thread, the synchronisation's ticks, the
-# loopback through the real voice engine library).
-VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|VoiceReceiver\.|VideoAudioSync\.|VoiceLoopback\.|PWCastExports\.(ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce|TheLogLevelChangesAtAnyTimeWhileFramesFlow)$)'
+# loopback through the real voice engine library), and the media graph's
+# core: samples flowing while inputs come and go and a filter is wired and
+# cut, and the layered bitrate adjuster switching layers while their
+# servers announce and deliver.
+VEXLO_TSAN_TESTS='^tsan\.(ConnectInfos\.AccessorsFromSeveralThreads|RESTEngine\.ConcurrentCalls|SecureSocket\.|HttpClient\.|WebSocketManager\.|PWCastFrameQueueStress\.|QuicLibrary\.|TcpNetworkClient\.|ClientCommunicator\.|WebSocketNetworkClient\.|EncryptedMediaThreads\.|CameraCaptureConcurrency\.|ImageBlurringConcurrency\.|VoiceReceiver\.|VideoAudioSync\.|VoiceLoopback\.|PWCastExports\.(ClearingTheImageCallbackWhileFramesFlowEndsItsCallsAtOnce|TheLogLevelChangesAtAnyTimeWhileFramesFlow)$|MediaGraphThreads\.)'

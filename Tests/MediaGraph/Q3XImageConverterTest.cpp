@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <libyuv.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "Packages/MediaGraph/Q3XImageConverterResizer.h"
@@ -30,6 +34,21 @@ TEST(ColorFormat, SizesFourCCsAndTextsFollowTheTable) {
   for (auto& c : sizes)
     EXPECT_EQ(ColorFormatImageSize(c.Format, c.W, c.H), c.Size) << TQ3XColorFormatHelper::ToString(c.Format);
   EXPECT_EQ(I420ImageSize(3, 3), 9u + 2 * 4);
+  // What the pixel library reads: packed 4:2:2 rows in pairs of pixels, and
+  // no size wrapping round.
+  struct {
+    TQ3XColorFormat Format;
+    uint32_t W, H;
+    uint64_t Read;
+  } reads[] = {{YUY2, 641, 481, 642 * 481 * 2},
+               {UYVY, 641, 481, 642 * 481 * 2},
+               {YVYU, 1, 1, 4},
+               {YUY2, 640, 480, 640 * 480 * 2},
+               {I420, 641, 481, 463043},
+               {RGB24, 641, 481, 924963},
+               {RGB32, 65535, 65535, 65535ull * 65535 * 4}};
+  for (auto& c : reads)
+    EXPECT_EQ(ColorFormatBytesRead(c.Format, c.W, c.H), c.Read) << TQ3XColorFormatHelper::ToString(c.Format);
 
   struct {
     TQ3XColorFormat Format;
@@ -164,6 +183,58 @@ struct ImageConverter : ::testing::Test {
   Ptr<IQ3XImageConverterResizer> Converter =
       Make<TQ3XImageConverterResizer>(Ptr<ILibYuvWrapper>(Make<TLibYuvWrapper>()));
 };
+
+// Bytes placed so that the last one ends a readable page and the next page
+// is unreadable: reading one byte past them faults.
+class TGuardedBytes {
+ public:
+  explicit TGuardedBytes(size_t ASize) : FPage(size_t(sysconf(_SC_PAGESIZE))) {
+    FReadable = (ASize + FPage - 1) / FPage * FPage;
+    void* map = mmap(nullptr, FReadable + FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::runtime_error("mmap");
+    FBase = static_cast<uint8_t*>(map);
+    mprotect(FBase + FReadable, FPage, PROT_NONE);
+    Data = FBase + FReadable - ASize;
+    std::fill(Data, Data + ASize, uint8_t(0x80));
+  }
+  ~TGuardedBytes() { munmap(FBase, FReadable + FPage); }
+  uint8_t* Data;
+
+ private:
+  size_t FPage, FReadable = 0;
+  uint8_t* FBase = nullptr;
+};
+
+// A packed 4:2:2 picture of an odd width is read a pixel longer per row
+// than width x height x 2: a picture of only that size is refused, one of
+// the size read converts. The pixel library is not instrumented, so the
+// reads past the end show as a fault of a child process.
+TEST_F(ImageConverter, OddWidthPacked422PicturesShortOfTheLastPixelPairAreRefused) {
+  constexpr int32_t w = 641, h = 481;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failures = 0;
+    for (TQ3XColorFormat in : {YUY2, UYVY})
+      for (TQ3XColorFormat out : {I420, RGB32}) {
+        TRect r;
+        if (!Converter->Initialize(in, out, w, h, w, h, r)) _exit(100);
+        std::vector<uint8_t> picture(ColorFormatImageSize(out, w, h));
+        for (const uint32_t size :
+             {ColorFormatImageSize(in, w, h), uint32_t(ColorFormatBytesRead(in, w, h))}) {
+          TGuardedBytes bytes(size);
+          const bool converted = Converter->Convert(bytes.Data, picture.data(), int32_t(size),
+                                                    TQ3XImgFilterMode::Bilinear, false);
+          failures += converted != (size == ColorFormatBytesRead(in, w, h));
+        }
+      }
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 TEST_F(ImageConverter, PicturesLandInTheLargestCentredRectangleOfTheirRatio) {
   struct {

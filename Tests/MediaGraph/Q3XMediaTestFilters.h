@@ -1,4 +1,4 @@
-// Test kit of the media graph: a source filter with N outputs that records
+// Test kit of the media graph: a local engine, a source filter with N outputs that records
 // sync-point requests, a sink filter with N inputs that records what it
 // receives, and a fake proxy of a client on another site with the
 // multicast proxy it is reached through.
@@ -7,11 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 
 namespace q3x::test {
+
+// A local engine over local stream servers, with no filter registered and
+// no remote publication.
+struct TLocalMediaGraph {
+  Ptr<IQ3XStreamServerFactory> Servers = Make<TQ3XLocalStreamServerFactory>();
+  Ptr<TQ3XGenericMediaFilterFactory> Filters = Make<TQ3XGenericMediaFilterFactory>(Servers, nullptr);
+  Ptr<IQ3XPublishedMediaFilterList> Local = Make<TQ3XPublishedMediaFilterListLocal>();
+  Ptr<IQ3XMediaGraphEngine> Engine =
+      Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
+                                 Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
+                                 Make<TQ3XPublishedMediaFilterListDummy>());
+};
 
 class TTestSourceFilter : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsSource {
  public:

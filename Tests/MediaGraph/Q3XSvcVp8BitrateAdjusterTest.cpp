@@ -40,14 +40,7 @@ const std::vector<TLayer> cThreeLayers = {
 
 // Three published layer sources, the adjuster with its control input fed by
 // a source of its own, and a sink on its output.
-struct SvcAdjuster : ::testing::Test {
-  Ptr<IQ3XStreamServerFactory> Servers = Make<TQ3XLocalStreamServerFactory>();
-  Ptr<TQ3XGenericMediaFilterFactory> Filters = Make<TQ3XGenericMediaFilterFactory>(Servers, nullptr);
-  Ptr<IQ3XPublishedMediaFilterList> Local = Make<TQ3XPublishedMediaFilterListLocal>();
-  Ptr<IQ3XMediaGraphEngine> Engine =
-      Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
-                                 Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
-                                 Make<TQ3XPublishedMediaFilterListDummy>());
+struct SvcAdjuster : ::testing::Test, test::TLocalMediaGraph {
   std::vector<Ptr<TTestSourceFilter>> Layers;
   Ptr<TTestSourceFilter> Control = Make<TTestSourceFilter>(Servers, 1);
   Ptr<TTestSinkFilter> Sink = Make<TTestSinkFilter>();
@@ -268,6 +261,84 @@ TEST_F(SvcAdjuster, TakesTheEncodersTableAndRefusesSizesThatDoNotFall) {
     EXPECT_EQ(Adjuster->CurrentVP8InputId(), id);
     EXPECT_EQ(Adjuster->LimitBitrate(700), 450);
   }
+}
+
+TEST_F(SvcAdjuster, ATableWithoutAnEnabledLayerIsRefusedAndTheOldOneStillChooses) {
+  Table(cThreeLayers);
+  Adjuster->VideoRendererSizeChanged(1280, 720);
+  ASSERT_EQ(Subscribed(), "L0");
+  const int32_t id = Adjuster->CurrentVP8InputId();
+  TLogCapture log;
+  EXPECT_FALSE(Adjuster->ChangeMedia(
+      0, LayerTable({{"L0", 1500, 921600, false}, {"L1", 500, 230400, false}, {"L2", 150, 57600, false}}),
+      nullptr));
+  EXPECT_EQ(log->Texts(), std::vector<std::string>{"TQ3XSvcVp8VideoBitrateAdjusterMediaFilter: layer table "
+                                                   "without an enabled layer refused"});
+  // The old table and its subscription stay, and every later call chooses.
+  EXPECT_EQ(Adjuster->CurrentVP8InputId(), id);
+  EXPECT_EQ(Subscribed(), "L0");
+  EXPECT_TRUE(Adjuster->SetCPUUsageLimit(cuLimitALot));
+  EXPECT_EQ(Adjuster->LimitBitrate(400), 150);
+  Adjuster->VideoRendererSizeChanged(80, 45);
+  EXPECT_EQ(Subscribed(), "L2");
+  EXPECT_EQ(Forwarded(), "L2");
+}
+
+TEST_F(SvcAdjuster, GivenASiteItFollowsOnlyLayersPublishedByThatSite) {
+  // Site 1's three layers under the names the engine gives a site's outputs.
+  const auto name = [](int32_t ASite, int32_t ALayer) {
+    return "SvcVP8Layer" + std::to_string(ALayer) + "_" +
+           std::to_string(MakeCommAddress(ASite, 60 + ALayer).Value);
+  };
+  std::vector<Ptr<TTestSourceFilter>> layers;
+  for (int32_t i = 0; i < 3; ++i) {
+    layers.push_back(Make<TTestSourceFilter>(Servers, 1));
+    Engine->PublishLocal(Filter(layers.back()), 0, name(1, i));
+  }
+  auto adjuster = Make<TQ3XSvcVp8VideoBitrateAdjusterMediaFilter>(
+      Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()), Engine, 1);
+  adjuster->InitInput(
+      Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(adjuster))));
+  adjuster->SetOutput(
+      0, As<IQ3XStreamClient>(Servers->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(adjuster))));
+  auto sink = Make<TTestSinkFilter>();
+  Engine->Connect(IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(adjuster)), 0,
+                  IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(sink)), 0);
+  const auto table = [&](const std::string& AFirst, const std::string& ASecond, const std::string& AThird) {
+    const std::string names[] = {AFirst, ASecond, AThird};
+    std::vector<TLayer> rows = cThreeLayers;
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].Name = names[i].c_str();
+    return LayerTable(rows);
+  };
+  ASSERT_TRUE(adjuster->ChangeMedia(0, table(name(1, 0), name(1, 1), name(1, 2)), nullptr));
+  adjuster->VideoRendererSizeChanged(640, 360);
+  const auto followed = [&] {
+    std::string s;
+    for (size_t i = 0; i < layers.size(); ++i)
+      if (As<IQ3XLocalStreamServer>(layers[i]->GetOuput(0))->HasRegisteredClient())
+        s += "L" + std::to_string(i);
+    return s;
+  };
+  ASSERT_EQ(followed(), "L1");
+  const int32_t id = adjuster->CurrentVP8InputId();
+  struct TCase {
+    const char* Name;
+    std::string First, Second, Third;
+  };
+  const TCase cases[] = {{"a layer of site 3", name(1, 0), name(3, 1), name(1, 2)},
+                         {"every layer of site 3", name(3, 0), name(3, 1), name(3, 2)},
+                         {"a name without an address", name(1, 0), name(1, 1), "L2"},
+                         {"an address that is no number", name(1, 0), name(1, 1), "SvcVP8Layer2_x"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLogCapture log;
+    EXPECT_FALSE(adjuster->ChangeMedia(0, table(c.First, c.Second, c.Third), nullptr));
+    ASSERT_EQ(log->Texts().size(), 1u);
+    EXPECT_TRUE(log->Texts()[0].ends_with("is not of site 1")) << log->Texts()[0];
+    EXPECT_EQ(adjuster->CurrentVP8InputId(), id);
+    EXPECT_EQ(followed(), "L1");
+  }
+  adjuster->Finalize();
 }
 
 }  // namespace svc_adjuster_test

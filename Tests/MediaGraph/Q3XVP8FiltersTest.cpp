@@ -222,14 +222,7 @@ std::vector<std::vector<uint8_t>> EncodeFrames(int W, int H, int ACount) {
 }
 
 // The engine of a local graph: source -> filter -> sink.
-struct VP8Graph : ::testing::Test {
-  Ptr<IQ3XStreamServerFactory> Servers = Make<TQ3XLocalStreamServerFactory>();
-  Ptr<TQ3XGenericMediaFilterFactory> Filters = Make<TQ3XGenericMediaFilterFactory>(Servers, nullptr);
-  Ptr<IQ3XPublishedMediaFilterList> Local = Make<TQ3XPublishedMediaFilterListLocal>();
-  Ptr<IQ3XMediaGraphEngine> Engine =
-      Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
-                                 Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
-                                 Make<TQ3XPublishedMediaFilterListDummy>());
+struct VP8Graph : ::testing::Test, test::TLocalMediaGraph {
   Ptr<TTestSourceFilter> Source = Make<TTestSourceFilter>(Servers, 1);
   Ptr<TRecordingSink> Sink = Make<TRecordingSink>();
   // The filters made by the test live as long as it.

@@ -81,14 +81,7 @@ std::vector<uint8_t> Bytes(const Ptr<IQ3XMediaSample>& S) { return {S->Buffer(),
 
 // A source, the filter under test made by name on a local engine, and a
 // sink, connected source -> filter -> sink.
-struct VideoFilters : ::testing::Test {
-  Ptr<IQ3XStreamServerFactory> Servers = Make<TQ3XLocalStreamServerFactory>();
-  Ptr<TQ3XGenericMediaFilterFactory> Filters = Make<TQ3XGenericMediaFilterFactory>(Servers, nullptr);
-  Ptr<IQ3XPublishedMediaFilterList> Local = Make<TQ3XPublishedMediaFilterListLocal>();
-  Ptr<IQ3XMediaGraphEngine> Engine =
-      Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
-                                 Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
-                                 Make<TQ3XPublishedMediaFilterListDummy>());
+struct VideoFilters : ::testing::Test, test::TLocalMediaGraph {
   Ptr<TTestSourceFilter> Source = Make<TTestSourceFilter>(Servers, 1);
   Ptr<TVideoSink> Sink = Make<TVideoSink>();
   IQ3XMediaFilterPtr Filter;

@@ -42,6 +42,13 @@ uint32_t I420ImageSize(uint32_t AWidth, uint32_t AHeight);
 // The byte size of one picture (unsigned 32-bit arithmetic): the planar rule
 // for I420 and YV12, else width x height x bits / 8.
 uint32_t ColorFormatImageSize(TQ3XColorFormat AFormat, uint32_t AWidth, uint32_t AHeight);
+// The bytes the pixel library reads of one picture, in 64 bits so that no
+// size wraps round: ColorFormatImageSize, except that the rows of the packed
+// 4:2:2 formats (YUY2, UYVY, YVYU) are read in pairs of pixels, so an odd
+// width reads one pixel more per row. The size every holder of a picture
+// must have before it is converted; not for MJPG, whose frames are
+// compressed.
+uint64_t ColorFormatBytesRead(TQ3XColorFormat AFormat, uint32_t AWidth, uint32_t AHeight);
 
 struct TQ3XColorFormatHelper {
   // "I420"; "Unknown color format : 11" outside the enumeration.

@@ -101,5 +101,8 @@ class TQ3XPublishedMediaFilterListDummy : public TFinalizableInterfacedObject,
 Ptr<IQ3XStreamServer> StreamServerOfFilter(const IQ3XMediaFilterPtr& AMediaFilter, int32_t AOutputID);
 // Names must keep a byte above space once trimmed.
 bool IsBlankPublishedName(const std::string& AName);
+// The site of a published output name "<base>_<address>" (the address's
+// high half); false when the name has no base or no valid address.
+bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite);
 
 }  // namespace q3x

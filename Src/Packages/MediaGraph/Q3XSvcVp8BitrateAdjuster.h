@@ -54,6 +54,9 @@ class TQ3XVP8InputInfo : public TInterfacedObject, public IQ3XVP8InputInfo {
   int32_t FId;
 };
 
+// The adjuster's site when it is not told whose layers it follows.
+inline constexpr int32_t cNoSvcSenderSite = -1;
+
 class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObject,
                                                   public IQ3XCPUUsageLimiter,
                                                   public IQ3XVideoRendererSizeChangeListener,
@@ -66,9 +69,12 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XCPUUsageLimiter, IQ3XVideoRendererSizeChangeListener,
                  IQ3XBitrateLimiter, IQ3XMediaStreamSource, IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver,
                  IQ3XFinalizable, IQ3XIsFinalized)
-  // Both required (assertions "msqf", "mge").
+  // Both required (assertions "msqf", "mge"). ASiteID, when not
+  // cNoSvcSenderSite, is the site whose layers it may follow: a layer table
+  // naming a published output of another site is refused.
   TQ3XSvcVp8VideoBitrateAdjusterMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
-                                            Ptr<IQ3XMediaGraphEngine> AMediaGraphEngineClient);
+                                            Ptr<IQ3XMediaGraphEngine> AMediaGraphEngineClient,
+                                            int32_t ASiteID = cNoSvcSenderSite);
   // Disconnects the control input and every layer input.
   ~TQ3XSvcVp8VideoBitrateAdjusterMediaFilter() override;
 
@@ -93,7 +99,11 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
   Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
   void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
 
-  // Input 0 takes the layer table ("SVC_VP8"); the layer inputs only frames.
+  // Input 0 takes the layer table ("SVC_VP8"); a table without an enabled
+  // layer, or naming another site's layers, is refused and the old one
+  // kept. The layer inputs only take frames: their descriptions are
+  // accepted at once, without the adjuster's locks, since their servers
+  // announce them under their own lock.
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
@@ -106,10 +116,25 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
   std::vector<int32_t> VP8InputIds();
 
  private:
+  // What a choice asks of the layers' servers, decided under FLock and
+  // carried out after it is left: the layer inputs to unregister, in this
+  // order, then the layer output to connect the new input to.
+  struct TLayerSwitch {
+    std::vector<Ptr<IQ3XConnectableStreamClient>> Unregister;
+    bool Connect = false;
+    int32_t Index = -1;
+    bool IndexInTable = false;
+    std::string PublishedOutput;
+    int32_t InputId = 0;
+  };
   // Under FLock: the chosen layer's bitrate (0 when nothing is taken).
-  int32_t SelectBestLayer(bool& AChanged);
-  void ConnectToVP8Layer(int32_t AIdx);
-  void DisconnectAllLayers();
+  int32_t SelectBestLayer(bool& AChanged, TLayerSwitch& ASwitch);
+  void ConnectToVP8Layer(int32_t AIdx, TLayerSwitch& ASwitch);
+  void DisconnectAllLayers(TLayerSwitch& ASwitch);
+  // Outside FLock and under FSwitchLock.
+  void CarryOut(const TLayerSwitch& ASwitch);
+  // Under FLock: refuses (with a warning) a table the adjuster cannot follow.
+  bool TableUsable(const std::vector<TQ3XSvcLayerInfo>& ALayers);
   Ptr<IQ3XConnectableStreamClient> NewLayerInput(int32_t AId);
 
   Ptr<IQ3XConnectableStreamClient> FInput;
@@ -126,6 +151,11 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilter : public TQ3XWeakInterfacedObjec
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngineClient;
   int32_t FInputWidth = 320, FInputHeight = 240;
   int32_t FVisiblePixelCount = 76800;
+  int32_t FSiteID;
+  // Held from a choice until its switch is carried out, so that the
+  // switches reach the servers in the order they were chosen. Nothing the
+  // servers call back takes it.
+  std::mutex FSwitchLock;
   std::recursive_mutex FLock;
   std::mutex FOutputLock;
   Ptr<IQ3XPropertiesFactory> FPropertiesFactory;

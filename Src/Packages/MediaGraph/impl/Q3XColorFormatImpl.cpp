@@ -50,6 +50,22 @@ uint32_t ColorFormatImageSize(TQ3XColorFormat AFormat, uint32_t AWidth, uint32_t
   return (AWidth * AHeight * ColorFormatBitsPerPixel(AFormat)) >> 3;
 }
 
+uint64_t ColorFormatBytesRead(TQ3XColorFormat AFormat, uint32_t AWidth, uint32_t AHeight) {
+  using enum TQ3XColorFormat;
+  const uint64_t w = AWidth, h = AHeight;
+  switch (AFormat) {
+    case I420:
+    case YV12:
+      return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
+    case YUY2:
+    case UYVY:
+    case YVYU:
+      return ((w + 1) & ~uint64_t(1)) * 2 * h;
+    default:
+      return w * h * ColorFormatBitsPerPixel(AFormat) / 8;
+  }
+}
+
 std::string TQ3XColorFormatHelper::ToString(TQ3XColorFormat AFormat) {
   if (!InTable(AFormat)) return Format("Unknown color format : %d", int32_t(AFormat));
   return ColorFormatTable[size_t(AFormat)].Text;

@@ -117,6 +117,15 @@ bool TQ3XImageConverterResizer::Convert(const uint8_t* AInputBuffer, uint8_t* AO
                                         int32_t AInputLen, TQ3XImgFilterMode AFilterMode, bool AVertFlip) {
   using enum TQ3XColorFormat;
   Q3X_ASSERT(FInitialized, "no init");
+  // The library reads a whole picture whatever length it is told.
+  if (FInputFormat != MJPG &&
+      int64_t(AInputLen) <
+          int64_t(ColorFormatBytesRead(FInputFormat, uint32_t(FInputWidth), uint32_t(FInputHeight)))) {
+    LogHook()->LogError(
+        this, "%s: input of %d bytes is short of a %dx%d %s picture",
+        {ClassName(), AInputLen, FInputWidth, FInputHeight, TQ3XColorFormatHelper::ToString(FInputFormat)});
+    return false;
+  }
   const int32_t filter = LibraryFilter(AFilterMode);
   const uint32_t inputFourCC = ColorFormatToFourCC(FInputFormat);
   switch (FOutputFormat) {

@@ -11,6 +11,20 @@ bool IsBlankPublishedName(const std::string& AName) {
   return std::ranges::all_of(AName, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
+bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite) {
+  std::string base;
+  TQ3XCommAddress address;
+  try {
+    TQ3XPublishedOutputNameManager().Decode(APublishedName, base, address);
+  } catch (const std::exception&) {
+    return false;
+  }
+  // A name without "_" decodes as a bare base name of address 0.
+  if (base.empty() || base.size() >= APublishedName.size()) return false;
+  ASite = address.SiteId();
+  return true;
+}
+
 Ptr<IQ3XStreamServer> StreamServerOfFilter(const IQ3XMediaFilterPtr& AMediaFilter, int32_t AOutputID) {
   Ptr<IQ3XMediaStreamsSource> source = Query<IQ3XMediaStreamsSource>(AMediaFilter);
   Q3X_ASSERT(source, "Not a stream source");

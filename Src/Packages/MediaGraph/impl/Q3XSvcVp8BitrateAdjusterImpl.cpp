@@ -22,9 +22,10 @@ RawByteString LayerKey(const char* APattern, int32_t AIndex) {
 
 TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::TQ3XSvcVp8VideoBitrateAdjusterMediaFilter(
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
-    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngineClient)
+    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngineClient, int32_t ASiteID)
     : FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FMediaGraphEngineClient(std::move(AMediaGraphEngineClient)),
+      FSiteID(ASiteID),
       FPropertiesFactory(Make<TQ3XPropertiesFactory>()) {
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "msqf");
   Q3X_ASSERT(FMediaGraphEngineClient != nullptr, "mge");
@@ -36,13 +37,27 @@ TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::~TQ3XSvcVp8VideoBitrateAdjusterMediaF
 }
 
 void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::Finalize() {
-  std::lock_guard g(FLock);
-  if (FFinalized) return;
-  FFinalized = true;
-  if (FInput) FInput->UnregisterAndDisconnect();
-  DisconnectAllLayers();
-  FLayers.clear();
-  FBestLayer = -1;
+  Ptr<IQ3XConnectableStreamClient> input;
+  {
+    std::lock_guard g(FLock);
+    if (FFinalized) return;
+    FFinalized = true;
+    input = FInput;
+  }
+  // The control input's server may be announcing a table, holding its own
+  // lock while it waits for the choice: it is left before FSwitchLock is
+  // taken.
+  if (input) input->UnregisterAndDisconnect();
+  // A switch chosen before is carried out first; none is chosen after.
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
+  {
+    std::lock_guard g(FLock);
+    DisconnectAllLayers(layerSwitch);
+    FLayers.clear();
+    FBestLayer = -1;
+  }
+  CarryOut(layerSwitch);
 }
 
 bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::IsFinalized() {
@@ -64,16 +79,25 @@ void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::InitInput(const Ptr<IQ3XStreamCl
   FVP8Inputs.push_back(info);
 }
 
-void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::DisconnectAllLayers() {
-  std::vector<Ptr<IQ3XVP8InputInfo>> inputs;
-  {
-    std::lock_guard l(FInputsLock);
-    inputs = FVP8Inputs;
-  }
-  for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) (*it)->StreamClient()->UnregisterAndDisconnect();
+void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::DisconnectAllLayers(TLayerSwitch& ASwitch) {
+  std::lock_guard l(FInputsLock);
+  for (auto it = FVP8Inputs.rbegin(); it != FVP8Inputs.rend(); ++it)
+    ASwitch.Unregister.push_back((*it)->StreamClient());
 }
 
-int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SelectBestLayer(bool& AChanged) {
+void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::CarryOut(const TLayerSwitch& ASwitch) {
+  for (const Ptr<IQ3XConnectableStreamClient>& input : ASwitch.Unregister) input->UnregisterAndDisconnect();
+  if (!ASwitch.Connect) return;
+  if (!ASwitch.IndexInTable) {
+    LogHook()->LogError(this, "%s.ConnectToVP8Layer Invalid idx=%d", {ClassName(), ASwitch.Index});
+    return;
+  }
+  FMediaGraphEngineClient->ConnectAsync(ASwitch.PublishedOutput,
+                                        IQ3XMediaFilterPtr(static_cast<IQ3XMediaStreamsReceiver*>(this)),
+                                        ASwitch.InputId);
+}
+
+int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SelectBestLayer(bool& AChanged, TLayerSwitch& ASwitch) {
   std::lock_guard g(FLock);
   AChanged = false;
   if (FFinalized) return 0;
@@ -85,7 +109,7 @@ int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SelectBestLayer(bool& AChange
   // A stream server that cannot tell its clients is taken as followed.
   const Ptr<IQ3XLocalStreamServer> server = Query<IQ3XLocalStreamServer>(output);
   if (!output || (server && !server->HasRegisteredClient())) {
-    DisconnectAllLayers();
+    DisconnectAllLayers(ASwitch);
     return 0;
   }
   const int32_t count = int32_t(FLayers.size());
@@ -110,14 +134,14 @@ int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SelectBestLayer(bool& AChange
   if (best != FBestLayer) {
     AChanged = true;
     FBestLayer = best;
-    ConnectToVP8Layer(best);
+    ConnectToVP8Layer(best, ASwitch);
   }
   return FLayers[size_t(FBestLayer)].Bitrate;
 }
 
-void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ConnectToVP8Layer(int32_t AIdx) {
+void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ConnectToVP8Layer(int32_t AIdx, TLayerSwitch& ASwitch) {
   std::lock_guard g(FLock);
-  DisconnectAllLayers();
+  DisconnectAllLayers(ASwitch);
   const int32_t id = std::max(FCurrentVP8InputId.load() + 1, 1);
   FCurrentVP8InputId = id;
   auto info = MakeAs<IQ3XVP8InputInfo, TQ3XVP8InputInfo>(NewLayerInput(id), id);
@@ -125,13 +149,12 @@ void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ConnectToVP8Layer(int32_t AIdx) 
     std::lock_guard l(FInputsLock);
     FVP8Inputs.insert(FVP8Inputs.begin(), info);
   }
-  if (AIdx >= 0 && AIdx < int32_t(FLayers.size())) {
-    FMediaGraphEngineClient->ConnectAsync(FLayers[size_t(AIdx)].PublishedOutput.str(),
-                                          IQ3XMediaFilterPtr(static_cast<IQ3XMediaStreamsReceiver*>(this)),
-                                          id);
-  } else {
-    LogHook()->LogError(this, "%s.ConnectToVP8Layer Invalid idx=%d", {ClassName(), AIdx});
-  }
+  ASwitch.Connect = true;
+  ASwitch.InputId = id;
+  ASwitch.Index = AIdx;
+  ASwitch.IndexInTable = AIdx >= 0 && AIdx < int32_t(FLayers.size());
+  ASwitch.PublishedOutput =
+      ASwitch.IndexInTable ? FLayers[size_t(AIdx)].PublishedOutput.str() : std::string();
 }
 
 Q3XCPUUsageLimit TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::GetCPUUsageLimit() {
@@ -140,10 +163,15 @@ Q3XCPUUsageLimit TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::GetCPUUsageLimit() {
 }
 
 bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SetCPUUsageLimit(Q3XCPUUsageLimit ACPUUsageLimit) {
-  std::lock_guard g(FLock);
-  FCPUUsageLimit = ACPUUsageLimit;
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
   bool changed;
-  SelectBestLayer(changed);
+  {
+    std::lock_guard g(FLock);
+    FCPUUsageLimit = ACPUUsageLimit;
+    SelectBestLayer(changed, layerSwitch);
+  }
+  CarryOut(layerSwitch);
   if (changed)
     LogHook()->LogDebug(this, "SvcDecoder affected by SetCPUUsageLimit (%d)", {int32_t(ACPUUsageLimit)});
   return changed;
@@ -152,23 +180,40 @@ bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SetCPUUsageLimit(Q3XCPUUsageLimi
 void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::VideoRendererSizeChanged(int32_t AWidth, int32_t AHeight) {
   Q3X_ASSERT(AWidth >= 0, "w");
   Q3X_ASSERT(AHeight >= 0, "h");
-  std::lock_guard g(FLock);
-  // Saturates: the product of two sides may not fit.
-  FVisiblePixelCount = int32_t(std::min<int64_t>(int64_t(AWidth) * AHeight, INT32_MAX));
-  bool changed;
-  SelectBestLayer(changed);
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
+  {
+    std::lock_guard g(FLock);
+    // Saturates: the product of two sides may not fit.
+    FVisiblePixelCount = int32_t(std::min<int64_t>(int64_t(AWidth) * AHeight, INT32_MAX));
+    bool changed;
+    SelectBestLayer(changed, layerSwitch);
+  }
+  CarryOut(layerSwitch);
 }
 
 int32_t TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::LimitBitrate(int32_t AMaxBitrate) {
-  std::lock_guard g(FLock);
-  FMaxBitrate = AMaxBitrate;
-  bool changed;
-  return SelectBestLayer(changed);
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
+  int32_t bitrate;
+  {
+    std::lock_guard g(FLock);
+    FMaxBitrate = AMaxBitrate;
+    bool changed;
+    bitrate = SelectBestLayer(changed, layerSwitch);
+  }
+  CarryOut(layerSwitch);
+  return bitrate;
 }
 
 void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::AskSyncPoint(int32_t) {
-  std::lock_guard g(FLock);
-  if (FBestLayer >= 0) ConnectToVP8Layer(FBestLayer);
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
+  {
+    std::lock_guard g(FLock);
+    if (FBestLayer >= 0 && !FFinalized) ConnectToVP8Layer(FBestLayer, layerSwitch);
+  }
+  CarryOut(layerSwitch);
 }
 
 Ptr<IQ3XStreamClient> TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::GetOuput(int32_t AOutputId) {
@@ -191,13 +236,34 @@ void TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::SetOutput(int32_t AOutputId,
   FOutput->ChangeMedia(description, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
+bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::TableUsable(const std::vector<TQ3XSvcLayerInfo>& ALayers) {
+  // The choice needs a layer to take; the encoder always sends at least one.
+  if (std::ranges::none_of(ALayers, [](const TQ3XSvcLayerInfo& ALayer) { return ALayer.Enabled; })) {
+    LogHook()->LogWarning(this, "%s: layer table without an enabled layer refused", {ClassName()});
+    return false;
+  }
+  if (FSiteID == cNoSvcSenderSite) return true;
+  // Layers of another participant: following them would show someone
+  // else's camera in this participant's place.
+  for (size_t i = 0; i < ALayers.size(); ++i) {
+    int32_t site = -1;
+    const std::string name = ALayers[i].PublishedOutput.str();
+    if (!SiteOfPublishedName(name, site) || site != FSiteID) {
+      LogHook()->LogWarning(this, "%s: layer table refused: layer %d is not of site %d",
+                            {ClassName(), int32_t(i), FSiteID});
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ChangeMedia(int32_t AInputID,
                                                             const Ptr<IQ3XProperties>& AMediaDescription,
                                                             const Ptr<IQ3XMediaSampleQueue>&) {
   Q3X_ASSERT(AInputID >= 0, "id");
   Q3X_ASSERT(AMediaDescription != nullptr, "md");
-  std::lock_guard g(FLock);
-  if (AInputID != 0 || FFinalized) return true;
+  if (AInputID != 0) return true;
+  if (IsFinalized()) return true;
   if (!AMediaDescription->ContainsParam(RawByteString("Format")) ||
       AMediaDescription->GetParam(RawByteString("Format")).ToString() != "SVC_VP8") {
     LogHook()->LogWarning(this, "%s input must be SVC_VP8", {ClassName()});
@@ -224,10 +290,18 @@ bool TQ3XSvcVp8VideoBitrateAdjusterMediaFilter::ChangeMedia(int32_t AInputID,
       return false;
     }
   }
-  FLayers = std::move(layers);
-  FBestLayer = -2;
-  bool changed;
-  SelectBestLayer(changed);
+  std::lock_guard s(FSwitchLock);
+  TLayerSwitch layerSwitch;
+  {
+    std::lock_guard g(FLock);
+    if (FFinalized) return true;
+    if (!TableUsable(layers)) return false;
+    FLayers = std::move(layers);
+    FBestLayer = -2;
+    bool changed;
+    SelectBestLayer(changed, layerSwitch);
+  }
+  CarryOut(layerSwitch);
   return true;
 }
 

@@ -61,16 +61,8 @@ bool TQ3XSingleVideoFilter::SampleHoldsPicture(const Ptr<IQ3XMediaSample>& ASamp
   if (AFormat == TQ3XColorFormat::MJPG) return ASample->Length() > 0;
   if (AWidth <= 0 || AHeight <= 0) return false;
   // In 64 bits: a geometry from another site may be large enough that the
-  // 32-bit image size wraps round to a small one. Packed 4:2:2 rows hold an
-  // even number of pixels, as the converters read them.
-  const uint64_t w = uint64_t(AWidth), h = uint64_t(AHeight);
-  int64_t needed = 0;
-  if (AFormat == TQ3XColorFormat::I420 || AFormat == TQ3XColorFormat::YV12)
-    needed = int64_t(w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2));
-  else if (AFormat == TQ3XColorFormat::YUY2 || AFormat == TQ3XColorFormat::UYVY)
-    needed = int64_t(((w + 1) & ~uint64_t(1)) * 2 * h);
-  else
-    needed = int64_t(w * h * uint64_t(ColorFormatBitsPerPixel(AFormat)) / 8);
+  // 32-bit image size wraps round to a small one.
+  const int64_t needed = int64_t(ColorFormatBytesRead(AFormat, uint32_t(AWidth), uint32_t(AHeight)));
   if (int64_t(ASample->Length()) >= needed) return true;
   if (!FShortSampleWarned) {
     FShortSampleWarned = true;

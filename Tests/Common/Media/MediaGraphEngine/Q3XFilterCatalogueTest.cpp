@@ -12,6 +12,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -118,6 +119,8 @@ struct EngineFactory : ::testing::Test {
         framework->GetProxyClientFactory(),
         AUsers ? Ptr<IQ3XConnectedUserList>(site->Users) : Ptr<IQ3XConnectedUserList>(), site->Context);
   }
+  // Goes last.
+  test::TMediaTestLeftovers leftovers;
   test::TMediaSites sites;
   test::TMediaSite* site = nullptr;
   Ptr<IQ3XCommFramework> framework;

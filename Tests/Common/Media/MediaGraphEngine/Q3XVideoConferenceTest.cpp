@@ -32,6 +32,7 @@
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XPipedChild.h"
 #include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
@@ -319,6 +320,8 @@ struct ConferenceSender : ::testing::Test {
   }
 
   test::RendererWindow Window;
+  // Goes after everything below, before the window.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Dir;
   std::unique_ptr<test::TEnvGuard> Env;
   TMediaSites Sites;
@@ -617,6 +620,32 @@ TEST(ConferenceRelay, ItRelaysItsParticipantsNamesWithItsOwnAdjusterAndSplitsThe
   EXPECT_EQ(relay->LimitBitrate(500), 0);
 }
 
+TEST(ConferenceRelay, ItsAdjusterTakesLayerTablesOfItsParticipantOnly) {
+  TMediaSites sites;
+  TMediaSite& site = sites.Add(2);
+  const IQ3XMediaFilterPtr filter = site.Engine->CreateFilter("MfVideoConfRelay", ConfBag({{"SiteID", 1}}));
+  auto* relay =
+      dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(filter).get());
+  ASSERT_NE(relay, nullptr);
+  Ptr<IQ3XProperties> d =
+      ConfBag({{"Format", "VidConfSVC"}, {"AudioEnabled", false}, {"VideoEnabled", true}});
+  d->SetParam(RawByteString("outputVideo"), "SvcVp8Coder_" + std::to_string(int64_t(MakeCommAddress(1, 41))));
+  ASSERT_TRUE(relay->ChangeMedia(0, d, Make<TQ3XMediaSampleQueue>(nullptr)));
+  const auto adjuster = As<IQ3XMediaStreamsReceiver>(relay->BitrateAdjuster());
+  const auto table = [](int32_t ASite) {
+    return ConfBag(
+        {{"Format", "SVC_VP8"},
+         {"NbLayers", 1},
+         {"outputVP8Layer_0", "SvcVP8Layer0_" + std::to_string(int64_t(MakeCommAddress(ASite, 42)))},
+         {"bitrateVP8Layer_0", 150},
+         {"pixelCountVP8Layer_0", 57600},
+         {"isEnabledVP8Layer_0", true}});
+  };
+  TLogCapture log;
+  EXPECT_FALSE(adjuster->ChangeMedia(0, table(3), Make<TQ3XMediaSampleQueue>(nullptr)));
+  EXPECT_TRUE(adjuster->ChangeMedia(0, table(1), Make<TQ3XMediaSampleQueue>(nullptr)));
+}
+
 // ---------------------------------------------------------------------------
 // Both ends between two sites
 // ---------------------------------------------------------------------------
@@ -730,6 +759,8 @@ struct ConferenceSites : ::testing::Test {
   }
 
   test::RendererWindow Window;
+  // Goes after everything below, before the window.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Dir;
   std::unique_ptr<test::TEnvGuard> Env;
   std::unique_ptr<test::TSteadySine> Sine;

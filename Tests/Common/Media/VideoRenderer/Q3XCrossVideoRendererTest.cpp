@@ -140,6 +140,7 @@ TEST_P(CrossVideoRendererTest, PicturesThatCannotBeDrawnAreDroppedWithOneWarning
       {RGB32, 0, 480, 4096},               // no width
       {RGB32, 16384, 16, 16384 * 16 * 4},  // wider than any converter takes
       {MJPG, 640, 480, 5000},              // compressed
+      {YUY2, 641, 481, 641 * 481 * 2},     // an odd width's rows are read a pixel longer
       {TQ3XColorFormat(200), 64, 48, 64 * 48 * 4},
   };
   TLogCapture log;

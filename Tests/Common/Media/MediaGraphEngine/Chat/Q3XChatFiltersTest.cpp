@@ -167,6 +167,52 @@ TEST_F(ChatReceiverInput, UnknownKindsCallNothingAndWithoutAChatCallbackFileMess
   EXPECT_TRUE(warned);
 }
 
+// Site 2 ("Ana") downloads a file that site 3 offers. A cancellation naming
+// her reaches her callback with the site that sent it, and only the
+// offerer's is taken: a third site cannot end her download.
+TEST_F(ChatReceiverInput, ACancellationNamingAReceiverIsTakenFromTheOffererOnly) {
+  const std::string offer = FileUUID(3);
+  IQ3XMediaFilterPtr fromOfferer =
+      TQ3XChatReceiverMediaFilterFactory().CreateFilter(test::Bag({{"SiteID", 3}}));
+  As<IQ3XChatReceiver>(fromOfferer)->SetChatCallBack(Ptr<IQ3XChatCallBack>(calls));
+  As<IQ3XChatFileReceiver>(fromOfferer)->SetChatFileCallBack(Ptr<IQ3XChatFileCallBack>(calls));
+  const std::string cancel =
+      Wire({{"ChatCT", "ChatCTFileCancelSend"}, {"FileUUID", offer}, {"ChatNick", EncodeChatText("Ana")}});
+  Feed(cancel);  // from site 1
+  As<IQ3XMediaStreamsReceiver>(fromOfferer)->Receive(0, SampleOf(cancel));
+  ASSERT_EQ(calls->Calls(),
+            (std::vector<std::string>{"Cancel(1|" + offer + "|Ana)", "Cancel(3|" + offer + "|Ana)"}));
+  EXPECT_EQ(FileCancelFor(1, offer, "Ana", 2, "Ana"), TQ3XFileCancel::Ignore);
+  EXPECT_EQ(FileCancelFor(3, offer, "Ana", 2, "Ana"), TQ3XFileCancel::CancelDownload);
+}
+
+TEST(ChatFileCancel, TheOffererWithdrawsOrRefusesAndAReceiverWithdrawsOnlyItself) {
+  using enum TQ3XFileCancel;
+  const std::string offer = FileUUID(3);
+  struct TCase {
+    const char* What;
+    int32_t Sender;
+    std::string UUID, Nick;
+    int32_t Local;
+    const char* LocalNick;
+    TQ3XFileCancel Result;
+  } cases[] = {
+      {"the offerer withdraws the transfer", 3, offer, "", 2, "Ana", CancelDownload},
+      {"the offerer refuses this receiver", 3, offer, "Ana", 2, "Ana", CancelDownload},
+      {"the offerer refuses another receiver", 3, offer, "Bob", 2, "Ana", Ignore},
+      {"nicknames are compared exactly", 3, offer, "ana", 2, "Ana", Ignore},
+      {"a third site refuses this receiver", 1, offer, "Ana", 2, "Ana", Ignore},
+      {"a third site withdraws the transfer", 1, offer, "", 2, "Ana", Ignore},
+      {"a receiver withdraws, seen by the offerer", 2, offer, "Ana", 3, "Zoë", DropReceiver},
+      {"a receiver withdraws, seen by another receiver", 2, offer, "Ana", 1, "Bob", Ignore},
+      {"a withdrawal of the whole transfer by a receiver", 2, offer, "", 3, "Zoë", Ignore},
+      {"the offerer's own message", 3, offer, "", 3, "Zoë", Ignore},
+      {"an id without an address", 3, "EncryptedFileSender", "", 2, "Ana", Ignore},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FileCancelFor(c.Sender, c.UUID, c.Nick, c.Local, c.LocalNick), c.Result) << c.What;
+}
+
 // Two sites of one meeting, on the simulated clock: site 1's chat sender is
 // published, site 2's receiver (for site 1) is connected to it by name.
 struct ChatAcrossSites : ::testing::Test {
@@ -212,7 +258,7 @@ TEST_F(ChatAcrossSites, ATextArrivesOnceOnTheMainThread) {
   Sender()->SendUploadComplete(FileUUID(1));
   ASSERT_TRUE(WaitCalls(2));
   EXPECT_EQ(calls->Calls(),
-            (std::vector<std::string>{"Text(1|Zoë|" + LongText() + ")", "Complete(" + FileUUID(1) + ")"}));
+            (std::vector<std::string>{"Text(1|Zoë|" + LongText() + ")", "Complete(1|" + FileUUID(1) + ")"}));
   EXPECT_TRUE(calls->AllOnMainThread());
 }
 
@@ -238,12 +284,12 @@ TEST_F(ChatAcrossSites, EveryKindRoundTripsAndOffersNamingAnotherSiteAreDropped)
   }));
   EXPECT_EQ(calls->Calls(), (std::vector<std::string>{
                                 "Text(1||)",
-                                "SendFile(Zoë|" + mine + "|rapport été.pdf|0)",
-                                "SendFile(Zoë|" + mine + "|x.bin|9000000000)",
-                                "GetFile(Ana|" + other + ")",
-                                "Cancel(" + mine + "|)",
-                                "Cancel(" + other + "|Ana)",
-                                "Complete(" + mine + ")",
+                                "SendFile(1|Zoë|" + mine + "|rapport été.pdf|0)",
+                                "SendFile(1|Zoë|" + mine + "|x.bin|9000000000)",
+                                "GetFile(1|Ana|" + other + ")",
+                                "Cancel(1|" + mine + "|)",
+                                "Cancel(1|" + other + "|Ana)",
+                                "Complete(1|" + mine + ")",
                                 "Text(1|Zoë|end)",
                             }));
   int warnings = 0;

@@ -18,17 +18,21 @@ class TChatCallsRecorder : public TInterfacedObject, public IQ3XChatCallBack, pu
   void ReceivedText(int32_t ASiteID, const std::string& ANickname, const std::string& AText) override {
     Add("Text(" + std::to_string(ASiteID) + "|" + ANickname + "|" + AText + ")");
   }
-  void ReceivedSendFile(const std::string& ANickName, const std::string& AUUID, const std::string& AFilename,
-                        int64_t ASize) override {
-    Add("SendFile(" + ANickName + "|" + AUUID + "|" + AFilename + "|" + std::to_string(ASize) + ")");
+  void ReceivedSendFile(int32_t ASiteID, const std::string& ANickName, const std::string& AUUID,
+                        const std::string& AFilename, int64_t ASize) override {
+    Add("SendFile(" + std::to_string(ASiteID) + "|" + ANickName + "|" + AUUID + "|" + AFilename + "|" +
+        std::to_string(ASize) + ")");
   }
-  void ReceivedGetFile(const std::string& ANickName, const std::string& AUUID) override {
-    Add("GetFile(" + ANickName + "|" + AUUID + ")");
+  void ReceivedGetFile(int32_t ASiteID, const std::string& ANickName, const std::string& AUUID) override {
+    Add("GetFile(" + std::to_string(ASiteID) + "|" + ANickName + "|" + AUUID + ")");
   }
-  void ReceivedCancelSendFile(const std::string& AUUID, const std::string& ANickName) override {
-    Add("Cancel(" + AUUID + "|" + ANickName + ")");
+  void ReceivedCancelSendFile(int32_t ASiteID, const std::string& AUUID,
+                              const std::string& ANickName) override {
+    Add("Cancel(" + std::to_string(ASiteID) + "|" + AUUID + "|" + ANickName + ")");
   }
-  void ReceivedUploadComplete(const std::string& AUUID) override { Add("Complete(" + AUUID + ")"); }
+  void ReceivedUploadComplete(int32_t ASiteID, const std::string& AUUID) override {
+    Add("Complete(" + std::to_string(ASiteID) + "|" + AUUID + ")");
+  }
 
   std::vector<std::string> Calls() {
     std::lock_guard g(FLock);

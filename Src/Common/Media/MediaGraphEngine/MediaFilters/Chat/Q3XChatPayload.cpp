@@ -45,4 +45,17 @@ bool SiteOfFileUUID(const std::string& AUUID, int32_t& ASiteID) {
   return true;
 }
 
+TQ3XFileCancel FileCancelFor(int32_t ASenderSiteID, const std::string& AUUID, const std::string& ANickName,
+                             int32_t ALocalSiteID, const std::string& ALocalNickName) {
+  int32_t offerer = 0;
+  if (!SiteOfFileUUID(AUUID, offerer)) return TQ3XFileCancel::Ignore;
+  if (ASenderSiteID == offerer) {
+    if (ALocalSiteID == offerer) return TQ3XFileCancel::Ignore;
+    return ANickName.empty() || ANickName == ALocalNickName ? TQ3XFileCancel::CancelDownload
+                                                            : TQ3XFileCancel::Ignore;
+  }
+  if (ANickName.empty() || ALocalSiteID != offerer) return TQ3XFileCancel::Ignore;
+  return TQ3XFileCancel::DropReceiver;
+}
+
 }  // namespace q3x

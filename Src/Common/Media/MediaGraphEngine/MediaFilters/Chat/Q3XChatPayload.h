@@ -49,4 +49,19 @@ std::string ChatDecodedValue(const Ptr<IQ3XProperties>& AMessage, const char* AN
 // names no address.
 bool SiteOfFileUUID(const std::string& AUUID, int32_t& ASiteID);
 
+// What a "ChatCTFileCancelSend" asks of one participant.
+enum class TQ3XFileCancel : uint8_t {
+  Ignore,          // not meant for it, or sent by a site with no say
+  CancelDownload,  // the offerer withdrew the transfer or refused this participant
+  DropReceiver,    // it offers the file: the participant of the sending site withdrew
+};
+// The cancellation that site ASenderSiteID sent about transfer AUUID with
+// nickname ANickName, as the participant at ALocalSiteID with nickname
+// ALocalNickName takes it. Only the offerer (the site the uuid names) may
+// withdraw the transfer (empty nickname) or refuse one receiver (that
+// receiver's nickname, compared exactly); a cancellation from any other
+// site is that receiver withdrawing, which only the offerer takes.
+TQ3XFileCancel FileCancelFor(int32_t ASenderSiteID, const std::string& AUUID, const std::string& ANickName,
+                             int32_t ALocalSiteID, const std::string& ALocalNickName);
+
 }  // namespace q3x

@@ -16,13 +16,20 @@ struct IQ3XChatCallBack : virtual IInterface {
   virtual void ReceivedText(int32_t ASiteID, const std::string& ANickname, const std::string& AText) = 0;
 };
 
+// ASiteID in every call: the site of the participant whose receiver got
+// the message, that is the site that sent it. The transfer's offerer is the
+// site its uuid names (SiteOfFileUUID); a cancellation is to be taken as
+// FileCancelFor (Q3XChatPayload.h) says, so that nobody but the offerer
+// refuses or withdraws a download and nobody but a receiver withdraws
+// itself.
 struct IQ3XChatFileCallBack : virtual IInterface {
   Q3X_INTERFACE(IQ3XChatFileCallBack, IInterface, "{FD757C62-EE80-48E7-B811-AF7CA882AD0F}")
-  virtual void ReceivedSendFile(const std::string& ANickName, const std::string& AUUID,
+  virtual void ReceivedSendFile(int32_t ASiteID, const std::string& ANickName, const std::string& AUUID,
                                 const std::string& AFilename, int64_t ASize) = 0;
-  virtual void ReceivedGetFile(const std::string& ANickName, const std::string& AUUID) = 0;
-  virtual void ReceivedCancelSendFile(const std::string& AUUID, const std::string& ANickName) = 0;
-  virtual void ReceivedUploadComplete(const std::string& AUUID) = 0;
+  virtual void ReceivedGetFile(int32_t ASiteID, const std::string& ANickName, const std::string& AUUID) = 0;
+  virtual void ReceivedCancelSendFile(int32_t ASiteID, const std::string& AUUID,
+                                      const std::string& ANickName) = 0;
+  virtual void ReceivedUploadComplete(int32_t ASiteID, const std::string& AUUID) = 0;
 };
 
 struct IQ3XChatReceiver : virtual IInterface {

@@ -247,14 +247,19 @@ TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory::TQ3XSvcVp8VideoBitrateAdjuster
 }
 
 IQ3XMediaFilterPtr TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory::CreateFilter(
-    const Ptr<IQ3XProperties>&) {
+    const Ptr<IQ3XProperties>& AFilterProperties) {
   const Ptr<IQ3XMediaGraphEngine> engine = SvcEngineOf(FMediaGraphEngine);
   if (!engine) {
     Q3X_ASSERT(false, "mge");
     return nullptr;
   }
+  // "SiteID": the sender whose layers alone the adjuster may follow.
+  const int32_t site =
+      AFilterProperties
+          ? AFilterProperties->GetOptionalParam(RawByteString("SiteID"), cNoSvcSenderSite).ToInteger()
+          : cNoSvcSenderSite;
   auto filter = Make<TQ3XSvcVp8VideoBitrateAdjusterMediaFilter>(
-      MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(), engine);
+      MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(), engine, site);
   return WireSingleFilter(filter, FStreamServerFactory,
                           [&](const Ptr<IQ3XStreamClient>& AIn) { filter->InitInput(AIn); });
 }

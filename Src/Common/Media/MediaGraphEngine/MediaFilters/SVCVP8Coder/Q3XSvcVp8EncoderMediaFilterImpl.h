@@ -139,7 +139,8 @@ class TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory : public TInterfacedObjec
   // Assertions "ssf", "asmge".
   TQ3XSvcVp8VideoBitrateAdjusterMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
                                                    Ptr<IQ3XWeakRef> AMediaGraphEngine);
-  // Nil (assertion "mge") once the engine is gone.
+  // Nil (assertion "mge") once the engine is gone. An integer "SiteID"
+  // among the properties limits the adjuster to that site's layers.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
 
  private:

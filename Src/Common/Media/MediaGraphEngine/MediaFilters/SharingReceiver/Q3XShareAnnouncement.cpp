@@ -20,20 +20,6 @@ bool ReadShareAnnouncement(const Ptr<IQ3XProperties>& ADescription, TQ3XShareAnn
   return true;
 }
 
-bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite) {
-  std::string base;
-  TQ3XCommAddress address;
-  try {
-    TQ3XPublishedOutputNameManager().Decode(APublishedName, base, address);
-  } catch (const std::exception&) {
-    return false;
-  }
-  // A name without "_" decodes as a bare base name of address 0.
-  if (base.empty() || base.size() >= APublishedName.size()) return false;
-  ASite = address.SiteId();
-  return true;
-}
-
 std::string SharingReceiverChangeMediaChannel(int32_t AUserID) {
   return "Mediafilter.SharingReceiverMediaFitler.Changemedia" + std::to_string(AUserID);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Common/Q3XEnum.h"
+#include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/Utils/Q3XProperties.h"
 
 namespace q3x {
@@ -22,9 +23,6 @@ struct TQ3XShareAnnouncement {
 
 // False when a value is not of its kind (a missing one reads as empty).
 bool ReadShareAnnouncement(const Ptr<IQ3XProperties>& ADescription, TQ3XShareAnnouncement& AAnnouncement);
-// The site of a published output name "<base>_<address>" (the address's
-// high half); false when the name has no base or no valid address.
-bool SiteOfPublishedName(const std::string& APublishedName, int32_t& ASite);
 // The bus channel on which the receiver of user AUserID tells the share's
 // style and sound.
 std::string SharingReceiverChangeMediaChannel(int32_t AUserID);

@@ -179,7 +179,9 @@ bool TQ3XVideoConferenceRelayMediaFilter::ChangeInputMedia(const Ptr<IQ3XPropert
         FCpuUsageManager->Remove(limiter);
       FinalizeIntf(FSvcVp8BitrateAdjuster);
     }
+    // The adjuster follows only layers of this relay's participant.
     auto properties = MakeAs<IQ3XProperties, TQ3XProperties>();
+    properties->SetParam(RawByteString("SiteID"), FSiteID);
     IQ3XMediaFilterPtr adjuster =
         FMediaGraphEngine->CreateRemoteFilter("MfSvcVp8BitrateAdjuster", properties, mpHigh);
     {

@@ -90,20 +90,21 @@ void TQ3XChatReceiverMediaFilter::Process(const Ptr<IQ3XMediaSample>& AMediaSamp
     const std::string uuid = ChatValue(message, cChatFileUUID);
     const std::string name = ChatDecodedValue(message, cChatFileName);
     const int64_t size = ParseChatInt64(ChatValue(message, cChatFileSize));
-    if (FromOfferingSide(cChatCTFileAvailable, uuid)) files->ReceivedSendFile(nick, uuid, name, size);
+    if (FromOfferingSide(cChatCTFileAvailable, uuid))
+      files->ReceivedSendFile(FSiteID, nick, uuid, name, size);
   } else if (kind == cChatCTFileAccept) {
     const std::string nick = ChatDecodedValue(message, cChatNick);
     const std::string uuid = ChatValue(message, cChatFileUUID);
-    files->ReceivedGetFile(nick, uuid);
+    files->ReceivedGetFile(FSiteID, nick, uuid);
   } else if (kind == cChatCTFileCancelSend) {
     const std::string uuid = ChatValue(message, cChatFileUUID);
     const std::string nick = ChatDecodedValue(message, cChatNick);
     // An empty nickname withdraws the whole transfer: only its offerer may.
     if (!nick.empty() || FromOfferingSide(cChatCTFileCancelSend, uuid))
-      files->ReceivedCancelSendFile(uuid, nick);
+      files->ReceivedCancelSendFile(FSiteID, uuid, nick);
   } else if (kind == cChatCTFileUploadComplete) {
     const std::string uuid = ChatValue(message, cChatFileUUID);
-    if (FromOfferingSide(cChatCTFileUploadComplete, uuid)) files->ReceivedUploadComplete(uuid);
+    if (FromOfferingSide(cChatCTFileUploadComplete, uuid)) files->ReceivedUploadComplete(FSiteID, uuid);
   }
 }
 

@@ -135,7 +135,7 @@ bool TQ3XThreadSafeImage::PictureUsable(const Ptr<IQ3XMediaSample>& ASample, int
   const auto sideOk = [](int32_t ASide) { return ASide > 0 && ASide <= ImageConverterMaxSide; };
   const bool geometryOk = sideOk(AWidth) && sideOk(AHeight) && renderer_detail::DrawableFormat(AFormat);
   const int64_t needed =
-      geometryOk ? int64_t(ColorFormatImageSize(AFormat, uint32_t(AWidth), uint32_t(AHeight))) : 0;
+      geometryOk ? int64_t(ColorFormatBytesRead(AFormat, uint32_t(AWidth), uint32_t(AHeight))) : 0;
   if (geometryOk && int64_t(ASample->Length()) >= needed) return true;
   if (AWidth != FDroppedWidth || AHeight != FDroppedHeight || AFormat != FDroppedFormat) {
     FDroppedWidth = AWidth;
