@@ -524,10 +524,12 @@ TEST_F(VoiceReceiver, NoticesTellActivityChangesAndSpokenLevels) {
     uint8_t Level;
     bool Voice;
   };
-  for (const TStep s : {TStep{127, false}, TStep{0, true}, TStep{0, true}, TStep{64, true}, TStep{30, false},
-                        TStep{20, false}})
+  // Bytes above 127 are outside the level scale and count as silence.
+  for (const TStep s : {TStep{127, false}, TStep{0, true}, TStep{0, true}, TStep{64, true}, TStep{200, true},
+                        TStep{255, true}, TStep{128, true}, TStep{30, false}, TStep{20, false}})
     f->Receive(0, AudioSample({s.Level, 0x80, 1}, 0, true, s.Voice));
-  EXPECT_EQ(Notices->Taken(), (std::vector<std::pair<bool, int32_t>>{{true, 100}, {true, 50}, {false, 76}}));
+  EXPECT_EQ(Notices->Taken(),
+            (std::vector<std::pair<bool, int32_t>>{{true, 100}, {true, 50}, {true, 0}, {false, 76}}));
 }
 
 TEST_F(VoiceReceiver, ANewDescriptionReplacesTheChannelAndFailuresAreLogged) {
