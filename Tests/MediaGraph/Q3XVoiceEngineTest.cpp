@@ -40,6 +40,7 @@
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XRunCommand.h"
 #include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVoiceTestSupport.h"
@@ -633,21 +634,11 @@ TEST_F(RealVoiceEngine, TheSenderDeliversTheToneAsOpusInRtpUntilTheSourceGoes) {
 TEST_F(RealVoiceEngine, AStoppedServerMakesTheStartFailNotHang) {
   // A daemon of this test's own, killed before the engine starts sending.
   test::TTempDir dir;
-  const std::string socket = dir.File("native");
   auto daemon = std::make_unique<test::TChildProcess>();
-  ASSERT_TRUE(daemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
-                             "--exit-idle-time=-1", "--log-target=stderr", "--log-level=error", "-L",
-                             "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                             "module-sine-source source_name=gone"},
-                            {"XDG_RUNTIME_DIR=" + dir.Path().string(), "HOME=" + dir.Path().string()}));
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, {"module-sine-source source_name=gone"}));
   const std::string shared = test::TestPulseAudio().Server();
-  int rc = 1;
-  for (int i = 0; i < 200 && rc != 0; ++i) {
-    test::RunCommand("PULSE_SERVER=unix:" + socket + " pactl info >/dev/null 2>&1", &rc);
-    if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_EQ(rc, 0);
-  setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+  ASSERT_TRUE(test::WaitForPulseServer(test::TestPulseServer(dir)));
+  setenv("PULSE_SERVER", test::TestPulseServer(dir).c_str(), 1);
   Ptr<IQztVoiceEngine> engine = CreateVoiceEngine(false, false, false);
   setenv("PULSE_SERVER", shared.c_str(), 1);
   daemon.reset();  // stopped and waited for
@@ -655,6 +646,26 @@ TEST_F(RealVoiceEngine, AStoppedServerMakesTheStartFailNotHang) {
       engine->SendAudio([](uint8_t, const void*, int32_t, int64_t, uint8_t, uint8_t, void*) {}, nullptr), 0);
   int32_t n = 5;
   EXPECT_LT(engine->GetRecordDevicesCount(n), 0);
+}
+
+TEST(TestPulseDaemons, TwoStartSideBySideWhenASessionBusAndADisplayAreReachable) {
+  // A daemon that reached this bus would claim "org.PulseAudio1" on it and
+  // the second one would refuse to start.
+  test::TPrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty());
+  test::TEnvGuard address("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+  test::TEnvGuard display("DISPLAY", ":0");
+  test::TTempDir first, second;
+  test::TChildProcess a, b;
+  ASSERT_TRUE(test::StartTestPulseDaemon(a, first, {}));
+  ASSERT_TRUE(test::WaitForPulseServer(test::TestPulseServer(first)));
+  ASSERT_TRUE(test::StartTestPulseDaemon(b, second, {}));
+  EXPECT_TRUE(test::WaitForPulseServer(test::TestPulseServer(second)));
+  const std::string names = test::RunCommand(
+      "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+      "org.freedesktop.DBus.ListNames");
+  EXPECT_NE(names.find("org.freedesktop.DBus"), std::string::npos) << names;
+  EXPECT_EQ(names.find("org.PulseAudio1"), std::string::npos) << names;
 }
 
 TEST(VoiceEngineProbe, SigtermWhileAnEngineIsMadeEndsTheProgramInOrder) {
