@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
@@ -474,6 +477,21 @@ TEST_F(ImageBlurringFake, TenFailingFramesSwitchTheEngineOff) {
                             "TMediapipe.Process-> Error Exception message = Image length 460799 differs "
                             "from calculated length (460800) for size 640x480 Code :"),
             10);
+  // Each line ends with the trace from the frame routine that caught it on
+  // (it and the filter's and stream server's frames are the program's), an
+  // address in its module a frame.
+  for (const std::string& t : Log->Texts())
+    if (t.find(" Code :") != std::string::npos) {
+      std::istringstream trace(t.substr(t.find(" Code :") + 7));
+      std::vector<std::string> frames;
+      for (std::string line; std::getline(trace, line);) frames.push_back(line);
+      ASSERT_GE(frames.size(), 3u) << t;
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].rfind("--- in ", 0), 0u) << frames[i];
+        EXPECT_NE(frames[i].find(" at 0x"), std::string::npos) << frames[i];
+        EXPECT_NE(frames[i].find(" of ./"), std::string::npos) << frames[i];
+      }
+    }
   const auto frame = NoiseFrame(640, 480, 3);
   c.Send(Sample(frame));
   ASSERT_EQ(c.Sink->Samples.size(), 11u);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Packages/Logging/Q3XLinuxExcept.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
@@ -65,12 +66,24 @@ extern "C" void MediapipeResultCallback(uint64_t AInstance, const VexloFrameData
   }
 }
 
+// The trace of the frame routine that caught a failure and of its callers
+// (by then the frames of the raise are unwound), one line a frame, from the
+// caller on. The frame's thread runs no other program for it: each place
+// is an address in its module, to be resolved later.
+__attribute__((noinline)) std::string HandlerStackTrace() {
+  return FormatStackTrace(CaptureExceptionStack(__builtin_return_address(0)), false);
+}
+
+}  // namespace
+
 // A decoded picture as premultiplied 32-bit pixels (cairo's and libyuv's
 // ARGB byte order on this little-endian machine).
 struct TDecodedPicture {
   int32_t Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;
 };
+
+namespace {
 
 // Reads the picture's size from its header first, so that a picture too
 // large is refused before it is decoded.
@@ -674,7 +687,7 @@ void TMediapipe::Process(const uint8_t* AImageIn, uint8_t* AImageOut, int32_t AI
                        std::string(libraryStage ? "TMediapipe.Process-> Error on FMediapipe_send_Image_I420 "
                                                   "Exception =  "
                                                 : "TMediapipe.Process-> Error Exception message = ") +
-                           e.what() + " Code :");
+                           e.what() + " Code :" + HandlerStackTrace());
     copy();
     const int32_t errors = ++FNumerOfError;
     FEnabled = errors < 10;
