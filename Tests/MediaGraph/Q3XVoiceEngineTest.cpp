@@ -39,11 +39,13 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XRunCommand.h"
+#include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVoiceTestSupport.h"
+#include "Support/Q3XWaitUntil.h"
 #include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
@@ -646,6 +648,68 @@ TEST_F(RealVoiceEngine, AStoppedServerMakesTheStartFailNotHang) {
       engine->SendAudio([](uint8_t, const void*, int32_t, int64_t, uint8_t, uint8_t, void*) {}, nullptr), 0);
   int32_t n = 5;
   EXPECT_LT(engine->GetRecordDevicesCount(n), 0);
+}
+
+TEST(VoiceEngineReconnect, AfterTheSoundServerRestartsTheCallIsHeardAgain) {
+  // A daemon of this test's own: a 440 Hz microphone "voice" that delivers
+  // every 10 ms and the null sink "room". The engine plays its own packets
+  // back on it, as a call's sending and receiving.
+  const std::vector<std::string> modules = {
+      "module-null-sink sink_name=feed rate=48000 channels=1", "module-sine sink=feed frequency=440",
+      "module-remap-source master=feed.monitor source_name=voice", "module-null-sink sink_name=room"};
+  test::TTempDir dir;
+  auto daemon = std::make_unique<test::TChildProcess>();
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, modules));
+  const std::string server = test::TestPulseServer(dir);
+  ASSERT_TRUE(test::WaitForPulseServer(server));
+  test::TEnvGuard pulse("PULSE_SERVER", server.c_str());
+  struct TLoop {
+    Ptr<IQztVoiceEngine> Engine;
+    int32_t Channel = -1;
+    std::atomic<int> Packets{0};
+  } loop;
+  loop.Engine = CreateVoiceEngine(false, false, false);
+  ASSERT_EQ(loop.Engine->SetRecordDevice("voice"), 0);
+  ASSERT_EQ(loop.Engine->SetPlayDevice("room"), 0);
+  loop.Channel = loop.Engine->AddInputChannel();
+  ASSERT_GE(loop.Channel, 0);
+  ASSERT_EQ(loop.Engine->SendAudio(
+                [](uint8_t ARtp, const void* AData, int32_t ALength, int64_t, uint8_t, uint8_t, void* ALoop) {
+                  auto* l = static_cast<TLoop*>(ALoop);
+                  ++l->Packets;
+                  l->Engine->ReceiveAudio(l->Channel, ARtp, AData, ALength);
+                },
+                &loop),
+            0);
+  auto heard = [] {
+    const std::vector<int16_t> pcm = test::RecordSinkMonitor("room");
+    if (pcm.size() < 96000u) return false;
+    const double tone = Goertzel(pcm, 440);
+    return tone > 10 * Goertzel(pcm, 300) && tone > 10 * Goertzel(pcm, 600) && tone > 1e12;
+  };
+  auto answers = [&](bool AExpected) {
+    return test::WaitUntil([&] {
+      int32_t n = 0;
+      const bool good = loop.Engine->GetPlayDevicesCount(n) == 0 && n > 0;
+      if (good != AExpected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return good == AExpected;
+    });
+  };
+  EXPECT_TRUE(heard()) << "before the restart";
+
+  // The server stops mid-call and starts again on the same socket.
+  daemon.reset();
+  ASSERT_TRUE(answers(false)) << "the engine never saw the server go";
+  daemon = std::make_unique<test::TChildProcess>();
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, modules));
+  ASSERT_TRUE(test::WaitForPulseServer(server));
+  ASSERT_TRUE(answers(true)) << "the engine did not connect again";
+  const int packets = loop.Packets;
+  EXPECT_TRUE(test::WaitUntil([&] { return loop.Packets > packets + 50; })) << "capture did not come back";
+  EXPECT_TRUE(heard()) << "after the restart";
+  EXPECT_EQ(loop.Engine->SetPlayDevice("room"), 0);
+  loop.Engine->StopSending();
+  loop.Engine = nullptr;
 }
 
 TEST(TestPulseDaemons, TwoStartSideBySideWhenASessionBusAndADisplayAreReachable) {
