@@ -622,7 +622,9 @@ TEST_F(ImageBlurringShipped, AFilterOfAnotherSizeLeavesTheFirstOnesFramesBlurred
   EXPECT_EQ(Mediapipe()->NumberOfErrors(), 0);
 }
 
-TEST_F(ImageBlurringShipped, FramesStayComposedWhileALargeBackgroundLoads) {
+// The photograph's frames over the ellipse mask, which takes little time a
+// frame: many frames come while the picture loads.
+TEST_F(ImageBlurringFake, FramesStayComposedWhileALargeBackgroundLoads) {
   const auto frame = PhotoFrame(1280, 720);
   if (frame.empty()) GTEST_SKIP() << "opencv-doc is not installed";
   TTempDir dir;
