@@ -95,14 +95,19 @@ bool ModelsInstalled() {
 }
 
 // A picture of the documentation (or a frame of its video), the part of it
-// that is measured, and the outline of each person in it (picture pixels).
+// that is measured, the outline of each person in it (picture pixels), the
+// least the learned model must score on it, and whether the classical
+// method is measured against it there: the classical method finds people
+// by their movement and faces, so only the video's moving frames give it
+// something to find (on the stills it finds no one).
 struct TPicture {
   const char* Name;
   const char* File;
   int32_t Frame;  // -1: a still picture
   cv::Rect Crop;
   std::vector<std::vector<cv::Point>> People;
-  bool PortraitLike;  // a person that fills the frame, as in a call
+  double LeastLearned;
+  bool Compared;
 };
 
 const std::vector<cv::Point> cMessi{
@@ -132,17 +137,26 @@ const std::vector<cv::Point> cWalkers{{505, 149}, {510, 150}, {512, 157}, {515, 
                                       {513, 212}, {507, 213}, {506, 218}, {499, 218}, {501, 212}, {503, 200},
                                       {504, 189}, {496, 186}, {495, 175}, {497, 160}, {502, 157}, {503, 152}};
 
+// The whole pictures (a small player among others, a crowd) score lower than
+// the crops around one person that fills the frame, as in a call.
 const TPicture cPictures[] = {
-    {"messi, whole picture", "messi5.jpg", -1, {0, 0, 548, 342}, {cMessi}, false},
-    {"messi, head and body", "messi5.jpg", -1, {130, 50, 270, 190}, {cMessi}, true},
+    {"messi, whole picture", "messi5.jpg", -1, {0, 0, 548, 342}, {cMessi}, 0.75, false},
+    {"messi, head and body", "messi5.jpg", -1, {130, 50, 270, 190}, {cMessi}, 0.85, false},
     {"basketball, two players",
      "basketball1.png",
      -1,
      {0, 0, 640, 480},
      {cBasketballLeft, cBasketballRight},
+     0.58,
      false},
-    {"basketball, the near player", "basketball1.png", -1, {420, 0, 220, 480}, {cBasketballRight}, true},
-    {"pedestrians, two walkers", "vtest.avi", 100, {470, 135, 100, 100}, {cWalkers}, false},
+    {"basketball, the near player",
+     "basketball1.png",
+     -1,
+     {420, 0, 220, 480},
+     {cBasketballRight},
+     0.85,
+     false},
+    {"pedestrians, two walkers", "vtest.avi", 100, {470, 135, 100, 100}, {cWalkers}, 0.7, true},
 };
 
 // The RGB frames that lead to the measured one (the video's frames before
@@ -215,10 +229,13 @@ TEST(SegmentationQuality, TheLearnedModelFindsRealPeopleBetterThanTheClassicalMe
     const double classical = Measure(library, "", frames, truth);
     std::cout << "  " << p.Name << std::string(28 - std::min<size_t>(28, std::string(p.Name).size()), ' ')
               << cv::format("%6.3f     %6.3f\n", learned, classical);
-    if (p.PortraitLike) {
-      EXPECT_GE(learned, 0.85);
+    EXPECT_GE(learned, p.LeastLearned);
+    if (p.Compared) {
+      // The classical method works here, and the learned model does far
+      // better.
+      EXPECT_GE(classical, 0.3);
+      EXPECT_GE(learned, classical + 0.2);
     }
-    EXPECT_GT(learned, classical);
   }
   EXPECT_GE(TLog::Get().Count("selfie_segmentation_landscape.tflite loaded"), 1);
   EXPECT_GE(TLog::Get().Count("selfie_segmentation.tflite loaded"), 1);

@@ -39,10 +39,13 @@
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XRunCommand.h"
+#include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVoiceTestSupport.h"
+#include "Support/Q3XWaitUntil.h"
 #include "WebRTC/Impl/QztVoiceEngineThread.h"
 
 namespace q3x {
@@ -664,21 +667,11 @@ TEST_F(RealVoiceEngine, TheSenderDeliversTheToneAsOpusInRtpUntilTheSourceGoes) {
 TEST_F(RealVoiceEngine, AStoppedServerMakesTheStartFailNotHang) {
   // A daemon of this test's own, killed before the engine starts sending.
   test::TTempDir dir;
-  const std::string socket = dir.File("native");
   auto daemon = std::make_unique<test::TChildProcess>();
-  ASSERT_TRUE(daemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
-                             "--exit-idle-time=-1", "--log-target=stderr", "--log-level=error", "-L",
-                             "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                             "module-sine-source source_name=gone"},
-                            {"XDG_RUNTIME_DIR=" + dir.Path().string(), "HOME=" + dir.Path().string()}));
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, {"module-sine-source source_name=gone"}));
   const std::string shared = test::TestPulseAudio().Server();
-  int rc = 1;
-  for (int i = 0; i < 200 && rc != 0; ++i) {
-    test::RunCommand("PULSE_SERVER=unix:" + socket + " pactl info >/dev/null 2>&1", &rc);
-    if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_EQ(rc, 0);
-  setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+  ASSERT_TRUE(test::WaitForPulseServer(test::TestPulseServer(dir)));
+  setenv("PULSE_SERVER", test::TestPulseServer(dir).c_str(), 1);
   Ptr<IQztVoiceEngine> engine = CreateVoiceEngine(false, false, false);
   setenv("PULSE_SERVER", shared.c_str(), 1);
   daemon.reset();  // stopped and waited for
@@ -686,6 +679,88 @@ TEST_F(RealVoiceEngine, AStoppedServerMakesTheStartFailNotHang) {
       engine->SendAudio([](uint8_t, const void*, int32_t, int64_t, uint8_t, uint8_t, void*) {}, nullptr), 0);
   int32_t n = 5;
   EXPECT_LT(engine->GetRecordDevicesCount(n), 0);
+}
+
+TEST(VoiceEngineReconnect, AfterTheSoundServerRestartsTheCallIsHeardAgain) {
+  // A daemon of this test's own: a 440 Hz microphone "voice" that delivers
+  // every 10 ms and the null sink "room". The engine plays its own packets
+  // back on it, as a call's sending and receiving.
+  const std::vector<std::string> modules = {
+      "module-null-sink sink_name=feed rate=48000 channels=1", "module-sine sink=feed frequency=440",
+      "module-remap-source master=feed.monitor source_name=voice", "module-null-sink sink_name=room"};
+  test::TTempDir dir;
+  auto daemon = std::make_unique<test::TChildProcess>();
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, modules));
+  const std::string server = test::TestPulseServer(dir);
+  ASSERT_TRUE(test::WaitForPulseServer(server));
+  test::TEnvGuard pulse("PULSE_SERVER", server.c_str());
+  struct TLoop {
+    Ptr<IQztVoiceEngine> Engine;
+    int32_t Channel = -1;
+    std::atomic<int> Packets{0};
+  } loop;
+  loop.Engine = CreateVoiceEngine(false, false, false);
+  ASSERT_EQ(loop.Engine->SetRecordDevice("voice"), 0);
+  ASSERT_EQ(loop.Engine->SetPlayDevice("room"), 0);
+  loop.Channel = loop.Engine->AddInputChannel();
+  ASSERT_GE(loop.Channel, 0);
+  ASSERT_EQ(loop.Engine->SendAudio(
+                [](uint8_t ARtp, const void* AData, int32_t ALength, int64_t, uint8_t, uint8_t, void* ALoop) {
+                  auto* l = static_cast<TLoop*>(ALoop);
+                  ++l->Packets;
+                  l->Engine->ReceiveAudio(l->Channel, ARtp, AData, ALength);
+                },
+                &loop),
+            0);
+  auto heard = [] {
+    const std::vector<int16_t> pcm = test::RecordSinkMonitor("room");
+    if (pcm.size() < 96000u) return false;
+    const double tone = Goertzel(pcm, 440);
+    return tone > 10 * Goertzel(pcm, 300) && tone > 10 * Goertzel(pcm, 600) && tone > 1e12;
+  };
+  auto answers = [&](bool AExpected) {
+    return test::WaitUntil([&] {
+      int32_t n = 0;
+      const bool good = loop.Engine->GetPlayDevicesCount(n) == 0 && n > 0;
+      if (good != AExpected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return good == AExpected;
+    });
+  };
+  EXPECT_TRUE(heard()) << "before the restart";
+
+  // The server stops mid-call and starts again on the same socket.
+  daemon.reset();
+  ASSERT_TRUE(answers(false)) << "the engine never saw the server go";
+  daemon = std::make_unique<test::TChildProcess>();
+  ASSERT_TRUE(test::StartTestPulseDaemon(*daemon, dir, modules));
+  ASSERT_TRUE(test::WaitForPulseServer(server));
+  ASSERT_TRUE(answers(true)) << "the engine did not connect again";
+  const int packets = loop.Packets;
+  EXPECT_TRUE(test::WaitUntil([&] { return loop.Packets > packets + 50; })) << "capture did not come back";
+  EXPECT_TRUE(heard()) << "after the restart";
+  EXPECT_EQ(loop.Engine->SetPlayDevice("room"), 0);
+  loop.Engine->StopSending();
+  loop.Engine = nullptr;
+}
+
+TEST(TestPulseDaemons, TwoStartSideBySideWhenASessionBusAndADisplayAreReachable) {
+  // A daemon that reached this bus would claim "org.PulseAudio1" on it and
+  // the second one would refuse to start.
+  test::TPrivateBus bus;
+  ASSERT_FALSE(bus.Address().empty());
+  test::TEnvGuard address("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+  test::TEnvGuard display("DISPLAY", ":0");
+  test::TTempDir first, second;
+  test::TChildProcess a, b;
+  ASSERT_TRUE(test::StartTestPulseDaemon(a, first, {}));
+  ASSERT_TRUE(test::WaitForPulseServer(test::TestPulseServer(first)));
+  ASSERT_TRUE(test::StartTestPulseDaemon(b, second, {}));
+  EXPECT_TRUE(test::WaitForPulseServer(test::TestPulseServer(second)));
+  const std::string names = test::RunCommand(
+      "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+      "org.freedesktop.DBus.ListNames");
+  EXPECT_NE(names.find("org.freedesktop.DBus"), std::string::npos) << names;
+  EXPECT_EQ(names.find("org.PulseAudio1"), std::string::npos) << names;
 }
 
 TEST(VoiceEngineProbe, SigtermWhileAnEngineIsMadeEndsTheProgramInOrder) {

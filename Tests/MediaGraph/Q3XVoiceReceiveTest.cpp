@@ -330,6 +330,43 @@ TEST(VoiceReceivePath, AfterADelaySpikeTheExcessIsPlayedOffWithinASecond) {
   ExpectTone(mix);
 }
 
+TEST(VoiceReceivePath, AfterAnOutageSpeechComesBackWithoutTheOutagesDelay) {
+  // 6 s of the tone; an outage of 30 packets (600 ms), then of 45 (900 ms),
+  // and the stream goes on as before.
+  for (const int lost : {30, 45}) {
+    SCOPED_TRACE(lost);
+    const auto tone = TonePackets(300);
+    qzt_voice::TVoiceReceivePath path;
+    const int32_t ch = path.AddChannel();
+    std::vector<int16_t> frame(qzt_voice::cFrame10ms), mix;
+    int64_t position = 0, ts = 0;
+    constexpr int cGap = 150;
+    std::vector<int64_t> before;
+    int64_t median = 0;
+    for (int i = 0; i < int(tone.size()); ++i) {
+      const bool sent = i < cGap || i >= cGap + lost;
+      if (sent) path.Receive(ch, true, tone[size_t(i)].data(), int32_t(tone[size_t(i)].size()), i * 20);
+      for (int k = 0; k < 2; ++k) {
+        path.Mix(frame.data(), position);
+        position += qzt_voice::cFrame10ms;
+        mix.insert(mix.end(), frame.begin(), frame.end());
+      }
+      // How far the speaker is behind the newest packet (40 ms of playback
+      // buffer after the mix).
+      if (!sent || !path.PlayoutTimestampMs(ch, i * 20, position - 40 * 48, ts)) continue;
+      if (i >= 50 && i < cGap) before.push_back(i * 20 - ts);
+      if (i == cGap - 1) {
+        std::nth_element(before.begin(), before.begin() + long(before.size() / 2), before.end());
+        median = before[before.size() / 2];
+      }
+      // From 300 ms after the stream resumed.
+      if (i >= cGap + lost + 15) EXPECT_LE(std::abs(i * 20 - ts - median), 200) << "packet " << i;
+    }
+    EXPECT_GT(before.size(), 90u);
+    ExpectTone(mix);
+  }
+}
+
 TEST(VoiceReceivePath, PlayoutTimesFollowTheSendersClockAndNeverFall) {
   const auto tone = TonePackets(120);
   qzt_voice::TVoiceReceivePath path;
@@ -524,10 +561,12 @@ TEST_F(VoiceReceiver, NoticesTellActivityChangesAndSpokenLevels) {
     uint8_t Level;
     bool Voice;
   };
-  for (const TStep s : {TStep{127, false}, TStep{0, true}, TStep{0, true}, TStep{64, true}, TStep{30, false},
-                        TStep{20, false}})
+  // Bytes above 127 are outside the level scale and count as silence.
+  for (const TStep s : {TStep{127, false}, TStep{0, true}, TStep{0, true}, TStep{64, true}, TStep{200, true},
+                        TStep{255, true}, TStep{128, true}, TStep{30, false}, TStep{20, false}})
     f->Receive(0, AudioSample({s.Level, 0x80, 1}, 0, true, s.Voice));
-  EXPECT_EQ(Notices->Taken(), (std::vector<std::pair<bool, int32_t>>{{true, 100}, {true, 50}, {false, 76}}));
+  EXPECT_EQ(Notices->Taken(),
+            (std::vector<std::pair<bool, int32_t>>{{true, 100}, {true, 50}, {true, 0}, {false, 76}}));
 }
 
 TEST_F(VoiceReceiver, ANewDescriptionReplacesTheChannelAndFailuresAreLogged) {

@@ -64,7 +64,8 @@ class TChildProcess {
   ~TChildProcess() { Stop(); }
 
   // Starts AArgs[0] (searched on PATH) with this process's environment plus
-  // AEnv ("NAME=value" entries, which win); AStdout >= 0 becomes its
+  // AEnv ("NAME=value" entries, which win; a bare "NAME" leaves that name
+  // out of the child's environment); AStdout >= 0 becomes its
   // standard output. AActions, when given, are the caller's file actions
   // (the standard output one is added to them).
   bool Start(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv = {},
@@ -73,14 +74,20 @@ class TChildProcess {
     for (const std::string& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& e : AEnv) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const std::string& e : AEnv)
+      if (e.find('=') != std::string::npos) envp.push_back(const_cast<char*>(e.c_str()));
     // An inherited entry of a name AEnv gives is left out: a shell takes the
     // last of two alike, and would see this process's value.
     for (char** e = environ; *e; ++e) {
       const std::string_view inherited(*e);
       const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
       bool given = false;
-      for (const std::string& a : AEnv) given = given || std::string_view(a).substr(0, name.size()) == name;
+      for (const std::string& a : AEnv) {
+        const std::string_view entry(a);
+        given = given || entry.substr(0, name.size()) == name ||
+                (a.find('=') == std::string::npos && name.size() == entry.size() + 1 &&
+                 name.substr(0, entry.size()) == entry);
+      }
       if (!given) envp.push_back(*e);
     }
     envp.push_back(nullptr);

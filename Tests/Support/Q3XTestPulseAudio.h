@@ -24,6 +24,46 @@
 
 namespace q3x::test {
 
+// Starts a PulseAudio daemon of the tests in ADir (its runtime folder and
+// home) listening on ADir's socket "native", with the modules AModules
+// (each one "-L" argument). It is kept off the session's message bus and X
+// display: a daemon that reaches a session bus claims the bus name
+// "org.PulseAudio1" there, and a second one then refuses to start.
+inline bool StartTestPulseDaemon(TChildProcess& ADaemon, const TTempDir& ADir,
+                                 const std::vector<std::string>& AModules, bool ADisallowExit = false) {
+  std::vector<std::string> args = {
+      "pulseaudio",
+      "-n",
+      "--daemonize=no",
+      "--system=no",
+      "--use-pid-file=no",
+      "--exit-idle-time=-1",
+      "--log-target=stderr",
+      "--log-level=error",
+      "-L",
+      "module-native-protocol-unix socket=" + ADir.File("native") + " auth-anonymous=1"};
+  if (ADisallowExit) args.insert(args.begin() + 6, "--disallow-exit");
+  for (const std::string& m : AModules) {
+    args.push_back("-L");
+    args.push_back(m);
+  }
+  return ADaemon.Start(args, {"XDG_RUNTIME_DIR=" + ADir.Path().string(), "HOME=" + ADir.Path().string(),
+                              "DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY"});
+}
+
+// "unix:<socket>" of a daemon started by StartTestPulseDaemon in ADir.
+inline std::string TestPulseServer(const TTempDir& ADir) { return "unix:" + ADir.File("native"); }
+
+// Waits up to 20 s for the sound server AServer to answer.
+inline bool WaitForPulseServer(const std::string& AServer) {
+  int rc = 1;
+  for (int i = 0; i < 200 && rc != 0; ++i) {
+    RunCommand("PULSE_SERVER=" + AServer + " pactl info >/dev/null 2>&1", &rc);
+    if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return rc == 0;
+}
+
 class TTestPulseAudio {
  public:
   // The daemon's runtime folder.
@@ -52,30 +92,22 @@ class TTestPulseAudio {
   TTestPulseAudio() = default;
 
   void Launch() {
-    const std::string socket = FDir.File("native");
-    FServer = "unix:" + socket;
+    FServer = TestPulseServer(FDir);
     // The private runtime folder keeps the daemon off the session's; as root
     // the daemon runs in per-user mode only with a warning.
     std::filesystem::create_directories(FDir.Path() / ".config" / "pulse");
     FDir.Write(".config/pulse/daemon.conf", "rlimit-nofile = 4096\n");
     FDaemon = std::make_unique<TChildProcess>();
-    if (!FDaemon->Start({"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no",
-                         "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr", "--log-level=error",
-                         "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
-                         "module-null-sink sink_name=alpha sink_properties=device.description=Alpha", "-L",
-                         "module-null-sink sink_name=beta sink_properties=device.description=Beta", "-L",
-                         "module-null-sink sink_name=vtest", "-L",
-                         "module-sine-source source_name=vsine rate=48000 frequency=440"},
-                        {"XDG_RUNTIME_DIR=" + FDir.Path().string(), "HOME=" + FDir.Path().string()}))
+    if (!StartTestPulseDaemon(*FDaemon, FDir,
+                              {"module-null-sink sink_name=alpha sink_properties=device.description=Alpha",
+                               "module-null-sink sink_name=beta sink_properties=device.description=Beta",
+                               "module-null-sink sink_name=vtest",
+                               "module-sine-source source_name=vsine rate=48000 frequency=440"},
+                              true))
       return;
     // Every client of the program and the programs it starts.
     setenv("PULSE_SERVER", FServer.c_str(), 1);
-    int rc = 1;
-    for (int i = 0; i < 200 && rc != 0; ++i) {
-      RunCommand("pactl info >/dev/null 2>&1", &rc);
-      if (rc != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    FUp = rc == 0;
+    FUp = WaitForPulseServer(FServer);
   }
 
   TTempDir FDir;

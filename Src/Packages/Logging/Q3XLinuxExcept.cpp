@@ -235,12 +235,13 @@ std::vector<std::string> FrameLocations(const TStackInfo& AStack) {
 
 }  // namespace linux_except_detail
 
-std::string FormatStackTrace(const TStackInfo& AStack) {
+std::string FormatStackTrace(const TStackInfo& AStack, bool ASourceLines) {
   if (AStack.Frames.empty()) return std::string();
   const int n = static_cast<int>(AStack.Frames.size());
   std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(AStack.Frames.data(), n), &std::free);
   const std::string programFolder = linux_except_detail::FolderOf(ProgramPathAsStarted());
-  const std::vector<std::string> locations = linux_except_detail::FrameLocations(AStack);
+  const std::vector<std::string> locations =
+      ASourceLines ? linux_except_detail::FrameLocations(AStack) : std::vector<std::string>(size_t(n));
   std::string text;
   for (int i = 0; i < n; ++i) {
     TBacktraceLine l = ParseBacktraceLine(symbols ? symbols.get()[i] : "");
@@ -257,8 +258,13 @@ std::string FormatStackTrace(const TStackInfo& AStack) {
     }
     std::string function = !l.Symbol.empty() ? DemangleSymbol(l.Symbol) : !l.Offset.empty() ? l.Offset : "?";
     std::string location = "?";
-    if (!l.Address.empty()) {
-      const std::string& out = locations[i];
+    std::string relative, relativeModule;
+    if (!ASourceLines &&
+        linux_except_detail::ModuleRelative(AStack.Frames[size_t(i)], relative, relativeModule)) {
+      // The address in its module's file, for addr2line later.
+      location = relative;
+    } else if (!l.Address.empty()) {
+      const std::string& out = locations[size_t(i)];
       if (out.empty() || out.find("??:0") != std::string::npos || out.find("??:?") != std::string::npos) {
         location = l.Address;
       } else {

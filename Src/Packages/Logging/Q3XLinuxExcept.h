@@ -50,8 +50,11 @@ TBacktraceLine ParseBacktraceLine(std::string_view ALine);
 std::string DemangleSymbol(const std::string& AName);
 // addr2line's output lines for AAddress in AModule, joined with line feeds.
 std::string Addr2LineText(const std::string& AAddress, const std::string& AModule);
-// One "--- in %s at %s of %s" line per frame, joined with line feeds.
-std::string FormatStackTrace(const TStackInfo& AStack);
+// One "--- in %s at %s of %s" line per frame, joined with line feeds. The
+// source lines come from addr2line, which reads the modules' debugging
+// information and takes long; without ASourceLines each frame's place is
+// its address in its module's file, and nothing is run.
+std::string FormatStackTrace(const TStackInfo& AStack, bool ASourceLines = true);
 
 // Builds "Exception %s in module %s at %p.\n--- %s%s\n" and calls
 // ExceptionReportCallback with "Application Error", it and ATrace.

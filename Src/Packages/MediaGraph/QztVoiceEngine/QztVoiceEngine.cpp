@@ -5,7 +5,10 @@
 // packets handed to the sender's callback, the receive channels mixed into
 // one playback stream on the play device (the mix is the echo canceller's
 // far end), and the device lists. Each engine owns its main-loop thread,
-// which ends with the engine.
+// which ends with the engine. When the sound server goes away (a restart),
+// the engine connects to it again, waiting longer after each failed try up
+// to a bound, and opens capture and playback again on the chosen devices
+// for the sending and the channels that were running.
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -33,6 +36,10 @@ constexpr int cServerTimeoutMs = 5000;
 constexpr const char* cDefaultPrefix = "default_";
 // The playback stream's target buffer.
 constexpr int cPlayBufferMs = 40;
+// The wait before connecting again to a server that went away, doubled
+// after each failed try up to the bound.
+constexpr int cReconnectFirstMs = 100;
+constexpr int cReconnectMaxMs = 2000;
 
 bool SameGuid(const QztVoiceEngineGuid& a, const QztVoiceEngineGuid& b) {
   return a.D1 == b.D1 && a.D2 == b.D2 && a.D3 == b.D3 && std::memcmp(a.D4, b.D4, 8) == 0;
@@ -96,16 +103,30 @@ class TEngine {
   bool ContextGood() const {
     return FContext && PA_CONTEXT_IS_GOOD(pa_context_get_state(FContext)) && !FTimedOut;
   }
-  int32_t StartStreamLocked();
+  // AWait false: the stream is asked for and opens later (on the loop's
+  // thread, which cannot wait for the server).
+  int32_t StartStreamLocked(bool AWait = true);
   void StopStreamLocked();
-  int32_t StartPlayLocked();
+  int32_t StartPlayLocked(bool AWait = true);
   void StopPlayLocked();
+  pa_context* NewContextLocked();
+  void ContextChangedLocked();
+  void ScheduleReconnectLocked();
+  void ReconnectLocked();
   void OnRead();
   void OnWrite(size_t ABytes);
   void ProcessFrame(const int16_t* AFrame);
 
-  static void OnContextState(pa_context*, void* AUser) {
-    pa_threaded_mainloop_signal(static_cast<TEngine*>(AUser)->FLoop, 0);
+  static void OnContextState(pa_context* AContext, void* AUser) {
+    auto* e = static_cast<TEngine*>(AUser);
+    if (AContext == e->FContext) e->ContextChangedLocked();
+    pa_threaded_mainloop_signal(e->FLoop, 0);
+  }
+  static void OnReconnectTimer(pa_mainloop_api* AApi, pa_time_event* AEvent, const timeval*, void* AUser) {
+    auto* e = static_cast<TEngine*>(AUser);
+    AApi->time_free(AEvent);
+    e->FReconnectEvent = nullptr;
+    e->ReconnectLocked();
   }
   static void OnStreamState(pa_stream*, void* AUser) {
     pa_threaded_mainloop_signal(static_cast<TEngine*>(AUser)->FLoop, 0);
@@ -124,6 +145,13 @@ class TEngine {
   pa_context* FContext = nullptr;
   bool FReady = false;
   bool FTimedOut = false;
+  // The server the engine first connected to, connected to again when it
+  // went away; the pending try and the wait before the next one.
+  std::string FServer;
+  bool FClosing = false;
+  bool FReconnecting = false;
+  pa_time_event* FReconnectEvent = nullptr;
+  int FReconnectWaitMs = cReconnectFirstMs;
   // The chosen devices' server names; empty: the server's default.
   std::string FRecordDevice;
   std::string FPlayDevice;
@@ -156,23 +184,85 @@ TEngine::TEngine(bool AAec, bool AGain, bool ADenoise) : FPath(AAec, AGain, ADen
   Object.Engine = this;
   FLoop = pa_threaded_mainloop_new();
   if (!FLoop) return;
-  pa_proplist* props = pa_proplist_new();
-  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "vexloclient");
-  pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-  FContext = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(FLoop), "vexloclient", props);
-  pa_proplist_free(props);
+  FContext = NewContextLocked();
   if (!FContext) return;
-  pa_context_set_state_callback(FContext, &OnContextState, this);
   pa_threaded_mainloop_lock(FLoop);
   if (pa_threaded_mainloop_start(FLoop) == 0 &&
       pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0)
     FReady = WaitLocked([this] { return pa_context_get_state(FContext) == PA_CONTEXT_READY; });
+  if (FReady) {
+    const char* server = pa_context_get_server(FContext);
+    FServer = server ? server : "";
+  }
   pa_threaded_mainloop_unlock(FLoop);
+}
+
+pa_context* TEngine::NewContextLocked() {
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "vexloclient");
+  pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
+  pa_context* context =
+      pa_context_new_with_proplist(pa_threaded_mainloop_get_api(FLoop), "vexloclient", props);
+  pa_proplist_free(props);
+  if (context) pa_context_set_state_callback(context, &OnContextState, this);
+  return context;
+}
+
+void TEngine::ContextChangedLocked() {
+  // Before the first connection the creation waits for it itself.
+  if (!FReady || FClosing) return;
+  const pa_context_state_t state = pa_context_get_state(FContext);
+  if (state == PA_CONTEXT_READY && FReconnecting) {
+    FReconnecting = false;
+    FReconnectWaitMs = cReconnectFirstMs;
+    // What ran before runs again, on the devices chosen (the lists are
+    // counted anew).
+    FHasCounted[0] = FHasCounted[1] = false;
+    if (FCallback && !FRecord) StartStreamLocked(false);
+    if (FReceive.HasChannels() && !FPlay) StartPlayLocked(false);
+  } else if (!PA_CONTEXT_IS_GOOD(state)) {
+    // The streams went with the connection: calls meanwhile fail at once.
+    StopStreamLocked();
+    StopPlayLocked();
+    FHasCounted[0] = FHasCounted[1] = false;
+    ScheduleReconnectLocked();
+  }
+}
+
+void TEngine::ScheduleReconnectLocked() {
+  if (FReconnectEvent || FClosing) return;
+  FReconnecting = true;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(FLoop);
+  timeval tv{};
+  pa_timeval_add(pa_gettimeofday(&tv), pa_usec_t(FReconnectWaitMs) * 1000);
+  FReconnectEvent = api->time_new(api, &tv, &OnReconnectTimer, this);
+  FReconnectWaitMs = std::min(FReconnectWaitMs * 2, cReconnectMaxMs);
+}
+
+void TEngine::ReconnectLocked() {
+  if (FClosing) return;
+  if (FContext) {
+    pa_context_set_state_callback(FContext, nullptr, nullptr);
+    pa_context_disconnect(FContext);
+    pa_context_unref(FContext);
+  }
+  FContext = NewContextLocked();
+  // A try that fails at once, or later through the state callback, asks
+  // for the next one.
+  if (!FContext || pa_context_connect(FContext, FServer.empty() ? nullptr : FServer.c_str(),
+                                      PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    ScheduleReconnectLocked();
 }
 
 TEngine::~TEngine() {
   if (FLoop) {
     pa_threaded_mainloop_lock(FLoop);
+    FClosing = true;
+    if (FReconnectEvent) {
+      pa_mainloop_api* api = pa_threaded_mainloop_get_api(FLoop);
+      api->time_free(FReconnectEvent);
+      FReconnectEvent = nullptr;
+    }
     StopStreamLocked();
     StopPlayLocked();
     if (FContext) {
@@ -327,7 +417,7 @@ int32_t TEngine::SetDevice(bool ARecord, const char* AId) {
   return r;
 }
 
-int32_t TEngine::StartStreamLocked() {
+int32_t TEngine::StartStreamLocked(bool AWait) {
   if (!ContextGood()) return -1;
   const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, cRate, 1};
   FRecord = pa_stream_new(FContext, "voice", &sampleFormat, nullptr);
@@ -343,13 +433,16 @@ int32_t TEngine::StartStreamLocked() {
   FPending.clear();
   FPath.Restart();
   FStartMs = -1;
-  if (pa_stream_connect_record(FRecord, FRecordDevice.empty() ? nullptr : FRecordDevice.c_str(), &attr,
-                               flags) == 0 &&
-      WaitLocked([this] {
+  const bool asked = pa_stream_connect_record(
+                         FRecord, FRecordDevice.empty() ? nullptr : FRecordDevice.c_str(), &attr, flags) == 0;
+  if (asked && !AWait) return 0;
+  // The connection may go while this waits, and the stream with it.
+  if (asked && WaitLocked([this] {
+        if (!FRecord) return true;
         const pa_stream_state_t s = pa_stream_get_state(FRecord);
         return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
       }) &&
-      pa_stream_get_state(FRecord) == PA_STREAM_READY)
+      FRecord && pa_stream_get_state(FRecord) == PA_STREAM_READY)
     return 0;
   StopStreamLocked();
   return -1;
@@ -392,7 +485,7 @@ int32_t TEngine::StopSending() {
   return 0;
 }
 
-int32_t TEngine::StartPlayLocked() {
+int32_t TEngine::StartPlayLocked(bool AWait) {
   if (!ContextGood()) return -1;
   const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, cRate, 1};
   FPlay = pa_stream_new(FContext, "voice playback", &sampleFormat, nullptr);
@@ -409,13 +502,15 @@ int32_t TEngine::StartPlayLocked() {
       pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                         PA_STREAM_INTERPOLATE_TIMING | (FPlayDevice.empty() ? 0 : PA_STREAM_DONT_MOVE));
   FWritten = 0;
-  if (pa_stream_connect_playback(FPlay, FPlayDevice.empty() ? nullptr : FPlayDevice.c_str(), &attr, flags,
-                                 nullptr, nullptr) == 0 &&
-      WaitLocked([this] {
+  const bool asked = pa_stream_connect_playback(FPlay, FPlayDevice.empty() ? nullptr : FPlayDevice.c_str(),
+                                                &attr, flags, nullptr, nullptr) == 0;
+  if (asked && !AWait) return 0;
+  if (asked && WaitLocked([this] {
+        if (!FPlay) return true;
         const pa_stream_state_t s = pa_stream_get_state(FPlay);
         return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
       }) &&
-      pa_stream_get_state(FPlay) == PA_STREAM_READY)
+      FPlay && pa_stream_get_state(FPlay) == PA_STREAM_READY)
     return 0;
   StopPlayLocked();
   return -1;

@@ -168,6 +168,14 @@ struct TVoiceReceivePath::TChannel {
       LastAccepted = false;
       return rrOutsideWindow;
     }
+    // A channel that ran dry (after an outage) plays on from the first new
+    // packet, as a new stream does: resuming at the old playout point would
+    // conceal the whole gap and then drop real packets to catch up.
+    if (!Playing && Buffer.empty()) {
+      Restart(AView);
+      Insert(Next, AView, ANowMs);
+      return rrQueued;
+    }
     const bool inWindow = ahead >= 0 && ahead < cMaxBufferedPackets && aheadTime >= 0 &&
                           aheadTime < cMaxBufferedMs * (cRate / 1000) &&
                           (Buffer.count(ext) || int(Buffer.size()) < cMaxBufferedPackets);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
@@ -17,6 +20,7 @@
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
+#include "Packages/MediaGraph/VexloSelfieSegmentation.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
@@ -193,8 +197,7 @@ std::vector<uint8_t> Bytes(const Ptr<IQ3XMediaSample>& S) { return {S->Buffer(),
 // and a sink, over the engine of the library given (nil: the program's
 // folder, where none lies).
 struct ImageBlurring : ::testing::Test {
-  explicit ImageBlurring(const char* AMode = nullptr)
-      : Library(AMode ? FakeLibrary(AMode) : SelfieSegmentationLibraryPath()) {
+  explicit ImageBlurring(const std::string& ALibrary = SelfieSegmentationLibraryPath()) : Library(ALibrary) {
     ResetMediapipeEngine(&Library);
     Filters->RegisterFactory("MfImageBlurring",
                              Make<TQ3XImageBlurringMediaFilterFactoryImpl>(Servers, Ptr<IQ3XBus>(Bus)));
@@ -235,11 +238,18 @@ struct ImageBlurring : ::testing::Test {
       Make<TQ3XMediaGraphEngine>(Ptr<IQ3XGenericMediaFilterFactory>(Filters),
                                  Ptr<IQ3XMediaFilterConnector>(Make<TQ3XMediaFilterConnector>(Local)), Local,
                                  Make<TQ3XPublishedMediaFilterListDummy>());
-  std::vector<TChain> Chains;
+  std::deque<TChain> Chains;  // chains handed out stay where they are
 };
 
 struct ImageBlurringFake : ImageBlurring {
-  ImageBlurringFake() : ImageBlurring("ellipse") {}
+  ImageBlurringFake() : ImageBlurring(FakeLibrary("ellipse")) {}
+};
+
+// The segmentation library built with the program, on real frames.
+struct ImageBlurringShipped : ImageBlurring {
+  ImageBlurringShipped()
+      : ImageBlurring(
+            (std::filesystem::path(GetProgramDir()).parent_path() / VEXLO_SEGMENTATION_LIBRARY).string()) {}
 };
 
 TEST_F(ImageBlurring, WithoutTheLibraryFramesPassByteIdentical) {
@@ -474,6 +484,21 @@ TEST_F(ImageBlurringFake, TenFailingFramesSwitchTheEngineOff) {
                             "TMediapipe.Process-> Error Exception message = Image length 460799 differs "
                             "from calculated length (460800) for size 640x480 Code :"),
             10);
+  // Each line ends with the trace from the frame routine that caught it on
+  // (it and the filter's and stream server's frames are the program's), an
+  // address in its module a frame.
+  for (const std::string& t : Log->Texts())
+    if (t.find(" Code :") != std::string::npos) {
+      std::istringstream trace(t.substr(t.find(" Code :") + 7));
+      std::vector<std::string> frames;
+      for (std::string line; std::getline(trace, line);) frames.push_back(line);
+      ASSERT_GE(frames.size(), 3u) << t;
+      for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].rfind("--- in ", 0), 0u) << frames[i];
+        EXPECT_NE(frames[i].find(" at 0x"), std::string::npos) << frames[i];
+        EXPECT_NE(frames[i].find(" of ./"), std::string::npos) << frames[i];
+      }
+    }
   const auto frame = NoiseFrame(640, 480, 3);
   c.Send(Sample(frame));
   ASSERT_EQ(c.Sink->Samples.size(), 11u);
@@ -481,7 +506,7 @@ TEST_F(ImageBlurringFake, TenFailingFramesSwitchTheEngineOff) {
 }
 
 struct ImageBlurringFailing : ImageBlurring {
-  ImageBlurringFailing() : ImageBlurring("failing") {}
+  ImageBlurringFailing() : ImageBlurring(FakeLibrary("failing")) {}
 };
 
 TEST_F(ImageBlurringFailing, ALibraryErrorRestartsTheGraphAndCopiesTheFrame) {
@@ -537,6 +562,112 @@ TEST_F(ImageBlurringFake, SettingsActOnEveryFilterAndDestroyingOneStopsTheOther)
   EXPECT_TRUE(Mediapipe()->Enabled());
   Bus->Send(cBusChannel_Mediafilter_Blurring_Mode, Ptr<IQ3XBoolean>(Make<TQ3XBoolean>(true)));
   EXPECT_TRUE(left.Blur()->GetBlurringMode());
+}
+
+// A photograph of the documentation as an I420 frame of W x H (empty when
+// it is not installed).
+std::vector<uint8_t> PhotoFrame(int32_t W, int32_t H) {
+  GdkPixbuf* photo = gdk_pixbuf_new_from_file("/usr/share/doc/opencv-doc/examples/data/messi5.jpg", nullptr);
+  if (!photo) return {};
+  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(photo, W, H, GDK_INTERP_BILINEAR);
+  g_object_unref(photo);
+  const guint8* px = gdk_pixbuf_read_pixels(scaled);
+  const int stride = gdk_pixbuf_get_rowstride(scaled), channels = gdk_pixbuf_get_n_channels(scaled);
+  std::vector<uint8_t> f(I420ImageSize(uint32_t(W), uint32_t(H)));
+  uint8_t* u = f.data() + size_t(W) * size_t(H);
+  uint8_t* v = u + size_t(W / 2) * size_t(H / 2);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) {
+      const guint8* p = px + y * stride + x * channels;
+      const int r = p[0], g = p[1], b = p[2];
+      f[size_t(y * W + x)] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+      if (y % 2 == 0 && x % 2 == 0) {
+        u[size_t(y / 2 * (W / 2) + x / 2)] = uint8_t(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+        v[size_t(y / 2 * (W / 2) + x / 2)] = uint8_t(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+      }
+    }
+  g_object_unref(scaled);
+  return f;
+}
+
+// Luma bytes that differ by more than 2 between two frames of W x H.
+int64_t LumaChanged(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B, int32_t W, int32_t H) {
+  int64_t n = 0;
+  for (size_t i = 0; i < size_t(W) * size_t(H); ++i) n += std::abs(int32_t(A[i]) - int32_t(B[i])) > 2;
+  return n;
+}
+
+TEST_F(ImageBlurringShipped, AFilterOfAnotherSizeLeavesTheFirstOnesFramesBlurred) {
+  const auto meetingFrame = PhotoFrame(1280, 720), previewFrame = PhotoFrame(640, 480);
+  if (meetingFrame.empty()) GTEST_SKIP() << "opencv-doc is not installed";
+  TChain& meeting = AddChain();
+  ASSERT_TRUE(Mediapipe()->BlurringFilterIsReady());
+  ASSERT_TRUE(meeting.Announce(I420, 1280, 720));
+  meeting.Send(Sample(meetingFrame));
+  // A device preview opens: its filter sets the shared engine to its size,
+  // and its frames come between the meeting's.
+  TChain& preview = AddChain();
+  ASSERT_TRUE(preview.Announce(I420, 640, 480));
+  preview.Blur()->SetSize(640, 480);
+  for (int i = 0; i < 10; ++i) {
+    meeting.Send(Sample(meetingFrame, 10000 * (i + 2)));
+    if (i % 3 == 0) preview.Send(Sample(previewFrame, 10000 * (i + 2)));
+  }
+  ASSERT_EQ(meeting.Sink->Samples.size(), 11u);
+  for (size_t i = 1; i < 11; ++i)
+    EXPECT_GT(LumaChanged(Bytes(meeting.Sink->Samples[i]), meetingFrame, 1280, 720), 1280 * 720 / 10) << i;
+  ASSERT_EQ(preview.Sink->Samples.size(), 4u);
+  for (const auto& out : preview.Sink->Samples)
+    EXPECT_GT(LumaChanged(Bytes(out), previewFrame, 640, 480), 640 * 480 / 10);
+  EXPECT_EQ(Mediapipe()->NumberOfErrors(), 0);
+}
+
+// The photograph's frames over the ellipse mask, which takes little time a
+// frame: many frames come while the picture loads.
+TEST_F(ImageBlurringFake, FramesStayComposedWhileALargeBackgroundLoads) {
+  const auto frame = PhotoFrame(1280, 720);
+  if (frame.empty()) GTEST_SKIP() << "opencv-doc is not installed";
+  TTempDir dir;
+  // A picture of 7680 x 2160: green with grey rows.
+  GdkPixbuf* big = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 7680, 2160);
+  guint8* px = gdk_pixbuf_get_pixels(big);
+  const int stride = gdk_pixbuf_get_rowstride(big);
+  for (int x = 0; x < 7680; ++x) std::memcpy(px + x * 3, "\x20\xd0\x20", 3);
+  for (int y = 1; y < 2160; ++y) {
+    std::memcpy(px + y * stride, px, size_t(7680 * 3));
+    if (y % 16 == 0) std::memset(px + y * stride, 128, size_t(7680 * 3));
+  }
+  const std::string bigFile = dir.File("big.png");
+  ASSERT_TRUE(gdk_pixbuf_save(big, bigFile.c_str(), "png", nullptr, "compression", "1", nullptr));
+  g_object_unref(big);
+
+  TChain& c = AddChain();
+  ASSERT_TRUE(c.Announce(I420, 1280, 720));
+  c.Blur()->SetBlurringMode(false);
+  c.Blur()->SetBackgroundFile(BandPicture(dir, 1000, 1000, 219, 781));
+  c.Send(Sample(frame));
+  // The settings scene's message, on its own thread, while frames go on.
+  std::atomic<bool> loaded{false};
+  std::thread loader([&] {
+    Bus->Send(cBusChannel_Mediafilter_Blurring_Background, Ptr<IQ3XString>(Make<TQ3XString>(bigFile)));
+    loaded = true;
+  });
+  size_t during = 0;
+  for (int64_t t = 2; !loaded; ++t) {
+    c.Send(Sample(frame, 10000 * t));
+    during += !loaded;
+  }
+  loader.join();
+  c.Send(Sample(frame, 0));
+  EXPECT_GE(during, 2u) << "the picture loaded before frames could come meanwhile";
+  for (size_t i = 0; i < c.Sink->Samples.size(); ++i)
+    EXPECT_GT(LumaChanged(Bytes(c.Sink->Samples[i]), frame, 1280, 720), 1280 * 720 / 10) << i;
+  // The new picture is the background from then on: its green in the corner.
+  EXPECT_EQ(c.Blur()->GetBackgroundFile(), bigFile);
+  const auto last = Bytes(c.Sink->Samples.back());
+  EXPECT_LT(last[1280 * 720 + 2], 100);
+  EXPECT_LT(last[1280 * 720 + 640 * 360 + 2], 100);
+  EXPECT_EQ(Mediapipe()->NumberOfErrors(), 0);
 }
 
 }  // namespace image_blurring_test

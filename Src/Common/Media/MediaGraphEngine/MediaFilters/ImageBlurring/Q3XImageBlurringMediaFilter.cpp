@@ -130,8 +130,9 @@ void TQ3XImageBlurringMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMedia
     return;
   }
   Ptr<IQ3XMediaSample> sample = NewPictureSample(AMediaSample, FOutputSize);
+  // The frame's own size: another filter may have set the engine to its own.
   FEngine->Process(AMediaSample->Buffer(), sample->Buffer(), AMediaSample->Length(), FOutputSize,
-                   AMediaSample->SampleTime());
+                   AMediaSample->SampleTime(), FInputWidth, FInputHeight);
   FOutput->Receive(sample);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Packages/Logging/Q3XLinuxExcept.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
@@ -65,12 +66,24 @@ extern "C" void MediapipeResultCallback(uint64_t AInstance, const VexloFrameData
   }
 }
 
+// The trace of the frame routine that caught a failure and of its callers
+// (by then the frames of the raise are unwound), one line a frame, from the
+// caller on. The frame's thread runs no other program for it: each place
+// is an address in its module, to be resolved later.
+__attribute__((noinline)) std::string HandlerStackTrace() {
+  return FormatStackTrace(CaptureExceptionStack(__builtin_return_address(0)), false);
+}
+
+}  // namespace
+
 // A decoded picture as premultiplied 32-bit pixels (cairo's and libyuv's
 // ARGB byte order on this little-endian machine).
 struct TDecodedPicture {
   int32_t Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;
 };
+
+namespace {
 
 // Reads the picture's size from its header first, so that a picture too
 // large is refused before it is decoded.
@@ -173,6 +186,8 @@ void TMediapipe::Initialise(TSelfieSegmentationLibrary* ALibrary) {
 void TMediapipe::Uninitialise() {
   std::lock_guard lock(FEngineLock);
   DeallocateFrames();
+  for (const std::unique_ptr<TSizeState>& state : FParkedSizes) FreeSizeState(*state);
+  FParkedSizes.clear();
   {
     std::lock_guard g(FLargeBufferLock);
     FColorConversionBufferPool.Clear();
@@ -267,7 +282,57 @@ int32_t TMediapipe::ColorConversionBuffersPooled() {
 void TMediapipe::SetSize(int32_t AWidth, int32_t AHeight) {
   if (!FBlurringFilterIsReady) return;
   std::lock_guard lock(FEngineLock);
-  SetSizeLocked(AWidth, AHeight);
+  SelectSizeLocked(AWidth, AHeight);
+}
+
+void TMediapipe::SwapSizeState(TSizeState& AState) {
+  std::lock_guard g(FFrameLock);
+  std::swap(FIMAGE_W, AState.Width);
+  std::swap(FIMAGE_H, AState.Height);
+  std::swap(FIMAGE_MEDIAPIPE_W, AState.SegmentationWidth);
+  std::swap(FIMAGE_MEDIAPIPE_H, AState.SegmentationHeight);
+  std::swap(FConfig.ActualModel, AState.Model);
+  std::swap(FFrames, AState.Frames);
+  std::swap(FFramePool.Frames, AState.Pool.Frames);
+  std::swap(FFramePool.FrameCount, AState.Pool.FrameCount);
+  std::swap(FFittedBackground, AState.FittedBackground);
+}
+
+void TMediapipe::FreeSizeState(TSizeState& AState) {
+  std::lock_guard g(FFrameLock);
+  for (int32_t k = 0; k < FrameKindCount; ++k)
+    if (k != fkInput && k != fkOutput) AState.Frames[size_t(k)].ReleaseData();
+  AState.Frames = {};
+  AState.Pool.Clear();
+}
+
+void TMediapipe::SelectSizeLocked(int32_t AWidth, int32_t AHeight) {
+  const bool usable = AWidth > 0 && AHeight > 0 && AWidth <= 8192 && AHeight <= 8192;
+  if (usable && AWidth == FIMAGE_W && AHeight == FIMAGE_H) return;
+  // The current size's work is kept for its next frame.
+  std::unique_ptr<TSizeState> current;
+  if (FIMAGE_W > 0 && FIMAGE_H > 0) {
+    current = std::make_unique<TSizeState>();
+    SwapSizeState(*current);
+  } else {
+    DeallocateFrames();
+  }
+  const auto kept = std::find_if(FParkedSizes.begin(), FParkedSizes.end(), [&](const auto& AState) {
+    return usable && AState->Width == AWidth && AState->Height == AHeight;
+  });
+  if (kept != FParkedSizes.end()) {
+    SwapSizeState(**kept);
+    FParkedSizes.erase(kept);
+  } else {
+    SetSizeLocked(AWidth, AHeight);
+  }
+  if (current) {
+    FParkedSizes.insert(FParkedSizes.begin(), std::move(current));
+    while (FParkedSizes.size() > MaxParkedSizes) {
+      FreeSizeState(*FParkedSizes.back());
+      FParkedSizes.pop_back();
+    }
+  }
 }
 
 void TMediapipe::SetSizeLocked(int32_t AWidth, int32_t AHeight) {
@@ -306,8 +371,8 @@ void TMediapipe::SetSizeLocked(int32_t AWidth, int32_t AHeight) {
         FIMAGE_MEDIAPIPE_W = FIMAGE_MEDIAPIPE_H = 0;
     }
     InitFrames();
-    const std::string file = GetBackgroundImageFile();
-    if (!file.empty()) SetBackgroundImageLocked(file);
+    // The background is fitted to this size when a frame needs it.
+    FFittedBackground = 0;
   } catch (...) {
     FInSetSizeMode = false;
     throw;
@@ -590,7 +655,7 @@ void TMediapipe::BlurThreadExecute() {
 // ---------------------------------------------------------------------------
 
 void TMediapipe::Process(const uint8_t* AImageIn, uint8_t* AImageOut, int32_t AInputLength,
-                         int32_t AOutputLength, int64_t aSampleTime) {
+                         int32_t AOutputLength, int64_t aSampleTime, int32_t AWidth, int32_t AHeight) {
   auto copy = [&] {
     const int32_t n = std::min(AInputLength, AOutputLength);
     if (n > 0 && AImageIn != AImageOut) std::memmove(AImageOut, AImageIn, size_t(n));
@@ -599,22 +664,21 @@ void TMediapipe::Process(const uint8_t* AImageIn, uint8_t* AImageOut, int32_t AI
     copy();
     return;
   }
-  std::unique_lock lock(FEngineLock, std::try_to_lock);
-  if (!lock.owns_lock()) {
-    copy();
-    return;
-  }
-  // A frame of another size than the engine's (a resize under way, or two
-  // filters at two sizes) is no failure of the blur: it passes unchanged.
-  if (FIMAGE_W <= 0 || FIMAGE_H <= 0 ||
-      int64_t(AOutputLength) != int64_t(I420ImageSize(uint32_t(FIMAGE_W), uint32_t(FIMAGE_H)))) {
-    copy();
-    return;
-  }
-  FProcessThread = std::this_thread::get_id();
+  // A frame waits for a resize, a background swap or another filter's frame
+  // rather than leave uncomposed.
+  std::unique_lock lock(FEngineLock);
   bool blurStarted = false;
   bool libraryStage = false;
   try {
+    if (AWidth > 0 && AHeight > 0) SelectSizeLocked(AWidth, AHeight);
+    // A frame whose length is not that of its size is no picture to compose.
+    if (FIMAGE_W <= 0 || FIMAGE_H <= 0 ||
+        int64_t(AOutputLength) != int64_t(I420ImageSize(uint32_t(FIMAGE_W), uint32_t(FIMAGE_H)))) {
+      copy();
+      return;
+    }
+    if (!FBlurringMode) RefitBackgroundLocked();
+    FProcessThread = std::this_thread::get_id();
     FFrames[fkInput] = TFrameData::Wrap(const_cast<uint8_t*>(AImageIn), AInputLength, FIMAGE_W, FIMAGE_H,
                                         TQ3XColorFormat::I420);
     FFrames[fkInput].FTimestamp = aSampleTime;
@@ -674,7 +738,7 @@ void TMediapipe::Process(const uint8_t* AImageIn, uint8_t* AImageOut, int32_t AI
                        std::string(libraryStage ? "TMediapipe.Process-> Error on FMediapipe_send_Image_I420 "
                                                   "Exception =  "
                                                 : "TMediapipe.Process-> Error Exception message = ") +
-                           e.what() + " Code :");
+                           e.what() + " Code :" + HandlerStackTrace());
     copy();
     const int32_t errors = ++FNumerOfError;
     FEnabled = errors < 10;
@@ -831,34 +895,56 @@ void TMediapipe::HandleReturnedMask(const TFrameData& aMask) {
 
 void TMediapipe::SetBackgroundImage(const std::string& pFichier) {
   if (!FBlurringFilterIsReady) return;
-  std::lock_guard lock(FEngineLock);
-  SetBackgroundImageLocked(pFichier);
-}
-
-void TMediapipe::SetBackgroundImageLocked(const std::string& pFichier) {
+  // Decoded and fitted without the engine's lock: a large picture takes
+  // long, and frames meanwhile go on with the previous background.
   const std::string file = RegularFileExists(pFichier) ? pFichier : std::string();
-  TDecodedPicture source;
-  if (!file.empty() && !LoadBackgroundPicture(this, file, source)) return;
+  std::shared_ptr<TDecodedPicture> picture;
+  if (!file.empty()) {
+    picture = std::make_shared<TDecodedPicture>();
+    if (!LoadBackgroundPicture(this, file, *picture)) return;
+  }
+  int32_t width, height;
+  {
+    std::lock_guard lock(FEngineLock);
+    width = FIMAGE_W;
+    height = FIMAGE_H;
+  }
+  std::vector<uint8_t> background, clean;
+  const bool fitted = FitBackgroundPicture(picture.get(), width, height, background, clean);
+  std::lock_guard lock(FEngineLock);
   {
     std::lock_guard g(FSettingsLock);
     FBackgroundFile = file;
   }
-  if (FIMAGE_W <= 0 || FIMAGE_H <= 0) return;
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, FIMAGE_W, FIMAGE_H);
+  FBackgroundPicture = std::move(picture);
+  ++FBackgroundGeneration;
+  // Fitted to a size that is no longer the current one, it is fitted again
+  // for the next frame that needs it.
+  if (fitted && width == FIMAGE_W && height == FIMAGE_H) {
+    InstallBackgroundLocked(background, clean);
+    FFittedBackground = FBackgroundGeneration;
+  }
+}
+
+bool TMediapipe::FitBackgroundPicture(const TDecodedPicture* APicture, int32_t AWidth, int32_t AHeight,
+                                      std::vector<uint8_t>& ABackground, std::vector<uint8_t>& AClean) {
+  if (AWidth <= 0 || AHeight <= 0) return false;
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, AWidth, AHeight);
   if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(target);
-    return;
+    return false;
   }
-  if (!file.empty()) {
-    const TPictureRect r = FitBackground(source.Width, source.Height, FIMAGE_W, FIMAGE_H);
+  if (APicture) {
+    const TPictureRect r = FitBackground(APicture->Width, APicture->Height, AWidth, AHeight);
     LogHook()->LogInfo(
         this, "SetBackgroundImage OriginalSize=(%d,%d) SourcRect=(%d,%d,%d,%d) DestRect=(%d,%d,%d,%d)",
-        {source.Width, source.Height, r.Left, r.Top, r.Width, r.Height, 0, 0, FIMAGE_W, FIMAGE_H});
+        {APicture->Width, APicture->Height, r.Left, r.Top, r.Width, r.Height, 0, 0, AWidth, AHeight});
+    // cairo only reads the picture.
     cairo_surface_t* picture = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(source.Pixels.data()), CAIRO_FORMAT_ARGB32, source.Width,
-        source.Height, source.Width * 4);
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(APicture->Pixels.data())), CAIRO_FORMAT_ARGB32,
+        APicture->Width, APicture->Height, APicture->Width * 4);
     cairo_t* cr = cairo_create(target);
-    cairo_scale(cr, double(FIMAGE_W) / double(r.Width), double(FIMAGE_H) / double(r.Height));
+    cairo_scale(cr, double(AWidth) / double(r.Width), double(AHeight) / double(r.Height));
     cairo_set_source_surface(cr, picture, -double(r.Left), -double(r.Top));
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
@@ -867,28 +953,52 @@ void TMediapipe::SetBackgroundImageLocked(const std::string& pFichier) {
     cairo_surface_destroy(picture);
   }
   cairo_surface_flush(target);
-  InitializeBuffer(cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target));
+  const int32_t stride = cairo_image_surface_get_stride(target);
+  const uint8_t* data = cairo_image_surface_get_data(target);
+  std::vector<uint8_t> packed;
+  if (stride != 4 * AWidth) {
+    packed.resize(size_t(4 * AWidth) * size_t(AHeight));
+    for (int32_t y = 0; y < AHeight; ++y)
+      std::memcpy(&packed[size_t(y) * size_t(4 * AWidth)], data + size_t(y) * size_t(stride),
+                  size_t(4 * AWidth));
+    data = packed.data();
+  }
+  const size_t size = I420ImageSize(uint32_t(AWidth), uint32_t(AHeight));
+  ABackground.assign(size, 0);
+  AClean.assign(FConfig.BlurringMultiMerge ? size : 0, 0);
+  InitializeBuffer(data, AWidth, AHeight, ABackground.data(), AClean.empty() ? nullptr : AClean.data());
   cairo_surface_destroy(target);
+  return true;
 }
 
-void TMediapipe::InitializeBuffer(const uint8_t* APicture, int32_t AStride) {
-  const TYUVProperties props = InitialiseYUVproperties(FIMAGE_H, FIMAGE_W, TQ3XColorFormat::RGB32, FIMAGE_H,
-                                                       FIMAGE_W, TQ3XColorFormat::I420, false);
-  std::vector<uint8_t> packed;
-  const uint8_t* source = APicture;
-  if (AStride != 4 * FIMAGE_W) {
-    packed.resize(size_t(4 * FIMAGE_W) * size_t(FIMAGE_H));
-    for (int32_t y = 0; y < FIMAGE_H; ++y)
-      std::memcpy(&packed[size_t(y) * size_t(4 * FIMAGE_W)], APicture + size_t(y) * size_t(AStride),
-                  size_t(4 * FIMAGE_W));
-    source = packed.data();
-  }
-  const int32_t length = 4 * FIMAGE_W * FIMAGE_H;
-  ConvertToI420(props, source, length, GetFrame(fkBackGround).FData);
-  if (FConfig.BlurringMultiMerge) {
-    std::vector<uint32_t> white(size_t(FIMAGE_W) * size_t(FIMAGE_H), 0xFFFFFFFFu);
-    ConvertToI420(props, reinterpret_cast<const uint8_t*>(white.data()), length,
-                  GetFrame(fkCleanBackground).FData);
+void TMediapipe::InstallBackgroundLocked(const std::vector<uint8_t>& ABackground,
+                                         const std::vector<uint8_t>& AClean) {
+  TFrameData& background = GetFrame(fkBackGround);
+  if (background.FData && size_t(background.FLength) == ABackground.size())
+    std::memcpy(background.FData, ABackground.data(), ABackground.size());
+  if (AClean.empty()) return;
+  TFrameData& clean = GetFrame(fkCleanBackground);
+  if (clean.FData && size_t(clean.FLength) == AClean.size())
+    std::memcpy(clean.FData, AClean.data(), AClean.size());
+}
+
+void TMediapipe::RefitBackgroundLocked() {
+  if (FFittedBackground == FBackgroundGeneration) return;
+  std::vector<uint8_t> background, clean;
+  if (FitBackgroundPicture(FBackgroundPicture.get(), FIMAGE_W, FIMAGE_H, background, clean))
+    InstallBackgroundLocked(background, clean);
+  FFittedBackground = FBackgroundGeneration;
+}
+
+void TMediapipe::InitializeBuffer(const uint8_t* APicture, int32_t AWidth, int32_t AHeight,
+                                  uint8_t* ABackground, uint8_t* AClean) {
+  const TYUVProperties props = InitialiseYUVproperties(AHeight, AWidth, TQ3XColorFormat::RGB32, AHeight,
+                                                       AWidth, TQ3XColorFormat::I420, false);
+  const int32_t length = 4 * AWidth * AHeight;
+  ConvertToI420(props, APicture, length, ABackground);
+  if (AClean) {
+    std::vector<uint32_t> white(size_t(AWidth) * size_t(AHeight), 0xFFFFFFFFu);
+    ConvertToI420(props, reinterpret_cast<const uint8_t*>(white.data()), length, AClean);
   }
 }
 

@@ -6,9 +6,15 @@
 // or while another frame, a resize or the teardown holds the engine, the
 // input is copied to the output unchanged.
 //
-// One mutex owns the engine's frames: Process takes it only when it is
-// free (a concurrent frame becomes a copy); SetSize, SetBackgroundImage and
-// the teardown wait for it.
+// The work of each frame size is kept apart (the frames, the segmentation
+// size and model, the fitted background), so that filters of two sizes
+// sharing the engine both have their frames composed: a frame of another
+// size than the last one brings its own size's work back.
+//
+// One mutex owns the engine's frames: a frame, SetSize and the teardown
+// wait for it. A background picture is decoded and fitted without it and
+// only swapped in under it, so frames meanwhile go on with the previous
+// background.
 #pragma once
 
 #include <array>
@@ -63,6 +69,8 @@ inline constexpr int32_t FrameKindCount = 26;
 inline constexpr int32_t BackgroundMaxSide = 8192;
 inline constexpr int64_t BackgroundMaxBytes = 64LL * 1024 * 1024;
 
+struct TDecodedPicture;
+
 class TMediapipe : public TObject {
  public:
   // The binding comes from ALibrary (nil: the library beside the program).
@@ -72,11 +80,11 @@ class TMediapipe : public TObject {
   TMediapipe& operator=(const TMediapipe&) = delete;
 
   void SetSize(int32_t AWidth, int32_t AHeight);
-  // Composes one frame from AImageIn (AInputLength bytes) into AImageOut
-  // (AOutputLength bytes); never raises. Copies are bounded by both
-  // lengths.
+  // Composes one frame of AWidth x AHeight (0 x 0: the size last set) from
+  // AImageIn (AInputLength bytes) into AImageOut (AOutputLength bytes);
+  // never raises. Copies are bounded by both lengths.
   void Process(const uint8_t* AImageIn, uint8_t* AImageOut, int32_t AInputLength, int32_t AOutputLength,
-               int64_t aSampleTime);
+               int64_t aSampleTime, int32_t AWidth = 0, int32_t AHeight = 0);
   // A missing file clears the background (black); a picture too large or
   // unreadable is refused with a WARNING and the current one kept.
   void SetBackgroundImage(const std::string& pFichier);
@@ -114,8 +122,31 @@ class TMediapipe : public TObject {
   void Initialise(TSelfieSegmentationLibrary* ALibrary);
   void Uninitialise();
   void UpdateForceLevels();
+  // The work of one frame size while frames of other sizes are composed.
+  struct TSizeState {
+    int32_t Width = 0, Height = 0, SegmentationWidth = 0, SegmentationHeight = 0;
+    TMediapipeModel Model = mmNormal;
+    std::array<TFrameData, FrameKindCount> Frames{};
+    TFramePool Pool{FrameKindCount};
+    uint64_t FittedBackground = 0;
+  };
+  // Sizes kept besides the current one; the least recently used goes.
+  static constexpr size_t MaxParkedSizes = 2;
+
   void SetSizeLocked(int32_t AWidth, int32_t AHeight);
-  void SetBackgroundImageLocked(const std::string& pFichier);
+  // Makes AWidth x AHeight the current size, with its kept work when there
+  // is any.
+  void SelectSizeLocked(int32_t AWidth, int32_t AHeight);
+  void SwapSizeState(TSizeState& AState);
+  void FreeSizeState(TSizeState& AState);
+  // The background picture fitted to AWidth x AHeight as I420 (the picture
+  // and the all-white one); false when the size has no pixels.
+  bool FitBackgroundPicture(const TDecodedPicture* APicture, int32_t AWidth, int32_t AHeight,
+                            std::vector<uint8_t>& ABackground, std::vector<uint8_t>& AClean);
+  void InstallBackgroundLocked(const std::vector<uint8_t>& ABackground, const std::vector<uint8_t>& AClean);
+  // Fits the current picture to the current size when it was fitted to
+  // none or an older picture.
+  void RefitBackgroundLocked();
 
   void KindSpec(TFrameKind AKind, int32_t& AWidth, int32_t& AHeight, TQ3XColorFormat& AFormat) const;
   TFrameData& GetFrame(TFrameKind AKind);
@@ -147,15 +178,22 @@ class TMediapipe : public TObject {
   bool BlendWhole(TFrameKind AMask, const TFrameData& ABackground);
   void BlendBlurredBackground(TFrameKind AMask, const TFrameData& ABackground);
   void BlendImageBackground(TFrameKind AMask, const TFrameData& ABackground);
-  void InitializeBuffer(const uint8_t* APicture, int32_t AStride);
+  void InitializeBuffer(const uint8_t* APicture, int32_t AWidth, int32_t AHeight, uint8_t* ABackground,
+                        uint8_t* AClean);
 
   std::mutex FEngineLock;
   std::mutex FFrameLock, FLargeBufferLock;
   std::array<TFrameData, FrameKindCount> FFrames;
   TFramePool FFramePool{FrameKindCount};
   TLargeBufferPool FColorConversionBufferPool{32};
-  std::mutex FSettingsLock;  // FBackgroundFile
+  std::vector<std::unique_ptr<TSizeState>> FParkedSizes;  // most recently used first
+  std::mutex FSettingsLock;                               // FBackgroundFile
   std::string FBackgroundFile;
+  // The decoded picture (nil: none, a black background), its number (one
+  // more at every change) and the number of the one fitted to the current
+  // size's frames; under FEngineLock.
+  std::shared_ptr<const TDecodedPicture> FBackgroundPicture;
+  uint64_t FBackgroundGeneration = 0, FFittedBackground = 0;
   std::atomic<bool> FBlurringMode{true};
   std::atomic<int32_t> FBlurringRadius{3};
   int32_t FIMAGE_W = 0, FIMAGE_H = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Q3XQueueToMainThread.h"
@@ -122,7 +123,9 @@ void TQ3XVoiceEngineReceiverMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3
   const uint8_t* data = AMediaSample->Buffer();
   const bool rtp = (AMediaSample->Flags() & msfRtpPacket) != 0;
   const bool voice = (AMediaSample->Flags() & msfVoiceActivity) != 0;
-  const int32_t level = int32_t(std::nearbyint((127.0 - data[0]) / 127.0 * 100.0));
+  // The level scale ends at 127 (silence); a larger byte from the other
+  // side counts as silence, so the notice stays within 0 to 100.
+  const int32_t level = int32_t(std::nearbyint((127.0 - std::min<int32_t>(data[0], 127)) / 127.0 * 100.0));
   std::lock_guard g(FLock);
   const int32_t channel = FInputChannel ? FInputChannel->Id() : -1;
   if (channel < 0) return;
