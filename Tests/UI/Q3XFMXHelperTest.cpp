@@ -20,6 +20,7 @@
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XXSession.h"
@@ -405,6 +406,9 @@ TEST_F(FMXHelperTest, ShortcutItemsFollowThePointer) {
   Ptr<IQ3XListboxShortcutItems> list1 = make(first), list2 = make(second);
   EXPECT_EQ(first->styleLookup(), "test_item_normalstyle");
   EXPECT_TRUE(inits.empty());  // the normal style has no shortcut
+  // The pointer starts off the form, wherever an earlier test left it.
+  qzt_fake_mouse_move(0, 0);
+  drv::SettleInput(40);
   ASSERT_TRUE(drv::ShowAndFocus(*FForm));
 
   drv::Hover(*first);
