@@ -111,33 +111,32 @@ def until(find):
     return None
 
 
+def click_nth(find, key, index):
+    """Clicks the index-th (negative: from the end) of the shown controls
+    find(key) gives, once there are enough of them."""
+    enough = index if index >= 0 else -index - 1
+    nodes = until(lambda: (lambda f: f if len(f) > enough else None)(find(key)))
+    if not nodes:
+        return 2
+    x, y = center(nodes[index])
+    click_at(x, y)
+    print("clicked", key, x, y)
+    return 0
+
+
 def main(argv):
     command = argv[1]
     if command == "click":
-        index = int(argv[3]) if len(argv) > 3 else 0
-        nodes = until(lambda: (lambda f: f if len(f) > index else None)(named(argv[2])))
-        if not nodes:
-            return 2
-        x, y = center(nodes[index])
-        click_at(x, y)
-        print("clicked", argv[2], x, y)
-        return 0
+        return click_nth(named, argv[2], int(argv[3]) if len(argv) > 3 else 0)
     if command == "clickrole":
-        index = int(argv[3])
 
-        def of_role():
+        def of_role(role):
             found = []
             for app in client_apps():
-                walk(app, lambda n, d: found.append(n) if n.get_role_name() == argv[2] else None)
-            return found if len(found) > (index if index >= 0 else -index - 1) else None
+                walk(app, lambda n, d: found.append(n) if n.get_role_name() == role else None)
+            return found
 
-        nodes = until(of_role)
-        if not nodes:
-            return 2
-        x, y = center(nodes[index])
-        click_at(x, y)
-        print("clicked", argv[2], x, y)
-        return 0
+        return click_nth(of_role, argv[2], int(argv[3]))
     if command == "clickat":
         click_at(int(argv[2]), int(argv[3]))
         return 0
