@@ -188,8 +188,8 @@ class NewcomerRoadTest : public testing::Test {
   int FStep = 0;
 };
 
-// The main scene's tabs and home buttons, the lists' first items, the
-// meeting wizard to a created meeting that the lists then show, a
+// The main scene's tabs and home buttons, the lists' first items (a
+// contact, a conversation, a workspace), the meeting wizard to a created meeting that the lists then show, a
 // conversation with a message sent and answered, a workspace, the
 // settings' tabs, and a video call that rings.
 TEST_F(NewcomerRoadTest, EveryScene) {
@@ -213,6 +213,24 @@ TEST_F(NewcomerRoadTest, EveryScene) {
     ASSERT_NO_FATAL_FAILURE(ExpectScene(t.Scene));
     Shot(std::string("tab-") + t.Scene);
   }
+
+  // The home scene's buttons: each opens its scene, which leads back home.
+  const struct {
+    const char *Button, *Scene, *Back;
+  } buttons[] = {{"Create a discussion group", "conversationGeneralEdition", "Previous"},
+                 {"Settings", "settingsScene", "Close"},
+                 {"Audio call", "meetingEditionInviteScene", "Previous"}};
+  for (const auto& b : buttons) {
+    BeginStep();
+    ASSERT_NO_FATAL_FAILURE(Click(b.Button));
+    ASSERT_NO_FATAL_FAILURE(ExpectScene(b.Scene));
+    Shot(std::string("button-") + b.Scene);
+    ASSERT_NO_FATAL_FAILURE(Click(b.Back));
+    ASSERT_NO_FATAL_FAILURE(Expect("Schedule a meeting"));
+  }
+  ASSERT_NO_FATAL_FAILURE(Click("My contacts"));
+  ASSERT_NO_FATAL_FAILURE(Expect("alice.martin@vexlo.invalid"));
+  Shot("button-my-contacts");
 
   // The contacts' first item and the pending request.
   BeginStep();
@@ -256,6 +274,13 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(ExpectScene("workspaceListScene"));
   ASSERT_NO_FATAL_FAILURE(Expect("Product launch"));
   Shot("workspaces");
+  // The first workspace's page: its description and members.
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("name_label", 0));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("workspaceInfosScene"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("/members"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Description"));
+  Shot("workspace-page");
 
   // The settings' tabs.
   BeginStep();
