@@ -798,8 +798,10 @@ bool TDemoWorld::TImpl::AnswerSoap(const TSoapCall& C, THttpAnswer& A) {
     if (!c) return answer("");
     // With the push channel up, the client loads an opened conversation's
     // messages when told they changed, and listens for them once the scene
-    // shows: the world tells it a moment after the scene asked, and again.
-    for (const double seconds : {1.0, 3.0}) After(seconds, [this] { Push.push_back("UPDATE_MESSAGES"); });
+    // shows: the world tells it a moment after the scene asked, and again
+    // a few times, as a loaded machine may show the scene late.
+    for (const double seconds : {1.0, 2.0, 4.0, 8.0, 16.0})
+      After(seconds, [this] { Push.push_back("UPDATE_MESSAGES"); });
     ConversationFullInfo r;
     r.conversationId.Set(c->Id);
     r.conversationName.Set(c->Name);

@@ -4,8 +4,10 @@
 # XTest (the accessibility registry's mouse events) and reads what is shown.
 #
 #   newcomer_driver.py click NAME [INDEX]   the INDEX-th (from 0) shown control named NAME
+#   newcomer_driver.py clickrole ROLE INDEX the INDEX-th shown control of the role (-1: the last)
 #   newcomer_driver.py clickat X Y          a click at a screen point
 #   newcomer_driver.py wait NAME            until a control named NAME is shown
+#   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
 #   newcomer_driver.py enter                the Return key
 #   newcomer_driver.py texts                every shown text, one a line
@@ -109,17 +111,32 @@ def until(find):
     return None
 
 
+def click_nth(find, key, index):
+    """Clicks the index-th (negative: from the end) of the shown controls
+    find(key) gives, once there are enough of them."""
+    enough = index if index >= 0 else -index - 1
+    nodes = until(lambda: (lambda f: f if len(f) > enough else None)(find(key)))
+    if not nodes:
+        return 2
+    x, y = center(nodes[index])
+    click_at(x, y)
+    print("clicked", key, x, y)
+    return 0
+
+
 def main(argv):
     command = argv[1]
     if command == "click":
-        index = int(argv[3]) if len(argv) > 3 else 0
-        nodes = until(lambda: (lambda f: f if len(f) > index else None)(named(argv[2])))
-        if not nodes:
-            return 2
-        x, y = center(nodes[index])
-        click_at(x, y)
-        print("clicked", argv[2], x, y)
-        return 0
+        return click_nth(named, argv[2], int(argv[3]) if len(argv) > 3 else 0)
+    if command == "clickrole":
+
+        def of_role(role):
+            found = []
+            for app in client_apps():
+                walk(app, lambda n, d: found.append(n) if n.get_role_name() == role else None)
+            return found
+
+        return click_nth(of_role, argv[2], int(argv[3]))
     if command == "clickat":
         click_at(int(argv[2]), int(argv[3]))
         return 0
@@ -131,6 +148,16 @@ def main(argv):
         return 0
     if command == "wait":
         return 0 if until(lambda: named(argv[2])) else 2
+    if command == "waittext":
+
+        def showing():
+            found = []
+            for app in client_apps():
+                walk(app, lambda n, d: found.append(n) if text_of(n) == argv[2] or (
+                    n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == argv[2]) else None)
+            return found
+
+        return 0 if until(showing) else 2
     if command == "texts":
         lines = []
 
