@@ -8,6 +8,7 @@
 // authorities.
 #include <benchmark/benchmark.h>
 #include <botan/certstor.h>
+#include <botan/ocsp.h>
 #include <botan/tls_policy.h>
 #include <botan/x509path.h>
 #include <openssl/evp.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "Packages/Network/HTTP1/Q3XOcspFetch.h"
 #include "Packages/Network/Security/Q3XValidatedCertCache.h"
 #include "Packages/Utils/Q3XLinuxVexloLibBase.h"
 #include "Support/Q3XTestCA.h"
@@ -65,16 +67,26 @@ void BM_UncachedCheckWithSystemAuthorities(benchmark::State& state) {
 BENCHMARK(BM_UncachedCheckWithSystemAuthorities)->Unit(benchmark::kMillisecond);
 
 // Botan's path validation with the restrictions of the check, against a
-// store loaded once.
+// store loaded once. The end entity's OCSP answer is fetched as the check
+// fetches it (the program's HTTP client) and handed to Botan, which then
+// goes online for nothing: Botan's own fetch selects on its socket and
+// smashes its stack once the process has more than 1024 files open, as a
+// whole benchmark run has.
 Botan::Path_Validation_Result BotanValidate(const std::vector<Botan::X509_Certificate>& AChain,
                                             Botan::Certificate_Store& AStore) {
   const Botan::TLS::Policy policy;
   const Botan::Path_Validation_Restrictions restrictions(policy.require_cert_revocation_info(),
                                                          policy.minimum_signature_strength(), false,
                                                          std::chrono::seconds(0));
+  std::vector<std::shared_ptr<const Botan::OCSP::Response>> answers;
+  std::vector<uint8_t> body;
+  if (AChain.size() > 1 && q3x::FetchOcspAnswer(AChain[0].ocsp_responder(),
+                                                Botan::OCSP::Request(AChain[1], AChain[0]).BER_encode(),
+                                                std::chrono::milliseconds(1000), body))
+    answers.push_back(std::make_shared<const Botan::OCSP::Response>(body));
   return Botan::x509_path_validate(AChain, restrictions, {&AStore}, "localhost",
                                    Botan::Usage_Type::TLS_SERVER_AUTH, std::chrono::system_clock::now(),
-                                   std::chrono::milliseconds(1000), {});
+                                   std::chrono::milliseconds(0), answers);
 }
 
 // Each Botan round decodes the chain from its DER bytes, as every check
