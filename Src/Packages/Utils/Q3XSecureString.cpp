@@ -113,7 +113,7 @@ void FreeBlock(void* ABlock, size_t ASize, TBlockPlace APlace) noexcept {
 // zero.
 struct TQ3XSecureString::TRep {
   std::atomic<int32_t> Refs;
-  TBlockPlace Place;
+  uint32_t Place;  // a TBlockPlace
   size_t Length;
   char* Data() noexcept { return reinterpret_cast<char*>(this + 1); }
 };
@@ -136,7 +136,7 @@ TQ3XSecureString::TRep* TQ3XSecureString::NewRep(std::string_view ABytes) {
 void TQ3XSecureString::ReleaseRep(TRep* ARep) noexcept {
   if (!ARep || ARep->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   WipeSecret(ARep->Data(), ARep->Length);
-  const TBlockPlace place = ARep->Place;
+  const auto place = static_cast<TBlockPlace>(ARep->Place);
   const size_t size = sizeof(TRep) + ARep->Length + 1;
   ARep->~TRep();
   FreeBlock(ARep, size, place);

@@ -172,16 +172,27 @@ void CopyImage(const XImage* AImage, int AWidth, int AHeight, uint8_t* ADst, int
     }
     int x = 0;
 #ifdef __SSE2__
-    // Sixteen pixels a step: the copy runs at the speed of memory, as the
-    // compiler does not vectorise the plain loop at -O2.
+    // Sixteen pixels a step (the compiler does not vectorise the plain loop
+    // at -O2), written past the caches when the row is aligned: the picture
+    // is far larger than they are, and reading the target lines in first
+    // would cost as much again.
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool aligned = (reinterpret_cast<uintptr_t>(dst) & 15) == 0;
     for (; x + 16 <= AWidth; x += 16)
-      for (int i = 0; i < 16; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + i),
-                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + i)), alpha));
+      for (int i = 0; i < 16; i += 4) {
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + i)), alpha);
+        if (aligned)
+          _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x + i), v);
+        else
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + i), v);
+      }
 #endif
     for (; x < AWidth; ++x) dst[x] = src[x] | 0xFF000000u;
   }
+#ifdef __SSE2__
+  // The streamed stores are seen by every reader from here on.
+  _mm_sfence();
+#endif
 }
 
 // Paints the pointer onto ACairo, whose picture shows the screen area at

@@ -499,6 +499,47 @@ TEST_F(LinuxScreenCapture, TheDesktopHandleGivesTheWholeScreenWithAWindowsPixels
   FinalizeIntf(Ptr<IQ3XScreenCapture>(capture));
 }
 
+// Keeps the last sample the filter sends and counts the descriptions.
+class TKeepingOutput : public TInterfacedObject, public IQ3XStreamClient {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStreamClient)
+  void Receive(const Ptr<IQ3XMediaSample>& S) override { Last = S; }
+  void ChangeMedia(const Ptr<IQ3XProperties>&, const Ptr<IQ3XMediaSampleQueue>&) override { ++Descriptions; }
+  Ptr<IQ3XMediaSample> Last;
+  int Descriptions = 0;
+};
+
+// The filter grabs the desktop straight into its sample: the sample holds
+// the picture the capture itself gives, and the area is reported as well.
+TEST_F(LinuxScreenCapture, TheFilterGrabsTheDesktopStraightIntoItsSample) {
+  const TQztWindow win = OpenWindow("grabbed", 0x3366CC, 600, 300, 320, 240);
+  qzt_fake_mouse_move(3000, 1000);
+  const std::vector<int32_t> r = Rect(win);
+  ASSERT_EQ(r.size(), 4u);
+  auto areas = Make<TAreaRecorder>();
+  auto capture = NewCapture(0, areas);
+  auto filter = Make<TQ3XScreenCaptureMediaFilterSource>(
+      64, 32,
+      MakeAs<IQ3XMediaSampleTimeStamper, TQ3XMediaSampleTimeStamper>(
+          MakeAs<IQ3XChronometer, TQ3XChronometer>(), 33),
+      Ptr<IQ3XScreenCapture>(capture), MakeAs<IQ3XMediaSampleFactory, TQ3XMediaSampleFactory>(),
+      MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(),
+      MakeAs<IQ3XCadencer, TQ3XCadencer>());
+  auto output = Make<TKeepingOutput>();
+  filter->SetOutput(0, Ptr<IQ3XStreamClient>(output));
+  filter->CadencerEvent();
+  ASSERT_NE(output->Last, nullptr);
+  EXPECT_EQ(output->Descriptions, 2) << "the first description and the desktop's size";
+  EXPECT_EQ(areas->Areas, (std::vector<std::vector<int32_t>>{{0, 0, 3840, 1080}}));
+  ASSERT_EQ(output->Last->Length(), 3840 * 1080 * 4);
+  ui::Bitmap* picture = capture->CaptureScreen();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(std::memcmp(output->Last->Buffer(), MapBitmap(*picture), size_t(3840) * 1080 * 4), 0);
+  const uint8_t* inside = output->Last->Buffer() + (size_t(r[1] + 10) * 3840 + size_t(r[0] + 10)) * 4;
+  EXPECT_EQ((TPixel{inside[0], inside[1], inside[2], inside[3]}), (TPixel{0xCC, 0x66, 0x33, 0xFF}));
+  filter->Finalize();
+}
+
 TEST_F(LinuxScreenCapture, AWindowCaptureFollowsMovesAndResizesAndOutlivesTheWindow) {
   const TQztWindow win = OpenWindow("followed", 0x20A040, 400, 200, 300, 200);
   qzt_fake_mouse_move(3000, 1000);

@@ -61,30 +61,53 @@ bool TQ3XImageComparer::Scan(const uint8_t* AImg1, uint8_t* AKeep, const void* A
   // Row by row through each band of blocks, so that both pictures are read
   // once and in order: a block is compared until its first differing row,
   // and from that row on only copied when the first picture is to be kept.
+  const size_t rowBytes = size_t(AWidth) * 4;
   for (int32_t r = 0; r < rows; ++r) {
     uint8_t* changed = FCmpResult.FChangedBlocks.data() + size_t(r) * size_t(cols);
     std::memset(changed, 0, size_t(cols));
+    int32_t changedCount = 0;
     const int32_t top = r * cBlockSide;
     const int32_t bandHeight = AHeight - top < cBlockSide ? AHeight - top : cBlockSide;
     for (int32_t y = 0; y < bandHeight; ++y) {
       const size_t at = size_t(top + y) * size_t(AStride);
       const uint8_t* a = AImg1 + at;
       const uint8_t* b = img2 + at;
+      // The common cases take the whole row at once: nothing of the band
+      // changed yet and the row is equal, or every block of it changed.
+      if (changedCount == 0 && std::memcmp(a, b, rowBytes) == 0) continue;
+      if (changedCount == cols) {
+        // In pieces of a block's row: the kept copy and the new picture lie
+        // at the same offset within their pages, which the library's copy
+        // of large blocks handles badly.
+        if (AKeep) {
+          for (int32_t c = 0; c < fullCols; ++c)
+            std::memcpy(AKeep + at + size_t(c) * cBlockRowBytes, b + size_t(c) * cBlockRowBytes,
+                        cBlockRowBytes);
+          if (lastBytes)
+            std::memcpy(AKeep + at + size_t(fullCols) * cBlockRowBytes, b + size_t(fullCols) * cBlockRowBytes,
+                        lastBytes);
+        }
+        continue;
+      }
       for (int32_t c = 0; c < fullCols; ++c) {
         const size_t x = size_t(c) * cBlockRowBytes;
         if (!changed[c]) {
           if (!BlockRowDiffers(a + x, b + x)) continue;
           changed[c] = 1;
+          ++changedCount;
         }
         if (AKeep) std::memcpy(AKeep + at + x, b + x, cBlockRowBytes);
       }
       if (lastBytes) {
         const size_t x = size_t(fullCols) * cBlockRowBytes;
-        if (!changed[fullCols] && std::memcmp(a + x, b + x, lastBytes) != 0) changed[fullCols] = 1;
+        if (!changed[fullCols] && std::memcmp(a + x, b + x, lastBytes) != 0) {
+          changed[fullCols] = 1;
+          ++changedCount;
+        }
         if (changed[fullCols] && AKeep) std::memcpy(AKeep + at + x, b + x, lastBytes);
       }
     }
-    for (int32_t c = 0; c < cols; ++c) equals = equals && !changed[c];
+    equals = equals && changedCount == 0;
   }
   FCmpResult.ImageEquals = equals;
   if (AResultCallback) AResultCallback->ImageCompareResult(FCmpResult);

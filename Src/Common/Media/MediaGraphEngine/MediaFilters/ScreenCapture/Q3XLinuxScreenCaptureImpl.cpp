@@ -107,6 +107,24 @@ ui::Bitmap* TQ3XLinuxScreenCapture::CaptureScreen() {
   return &FCaptureBitmap;
 }
 
+bool TQ3XLinuxScreenCapture::PrepareCaptureInto(int32_t& AWidth, int32_t& AHeight) {
+  if (FCaptureHandle > 0) return false;
+  if (!FSourceRectInitialized) {
+    ComputeSourceRect();
+    FSourceRectInitialized = true;
+  }
+  AWidth = FInputWidth;
+  AHeight = FInputHeight;
+  return true;
+}
+
+bool TQ3XLinuxScreenCapture::CaptureScreenInto(uint8_t* ABuffer, int32_t AWidth, int32_t AHeight) {
+  const bool grabbed = ABuffer && AWidth == FInputWidth && AHeight == FInputHeight &&
+                       qzt_get_monitor_screenshot(ABuffer, FCaptureHandle, AWidth, AHeight) == 0;
+  NotifySourceRectChange();
+  return grabbed;
+}
+
 ui::Bitmap* TQ3XLinuxScreenCapture::CaptureWindow(int32_t AWin) {
   ComputeSourceRect();
   CaptureWindowBitmap(AWin);

@@ -41,9 +41,11 @@ TQ3XDisplayTable DisplayTable();
 // Replaces the reader (GDK's at start) and forgets the table read so far.
 void SetDisplayTableReader(TQ3XDisplayTableReader AReader);
 
-class TQ3XLinuxScreenCapture : public TFinalizableInterfacedObject, public IQ3XScreenCapture {
+class TQ3XLinuxScreenCapture : public TFinalizableInterfacedObject,
+                               public IQ3XScreenCapture,
+                               public IQ3XScreenCaptureInto {
  public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XScreenCapture)
+  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XScreenCapture, IQ3XScreenCaptureInto)
   // Builds the display table when it is not built yet, so that the platform
   // is read on the creating thread.
   explicit TQ3XLinuxScreenCapture(int32_t ACaptureHandle);
@@ -54,6 +56,10 @@ class TQ3XLinuxScreenCapture : public TFinalizableInterfacedObject, public IQ3XS
   // The area reported is that of the capture handle.
   ui::Bitmap* CaptureWindow(int32_t AWin) override;
   std::string WindowName(int32_t AWin) override;
+  // The desktop and the monitors only (a window's size is known only once
+  // it is read); the area is that of CaptureScreen.
+  bool PrepareCaptureInto(int32_t& AWidth, int32_t& AHeight) override;
+  bool CaptureScreenInto(uint8_t* ABuffer, int32_t AWidth, int32_t AHeight) override;
   void SetCallback(const Ptr<IQ3XScreenCaptureCallback>& ACallback) override;
   void Finalize() override;
 

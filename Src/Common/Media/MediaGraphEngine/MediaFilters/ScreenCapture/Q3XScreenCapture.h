@@ -30,6 +30,20 @@ inline const uint8_t* MapBitmap(const ui::Bitmap& ABitmap) {
   return ABitmap.empty() ? nullptr : reinterpret_cast<const uint8_t*>(ABitmap.pixels.data());
 }
 
+// A capture that can write its next picture straight into a buffer of the
+// caller's (the sample the picture leaves in), sparing the copy of a
+// picture of its own.
+struct IQ3XScreenCaptureInto : virtual IInterface {
+  Q3X_INTERFACE(IQ3XScreenCaptureInto, IInterface, "{5E2B8C41-7A3D-4F16-9B05-C8D2E6F1A937}")
+  // The size of the next picture; false when this capture cannot write it
+  // into the caller's buffer (CaptureScreen serves then).
+  virtual bool PrepareCaptureInto(int32_t& AWidth, int32_t& AHeight) = 0;
+  // The prepared picture into ABuffer, AWidth x AHeight x 4 bytes (blue,
+  // green, red, alpha, rows packed); false when the grab failed (the buffer
+  // then holds nothing usable).
+  virtual bool CaptureScreenInto(uint8_t* ABuffer, int32_t AWidth, int32_t AHeight) = 0;
+};
+
 struct IQ3XScreenCaptureCallback : virtual IInterface {
   Q3X_INTERFACE(IQ3XScreenCaptureCallback, IInterface, "{B669A37D-B867-4D44-AC40-52BD434D8450}")
   virtual void BeforeScreenCapture() = 0;

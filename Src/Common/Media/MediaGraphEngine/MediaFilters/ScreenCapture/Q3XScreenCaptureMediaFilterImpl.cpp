@@ -29,6 +29,7 @@ TQ3XScreenCaptureMediaFilterSource::TQ3XScreenCaptureMediaFilterSource(
     : FTimeStamper(std::move(ATimeStamper)),
       FCadencer(std::move(ACadencer)),
       FScreenCapture(std::move(AScreenCapture)),
+      FScreenCaptureInto(Query<IQ3XScreenCaptureInto>(FScreenCapture)),
       FMediaSampleFactory(std::move(AMediaSampleFactory)),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FOutputWidth(AOutputWidth),
@@ -86,6 +87,20 @@ void TQ3XScreenCaptureMediaFilterSource::CadencerEvent() {
   std::lock_guard g(FLock);
   Q3X_ASSERT(FOutput != nullptr, "o");
   if (!FEnabled) return;
+  // The desktop's picture is grabbed straight into the sample: one copy
+  // from the grab, none of a picture of the capture's own.
+  int32_t width = 0, height = 0;
+  if (FScreenCaptureInto && FScreenCaptureInto->PrepareCaptureInto(width, height)) {
+    const int64_t length = int64_t(width) * height * 4;
+    if (width <= 0 || height <= 0 || length > INT32_MAX) return;
+    Ptr<IQ3XMediaSample> sample =
+        FMediaSampleFactory->CreateMediaSample(int32_t(length), 0, 0, FMediaSampleFlags);
+    // A failed grab makes no sample.
+    if (!FScreenCaptureInto->CaptureScreenInto(sample->Buffer(), width, height)) return;
+    FTimeStamper->TimeStamp(sample);
+    SendPicture(sample, width, height);
+    return;
+  }
   ui::Bitmap* picture = FScreenCapture->CaptureScreen();
   if (!picture) return;
   const int64_t length = int64_t(picture->width) * picture->height * 4;
@@ -97,18 +112,24 @@ void TQ3XScreenCaptureMediaFilterSource::CadencerEvent() {
       FMediaSampleFactory->CreateMediaSample(int32_t(length), 0, 0, FMediaSampleFlags);
   FTimeStamper->TimeStamp(sample);
   std::memcpy(sample->Buffer(), pixels, size_t(length));
-  if (picture->width != FOutputWidth || picture->height != FOutputHeight) {
-    FOutputWidth = picture->width;
-    FOutputHeight = picture->height;
+  SendPicture(sample, picture->width, picture->height);
+}
+
+void TQ3XScreenCaptureMediaFilterSource::SendPicture(const Ptr<IQ3XMediaSample>& ASample, int32_t AWidth,
+                                                     int32_t AHeight) {
+  if (AWidth != FOutputWidth || AHeight != FOutputHeight) {
+    FOutputWidth = AWidth;
+    FOutputHeight = AHeight;
     SendMediaChange();
   }
-  FOutput->Receive(sample);
+  FOutput->Receive(ASample);
 }
 
 void TQ3XScreenCaptureMediaFilterSource::Finalize() {
   TQ3XFinalizableWeakInterfacedObject::Finalize();
   if (FCadencer) FCadencer->AskToTerminate();
   std::lock_guard g(FLock);
+  FScreenCaptureInto = nullptr;
   FinalizeIntf(FScreenCapture);
 }
 

@@ -62,11 +62,15 @@ class TQ3XScreenCaptureMediaFilterSource : public TQ3XFinalizableWeakInterfacedO
  private:
   // Under FLock.
   void SendMediaChange();
+  // Under FLock: announces a new size first, then sends the sample.
+  void SendPicture(const Ptr<IQ3XMediaSample>& ASample, int32_t AWidth, int32_t AHeight);
 
   int32_t FCallBackSetCount = 0;
   Ptr<IQ3XMediaSampleTimeStamper> FTimeStamper;
   Ptr<IQ3XCadencer> FCadencer;
   Ptr<IQ3XScreenCapture> FScreenCapture;
+  // The same capture when it can grab into a sample, else nil.
+  Ptr<IQ3XScreenCaptureInto> FScreenCaptureInto;
   Ptr<IQ3XMediaSampleFactory> FMediaSampleFactory;
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   int32_t FOutputWidth;
