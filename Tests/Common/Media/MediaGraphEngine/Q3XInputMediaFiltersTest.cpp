@@ -108,15 +108,17 @@ TEST(InputMessages, OneKeyboardTypeEntryIsFifteenBytes) {
 }
 
 TEST(InputMessages, TheCharacterCodeTakesALetterOfTheKeyCodeOnlyWhenNoCharacterCame) {
+  // Only the letter keys 65..90 give a letter: the numeric pad (0x61 is
+  // keypad 1) and the function keys (0x70 is F1, 0x7A F11) give none.
   const struct {
     uint16_t Key;
     char16_t Char;
     uint16_t Code;
   } cases[] = {
-      {0x41, 0, 97},    {0x5A, 0, 122},         {0x61, 0, 97},     {0x7A, 0, 122},   {0x31, 0, 0},
-      {0x40, 0, 0},     {0x5B, 0, 0},           {0x60, 0, 0},      {0x7B, 0, 0},     {0x141, 0, 97},
-      {0x41, u'B', 66}, {0x41, u'1', 49},       {0x0D, u'\r', 13}, {0x20, u' ', 32}, {0x00, 0, 0},
-      {0xFF41, 0, 97},  {0x41, 0x263A, 0x263A},
+      {0x41, 0, 97},    {0x5A, 0, 122},         {0x61, 0, 0},      {0x7A, 0, 0},      {0x31, 0, 0},
+      {0x40, 0, 0},     {0x5B, 0, 0},           {0x60, 0, 0},      {0x7B, 0, 0},      {0x141, 0, 0},
+      {0x41, u'B', 66}, {0x41, u'1', 49},       {0x0D, u'\r', 13}, {0x20, u' ', 32},  {0x00, 0, 0},
+      {0xFF41, 0, 0},   {0x41, 0x263A, 0x263A}, {0x70, 0, 0},      {0x70, u'p', 112},
   };
   for (const auto& c : cases)
     EXPECT_EQ(InputKeyCharCode(c.Key, c.Char), c.Code) << std::hex << c.Key << " " << int(c.Char);
