@@ -217,6 +217,16 @@ class RemotePerformer : public ::testing::Test {
     }
     return r;
   }
+  // What reached the probe window until it reads as AExpected (the window
+  // manager may hold a click on a window it activates and replay it later).
+  std::string EventsUntil(const std::string& AExpected) {
+    std::vector<XEvent> all;
+    test::TXSession::WaitFor([&] {
+      for (const XEvent& e : Events()) all.push_back(e);
+      return Text(all) == AExpected;
+    });
+    return Text(all);
+  }
   // The events as text: "P:a" key press, "R:Return" key release with "+S"
   // or "+C" for shift or control held, "B3"/"b3" button press/release.
   std::string Text(const std::vector<XEvent>& AEvents) {
@@ -408,7 +418,7 @@ TEST_F(RemotePerformer, OnAnApplicationShareInputNeedsTheSharedWindowFocusedOrOn
   EXPECT_EQ(Text(Events(other)), "");
   Focus(FWindow);
   EXPECT_TRUE(Key(65, u'a', 0, false));
-  EXPECT_EQ(Text(Events()), "P:a R:a");
+  EXPECT_EQ(EventsUntil("P:a R:a"), "P:a R:a");
   // Another window over the point: the click is dropped; beside it, it lands.
   XMoveResizeWindow(FDisplay, other, FLeft, FTop, 100, 100);
   XRaiseWindow(FDisplay, other);
@@ -419,7 +429,7 @@ TEST_F(RemotePerformer, OnAnApplicationShareInputNeedsTheSharedWindowFocusedOrOn
   EXPECT_EQ(Text(Events(other)), "");
   EXPECT_TRUE(Send(MakeMouseButtonInput(24576, 24576, ui::MouseButton::Left, true)));
   EXPECT_TRUE(Send(MakeMouseButtonInput(24576, 24576, ui::MouseButton::Left, false)));
-  EXPECT_EQ(Text(Events()), "B1 b1");
+  EXPECT_EQ(EventsUntil("B1 b1"), "B1 b1");
   XDestroyWindow(FDisplay, other);
   XSync(FDisplay, False);
 }
