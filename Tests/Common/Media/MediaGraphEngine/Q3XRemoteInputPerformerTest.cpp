@@ -152,6 +152,22 @@ TEST(InputListener, SendsOneBagPerEventOnlyWhileEnabledAndPixelsScaleTo32768) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(PixelToResolutionIndependent(c.Pixel, c.Size), c.Units);
 }
 
+TEST(InputKeyboardFilter, ThePerformerWithholdsOnlyWhatAnInstalledPredicateNames) {
+  auto performer =
+      TQ3XInputPerformerFactory().CreateInputPerformer(TQ3XInputControlFactory().CreateInputControl());
+  auto filter = As<IQ3XInputKeyboardFilter>(performer);
+  ASSERT_TRUE(filter);
+  EXPECT_FALSE(filter->IsKeyFiltered(91, true));
+  filter->KeyboardFilter([](uint16_t AKey, bool) { return AKey == 91 || AKey == 92; });
+  for (bool down : {true, false}) {
+    EXPECT_TRUE(filter->IsKeyFiltered(91, down));
+    EXPECT_TRUE(filter->IsKeyFiltered(92, down));
+    EXPECT_FALSE(filter->IsKeyFiltered(93, down));
+  }
+  filter->KeyboardFilter(nullptr);
+  EXPECT_FALSE(filter->IsKeyFiltered(91, true));
+}
+
 // A managed top-level window on a private Xvfb with openbox that records
 // what arrives, under a performer whose shared area is the window.
 class RemotePerformer : public ::testing::Test {
@@ -294,6 +310,10 @@ TEST_F(RemotePerformer, PointerEventsLandInsideTheAreaWithTheirXButtonsAndWheelC
     EXPECT_FALSE(Move(x, y)) << x << "," << y;
     EXPECT_EQ(Pointer(), std::make_pair(FLeft + 399, FTop + 299));
   }
+  // A value that reads as no number drops the event.
+  auto unreadable = MakeMouseMoveInput(100, 100);
+  unreadable->SetParam(RawByteString(cInputXParam), RawByteString("left"));
+  EXPECT_FALSE(Send(unreadable));
   Events();
   const struct {
     ui::MouseButton Button;

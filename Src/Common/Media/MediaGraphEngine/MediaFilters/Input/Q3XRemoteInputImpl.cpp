@@ -6,6 +6,7 @@
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XLockableImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "Packages/Utils/Q3XVariant.h"
 
 namespace q3x {
 
@@ -156,6 +157,9 @@ bool TQ3XInputPerformer::Receive(const Ptr<IQ3XMediaSample>& AMediaSample) {
     return true;
   } catch (const EQ3XNoLastInputTimeException& e) {
     return Refused(e.what());
+  } catch (const EVariantTypeCastError&) {
+    // A value that is no number (or out of range) drops the event.
+    return Refused("unreadable value");
   }
 }
 
