@@ -12,6 +12,7 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -314,6 +315,17 @@ TEST_F(RemotePerformer, PointerEventsLandInsideTheAreaWithTheirXButtonsAndWheelC
   auto unreadable = MakeMouseMoveInput(100, 100);
   unreadable->SetParam(RawByteString(cInputXParam), RawByteString("left"));
   EXPECT_FALSE(Send(unreadable));
+  // So does a bag that lacks a key of its kind.
+  for (const char* missing : {"IT", "Y", "MD", "KSS"}) {
+    auto bag = std::string(missing) == "KSS"  ? MakeKeyboardInput(13, u'\r', 0, true)
+               : std::string(missing) == "MD" ? MakeMouseButtonInput(100, 100, ui::MouseButton::Left, true)
+                                              : MakeMouseMoveInput(100, 100);
+    auto partial = MakeAs<IQ3XProperties, TQ3XProperties>();
+    for (const std::string& name : bag->GetParams())
+      if (name != missing) partial->SetParam(RawByteString(name), bag->GetParam(RawByteString(name)));
+    EXPECT_FALSE(Send(partial)) << missing;
+  }
+  EXPECT_EQ(Text(Events()), "");
   Events();
   const struct {
     ui::MouseButton Button;

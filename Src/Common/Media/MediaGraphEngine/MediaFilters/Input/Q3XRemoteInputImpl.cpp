@@ -86,6 +86,13 @@ namespace {
 
 RawByteString Key(const char* AName) { return RawByteString(AName); }
 
+// Whether the bag holds every one of the keys.
+bool HasAll(const Ptr<IQ3XProperties>& ABag, std::initializer_list<const char*> AKeys) {
+  for (const char* k : AKeys)
+    if (!ABag->ContainsParam(Key(k))) return false;
+  return true;
+}
+
 }  // namespace
 
 TQ3XInputPerformer::TQ3XInputPerformer(Ptr<IQ3XInputMediaFilterUtil> AInputMediaFilterUtil,
@@ -164,10 +171,14 @@ bool TQ3XInputPerformer::Receive(const Ptr<IQ3XMediaSample>& AMediaSample) {
 }
 
 bool TQ3XInputPerformer::Perform(const Ptr<IQ3XProperties>& ABag) {
+  if (!HasAll(ABag, {cInputTypeParam})) return Refused("no input type");
   const RawByteString type = ABag->GetParam(Key(cInputTypeParam)).ToRawByteString();
   if (type == RawByteString(cInputTypeMouse)) {
     if (ABag->ContainsParam(Key(cInputMouseWheelParam)))
       return PerformWheel(ABag->GetParam(Key(cInputMouseWheelParam)).ToInteger());
+    if (!HasAll(ABag, {cInputXParam, cInputYParam})) return Refused("incomplete mouse input");
+    if (ABag->ContainsParam(Key(cInputMouseButtonParam)) && !HasAll(ABag, {cInputMouseDownParam}))
+      return Refused("incomplete mouse input");
     const int32_t x = ABag->GetParam(Key(cInputXParam)).ToInteger();
     const int32_t y = ABag->GetParam(Key(cInputYParam)).ToInteger();
     if (ABag->ContainsParam(Key(cInputMouseButtonParam)))
@@ -175,11 +186,14 @@ bool TQ3XInputPerformer::Perform(const Ptr<IQ3XProperties>& ABag) {
                            ABag->GetParam(Key(cInputMouseDownParam)).ToBoolean());
     return PerformMove(x, y);
   }
-  if (type == RawByteString(cInputTypeKeyboard))
+  if (type == RawByteString(cInputTypeKeyboard)) {
+    if (!HasAll(ABag, {cInputKeyParam, cInputKeyCharParam, cInputShiftStateParam, cInputKeyDownParam}))
+      return Refused("incomplete keyboard input");
     return PerformKey(uint16_t(ABag->GetParam(Key(cInputKeyParam)).ToInteger()),
                       char16_t(ABag->GetParam(Key(cInputKeyCharParam)).ToInteger() & 0xFFFF),
                       ui::ShiftState(ABag->GetParam(Key(cInputShiftStateParam)).ToInteger()),
                       ABag->GetParam(Key(cInputKeyDownParam)).ToBoolean());
+  }
   return Refused("unknown input type");
 }
 
