@@ -51,11 +51,19 @@ int SwallowError(Display*, xError*, XExtCodes*, int* ACode) {
   return True;
 }
 
+// A connection of our own to the default display. Remote input runs on the
+// thread that delivers samples, so Xlib's thread support comes first.
+Display* OpenOwnDisplay() {
+  static std::once_flag threads;
+  std::call_once(threads, [] { XInitThreads(); });
+  return XOpenDisplay(nullptr);
+}
+
 // A private connection to the default display for one keystroke, opened at
 // its start and closed at its end.
 class TKeyConnection {
  public:
-  TKeyConnection() : FDisplay(XOpenDisplay(nullptr)) {
+  TKeyConnection() : FDisplay(OpenOwnDisplay()) {
     if (!FDisplay) return;
     if (XExtCodes* codes = XAddExtension(FDisplay)) XESetError(FDisplay, codes->extension, SwallowError);
   }
@@ -372,7 +380,7 @@ TQ3XWindowProbe::~TQ3XWindowProbe() {
 
 bool TQ3XWindowProbe::Open() {
   if (FDisplay) return true;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenOwnDisplay();
   if (!display) return false;
   if (XExtCodes* codes = XAddExtension(display)) XESetError(display, codes->extension, SwallowError);
   FDisplay = display;
