@@ -1,7 +1,11 @@
 // Remote control input: one move message from the sender filter's Receive
 // through the receiver filter to the test performer's XTest call on a
 // private Xvfb, beside a bare XTestFakeMotionEvent plus XFlush (the ratio is
-// what the message's bag, sample and filters add to each event). Then the
+// what the message's bag, sample and filters add to each event); the
+// program's performer on its move path (the input control's checks, the
+// XTest move, the re-basing reads) beside the same bare motion; one
+// keystroke of the system input, on its own display connection, beside a
+// key press and release over a kept connection. Then the
 // pointer drawer filter on a 1920 x 1080 RGB32 frame beside one ARGBCopy of
 // the frame alone.
 #include <benchmark/benchmark.h>
@@ -12,6 +16,7 @@
 
 #include "../Tests/Support/Q3XChildProcess.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/MouseCursorDrawer/Q3XMouseCursorDrawerMediaFilterImpl.h"
 #include "Packages/MediaGraph/Q3XLibYuv.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
@@ -76,6 +81,47 @@ void BM_BareXTestMotionAndFlush(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(i));
 }
 BENCHMARK(BM_BareXTestMotionAndFlush);
+
+void BM_InputPerformerMovePath(benchmark::State& state) {
+  if (InputBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
+  Ptr<IQ3XInputControl> control = TQ3XInputControlFactory().CreateInputControl();
+  control->SetRemoteControlEnabled(true);
+  Ptr<IQ3XInputPerformer> performer = TQ3XInputPerformerFactory().CreateInputPerformer(control);
+  performer->UpdateSharedAreaData(1000, 800, 200, 100);
+  TQ3XInputMediaFilterUtil util;
+  const Ptr<IQ3XMediaSample> moves[] = {util.ConvertPropertiesToMediaSample(MakeMouseMoveInput(16384, 16384)),
+                                        util.ConvertPropertiesToMediaSample(MakeMouseMoveInput(8192, 24576))};
+  size_t i = 0, performed = 0;
+  for (auto _ : state) performed += performer->Receive(moves[i++ & 1]) ? 1 : 0;
+  if (performed != i) state.SkipWithError("a move was refused");
+  state.SetItemsProcessed(int64_t(i));
+}
+BENCHMARK(BM_InputPerformerMovePath);
+
+void BM_InputKeystrokeOwnConnection(benchmark::State& state) {
+  if (InputBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
+  TQ3XSystemInputUtil input;
+  size_t typed = 0;
+  for (auto _ : state) typed += input.KeyboardInput(65, u'a', 0, false) ? 1 : 0;
+  if (typed != size_t(state.iterations())) state.SkipWithError("a key was not typed");
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_InputKeystrokeOwnConnection)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeKeptConnection(benchmark::State& state) {
+  if (InputBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
+  Display* display = XOpenDisplay(InputBenchDisplay().c_str());
+  if (!display) return state.SkipWithError("no display");
+  const KeyCode a = XKeysymToKeycode(display, 'a');
+  for (auto _ : state) {
+    XTestFakeKeyEvent(display, a, True, CurrentTime);
+    XTestFakeKeyEvent(display, a, False, CurrentTime);
+    XFlush(display);
+  }
+  XCloseDisplay(display);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_KeystrokeKeptConnection)->Unit(benchmark::kMicrosecond);
 
 constexpr int32_t kFrameWidth = 1920;
 constexpr int32_t kFrameHeight = 1080;

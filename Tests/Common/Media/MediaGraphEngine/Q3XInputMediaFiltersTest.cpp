@@ -2,7 +2,7 @@
 // bytes, the resolution-independent units with halves to even both ways,
 // the sender's and the receiver's descriptions and samples, hostile
 // samples refused by the bag's checks; and, under Xvfb, sender →
-// encryption → decryption → receiver → the test performer, moving the X
+// encryption → decryption → receiver → the program's performer, moving the X
 // pointer and pressing buttons on a test window.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/Decryption/Q3XDecryptionMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
@@ -108,15 +109,17 @@ TEST(InputMessages, OneKeyboardTypeEntryIsFifteenBytes) {
 }
 
 TEST(InputMessages, TheCharacterCodeTakesALetterOfTheKeyCodeOnlyWhenNoCharacterCame) {
+  // Only the letter keys 65..90 give a letter: the numeric pad (0x61 is
+  // keypad 1) and the function keys (0x70 is F1, 0x7A F11) give none.
   const struct {
     uint16_t Key;
     char16_t Char;
     uint16_t Code;
   } cases[] = {
-      {0x41, 0, 97},    {0x5A, 0, 122},         {0x61, 0, 97},     {0x7A, 0, 122},   {0x31, 0, 0},
-      {0x40, 0, 0},     {0x5B, 0, 0},           {0x60, 0, 0},      {0x7B, 0, 0},     {0x141, 0, 97},
-      {0x41, u'B', 66}, {0x41, u'1', 49},       {0x0D, u'\r', 13}, {0x20, u' ', 32}, {0x00, 0, 0},
-      {0xFF41, 0, 97},  {0x41, 0x263A, 0x263A},
+      {0x41, 0, 97},    {0x5A, 0, 122},         {0x61, 0, 0},      {0x7A, 0, 0},      {0x31, 0, 0},
+      {0x40, 0, 0},     {0x5B, 0, 0},           {0x60, 0, 0},      {0x7B, 0, 0},      {0x141, 0, 0},
+      {0x41, u'B', 66}, {0x41, u'1', 49},       {0x0D, u'\r', 13}, {0x20, u' ', 32},  {0x00, 0, 0},
+      {0xFF41, 0, 0},   {0x41, 0x263A, 0x263A}, {0x70, 0, 0},      {0x70, u'p', 112},
   };
   for (const auto& c : cases)
     EXPECT_EQ(InputKeyCharCode(c.Key, c.Char), c.Code) << std::hex << c.Key << " " << int(c.Char);
@@ -320,6 +323,38 @@ void Connect(const IQ3XMediaFilterPtr& ASource, int32_t AOutput, const IQ3XMedia
       ->ConnectTo(As<IQ3XStreamServer>(As<IQ3XMediaStreamsSource>(ASource)->GetOuput(AOutput)));
 }
 
+// Remote control is granted and the local user never takes it back: the
+// tests below move the pointer themselves between remote events.
+class TGrantedControl : public TInterfacedObject, public IQ3XInputControl {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputControl)
+  void SetRemoteControlEnabled(bool) override {}
+  bool HasLocalUserTakenControl() override { return false; }
+  void UpdateInputData() override {}
+};
+
+// The program's performer, counting what it performed and refused.
+class TCountingPerformer : public TInterfacedObject, public IQ3XInputPerformer {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputPerformer)
+  bool Receive(const Ptr<IQ3XMediaSample>& AMediaSample) override {
+    const bool done = FPerformer->Receive(AMediaSample);
+    (done ? Performed : Refused)++;
+    return done;
+  }
+  void UpdateSharedAreaData(int32_t AWidth, int32_t AHeight, int32_t AX, int32_t AY) override {
+    FPerformer->UpdateSharedAreaData(AWidth, AHeight, AX, AY);
+  }
+  void SetWindowHandle(int32_t AWindowHandle) override { FPerformer->SetWindowHandle(AWindowHandle); }
+
+  std::atomic<int> Performed{0};
+  std::atomic<int> Refused{0};
+
+ private:
+  Ptr<IQ3XInputPerformer> FPerformer =
+      TQ3XInputPerformerFactory().CreateInputPerformer(MakeAs<IQ3XInputControl, TGrantedControl>());
+};
+
 // The chain of one site on a private Xvfb (1920 x 1080 with openbox), the
 // shared area 1000 x 600 at (200, 100).
 class RemoteInput : public ::testing::Test {
@@ -364,7 +399,7 @@ class RemoteInput : public ::testing::Test {
   Display* FDisplay = nullptr;
   TKeyedSite FSite;
   IQ3XMediaFilterPtr FSender, FEncryption, FDecryption, FReceiver;
-  Ptr<test::TTestInputPerformer> FPerformer = Make<test::TTestInputPerformer>();
+  Ptr<TCountingPerformer> FPerformer = Make<TCountingPerformer>();
 };
 
 TEST_F(RemoteInput, MovesThroughTheEncryptedChainLandInTheSharedAreaAndOutOfAreaValuesAreNotPerformed) {
@@ -378,7 +413,7 @@ TEST_F(RemoteInput, MovesThroughTheEncryptedChainLandInTheSharedAreaAndOutOfArea
     int PixelX, PixelY;
   } cases[] = {
       {16384, 16384, true, 700, 400},  {0, 0, true, 200, 100},
-      {32768, 32768, true, 1200, 700}, {1, 1, true, 200, 100},
+      {32768, 32768, true, 1199, 699}, {1, 1, true, 200, 100},
       {48, 82, true, 201, 102},        {-1, 16384, false, 0, 0},
       {16384, -5, false, 0, 0},        {32801, 16384, false, 0, 0},
       {16384, 32823, false, 0, 0},     {16384 + 17, 16384, true, 701, 400},
@@ -438,7 +473,7 @@ TEST_F(RemoteInput, ButtonMessagesReachAWindowThatSelectsButtonEvents) {
   XSync(FDisplay, False);
 }
 
-TEST_F(RemoteInput, AKeyWithoutACharacterReachesTheFocusedWindowAsItsLowerCaseLetter) {
+TEST_F(RemoteInput, ALetterKeyWithoutACharacterIsTypedOnReleaseAsItsLowerCaseLetter) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask;
@@ -452,9 +487,12 @@ TEST_F(RemoteInput, AKeyWithoutACharacterReachesTheFocusedWindowAsItsLowerCaseLe
   XSync(FDisplay, False);
   const KeyCode a = XKeysymToKeycode(FDisplay, 'a');
   ASSERT_NE(a, 0);
-  for (bool down : {true, false}) {
-    Send(MakeKeyboardInput(0x41, 0, 0, down));
-    const int type = down ? KeyPress : KeyRelease;
+  // The press types nothing; the release types the letter.
+  Send(MakeKeyboardInput(0x41, 0, 0, true));
+  EXPECT_EQ(FPerformer->Refused, 1);
+  Send(MakeKeyboardInput(0x41, 0, 0, false));
+  EXPECT_EQ(FPerformer->Performed, 1);
+  for (int type : {KeyPress, KeyRelease}) {
     ASSERT_TRUE(test::TXSession::WaitFor([&] { return XCheckTypedWindowEvent(FDisplay, w, type, &e); }));
     EXPECT_EQ(e.xkey.keycode, a);
     EXPECT_EQ(e.xkey.state & ShiftMask, 0u);

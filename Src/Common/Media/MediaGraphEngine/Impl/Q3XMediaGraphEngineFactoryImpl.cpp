@@ -15,6 +15,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageBlurring/Q3XImageBlurringMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SVCVP8Coder/Q3XSvcVp8EncoderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoAudioSync/Q3XVideoAudioSyncMediaFilter.h"
@@ -242,6 +243,7 @@ void RegisterMediaFilterInterfaces() {
   InvokeRegistry().RegisterInterface(captureCallbacks);
   RegisterFileFilterTypes();
   RegisterInputMediaFilterInterfaces();
+  RegisterRemoteInputInterfaces();
 }
 
 }  // namespace q3x

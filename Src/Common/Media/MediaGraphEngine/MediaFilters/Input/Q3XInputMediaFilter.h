@@ -89,8 +89,8 @@ int32_t OffsetToInputUnits(int32_t AOffset, int32_t ASize);
 // AUnits × ASize / 32768 rounded to the nearest integer, halves to even.
 int32_t InputUnitsToOffset(int32_t AUnits, int32_t ASize);
 // The character code a key message carries: the delivered character, or,
-// when none was delivered (0) and the key code's low byte is an ASCII
-// letter, that letter in lower case.
+// when none was delivered (0) and the key is a letter key (65..90), that
+// letter in lower case.
 uint16_t InputKeyCharCode(uint16_t AKey, char16_t AKeyChar);
 
 // The four message kinds, as a listener builds them. AX and AY are already

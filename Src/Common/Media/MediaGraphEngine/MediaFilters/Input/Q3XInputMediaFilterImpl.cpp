@@ -47,9 +47,9 @@ int32_t InputUnitsToOffset(int32_t AUnits, int32_t ASize) {
 
 uint16_t InputKeyCharCode(uint16_t AKey, char16_t AKeyChar) {
   if (AKeyChar != 0) return uint16_t(AKeyChar);
-  const uint8_t low = uint8_t(AKey & 0xFF);
-  if (low >= 'A' && low <= 'Z') return uint16_t(low - 'A' + 'a');
-  if (low >= 'a' && low <= 'z') return low;
+  // Only the letter keys: F1..F12 (112..123) and the numeric pad (96..111)
+  // carry no character of their own.
+  if (AKey >= 'A' && AKey <= 'Z') return uint16_t(AKey - 'A' + 'a');
   return 0;
 }
 
