@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # package.sh [--no-build]: builds the Debian package of the client from the
-# release build (build-rel, built first unless --no-build) and prints its
-# path, build-rel/vexloclient_<version>_<arch>.deb.
+# release build (build-rel, built first, with the Debian packages it needs,
+# unless --no-build) and prints its path,
+# build-rel/vexloclient_<version>_<arch>.deb.
 #
 # The package is what `cmake --install` lays out under /usr, with:
 #  - its dependencies computed by dpkg-shlibdeps from every ELF file it
@@ -24,6 +25,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-configs.sh
 if [ "${1:-}" != --no-build ]; then
+  bash scripts/install-deps.sh
   bash scripts/build.sh "$VEXLO_RELEASE_DIR" "${VEXLO_RELEASE_CONFIG[@]}" -- vexloclient
 fi
 build="$PWD/$VEXLO_RELEASE_DIR"
@@ -86,15 +88,17 @@ while IFS= read -r -d '' elf; do
 done < <(find "$private" -type f \( -name '*.so' -o -name vexloclient \) -print0)
 
 # The documentation Debian asks of every package: the copyright and the
-# changelog.
+# changelog, compressed as the manual pages are.
+gzip -9n "$root/usr/share/man/man1/vexloclient.1"
 doc="$root/usr/share/doc/vexloclient"
 mkdir -p "$doc"
-cat >"$doc/copyright" <<'EOF'
+year=$(git log -1 --format=%ad --date=format:%Y 2>/dev/null || date +%Y)
+cat >"$doc/copyright" <<EOF
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: vexloclient
 
 Files: *
-Copyright: Vexlo
+Copyright: $year Vexlo
 License: proprietary
  All rights reserved.
 
