@@ -78,7 +78,8 @@ cleanup() {
   [ -n "$fixture" ] && kill "$fixture" 2>/dev/null
   # The programs the root started, then its mounts.
   local pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+  for pid in /proc/[0-9]*; do
+    pid="${pid#/proc/}"
     [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null
   done
   local i
@@ -150,7 +151,8 @@ main_window_shown() { xwininfo -display "$display" -root -tree 2>/dev/null | gre
 # The running programs of the root: pid and command line.
 root_programs() {
   local pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+  for pid in /proc/[0-9]*; do
+    pid="${pid#/proc/}"
     [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] || continue
     [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$root/usr/lib/vexloclient/vexloclient" ] || continue
     echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"
