@@ -68,6 +68,10 @@ PACKAGES=(
   # pictures of people of its tests (npm, which fetches the model's package,
   # comes with the machine's Node.js or from Debian below)
   libflatbuffers-dev opencv-doc
+  # the desktop integration: the icons scaled at build time, and the Debian
+  # package's checks (lintian, the desktop entry, the metainfo), its clean
+  # install root, and XTest clicks and screenshots in that root's client
+  libgdk-pixbuf2.0-bin dpkg-dev debootstrap lintian desktop-file-utils appstream xdotool gir1.2-gtk-3.0
 )
 
 missing=()
