@@ -46,10 +46,19 @@ TEST(Emojis, LookupsByCodePointAndByTextFindTheEntryOrNothing) {
     const char* Text;
     int32_t Found;  // 0: nothing
   } cases[] = {
-      {"1F609", 0x1F609},      {"1f609", 0x1F609}, {"&#x01F609;", 0x1F609},
-      {"&#X01f609;", 0x1F609}, {"&#x1F609;", 0},   {"270B", 0x270B},
-      {"&#x0270B;", 0x270B},   {"&#x270B;", 0},    {"&#x0270b", 0},
-      {"01F609", 0},           {"1F600", 0},       {"", 0},
+      {"1F609", 0x1F609},
+      {"1f609", 0x1F609},
+      {"&#x01F609;", 0x1F609},
+      {"&#X01f609;", 0x1F609},
+      {"&#x1F609;", 0},
+      {"270B", 0x270B},
+      {"&#x0270B;", 0x270B},
+      {"&#x270B;", 0},
+      {"&#x0270b", 0},
+      {"270b", 0x270B},
+      {"01F609", 0},
+      {"1F600", 0},
+      {"", 0},
   };
   for (const TCase& c : cases) {
     const Ptr<IQ3XEmoji> e = t.Get(std::string(c.Text));
