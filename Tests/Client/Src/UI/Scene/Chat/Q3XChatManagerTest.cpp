@@ -335,11 +335,16 @@ struct ChatManagerSites : ::testing::Test {
 
 TEST_F(ChatManagerSites, EveryTextReachesTheCallbackThenTheListenersOnceUnderTheSendersListedNickname) {
   TLog heard;
+  // What the listeners heard, without the warm-up texts.
+  auto Heard = [&] {
+    TLog out = heard;
+    std::erase_if(out, [](const std::string& h) { return h.ends_with("|warm"); });
+    return out;
+  };
   auto l1 = Make<TListener>(heard, "L1"), l2 = Make<TListener>(heard, "L2");
   b->RegisterAsChatChangeAware(Ptr<IQ3XChatChangeAware>(l1));
   b->RegisterAsChatChangeAware(Ptr<IQ3XChatChangeAware>(l2));
   b->RegisterAsChatChangeAware(Ptr<IQ3XChatChangeAware>(l1));
-  heard.clear();
   a->SendText("Ann", "hello");
   a->SendText("Ann", "hand");
   a->SendText("Ann", "!hand");
@@ -352,8 +357,7 @@ TEST_F(ChatManagerSites, EveryTextReachesTheCallbackThenTheListenersOnceUnderThe
   TLog expected;
   for (const std::string& t : {"1|Ann|hello", "1|Ann|hand", "1|Ann|!hand", "3|Cyd|I am Ann"})
     for (const char* l : {"L1:", "L2:", "L1:"}) expected.push_back(l + t);
-  std::erase_if(heard, [](const std::string& h) { return h.ends_with("|warm"); });
-  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(Heard(), expected);
   EXPECT_TRUE(l1->AllOnMainThread && l2->AllOnMainThread);
 
   // Without the callback the listeners still hear; a removed service
@@ -361,15 +365,15 @@ TEST_F(ChatManagerSites, EveryTextReachesTheCallbackThenTheListenersOnceUnderThe
   b->SetChatCallBack(nullptr);
   heard.clear();
   a->SendText("Ann", "after");
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return heard.size() == 3; }));
-  EXPECT_EQ(heard, (TLog{"L1:1|Ann|after", "L2:1|Ann|after", "L1:1|Ann|after"}));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Heard().size() == 3; }));
+  EXPECT_EQ(Heard(), (TLog{"L1:1|Ann|after", "L2:1|Ann|after", "L1:1|Ann|after"}));
   EXPECT_EQ(Calls().size(), 4u);
   b->RemoveChatUserService(a->GetLocalAdressChatService());
   EXPECT_EQ(b->RemoteChatServiceCount(), 1u);
   a->SendText("Ann", "gone");
   c->SendText("Cyd", "last");
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !heard.empty() && heard.back() == "L1:3|Cyd|last"; }));
-  EXPECT_EQ(heard.size(), 6u);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !Heard().empty() && Heard().back() == "L1:3|Cyd|last"; }));
+  EXPECT_EQ(Heard().size(), 6u);
 }
 
 }  // namespace q3x::chat_manager_test
