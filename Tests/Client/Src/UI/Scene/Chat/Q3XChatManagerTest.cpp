@@ -348,7 +348,10 @@ TEST_F(ChatManagerSites, EveryTextReachesTheCallbackThenTheListenersOnceUnderThe
   a->SendText("Ann", "hello");
   a->SendText("Ann", "hand");
   a->SendText("Ann", "!hand");
-  // Site 3 claims to be Ann: shown under its own nickname.
+  // The two sites' streams are not ordered with each other: site 3 sends
+  // once site 1's texts are in. It claims to be Ann and is shown under its
+  // own nickname.
+  ASSERT_TRUE(WaitFor("Text(1|Ann|!hand)"));
   c->SendText("Ann", "I am Ann");
   ASSERT_TRUE(WaitFor("Text(3|Cyd|I am Ann)"));
   EXPECT_EQ(Calls(),
