@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatReceiver.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatSender.h"
 #include "Common/Q3XEnum.h"
 #include "Common/Q3XInMeetingRights.h"
 #include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
@@ -56,10 +58,32 @@ struct IQ3XInMeetingRightsManager : virtual IInterface {
   virtual bool IsSpecialGatewayUser(int32_t ASessionID) = 0;
 };
 
-struct IQ3XChatManager : virtual IInterface {
-  Q3X_INTERFACE(IQ3XChatManager, IInterface, "{B8E14D27-3C5A-4F09-9D62-71A4E0C3B58F}")
-  // Sends a chat text in the meeting under the given author name.
-  virtual void SendText(const std::string& AAuthor, const std::string& AText) = 0;
+// Told of every chat text received in the meeting, reactions included.
+struct IQ3XChatChangeAware : virtual IInterface {
+  Q3X_INTERFACE(IQ3XChatChangeAware, IInterface, "{6C2F8E14-3A97-4B5D-8E06-D1B47A29C3F8}")
+  virtual void OnReceivedText(int32_t ASiteID, const std::string& ANickname, const std::string& AText) = 0;
+};
+
+// The meeting's chat hub: sends through the local chat chain to every other
+// participant (the callers pass the author's nickname) and receives from
+// one remote chat chain per participant. Main thread only.
+struct IQ3XChatManager : virtual IQ3XChatSender {
+  Q3X_INTERFACE(IQ3XChatManager, IQ3XChatSender, "{B8E14D27-3C5A-4F09-9D62-71A4E0C3B58F}")
+  // The one callback of each kind; nil clears it.
+  virtual void SetChatCallBack(const Ptr<IQ3XChatCallBack>& AChatCallBack) = 0;
+  virtual void SetChatFileCallBack(const Ptr<IQ3XChatFileCallBack>& AChatFileCallBack) = 0;
+  // Receives from the participant of ARemoteSiteID whose chat output is
+  // published as AAddress.
+  virtual void AddChatUserService(const std::string& AAddress, int32_t ARemoteSiteID) = 0;
+  // Ends the first service of that address (exact comparison); an unknown
+  // address changes nothing.
+  virtual void RemoveChatUserService(const std::string& AAddress) = 0;
+  virtual std::string GetLocalAdressChatService() = 0;
+  virtual std::string GetLocalNickname() = 0;
+  // Appends the listener, also when it is registered already.
+  virtual void RegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>& AChatChangeAware) = 0;
+  // Removes its first registration.
+  virtual void UnRegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>& AChatChangeAware) = 0;
 };
 
 // One sharing source.

@@ -51,11 +51,23 @@ class TFakeRights final : public TInterfacedObject, public IQ3XInMeetingRightsMa
 
 class TFakeChat final : public TInterfacedObject, public IQ3XChatManager {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatManager)
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatSender, IQ3XChatManager)
   explicit TFakeChat(TCalls& ACalls) : FCalls(ACalls) {}
   void SendText(const std::string& AAuthor, const std::string& AText) override {
     FCalls.push_back("SendText " + AAuthor + "|" + AText);
   }
+  void SendAvailableFile(const Ptr<IQ3XFileTransfer>&) override {}
+  void SendAcceptFile(const std::string&, const std::string&) override {}
+  void SendCancel(const std::string&, const std::string&) override {}
+  void SendUploadComplete(const std::string&) override {}
+  void SetChatCallBack(const Ptr<IQ3XChatCallBack>&) override {}
+  void SetChatFileCallBack(const Ptr<IQ3XChatFileCallBack>&) override {}
+  void AddChatUserService(const std::string&, int32_t) override {}
+  void RemoveChatUserService(const std::string&) override {}
+  std::string GetLocalAdressChatService() override { return {}; }
+  std::string GetLocalNickname() override { return {}; }
+  void RegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>&) override {}
+  void UnRegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>&) override {}
 
  private:
   TCalls& FCalls;
