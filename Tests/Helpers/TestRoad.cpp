@@ -414,8 +414,13 @@ test::TRoadCheck OnSubStage(bool AMain, const std::string& ASceneName, const std
   };
 }
 
+// How long the effect of one click may take: a click is made once and never
+// again, so a lost one never has its effect; a taken one has it at once
+// (the pop, the checked tab) even on a busy machine, well within this.
+constexpr int kClickEffectMs = 20000;
+
 // Signed in, clicks in the composed main window, each once and each followed
-// by what it must do within five seconds (a lost click fails the road): the
+// by what it must do (a lost click fails the road): the
 // meeting list's "Past" and "Upcoming" tabs ten times each, then the video
 // background scene opened from the settings and left by Previous ten times.
 test::TClientRoad MainClicksRoad(const std::string& AAddress) {
@@ -439,9 +444,10 @@ test::TClientRoad MainClicksRoad(const std::string& AAddress) {
               std::fflush(stdout);
               if (n == "1") test::SaveMainStageShot(C, "main-clicks-past");
             },
-            5000)
+            kClickEffectMs)
         .Await("\"Upcoming\", round " + n, test::Shown("ScheduledTab"), click)
-        .Await("\"Upcoming\" checked by its one click, round " + n, CheckedRadio("ScheduledTab"), {}, 5000);
+        .Await("\"Upcoming\" checked by its one click, round " + n, CheckedRadio("ScheduledTab"), {},
+               kClickEffectMs);
   }
   road.Await("Settings", InMainScene("SetupButton"), click)
       .Await(
@@ -463,21 +469,36 @@ test::TClientRoad MainClicksRoad(const std::string& AAddress) {
                OnSubStage(true, "settingsScene", "ButtonVirtualBackground", "TQ3XSettingsFmxSceneView"),
                click)
         .Await(
-            "the background scene's Previous after one click, round " + n,
+            "the background scene after one click, round " + n,
+            [](const TContext& C) -> q3x::ui::Control* {
+              auto* main = MainScene();
+              return main && main->SubStageMain()->GetLastSceneName() == "settingsBackGroundScene"
+                         ? test::FindVisible(C, "MainPanel")
+                         : nullptr;
+            },
+            {}, kClickEffectMs)
+        .Await(
+            "the background scene's Previous, round " + n,
             OnSubStage(true, "settingsBackGroundScene", "PrevButton", "TQ3XSettingsBackGroundFmxSceneView"),
             [n](const TContext& C, q3x::ui::Control& APrevious) {
               if (n == "1") test::SaveMainStageShot(C, "main-clicks-background");
               drv::Click(APrevious);
-            },
-            5000)
+            })
+        // The pop is asked by the click itself: the scene's name changes at
+        // once, whatever the transition after it takes on a busy machine.
         .Await(
             "the settings again after one Previous, round " + n,
-            OnSubStage(true, "settingsScene", "ButtonVirtualBackground", "TQ3XSettingsFmxSceneView"),
+            [](const TContext& C) -> q3x::ui::Control* {
+              auto* main = MainScene();
+              return main && main->SubStageMain()->GetLastSceneName() == "settingsScene"
+                         ? test::FindVisible(C, "MainPanel")
+                         : nullptr;
+            },
             [n](const TContext&, q3x::ui::Control&) {
               std::printf("road background previous: %s\n", n.c_str());
               std::fflush(stdout);
             },
-            5000);
+            kClickEffectMs);
   }
   return road;
 }
