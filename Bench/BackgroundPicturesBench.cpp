@@ -1,9 +1,9 @@
 // The thumbnails of the video background scene's list as an opening makes
 // them: 10 stock JPEG and 20 user PNG pictures of 1920 x 1080 (argument 0;
-// 1 the JPEG ones alone, 2 the PNG ones), each decoded at its scaled size
-// and cut to 150 x 85; beside the same pictures decoded in full and then
-// scaled, and beside a plain copy of one 1920 x 1080 RGBA frame (the floor
-// of any per-picture work).
+// 1 the JPEG ones alone, 2 the PNG ones), each cut to 150 x 85 by the
+// tiles' own loader; beside the same pictures decoded in full and then
+// scaled (and the ratio of the two in one run), and beside a plain copy of one 1920 x 1080 RGBA frame (the
+// floor of any per-picture work).
 #include <benchmark/benchmark.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>

@@ -49,7 +49,11 @@
 // --theme-key; the connect switch in the theme's look, then back to the
 // server selection in the default look; "road theme: …" lines on the
 // standard output tell the logo and style files at each step),
-// "main-counters" (the newcomer's road, then the main scene's badges, the
+// "main-clicks" (the newcomer's road, then the meeting list's "Past" and
+// "Upcoming" tabs clicked ten times each and the video background scene
+// opened from the settings and left by Previous ten times, every click once
+// and followed by its effect; "road past: n" and "road background previous:
+// n" lines tell each round), "main-counters" (the newcomer's road, then the main scene's badges, the
 // user's status set to offline, two calls declined by deep links and an
 // authentication error on the bus that signs the user out),
 // "qvm" (the address of a server that needs another client build: the
@@ -387,6 +391,116 @@ test::TClientRoad MainSceneRoad(const std::string& AAddress) {
         std::fflush(stdout);
         return InMainScene("MainPanel")(C);
       });
+  return road;
+}
+
+// A radio button of the main window named AName, once it is checked.
+test::TRoadCheck CheckedRadio(const std::string& AName) {
+  return [AName](const TContext& C) -> q3x::ui::Control* {
+    auto* radio = dynamic_cast<q3x::ui::RadioButton*>(test::FindVisible(C, AName));
+    return radio && radio->isChecked() ? radio : nullptr;
+  };
+}
+
+// The control AName of the main window once ASceneName is the top scene of
+// "mainScene > Main" (AMain) or "mainScene > Menu".
+test::TRoadCheck OnSubStage(bool AMain, const std::string& ASceneName, const std::string& AName,
+                            const std::string& AFrame = {}) {
+  return [=](const TContext& C) -> q3x::ui::Control* {
+    auto* main = MainScene();
+    if (!main) return nullptr;
+    const std::string top =
+        AMain ? main->SubStageMain()->GetLastSceneName() : main->SubStageMenu()->GetLastSceneName();
+    return top == ASceneName ? test::Shown(AName, AFrame)(C) : nullptr;
+  };
+}
+
+// How long the effect of one click may take: a click is made once and never
+// again, so a lost one never has its effect; a taken one has it at once
+// (the pop, the checked tab) even on a busy machine, well within this.
+constexpr int kClickEffectMs = 20000;
+
+// Signed in, clicks in the composed main window, each once and each followed
+// by what it must do (a lost click fails the road): the
+// meeting list's "Past" and "Upcoming" tabs ten times each, then the video
+// background scene opened from the settings and left by Previous ten times.
+test::TClientRoad MainClicksRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
+  road.Await("the hamburger button", InMainScene("MenuButton"), click)
+      .Await(
+          "the Meetings tab",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return InMainScene("LogOutButton")(C) ? InMainScene("MeetingsTabRadioButton")(C) : nullptr;
+          },
+          click)
+      .Await("the meeting list's \"Upcoming\" tab", OnSubStage(false, "meetingListScene", "ScheduledTab"));
+  for (int round = 1; round <= 10; ++round) {
+    const std::string n = std::to_string(round);
+    road.Await("\"Past\", round " + n, test::Shown("HistoryTab"), click)
+        .Await(
+            "\"Past\" checked by its one click, round " + n, CheckedRadio("HistoryTab"),
+            [n](const TContext& C, q3x::ui::Control&) {
+              std::printf("road past: %s\n", n.c_str());
+              std::fflush(stdout);
+              if (n == "1") test::SaveMainStageShot(C, "main-clicks-past");
+            },
+            kClickEffectMs)
+        .Await("\"Upcoming\", round " + n, test::Shown("ScheduledTab"), click)
+        .Await("\"Upcoming\" checked by its one click, round " + n, CheckedRadio("ScheduledTab"), {},
+               kClickEffectMs);
+  }
+  road.Await("Settings", InMainScene("SetupButton"), click)
+      .Await(
+          "\"settingsScene\" on \"mainScene > Main\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            auto* main = MainScene();
+            return main && main->SubStageMain()->GetLastSceneName() == "settingsScene"
+                       ? InMainScene("MainPanel")(C)
+                       : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            // The Media tab, when the settings show tabs.
+            if (q3x::ui::Control* media = test::FindVisible(C, "MediaTab", "TQ3XSettingsFmxSceneView"))
+              drv::Click(*media);
+          });
+  for (int round = 1; round <= 10; ++round) {
+    const std::string n = std::to_string(round);
+    road.Await("the virtual background button, round " + n,
+               OnSubStage(true, "settingsScene", "ButtonVirtualBackground", "TQ3XSettingsFmxSceneView"),
+               click)
+        .Await(
+            "the background scene after one click, round " + n,
+            [](const TContext& C) -> q3x::ui::Control* {
+              auto* main = MainScene();
+              return main && main->SubStageMain()->GetLastSceneName() == "settingsBackGroundScene"
+                         ? test::FindVisible(C, "MainPanel")
+                         : nullptr;
+            },
+            {}, kClickEffectMs)
+        .Await(
+            "the background scene's Previous, round " + n,
+            OnSubStage(true, "settingsBackGroundScene", "PrevButton", "TQ3XSettingsBackGroundFmxSceneView"),
+            [n](const TContext& C, q3x::ui::Control& APrevious) {
+              if (n == "1") test::SaveMainStageShot(C, "main-clicks-background");
+              drv::Click(APrevious);
+            })
+        // The pop is asked by the click itself: the scene's name changes at
+        // once, whatever the transition after it takes on a busy machine.
+        .Await(
+            "the settings again after one Previous, round " + n,
+            [](const TContext& C) -> q3x::ui::Control* {
+              auto* main = MainScene();
+              return main && main->SubStageMain()->GetLastSceneName() == "settingsScene"
+                         ? test::FindVisible(C, "MainPanel")
+                         : nullptr;
+            },
+            [n](const TContext&, q3x::ui::Control&) {
+              std::printf("road background previous: %s\n", n.c_str());
+              std::fflush(stdout);
+            },
+            kClickEffectMs);
+  }
   return road;
 }
 
@@ -1775,6 +1889,8 @@ int main(int argc, char** argv) {
     steps = HomeSceneRoad(address);
   } else if (road == "main-scene") {
     steps = MainSceneRoad(address);
+  } else if (road == "main-clicks") {
+    steps = MainClicksRoad(address);
   } else if (road == "auto-answer") {
     steps = AutoAnswerRoad(address);
   } else if (road == "main-caption") {

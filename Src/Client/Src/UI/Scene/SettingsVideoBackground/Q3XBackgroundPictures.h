@@ -48,9 +48,10 @@ struct TQ3XBackgroundThumbInfo {
   TQ3XBackgroundCropRect Crop;
 };
 
-// The 150 x 85 thumbnail of a picture file: its crop, decoded at the
-// scaled size. False, with AWhy telling why, for a file that is no
-// picture, cannot be decoded or is larger than kBackgroundListedMaxPixels.
+// The 150 x 85 thumbnail of a picture file: its crop, from one decode (a
+// JPEG at a reduced size, any other format in full) and one scale. False,
+// with AWhy telling why, for a file that is no picture, cannot be decoded
+// or is larger than kBackgroundListedMaxPixels (refused from its header).
 bool LoadBackgroundThumbnail(const std::string& AFileName, ui::Bitmap& AThumbnail, std::string& AWhy,
                              TQ3XBackgroundThumbInfo* AInfo = nullptr);
 

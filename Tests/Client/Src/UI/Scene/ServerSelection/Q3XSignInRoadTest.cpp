@@ -231,6 +231,33 @@ TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForTrueWrittenOtherwise) { M
 TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForOne) { MainSceneTabs("1", false); }
 TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForAnEmptyOption) { MainSceneTabs("", false); }
 
+// Clicks in the composed main window after the sign-in road reach their
+// controls every time: the meeting list's "Past" tab takes each of its ten
+// clicks (the first asks the server for the first history page, which the
+// scene reads once), and the video background
+// scene's Previous brings the settings back ten times in a row; each click
+// is made once, and a click that never has its effect fails.
+// Disabled: the video background scene's Previous still loses a click now
+// and then (one run in about ten, at any round, the scene staying on top
+// with its Previous shown and still); the road is the reproduction.
+TEST_F(SignInRoadTest, DISABLED_ClicksInTheComposedMainWindowReachTheirControlsEveryTime) {
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    test::RouteSoap(AHttp, "MeetingService", "getMyMeetingsHistory",
+                    {test::SoapAnswer("getMyMeetingsHistory", "")});
+  };
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, options);
+  ASSERT_EQ(RunRoad("main-clicks", server.Address()), "ok") << Tail(FLog);
+  EXPECT_NE(FLog.find("road past: 10\n"), std::string::npos) << Tail(FLog);
+  EXPECT_NE(FLog.find("road background previous: 10\n"), std::string::npos) << Tail(FLog);
+  std::vector<std::string> pages;
+  for (const test::THttpRecordedRequest& r : server.Http().Requests()) {
+    const test::TSoapRequestView v = test::ParseSoapRequest(r.Body);
+    if (v.Operation == "getMyMeetingsHistory") pages.push_back(v.Arg("arg0") + "," + v.Arg("arg1"));
+  }
+  EXPECT_EQ(pages, std::vector<std::string>{"0,50"});
+}
+
 // The main window closed while the main scene shows ends the program, and
 // nothing of it leaks.
 TEST_F(SignInRoadTest, ClosingTheWindowOnTheMainSceneEndsTheProgram) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace q3x {
 
@@ -55,48 +56,91 @@ bool ReadPictureSize(const std::string& AFileName, int& AWidth, int& AHeight) {
   return AWidth > 0 && AHeight > 0;
 }
 
+namespace {
+
+// What the loader learns from the picture's header, before any pixel.
+struct TBackgroundDecode {
+  int Width = 0, Height = 0;
+  bool TooLarge = false;
+};
+
+// Decodes AFileName in one pass: the size comes from the header, and a
+// picture past kBackgroundListedMaxPixels is refused right there, before
+// its pixels. Only the JPEG decoder decodes at a smaller size (it skips
+// the detail it would scale away): a JPEG is decoded so that its crop comes
+// out at the tile's size (never larger than the picture); any other format
+// in full, as a scaled load would decode it too before scaling twice.
+// (Reading the size first with gdk_pixbuf_get_file_info decodes a PNG in
+// full once more.)
+GdkPixbuf* DecodeForThumbnail(const std::string& AFileName, TBackgroundDecode& ASize, std::string& AWhy) {
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader* ALoader, gint AWidth, gint AHeight, gpointer AData) {
+                     auto* size = static_cast<TBackgroundDecode*>(AData);
+                     size->Width = AWidth;
+                     size->Height = AHeight;
+                     if (AWidth <= 0 || AHeight <= 0) return;
+                     if (static_cast<int64_t>(AWidth) * AHeight > kBackgroundListedMaxPixels) {
+                       size->TooLarge = true;
+                       gdk_pixbuf_loader_set_size(ALoader, 0, 0);  // the decoder stops, allocating nothing
+                       return;
+                     }
+                     GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(ALoader);
+                     gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+                     const bool jpeg = name && std::string(name) == "jpeg";
+                     g_free(name);
+                     if (!jpeg) return;
+                     const TQ3XBackgroundCropRect crop = BackgroundCropRect(AWidth, AHeight);
+                     const int dw = std::clamp(
+                         static_cast<int>(std::ceil(static_cast<double>(AWidth) * kBackgroundThumbWidth /
+                                                    std::max(crop.Width, 1))),
+                         1, AWidth);
+                     const int dh = std::clamp(
+                         static_cast<int>(std::ceil(static_cast<double>(AHeight) * kBackgroundThumbHeight /
+                                                    std::max(crop.Height, 1))),
+                         1, AHeight);
+                     gdk_pixbuf_loader_set_size(ALoader, dw, dh);
+                   }),
+                   &ASize);
+  GError* error = nullptr;
+  bool written = true;
+  if (FILE* f = std::fopen(AFileName.c_str(), "rb")) {
+    std::vector<guchar> chunk(64 * 1024);
+    size_t n = 0;
+    while (written && !ASize.TooLarge && (n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0)
+      written = gdk_pixbuf_loader_write(loader, chunk.data(), n, &error);
+    std::fclose(f);
+  } else {
+    written = false;
+  }
+  const bool closed = gdk_pixbuf_loader_close(loader, written && !error ? &error : nullptr);
+  GdkPixbuf* decoded = nullptr;
+  if (ASize.TooLarge)
+    AWhy = "too large (" + std::to_string(ASize.Width) + " x " + std::to_string(ASize.Height) + ")";
+  else if (ASize.Width <= 0 || ASize.Height <= 0)
+    AWhy = "no picture";
+  else if (!written || !closed || !gdk_pixbuf_loader_get_pixbuf(loader))
+    AWhy = error && error->message ? error->message : "cannot be decoded";
+  else
+    decoded = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+  if (error) g_error_free(error);
+  g_object_unref(loader);
+  return decoded;
+}
+
+}  // namespace
+
 bool LoadBackgroundThumbnail(const std::string& AFileName, ui::Bitmap& AThumbnail, std::string& AWhy,
                              TQ3XBackgroundThumbInfo* AInfo) {
   AThumbnail = {};
-  int w = 0, h = 0;
-  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(AFileName.c_str(), &w, &h);
-  if (!format || w <= 0 || h <= 0) {
-    AWhy = "no picture";
-    return false;
-  }
-  if (static_cast<int64_t>(w) * h > kBackgroundListedMaxPixels) {
-    AWhy = "too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
-    return false;
-  }
+  TBackgroundDecode size;
+  GdkPixbuf* decoded = DecodeForThumbnail(AFileName, size, AWhy);
+  if (!decoded) return false;
+  const int w = size.Width, h = size.Height;
   TQ3XBackgroundCropRect crop = BackgroundCropRect(w, h);
   if (AInfo) *AInfo = {w, h, crop};
   crop.Width = std::max(crop.Width, 1);
   crop.Height = std::max(crop.Height, 1);
-  // Only the JPEG decoder decodes at a smaller size (it skips the detail it
-  // would scale away); any other is decoded in full by both ways, and the
-  // scaled loader then costs a second scale on top. So a JPEG is decoded so
-  // that its crop comes out at the tile's size (never larger than the
-  // picture), the others in full, and either is scaled once into the tile.
-  gchar* formatName = gdk_pixbuf_format_get_name(format);
-  const bool scaledDecode = formatName && std::string(formatName) == "jpeg";
-  g_free(formatName);
-  GError* error = nullptr;
-  GdkPixbuf* decoded = nullptr;
-  if (scaledDecode) {
-    const int dw = std::clamp(
-        static_cast<int>(std::ceil(static_cast<double>(w) * kBackgroundThumbWidth / crop.Width)), 1, w);
-    const int dh = std::clamp(
-        static_cast<int>(std::ceil(static_cast<double>(h) * kBackgroundThumbHeight / crop.Height)), 1, h);
-    decoded = gdk_pixbuf_new_from_file_at_scale(AFileName.c_str(), dw, dh, FALSE, &error);
-  } else {
-    decoded = gdk_pixbuf_new_from_file(AFileName.c_str(), &error);
-  }
-  if (!decoded) {
-    AWhy = error && error->message ? error->message : "cannot be decoded";
-    if (error) g_error_free(error);
-    return false;
-  }
-  if (error) g_error_free(error);
   const double fx = static_cast<double>(gdk_pixbuf_get_width(decoded)) / w;
   const double fy = static_cast<double>(gdk_pixbuf_get_height(decoded)) / h;
   const double sx = kBackgroundThumbWidth / (crop.Width * fx);
