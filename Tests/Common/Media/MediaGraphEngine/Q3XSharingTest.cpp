@@ -568,8 +568,11 @@ TEST_F(SharingSites, ACaptureCardShareIsLimitedToTwentyFiveFramesAndEncodedAtThe
   const double device = rateOf(given);
   EXPECT_LE(rate, 26.0) << "the device gives " << device;
   // Given more than 25 a second, the limiter passes nearly 25; given fewer,
-  // nearly all of them.
-  EXPECT_GE(rate, std::min(23.0, 0.9 * device)) << "the device gives " << device;
+  // nearly all of them. Given only a little more than 25, a picture
+  // passes up to one device interval after its slot, so fewer than 25 pass:
+  // 26.5 a second given, 22.97 passed, on a busy machine. A limiter that
+  // dropped every other picture would pass half.
+  EXPECT_GE(rate, std::min(23.0, 0.85 * device)) << "the device gives " << device;
   // The encoder works at 1024 x 768 whatever the device gives.
   int32_t w = 0, h = 0;
   ASSERT_TRUE(TMediaSites::PumpUntil([&] {
