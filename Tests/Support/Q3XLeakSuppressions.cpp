@@ -12,9 +12,11 @@
 #include <glib.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 bool GLeakWebEngineStarted = false;
+bool GLeakFileChooserOpened = false;
 bool GQuarkTableGrew = false;
 
 void ProbeQuarkTable() {
@@ -27,10 +29,14 @@ const int GQuarkProbeRegistered = std::atexit(ProbeQuarkTable);
 
 namespace q3x::test {
 void ExpectWebEngineQuarkBlock() { GLeakWebEngineStarted = true; }
+void ExpectFileChooserSizeText() { GLeakFileChooserOpened = true; }
 }  // namespace q3x::test
 
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
-  return GLeakWebEngineStarted || GQuarkTableGrew
-             ? "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\nleak:g_malloc\n"
-             : "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\n";
+  // Made at each call from what the process did so far.
+  static std::string list;
+  list = "leak:libfontconfig.so\nleak:libjavascriptcoregtk-4.1.so\n";
+  if (GLeakWebEngineStarted || GQuarkTableGrew) list += "leak:g_malloc\n";
+  if (GLeakFileChooserOpened) list += "leak:g_realloc\n";
+  return list.c_str();
 }

@@ -9,4 +9,11 @@ namespace q3x::test {
 // The processes that started a web engine leave such reports aside.
 void ExpectWebEngineQuarkBlock();
 
+// Called by tests that open GTK's file chooser: it leaks the size text of a
+// row its list was drawing when the dialog closed (g_format_size_full under
+// its cell data function), now and then. GLib has no frame pointers, so the
+// report's stack ends at g_realloc; the processes that opened a chooser
+// leave such reports aside.
+void ExpectFileChooserSizeText();
+
 }  // namespace q3x::test

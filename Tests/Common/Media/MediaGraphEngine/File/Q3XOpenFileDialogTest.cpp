@@ -8,6 +8,7 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Dialog/Q3XOpenFileDialog.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XXSession.h"
 
@@ -95,6 +96,7 @@ struct OpenFileDialog : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::GtkSession().Session.Ready());
     ASSERT_TRUE(ui::test::StartApp());
+    test::ExpectFileChooserSizeText();
     // The chooser talks to the test's own session bus, which ends before
     // the test program does; GLib would answer its close by raising SIGTERM.
     if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
