@@ -15,6 +15,7 @@
 # --benchmark_filter=Gcm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 source scripts/build-configs.sh
 short=0
 if [ "${1:-}" = "--short" ]; then short=1; shift; fi
@@ -84,5 +85,5 @@ if missing:
     sys.exit(1)
 PY
 else
-  bash "$OLDPWD/scripts/bench-ratios.sh" "$json"
+  bash "$root/scripts/bench-ratios.sh" "$json"
 fi

@@ -76,15 +76,20 @@ current = None
 with open(deps_file, errors="replace") as f:
     for line in f:
         if not line.startswith(" "):
-            m = re.match(r"Fuzz/CMakeFiles/(.+)_fuzzer\.dir/", line)
+            m = re.match(r"Fuzz/CMakeFiles/(.+)_fuzzer\.dir/(.+)\.o:", line)
             current = m.group(1) if m and m.group(1) in covered else None
+            if current:
+                # The object's own source (the driver, or a source the
+                # target compiles itself): the list holds only what it
+                # includes.
+                covered[current].add(stem(m.group(2)))
         elif current:
             p = line.strip()
             if "/Src/" in p or "/Fuzz/" in p or p.startswith("Src/") or p.startswith("Fuzz/"):
                 covered[current].add(stem(p))
 
 changed = [l.strip() for l in open(changed_file) if l.strip()]
-changed_stems = {stem(p) for p in changed if p.startswith("Src/") and p.endswith((".h", ".cpp", ".c", ".hpp"))}
+changed_stems = {stem(p) for p in changed if p.startswith(("Src/", "Fuzz/")) and p.endswith((".h", ".cpp", ".c", ".hpp"))}
 
 def is_changed(n):
     if any(p.startswith("Fuzz/corpus/%s/" % n) for p in changed):
