@@ -43,7 +43,8 @@ for line in open(sys.argv[2]):
         rows.append((ours, peer, "", "", "no run of " + (ours if not our_runs else peer)))
         continue
     for o in our_runs:
-        p = peer_runs.get(args(o)) or (next(iter(peer_runs.values())) if len(peer_runs) == 1 else None)
+        # The peer's run of the same arguments, else its run without any.
+        p = peer_runs.get(args(o)) or peer_runs.get("")
         if p is None:
             rows.append((o, peer, "", "", "no run of the same arguments"))
             continue

@@ -23,7 +23,12 @@ cd "$(dirname "$0")/.."
 source scripts/build-configs.sh
 deb=$(bash scripts/package.sh "$@" | tail -1)
 out="$PWD/$VEXLO_RELEASE_DIR/package-test"
-rm -rf "$out"
+# A root left mounted by a run that was killed is not removed through.
+if grep -qF " $out/" /proc/self/mountinfo; then
+  echo "package-test: $out still has mounts (an earlier run was killed): unmount them first" >&2
+  exit 1
+fi
+rm -rf --one-file-system "$out"
 mkdir -p "$out"
 fail() {
   echo "package-test: FAIL: $*" >&2
@@ -74,6 +79,9 @@ mounted=()
 xvfb=""
 fixture=""
 cleanup() {
+  # Every step runs whatever failed before it: a kill of a process already
+  # gone must not end the clean-up before the mounts go.
+  set +e
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   [ -n "$fixture" ] && kill "$fixture" 2>/dev/null
   # The programs the root started, then its mounts.

@@ -21,7 +21,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 excluded="$(grep -v '^#' Tests/OneProcessExclusions.txt | sed '/^[[:space:]]*$/d' | paste -sd:)"
 echo "one-process run, shuffle seed $seed"
 status=0
-(cd "$dir/Tests" && timeout 3600 ./vexlo_tests --gtest_shuffle --gtest_random_seed="$seed" \
+(cd "$dir/Tests" && timeout --foreground 3600 ./vexlo_tests --gtest_shuffle --gtest_random_seed="$seed" \
   --gtest_filter="*-$excluded" --gtest_brief=1) || status=$?
 if [ "$status" != 0 ]; then
   echo "the one-process run failed (status $status) with shuffle seed $seed;" \

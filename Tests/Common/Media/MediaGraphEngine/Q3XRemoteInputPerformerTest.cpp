@@ -346,6 +346,11 @@ TEST_F(RemotePerformer, PointerEventsLandInsideTheAreaWithTheirXButtonsAndWheelC
     EXPECT_TRUE(Send(MakeMouseWheelInput(w.Delta))) << w.Delta;
     EXPECT_EQ(Text(Events()), w.Seen) << w.Delta;
   }
+  // Another participant's huge delta gives ten clicks, not millions.
+  EXPECT_TRUE(Send(MakeMouseWheelInput(INT32_MAX)));
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += i ? " B4 b4" : "B4 b4";
+  EXPECT_EQ(Text(Events()), ten);
   // A wheel acts only while the pointer is inside the area: the pointer is
   // at the window's quarter, outside an area of 50 x 50 at its origin.
   FPerformer->UpdateSharedAreaData(50, 50, FLeft, FTop);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Packages/Network/HTTP1/Q3XHttpClient.h"
 #include "Packages/Network/HTTP1/Q3XProperties2Path.h"
 #include "Packages/Network/Quic/Q3XQuicChannel.h"
 #include "Packages/Network/Quic/Q3XSenderQosMitiger.h"
@@ -182,8 +183,7 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
     // without brackets, in brackets.
     std::string host = self.Address;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    self.SecureLayer->SetURIToCheck("https://" + host + "/");
+    self.SecureLayer->SetURIToCheck("https://" + HttpUriHost(host) + "/");
     return self.SecureLayer->VerifyPeerCertificate(ADer, ALength, ADepth);
   }
 

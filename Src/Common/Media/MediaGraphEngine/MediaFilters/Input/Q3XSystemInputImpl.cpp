@@ -1,5 +1,6 @@
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -228,7 +229,11 @@ bool TQ3XSystemInputUtil::MouseInput(ui::MouseButton AButton, bool ADown) {
 
 bool TQ3XSystemInputUtil::MouseWheel(int32_t AWheelDelta) {
   const int32_t button = AWheelDelta > 0 ? 4 : 5;
-  const int64_t clicks = std::max<int64_t>(1, std::abs(int64_t(AWheelDelta)) / 120);
+  // One click a notch of 120, at least one and at most kMaxWheelClicks: the
+  // delta comes from another participant, and every click is two faked X
+  // events.
+  constexpr int64_t kMaxWheelClicks = 10;
+  const int64_t clicks = std::clamp<int64_t>(std::abs(int64_t(AWheelDelta)) / 120, 1, kMaxWheelClicks);
   int32_t x = 0, y = 0;
   qzt_get_pointer_position(&x, &y);
   for (int64_t i = 0; i < clicks; ++i) {

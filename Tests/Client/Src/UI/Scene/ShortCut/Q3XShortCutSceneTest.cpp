@@ -413,10 +413,12 @@ TEST_F(ShortCutSceneTest, EachTileCaptionFitsItsTile) {
     SCOPED_TRACE(width);
     Build(width, 800);
     drv::Pump(100);
+    int checked = 0;
     for (ui::Button* tile : {View->ButtonScheduleMeeting, View->ButtonContacts,
                              View->ButtonCreateConversation, View->ButtonSettings}) {
       SCOPED_TRACE(tile->name());
       if (!tile->visible() || !tile->parentControl()->visible()) continue;
+      ++checked;
       auto* button = static_cast<GtkWidget*>(tile->gtkWidget());
       GtkWidget* child = gtk_bin_get_child(GTK_BIN(button));
       ASSERT_TRUE(child && GTK_IS_LABEL(child));
@@ -429,6 +431,7 @@ TEST_F(ShortCutSceneTest, EachTileCaptionFitsItsTile) {
       EXPECT_LE(logical.width, label.width) << pango_layout_get_text(layout);
       EXPECT_LE(logical.height, box.height) << pango_layout_get_text(layout);
     }
+    EXPECT_GT(checked, 0) << "no tile was shown";
     ASSERT_TRUE(drv::SaveShot(*FForm, "home_scene_tiles_fr_" + std::to_string(width)));
     Dismantle();
   }
