@@ -41,6 +41,11 @@ fi
 
 mkdir -p "$dir/artifacts" "$dir/logs"
 slots="$(nproc)"
+# Every built target runs: one without its corpus folder would be left out.
+for fuzzer in "$dir"/Fuzz/*_fuzzer; do
+  name="$(basename "$fuzzer" _fuzzer)"
+  [ -d "Fuzz/corpus/$name" ] || { echo "the fuzz target $name has no corpus folder Fuzz/corpus/$name"; exit 1; }
+done
 
 # The files changed since the last landed commit.
 base="${VEXLO_FUZZ_BASE:-}"
