@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferManagerImpl.h"
+#include "Client/Src/UI/Scene/Chat/Q3XFileTransferKit.h"
 #include "Common/Media/MediaGraphEngine/Chat/Q3XChatTestKit.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatReceiver/Q3XChatReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Chat/ChatSender/Q3XChatSenderMediaFilterImpl.h"
@@ -18,6 +20,7 @@
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 
 namespace q3x::chat_filters_test {
@@ -184,6 +187,45 @@ TEST_F(ChatReceiverInput, ACancellationNamingAReceiverIsTakenFromTheOffererOnly)
             (std::vector<std::string>{"Cancel(1|" + offer + "|Ana)", "Cancel(3|" + offer + "|Ana)"}));
   EXPECT_EQ(FileCancelFor(1, offer, "Ana", 2, "Ana"), TQ3XFileCancel::Ignore);
   EXPECT_EQ(FileCancelFor(3, offer, "Ana", 2, "Ana"), TQ3XFileCancel::CancelDownload);
+
+  // Through Ana's file-transfer manager: the third site's cancel leaves her
+  // download as it is (with a warning), the offerer's ends it.
+  auto chat = Make<test::TNotingChatManager>();
+  auto transfers = Make<test::TNotingFactory>();
+  auto users = Make<test::TSiteUsers>();
+  users->Nicks = {{1, "Bob"}, {3, "Zoë"}};
+  test::TTempDir folder;
+  auto manager =
+      Make<TQ3XFileTransferManager>(Ptr<IQ3XChatManager>(chat), Ptr<IQ3XFileTransferFactory>(transfers),
+                                    "Ana", MakeAs<IQ3XBandwidthManager, test::TNotingBandwidthManager>(),
+                                    Ptr<IQ3XConnectedUserList>(users), false, 1000000);
+  manager->SetDownloadDirectory(folder.Path().string());
+  for (const IQ3XMediaFilterPtr& f : {receiver, fromOfferer})
+    As<IQ3XChatFileReceiver>(f)->SetChatFileCallBack(Ptr<IQ3XChatFileCallBack>(manager));
+  As<IQ3XMediaStreamsReceiver>(fromOfferer)
+      ->Receive(0, SampleOf(Wire({{"ChatCT", "ChatCTFileAvailable"},
+                                  {"ChatNick", EncodeChatText("Zoë")},
+                                  {"FileName", EncodeChatText("a.txt")},
+                                  {"FileUUID", offer},
+                                  {"FileSize", "10"}})));
+  ASSERT_EQ(transfers->Receivers.size(), 1u);
+  const Ptr<test::TNotingTransfer> download = transfers->Receivers[0];
+  manager->GetFile(offer);
+  ASSERT_EQ(download->State, ftAccepted);
+  test::TLogCapture log;
+  Feed(cancel);
+  EXPECT_EQ(download->State, ftAccepted);
+  EXPECT_EQ(download->Calls, (std::vector<std::string>{"CreateReceiverFilter"}));
+  bool warned = false;
+  for (const auto& l : log->Lines())
+    warned = warned ||
+             (l.Level == lvWarning && l.Text.find("which did not offer it, ignored") != std::string::npos);
+  EXPECT_TRUE(warned);
+  As<IQ3XMediaStreamsReceiver>(fromOfferer)->Receive(0, SampleOf(cancel));
+  EXPECT_EQ(download->Calls, (std::vector<std::string>{"CreateReceiverFilter", "CancelDownload(sender)"}));
+  for (const IQ3XMediaFilterPtr& f : {receiver, fromOfferer})
+    As<IQ3XChatFileReceiver>(f)->SetChatFileCallBack(nullptr);
+  manager->Finalize();
 }
 
 TEST(ChatFileCancel, TheOffererWithdrawsOrRefusesAndAReceiverWithdrawsOnlyItself) {

@@ -67,6 +67,36 @@ class TFakeFileTransfer : public TInterfacedObject, public IQ3XFileTransfer {
   std::string GetFilename() override { return Name; }
   std::string GetUUID() override { return UUID; }
   int64_t GetSize() override { return Size; }
+  // The rest of the transfer: what the chat path never reads.
+  TQ3XFileTransferType GetType() override { return ftSender; }
+  std::string GetFullPath() override { return ""; }
+  int32_t GetBitRate() override { return 0; }
+  int32_t GetPercentDone() override { return 0; }
+  bool GetAccepted() override { return false; }
+  TDateTime GetTime() override { return {}; }
+  std::string GetError() override { return ""; }
+  TQ3XFileTransferState GetState() override { return ftCountdown; }
+  int32_t GetCountdown() override { return 10; }
+  std::vector<std::string> GetReceiverNickNameList() override { return {}; }
+  bool GetUploadComplete() override { return false; }
+  bool OpenFile() override { return false; }
+  bool OpenFolder() override { return false; }
+  void SetFilename(const std::string&) override {}
+  void SetSize(int64_t) override {}
+  void SetUUID(const std::string&) override {}
+  void SetFullPath(const std::string&) override {}
+  void SetPercentDone(int32_t) override {}
+  void SetBitRate(int32_t) override {}
+  void SetCountdown(int32_t) override {}
+  void SetSenderNickname(const std::string&) override {}
+  void SetUploadComplete() override {}
+  bool AcceptDownload(const std::string&) override { return false; }
+  void DeclineDownload(const std::string&) override {}
+  void CreateSenderFilter() override {}
+  void CancelDownload(bool) override {}
+  void CancelUpload() override {}
+  void CreateReceiverFilter() override {}
+  void SetFileTransferCallback(const Ptr<IQ3XFileTransferCallback>&) override {}
   std::string Nick, Name, UUID;
   int64_t Size;
 };

@@ -247,7 +247,7 @@ struct FileReceiver : ::testing::Test {
     return filter->ChangeMedia(0, d, nullptr);
   }
   void Send(const std::string& ABytes, bool ASync) {
-    filter->Receive(0, test::MediaSiteSample(0, ASync ? msfSyncPoint : 0, ABytes));
+    filter->Receive(0, test::MediaSiteSample(time += 50, ASync ? msfSyncPoint : 0, ABytes));
   }
   void SendAll(const std::string& AContent, size_t AChunk) {
     for (size_t at = 0; at < AContent.size(); at += AChunk) Send(AContent.substr(at, AChunk), at == 0);
@@ -261,6 +261,8 @@ struct FileReceiver : ::testing::Test {
   TTempDir dir;
   Ptr<TQ3XFileReceiverMediaFilter> filter;
   Ptr<TDownload> calls = Make<TDownload>();
+  // The stream's times increase strictly.
+  int64_t time = 0;
 };
 
 TEST_F(FileReceiver, WritesTheFileAndCompletesOnAGoodDigest) {
@@ -271,8 +273,24 @@ TEST_F(FileReceiver, WritesTheFileAndCompletesOnAGoodDigest) {
   EXPECT_EQ(dir.Read("photo.jpg"), content);
   EXPECT_EQ(calls->Get().back(), "Complete");
   for (int32_t p : calls->GetPercents()) EXPECT_LE(p, 99);
-  // Refused format.
+  // Refused format; an input not fed yet announces none and changes nothing.
   EXPECT_FALSE(filter->ChangeMedia(0, test::Bag({{"Format", "ChatMF"}}), nullptr));
+  EXPECT_TRUE(filter->ChangeMedia(0, test::Bag(), nullptr));
+}
+
+// While an input joins an output's sending group a sample may come twice:
+// the copy (a time not later than the last) is not written again.
+TEST_F(FileReceiver, ACopyOfASampleIsDropped) {
+  const std::string content = Pattern(9000);
+  ASSERT_TRUE(Describe("twice.bin", content));
+  filter->Receive(0, test::MediaSiteSample(40, msfSyncPoint, content.substr(0, 3000)));
+  filter->Receive(0, test::MediaSiteSample(40, msfSyncPoint, content.substr(0, 3000)));
+  filter->Receive(0, test::MediaSiteSample(80, 0, content.substr(3000, 3000)));
+  filter->Receive(0, test::MediaSiteSample(80, 0, content.substr(3000, 3000)));
+  filter->Receive(0, test::MediaSiteSample(120, 0, content.substr(6000)));
+  ASSERT_TRUE(
+      TMediaSites::PumpUntil([&] { return !calls->Get().empty() && calls->Get().back() == "Complete"; }));
+  EXPECT_EQ(dir.Read("twice.bin"), content);
 }
 
 TEST_F(FileReceiver, TheSameOfferAgainSkipsAndOtherContentGetsTheNextFreeName) {
@@ -411,7 +429,8 @@ TEST(FileReceiverProgress, ReportsComeMoreThan200MsApartAndTheLastBytesMayBringN
   // 5th and 10th samples; the 11th and 12th bring none before completion.
   for (size_t at = 0; at < content.size(); at += 100) {
     sim->Advance(50);
-    filter->Receive(0, test::MediaSiteSample(0, at == 0 ? msfSyncPoint : 0, content.substr(at, 100)));
+    filter->Receive(
+        0, test::MediaSiteSample(int64_t(at) + 1, at == 0 ? msfSyncPoint : 0, content.substr(at, 100)));
   }
   EXPECT_EQ(calls->GetPercents(), (std::vector<int32_t>{42, 83}));
   EXPECT_EQ(calls->Get().back(), "Complete");

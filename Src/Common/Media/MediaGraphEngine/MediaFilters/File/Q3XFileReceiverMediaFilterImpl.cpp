@@ -30,17 +30,6 @@ namespace {
 // How many " (n)" names are tried before the download gives up.
 constexpr int cMaxIndexedNames = 10000;
 
-// The final component of a name from another site, or "" when it cannot
-// name a file of its own in the output folder.
-std::string SafeRemoteFileName(const std::string& AName) {
-  const size_t slash = AName.rfind('/');
-  std::string name = slash == std::string::npos ? AName : AName.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return {};
-  for (const char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
-  return name;
-}
-
 bool RegularFileSize(const std::string& APath, int64_t& ASize) {
   struct stat st {};
   if (::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -106,7 +95,11 @@ bool TQ3XFileReceiverMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XPr
   Q3X_ASSERT(AInputID == 0, "i0");
   Q3X_ASSERT(AMediaDescription != nullptr, "md");
   std::lock_guard g(FLock);
-  if (AMediaDescription->GetParam("Format"_rb).ToString() != cFileExchangeFormat) return false;
+  // An input not fed yet announces no format: its stream's description
+  // comes once it is.
+  const std::string format = AMediaDescription->GetOptionalParam("Format"_rb, "").ToString();
+  if (format.empty()) return true;
+  if (format != cFileExchangeFormat) return false;
   int64_t expected = 0;
   try {
     expected = AMediaDescription->GetOptionalParam("FileSize"_rb, 0).ToInt64();
@@ -131,6 +124,7 @@ void TQ3XFileReceiverMediaFilter::CreateFile(const std::string& AEncodedName) {
     FFileStream = -1;
   }
   FFirstSample = true;
+  FHasLastSampleTime = false;
   std::string path = FOutputDirectory;
   try {
     std::string decoded;
@@ -204,6 +198,12 @@ void TQ3XFileReceiverMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaS
 
 void TQ3XFileReceiverMediaFilter::HandleSample(const Ptr<IQ3XMediaSample>& AMediaSample) {
   if (FFileStream < 0) return;
+  // For 200 ms after this input joins the output's sending group the
+  // output also sends to it directly, so a sample may come twice; the
+  // stream's times increase strictly, so the copy is known.
+  if (FHasLastSampleTime && AMediaSample->SampleTime() <= FLastSampleTime) return;
+  FHasLastSampleTime = true;
+  FLastSampleTime = AMediaSample->SampleTime();
   const int32_t length = std::max(AMediaSample->Length(), 0);
   for (int32_t done = 0; done < length;) {
     const ssize_t n = ::write(FFileStream, AMediaSample->Buffer() + done, static_cast<size_t>(length - done));
@@ -284,7 +284,39 @@ void RegisterFileFilterTypes() {
                       "DownloadAlreadyExists()", "DownloadFailed(const std::string& AError)"};
   InvokeRegistry().RegisterInterface(receiver);
   TInterfaceTypeInfo transfer = InterfaceTypeInfo<IQ3XFileTransfer>("Q3XChatSender");
-  transfer.Methods = {"GetSenderNickName()", "GetFilename()", "GetUUID()", "GetSize()"};
+  transfer.Methods = {"GetType()",
+                      "GetFilename()",
+                      "GetSize()",
+                      "GetUUID()",
+                      "GetFullPath()",
+                      "GetBitRate()",
+                      "GetPercentDone()",
+                      "GetAccepted()",
+                      "GetTime()",
+                      "GetError()",
+                      "GetSenderNickName()",
+                      "GetState()",
+                      "GetCountdown()",
+                      "GetReceiverNickNameList()",
+                      "GetUploadComplete()",
+                      "OpenFile()",
+                      "OpenFolder()",
+                      "SetFilename(const std::string& AFilename)",
+                      "SetSize(int64_t ASize)",
+                      "SetUUID(const std::string& AUUID)",
+                      "SetFullPath(const std::string& AFullPath)",
+                      "SetPercentDone(int32_t APercentDone)",
+                      "SetBitRate(int32_t ABytePerSec)",
+                      "SetCountdown(int32_t ACountdown)",
+                      "SetSenderNickname(const std::string& ANickname)",
+                      "SetUploadComplete()",
+                      "AcceptDownload(const std::string& ANickName)",
+                      "DeclineDownload(const std::string& ANickName)",
+                      "CreateSenderFilter()",
+                      "CancelDownload(bool ACanceledBySender)",
+                      "CancelUpload()",
+                      "CreateReceiverFilter()",
+                      "SetFileTransferCallback(const Ptr<IQ3XFileTransferCallback>& ACallback)"};
   InvokeRegistry().RegisterInterface(transfer);
 }
 

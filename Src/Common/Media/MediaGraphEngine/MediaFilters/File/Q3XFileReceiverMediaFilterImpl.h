@@ -4,7 +4,8 @@
 // holds a control character, is refused. The file is created exclusively
 // and never through a link; a name already taken gets the next free
 // " (n)", and a file already there with the announced size and digest
-// skips the download. Progress goes out at most every 200 ms (held at 99
+// skips the download. A sample not later than the last one is a copy and
+// is dropped. Progress goes out at most every 200 ms (held at 99
 // until the last byte); once all bytes are in, the digest decides between
 // completion and failure.
 #pragma once
@@ -44,8 +45,8 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
       const Ptr<IQ3XFileReceiverMediaFilterCallBack>& AFileReceiverMediaFilterCallBack) override;
   void SetOutPutDirectory(const std::string& AOutputDirectory) override;
 
-  // False unless "Format" is "FileExchange"; a description without it
-  // raises the lookup error.
+  // False when "Format" is another than "FileExchange"; a description
+  // without it (an input not fed yet) changes nothing.
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
@@ -69,6 +70,9 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
   int FFileStream = -1;
   std::string FFileMD5Checksum;
   bool FFirstSample = true;
+  // The time of the last sample taken: a sample not later is a copy.
+  bool FHasLastSampleTime = false;
+  int64_t FLastSampleTime = 0;
   std::recursive_mutex FLock;
   Ptr<IQ3XBandwidthEstimator> FBandwidthEstimator;
   Ptr<IQ3XChronometer> FChronometer;

@@ -10,6 +10,15 @@
 
 namespace q3x {
 
+std::string SafeRemoteFileName(const std::string& AName) {
+  const size_t slash = AName.rfind('/');
+  std::string name = slash == std::string::npos ? AName : AName.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+  return name;
+}
+
 namespace {
 
 std::mutex GOpenerLock;

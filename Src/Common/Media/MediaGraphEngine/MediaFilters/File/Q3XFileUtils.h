@@ -14,6 +14,11 @@ namespace q3x {
 // "/tmp/.hidden", 1 gives "/tmp/ (1).hidden").
 std::string GetIndexedFileName(const std::string& APath, int AIndex);
 
+// The final component of a file name from another site, or "" when it
+// cannot name a file of its own in a folder (empty, "." or "..", or a
+// control character in it).
+std::string SafeRemoteFileName(const std::string& AName);
+
 // The desktop's opener, run with one argument and no shell
 // ("/usr/bin/xdg-open" unless set otherwise).
 std::string DesktopOpenerPath();
