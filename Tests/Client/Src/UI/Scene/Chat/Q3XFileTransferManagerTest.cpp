@@ -12,7 +12,9 @@
 
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferManagerImpl.h"
 #include "Client/Src/UI/Scene/Chat/Q3XFileTransferKit.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileReceiverMediaFilterImpl.h"
 #include "Packages/Comm/Q3XCommTypes.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
@@ -192,6 +194,23 @@ TEST_F(FileTransferManager, OnlyTheOfferersCancelOrDepartureEndsADownload) {
   users->Leave(1);
   EXPECT_EQ(u->Calls, (TEvents{"CancelDownload(sender)"}));
   EXPECT_TRUE(done->Calls.empty());
+}
+
+TEST_F(FileTransferManager, ItsFacesAndListenersAreInTheInvokeRegistry) {
+  TInterfaceTypeInfo info;
+  ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XFileManagerSender::IID, info));
+  EXPECT_EQ(info.Methods.size(), 4u);
+  ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XFileManagerReceiver::IID, info));
+  EXPECT_EQ(info.Methods.front(), "SetDownloadDirectory(const std::string& ADir)");
+  ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XFileSenderCallback::IID, info));
+  EXPECT_EQ(info.Methods.size(), 5u);
+  ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XFileReceiverCallback::IID, info));
+  EXPECT_EQ(info.Methods.size(), 4u);
+  // The transfer itself, as the file filters enter it.
+  RegisterFileFilterTypes();
+  ASSERT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XFileTransfer::IID, info));
+  EXPECT_EQ(info.Methods.size(), 33u);
+  EXPECT_EQ(info.Methods.back(), "SetFileTransferCallback(const Ptr<IQ3XFileTransferCallback>& ACallback)");
 }
 
 TEST_F(FileTransferManager, AfterFinalizeSignalsChangeNothing) {
