@@ -4,12 +4,8 @@
 // query. A failed or lost connection is reported as Disconnected, once.
 #pragma once
 
-#include <atomic>
-#include <mutex>
-
 #include "Communicator/Q3XWebSocketManager.h"
-#include "Packages/Network/Core/Client/Q3XNetworkClient.h"
-#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Network/Core/Client/Q3XNetworkClientBase.h"
 
 namespace q3x {
 
@@ -20,28 +16,22 @@ inline constexpr int32_t cWebSocketDefaultPort = 8443;
 // unreserved characters.
 std::string WebSocketConnectionQuery(const Ptr<IQ3XProperties>& AParams);
 
-class TQ3XWebSocketNetworkClient : public TInterfacedObject,
-                                   public IQ3XNetworkClient,
-                                   public IQ3XFinalizable {
+// Send without a channel: channel 0, normal priority (the channel,
+// reliability and priority are not carried).
+class TQ3XWebSocketNetworkClient : public TQ3XNetworkClientBase {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkClient, IQ3XFinalizable)
   // AManager: the manager to use (a new plain one when nil); tests give
   // one with other timings.
   explicit TQ3XWebSocketNetworkClient(Ptr<IQ3XWebSocketManager> AManager = nullptr);
   ~TQ3XWebSocketNetworkClient() override;
 
-  void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>&) override {}
-  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
   void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
   void Disconnect() override;
-  void Send(const TQ3XByteArray& AData) override;
-  void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
+  using TQ3XNetworkClientBase::Send;
   void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
             TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "WebSocket"; }
-  // Clears the callback: nothing is reported afterwards.
-  void Finalize() override;
 
  private:
   struct TState;

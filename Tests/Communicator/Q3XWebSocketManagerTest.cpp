@@ -449,6 +449,33 @@ TEST_F(WebSocketManager, SecretTextIsSentInOrder) {
   ASSERT_TRUE(r.WaitFor("disconnect"));
 }
 
+// A burst of small messages leaves in few socket writes; each still reaches
+// the peer whole and in order, secrets among them, with heartbeat pings
+// going out meanwhile, and the last one (which asks the peer to close) is
+// not held back waiting for another.
+TEST_F(WebSocketManager, ABurstOfSmallMessagesArrivesWholeAndInOrder) {
+  TQ3XWebSocketTimings timings;
+  timings.PingIntervalMs = 1;
+  auto m = NewManager(nullptr, timings);
+  TRecorder r;
+  r.Hook(*m);
+  m->Connect("127.0.0.1", "/", Tls().Port());
+  ASSERT_TRUE(r.WaitFor("connect"));
+  std::vector<std::string> expected{"connect"};
+  for (int i = 0; i < 600; ++i) {
+    const std::string text = "m" + std::to_string(i) + std::string(static_cast<size_t>(i % 300), 'x');
+    if (i % 97 == 5)
+      m->WriteSecretText(text);
+    else
+      m->WriteText(text);
+    expected.push_back("data:" + text);
+  }
+  m->WriteText("close");
+  expected.push_back("disconnect");
+  ASSERT_TRUE(r.WaitFor("disconnect"));
+  EXPECT_EQ(r.Snapshot(), expected);
+}
+
 TEST_F(WebSocketManager, AnAbruptCloseIsOneDisconnection) {
   for (const bool tls : {true, false}) {
     SCOPED_TRACE(tls ? "wss" : "ws");

@@ -1,8 +1,9 @@
 #include "Communicator/Q3XWebSocketNetworkClient.h"
 
+#include <atomic>
+
 #include "Packages/Comm/Q3XCommTypes.h"
 #include "Packages/Network/HTTP1/Q3XProperties2Path.h"
-#include "Packages/Network/HTTP1/Q3XTCPNetworkClient.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
@@ -24,15 +25,11 @@ std::string WebSocketConnectionQuery(const Ptr<IQ3XProperties>& AParams) {
 
 // What the manager's handlers reach; they run on its socket thread.
 struct TQ3XWebSocketNetworkClient::TState {
-  std::mutex Lock;
-  Ptr<IQ3XNetworkClientCallback> Callback;
-  Ptr<IQ3XNetworkMonitor> Monitor;
+  explicit TState(std::shared_ptr<TQ3XNetworkClientPeers> APeers) : Peers(std::move(APeers)) {}
+  std::shared_ptr<TQ3XNetworkClientPeers> Peers;
   std::atomic<bool> Ended{false};
 
-  Ptr<IQ3XNetworkClientCallback> Current() {
-    std::lock_guard g(Lock);
-    return Callback;
-  }
+  Ptr<IQ3XNetworkClientCallback> Current() { return Peers->Callback(); }
   // The error and the disconnect events of one connection give one report.
   void End() {
     if (Ended.exchange(true)) return;
@@ -41,7 +38,9 @@ struct TQ3XWebSocketNetworkClient::TState {
 };
 
 TQ3XWebSocketNetworkClient::TQ3XWebSocketNetworkClient(Ptr<IQ3XWebSocketManager> AManager)
-    : FState(std::make_shared<TState>()), FManager(std::move(AManager)) {
+    : TQ3XNetworkClientBase(0, mpNormal),
+      FState(std::make_shared<TState>(Peers())),
+      FManager(std::move(AManager)) {
   if (!FManager) {
     TQ3XWebSocketTimings timings;
     timings.MaxMessageSize = uint64_t(cMaxCommMsgSize);
@@ -80,31 +79,16 @@ TQ3XWebSocketNetworkClient::~TQ3XWebSocketNetworkClient() {
   FManager->Disconnect();
 }
 
-void TQ3XWebSocketNetworkClient::SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) {
-  std::lock_guard g(FState->Lock);
-  FState->Monitor = ANetworkMonitor;
-}
-
 void TQ3XWebSocketNetworkClient::Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                                          const Ptr<IQ3XNetworkClientCallback>& AClientCallback) {
-  {
-    std::lock_guard g(FState->Lock);
-    FState->Callback = AClientCallback;
-  }
+  Peers()->SetCallback(AClientCallback);
   if (!UnencryptedLoginAllowed(AParams)) {
     if (AClientCallback) AClientCallback->ConnectionFail(ceRejected, cUnencryptedRefusedText);
     return;
   }
   LogHook()->LogWarning(
       this, "The WebSocket network layer has no encryption: the login goes to %s unprotected", {AAddress});
-  int32_t port = cWebSocketDefaultPort;
-  if (AParams && AParams->ContainsParam(RawByteString("port"))) {
-    try {
-      port = std::stoi(AParams->GetParam(RawByteString("port")).ToString());
-    } catch (const std::exception&) {
-      port = -1;
-    }
-  }
+  const int32_t port = ConnectionPort(AParams, cWebSocketDefaultPort);
   const std::string query = WebSocketConnectionQuery(AParams);
   LogHook()->LogDebug(this, "Connect by websocket to " + query);
   FManager->Connect(AAddress, query, port);
@@ -112,26 +96,10 @@ void TQ3XWebSocketNetworkClient::Connect(const std::string& AAddress, const Ptr<
 
 void TQ3XWebSocketNetworkClient::Disconnect() { FManager->Disconnect(); }
 
-void TQ3XWebSocketNetworkClient::Send(const TQ3XByteArray& AData) { Send(AData, 0, true, mpNormal); }
-
-void TQ3XWebSocketNetworkClient::Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) {
-  Send(AData, 0, AReliable, APriority);
-}
-
 void TQ3XWebSocketNetworkClient::Send(const TQ3XByteArray& AData, int64_t, bool, TQ3XMsgPriority) {
   if (!AData) return;
-  Ptr<IQ3XNetworkMonitor> monitor;
-  {
-    std::lock_guard g(FState->Lock);
-    monitor = FState->Monitor;
-  }
-  if (monitor) monitor->HandlePushMsgInQueue(AData);
+  Peers()->NotifyQueued(AData);
   FManager->WriteBinary(*AData);
-}
-
-void TQ3XWebSocketNetworkClient::Finalize() {
-  std::lock_guard g(FState->Lock);
-  FState->Callback = nullptr;
 }
 
 void InitializeWebSocketNetworkClientUnit() {

@@ -21,11 +21,17 @@ namespace main_thread_queue_detail {
 class TQ3XMainThreadQueue final : public TObject {
  public:
   void Push(TProc AProc) {
+    bool first;
     {
       std::lock_guard g(FLock);
+      first = FEntries.empty();
       FEntries.push_back(std::move(AProc));
       FCount.fetch_add(1, std::memory_order_release);
     }
+    // Only the first entry wakes the main thread: while entries wait, it
+    // does not sleep (the source is ready, WaitPumping's wait is over) and
+    // runs them all before it does, so a burst costs one wake-up.
+    if (!first) return;
     FChanged.notify_all();
     if (GMainContext* ctx = FContext.load(std::memory_order_acquire)) g_main_context_wakeup(ctx);
   }

@@ -9,12 +9,12 @@ namespace {
 
 // One OCSP request. The check runs inside a TLS handshake: the client asks
 // nobody for proxy credentials (no prompt can answer in time) and has no TLS
-// layer (an https responder would start another check inside this one).
+// layer (an https responder would start another check inside this one), so
+// none is built for it either.
 class TOcspHttpClient final : public TQ3XProxyManager {
  public:
-  explicit TOcspHttpClient(std::chrono::milliseconds ATimeout) {
+  explicit TOcspHttpClient(std::chrono::milliseconds ATimeout) : TQ3XProxyManager(TWithoutTls{}) {
     SetLoginPasswordRequester(nullptr);
-    SetTlsLayer(nullptr);
     const int ms = static_cast<int>(ATimeout.count());
     ConnectTimeout = ms;
     ReadTimeout = ms;

@@ -90,14 +90,21 @@ bool TQ3XProxyFriendlyHTTPClient::Connected() {
 
 // -- set-up ---------------------------------------------------------------------
 
-TQ3XProxyManager::TQ3XProxyManager() {
+TQ3XProxyManager::TQ3XProxyManager() { Init(true); }
+
+TQ3XProxyManager::TQ3XProxyManager(TWithoutTls) { Init(false); }
+
+void TQ3XProxyManager::Init(bool AWithTls) {
   FIsSecured = false;
   ConnectTimeout = 4000;
   ReadTimeout = 10000;
   HandleRedirects = true;
   FAuthTries = 5;
   FAuthFailed = false;
-  InitIOHandler();
+  if (AWithTls)
+    InitIOHandler();
+  else
+    SetTlsLayer(nullptr);
   FTimeoutManager = std::make_unique<TQ3XProxyTimeoutManager>();
   HTTPOptions |= hoInProcessAuth;
   if (Ptr<IQ3XIoCManager> ioc = GetIoCManager()) ioc->InjectDependencies(this);

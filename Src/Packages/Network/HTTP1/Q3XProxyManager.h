@@ -97,6 +97,10 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
   bool IsIIS5Server() const { return FProxyServer == "Microsoft-IIS/5.0"; }
 
  protected:
+  // A manager without a TLS layer, for a client that only ever fetches
+  // plain http: no TLS context is built for it (its https requests fail).
+  struct TWithoutTls {};
+  explicit TQ3XProxyManager(TWithoutTls);
   TIdConnectionKind SelectConnectionTarget(const TQ3XHttpUrl& AURL) override;
   void DoOnRedirect(const std::string& ADestination, const TQ3XHttpResponse& AResponse) override;
   void DoOnSelectProxyAuthorization(const TIdAuthenticationClass*& AClass,
@@ -105,6 +109,7 @@ class TQ3XProxyManager : public TQ3XProxyFriendlyHTTPClient {
   void DoOnAuthorization(TIdAuthentication& AAuthentication, bool& AHandled) override;
 
  private:
+  void Init(bool AWithTls);
   void ApplyProxySettings(const std::string& AURL);
   // The credential prompt: asks the requester with the login and password
   // of the scheme object and stores the answer back into it.

@@ -2,11 +2,13 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 #include <optional>
+#include <vector>
 
 namespace q3x {
 
@@ -21,6 +23,11 @@ struct TQ3XStreamTransport::TImpl {
   beast::tcp_stream Tcp;
   std::optional<beast::ssl_stream<beast::tcp_stream>> Secure;
   beast::tcp_stream& Lowest() { return Secure ? beast::get_lowest_layer(*Secure) : Tcp; }
+  // What SetGathering collected; its room is kept from one batch to the next.
+  std::vector<char> Pending;
+  bool Gathering = false;
+  // A batch is being sent: Pending belongs to that write until it ends.
+  bool Flushing = false;
 };
 
 TQ3XStreamTransport::TQ3XStreamTransport(const executor_type& AExecutor)
@@ -92,7 +99,42 @@ void TQ3XStreamTransport::ReadSome(const TBuffers<asio::mutable_buffer>& ABuffer
     FImpl->Tcp.async_read_some(ABuffers, std::move(AHandler));
 }
 
+void TQ3XStreamTransport::SetGathering(bool AOn) { FImpl->Gathering = AOn; }
+
+std::size_t TQ3XStreamTransport::Gathered() const { return FImpl->Pending.size(); }
+
 void TQ3XStreamTransport::WriteSome(const TBuffers<asio::const_buffer>& ABuffers, TIoHandler AHandler) {
+  TImpl& impl = *FImpl;
+  // Beast runs one write at a time on a stream, so a batch in flight has no
+  // write beside it; gathering waits until it is done.
+  if ((impl.Gathering || !impl.Pending.empty()) && !impl.Flushing) {
+    std::size_t size = 0;
+    for (const asio::const_buffer& b : ABuffers) {
+      const char* data = static_cast<const char*>(b.data());
+      impl.Pending.insert(impl.Pending.end(), data, data + b.size());
+      size += b.size();
+    }
+    if (impl.Gathering) {
+      asio::post(get_executor(), [handler = std::move(AHandler), size]() mutable {
+        std::move(handler)(beast::error_code(), size);
+      });
+      return;
+    }
+    // The batch and these bytes leave together; the handler hears of its
+    // own bytes only, once all of them were written.
+    impl.Flushing = true;
+    auto done = [state = &impl, handler = std::move(AHandler), size](beast::error_code AError,
+                                                                     std::size_t) mutable {
+      state->Flushing = false;
+      state->Pending.clear();
+      std::move(handler)(AError, AError ? 0 : size);
+    };
+    if (impl.Secure)
+      asio::async_write(*impl.Secure, asio::buffer(impl.Pending), std::move(done));
+    else
+      asio::async_write(impl.Tcp, asio::buffer(impl.Pending), std::move(done));
+    return;
+  }
   if (FImpl->Secure)
     FImpl->Secure->async_write_some(ABuffers, std::move(AHandler));
   else

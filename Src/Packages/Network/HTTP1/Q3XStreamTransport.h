@@ -124,6 +124,15 @@ class TQ3XStreamTransport {
     TlsHandshake(AType, TDoneHandler(std::forward<HandshakeHandler>(AHandler), get_executor()));
   }
 
+  // While on, writes are gathered instead of sent: each completes at once
+  // (on the stream's executor), and the first write after it is turned off
+  // sends what was gathered and its own bytes together, in one TLS write. A
+  // writer that sends several messages in a row turns it on for all but the
+  // last, so they leave in one record and one system call. Off by default.
+  void SetGathering(bool AOn);
+  // The bytes gathered and not sent yet.
+  std::size_t Gathered() const;
+
   // The WebSocket close's last step: TLS shutdown, then the socket's.
   void AsyncTeardown(boost::beast::role_type ARole, TDoneHandler AHandler);
 

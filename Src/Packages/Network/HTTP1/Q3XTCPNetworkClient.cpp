@@ -23,13 +23,6 @@ namespace q3x {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-bool UnencryptedLoginAllowed(const Ptr<IQ3XProperties>& AParams) {
-  if (!AParams || !AParams->ContainsParam(RawByteString(cAllowUnencryptedLoginParam))) return true;
-  const TQ3XVariant value = AParams->GetParam(RawByteString(cAllowUnencryptedLoginParam));
-  const std::string text = value.ToString();
-  return !(text == "0" || text == "false" || text == "False" || text == "FALSE");
-}
-
 // Everything the socket thread touches; its handlers hold it, so it lives
 // until the thread's last handler has run.
 struct TQ3XTCPNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
@@ -40,8 +33,7 @@ struct TQ3XTCPNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
 
   std::mutex Lock;
   std::condition_variable Drained;
-  Ptr<IQ3XNetworkClientCallback> Callback;
-  Ptr<IQ3XNetworkMonitor> Monitor;
+  std::shared_ptr<TQ3XNetworkClientPeers> Peers;
   // The records waiting for the socket; the front one is being written.
   std::deque<std::shared_ptr<TBytes>> Outgoing;
   size_t QueuedBytes = 0;
@@ -58,10 +50,8 @@ struct TQ3XTCPNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
   uint8_t Header[TTCPMsg::cHeaderSize]{};
   TTCPMsg Incoming;
 
-  Ptr<IQ3XNetworkClientCallback> CurrentCallback() {
-    std::lock_guard g(Lock);
-    return Callback;
-  }
+  explicit TImpl(std::shared_ptr<TQ3XNetworkClientPeers> APeers) : Peers(std::move(APeers)) {}
+  Ptr<IQ3XNetworkClientCallback> CurrentCallback() { return Peers->Callback(); }
 
   void Start(const std::string& AHost, int32_t APort, const std::string& AQuery) {
     auto self = shared_from_this();
@@ -283,7 +273,8 @@ struct TQ3XTCPNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
   }
 };
 
-TQ3XTCPNetworkClient::TQ3XTCPNetworkClient() : FImpl(std::make_shared<TImpl>()) {}
+TQ3XTCPNetworkClient::TQ3XTCPNetworkClient()
+    : TQ3XNetworkClientBase(0, mpNormal), FImpl(std::make_shared<TImpl>(Peers())) {}
 
 TQ3XTCPNetworkClient::~TQ3XTCPNetworkClient() {
   Finalize();
@@ -319,33 +310,17 @@ TQ3XTCPNetworkClient::~TQ3XTCPNetworkClient() {
   }
 }
 
-void TQ3XTCPNetworkClient::SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) {
-  std::lock_guard g(FImpl->Lock);
-  FImpl->Monitor = ANetworkMonitor;
-}
-
 void TQ3XTCPNetworkClient::Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                                    const Ptr<IQ3XNetworkClientCallback>& AClientCallback) {
-  {
-    std::lock_guard g(FImpl->Lock);
-    if (FThread.Joinable()) return;  // a network client is never reconnected
-    FImpl->Callback = AClientCallback;
-  }
+  if (FThread.Joinable()) return;  // a network client is never reconnected
+  Peers()->SetCallback(AClientCallback);
   if (!UnencryptedLoginAllowed(AParams)) {
     if (AClientCallback) AClientCallback->ConnectionFail(ceRejected, cUnencryptedRefusedText);
     return;
   }
   LogHook()->LogWarning(this, "The TCP network layer has no encryption: the login goes to %s unprotected",
                         {AAddress});
-  int32_t port = cTCPDefaultPort;
-  if (AParams && AParams->ContainsParam(RawByteString("port"))) {
-    const std::string text = AParams->GetParam(RawByteString("port")).ToString();
-    try {
-      port = std::stoi(text);
-    } catch (const std::exception&) {
-      port = -1;
-    }
-  }
+  const int32_t port = ConnectionPort(AParams, cTCPDefaultPort);
   if (port <= 0 || port > 65535) {
     if (AClientCallback) AClientCallback->ConnectionFail(ceRejected, "Invalid port");
     return;
@@ -359,26 +334,10 @@ void TQ3XTCPNetworkClient::Connect(const std::string& AAddress, const Ptr<IQ3XPr
 
 void TQ3XTCPNetworkClient::Disconnect() { FImpl->AskClose(); }
 
-void TQ3XTCPNetworkClient::Send(const TQ3XByteArray& AData) { Send(AData, 0, true, mpNormal); }
-
-void TQ3XTCPNetworkClient::Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) {
-  Send(AData, 0, AReliable, APriority);
-}
-
 void TQ3XTCPNetworkClient::Send(const TQ3XByteArray& AData, int64_t, bool, TQ3XMsgPriority) {
   if (!AData) return;
-  Ptr<IQ3XNetworkMonitor> monitor;
-  {
-    std::lock_guard g(FImpl->Lock);
-    monitor = FImpl->Monitor;
-  }
-  if (monitor) monitor->HandlePushMsgInQueue(AData);
+  Peers()->NotifyQueued(AData);
   FImpl->Queue(std::make_shared<TBytes>(TTCPMsg::NewData(*AData).Serialize()));
-}
-
-void TQ3XTCPNetworkClient::Finalize() {
-  std::lock_guard g(FImpl->Lock);
-  FImpl->Callback = nullptr;
 }
 
 void InitializeTCPNetworkClientUnit() {

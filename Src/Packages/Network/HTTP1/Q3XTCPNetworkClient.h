@@ -9,8 +9,7 @@
 
 #include <memory>
 
-#include "Packages/Network/Core/Client/Q3XNetworkClient.h"
-#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Network/Core/Client/Q3XNetworkClientBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x {
@@ -22,36 +21,22 @@ inline constexpr int32_t cTCPConnectTimeoutMs = 20000;
 // Queued bytes past which Send waits for the socket to take them.
 inline constexpr size_t cTCPSendQueueLimit = size_t(16) << 20;
 
-// The connection property that lets a layer without encryption carry the
-// login (a boolean, true when absent); the client communicator sets it
-// from config.ini.
-inline constexpr char cAllowUnencryptedLoginParam[] = "allowunencryptedlogin";
-// The text of the refusal when it is false.
-inline constexpr char cUnencryptedRefusedText[] = "network layer without encryption";
-// False when AParams forbid a login over a layer without encryption.
-bool UnencryptedLoginAllowed(const Ptr<IQ3XProperties>& AParams);
-
-class TQ3XTCPNetworkClient : public TInterfacedObject, public IQ3XNetworkClient, public IQ3XFinalizable {
+// Send without a channel: channel 0, normal priority.
+class TQ3XTCPNetworkClient : public TQ3XNetworkClientBase {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkClient, IQ3XFinalizable)
   TQ3XTCPNetworkClient();
   // Closes with a Bye, then waits for the thread.
   ~TQ3XTCPNetworkClient() override;
 
-  void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>&) override {}
-  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
   // "port" of AParams (80 when absent); the query of AParams with "TCP".
   void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
   // Writes a Bye after what is queued, closes, reports Disconnected.
   void Disconnect() override;
-  void Send(const TQ3XByteArray& AData) override;
-  void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
+  using TQ3XNetworkClientBase::Send;
   void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
             TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "TCP"; }
-  // Clears the callback: nothing is reported afterwards.
-  void Finalize() override;
 
   struct TImpl;
 

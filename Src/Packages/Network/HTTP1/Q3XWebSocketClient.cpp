@@ -43,7 +43,6 @@ using TStrand = asio::strand<asio::io_context::executor_type>;
 // One WebSocket stream type for plain and TLS connections (see
 // TQ3XStreamTransport).
 using TWs = websocket::stream<TQ3XStreamTransport>;
-using TEventCall = std::function<void(const TQ3XWebSocketClientEvents&)>;
 
 // Errors that only say the peer or the network went away (or that we closed
 // the socket ourselves): a disconnection, not a protocol error. A peer that
@@ -76,6 +75,19 @@ struct TWsOutMessage {
   const std::string& Text() const { return Secret ? Secret->Text() : Data; }
 };
 
+// What the owner's threads hand to the socket thread, in call order: a
+// message, or an operation on the connection (start, stop).
+struct TWsOutEntry {
+  TWsOutMessage Message;
+  TProc Operation;
+};
+
+// A message of at most this size may wait in the stream for the next one,
+// and a batch sent in one write holds at most about this many bytes (one
+// TLS record).
+constexpr size_t KGatherMessageBytes = 4096;
+constexpr size_t KGatherBatchBytes = 16384 - 64;
+
 class TWsConnection;
 
 }  // namespace websocket_client_detail
@@ -89,40 +101,63 @@ struct TQ3XWebSocketClient::TImpl : std::enable_shared_from_this<TImpl> {
   // handler may wait for a thread that is setting or clearing the events.
   std::mutex EventsLock;
   std::condition_variable EventsIdle;
-  TQ3XWebSocketClientEvents Events;
+  // Replaced whole by SetEvents and ClearEvents, so an event takes the
+  // handlers by one reference instead of copying each.
+  std::shared_ptr<const TQ3XWebSocketClientEvents> Events;
   // The threads running a handler just now (one per thread at most).
   std::vector<std::thread::id> Running;
   std::atomic<TQ3XWebSocketNotifyEvents> Notify{neAsynchronous};
   // Touched on the strand only.
   std::shared_ptr<websocket_client_detail::TWsConnection> Current;
+  // The writes and operations not yet taken by the socket thread; one post
+  // to the strand takes all that came meanwhile.
+  std::mutex OutboxLock;
+  std::vector<websocket_client_detail::TWsOutEntry> Outbox;
+  // The batch being handled (on the strand), kept for its room.
+  std::vector<websocket_client_detail::TWsOutEntry> Taken;
+
+  // Hands AEntry to the socket thread after everything handed before it.
+  void Enqueue(websocket_client_detail::TWsOutEntry AEntry) {
+    bool first;
+    {
+      std::lock_guard g(OutboxLock);
+      first = Outbox.empty();
+      Outbox.push_back(std::move(AEntry));
+    }
+    if (first)
+      websocket_client_detail::asio::post(Strand, [self = shared_from_this()] { self->TakeOutbox(); });
+  }
+  void TakeOutbox();
 
   // Runs the handler AEvent picks, on the socket thread or queued to the
-  // main thread. The handlers are copied out under the events lock and
-  // called without it; ClearEvents waits for the calls that copied them.
-  void Emit(websocket_client_detail::TEventCall AEvent) {
+  // main thread. The handlers are taken under the events lock and called
+  // without it; ClearEvents waits for the calls that took them.
+  template <class TEvent>
+  void Emit(TEvent AEvent) {
     if (Notify.load(std::memory_order_acquire) == neNoSync) {
       Dispatch(AEvent);
       return;
     }
     ForceQueue([self = shared_from_this(), event = std::move(AEvent)] { self->Dispatch(event); });
   }
-  void Dispatch(const websocket_client_detail::TEventCall& AEvent) {
+  template <class TEvent>
+  void Dispatch(const TEvent& AEvent) {
     const std::thread::id self = std::this_thread::get_id();
-    TQ3XWebSocketClientEvents events;
+    std::shared_ptr<const TQ3XWebSocketClientEvents> events;
     {
       std::lock_guard g(EventsLock);
       events = Events;
       Running.push_back(self);
     }
     try {
-      AEvent(events);
+      if (events) AEvent(*events);
     } catch (const std::exception& e) {
       LogHook()->LogError(nullptr, &e, "WebSocket event handler failed");
     } catch (...) {
       LogHook()->LogError(nullptr, "WebSocket event handler failed");
     }
     // The handlers' captures go before ClearEvents may return.
-    events = {};
+    events.reset();
     std::lock_guard g(EventsLock);
     Running.erase(std::find(Running.begin(), Running.end(), self));
     EventsIdle.notify_all();
@@ -381,6 +416,16 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   void WriteNext() {
     FWriting = true;
     TWsOutMessage& message = FQueue.front();
+    // A small message with another one behind it waits in the stream, so
+    // that a run of queued messages leaves in one TLS write; the last one
+    // (or one that would make the batch too large) sends the batch. Secrets
+    // are never gathered, nor is anything gathered in front of one, so that
+    // no copy of one outlives its write.
+    const size_t size = message.Text().size();
+    const bool gather = FQueue.size() > 1 && !message.Secret && !FQueue[1].Secret &&
+                        size <= KGatherMessageBytes &&
+                        Transport().Gathered() + size + 14 <= KGatherBatchBytes;
+    Transport().SetGathering(gather);
     FWs->binary(message.Binary);
     FWs->async_write(
         asio::buffer(message.Text()),
@@ -389,6 +434,8 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
 
   void OnWritten(beast::error_code AError) {
     FWriting = false;
+    // The connection ended meanwhile (its queue is gone with it).
+    if (FState == TState::Closed) return;
     if (AError) {
       Finish();
       return;
@@ -404,6 +451,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
   }
 
   void Close() {
+    Transport().SetGathering(false);
     FWs->async_close(websocket::close_code::normal,
                      [self = shared_from_this()](beast::error_code) { self->Finish(); });
   }
@@ -458,6 +506,7 @@ class TWsConnection : public std::enable_shared_from_this<TWsConnection> {
     FState = TState::Closed;
     CloseSocket();
     FQueue.clear();
+    Transport().SetGathering(false);
     if (wasOpen)
       FOwner.Emit([](const auto& AEvents) {
         if (auto h = AEvents.OnDisconnect) h();
@@ -486,6 +535,27 @@ void TQ3XWebSocketClient::TImpl::Open(const TQ3XWebSocketClientSettings& ASettin
   DropCurrent();
   Current = std::make_shared<websocket_client_detail::TWsConnection>(*this, ASettings, std::move(ALayer));
   Current->Run();
+}
+
+void TQ3XWebSocketClient::TImpl::TakeOutbox() {
+  {
+    std::lock_guard g(OutboxLock);
+    std::swap(Outbox, Taken);
+  }
+  for (websocket_client_detail::TWsOutEntry& entry : Taken) {
+    try {
+      if (entry.Operation)
+        entry.Operation();
+      else if (Current)
+        Current->Send(std::move(entry.Message));
+    } catch (const std::exception& e) {
+      LogHook()->LogError(nullptr, &e, "WebSocket socket thread");
+    } catch (...) {
+      LogHook()->LogError(nullptr, "WebSocket socket thread");
+    }
+  }
+  // A secret left here is overwritten as its guard goes.
+  Taken.clear();
 }
 
 void TQ3XWebSocketClient::TImpl::DropCurrent() {
@@ -521,12 +591,13 @@ TQ3XWebSocketClient::~TQ3XWebSocketClient() {
 }
 
 void TQ3XWebSocketClient::SetEvents(TQ3XWebSocketClientEvents AEvents) {
+  auto events = std::make_shared<const TQ3XWebSocketClientEvents>(std::move(AEvents));
   std::lock_guard g(FImpl->EventsLock);
-  FImpl->Events = std::move(AEvents);
+  FImpl->Events = std::move(events);
 }
 
 void TQ3XWebSocketClient::ClearEvents() {
-  TQ3XWebSocketClientEvents dropped;
+  std::shared_ptr<const TQ3XWebSocketClientEvents> dropped;
   std::unique_lock g(FImpl->EventsLock);
   std::swap(dropped, FImpl->Events);
   // A handler still running on another thread ends first; one running on
@@ -537,6 +608,7 @@ void TQ3XWebSocketClient::ClearEvents() {
                        [&](const std::thread::id& AId) { return AId == self; });
   });
   g.unlock();
+  dropped.reset();
 }
 
 void TQ3XWebSocketClient::SetNotifyEvents(TQ3XWebSocketNotifyEvents AValue) {
@@ -559,42 +631,35 @@ void TQ3XWebSocketClient::Start(const TQ3XWebSocketClientSettings& ASettings) {
     std::function<Ptr<TQ3XClientSecureLayer>()> handler;
     {
       std::lock_guard g(FImpl->EventsLock);
-      handler = FImpl->Events.OnSSLGetHandler;
+      if (FImpl->Events) handler = FImpl->Events->OnSSLGetHandler;
     }
     if (handler) layer = handler();
     // Never a TLS connection without the program's certificate check.
     if (!layer) layer = MakeDefaultSecureLayer();
   }
-  websocket_client_detail::asio::post(FImpl->Strand,
-                                      [impl = FImpl, ASettings, layer] { impl->Open(ASettings, layer); });
+  // Writes handed over before the start go to the connection before it.
+  TImpl* impl = FImpl.get();
+  FImpl->Enqueue({{}, [impl, ASettings, layer] { impl->Open(ASettings, layer); }});
 }
 
 void TQ3XWebSocketClient::Stop() {
-  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl] {
-    if (impl->Current) impl->Current->Stop();
-  });
+  TImpl* impl = FImpl.get();
+  FImpl->Enqueue({{}, [impl] {
+                    if (impl->Current) impl->Current->Stop();
+                  }});
 }
 
-void TQ3XWebSocketClient::WriteData(const std::string& AText) {
-  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl, text = AText]() mutable {
-    if (impl->Current) impl->Current->Send({false, std::move(text), {}});
-  });
-}
+void TQ3XWebSocketClient::WriteData(const std::string& AText) { FImpl->Enqueue({{false, AText, {}}, {}}); }
 
 void TQ3XWebSocketClient::WriteSecret(const std::string& AText) {
   std::string copy = AText;
   Ptr<TQ3XNukeString> secret = NukeStringOnRelease(copy);
   if (!secret) return;
-  websocket_client_detail::asio::post(FImpl->Strand, [impl = FImpl, secret]() mutable {
-    if (impl->Current) impl->Current->Send({false, {}, std::move(secret)});
-  });
+  FImpl->Enqueue({{false, {}, std::move(secret)}, {}});
 }
 
 void TQ3XWebSocketClient::WriteData(const std::vector<uint8_t>& ABytes) {
-  websocket_client_detail::asio::post(
-      FImpl->Strand, [impl = FImpl, data = std::string(ABytes.begin(), ABytes.end())]() mutable {
-        if (impl->Current) impl->Current->Send({true, std::move(data), {}});
-      });
+  FImpl->Enqueue({{true, std::string(ABytes.begin(), ABytes.end()), {}}, {}});
 }
 
 TQ3XWebSocketClientSettings TQ3XWebSocketClient::Settings() const {

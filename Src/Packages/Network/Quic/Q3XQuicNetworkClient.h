@@ -13,8 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "Packages/Network/Core/Client/Q3XNetworkClient.h"
-#include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Network/Core/Client/Q3XNetworkClientBase.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x {
@@ -35,33 +34,25 @@ struct IQ3XQuicheNetworkClient : virtual IInterface {
                            int64_t ADeadLine) = 0;
 };
 
-class TQ3XQuicNetworkClient : public TInterfacedObject,
-                              public IQ3XNetworkClient,
-                              public IQ3XFinalizable,
-                              public IQ3XQuicheNetworkClient {
+// Send without a channel: logical channel 1, high priority.
+class TQ3XQuicNetworkClient : public TQ3XNetworkClientBase, public IQ3XQuicheNetworkClient {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XNetworkClient, IQ3XFinalizable, IQ3XQuicheNetworkClient)
+  Q3X_IMPLEMENTS(TQ3XNetworkClientBase, IQ3XQuicheNetworkClient)
   TQ3XQuicNetworkClient();
   // Destroys the library handle (a running loop returns) and waits for the
   // loop thread.
   ~TQ3XQuicNetworkClient() override;
 
-  void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>&) override {}
-  void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
   // Port "443" of AAddress; the query of AParams with "QUIC".
   void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
   void Disconnect() override;
-  // Logical channel 1, reliable, high priority.
-  void Send(const TQ3XByteArray& AData) override;
-  void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
+  using TQ3XNetworkClientBase::Send;
   // Dropped silently before the library has accepted the connection and
   // after its loop has ended.
   void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
             TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "Quic"; }
-  // Clears the callback: nothing is reported afterwards.
-  void Finalize() override;
   void SetDeadline(int64_t, bool, TQ3XMsgPriority, int64_t) override {}
 
   struct TImpl;

@@ -83,9 +83,7 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
   int32_t Handle = -1;
   std::string Address, Path;
   nc_callback Table{};
-  std::mutex Lock;  // guards Callback and Monitor
-  Ptr<IQ3XNetworkClientCallback> Callback;
-  Ptr<IQ3XNetworkMonitor> Monitor;
+  std::shared_ptr<TQ3XNetworkClientPeers> Peers;
   Ptr<TQuicChannelTable> Channels = Make<TQuicChannelTableImpl>(cQuicChannelTableCapacity);
   std::mutex SendLock;
   std::atomic<bool> CanSend{false};
@@ -93,10 +91,8 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
   Ptr<TQ3XClientSecureLayer> SecureLayer = Make<TQ3XClientSecureLayer>();
   Ptr<IQ3XCadencer> Reaper = MakeAs<IQ3XCadencer, TQ3XCadencer>();
 
-  Ptr<IQ3XNetworkClientCallback> CurrentCallback() {
-    std::lock_guard g(Lock);
-    return Callback;
-  }
+  explicit TImpl(std::shared_ptr<TQ3XNetworkClientPeers> APeers) : Peers(std::move(APeers)) {}
+  Ptr<IQ3XNetworkClientCallback> CurrentCallback() { return Peers->Callback(); }
   static TImpl& Of(void* AState) { return *static_cast<TImpl*>(AState); }
 
   struct TReaperEvent : TInterfacedObject, IQ3XCadencerEvent {
@@ -155,12 +151,7 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
       nc_channel_send(Handle, id, bytes, AData ? AData->size() : 0);
       channel->UpdateLastPacketTime();
     }
-    Ptr<IQ3XNetworkMonitor> monitor;
-    {
-      std::lock_guard m(Lock);
-      monitor = Monitor;
-    }
-    if (monitor) monitor->HandlePushMsgInQueue(AData);
+    Peers->NotifyQueued(AData);
   }
 
   void Run() {
@@ -245,7 +236,8 @@ struct TQ3XQuicNetworkClient::TImpl : std::enable_shared_from_this<TImpl> {
   }
 };
 
-TQ3XQuicNetworkClient::TQ3XQuicNetworkClient() : FImpl(std::make_shared<TImpl>()) {
+TQ3XQuicNetworkClient::TQ3XQuicNetworkClient()
+    : TQ3XNetworkClientBase(1, mpHigh), FImpl(std::make_shared<TImpl>(Peers())) {
   FImpl->Handle = create_network_client();
   LogHook()->LogDebug(nullptr, "create_network_client");
   if (FImpl->Handle < 0) LogHook()->LogDebug(nullptr, "Could not create quic client");
@@ -275,19 +267,11 @@ TQ3XQuicNetworkClient::~TQ3XQuicNetworkClient() {
   LogHook()->LogDebug(nullptr, "/TQ3XQuicNetworkClient.Destroy()");
 }
 
-void TQ3XQuicNetworkClient::SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) {
-  std::lock_guard g(FImpl->Lock);
-  FImpl->Monitor = ANetworkMonitor;
-}
-
 void TQ3XQuicNetworkClient::Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
                                     const Ptr<IQ3XNetworkClientCallback>& AClientCallback) {
   if (FThread.Joinable() || FImpl->LoopRunning.load()) return;  // a network client is never reconnected
   FImpl->Address = AAddress;
-  {
-    std::lock_guard g(FImpl->Lock);
-    FImpl->Callback = AClientCallback;
-  }
+  Peers()->SetCallback(AClientCallback);
   LogHook()->LogDebug(nullptr, "attempt to connect with quic to %s", {AAddress});
   FImpl->Path = PropertiesToPath(AParams, "QUIC");
   FImpl->LoopRunning.store(true, std::memory_order_release);
@@ -298,20 +282,9 @@ void TQ3XQuicNetworkClient::Disconnect() {
   if (FImpl->LoopRunning.load(std::memory_order_acquire)) nc_disconnect(FImpl->Handle);
 }
 
-void TQ3XQuicNetworkClient::Send(const TQ3XByteArray& AData) { Send(AData, 1, true, mpHigh); }
-
-void TQ3XQuicNetworkClient::Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) {
-  Send(AData, 1, AReliable, APriority);
-}
-
 void TQ3XQuicNetworkClient::Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
                                  TQ3XMsgPriority APriority) {
   FImpl->Send(AData, ALogicalChannel, AReliable, APriority);
-}
-
-void TQ3XQuicNetworkClient::Finalize() {
-  std::lock_guard g(FImpl->Lock);
-  FImpl->Callback = nullptr;
 }
 
 void InitializeQuicNetworkClientUnit(const Ptr<IQ3XProperties>& ACommandLine) {
