@@ -54,13 +54,19 @@ class TThreeMonitors : public ui::DisplayProvider {
   ui::PointF pointer() override { return {0, 0}; }
 };
 
-// The main form's state as the window manager reports it.
+bool InFullScreen(const ui::Form& AForm) {
+  for (const std::string& s : drv::NetWmState(AForm))
+    if (s == "_NET_WM_STATE_FULLSCREEN") return true;
+  return false;
+}
+
+// The main form's full screen as the window manager reports it.
 class TMainFormState : public TInterfacedObject, public IQ3XMainFormManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainFormManager)
   void Minimize(bool) override {}
   void Fullscreen(bool AEnable) override { ui::App::mainForm()->setFullScreen(AEnable); }
-  bool FullScreenEnabled() override { return ui::App::mainForm()->fullScreen(); }
+  bool FullScreenEnabled() override { return InFullScreen(*ui::App::mainForm()); }
   void Hide(bool) override {}
   void Reduce(TQ3XMainFormReduceState) override {}
   TQ3XMainFormReduceState GetReduceState() override { return TQ3XMainFormReduceState::rsNone; }
@@ -154,21 +160,19 @@ TEST_F(FullScreenMultipleMonitorTest, TheSpreadSkipsTheMainWindowsMonitor) {
   ASSERT_TRUE(drv::ShowAndFocus(*MainForm));
   EXPECT_EQ(Manager->GetNbOfMonitor(), 3);
   Manager->EnableFullScreen(3);
-  EXPECT_TRUE(Manager->IsFullScreen());
+  // Where the windows were put (the window manager then gives each the
+  // whole of this one X screen).
   std::vector<TQ3XWindowedFmxStageViewer*> windows = ExtraWindows();
   ASSERT_EQ(windows.size(), 2u);
   ExpectOnWorkArea(windows[0], 1);
   ExpectOnWorkArea(windows[1], 2);
+  EXPECT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
   for (int32_t i = 0; i < 2; ++i) {
     EXPECT_EQ(Manager->GetViewList()->Get(i)->GetKindOfView(), K::OtherMonitor);
     EXPECT_EQ(Manager->GetViewList()->Get(i)->CountStage(), 0);
   }
   EXPECT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 2);
-  ASSERT_TRUE(drv::PumpUntil([&] {
-    for (const std::string& s : drv::NetWmState(*windows[1]))
-      if (s == "_NET_WM_STATE_FULLSCREEN") return true;
-    return false;
-  }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return InFullScreen(*windows[1]); }));
   EXPECT_TRUE(drv::SaveShot(*windows[1], "fullscreen-extra-monitor-2"));
 
   // Out of range: nothing changes.
@@ -180,10 +184,9 @@ TEST_F(FullScreenMultipleMonitorTest, TheSpreadSkipsTheMainWindowsMonitor) {
   Manager->DisableFullScreen();
   EXPECT_EQ(Manager->GetViewList()->Count(), 0);
   EXPECT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 0);
-  EXPECT_FALSE(Manager->IsFullScreen());
+  EXPECT_TRUE(drv::PumpUntil([&] { return !Manager->IsFullScreen(); }));
 
   // From monitor 2, two monitors: one window, on monitor 0.
-  ASSERT_TRUE(drv::PumpUntil([&] { return !MainForm->fullScreen(); }));
   PlaceMainFormOn(2);
   Manager->EnableFullScreen(2);
   windows = ExtraWindows();
@@ -191,20 +194,17 @@ TEST_F(FullScreenMultipleMonitorTest, TheSpreadSkipsTheMainWindowsMonitor) {
   ExpectOnWorkArea(windows[0], 0);
 
   // One monitor: the spread goes, the main window alone is in full screen.
+  ASSERT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
   Manager->EnableFullScreen(1);
   EXPECT_TRUE(ExtraWindows().empty());
-  EXPECT_TRUE(Manager->IsFullScreen());
+  EXPECT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
 }
 
 TEST_F(FullScreenMultipleMonitorTest, LeavingThroughTheWindowManagerStillRemovesTheWindows) {
   ASSERT_TRUE(drv::ShowAndFocus(*MainForm));
   Manager->EnableFullScreen(3);
   ASSERT_EQ(ExtraWindows().size(), 2u);
-  ASSERT_TRUE(drv::PumpUntil([&] {
-    for (const std::string& s : drv::NetWmState(*MainForm))
-      if (s == "_NET_WM_STATE_FULLSCREEN") return MainForm->fullScreen();
-    return false;
-  }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
   // The window manager may still be busy with the windows that just went
   // full screen: ask again until the main window is out.
   bool left = false;
