@@ -12,12 +12,6 @@
 namespace q3x::test {
 namespace {
 
-std::vector<TTile> PodiumAndFive() {
-  std::vector<TTile> t = Ordinary(5);
-  t.insert(t.begin(), TTile{10, 15, 6});
-  return t;
-}
-
 struct TGridRow {
   const char* Name;
   TPointF Area;
@@ -186,9 +180,7 @@ TEST(MetaLayoutManagerTest, WorkedExamples) {
       {"a podium tile and five: the podium in its own grid inside the block",
        {1600, 900},
        PodiumAndFive(),
-       {{10, 7.5f, 52, 1397.333f, 786},
-        {1, 1423.333f, 50, 176.667f, 99.375f},
-        {5, 1423.333f, 451.5f, 176.667f, 99.375f}}},
+       PodiumAndFiveMetaRects()},
       {"two podium tiles share the block side by side",
        {1600, 900},
        {{10, 15, 4}, {11, 15, 5}, {1, 1, 1}, {2, 1, 2}, {3, 1, 3}},

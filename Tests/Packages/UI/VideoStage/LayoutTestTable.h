@@ -60,6 +60,25 @@ inline std::vector<TTile> Ordinary(int n, uint32_t AFirstUID = 1) {
   return t;
 }
 
+// A podium tile (UID 10, importance 15, scene id 6) before five ordinary ones.
+inline std::vector<TTile> PodiumAndFive() {
+  std::vector<TTile> t = Ordinary(5);
+  t.insert(t.begin(), TTile{10, 15, 6});
+  return t;
+}
+
+// Where the composite layout puts PodiumAndFive in 1600 x 900: the podium
+// block at (2, 50), 1413.333 x 795, holds the podium tile in a grid of its
+// own; the five stand in the last column.
+inline std::vector<TRect4> PodiumAndFiveMetaRects() {
+  return {{10, 7.5f, 52, 1397.333f, 786},
+          {1, 1423.333f, 50, 176.667f, 99.375f},
+          {2, 1423.333f, 150.375f, 176.667f, 99.375f},
+          {3, 1423.333f, 250.75f, 176.667f, 99.375f},
+          {4, 1423.333f, 351.125f, 176.667f, 99.375f},
+          {5, 1423.333f, 451.5f, 176.667f, 99.375f}};
+}
+
 inline const TBrivelLayoutIOElement* FindUID(const TBrivelLayoutIOElementArray& A, uint32_t AUID) {
   for (const auto& e : A)
     if (e.UID == AUID) return &e;

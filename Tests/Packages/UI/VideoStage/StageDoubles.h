@@ -1,18 +1,22 @@
 // Recording doubles for the video stage's tiles: a sub-stage view that
 // records what the tile asks of it and lets a test press its buttons, a
-// finalizable sub-stage controller over it, a root scene, and a stage view
-// that records the tiles dealt to it.
+// finalizable sub-stage controller over it, a root scene, a sub-stage
+// factory, and a stage view that records the tiles dealt to it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Packages/UI/Q3XBrivelStageView.h"
 #include "Packages/UI/impl/Q3XBrivelStageListImpl.h"
 #include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XTestStageView.h"
+#include "UI/Q3XFMXSubStageFactory.h"
 #include "UI/Q3XWindowableFmxSubStageView.h"
 
 namespace q3x::test {
@@ -91,6 +95,50 @@ struct TTileFixture {
     for (const char* t : ATags) Stage->AddTag(t);
   }
 };
+
+// A sub-stage whose scene stack yields a fresh root scene per push (or
+// none, when told so), recording what it was asked.
+class TPushingSubStage : public TSubStageController {
+ public:
+  TPushingSubStage(const Ptr<TRecordingSubStageView>& AView, bool AYieldScene)
+      : TSubStageController(AView), FYieldScene(AYieldScene) {}
+  Ptr<IQ3XSceneController> PushScene(const std::string& ASceneName, const IInterfacePtr& ASceneModel,
+                                     bool AShowTransition) override {
+    Pushed.push_back(ASceneName + (AShowTransition ? " shown" : " silent"));
+    Model = ASceneModel;
+    return FYieldScene ? MakeAs<IQ3XSceneController, TRootScene>() : nullptr;
+  }
+  void SetStackDebugName(const std::string& AName) override { DebugName = AName; }
+  std::vector<std::string> Pushed;
+  std::string DebugName;
+  IInterfacePtr Model;
+
+ private:
+  bool FYieldScene;
+};
+
+// Makes pushing sub-stages over the views MakeView gives (recording views
+// by default).
+class TRecordingSubStageFactory : public TInterfacedObject, public IQ3XFMXSubStageFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFMXSubStageFactory)
+  Ptr<IQ3XStageController> CreateStage(int32_t AWidth, int32_t AHeigth, const std::string& AID) override {
+    Asked.push_back(std::to_string(AWidth) + "x" + std::to_string(AHeigth) + " " + AID);
+    Last = Make<TPushingSubStage>(MakeView ? MakeView(AID) : Make<TRecordingSubStageView>(), YieldScene);
+    return Ptr<IQ3XStageController>(Last);
+  }
+  std::vector<std::string> Asked;
+  Ptr<TPushingSubStage> Last;
+  bool YieldScene = true;
+  std::function<Ptr<TRecordingSubStageView>(const std::string& AID)> MakeView;
+};
+
+// A scene model that names the tile (no entry for an empty name).
+inline IInterfacePtr ModelNamed(const std::string& AElementID) {
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  if (!AElementID.empty()) model->AddSceneModel("BrivelElementID", Make<TQ3XString>(AElementID));
+  return model;
+}
 
 inline Ptr<IQ3XBrivelStageList> NewStageList() {
   return MakeAs<IQ3XBrivelStageList, TQ3XBrivelStageList>(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>());
