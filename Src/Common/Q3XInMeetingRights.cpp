@@ -1,6 +1,5 @@
 #include "Common/Q3XInMeetingRights.h"
 
-#include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Common/Q3XServerRightsManagerHelper.h"
 #include "Packages/Utils/Q3XException.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/Q3XVisualNotification.h"
 #include "Packages/PlatformTools/Q3XSimpleWavePlayer.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBase.h"
@@ -81,29 +82,6 @@ struct IQ3XStagePlaySound : virtual IInterface {
   virtual void PlayStop(const Ptr<IQ3XStageController>& AStageController,
                         const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer) = 0;
 };
-
-enum class TQ3XVisualNotificationType : uint8_t {
-  vntWarning,
-  vntError,
-  vntInformation,
-  vntChat,
-  vntFileTransfer,
-  vntConfigNow
-};
-
-// A text toast from any component, callable from any thread (the published
-// instance).
-struct IQ3XVisualNotification : virtual IInterface {
-  Q3X_INTERFACE(IQ3XVisualNotification, IInterface, "{B6B8DFD6-D05B-4BC9-BD56-6B7EB980FE02}")
-  virtual void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType AType,
-                    bool APlaySound, const Ptr<IQ3XThreadPoolTask>& ABackgroundCallBack,
-                    const Ptr<IQ3XThreadPoolTask>& AButtonCallBack) = 0;
-};
-
-// The process-wide visual notification; GetVisualNotification asserts that
-// it was published.
-void SetVisualNotification(const Ptr<IQ3XVisualNotification>& AValue);
-Ptr<IQ3XVisualNotification> GetVisualNotification();
 
 // Shows the few web-service errors that are only warnings.
 struct IQ3XWebServiceWarningNotifier : virtual IInterface {

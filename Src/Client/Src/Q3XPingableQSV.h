@@ -8,17 +8,9 @@
 #include <utility>
 
 #include "Packages/Utils/Q3XBase.h"
+#include "WebServices/Q3XPingableQSVIntf.h"
 
 namespace q3x {
-
-struct IQ3XPingableQSV : virtual IInterface {
-  Q3X_INTERFACE(IQ3XPingableQSV, IInterface, "{F01A4BAB-C9CD-47F2-B264-655359D254B3}")
-  virtual std::string GetName() = 0;
-  virtual int32_t GetPingTime_ms() = 0;
-  virtual void SetName(const std::string& AValue) = 0;
-  virtual void SetPingTime_ms(int32_t AValue) = 0;
-};
-using IQ3XPingableQSVPtr = Ptr<IQ3XPingableQSV>;
 
 class TQ3XPingableQSV final : public TInterfacedObject, public IQ3XPingableQSV {
  public:

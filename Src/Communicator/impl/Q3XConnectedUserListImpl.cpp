@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Client/Src/Q3XNotificationContracts.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
+#include "Common/Q3XVisualNotification.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XDefer.h"

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/Utils/Q3XBus.h"

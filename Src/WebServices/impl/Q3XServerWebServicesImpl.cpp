@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Client/Src/Q3XPingableQSV.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "WebServices/Q3XConversationSoapTypes.h"
+#include "WebServices/Q3XPingableQSVIntf.h"
 #include "WebServices/Q3XSOAPAttachmentMTOM.h"
 #include "WebServices/Q3XServerWebServices.h"
 #include "WebServices/impl/Q3XSoapPortCall.h"

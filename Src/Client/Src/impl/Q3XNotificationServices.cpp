@@ -113,16 +113,6 @@ void TQ3XStagePlaySound::PlayStop(const Ptr<IQ3XStageController>& AStageControll
 
 namespace notification_services_detail {
 
-struct NsTVisualNotificationSlot {
-  std::mutex Lock;
-  Ptr<IQ3XVisualNotification> Value;
-};
-
-NsTVisualNotificationSlot& NsVisualNotificationSlot() {
-  static NsTVisualNotificationSlot slot;
-  return slot;
-}
-
 TQ3XMessageType NsMessageTypeOf(TQ3XVisualNotificationType AType) {
   switch (AType) {
     case TQ3XVisualNotificationType::vntWarning:
@@ -143,22 +133,6 @@ TQ3XMessageType NsMessageTypeOf(TQ3XVisualNotificationType AType) {
 
 }  // namespace notification_services_detail
 using namespace notification_services_detail;
-
-void SetVisualNotification(const Ptr<IQ3XVisualNotification>& AValue) {
-  Ptr<IQ3XVisualNotification> old;  // released outside the lock
-  std::lock_guard<std::mutex> guard(NsVisualNotificationSlot().Lock);
-  old = std::exchange(NsVisualNotificationSlot().Value, AValue);
-}
-
-Ptr<IQ3XVisualNotification> GetVisualNotification() {
-  Ptr<IQ3XVisualNotification> result;
-  {
-    std::lock_guard<std::mutex> guard(NsVisualNotificationSlot().Lock);
-    result = NsVisualNotificationSlot().Value;
-  }
-  Q3X_ASSERT(result != nullptr, "GetVisualNotification");
-  return result;
-}
 
 TQ3XVisualNotification::TQ3XVisualNotification(const Ptr<IQ3XUINotificationManager>& ANotificationManager)
     : FNotificationManager(ANotificationManager) {
