@@ -33,14 +33,19 @@ LAYERS = [
     # The web services and their value classes, the server communicator and
     # the updater.
     ("services", ["Src/WebServices", "Src/Client/Src/UI/SceneModelInfos", "Src/Communicator", "Src/Utils"]),
-    # The scene framework and the video stage above it.
+    # The scene framework (with its stage windows) and the video stage above
+    # it; with them the shell's two window-state contracts (the main-form and
+    # full-screen managers' interfaces, over the foundation only), which the
+    # stage windows and the video stage drive.
     ("ui", ["Src/UI", "Src/Packages/UI/Q3XBrivel*", "Src/Packages/UI/impl/*Brivel*",
-            "Src/Packages/UI/impl/*LayoutManagerImpl*"]),
+            "Src/Packages/UI/impl/*LayoutManagerImpl*", "Src/Packages/UI/impl/Q3XDummyStageViewerImpl.*",
+            "Src/Packages/UI/impl/Q3XFullScreenMultipleMonitorManagerImpl.*",
+            "Src/Client/Src/Q3XMainFormManager.h", "Src/Client/Src/Q3XFullScreenManager.h"]),
     # The meeting session (with the client communicator factory kept in
     # Src/Communicator), the client services, the application shell (with
-    # its windowed stages and tray icon kept in Src/UI), the scenes (with the
+    # its tray icon kept in Src/UI), the scenes (with the
     # web browser wrapper kept in Src/Common/Media/Web) and the program.
-    ("client", ["Src/Client", "Src/UI/Q3XWindowed*Viewer.*", "Src/UI/Q3XWindowedStageFactory.h",
+    ("client", ["Src/Client",
                 "Src/UI/Q3XClientTrayIcon.*", "Src/Common/Media/Web",
                 "Src/Communicator/impl/Q3XClientCommunicatorFactoryImpl.*"]),
 ]
