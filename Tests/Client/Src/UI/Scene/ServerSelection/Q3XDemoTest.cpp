@@ -1,12 +1,14 @@
 // The newcomer's demo program under Xvfb with the test keyring: it serves the
 // management server, signs the client in, and ends with its client.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -84,7 +86,10 @@ TEST_F(DemoTest, TheDemoSignsTheClientInAndEndsWithItOnSigterm) {
       out.find("[server] POST /meet/services/VersionService?wsdl getVersionInfosForPlatform");
   const size_t login =
       out.find("[server] POST /meet/services/json/login/password username=demo@vexlo.invalid");
-  const size_t me = out.find("[server] GET /meet/services/json/users/me Authorization: Bearer S1");
+  const size_t me = out.find("[server] GET /meet/services/json/users/me Authorization: Bearer \xE2\x80\xA6");
+  // The credentials the client sends stay out of what the demo prints.
+  EXPECT_FALSE(std::regex_search(out, std::regex("Authorization: (Bearer|Basic) [A-Za-z0-9+/=]")))
+      << Printed(demo);
   ASSERT_NE(version, std::string::npos) << Printed(demo);
   ASSERT_NE(login, std::string::npos) << Printed(demo);
   ASSERT_NE(me, std::string::npos) << Printed(demo);
