@@ -980,6 +980,9 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
                                          {{"key", "screenSharing"}, {"value", "true"}},
                                          {{"key", "recording"}, {"value", "true"}},
                                          {{"key", "Messages"}, {"value", "true"}},
+                                         // The wizard's mode and security pages.
+                                         {{"key", "AdvancedCollaboration"}, {"value", "true"}},
+                                         {{"key", "PinCode"}, {"value", "true"}},
                                          {{"key", "WorkspacesEnabled"}, {"value", "true"}}})}});
   if (is("PATCH", "/users/me/online-status") || is("POST", "/devices/token") ||
       is("POST", "/statistics/qsv") || is("PATCH", "/users-qsv/set-reachable"))

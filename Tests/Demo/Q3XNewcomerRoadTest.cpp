@@ -189,7 +189,8 @@ class NewcomerRoadTest : public testing::Test {
 };
 
 // The main scene's tabs and home buttons, the lists' first items (a
-// contact, a conversation, a workspace), the meeting wizard to a created meeting that the lists then show, a
+// contact, a conversation, a workspace, a meeting), the meeting wizard's
+// four pages to a created meeting that the lists then show, a
 // conversation with a message sent and answered, a workspace, the
 // settings' tabs, and a video call that rings.
 TEST_F(NewcomerRoadTest, EveryScene) {
@@ -300,11 +301,19 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingEditionScene"));
   Shot("wizard-scheduling");
   Drive({"type", "Road check meeting"});
-  BeginStep();
-  ASSERT_NO_FATAL_FAILURE(Click("Next"));
-  ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingEditionInviteScene"));
-  ASSERT_NO_FATAL_FAILURE(Expect("Add all contacts"));
-  Shot("wizard-invitations");
+  // The method of collaboration, the security, the invitations.
+  const struct {
+    const char *Scene, *Shown;
+  } pages[] = {{"meetingEditionModeScene", "- Method of collaboration"},
+               {"meetingEditionSecurityScene", "- Security"},
+               {"meetingEditionInviteScene", "Add all contacts"}};
+  for (const auto& page : pages) {
+    BeginStep();
+    ASSERT_NO_FATAL_FAILURE(Click("Next"));
+    ASSERT_NO_FATAL_FAILURE(ExpectScene(page.Scene));
+    ASSERT_NO_FATAL_FAILURE(Expect(page.Shown));
+    Shot(std::string("wizard-") + page.Scene);
+  }
   ASSERT_NO_FATAL_FAILURE(Click("Finish"));
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));
   Shot("meeting-created");

@@ -161,8 +161,16 @@ int main(int argc, char** argv) {
 
   q3x::test::TManagementServerOptions options;
   options.ServerName = "Vexlo Demo";
-  // The demo's organisation has the conversations and the workspaces on.
-  options.MoreFeatures = {{"Messages", "true"}, {"WorkspacesEnabled", "true"}};
+  // The demo's organisation has the conversations and the workspaces on,
+  // and the meeting modes and PIN codes that the wizard's mode and security
+  // pages offer.
+  options.MoreFeatures = {{"Messages", "true"},
+                          {"WorkspacesEnabled", "true"},
+                          {"AdvancedCollaboration", "true"},
+                          {"PinCode", "true"}};
+  // One-time codes of six digits: a new account is confirmed with one (the
+  // demo takes any).
+  options.OTPEnabled = true;
   q3x::demo::TDemoWorldOptions worldOptions;
   worldOptions.Login = options.Login;
   worldOptions.FirstName = options.FirstName;
