@@ -126,9 +126,13 @@ class NewcomerRoadTest : public testing::Test {
     for (const std::string& a : AArgs) cmd += " " + test::ShellQuote(a);
     return test::RunCommand(cmd + " 2>&1", ACode);
   }
-  void Click(const std::string& AName, int AIndex = 0) {
+  // Clicks the AIndex-th shown control named AName (below the control
+  // named AWithin when given).
+  void Click(const std::string& AName, int AIndex = 0, const std::string& AWithin = "") {
     int code = 0;
-    const std::string out = Drive({"click", AName, std::to_string(AIndex)}, &code);
+    std::vector<std::string> args = {"click", AName, std::to_string(AIndex)};
+    if (!AWithin.empty()) args.push_back(AWithin);
+    const std::string out = Drive(args, &code);
     ASSERT_EQ(code, 0) << "no control " << AName << "\n" << out << Drive({"tree"});
   }
   void Expect(const std::string& AText) {
@@ -323,6 +327,14 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingListScene"));
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));
   Shot("meetings-after");
+  // The list's first item (its title) opens the meeting's details; the
+  // home scene beside the page has a meeting list of its own.
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("MeetingName", 0, "PagePanel"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingScene"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("getMeetingFullInfos"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Back"));
+  Shot("meeting-details");
 
   // A video call to the first contact: it rings.
   BeginStep();
