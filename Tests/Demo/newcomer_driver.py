@@ -145,6 +145,23 @@ def main(argv):
             return found
 
         return click_nth(of_role, argv[2], int(argv[3]))
+    if command == "clickwords":
+
+        def words():
+            for node in named(argv[2]):
+                at = text_of(node).find(argv[3])
+                if at >= 0:
+                    e = node.get_text_iface().get_range_extents(at, at + len(argv[3]), Atspi.CoordType.SCREEN)
+                    if e.width > 0 and e.height > 0:
+                        return e
+            return None
+
+        e = until(words)
+        if not e:
+            return 2
+        click_at(e.x + e.width // 2, e.y + e.height // 2)
+        print("clicked", argv[3], e.x + e.width // 2, e.y + e.height // 2)
+        return 0
     if command == "clickat":
         click_at(int(argv[2]), int(argv[3]))
         return 0
