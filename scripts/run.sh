@@ -24,12 +24,7 @@ if [[ "${1:-}" == "--demo" ]]; then
   export VEXLO_DEMO_CLIENT="$PWD/$VEXLO_RELEASE_DIR/vexloclient"
   export VEXLO_DEMO_PROGRAM="$PWD/$VEXLO_RELEASE_DIR/vexlo_demo"
   export VEXLO_DEMO_PROFILE="$demo"
-  if unshare --user --map-root-user --net true 2>/dev/null; then
-    export VEXLO_DEMO_NETNS=1
-    exec unshare --user --map-root-user --net -- dbus-run-session -- bash scripts/demo-session.sh "$@"
-  fi
-  echo "run.sh: no user and network namespace here, so no meeting server on port 443: meetings cannot be joined"
-  exec dbus-run-session -- bash scripts/demo-session.sh "$@"
+  exec bash scripts/demo-session.sh "$@"
 fi
 bash scripts/build.sh "$VEXLO_RELEASE_DIR" "${VEXLO_RELEASE_CONFIG[@]}" -- vexloclient
 exec "./$VEXLO_RELEASE_DIR/vexloclient" "$@"

@@ -171,6 +171,8 @@ struct TDemoWorld::TImpl {
   std::vector<TActivity> Activities;
   std::vector<std::string> Push;
   std::map<std::string, std::string> AppSettings;
+  // The credentials of the accounts signed up here, by e-mail address.
+  std::map<std::string, std::string> SignedUp;
   int64_t NextId = 900;
   // What the world does by itself: at a time (days), an action run with
   // the lock held.
@@ -972,6 +974,7 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
       if (!User(email))
         Users.push_back({email, body.value("firstname", std::string("New")),
                          body.value("lastname", std::string("User")), UserOnlineStatusType::OFFLINE});
+      if (body.contains("password") && body["password"].is_string()) SignedUp[email] = body["password"];
     }
     return ok(nullptr);
   }
@@ -980,6 +983,9 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
                                          {{"key", "screenSharing"}, {"value", "true"}},
                                          {{"key", "recording"}, {"value", "true"}},
                                          {{"key", "Messages"}, {"value", "true"}},
+                                         // The wizard's mode and security pages.
+                                         {{"key", "AdvancedCollaboration"}, {"value", "true"}},
+                                         {{"key", "PinCode"}, {"value", "true"}},
                                          {{"key", "WorkspacesEnabled"}, {"value", "true"}}})}});
   if (is("PATCH", "/users/me/online-status") || is("POST", "/devices/token") ||
       is("POST", "/statistics/qsv") || is("PATCH", "/users-qsv/set-reachable"))
@@ -1111,8 +1117,25 @@ bool TDemoWorld::Answer(const THttpRecordedRequest& R, THttpAnswer& A) {
                                                "/login/otp/send-request",
                                                "/captcha",
                                                "/users/privacy"};
-  if (signIn.count(rest)) return false;
   std::lock_guard g(FImpl->Lock);
+  // A password sign-in is the fixture's, unless it is an account signed up
+  // here: that one then sees the organisation as the demo's account does.
+  if (R.Method == "POST" && rest.ends_with("/login/password")) {
+    const json body = json::parse(R.Body, nullptr, false);
+    if (body.is_object() && body.contains("username") && body["username"].is_string() &&
+        body.contains("password") && body["password"].is_string()) {
+      const auto at = FImpl->SignedUp.find(body["username"].get<std::string>());
+      if (at != FImpl->SignedUp.end() && at->second == body["password"].get<std::string>()) {
+        A = Json(200, {{"sessionToken", FImpl->Options.SessionToken},
+                       {"sessionTokenExpiryDelay", 3600},
+                       {"refreshToken", FImpl->Options.RefreshToken},
+                       {"refreshTokenExpiryDelay", 86400},
+                       {"rememberMeToken", ""}});
+        return true;
+      }
+    }
+  }
+  if (signIn.count(rest)) return false;
   return FImpl->AnswerJson(R.Method, rest, query, R.Body, A);
 }
 

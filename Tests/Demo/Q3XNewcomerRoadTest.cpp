@@ -83,8 +83,9 @@ class NewcomerRoadTest : public testing::Test {
   }
 
   // Starts the demo (in a namespace of its own when the system allows it)
-  // and waits for the signed-in main scene.
-  void Start() {
+  // and waits for the signed-in main scene, or, signed out, for the
+  // sign-in scene.
+  void Start(bool ASignedOut = false) {
     std::vector<std::string> args;
     FInNamespace = NamespacesWork();
     if (FInNamespace)
@@ -101,6 +102,7 @@ class NewcomerRoadTest : public testing::Test {
          {std::string(VEXLO_DEMO_PROGRAM), std::string("--client"), std::string(VEXLO_CLIENT_PROGRAM),
           std::string("--profile"), FDir.File("demo"), std::string("/debug")})
       args.push_back(a);
+    if (ASignedOut) args.push_back("--signed-out");
     const char* ubsan = getenv("UBSAN_OPTIONS");
     ASSERT_TRUE(FDemo.Start(
         args, {"DISPLAY=" + FDisplay,
@@ -108,6 +110,10 @@ class NewcomerRoadTest : public testing::Test {
                "PULSE_SERVER=" + test::TTestPulseAudio::Get().Server(),
                "LSAN_OPTIONS=suppressions=" + FSuppressions,
                std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : ""), "LANG=en_US.UTF-8", "LANGUAGE=en"}));
+    if (ASignedOut) {
+      ASSERT_TRUE(FDemo.WaitForOutput("Scene pushed: auth", kSignInMs)) << Printed();
+      return;
+    }
     ASSERT_TRUE(FDemo.WaitForOutput("Scene pushed: mainScene", kSignInMs)) << Printed();
     Expect("Schedule a meeting");
   }
@@ -126,9 +132,13 @@ class NewcomerRoadTest : public testing::Test {
     for (const std::string& a : AArgs) cmd += " " + test::ShellQuote(a);
     return test::RunCommand(cmd + " 2>&1", ACode);
   }
-  void Click(const std::string& AName, int AIndex = 0) {
+  // Clicks the AIndex-th shown control named AName (below the control
+  // named AWithin when given).
+  void Click(const std::string& AName, int AIndex = 0, const std::string& AWithin = "") {
     int code = 0;
-    const std::string out = Drive({"click", AName, std::to_string(AIndex)}, &code);
+    std::vector<std::string> args = {"click", AName, std::to_string(AIndex)};
+    if (!AWithin.empty()) args.push_back(AWithin);
+    const std::string out = Drive(args, &code);
     ASSERT_EQ(code, 0) << "no control " << AName << "\n" << out << Drive({"tree"});
   }
   void Expect(const std::string& AText) {
@@ -189,7 +199,8 @@ class NewcomerRoadTest : public testing::Test {
 };
 
 // The main scene's tabs and home buttons, the lists' first items (a
-// contact, a conversation, a workspace), the meeting wizard to a created meeting that the lists then show, a
+// contact, a conversation, a workspace, a meeting), the meeting wizard's
+// four pages to a created meeting that the lists then show, a
 // conversation with a message sent and answered, a workspace, the
 // settings' tabs, and a video call that rings.
 TEST_F(NewcomerRoadTest, EveryScene) {
@@ -300,11 +311,19 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingEditionScene"));
   Shot("wizard-scheduling");
   Drive({"type", "Road check meeting"});
-  BeginStep();
-  ASSERT_NO_FATAL_FAILURE(Click("Next"));
-  ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingEditionInviteScene"));
-  ASSERT_NO_FATAL_FAILURE(Expect("Add all contacts"));
-  Shot("wizard-invitations");
+  // The method of collaboration, the security, the invitations.
+  const struct {
+    const char *Scene, *Shown;
+  } pages[] = {{"meetingEditionModeScene", "- Method of collaboration"},
+               {"meetingEditionSecurityScene", "- Security"},
+               {"meetingEditionInviteScene", "Add all contacts"}};
+  for (const auto& page : pages) {
+    BeginStep();
+    ASSERT_NO_FATAL_FAILURE(Click("Next"));
+    ASSERT_NO_FATAL_FAILURE(ExpectScene(page.Scene));
+    ASSERT_NO_FATAL_FAILURE(Expect(page.Shown));
+    Shot(std::string("wizard-") + page.Scene);
+  }
   ASSERT_NO_FATAL_FAILURE(Click("Finish"));
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));
   Shot("meeting-created");
@@ -314,6 +333,14 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingListScene"));
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));
   Shot("meetings-after");
+  // The list's first item (its title) opens the meeting's details; the
+  // home scene beside the page has a meeting list of its own.
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("MeetingName", 0, "PagePanel"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingScene"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("getMeetingFullInfos"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Back"));
+  Shot("meeting-details");
 
   // A video call to the first contact: it rings.
   BeginStep();
@@ -343,6 +370,49 @@ TEST_F(NewcomerRoadTest, JoiningTheStartedMeeting) {
       kStepMs))
       << Printed();
   Shot("meeting-joined");
+}
+
+// A newcomer without an account: "Create one" on the sign-in opens the
+// sign-up form; the account made there is confirmed with the mailed code
+// and signs in by itself to the main scene.
+TEST_F(NewcomerRoadTest, SigningUp) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_NO_FATAL_FAILURE(Expect("Connect to Vexlo"));
+  Shot("sign-in");
+  BeginStep();
+  // The link is a few words at the end of a line of text.
+  int code = 0;
+  const std::string clicked = Drive({"clickwords", "SignupHtLabel", "Create one"}, &code);
+  ASSERT_EQ(code, 0) << clicked << Drive({"tree"});
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("signupScene"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("GET /meet/services/json/signup/constraints"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Create my account"));
+  const std::pair<const char*, const char*> fields[] = {{"firstnameEdit", "Nora"},
+                                                        {"lastnameEdit", "Newcomer"},
+                                                        {"emailEdit", "nora.newcomer@vexlo.invalid"},
+                                                        {"passwordEdit", "Road2Check"}};
+  for (const auto& [field, text] : fields) {
+    ASSERT_NO_FATAL_FAILURE(Click(field));
+    Drive({"type", text});
+  }
+  ASSERT_NO_FATAL_FAILURE(Expect("nora.newcomer@vexlo.invalid"));
+  Shot("sign-up");
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("Create my account"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("POST /meet/services/json/signup/user"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("waitingForUserActivationScene"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Confirm your account"));
+  Shot("sign-up-code");
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("EditOtp"));
+  Drive({"type", "123456"});
+  ASSERT_NO_FATAL_FAILURE(Click("Confirm your account"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("PATCH /meet/services/json/signup/validate"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectOutput("POST /meet/services/json/login/password username=nora.newcomer@vexlo.invalid"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("mainScene"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Schedule a meeting"));
+  Shot("signed-up");
 }
 
 }  // namespace q3x::newcomer_road_test

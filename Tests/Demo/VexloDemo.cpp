@@ -3,7 +3,11 @@
 // server and the demo account, and the client itself, started with that
 // profile. SIGINT and SIGTERM go on to the client; the demo ends with it.
 //
-//   vexlo_demo --client <vexloclient> --profile <folder> [--meeting-port <n>] [client arguments]
+//   vexlo_demo --client <vexloclient> --profile <folder> [--meeting-port <n>] [--signed-out]
+//              [client arguments]
+//
+// --signed-out keeps the credential out of the keyring: the client then
+// starts at the sign-in, where an account can be made as well.
 //
 // The server's self-signed localhost certificate is pinned in the profile
 // (PinnedCerts/localhost.pem): the client trusts a pinned leaf without a
@@ -101,6 +105,7 @@ bool MakeCertificate(const fs::path& ADir) {
 int main(int argc, char** argv) {
   std::string client, profile;
   int meetingPort = 443;
+  bool signedOut = false;
   std::vector<std::string> clientArgs;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -108,6 +113,8 @@ int main(int argc, char** argv) {
       client = argv[++i];
     } else if (a == "--profile" && i + 1 < argc) {
       profile = argv[++i];
+    } else if (a == "--signed-out") {
+      signedOut = true;
     } else if (a == "--meeting-port" && i + 1 < argc) {
       meetingPort = std::atoi(argv[++i]);
     } else {
@@ -161,8 +168,16 @@ int main(int argc, char** argv) {
 
   q3x::test::TManagementServerOptions options;
   options.ServerName = "Vexlo Demo";
-  // The demo's organisation has the conversations and the workspaces on.
-  options.MoreFeatures = {{"Messages", "true"}, {"WorkspacesEnabled", "true"}};
+  // The demo's organisation has the conversations and the workspaces on,
+  // and the meeting modes and PIN codes that the wizard's mode and security
+  // pages offer.
+  options.MoreFeatures = {{"Messages", "true"},
+                          {"WorkspacesEnabled", "true"},
+                          {"AdvancedCollaboration", "true"},
+                          {"PinCode", "true"}};
+  // One-time codes of six digits: a new account is confirmed with one (the
+  // demo takes any).
+  options.OTPEnabled = true;
   q3x::demo::TDemoWorldOptions worldOptions;
   worldOptions.Login = options.Login;
   worldOptions.FirstName = options.FirstName;
@@ -179,19 +194,21 @@ int main(int argc, char** argv) {
   // answers; the profile then holds only its reference.
   setenv("HOME", home.c_str(), 1);
   std::string password;
-  try {
-    const q3x::TQ3XSecureString stored = q3x::CreateSecurePasswordStore()->EncodePassword(
-        q3x::GetWalletLogin(options.Login, address),
-        q3x::HashPasswordScryptSha1(options.Login,
-                                    q3x::TQ3XSecureString(std::string_view(options.Password))));
-    if (q3x::IsKeyringReference(stored)) password = std::string(stored);
-  } catch (const std::exception&) {
+  if (!signedOut) {
+    try {
+      const q3x::TQ3XSecureString stored = q3x::CreateSecurePasswordStore()->EncodePassword(
+          q3x::GetWalletLogin(options.Login, address),
+          q3x::HashPasswordScryptSha1(options.Login,
+                                      q3x::TQ3XSecureString(std::string_view(options.Password))));
+      if (q3x::IsKeyringReference(stored)) password = std::string(stored);
+    } catch (const std::exception&) {
+    }
   }
   // The password is read from the options, which the secure string above
   // only viewed: a secure string made from a std::string wipes its source.
   if (password.empty())
-    std::printf("vexlo_demo: no keyring; sign in as %s with the password \"%s\"\n", options.Login.c_str(),
-                options.Password.c_str());
+    std::printf("vexlo_demo: %s; sign in as %s with the password \"%s\"\n",
+                signedOut ? "signed out" : "no keyring", options.Login.c_str(), options.Password.c_str());
   else
     std::printf("vexlo_demo: signed in as %s (password \"%s\")\n", options.Login.c_str(),
                 options.Password.c_str());

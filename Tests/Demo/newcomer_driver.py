@@ -3,9 +3,13 @@
 # accessibility bus: finds the controls by their names, clicks them with
 # XTest (the accessibility registry's mouse events) and reads what is shown.
 #
-#   newcomer_driver.py click NAME [INDEX]   the INDEX-th (from 0) shown control named NAME
+#   newcomer_driver.py click NAME [INDEX [WITHIN]]
+#                                           the INDEX-th (from 0) shown control named NAME
+#                                           (below the first shown control named WITHIN)
 #   newcomer_driver.py clickrole ROLE INDEX the INDEX-th shown control of the role (-1: the last)
 #   newcomer_driver.py clickat X Y          a click at a screen point
+#   newcomer_driver.py clickwords NAME TEXT a click on the words TEXT of the shown control named NAME
+#                                           (a link inside a line of text)
 #   newcomer_driver.py wait NAME            until a control named NAME is shown
 #   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
@@ -75,10 +79,13 @@ def client_apps():
     return apps
 
 
-def named(name):
+def named(name, within=None):
     found = []
-    for app in client_apps():
-        walk(app, lambda n, d: found.append(n) if n.get_name() == name else None)
+    roots = client_apps()
+    if within:
+        roots = named(within)[:1]
+    for root in roots:
+        walk(root, lambda n, d: found.append(n) if n.get_name() == name else None)
     return found
 
 
@@ -127,7 +134,8 @@ def click_nth(find, key, index):
 def main(argv):
     command = argv[1]
     if command == "click":
-        return click_nth(named, argv[2], int(argv[3]) if len(argv) > 3 else 0)
+        within = argv[4] if len(argv) > 4 else None
+        return click_nth(lambda key: named(key, within), argv[2], int(argv[3]) if len(argv) > 3 else 0)
     if command == "clickrole":
 
         def of_role(role):
@@ -137,6 +145,23 @@ def main(argv):
             return found
 
         return click_nth(of_role, argv[2], int(argv[3]))
+    if command == "clickwords":
+
+        def words():
+            for node in named(argv[2]):
+                at = text_of(node).find(argv[3])
+                if at >= 0:
+                    e = node.get_text_iface().get_range_extents(at, at + len(argv[3]), Atspi.CoordType.SCREEN)
+                    if e.width > 0 and e.height > 0:
+                        return e
+            return None
+
+        e = until(words)
+        if not e:
+            return 2
+        click_at(e.x + e.width // 2, e.y + e.height // 2)
+        print("clicked", argv[3], e.x + e.width // 2, e.y + e.height // 2)
+        return 0
     if command == "clickat":
         click_at(int(argv[2]), int(argv[3]))
         return 0

@@ -33,6 +33,14 @@ std::string CredentialKind(const std::string& AValue) {
   return colon == std::string::npos ? "plain" : AValue.substr(0, colon + 1) + "\xE2\x80\xA6";
 }
 
+// An Authorization header as a log shows it: its scheme, never the
+// credential after it ("Bearer …"); "none" without one.
+std::string AuthorizationKind(const std::string& AValue) {
+  if (AValue.empty()) return "none";
+  const size_t space = AValue.find(' ');
+  return space == std::string::npos ? "\xE2\x80\xA6" : AValue.substr(0, space + 1) + "\xE2\x80\xA6";
+}
+
 THttpAnswer JsonAnswer(int AStatus, const std::string& AReason, const std::string& ABody) {
   return THttpAnswer(AStatus, AReason, {{"Content-Type", "application/json"}}, ABody);
 }
@@ -305,8 +313,7 @@ std::vector<std::string> TManagementServerFixture::Log() const {
       line += " username=" + JsonField(r.Body, "username") +
               " password=" + CredentialKind(JsonField(r.Body, "password"));
     }
-    const std::string authorization = r.Header("Authorization");
-    line += " Authorization: " + (authorization.empty() ? std::string("none") : authorization);
+    line += " Authorization: " + AuthorizationKind(r.Header("Authorization"));
     lines.push_back(line);
   }
   std::lock_guard g(FImpl->Lock);

@@ -103,7 +103,9 @@ class TManagementServerFixture {
   const TManagementServerOptions& Options() const { return FOptions; }
   // One line per request so far, in order: method, target, then for the
   // sign-in calls the login, the credential's kind ("scryptsha1:…") and the
-  // Authorization header ("none" without one).
+  // Authorization header's scheme ("Bearer …", "none" without one): the
+  // credentials stay out of the log (the demo prints it). Which credential a
+  // request carried is in Http().Requests().
   std::vector<std::string> Log() const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Fixtures/Q3XSoapFixture.h"
@@ -62,6 +63,11 @@ TEST(ManagementServerFixtureTest, TheSignInRoutesAnswerAsTheServerDoes) {
       "POST /meet/services/json/login/password username=demo@vexlo.invalid password=scryptsha1:\xE2\x80\xA6 "
       "Authorization: none");
   for (const std::string& l : log) EXPECT_EQ(l.find(credential), std::string::npos) << "no credential logged";
+  // An Authorization header shows its scheme, never its credential.
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "GET /meet/services/json/users/me Authorization: Bearer \xE2\x80\xA6"),
+            log.end());
+  for (const std::string& l : log) EXPECT_EQ(l.find("S1"), std::string::npos) << l;
 }
 
 TEST(ManagementServerFixtureTest, ThePushChannelSharesThePortAndAnswersAuth) {

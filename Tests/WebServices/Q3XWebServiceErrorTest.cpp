@@ -23,6 +23,7 @@ namespace q3x::ws_error_test {
 const std::string KUrlNotGood =
     "Can't connect to the server. Check that the URL you entered is correct.\nIf you use a proxy, check also "
     "your proxy settings.";
+const std::string KRefused = "The server could not process the request";
 
 using test::TAuthErrorSubscription;
 
@@ -74,7 +75,8 @@ TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
   const EIdConnectTimeout connectTimeout;
   const EIdReadTimeout readTimeout;
   const Exception wsdl("Unable to load WSDL File/Location: https://h/x"), jwt("JWT expired: token");
-  const EQ3XRestException rest("<html>502</html>");
+  const EQ3XRestException rest("<html>502</html>"), emptyRest(""), blankRest(" \r\n");
+  const ESOAPHTTPException emptyStatus(500, "");
   const TCase cases[] = {
       {"bad credentials", &badCred, "Invalid email or password.", "ERemotableException", false, true, -1, 1},
       {"captcha, detail in ns/", &captcha, "need it", "CaptchaException", false, false, -1, 1},
@@ -119,6 +121,15 @@ TEST_F(WsErrorTest, EachKindOfFailureMapsToItsMessageClassAndFlags) {
       {"rest body", &rest,
        "An unexpected error (EQ3XRestException) has occurred with the following message : <html>502</html>",
        "EQ3XRestException", false, false, -1, 0},
+      // A failure without a text of its own never ends at the colon.
+      {"rest, empty body", &emptyRest,
+       "An unexpected error (EQ3XRestException) has occurred with the following message : " + KRefused,
+       "EQ3XRestException", false, false, -1, 0},
+      {"rest, blank body", &blankRest,
+       "An unexpected error (EQ3XRestException) has occurred with the following message : " + KRefused,
+       "EQ3XRestException", false, false, -1, 0},
+      {"500 without text", &emptyStatus, "A SOAP error has occurred with the following message : " + KRefused,
+       "ESOAPHTTPException", false, false, -1, 0},
       {"nil", nullptr, "", "", false, false, -1, 0},
   };
   for (const TCase& k : cases) {

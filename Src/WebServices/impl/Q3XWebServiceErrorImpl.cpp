@@ -56,6 +56,14 @@ bool Contains(std::string_view AText, std::string_view APart) {
   return AText.find(APart) != std::string_view::npos;
 }
 
+// The text a failure is shown with: its own, or, when it carried none (an
+// error status with an empty body), that the server refused the request, so
+// that no message ends at its colon.
+std::string ShownText(const std::string& AText) {
+  if (AText.find_first_not_of(" \t\r\n") == std::string::npos) return GetRSText("RSInvalidRequest");
+  return AText;
+}
+
 // The first child of that local name in the fault namespace, then in it
 // followed by "/", then unqualified (how most servers write the detail's
 // members).
@@ -157,7 +165,7 @@ void TQ3XWebServiceErrorImpl::MapHttpFailure(const ESOAPHTTPException& E) {
     FExceptionMsg = Translated(key, std::to_string(status));
     FIsNetworkException = true;
   } else {
-    FExceptionMsg = Translated("RS_ERR_SOAP", E.Message());
+    FExceptionMsg = Translated("RS_ERR_SOAP", ShownText(E.Message()));
   }
 }
 
@@ -181,8 +189,8 @@ void TQ3XWebServiceErrorImpl::MapOther(const std::exception& E) {
         GetRSText(Contains(message, "routines::unregistered scheme") ? "RSPinnedCertificateMismatch"
                                                                      : "RSCertificateCheckFailed");
   } else {
-    FExceptionMsg =
-        FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"), {TFormatArg(FExceptionClass), TFormatArg(message)});
+    FExceptionMsg = FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"),
+                               {TFormatArg(FExceptionClass), TFormatArg(ShownText(message))});
   }
 }
 

@@ -137,6 +137,72 @@ TEST_F(ConnectionViewsTest, TheLinkWordsOfThePreLoginViewsOpenTheirPages) {
   password->Finalize();
 }
 
+// The texts of the installed translation, with some keys answered by a
+// translation of the test's own.
+class TOverridingLangHook final : public TInterfacedObject, public Q3XLangUIHook {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, Q3XLangUIHook)
+  TOverridingLangHook(Ptr<Q3XLangUIHook> AInner, std::map<std::string, std::string, std::less<>> ATexts)
+      : FInner(std::move(AInner)), FTexts(std::move(ATexts)) {}
+  void UpdateLanguage(TQ3XLanguages ALanguage) override { FInner->UpdateLanguage(ALanguage); }
+  TQ3XLanguages AutoDetectLanguage() override { return FInner->AutoDetectLanguage(); }
+  std::string GetRSText(std::string_view AKey) override {
+    const auto at = FTexts.find(AKey);
+    return at != FTexts.end() ? at->second : FInner->GetRSText(AKey);
+  }
+  bool GetRSTextEx(std::string_view AKey, std::string& AText) override {
+    const auto at = FTexts.find(AKey);
+    if (at == FTexts.end()) return FInner->GetRSTextEx(AKey, AText);
+    AText = at->second;
+    return true;
+  }
+  TQ3XLanguages GetLanguage() override { return FInner->GetLanguage(); }
+
+ private:
+  Ptr<Q3XLangUIHook> FInner;
+  std::map<std::string, std::string, std::less<>> FTexts;
+};
+
+// A translation holding markup characters shows in the link lines as it is
+// written, and the link words still lead to their operation.
+TEST_F(ConnectionViewsTest, LinkLinesShowTranslationsAsWritten) {
+  const Ptr<Q3XLangUIHook> installed(LangUIHook());
+  ASSERT_TRUE(installed);
+  const std::string before = "Need <b>an</b> account & more?", words = "Create <one> & go";
+  SetLangUIHook(Make<TOverridingLangHook>(
+      installed, std::map<std::string, std::string, std::less<>>{{"RSNeedAnAccount", before},
+                                                                 {"RSCreateOne", words},
+                                                                 {"RSNeedHelp", "Help & <i>x</i>"},
+                                                                 {"RSContactSupport", "Support <"},
+                                                                 {"RSFaq", "F&amp;Q"}}));
+  auto controller = Make<TLinkCountingController>();
+  auto shown = [](ui::Control& AView, const char* ALabel) {
+    auto* label = drv::Find<ui::HtmlLabel>(AView, ALabel);
+    return label ? std::string(gtk_label_get_text(GTK_LABEL(label->gtkWidget()))) : std::string("no label");
+  };
+  auto* choice = TInterfacedFrame::Create<TQ3XAuthSelectionFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keepChoice(choice);
+  choice->SetController(Ptr<IQ3XAuthSelectionSceneController>(controller));
+  auto* connectSwitch = TInterfacedFrame::Create<TQ3XConnectFMXSwitchView>();
+  Ptr<IQ3XConnectSwitchView> keepSwitch(connectSwitch);
+  connectSwitch->SetController(Ptr<IQ3XConnectSwitchController>(controller));
+  SetLangUIHook(installed);
+  EXPECT_EQ(shown(*choice, "SignupHtLabel"), before + " " + words);
+  EXPECT_EQ(shown(*connectSwitch, "SupportHtLabel"), "Help & <i>x</i> Support < F&amp;Q");
+  Show(choice, 1000);
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  drv::Pump(50);
+  auto* label = drv::Find<ui::HtmlLabel>(*choice, "SignupHtLabel");
+  ASSERT_NE(label, nullptr);
+  drv::ClickAt(drv::TextScreenPoint(*label, "go"));
+  ASSERT_TRUE(drv::PumpUntil([&] { return !controller->Calls.empty(); }, 3000)) << "no call";
+  EXPECT_EQ(controller->Calls, (std::map<std::string, int>{{"OpenSignup", 1}}));
+  EXPECT_TRUE(drv::SaveShot(*FForm, "auth-selection-escaped-links"));
+  choice->Finalize();
+  choice->setParent(nullptr);
+  connectSwitch->Finalize();
+}
+
 // "Forgot your password" is a link: 16 high under the password field, its
 // text at the left in the link style, no frame or background around it, and
 // the text whole inside the button.

@@ -1,14 +1,19 @@
 // The newcomer's demo program under Xvfb with the test keyring: it serves the
 // management server, signs the client in, and ends with its client.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Support/Q3XPipedChild.h"
@@ -84,7 +89,10 @@ TEST_F(DemoTest, TheDemoSignsTheClientInAndEndsWithItOnSigterm) {
       out.find("[server] POST /meet/services/VersionService?wsdl getVersionInfosForPlatform");
   const size_t login =
       out.find("[server] POST /meet/services/json/login/password username=demo@vexlo.invalid");
-  const size_t me = out.find("[server] GET /meet/services/json/users/me Authorization: Bearer S1");
+  const size_t me = out.find("[server] GET /meet/services/json/users/me Authorization: Bearer \xE2\x80\xA6");
+  // The credentials the client sends stay out of what the demo prints.
+  EXPECT_FALSE(std::regex_search(out, std::regex("Authorization: (Bearer|Basic) [A-Za-z0-9+/=]")))
+      << Printed(demo);
   ASSERT_NE(version, std::string::npos) << Printed(demo);
   ASSERT_NE(login, std::string::npos) << Printed(demo);
   ASSERT_NE(me, std::string::npos) << Printed(demo);
@@ -161,6 +169,66 @@ TEST_F(DemoTest, AnotherHomeRefusesTheDemoServer) {
   const size_t first = out.find("/login/password");
   EXPECT_TRUE(first == std::string::npos || out.find("/login/password", first + 1) == std::string::npos)
       << out;
+}
+
+// The processes whose environment names AProfile as the demo's profile:
+// the demo session's own, also those that left its process group.
+std::vector<std::string> DemoSessionProcesses(const std::string& AProfile) {
+  std::vector<std::string> found;
+  const std::string mark = "VEXLO_DEMO_PROFILE=" + AProfile;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(in, variable, '\0'))
+      if (variable == mark) {
+        std::ifstream command(entry.path() / "comm");
+        std::string comm;
+        std::getline(command, comm);
+        found.push_back(name + " " + comm);
+        break;
+      }
+  }
+  return found;
+}
+
+// The demo session as scripts/run.sh --demo starts it, ended by Ctrl+C (a
+// SIGINT to its process group, as a terminal sends it): every process of
+// it ends, also the keyring it daemonised and the services its bus
+// started, and neither its folder beside the profile nor a file in the
+// home folder stays behind.
+TEST_F(DemoTest, CtrlCEndsTheDemoSessionAndLeavesNothingBehind) {
+  const std::string home = FDir.File("home"), profile = FDir.File("demo");
+  std::filesystem::create_directories(home);
+  const char* display = getenv("DISPLAY");
+  test::TPipedChild demo;
+  ASSERT_TRUE(demo.Start(
+      {"setsid", "bash", std::string(VEXLO_SOURCE_DIR) + "/scripts/demo-session.sh", "/debug"},
+      {std::string("DISPLAY=") + (display ? display : ""), "WAYLAND_DISPLAY=", "HOME=" + home,
+       "DBUS_SESSION_BUS_ADDRESS", "LSAN_OPTIONS=suppressions=" + FSuppressions,
+       std::string("VEXLO_DEMO_PROGRAM=") + VEXLO_DEMO_PROGRAM,
+       std::string("VEXLO_DEMO_CLIENT=") + VEXLO_CLIENT_PROGRAM, "VEXLO_DEMO_PROFILE=" + profile}));
+  ASSERT_TRUE(demo.WaitForOutput("Scene pushed: mainScene", kSignInMs)) << Printed(demo);
+  EXPECT_TRUE(std::filesystem::exists(profile + "-session/runtime")) << Printed(demo);
+  EXPECT_FALSE(DemoSessionProcesses(profile).empty());
+  kill(-demo.Child.Pid(), SIGINT);
+  EXPECT_EQ(WaitForEnd(demo), 130) << Printed(demo);
+  // The daemons end as their bus goes: a moment after the session itself.
+  std::vector<std::string> left = DemoSessionProcesses(profile);
+  for (int i = 0; i < 200 && !left.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    left = DemoSessionProcesses(profile);
+  }
+  std::string names;
+  for (const std::string& p : left) names += p + "\n";
+  EXPECT_TRUE(left.empty()) << names;
+  EXPECT_FALSE(std::filesystem::exists(profile + "-session"));
+  std::vector<std::string> inHome;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    inHome.push_back(entry.path().string());
+  EXPECT_TRUE(inHome.empty()) << inHome.front();
 }
 
 }  // namespace q3x::demo_test

@@ -50,6 +50,15 @@ std::string Joined(const std::vector<std::string>& ALines, size_t AFrom = 0) {
   return r;
 }
 
+// The Authorization header of the last request to APath (the target
+// without its query); the server's log shows only its scheme.
+std::string LastAuthorization(test::TManagementServerFixture& AServer, const std::string& APath) {
+  std::string r = "no request";
+  for (const test::THttpRecordedRequest& q : AServer.Http().Requests())
+    if (q.Target.substr(0, q.Target.find('?')) == APath) r = q.Header("Authorization");
+  return r;
+}
+
 // The road program, built beside the test program.
 std::string RoadProgram() {
   std::error_code ec;
@@ -181,7 +190,8 @@ TEST_F(SignInRoadTest, ANewcomerSignsInWithAPasswordAndTheMainSceneFollows) {
   const size_t login = log.find(
       "POST /meet/services/json/login/password username=demo@vexlo.invalid "
       "password=scryptsha1:\xE2\x80\xA6 Authorization: none");
-  const size_t me = log.find("GET /meet/services/json/users/me Authorization: Bearer S1");
+  const size_t me = log.find("GET /meet/services/json/users/me Authorization: Bearer \xE2\x80\xA6");
+  EXPECT_EQ(LastAuthorization(server, "/meet/services/json/users/me"), "Bearer S1");
   ASSERT_NE(version, std::string::npos) << log;
   ASSERT_NE(login, std::string::npos) << log;
   ASSERT_NE(me, std::string::npos) << log;
@@ -451,7 +461,8 @@ TEST_F(SignInRoadTest, RememberedCredentialsSignTheNextStartInUnaided) {
   const std::string again = Joined(requests(), before);
   EXPECT_NE(again.find("/login/password username=demo@vexlo.invalid password=scryptsha1:"), std::string::npos)
       << again;
-  EXPECT_NE(again.find("/users/me Authorization: Bearer S1"), std::string::npos) << again;
+  EXPECT_NE(again.find("/users/me Authorization: Bearer \xE2\x80\xA6"), std::string::npos) << again;
+  EXPECT_EQ(LastAuthorization(server, "/meet/services/json/users/me"), "Bearer S1");
 }
 
 // A server below 17.1.7 is asked on the older sign-in path.
@@ -519,10 +530,13 @@ TEST_F(SignInRoadTest, AMeetingLinkWithAPinJoinsAsTheLinksGuestRequest) {
 
   const std::string log = Joined(server.Log());
   const std::string basic = "Basic " + EncodeBase64("REQ1:jwt_unauthenticated:T1");
+  for (const char* path : {"/meet/services/json/meetings/3fa2", "/meet/services/json/users/me/features"})
+    EXPECT_EQ(LastAuthorization(server, path), basic) << path;
   const size_t lookup =
       log.find("GET /meet/services/json/meetings?sumi=1234567890&pinCode=4242 Authorization: none");
-  const size_t infos = log.find("GET /meet/services/json/meetings/3fa2 Authorization: " + basic);
-  const size_t features = log.find("GET /meet/services/json/users/me/features Authorization: " + basic);
+  const size_t infos = log.find("GET /meet/services/json/meetings/3fa2 Authorization: Basic \xE2\x80\xA6");
+  const size_t features =
+      log.find("GET /meet/services/json/users/me/features Authorization: Basic \xE2\x80\xA6");
   ASSERT_NE(lookup, std::string::npos) << log;
   ASSERT_NE(infos, std::string::npos) << log;
   ASSERT_NE(features, std::string::npos) << log;
@@ -730,7 +744,10 @@ TEST_F(SignInRoadTest, ASignedInUserOfAMeetingLinkSendsAJoinRequest) {
   const std::string link = "q3x://" + server.Address() + "/meet/?umi=M1";
   ASSERT_EQ(RunRoad("signed-in-request", "", link), "ok") << Tail(FLog) << Joined(server.Log());
   const std::string log = Joined(server.Log());
-  const std::string session = "Authorization: Basic " + EncodeBase64("demo@vexlo.invalid:jwt:S1");
+  const std::string session = "Authorization: Basic \xE2\x80\xA6";
+  for (const char* path : {"/meet/services/json/meetings/M1/my-status",
+                           "/meet/services/json/meetings/M1/registered-attendees-requests"})
+    EXPECT_EQ(LastAuthorization(server, path), "Basic " + EncodeBase64("demo@vexlo.invalid:jwt:S1")) << path;
   const size_t status = log.find("GET /meet/services/json/meetings/M1/my-status " + session);
   const size_t request =
       log.find("POST /meet/services/json/meetings/M1/registered-attendees-requests " + session);

@@ -782,15 +782,6 @@ TEST(ShortCutErrorTextTest, ErrorsShowTheirText) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(HomeErrorText(c.cls, c.raw, "translated"), c.shown) << c.cls << " " << c.raw;
-  // A failure without a text of its own (an error status with an empty
-  // body) never ends the banner at its colon.
-  const std::string refused =
-      "An unexpected error (EQ3XRestException) has occurred with the following message : "
-      "The server could not process the request";
-  for (const std::string& shown :
-       {std::string("An unexpected error (EQ3XRestException) has occurred with the following message : "),
-        std::string()})
-    EXPECT_EQ(HomeErrorText("EQ3XRestException", shown, shown), refused) << shown;
   strings.reset();
   TQ3XPathManager::ProgramFullDir = old;
 }

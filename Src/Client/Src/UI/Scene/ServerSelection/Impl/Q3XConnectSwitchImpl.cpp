@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageMarkup.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
@@ -68,8 +69,10 @@ void TQ3XConnectFMXSwitchView::SetServerInfo(const std::string& AServerName) {
 void TQ3XConnectFMXSwitchView::SetPinCodeEnabled(bool AValue) { FPinCodeAccessButton->setVisible(AValue); }
 
 void TQ3XConnectFMXSwitchView::UpdateTranslations() {
-  FSupportHtLabel->setHtml(GetRSText("RSNeedHelp") + " <a href=\"support\">" + GetRSText("RSContactSupport") +
-                           "</a> <a href=\"faq\">" + GetRSText("RSFaq") + "</a>");
+  // The translated texts are escaped: a translation shows as written.
+  FSupportHtLabel->setHtml(MessageHtmlEscape(GetRSText("RSNeedHelp")) + " <a href=\"support\">" +
+                           MessageHtmlEscape(GetRSText("RSContactSupport")) + "</a> <a href=\"faq\">" +
+                           MessageHtmlEscape(GetRSText("RSFaq")) + "</a>");
   // The server's name is shown as text, never read as markup.
   FSelectServerBtn->setText(FormatArgs(GetRSText("RSConnectToVideoConference"), {TFormatArg(FServerName)}));
 }

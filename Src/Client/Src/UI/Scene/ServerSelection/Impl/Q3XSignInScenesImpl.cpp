@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XPopsEvaluator.h"
+#include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageMarkup.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionHostImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
@@ -161,9 +162,10 @@ void MakeLinkButton(ui::Button& AButton, int AFontSize) {
   gtk_widget_set_can_focus(button, FALSE);
 }
 
-// "%s <a href="">%s</a>": a text and its link, both the program's own.
+// "%s <a href="">%s</a>": a text and its link, both translated texts,
+// escaped so that a translation shows as written.
 std::string LinkLineHtml(const std::string& AText, const std::string& ALink) {
-  return AText + " <a href=\"\">" + ALink + "</a>";
+  return MessageHtmlEscape(AText) + " <a href=\"\">" + MessageHtmlEscape(ALink) + "</a>";
 }
 }  // namespace
 

@@ -46,14 +46,6 @@ std::string HomeErrorText(const std::string& AExceptionClass, const std::string&
     if (SameTextAscii(AExceptionClass, name)) return GetRSText("RS_QMDS_TIMEOUT");
   if (AsciiLowerCopy(AUntranslatedMessage).find("jwt expired") != std::string::npos)
     return GetRSText("RSTryConnect");
-  // A call whose failure carried no text of its own (an error status with
-  // an empty body) would end the banner at its colon: the banner says that
-  // the server refused the request instead.
-  const std::string empty =
-      FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"), {TFormatArg(AExceptionClass), TFormatArg(std::string())});
-  if (ATranslatedMessage.empty() || ATranslatedMessage == empty)
-    return FormatArgs(GetRSText("RS_ERR_UNEXCEPTED"),
-                      {TFormatArg(AExceptionClass), TFormatArg(GetRSText("RSInvalidRequest"))});
   return ATranslatedMessage;
 }
 
