@@ -544,11 +544,15 @@ TEST_F(RemotePerformer, OnAnApplicationShareOnlyAPressAwayFromTheFocusAsksTheWin
   EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, false)));
   EXPECT_EQ(requests(), 0);
   // A press while the focus is elsewhere: one request.
-  Focus(DefaultRootWindow(FDisplay));
+  const ::Window other = MakeWindow(0, 0, 100, 100, true);
+  ASSERT_NE(other, 0u);
+  Focus(other);
   EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, true)));
   EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, false)));
   EXPECT_TRUE(test::TXSession::WaitFor([&] { return requests() >= 1; }));
   XCloseDisplay(watcher);
+  XDestroyWindow(FDisplay, other);
+  XSync(FDisplay, False);
 }
 
 }  // namespace q3x::remote_input_test
