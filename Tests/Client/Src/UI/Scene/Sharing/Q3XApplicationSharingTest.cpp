@@ -740,6 +740,14 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   EXPECT_EQ(SenderView->Lists.back(), (TQ3XStrStrMap{{"3", "Bob"}}));
   TMediaSites::PumpUntil([] { return false; }, 200);
   EXPECT_EQ(Count("P:e"), 0);
+
+  // To B, whose site then leaves the meeting: control ends with it, and
+  // the toolbar offers nobody.
+  ShareControlWith("3");
+  ASSERT_TRUE(Record.WaitFor({"B SetListenerEnabled(true)"}));
+  Sites.Leave(*B->Site);
+  EXPECT_EQ(Service->SelectedAttendeeID(), "");
+  EXPECT_EQ(SenderView->Lists.back(), TQ3XStrStrMap{});
 }
 
 TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnotherViewer) {
