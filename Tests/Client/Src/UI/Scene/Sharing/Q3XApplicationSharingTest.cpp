@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -638,8 +641,55 @@ class SharingMeeting : public ::testing::Test {
     return r;
   }
   void ShareControlWith(const std::string& AId) { Service->ShareControlWith(RawByteString(AId)); }
-  // The calls of the sender service to the viewers, in sending order, read
-  // from the meeting server's record.
+  // The sharer's calls of the viewers' receiver services in the order the
+  // meeting server read them from the sharer, decoded from its record of
+  // blocks ("<site> <kind> <seq> <source> > <destinations> <hex>"): a
+  // viewer's service is the object that the share's name was sent to.
+  std::vector<std::string> ServerRecord() {
+    const std::string named = "050000000C000000" + Utf16Hex("Sam - Screen");
+    std::map<std::string, std::string> services;
+    std::vector<std::string> r;
+    for (const std::string& block : Sites.Server->Blocks()) {
+      std::istringstream in(block);
+      std::string site, kind, seq, source, arrow, dest, hex;
+      in >> site >> kind >> seq >> source >> arrow >> dest >> hex;
+      if (site != "1" || kind != "T") continue;
+      const std::string viewer = dest.starts_with("2.")   ? "A"
+                                 : dest.starts_with("3.") ? "B"
+                                 : dest.starts_with("4.") ? "R"
+                                                          : "";
+      if (viewer.empty()) continue;
+      if (hex.starts_with(named)) services[dest] = viewer;
+      if (!services.count(dest)) continue;
+      if (hex == "0300000001" || hex == "0300000000")
+        r.push_back(viewer + " SetListenerEnabled(" + (hex.back() == '1' ? "true" : "false") + ")");
+      else if (hex.starts_with("04000000") && hex.size() >= 16)
+        r.push_back(viewer + " SetControllerUserName(" + FromUtf16Hex(hex.substr(16)) + ")");
+      else if (hex.starts_with("05000000") && hex.size() >= 16)
+        r.push_back(viewer + " SetSharedApplicationName(" + FromUtf16Hex(hex.substr(16)) + ")");
+    }
+    return r;
+  }
+  static std::string Utf16Hex(const std::string& AText) {
+    std::string r;
+    char b[8];
+    for (char c : AText) {
+      std::snprintf(b, sizeof b, "%02X00", unsigned(uint8_t(c)));
+      r += b;
+    }
+    return r;
+  }
+  static std::string FromUtf16Hex(const std::string& AHex) {
+    std::string r;
+    for (size_t i = 0; i + 4 <= AHex.size(); i += 4) r += char(std::stoi(AHex.substr(i, 2), nullptr, 16));
+    return r;
+  }
+  // The position of a call in the record at or after AFrom, -1 when absent.
+  static int At(const std::vector<std::string>& ARecord, const std::string& ACall, int AFrom = 0) {
+    for (int i = std::max(AFrom, 0); i < int(ARecord.size()); ++i)
+      if (ARecord[size_t(i)] == ACall) return i;
+    return -1;
+  }
   std::vector<std::string> Joined() {
     return {"A SetSharingName(Sam - Screen)", "A SetControllerUserName()", "B SetSharingName(Sam - Screen)",
             "B SetControllerUserName()"};
@@ -689,6 +739,13 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   ASSERT_TRUE(Record.WaitFor(
       {"A SetListenerEnabled(true)", "A SetControllerUserName(Ann)", "B SetControllerUserName(Ann)"}))
       << testing::PrintToString(Record.Copy());
+  {
+    const auto sent = ServerRecord();
+    const int enabled = At(sent, "A SetListenerEnabled(true)");
+    EXPECT_GE(enabled, 0) << testing::PrintToString(sent);
+    EXPECT_GT(At(sent, "A SetControllerUserName(Ann)", enabled), enabled) << testing::PrintToString(sent);
+    EXPECT_GT(At(sent, "B SetControllerUserName(Ann)", enabled), enabled) << testing::PrintToString(sent);
+  }
   B->Key('b');
   Click(*B);
   Click(*A);
@@ -710,6 +767,13 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   for (int i = 0; i < 5; ++i) A->Key('d');
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(false)", "B SetListenerEnabled(true)",
                               "A SetControllerUserName(Bob)", "B SetControllerUserName(Bob)"}));
+  {
+    // In the order the sharer sent them: A's listener off before B's on.
+    const auto sent = ServerRecord();
+    const int off = At(sent, "A SetListenerEnabled(false)");
+    EXPECT_GE(off, 0) << testing::PrintToString(sent);
+    EXPECT_GT(At(sent, "B SetListenerEnabled(true)", off), off) << testing::PrintToString(sent);
+  }
   B->Key('b');
   ASSERT_TRUE(ProbeSaw("R:b"));
   TMediaSites::PumpUntil([] { return false; }, 300);
@@ -772,6 +836,7 @@ TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnoth
   const Ptr<IQ3XApplicationSharingReceiverService> rService(R->Service);
   R->Service->SetSharerSite(1);
   const size_t lists = SenderView->Lists.size();
+  const size_t sentBefore = ServerRecord().size();
   Record.Clear();
   struct TCase {
     const char* What;
@@ -819,6 +884,9 @@ TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnoth
     EXPECT_EQ(Service->SelectedAttendeeID(), "");
     EXPECT_FALSE(A->Listener->IsEnabled());
     EXPECT_EQ(SenderView->Lists.size(), lists) << "the attendee list changed";
+    // The sharer called nobody's service but R's.
+    const auto sent = ServerRecord();
+    for (size_t i = sentBefore; i < sent.size(); ++i) EXPECT_TRUE(sent[i].starts_with("R ")) << sent[i];
   }
   // Control for A still goes to A's own chain, and only A's input counts.
   ShareControlWith("2");
