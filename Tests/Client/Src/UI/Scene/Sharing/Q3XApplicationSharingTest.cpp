@@ -414,6 +414,26 @@ class TNotedViewerView : public TInterfacedObject, public IQ3XSharingReceiverSce
   TCallRecord& FRecord;
 };
 
+// The payloads of "Gui.SharingNameChanged" as "<element>=<name>".
+class TNameNotes : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
+  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string&) override {
+    if (const auto names = Query<IQ3XApplicationSharingNameInfos>(APayLoad)) {
+      std::lock_guard g(FLock);
+      Noted.push_back(names->GetBrivelElementID() + "=" + names->GetName());
+    }
+  }
+  std::vector<std::string> Copy() {
+    std::lock_guard g(FLock);
+    return Noted;
+  }
+
+ private:
+  std::mutex FLock;
+  std::vector<std::string> Noted;
+};
+
 // A participant's view of the service registry: the sharing service.
 class TSharingServiceListener final : public TQ3XRemotableObject,
                                       public IQ3XCommServiceRegistryChangeAware,
@@ -725,9 +745,15 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   int32_t site = 0;
   EXPECT_TRUE(picture.starts_with("MfSharingSender_") && SiteOfPublishedName(picture, site) && site == 1)
       << picture;
+  auto names = Make<TNameNotes>();
+  GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(names), cBusChannel_Gui_SharingNameChanged, false);
   A->Join();
   B->Join();
   ASSERT_TRUE(Record.WaitFor(Joined())) << testing::PrintToString(Record.Copy());
+  // Each viewer's tile hears the share's name on the application bus.
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return names->Copy().size() == 2; }));
+  GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(names));
+  EXPECT_EQ(names->Copy(), (std::vector<std::string>{"tile=Sam - Screen", "tile=Sam - Screen"}));
   ASSERT_TRUE(TMediaSites::PumpUntil(
       [&] { return !SenderView->Lists.empty() && SenderView->Lists.back().size() == 2; }));
   EXPECT_EQ(SenderView->Lists.back(), (TQ3XStrStrMap{{"2", "Ann"}, {"3", "Bob"}}));
