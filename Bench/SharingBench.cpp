@@ -7,10 +7,17 @@
 // 100, one thread). Each iteration changes one 256 x 256 area of the
 // screen first, in both, so that the encoders code the same changes. The
 // aim: the chain within 1.2 times the bare path (counter "ratio_to_bare").
+// Then remote control in a meeting: one move from the controlling viewer's
+// input listener through its input sender and encryption filters, the
+// loopback meeting server, the sharer's decryption filter, the controller's
+// grant and the share's input receiver to the performer's XTest call
+// (control handed over by the sharer's sender service, real keys), beside a
+// bare XTestFakeMotionEvent plus XFlush (counter "x_xtest_motion").
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <vpx/vp8cx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +26,7 @@
 #include <vector>
 
 #include "../Tests/Support/Q3XChildProcess.h"
+#include "BareFigure.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
 #include "Comm/Q3XCommFramework.h"
@@ -323,33 +331,31 @@ void BM_SharingMoveListenerToXTest(benchmark::State& state) {
   if (performer->Performed == 0) return state.SkipWithError("no move arrived");
   int done = performer->Performed;
   int64_t i = 0;
+  const bench::TLoopTimer timer;
   for (auto _ : state) {
     const bool odd = (i++ & 1) != 0;
     listener->SendMouseMove(odd ? 8192 : 16384, odd ? 24576 : 16384);
     while (performer->Performed <= done) std::this_thread::yield();
     done = performer->Performed;
   }
+  const double own = timer.NanosPerRun(i);
   state.SetItemsProcessed(i);
+  // The bare figure: an XTest motion and a flush on a kept connection.
+  if (Display* display = XOpenDisplay(SharingBenchDisplay().c_str())) {
+    int64_t k = 0;
+    const double bare = bench::NanosPerRun(std::max<int64_t>(i, 1000), [&] {
+      const bool odd = (k++ & 1) != 0;
+      XTestFakeMotionEvent(display, 0, odd ? 400 : 700, odd ? 700 : 500, CurrentTime);
+      XFlush(display);
+    });
+    XCloseDisplay(display);
+    bench::SetBareFigure(state, "xtest_motion", own, bare);
+  }
   service->ShareControlWith(RawByteString());
   test::TMediaSites::PumpUntil([] { return false; }, 100);
   listener->SetCallback(nullptr);
   FinalizeIntf(Ptr<IQ3XApplicationSharingSenderService>(service));
 }
 BENCHMARK(BM_SharingMoveListenerToXTest)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-void BM_SharingBareXTestMotion(benchmark::State& state) {
-  if (SharingBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
-  Display* display = XOpenDisplay(SharingBenchDisplay().c_str());
-  if (!display) return state.SkipWithError("no display");
-  size_t i = 0;
-  for (auto _ : state) {
-    const bool odd = (i++ & 1) != 0;
-    XTestFakeMotionEvent(display, 0, odd ? 400 : 700, odd ? 700 : 500, CurrentTime);
-    XFlush(display);
-  }
-  XCloseDisplay(display);
-  state.SetItemsProcessed(int64_t(i));
-}
-BENCHMARK(BM_SharingBareXTestMotion)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace q3x::sharing_bench
