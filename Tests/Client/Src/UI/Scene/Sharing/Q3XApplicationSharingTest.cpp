@@ -520,6 +520,9 @@ class SharingMeeting : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Window.Start(true));
+    // The native helpers inject on the session's display, whatever an
+    // earlier test left them connected to.
+    qzt_close_display();
     S = &Sites.Add(1);
     for (int32_t site : {2, 3, 4}) {
       TMediaSite& v = Sites.Add(site);
@@ -560,6 +563,7 @@ class SharingMeeting : public ::testing::Test {
     TMediaSites::PumpUntil([] { return false; }, 100);
     if (Probe) XDestroyWindow(X, Probe);
     if (X) XCloseDisplay(X);
+    qzt_close_display();
   }
 
   void OpenProbe() {
