@@ -4,7 +4,7 @@
 // what the message's bag, sample and filters add to each event); the
 // program's performer on its move path (the input control's checks, the
 // XTest move, the re-basing reads) beside the same bare motion; one
-// keystroke of the system input, on its own display connection, beside a
+// keystroke of the system input, over the native helpers' connection, beside a
 // key press and release over a kept connection. Then the
 // pointer drawer filter on a 1920 x 1080 RGB32 frame beside one ARGBCopy of
 // the frame alone.

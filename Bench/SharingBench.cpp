@@ -7,34 +7,55 @@
 // 100, one thread). Each iteration changes one 256 x 256 area of the
 // screen first, in both, so that the encoders code the same changes. The
 // aim: the chain within 1.2 times the bare path (counter "ratio_to_bare").
+// Then remote control in a meeting: one move from the controlling viewer's
+// input listener through its input sender and encryption filters, the
+// loopback meeting server, the sharer's decryption filter, the controller's
+// grant and the share's input receiver to the performer's XTest call
+// (control handed over by the sharer's sender service, real keys), beside a
+// bare XTestFakeMotionEvent plus XFlush (counter "x_xtest_motion").
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <vpx/vp8cx.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "../Tests/Support/Q3XChildProcess.h"
+#include "BareFigure.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
+#include "Comm/Q3XCommFramework.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparer.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
+#include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
+#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XTestInputPerformer.h"
 #include "Vp8DirectEncoder.h"
 
 // Xlib after every header of ours: its macros stay in this file.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -228,5 +249,113 @@ void BM_SharingBarePath(benchmark::State& state) {
 // The bare path first, so that the chain reports its ratio to it.
 BENCHMARK(BM_SharingBarePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SharingDocumentPath)->Unit(benchmark::kMillisecond);
+
+class TNoToolbar : public TInterfacedObject, public IQ3XApplicationSharingSenderSceneView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XFmxSceneView, IQ3XApplicationSharingSenderSceneView)
+  ui::Rectangle* GetFmxScene() override { return nullptr; }
+  void UpdateAttendeesList(const TQ3XStrStrMap& AList) override { Attendees = AList.size(); }
+  void ReduceMainFormSize(bool) override {}
+  void SetIndicator(const Ptr<IQ3XSharedAppIndicator>&) override {}
+  void SetPreviewRenderer(const Ptr<IQ3XCrossVideoRenderer>&) override {}
+  void DisableRenderControl() override {}
+  size_t Attendees = 0;
+};
+
+class TNoTile : public TInterfacedObject, public IQ3XSharingReceiverSceneView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XSharingReceiverSceneView)
+  void SetControllingUserName(const std::string&) override {}
+  void SetSharingName(const std::string&) override {}
+  void SetRemoteSharingSize(int32_t, int32_t) override {}
+  void SetRenderer(const Ptr<IQ3XCrossVideoRenderer>&) override {}
+  void EnableVideoPresenceMode(int32_t) override {}
+  void DisableVideoPresenceMode(int32_t) override {}
+  void UpdateSharingMode(TQ3XSharingStyle, bool) override {}
+  void UpdateEncryptionState(bool) override {}
+};
+
+void BM_SharingMoveListenerToXTest(benchmark::State& state) {
+  if (SharingBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
+  qzt_close_display();  // the helpers reopen on this server
+  test::TMediaSites sites;
+  test::TMediaSite& sharer = sites.Add(81);
+  test::TMediaSite& viewer = sites.Add(82);
+  if (!viewer.FetchKeyOf(sharer) || !sharer.FetchKeyOf(viewer)) return state.SkipWithError("no keys");
+  // The sharer: the share's input receiver and performer, the service.
+  auto performer = Make<test::TTestInputPerformer>();
+  performer->UpdateSharedAreaData(1920, 1080, 0, 0);
+  auto format = MakeAs<IQ3XProperties, TQ3XProperties>();
+  format->SetParam(RawByteString("Format"), RawByteString(cInputMediaFormat));
+  IQ3XMediaFilterPtr inputReceiver = sharer.Engine->CreateFilter("MfInputReceiver", format);
+  As<IQ3XInputReceiverMediaFilter>(inputReceiver)->SetPerformer(Ptr<IQ3XInputPerformer>(performer));
+  auto toolbar = Make<TNoToolbar>();
+  auto service = Make<TQ3XApplicationSharingSenderService>(
+      sharer.Engine, inputReceiver, TQ3XInputControlFactory().CreateInputControl(),
+      Ptr<IQ3XApplicationSharingSenderSceneView>(toolbar), Ptr<IQ3XConnectedUserList>(sharer.Users),
+      "Screen");
+  service->UserConnected(81, "Sam", true);
+  service->UserConnected(82, "Ann", false);
+  const Ptr<IQ3XCommFramework> sharerFramework(sharer.Client->framework);
+  const Ptr<IQ3XInterfaceProxyCommServer> published =
+      sharerFramework->GetProxyServerFactory()->CreateProxyServer(
+          IInterfacePtr(Ptr<IQ3XApplicationSharingSenderService>(service)),
+          IQ3XApplicationSharingSenderService::IID, TQ3XCommAddress());
+  // The viewer's half: listener → input sender → encryption, published,
+  // and its receiver service registered with the sharer.
+  Ptr<IQ3XInputListener> listener = TQ3XInputListenerFactory().CreateInputListener();
+  auto receiverService = Make<TQ3XApplicationSharingReceiverService>(
+      listener, MakeAs<IQ3XSharingReceiverSceneView, TNoTile>(), "tile");
+  receiverService->SetSharerSite(81);
+  IQ3XMediaFilterPtr inputSender = viewer.Engine->CreateFilter("MfInputSender", format);
+  IQ3XMediaFilterPtr encryption = viewer.Engine->CreateRemoteFilter("MfEncryptionFilter", format, mpHigh);
+  As<IQ3XEncryptionMediaFilter>(encryption)->SetPreviousMediaFilter(inputSender);
+  listener->SetCallback(As<IQ3XInputListenerCallback>(inputSender));
+  viewer.Engine->Connect(inputSender, 0, encryption, 0);
+  const std::string name = viewer.Engine->PublishRemote(encryption, 0, cEncryptedInputSenderBaseName);
+  const Ptr<IQ3XCommFramework> viewerFramework(viewer.Client->framework);
+  const auto proxy =
+      As<IQ3XApplicationSharingSenderService>(viewerFramework->GetProxyClientFactory()->CreateProxyClient(
+          IQ3XApplicationSharingSenderService::IID, published->GetCommAddress(), mpHigh));
+  proxy->AddReceiver(Ptr<IQ3XApplicationSharingReceiverService>(receiverService), RawByteString(name), 82);
+  if (!test::TMediaSites::PumpUntil([&] { return toolbar->Attendees == 1; }))
+    return state.SkipWithError("the viewer did not join");
+  service->ShareControlWith(RawByteString("82"));
+  if (!test::TMediaSites::PumpUntil([&] { return listener->IsEnabled(); }))
+    return state.SkipWithError("control did not arrive");
+  // Moves until the subscription of the sharer's chain has been made.
+  for (int tries = 0; tries < 200 && performer->Performed == 0; ++tries) {
+    listener->SendMouseMove(16384, 16384);
+    test::TMediaSites::PumpUntil([&] { return performer->Performed > 0; }, 50);
+  }
+  if (performer->Performed == 0) return state.SkipWithError("no move arrived");
+  int done = performer->Performed;
+  int64_t i = 0;
+  const bench::TLoopTimer timer;
+  for (auto _ : state) {
+    const bool odd = (i++ & 1) != 0;
+    listener->SendMouseMove(odd ? 8192 : 16384, odd ? 24576 : 16384);
+    while (performer->Performed <= done) std::this_thread::yield();
+    done = performer->Performed;
+  }
+  const double own = timer.NanosPerRun(i);
+  state.SetItemsProcessed(i);
+  // The bare figure: an XTest motion and a flush on a kept connection.
+  if (Display* display = XOpenDisplay(SharingBenchDisplay().c_str())) {
+    int64_t k = 0;
+    const double bare = bench::NanosPerRun(std::max<int64_t>(i, 1000), [&] {
+      const bool odd = (k++ & 1) != 0;
+      XTestFakeMotionEvent(display, 0, odd ? 400 : 700, odd ? 700 : 500, CurrentTime);
+      XFlush(display);
+    });
+    XCloseDisplay(display);
+    bench::SetBareFigure(state, "xtest_motion", own, bare);
+  }
+  service->ShareControlWith(RawByteString());
+  test::TMediaSites::PumpUntil([] { return false; }, 100);
+  listener->SetCallback(nullptr);
+  FinalizeIntf(Ptr<IQ3XApplicationSharingSenderService>(service));
+}
+BENCHMARK(BM_SharingMoveListenerToXTest)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace q3x::sharing_bench

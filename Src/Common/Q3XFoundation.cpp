@@ -2,6 +2,7 @@
 
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
@@ -106,6 +107,8 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeKeyExchangeUnit();
   // The gateway remote and its callback, called across sites.
   InitializeGatewayRemoteUnit();
+  // The sharing services and their contracts, called across sites.
+  RegisterSharingContracts();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

@@ -181,6 +181,8 @@ TEST_F(IniConfigTest, ValuesAreReadByKind) {
   EXPECT_EQ(p->GetParam(RawByteString("MaxBitrateKb")).ToInteger(), 1000);
   EXPECT_EQ(p->GetParam(RawByteString("MaxFPS")).ToInteger(), 24);
   EXPECT_EQ(p->GetParam(RawByteString("MaxPixels")).ToInteger(), 0);
+  // Set in the order "MaxBitrateKb", "MaxFPS", "MaxPixels" (the bag lists the newest first).
+  EXPECT_EQ(p->GetParams(), (std::vector<std::string>{"MaxPixels", "MaxFPS", "MaxBitrateKb"}));
 }
 
 TEST_F(IniConfigTest, OutOfRangeLoadsTheLowerBoundWithAWarning) {

@@ -19,6 +19,8 @@ TXSession::TXSession(bool AWithWindowManager) {
   if (const char* old = std::getenv("DISPLAY")) FOldDisplay = old;
   if (FServer.Display().empty()) return;
   setenv("DISPLAY", FServer.Display().c_str(), 1);
+  // The helpers' connection, open on another server, reopens on this one.
+  qzt_close_display();
   FClient = XOpenDisplay(FServer.Display().c_str());
   if (FClient && AWithWindowManager && FServer.StartWindowManager()) WaitForWindowManager();
 }

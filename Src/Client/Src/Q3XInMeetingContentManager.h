@@ -17,6 +17,7 @@
 #include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBase.h"
+#include "Packages/Utils/Q3XCloneable.h"
 
 namespace q3x {
 
@@ -57,7 +58,8 @@ struct IQ3XSharingInfos : virtual IInterface {
   virtual std::string GetAudioSourceId() = 0;
   virtual IInterfacePtr GetThumbnail() = 0;
   virtual bool GetShared() = 0;
-  // The same source: same kind and same source id.
+  // The same description: shared flag, kind, style, source id, audio
+  // source id and name all equal (the thumbnail is not compared).
   virtual bool IsSame(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
   // The style the share is sent in; the sharing sender writes it when the
   // user switches.
@@ -65,9 +67,11 @@ struct IQ3XSharingInfos : virtual IInterface {
   virtual void SetStyle(TQ3XSharingStyle AValue) = 0;
 };
 
-class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
+// Clone gives the same values and a copy of the thumbnail of its own when
+// the thumbnail can be cloned (the same picture, held, otherwise).
+class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos, public IQ3XCloneable {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingInfos)
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingInfos, IQ3XCloneable)
   TQ3XSharingInfos(TQ3XSharingType AType, std::string AName, std::string ASourceId,
                    std::string AAudioSourceId, IInterfacePtr AThumbnail, bool AShared)
       : FType(AType),
@@ -83,10 +87,19 @@ class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos {
   IInterfacePtr GetThumbnail() override { return FThumbnail; }
   bool GetShared() override { return FShared; }
   bool IsSame(const Ptr<IQ3XSharingInfos>& ASharingInfos) override {
-    return ASharingInfos && ASharingInfos->GetType() == FType && ASharingInfos->GetSourceId() == FSourceId;
+    return ASharingInfos && ASharingInfos->GetShared() == FShared && ASharingInfos->GetType() == FType &&
+           ASharingInfos->GetStyle() == GetStyle() && ASharingInfos->GetSourceId() == FSourceId &&
+           ASharingInfos->GetAudioSourceId() == FAudioSourceId && ASharingInfos->GetName() == FName;
   }
   TQ3XSharingStyle GetStyle() override { return FStyle.load(); }
   void SetStyle(TQ3XSharingStyle AValue) override { FStyle = AValue; }
+  IInterfacePtr Clone() override {
+    IInterfacePtr thumbnail = FThumbnail;
+    if (const Ptr<IQ3XCloneable> cloneable = Query<IQ3XCloneable>(FThumbnail)) thumbnail = cloneable->Clone();
+    auto clone = Make<TQ3XSharingInfos>(FType, FName, FSourceId, FAudioSourceId, thumbnail, FShared);
+    clone->SetStyle(GetStyle());
+    return IInterfacePtr(Ptr<IQ3XSharingInfos>(clone));
+  }
 
  private:
   TQ3XSharingType FType;

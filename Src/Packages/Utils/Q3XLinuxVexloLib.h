@@ -44,7 +44,12 @@ void qzt_unmaximize_window(TQztWindow AWindow);
 int32_t qzt_get_idle_time(void);
 void qzt_fake_mouse_move(int32_t AX, int32_t AY);
 void qzt_fake_mouse_button(int32_t AButton, int32_t APress, int32_t AX, int32_t AY);
+// Presses or releases the key of the keysym (nothing for a keysym without
+// a key code).
 void qzt_fake_key(uint32_t AKeySym, int32_t APress);
+// The column (0..7) in which the keysym stands in its key code's row of the
+// keyboard map; -1 when it has no key code or no display.
+int32_t qzt_keysym_column(uint32_t AKeySym);
 void qzt_get_pointer_position(int32_t* AX, int32_t* AY);
 void qzt_grab_control_on(void);
 void qzt_grab_control_off(void);

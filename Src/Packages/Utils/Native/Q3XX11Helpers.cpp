@@ -524,6 +524,25 @@ extern "C" void qzt_fake_key(uint32_t AKeySym, int32_t APress) {
   XFlush(xh::GDisplay);
 }
 
+extern "C" int32_t qzt_keysym_column(uint32_t AKeySym) {
+  xh::THelperScope scope(false);
+  if (!scope) return -1;
+  const KeyCode code = XKeysymToKeycode(xh::GDisplay, AKeySym);
+  if (code == 0) return -1;
+  // The one row of that key code, not the whole map.
+  int perCode = 0;
+  KeySym* row = XGetKeyboardMapping(xh::GDisplay, code, 1, &perCode);
+  if (!row) return -1;
+  int32_t column = -1;
+  for (int c = 0; c < perCode && c < 8; ++c)
+    if (row[c] == AKeySym) {
+      column = c;
+      break;
+    }
+  XFree(row);
+  return column;
+}
+
 extern "C" void qzt_get_pointer_position(int32_t* AX, int32_t* AY) {
   if (!AX || !AY) return;
   xh::THelperScope scope;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ namespace q3x::remote_input_test {
 class TFakeDesktop : public TInterfacedObject, public IQ3XSystemInputUtil, public IQ3XSystemTimeUtil {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSystemInputUtil, IQ3XSystemTimeUtil)
-  uint32_t GetLastInputTime() override { return LastInput; }
+  uint32_t GetLastInputTime() override {
+    ++InputTimeReads;
+    return LastInput;
+  }
   bool GetMousePos(int32_t& AX, int32_t& AY) override {
     AX = X;
     AY = Y;
@@ -45,6 +49,7 @@ class TFakeDesktop : public TInterfacedObject, public IQ3XSystemInputUtil, publi
   uint32_t Now = 0, LastInput = 1;
   int32_t X = 0, Y = 0;
   int Releases = 0;
+  int InputTimeReads = 0;
 };
 
 TEST(InputControl, TheLocalUserKeepsControlFor2000MsAfterInputThatIsNotTheRemoteEventsOwn) {
@@ -85,6 +90,21 @@ TEST(InputControl, TheLocalUserKeepsControlFor2000MsAfterInputThatIsNotTheRemote
     desktop->Y += c.Dy;
     desktop->Now = desktop->LastInput + c.ReadAfterInput;
     EXPECT_EQ(control.HasLocalUserTakenControl(), c.Taken);
+  }
+}
+
+TEST(InputControl, OnePerformedEventReadsTheIdleTimeOnce) {
+  auto desktop = Make<TFakeDesktop>();
+  TQ3XInputControl control{Ptr<IQ3XSystemTimeUtil>(desktop), Ptr<IQ3XSystemInputUtil>(desktop)};
+  control.SetRemoteControlEnabled(true);
+  desktop->Now = desktop->LastInput = 5000;
+  control.UpdateInputData();
+  EXPECT_EQ(desktop->InputTimeReads, 0) << "the performed event's time is the clock's";
+  for (int i = 1; i <= 3; ++i) {
+    desktop->Now = desktop->LastInput = 5000 + 10 * uint32_t(i);
+    EXPECT_FALSE(control.HasLocalUserTakenControl());
+    control.UpdateInputData();
+    EXPECT_EQ(desktop->InputTimeReads, i);
   }
 }
 
@@ -151,6 +171,32 @@ TEST(InputListener, SendsOneBagPerEventOnlyWhileEnabledAndPixelsScaleTo32768) {
   } cases[] = {
       {0, 1920, 0}, {960, 1920, 16384}, {1920, 1920, 32768}, {1, 3, 10922.667f}, {500, 1001, 16367.632f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(PixelToResolutionIndependent(c.Pixel, c.Size), c.Units);
+}
+
+// A callback that needs another thread to reach the listener (the media
+// graph's threads do) while it runs.
+class TCrossThreadCallback : public TInterfacedObject, public IQ3XInputListenerCallback {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputListenerCallback)
+  void InputReceived(const Ptr<IQ3XProperties>&) override {
+    auto other = std::async(std::launch::async, [this] { Listener->SetEnabled(false); });
+    Reached = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  }
+  Ptr<IQ3XInputListener> Listener;
+  bool Reached = false;
+};
+
+TEST(InputListener, CallsItsCallbackOutsideItsLock) {
+  auto listener = TQ3XInputListenerFactory().CreateInputListener();
+  auto callback = Make<TCrossThreadCallback>();
+  callback->Listener = listener;
+  listener->SetCallback(Ptr<IQ3XInputListenerCallback>(callback));
+  listener->SetEnabled(true);
+  listener->SendMouseMove(1, 2);
+  EXPECT_TRUE(callback->Reached) << "another thread could not reach the listener during its callback";
+  EXPECT_FALSE(listener->IsEnabled());
+  listener->SetCallback(nullptr);
+  callback->Listener = nullptr;
 }
 
 TEST(InputKeyboardFilter, ThePerformerWithholdsOnlyWhatAnInstalledPredicateNames) {
@@ -467,6 +513,44 @@ TEST_F(RemotePerformer, OnAnApplicationShareInputNeedsTheSharedWindowFocusedOrOn
   EXPECT_TRUE(Send(MakeMouseButtonInput(24576, 24576, ui::MouseButton::Left, true)));
   EXPECT_TRUE(Send(MakeMouseButtonInput(24576, 24576, ui::MouseButton::Left, false)));
   EXPECT_EQ(EventsUntil("B1 b1"), "B1 b1");
+  XDestroyWindow(FDisplay, other);
+  XSync(FDisplay, False);
+}
+
+TEST_F(RemotePerformer, OnAnApplicationShareOnlyAPressAwayFromTheFocusAsksTheWindowManagerToActivate) {
+  FPerformer->SetWindowHandle(int32_t(FWindow));
+  // The activation requests reach the root window's structure listeners.
+  Display* watcher = XOpenDisplay(nullptr);
+  ASSERT_NE(watcher, nullptr);
+  XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+  XSync(watcher, False);
+  const Atom active = XInternAtom(watcher, "_NET_ACTIVE_WINDOW", False);
+  auto requests = [&] {
+    XSync(watcher, False);
+    int n = 0;
+    while (XPending(watcher)) {
+      XEvent e;
+      XNextEvent(watcher, &e);
+      n += e.type == ClientMessage && e.xclient.message_type == active;
+    }
+    return n;
+  };
+  requests();
+  // Moves, a wheel click and keys over the focused window: none.
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Move(16000 + 100 * i, 16000));
+  EXPECT_TRUE(Send(MakeMouseWheelInput(120)));
+  EXPECT_TRUE(Key(65, u'a', 0, false));
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, true)));
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, false)));
+  EXPECT_EQ(requests(), 0);
+  // A press while the focus is elsewhere: one request.
+  const ::Window other = MakeWindow(0, 0, 100, 100, true);
+  ASSERT_NE(other, 0u);
+  Focus(other);
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, true)));
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, false)));
+  EXPECT_TRUE(test::TXSession::WaitFor([&] { return requests() >= 1; }));
+  XCloseDisplay(watcher);
   XDestroyWindow(FDisplay, other);
   XSync(FDisplay, False);
 }

@@ -52,12 +52,13 @@ class TQ3XInputListener : public TInterfacedObject, public IQ3XInputListener {
   void SendKeyboardInput(uint16_t AKey, char16_t AKeyChar, ui::ShiftState AShift, bool ADown) override;
 
  private:
-  // Under the lock: hands the bag to the callback while enabled.
-  void Send(const Ptr<IQ3XProperties>& ABag);
+  // While enabled, makes the bag and hands it to the callback, outside the
+  // lock.
+  void Send(const std::function<Ptr<IQ3XProperties>()>& AMakeBag);
 
   Ptr<IQ3XInputListenerCallback> FInputCallback;
   bool FEnabled = false;
-  std::recursive_mutex FLock;
+  std::mutex FLock;
 };
 
 class TQ3XInputListenerFactory : public TInterfacedObject, public IQ3XInputListenerFactory {

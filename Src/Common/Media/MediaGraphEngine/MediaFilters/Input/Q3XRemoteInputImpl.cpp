@@ -33,31 +33,34 @@ void TQ3XInputListener::SetCallback(const Ptr<IQ3XInputListenerCallback>& AInput
   FInputCallback = AInputCallback;
 }
 
-// The callback hands the bag to the media graph; it runs under the lock so
-// that a disabled listener sends nothing after SetEnabled returned.
-void TQ3XInputListener::Send(const Ptr<IQ3XProperties>& ABag) {
-  if (FInputCallback) FInputCallback->InputReceived(ABag);
+// The callback hands the bag to the media graph: it is taken under the
+// lock and called after it, so that the graph never runs under the
+// listener's lock.
+void TQ3XInputListener::Send(const std::function<Ptr<IQ3XProperties>()>& AMakeBag) {
+  Ptr<IQ3XInputListenerCallback> callback;
+  {
+    std::lock_guard g(FLock);
+    if (!FEnabled) return;
+    callback = FInputCallback;
+  }
+  if (callback) callback->InputReceived(AMakeBag());
 }
 
 void TQ3XInputListener::SendMouseMove(int32_t AX, int32_t AY) {
-  std::lock_guard g(FLock);
-  if (FEnabled) Send(MakeMouseMoveInput(AX, AY));
+  Send([&] { return MakeMouseMoveInput(AX, AY); });
 }
 
 void TQ3XInputListener::SendMouseInput(int32_t AX, int32_t AY, ui::MouseButton AButton, bool ADown) {
-  std::lock_guard g(FLock);
-  if (FEnabled) Send(MakeMouseButtonInput(AX, AY, AButton, ADown));
+  Send([&] { return MakeMouseButtonInput(AX, AY, AButton, ADown); });
 }
 
 void TQ3XInputListener::SendMouseWheel(int32_t AWheelDelta) {
-  std::lock_guard g(FLock);
-  if (FEnabled) Send(MakeMouseWheelInput(AWheelDelta));
+  Send([&] { return MakeMouseWheelInput(AWheelDelta); });
 }
 
 void TQ3XInputListener::SendKeyboardInput(uint16_t AKey, char16_t AKeyChar, ui::ShiftState AShift,
                                           bool ADown) {
-  std::lock_guard g(FLock);
-  if (FEnabled) Send(MakeKeyboardInput(AKey, AKeyChar, AShift, ADown));
+  Send([&] { return MakeKeyboardInput(AKey, AKeyChar, AShift, ADown); });
 }
 
 Ptr<IQ3XInputListener> TQ3XInputListenerFactory::CreateInputListener() {
@@ -210,8 +213,18 @@ bool TQ3XInputPerformer::MapPoint(int32_t& AX, int32_t& AY) {
   return true;
 }
 
+// Only a press needs the shared window active, and only while the focus
+// is elsewhere: a move, a wheel click or a key already found the window on
+// top or focused, and asking the window manager each time costs a message
+// and a round trip per event.
 void TQ3XInputPerformer::BringWindowForward() {
-  if (const int32_t window = WindowHandle(); window > 0) qzt_activate_window(TQztWindow(window));
+  const int32_t window = WindowHandle();
+  if (window <= 0) return;
+  {
+    std::lock_guard g(FProbeLock);
+    if (FProbe.HasFocusWithin(TQztWindow(window))) return;
+  }
+  qzt_activate_window(TQztWindow(window));
 }
 
 bool TQ3XInputPerformer::PerformMove(int32_t AX, int32_t AY) {
@@ -222,13 +235,13 @@ bool TQ3XInputPerformer::PerformMove(int32_t AX, int32_t AY) {
     if (!FProbe.IsOnTopAt(TQztWindow(window), AX, AY))
       return Refused("the shared window is not under the point");
   }
-  BringWindowForward();
   return FSystemInputUtil->MouseMove(AX, AY);
 }
 
 bool TQ3XInputPerformer::PerformButton(int32_t AX, int32_t AY, int32_t AButton, bool ADown) {
   if (AButton > 2) return Refused("unknown button");
   if (!PerformMove(AX, AY)) return false;
+  if (ADown) BringWindowForward();
   return FSystemInputUtil->MouseInput(ui::MouseButton(AButton), ADown);
 }
 
@@ -249,7 +262,6 @@ bool TQ3XInputPerformer::PerformWheel(int32_t ADelta) {
     if (!FProbe.IsOnTopAt(TQztWindow(window), x, y))
       return Refused("the shared window is not under the pointer");
   }
-  BringWindowForward();
   return FSystemInputUtil->MouseWheel(ADelta);
 }
 
@@ -268,7 +280,6 @@ bool TQ3XInputPerformer::PerformKey(uint16_t AKey, char16_t AKeyChar, ui::ShiftS
     FSystemInputUtil->ReleaseHeldKeys();
     return Refused(refusal);
   }
-  BringWindowForward();
   return FSystemInputUtil->KeyboardInput(AKey, AKeyChar, AShift, ADown);
 }
 

@@ -60,106 +60,61 @@ Display* OpenOwnDisplay() {
   return XOpenDisplay(nullptr);
 }
 
-// A private connection to the default display for one keystroke, opened at
-// its start and closed at its end.
-class TKeyConnection {
- public:
-  TKeyConnection() : FDisplay(OpenOwnDisplay()) {
-    if (!FDisplay) return;
-    if (XExtCodes* codes = XAddExtension(FDisplay)) XESetError(FDisplay, codes->extension, SwallowError);
-  }
-  ~TKeyConnection() {
-    if (!FDisplay) return;
-    // The round trip makes the server handle the events before the caller
-    // reads the idle time on another connection.
-    XSync(FDisplay, False);
-    XCloseDisplay(FDisplay);
-  }
-  TKeyConnection(const TKeyConnection&) = delete;
-  TKeyConnection& operator=(const TKeyConnection&) = delete;
-  explicit operator bool() const { return FDisplay != nullptr; }
-  Display* operator*() const { return FDisplay; }
-
-  // A modifier keysym without a key code in the map is skipped.
-  void Modifier(uint32_t AKeySym, bool APress) {
-    const KeyCode code = XKeysymToKeycode(FDisplay, AKeySym);
-    if (code != 0) XTestFakeKeyEvent(FDisplay, code, APress ? True : False, CurrentTime);
-  }
-
- private:
-  Display* FDisplay;
-};
+// Keystrokes go through the native helpers' one display connection: no
+// connection of its own, and one row of the keyboard map per character.
+void Modifier(uint32_t AKeySym, bool APress) { qzt_fake_key(AKeySym, APress ? 1 : 0); }
 
 // Shift only without a character; alt as Meta_L; control.
-void ShiftStateModifiers(TKeyConnection& AConnection, char16_t AKeyChar, ui::ShiftState AShift, bool APress) {
-  if (AKeyChar == 0 && (AShift & ui::ssShift)) AConnection.Modifier(cShiftL, APress);
-  if (AShift & ui::ssAlt) AConnection.Modifier(cMetaL, APress);
-  if (AShift & ui::ssCtrl) AConnection.Modifier(cControlL, APress);
+void ShiftStateModifiers(char16_t AKeyChar, ui::ShiftState AShift, bool APress) {
+  if (AKeyChar == 0 && (AShift & ui::ssShift)) Modifier(cShiftL, APress);
+  if (AShift & ui::ssAlt) Modifier(cMetaL, APress);
+  if (AShift & ui::ssCtrl) Modifier(cControlL, APress);
 }
 
 // Types the character with the modifiers of the map column it sits in.
-bool TypeCharacter(TKeyConnection& AConnection, char16_t AKeyChar) {
-  Display* display = *AConnection;
+bool TypeCharacter(char16_t AKeyChar) {
   char name[8];
   std::snprintf(name, sizeof name, "U%04X", unsigned(AKeyChar));
   const KeySym keysym = XStringToKeysym(name);
   if (keysym == NoSymbol) return false;
-  const KeyCode code = XKeysymToKeycode(display, keysym);
-  if (code == 0) return false;
-  int minCode = 0, maxCode = 0, perCode = 0;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  KeySym* map = XGetKeyboardMapping(display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-  if (!map) return false;
-  int column = -1;
-  for (int c = 0; c < perCode && c < 8; ++c)
-    if (map[(code - minCode) * perCode + c] == keysym) {
-      column = c;
-      break;
-    }
-  XFree(map);
+  const int32_t column = qzt_keysym_column(uint32_t(keysym));
   if (column < 0) return false;
   for (uint32_t m : cColumnModifiers[column])
-    if (m) AConnection.Modifier(m, true);
-  XTestFakeKeyEvent(display, code, True, CurrentTime);
-  XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (m) Modifier(m, true);
+  qzt_fake_key(uint32_t(keysym), 1);
+  qzt_fake_key(uint32_t(keysym), 0);
   for (uint32_t m : cColumnModifiers[column])
-    if (m) AConnection.Modifier(m, false);
+    if (m) Modifier(m, false);
   return true;
 }
 
-// The key codes of special keys that remote presses hold down, for the
-// whole process: the X server's keyboard is one.
+// The keysyms of special keys that remote presses hold down, for the whole
+// process: the X server's keyboard is one.
 std::mutex GHeldLock;
-std::set<KeyCode> GHeldKeys;
+std::set<uint32_t> GHeldKeys;
 
-// One keystroke over its own connection: the shift-state modifiers around
-// a character, or around a special key's press. ASpecialDown: true presses
-// the special key (and records it held), false releases it when held.
+// One keystroke: the shift-state modifiers around a character, or around a
+// special key's press. ASpecialDown: true presses the special key (and
+// records it held), false releases it when held.
 bool FakeKeyStroke(uint16_t AKey, char16_t AKeyChar, ui::ShiftState AShift, bool ASpecialDown) {
-  TKeyConnection connection;
-  if (!connection) return false;
-  Display* display = *connection;
   if (AKeyChar == 0 && !ASpecialDown) {
     const uint32_t keysym = SpecialKeySym(AKey);
-    const KeyCode code = keysym ? XKeysymToKeycode(display, keysym) : 0;
     std::lock_guard g(GHeldLock);
-    if (code == 0 || GHeldKeys.erase(code) == 0) return false;
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (keysym == 0 || GHeldKeys.erase(keysym) == 0) return false;
+    qzt_fake_key(keysym, 0);
     return true;
   }
-  ShiftStateModifiers(connection, AKeyChar, AShift, true);
+  ShiftStateModifiers(AKeyChar, AShift, true);
   bool done = false;
   if (AKeyChar != 0) {
-    done = TypeCharacter(connection, AKeyChar);
-  } else if (const uint32_t keysym = SpecialKeySym(AKey)) {
-    if (const KeyCode code = XKeysymToKeycode(display, keysym)) {
-      std::lock_guard g(GHeldLock);
-      XTestFakeKeyEvent(display, code, True, CurrentTime);
-      GHeldKeys.insert(code);
-      done = true;
-    }
+    done = TypeCharacter(AKeyChar);
+  } else if (const uint32_t keysym = SpecialKeySym(AKey); keysym && qzt_keysym_column(keysym) >= 0) {
+    std::lock_guard g(GHeldLock);
+    qzt_fake_key(keysym, 1);
+    GHeldKeys.insert(keysym);
+    done = true;
   }
-  ShiftStateModifiers(connection, AKeyChar, AShift, false);
+  ShiftStateModifiers(AKeyChar, AShift, false);
   return done;
 }
 
@@ -254,10 +209,7 @@ bool TQ3XSystemInputUtil::KeyboardInput(uint16_t AKey, char16_t AKeyChar, ui::Sh
 
 void TQ3XSystemInputUtil::ReleaseHeldKeys() {
   std::lock_guard g(GHeldLock);
-  if (GHeldKeys.empty()) return;
-  TKeyConnection connection;
-  if (connection)
-    for (KeyCode code : GHeldKeys) XTestFakeKeyEvent(*connection, code, False, CurrentTime);
+  for (uint32_t keysym : GHeldKeys) qzt_fake_key(keysym, 0);
   GHeldKeys.clear();
 }
 
@@ -318,11 +270,14 @@ bool TQ3XInputControl::HasLocalUserTakenControl() {
          uint32_t(FSystemTimeUtil->GetTickCount() - FLastSystemInputTime) < FTakeBackControlTime;
 }
 
+// The event just performed is the last input: its time is now, on the
+// clock the idle time is measured on, without asking the X server again.
 void TQ3XInputControl::UpdateInputData() {
   TQ3XLockGuard g(FLock.get());
   int32_t x = 0, y = 0;
   FGotMousePos = FSystemInputUtil->GetMousePos(x, y);
-  FLastInputTime = LastInputTime();
+  FLastInputTime = FSystemTimeUtil->GetTickCount();
+  if (FLastInputTime == 0) FLastInputTime = 1;  // 0 stands for no remote event yet
   if (FGotMousePos) {
     FLastMouseXPos = x;
     FLastMouseYPos = y;
