@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -19,12 +20,7 @@ namespace {
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TMeetingListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TMeetingListFormText kMeetingListFormTexts[] = {
+const TQ3XFormText kMeetingListFormTexts[] = {
     {"Caption", {"My Meetings", "Mes réunions", "", "", "", "Meine Besprechungen", "Mis reuniones", "", ""}},
     {"SceneTitle", {"Meetings", "Réunions", "", "", "", "Besprechungen", "Reuniones", "", ""}},
     {"ScheduleButton",
@@ -40,12 +36,7 @@ const TMeetingListFormText kMeetingListFormTexts[] = {
 }  // namespace
 
 std::string MeetingListFormText(std::string_view AName, int ALanguage) {
-  for (const TMeetingListFormText& t : kMeetingListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kMeetingListFormTexts, AName, ALanguage);
 }
 
 TQ3XMeetingListFmxSceneView::TQ3XMeetingListFmxSceneView(

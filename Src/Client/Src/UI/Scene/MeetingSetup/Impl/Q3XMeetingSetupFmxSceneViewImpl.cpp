@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -15,14 +16,9 @@ namespace q3x {
 
 namespace {
 
-struct TMeetingSetupFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
 // English, French, Arabic, Greek, Chinese, German, Spanish, Czech,
 // Hungarian; an empty text falls back to English.
-const TMeetingSetupFormText kMeetingSetupFormTexts[] = {
+const TQ3XFormText kMeetingSetupFormTexts[] = {
     {"titleLabel", {"Settings", "Paramètres", "", "", "", "Einstellungen", "Ajustes", "", ""}},
     {"BackgroundFiltersButton",
      {"Background effects", "Effets d'arrière-plan", "", "", "", "Hintergrundeffekte", "Efectos de fondo", "",
@@ -42,12 +38,7 @@ const TMeetingSetupFormText kMeetingSetupFormTexts[] = {
 }  // namespace
 
 std::string MeetingSetupFormText(std::string_view AName, int ALanguage) {
-  for (const TMeetingSetupFormText& t : kMeetingSetupFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kMeetingSetupFormTexts, AName, ALanguage);
 }
 
 TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Packages/Logging/Q3XBugReport.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -37,12 +38,7 @@ constexpr const char* kBuiltInThemeName = "Vexlo standard";
 // The form's captions by UI language (English, French, Arabic, Greek,
 // Chinese, German, Spanish, Czech, Hungarian); an empty text falls back on
 // English.
-struct TSettingsFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TSettingsFormText kSettingsFormTexts[] = {
+const TQ3XFormText kSettingsFormTexts[] = {
     {"titleLabel", {"Settings", "Paramètres", "", "", "", "Einstellungen", "Ajustes", "", ""}},
     {"ProxyTab", {"Network", "Réseau", "", "", "", "Netzwerk", "Red", "", ""}},
     {"MediaTab", {"Media", "Média", "", "", "", "Medien", "Medios", "", ""}},
@@ -124,12 +120,7 @@ void WipeText(std::string& AText) {
 }  // namespace
 
 std::string SettingsFormText(std::string_view AName, int ALanguage) {
-  for (const TSettingsFormText& t : kSettingsFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kSettingsFormTexts, AName, ALanguage);
 }
 
 TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHideStartup,

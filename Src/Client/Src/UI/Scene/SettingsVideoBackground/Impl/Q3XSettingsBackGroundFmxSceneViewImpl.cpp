@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFiles.h"
@@ -29,14 +30,9 @@ const char* const kBackgroundStockFiles[10] = {
 
 namespace {
 
-struct TSettingsBackgroundFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
 // English, French, Arabic, Greek, Chinese, German, Spanish, Czech,
 // Hungarian; an empty text falls back to English.
-const TSettingsBackgroundFormText kSettingsBackgroundFormTexts[] = {
+const TQ3XFormText kSettingsBackgroundFormTexts[] = {
     {"titleLabel",
      {"Settings", "Paramètres", "الاعدادات", "Παραμέτρους", "属性", "Einstellungen", "Parámetros",
       "Nastavení", "Beállítások"}},
@@ -97,12 +93,7 @@ void BackgroundChooserResponse(GtkNativeDialog* ADialog, gint AResponse, gpointe
 }  // namespace
 
 std::string SettingsBackgroundFormText(std::string_view AName, int ALanguage) {
-  for (const TSettingsBackgroundFormText& t : kSettingsBackgroundFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kSettingsBackgroundFormTexts, AName, ALanguage);
 }
 
 void ChooseBackgroundPictureFile(TQ3XBackgroundFileAnswer AAnswer) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -19,12 +20,7 @@ namespace {
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TWorkspaceListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TWorkspaceListFormText kWorkspaceListFormTexts[] = {
+const TQ3XFormText kWorkspaceListFormTexts[] = {
     {"LabelWorkspaces",
      {"Workspaces", "Espaces de travail", "", "", "", "Arbeitsbereiche", "Espacios de trabajo", "", ""}},
     {"NewWorkspaceButton",
@@ -39,12 +35,7 @@ const TWorkspaceListFormText kWorkspaceListFormTexts[] = {
 }  // namespace
 
 std::string WorkspaceListFormText(std::string_view AName, int ALanguage) {
-  for (const TWorkspaceListFormText& t : kWorkspaceListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kWorkspaceListFormTexts, AName, ALanguage);
 }
 
 TQ3XWorkspaceListFmxSceneView::TQ3XWorkspaceListFmxSceneView(
