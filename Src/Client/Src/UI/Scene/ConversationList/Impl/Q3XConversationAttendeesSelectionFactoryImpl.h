@@ -3,16 +3,12 @@
 // each time the scene is pushed.
 #pragma once
 
-#include "Client/Src/Q3XNotificationContracts.h"
-#include "Common/Q3XApplicationContext.h"
-#include "UI/Q3XSceneFactory.h"
-#include "WebServices/Async/Q3XAsyncServiceFactory.h"
+#include "Client/Src/UI/Scene/Q3XAttendeesSelectionFactoryBase.h"
 
 namespace q3x {
 
-class TQ3XConversationAttendeesSelectionFactoryImpl : public TInterfacedObject, public IQ3XSceneFactory {
+class TQ3XConversationAttendeesSelectionFactoryImpl : public TQ3XAttendeesSelectionFactoryBase {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   // Asserts every argument but the application context ("acsf", "ausf",
   // "amsf", "wn", "acrsf", and the conversation service factory).
   TQ3XConversationAttendeesSelectionFactoryImpl(
@@ -28,15 +24,6 @@ class TQ3XConversationAttendeesSelectionFactoryImpl : public TInterfacedObject, 
   // "IsAttendeeViewReadOnly".
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
-
- private:
-  Ptr<IQ3XApplicationContext> FAppCtx;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncContactServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncUserServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncConversationServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncMessageServiceFactory;
-  Ptr<IQ3XWebServiceWarningNotifier> FWarningNotifier;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncContactRESTServiceFactory;
 };
 
 }  // namespace q3x

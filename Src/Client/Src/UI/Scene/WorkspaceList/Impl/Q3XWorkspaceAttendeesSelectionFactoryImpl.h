@@ -2,22 +2,18 @@
 // for a workspace, with the workspace save handler.
 #pragma once
 
-#include "Client/Src/Q3XNotificationContracts.h"
-#include "Common/Q3XApplicationContext.h"
-#include "UI/Q3XSceneFactory.h"
-#include "WebServices/Async/Q3XAsyncServiceFactory.h"
+#include "Client/Src/UI/Scene/Q3XAttendeesSelectionFactoryBase.h"
 
 namespace q3x {
 
 inline constexpr const char* kWorkspaceEditionInviteSceneName = "workspaceEditionInviteScene";
 inline constexpr const char* kIsAttendeeViewReadOnlyModelName = "IsAttendeeViewReadOnly";
 
-class TQ3XWorkspaceAttendeesSelectionFactoryImpl : public TInterfacedObject, public IQ3XSceneFactory {
+class TQ3XWorkspaceAttendeesSelectionFactoryImpl : public TQ3XAttendeesSelectionFactoryBase {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-  // Asserts all but the application context ("acsf", "ausf", "wn", the
-  // workspace service factory, "amsf", "acrsf"); the user service factory
-  // is kept, not used.
+  // Asserts all but the application context ("acsf", "ausf", the
+  // workspace service factory, "amsf", "wn", "acrsf"); the user service
+  // factory is kept, not used.
   TQ3XWorkspaceAttendeesSelectionFactoryImpl(
       const Ptr<IQ3XApplicationContext>& AAppCtx,
       const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
@@ -31,15 +27,6 @@ class TQ3XWorkspaceAttendeesSelectionFactoryImpl : public TInterfacedObject, pub
   // "WorkspaceInfos" and "IsAttendeeViewReadOnly" (false when absent).
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
-
- private:
-  Ptr<IQ3XApplicationContext> FAppCtx;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncContactServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncUserServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncWorkspaceServiceFactory;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncMessageServiceFactory;
-  Ptr<IQ3XWebServiceWarningNotifier> FWarningNotifier;
-  Ptr<IQ3XAsyncServiceFactory> FAsyncContactRESTServiceFactory;
 };
 
 }  // namespace q3x
