@@ -4,6 +4,8 @@
 
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XListPageParts.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -45,14 +47,7 @@ TQ3XMeetingListFmxSceneView::TQ3XMeetingListFmxSceneView(
     : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   Q3X_ASSERT(AItemListHelper != nullptr, "ilh");
   FItemListHelper = AItemListHelper;
@@ -108,21 +103,13 @@ void TQ3XMeetingListFmxSceneView::BuildForm() {
   ContentPanel = NewControl<ui::Panel>(this, Background, "ContentPanel", Align::Client);
   ContentPanel->setMargins({0, 3, 0, 0});
   ContentPanel->setStyleName("backgroundstyle");
-  NoMeetingLabel = NewControl<ui::Label>(this, ContentPanel, "NoMeetingLabel", Align::Top);
-  NoMeetingLabel->setHeight(44);
-  NoMeetingLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*NoMeetingLabel, ui::TextAlign::Center);
-  NoMeetingLabel->setVisible(false);
+  NoMeetingLabel = AddListPageEmptyLabel(this, ContentPanel, "NoMeetingLabel");
   MeetingListBox = NewControl<ui::ListBox>(this, ContentPanel, "MeetingListBox", Align::Client);
   MeetingListBox->setStyleName("unframed_fullfilled_listboxstyle");
   MeetingListBox->onViewportPositionChange = [this](ui::Control*) { MeetingListBoxViewportPositionChange(); };
   HistoryLayout = NewControl<ui::Layout>(this, ContentPanel, "HistoryLayout", Align::Client);
   HistoryLayout->setVisible(false);
-  HistoryErrorLabel = NewControl<ui::Label>(this, HistoryLayout, "HistoryErrorLabel", Align::Top);
-  HistoryErrorLabel->setHeight(44);
-  HistoryErrorLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*HistoryErrorLabel, ui::TextAlign::Center);
-  HistoryErrorLabel->setVisible(false);
+  HistoryErrorLabel = AddListPageEmptyLabel(this, HistoryLayout, "HistoryErrorLabel");
   FPaginedListbox = NewControl<TQ3XPaginedListbox>(this, HistoryLayout, "PaginedListbox", Align::Client);
   FPaginedListbox->setStyleName("unframed_fullfilled_listboxstyle");
   FPaginedListbox->OnVScrollbarAtBottomEvent = [this, alive = FAlive](ui::Object*) {
@@ -250,9 +237,7 @@ void TQ3XMeetingListFmxSceneView::ScheduleButtonClick() {
 }
 
 void TQ3XMeetingListFmxSceneView::ScheduleButtonApplyStyleLookup() {
-  ui::Path* glyph = nullptr;
-  if (TStyledControlHelper::TryFindChild(ScheduleButton, "glyph", glyph))
-    glyph->setDataStyleLookup("simple_plus_light_pathstyle");
+  SetButtonGlyph(ScheduleButton, "simple_plus_light_pathstyle");
 }
 
 void TQ3XMeetingListFmxSceneView::MeetingListBoxViewportPositionChange() {
