@@ -20,8 +20,6 @@ namespace q3x {
 class TQ3XAttendeesSelectionFactoryBase : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-
- protected:
   // Asserts every argument but the application context ("acsf", "ausf",
   // the owner's service factory, "amsf", "wn", "acrsf").
   TQ3XAttendeesSelectionFactoryBase(const Ptr<IQ3XApplicationContext>& AAppCtx,
@@ -32,6 +30,7 @@ class TQ3XAttendeesSelectionFactoryBase : public TInterfacedObject, public IQ3XS
                                     const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
                                     const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactRESTServiceFactory);
 
+ protected:
   // A new service of AFactory as I; nil when it is none.
   template <class I>
   static Ptr<I> NewService(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {

@@ -14,17 +14,6 @@
 
 namespace q3x {
 
-TQ3XConversationAttendeesSelectionFactoryImpl::TQ3XConversationAttendeesSelectionFactoryImpl(
-    const Ptr<IQ3XApplicationContext>& AAppCtx,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncUserServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMessageServiceFactory,
-    const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactRESTServiceFactory)
-    : TQ3XAttendeesSelectionFactoryBase(AAppCtx, AAsyncContactServiceFactory, AAsyncUserServiceFactory,
-                                        AAsyncConversationServiceFactory, AAsyncMessageServiceFactory,
-                                        AWarningNotifier, AAsyncContactRESTServiceFactory) {}
 Ptr<IQ3XSceneController> TQ3XConversationAttendeesSelectionFactoryImpl::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");

@@ -9,16 +9,10 @@ namespace q3x {
 
 class TQ3XConversationAttendeesSelectionFactoryImpl : public TQ3XAttendeesSelectionFactoryBase {
  public:
-  // Asserts every argument but the application context ("acsf", "ausf",
-  // "amsf", "wn", "acrsf", and the conversation service factory).
-  TQ3XConversationAttendeesSelectionFactoryImpl(
-      const Ptr<IQ3XApplicationContext>& AAppCtx,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncUserServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncMessageServiceFactory,
-      const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactRESTServiceFactory);
+  // The services of the base (the owner's: the conversation service
+  // factory).
+  using TQ3XAttendeesSelectionFactoryBase::TQ3XAttendeesSelectionFactoryBase;
+
   // A scene-model list with "ConnectInfos", "AttendeesList",
   // "cConversationHelper", "ConversationInfos" and optionally
   // "IsAttendeeViewReadOnly".

@@ -11,17 +11,10 @@ inline constexpr const char* kIsAttendeeViewReadOnlyModelName = "IsAttendeeViewR
 
 class TQ3XWorkspaceAttendeesSelectionFactoryImpl : public TQ3XAttendeesSelectionFactoryBase {
  public:
-  // Asserts all but the application context ("acsf", "ausf", the
-  // workspace service factory, "amsf", "wn", "acrsf"); the user service
+  // The services of the base (the owner's: the workspace service
+  // factory); the user service
   // factory is kept, not used.
-  TQ3XWorkspaceAttendeesSelectionFactoryImpl(
-      const Ptr<IQ3XApplicationContext>& AAppCtx,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncUserServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncWorkspaceServiceFactory,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncMessageServiceFactory,
-      const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-      const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactRESTServiceFactory);
+  using TQ3XAttendeesSelectionFactoryBase::TQ3XAttendeesSelectionFactoryBase;
 
   // Reads "ConnectInfos", "AttendeesList", "cWorkspaceHelper",
   // "WorkspaceInfos" and "IsAttendeeViewReadOnly" (false when absent).
