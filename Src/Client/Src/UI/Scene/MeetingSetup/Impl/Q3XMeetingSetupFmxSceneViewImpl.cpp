@@ -49,16 +49,10 @@ TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,
   FOSUITools = AOSUITools;
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   Translate();
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
-  BindDevicePanels(DevicePanelControlsOf(*this, chkCamera, chkMicro));
-  if (TQ3XStylesHelper* styles = GlobalStylesHelper())
-    for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-      styles->SetDefaultStyle(c);
+  const TQ3XDevicePanelControls devices = DevicePanelControlsOf(*this, chkCamera, chkMicro);
+  HideDeviceExtras(devices);
+  BindDevicePanels(devices);
+  StyleDeviceBoxes();
   nicknameEdit->setMaxLength(static_cast<int>(kMeetingSetupFullnameMaxLength));
   // The controls took their first sizes before their handlers were set.
   BackgroundResize();
@@ -259,16 +253,8 @@ void TQ3XMeetingSetupFmxSceneView::DetachControls() {
   WebcamOutputPanel->onDblClick = nullptr;
   nicknameEdit->onKeyUp = nullptr;
   for (ui::CheckBox* c : {CheckBoxWizard, chkCamera, chkMicro}) c->onChange = nullptr;
-  for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-    c->onChange = nullptr;
-  for (ui::Button* b : {OkButton, BackgroundFiltersButton, TestMicroButton, TestSpeakerButton,
-                        AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
-    b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  for (ui::Button* b : {OkButton, BackgroundFiltersButton}) b->onClick = nullptr;
+  DetachDevicePanels();
 }
 
 void TQ3XMeetingSetupFmxSceneView::SetController(const Ptr<IQ3XMeetingSetupController>& AController) {

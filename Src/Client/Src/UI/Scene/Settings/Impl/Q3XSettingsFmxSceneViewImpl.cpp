@@ -152,12 +152,7 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
     FillThemeList(FThemeSwitch);
   }
   FPreventManualProxySettingsChange = false;
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
+  HideDeviceExtras(DeviceControls());
   if (AHideStartup) {
     startupLayout->setVisible(false);
     StartupCheckBox->setVisible(false);
@@ -204,18 +199,11 @@ void TQ3XSettingsFmxSceneView::DetachControls() {
   for (ui::Edit* e :
        {ProxyScriptUrlEdit, ProxyHostTextbox, ProxyPortTextbox, ProxyUserEdit, ProxyPwdEdit, PwdEdit})
     e->onChange = nullptr;
-  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox, MicroComboBox,
-                          SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
-    c->onChange = nullptr;
+  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox}) c->onChange = nullptr;
   for (ui::Button* b :
-       {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn, ButtonVirtualBackground,
-        TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
+       {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn, ButtonVirtualBackground})
     b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  DetachDevicePanels();
   WebcamOutputPanel->onDblClick = nullptr;
 }
 

@@ -153,17 +153,11 @@ TQ3XSettingsBackGroundFmxSceneView::TQ3XSettingsBackGroundFmxSceneView(
   FDialogs->SetParent(Background);
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   Translate();
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
   // No send switches in this scene.
-  BindDevicePanels(DevicePanelControlsOf(*this, nullptr, nullptr));
-  if (TQ3XStylesHelper* styles = GlobalStylesHelper())
-    for (ui::ComboBox* c : {MicroComboBox, SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
-      styles->SetDefaultStyle(c);
+  const TQ3XDevicePanelControls devices = DevicePanelControlsOf(*this, nullptr, nullptr);
+  HideDeviceExtras(devices);
+  BindDevicePanels(devices);
+  StyleDeviceBoxes();
   FFileChooser = &ChooseBackgroundPictureFile;
   BackgroundResize();
 }
@@ -308,16 +302,7 @@ void TQ3XSettingsBackGroundFmxSceneView::DetachControls() {
       t->Background->onClick = nullptr;
       t->DeleteButton->onClick = nullptr;
     }
-  for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-    c->onChange = nullptr;
-  for (ui::Button* b :
-       {TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
-    b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  DetachDevicePanels();
 }
 
 void TQ3XSettingsBackGroundFmxSceneView::SetController(
