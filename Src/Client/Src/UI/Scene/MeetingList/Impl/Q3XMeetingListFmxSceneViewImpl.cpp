@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XListPageParts.h"
@@ -118,8 +119,7 @@ void TQ3XMeetingListFmxSceneView::BuildForm() {
   // The window may destroy the controls before the view goes: the tabs of
   // a group then change as they are destroyed one by one. Their handlers
   // go first, while every control is still whole.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -225,8 +226,7 @@ void TQ3XMeetingSetupFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   VertLayout->onResize = [this](ui::Control*) { VertLayoutResize(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Packages/Logging/Q3XBugReport.h"
@@ -429,8 +430,7 @@ void TQ3XSettingsFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   ScrollboxLayout->onResize = [this](ui::Control*) { RequestLayout(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -278,8 +279,7 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   ScrollboxLayout->onResize = [this](ui::Control*) { BuildSceneLayout(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

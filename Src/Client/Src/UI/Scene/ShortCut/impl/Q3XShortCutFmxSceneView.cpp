@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
@@ -364,8 +365,7 @@ void TQ3XShortCutFmxSceneView::BuildForm() {
   };
   MeetingListBox->onViewportPositionChange = [this](ui::Control*) { FLastScrollTime = GetListBoxTick(); };
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });
