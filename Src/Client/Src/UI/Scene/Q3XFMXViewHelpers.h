@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,5 +95,10 @@ class TOnlyOneFMXControlVisible {
   bool FVisible;
   bool FEnabled;
 };
+
+// The window may destroy a view's controls before the view goes: ADetach
+// runs when AScene is destroyed while *AAlive holds (the view is still
+// there), so the view's handlers go while every control is still whole.
+void DetachWhenControlsGone(ui::Object* AScene, std::shared_ptr<bool> AAlive, std::function<void()> ADetach);
 
 }  // namespace q3x

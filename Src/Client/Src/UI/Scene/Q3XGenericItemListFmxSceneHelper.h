@@ -9,25 +9,8 @@
 
 namespace q3x {
 
-struct IQ3XGenericItemListFmxSceneHelper : virtual IInterface {
-  Q3X_INTERFACE(IQ3XGenericItemListFmxSceneHelper, IInterface, "{BBBF42F6-FBCB-43F2-B259-2A942A1F57A0}")
-  virtual void UpdateList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
-                          const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
-                          const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;
-  virtual void UpdatePaginedList(ui::ListBox* AListBox, TQ3XItemListOperation AOperation, int32_t AIndex,
-                                 const Ptr<IQ3XInterfaceList>& AItemsList,
-                                 const Ptr<IQ3XInterfaceList>& ADisabledItemsList,
-                                 const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;
-  virtual int32_t GetUpdateIndexHtmlTable(const Ptr<IQ3XInterfaceList>& AOldItemsList,
-                                          const Ptr<IQ3XInterfaceList>& ANewItemsList) = 0;
-  virtual void UpdateHtmlTable(const Ptr<ICrossDocument>& AHtmlDocument, const Ptr<ICrossElement>& AHtmlItems,
-                               const Ptr<ICrossElement>& AHtmlItemTemplate,
-                               TCrossProcParamList& AProcParamList, const Ptr<IQ3XInterfaceList>& AItemsList,
-                               bool ARebuildNeeded, const Ptr<IQ3XInterfaceList>& ADisabledItemsList,
-                               const std::string& AFilterText,
-                               const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;
-  virtual void ClearHtmlTable(const Ptr<ICrossDocument>& AHtmlDocument, const Ptr<ICrossElement>& AHtmlItems,
-                              TCrossProcParamList& AProcParamList) = 0;
+struct IQ3XGenericItemListFmxSceneHelper : virtual IQ3XItemListRows {
+  Q3X_INTERFACE(IQ3XGenericItemListFmxSceneHelper, IQ3XItemListRows, "{BBBF42F6-FBCB-43F2-B259-2A942A1F57A0}")
   // The contacts matching the search words and the contact type; with
   // AAddContact, then rows for the typed addresses.
   virtual void UpdateContactList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
@@ -45,7 +28,6 @@ struct IQ3XGenericItemListFmxSceneHelper : virtual IInterface {
   virtual void UpdateAttendeeList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
                                   const Ptr<IQ3XInterfaceList>& ADisabledItemsList,
                                   const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;
-  virtual void ApplyStyle2Items(ui::ListBox* AListbox, const std::string& AStylename) = 0;
 };
 using IQ3XGenericItemListFmxSceneHelperPtr = Ptr<IQ3XGenericItemListFmxSceneHelper>;
 

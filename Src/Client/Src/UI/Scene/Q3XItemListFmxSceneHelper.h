@@ -22,8 +22,9 @@ inline constexpr const char* AttendeeIsModeratorKey = "attendeeIsModerator";
 inline constexpr int32_t ItemListMaxRows = 200;
 inline constexpr int32_t HtmlTableRowCount = 200;
 
-struct IQ3XItemListFmxSceneHelper : virtual IInterface {
-  Q3X_INTERFACE(IQ3XItemListFmxSceneHelper, IInterface, "{97BFC664-181E-4F88-A652-C378A1AEFAFF}")
+// The rows both item-list helpers make the same way.
+struct IQ3XItemListRows : virtual IInterface {
+  Q3X_INTERFACE(IQ3XItemListRows, IInterface, "{C02F803E-F843-4DA3-94CD-46CCC81049EC}")
   // Rebuilds the list box: the sorted objects that match AFilterText, an
   // object disabled when ADisabledItemsList holds that very object. Rows of a
   // factory that refills its items (IQ3XFmxSceneItemRefill) take the new
@@ -50,6 +51,11 @@ struct IQ3XItemListFmxSceneHelper : virtual IInterface {
   // Removes every row's event binding and frees the bindings.
   virtual void ClearHtmlTable(const Ptr<ICrossDocument>& AHtmlDocument, const Ptr<ICrossElement>& AHtmlItems,
                               TCrossProcParamList& AProcParamList) = 0;
+  virtual void ApplyStyle2Items(ui::ListBox* AListbox, const std::string& AStylename) = 0;
+};
+
+struct IQ3XItemListFmxSceneHelper : virtual IQ3XItemListRows {
+  Q3X_INTERFACE(IQ3XItemListFmxSceneHelper, IQ3XItemListRows, "{97BFC664-181E-4F88-A652-C378A1AEFAFF}")
   // The contacts matching the search words and the contact type; with
   // ADirectory_enabled the directory results in AItemsList instead.
   virtual void UpdateContactList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
@@ -70,7 +76,6 @@ struct IQ3XItemListFmxSceneHelper : virtual IInterface {
                                   const Ptr<IQ3XInterfaceList>& ADisabledItemsList,
                                   const Ptr<IQ3XInterfaceList>& AModeratorList,
                                   const IQ3XFmxSceneItemClickListenerPtr& AListener) = 0;
-  virtual void ApplyStyle2Items(ui::ListBox* AListbox, const std::string& AStylename) = 0;
 };
 using IQ3XItemListFmxSceneHelperPtr = Ptr<IQ3XItemListFmxSceneHelper>;
 

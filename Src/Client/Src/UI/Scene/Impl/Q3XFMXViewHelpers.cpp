@@ -149,4 +149,10 @@ void TOnlyOneFMXControlVisible::SetEnabled(bool AEnabled) {
     if (ui::Control* c = item.get()) c->setEnabled(AEnabled);
 }
 
+void DetachWhenControlsGone(ui::Object* AScene, std::shared_ptr<bool> AAlive, std::function<void()> ADetach) {
+  AScene->onDestroyed([alive = std::move(AAlive), detach = std::move(ADetach)](ui::Object*) {
+    if (*alive) detach();
+  });
+}
+
 }  // namespace q3x

@@ -16,39 +16,6 @@ class TQ3XGenericItemListFmxSceneHelper : public TQ3XItemListFmxSceneHelper,
                                     const IQ3XFmxSceneItemFactoryPtr& AFmxSceneItemFactory,
                                     const Ptr<IQ3XSceneModelInfosFilter>& ASceneModelInfosFilter);
 
-  void UpdateList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
-                  const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener) override {
-    TQ3XItemListFmxSceneHelper::UpdateList(AListBox, AItemsList, ADisabledItemsList, AFilterText, AListener);
-  }
-  void UpdatePaginedList(ui::ListBox* AListBox, TQ3XItemListOperation AOperation, int32_t AIndex,
-                         const Ptr<IQ3XInterfaceList>& AItemsList,
-                         const Ptr<IQ3XInterfaceList>& ADisabledItemsList,
-                         const IQ3XFmxSceneItemClickListenerPtr& AListener) override {
-    TQ3XItemListFmxSceneHelper::UpdatePaginedList(AListBox, AOperation, AIndex, AItemsList,
-                                                  ADisabledItemsList, AListener);
-  }
-  int32_t GetUpdateIndexHtmlTable(const Ptr<IQ3XInterfaceList>& AOldItemsList,
-                                  const Ptr<IQ3XInterfaceList>& ANewItemsList) override {
-    return TQ3XItemListFmxSceneHelper::GetUpdateIndexHtmlTable(AOldItemsList, ANewItemsList);
-  }
-  void UpdateHtmlTable(const Ptr<ICrossDocument>& AHtmlDocument, const Ptr<ICrossElement>& AHtmlItems,
-                       const Ptr<ICrossElement>& AHtmlItemTemplate, TCrossProcParamList& AProcParamList,
-                       const Ptr<IQ3XInterfaceList>& AItemsList, bool ARebuildNeeded,
-                       const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
-                       const IQ3XFmxSceneItemClickListenerPtr& AListener) override {
-    TQ3XItemListFmxSceneHelper::UpdateHtmlTable(AHtmlDocument, AHtmlItems, AHtmlItemTemplate, AProcParamList,
-                                                AItemsList, ARebuildNeeded, ADisabledItemsList, AFilterText,
-                                                AListener);
-  }
-  void ClearHtmlTable(const Ptr<ICrossDocument>& AHtmlDocument, const Ptr<ICrossElement>& AHtmlItems,
-                      TCrossProcParamList& AProcParamList) override {
-    TQ3XItemListFmxSceneHelper::ClearHtmlTable(AHtmlDocument, AHtmlItems, AProcParamList);
-  }
-  void ApplyStyle2Items(ui::ListBox* AListbox, const std::string& AStylename) override {
-    TQ3XItemListFmxSceneHelper::ApplyStyle2Items(AListbox, AStylename);
-  }
-
   void UpdateContactList(ui::ListBox* AListBox, const Ptr<IQ3XInterfaceList>& AItemsList,
                          const Ptr<IQ3XInterfaceList>& ADisabledItemsList, const std::string& AFilterText,
                          const IQ3XFmxSceneItemClickListenerPtr& AListener, TContactType AContactType,

@@ -200,6 +200,14 @@ class TQ3XDevicePanelsView : public IQ3XWebcamConfigView,
   void BindDevicePanels(const TQ3XDevicePanelControls& AControls);
   // Drops the device controllers (the view is being finalized).
   void ReleaseDeviceControllers();
+  // Hides the advanced and test buttons and the volume bars of AControls:
+  // the views show none of them.
+  static void HideDeviceExtras(const TQ3XDevicePanelControls& AControls);
+  // The device boxes in the styles helper's default style.
+  void StyleDeviceBoxes();
+  // The bound device controls lose their handlers (the window may destroy
+  // the controls before the view).
+  void DetachDevicePanels();
   // A device message label got a new text.
   virtual void DeviceMessageChanged(ui::Label* ALabel) = 0;
   // The user picked another camera (before the controller hears of it).

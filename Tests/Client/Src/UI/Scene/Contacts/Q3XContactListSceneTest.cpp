@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,20 +309,42 @@ TEST_F(ContactListSceneTest, TranslatedLanguagesShowNoEnglishTextThatHasATransla
   Pending->Deliver(List({Contact("a@x.org", "A", ""), Contact("b@x.org", "B", "")}));
   Contacts->Deliver(List({}));
   ASSERT_TRUE(View->NoContactLabel->visible());
-  for (const TQ3XLanguages language : {wlFr, wlDe, wlEs}) {
+  // The form's own texts in each language, English first.
+  struct TFormTexts {
+    TQ3XLanguages Language;
+    std::map<std::string, std::string> Texts;
+    const char* NoContact;
+  };
+  const TFormTexts formTexts[] = {
+      {wlFr,
+       {{"You don't have any contacts", "Vous n'avez aucun contact"},
+        {"Add a contact", "Ajouter un contact"},
+        {"Search", "Rechercher"}},
+       "Vous n'avez aucun contact"},
+      {wlDe,
+       {{"Contacts", "Kontakte"},
+        {"You don't have any contacts", "Sie haben keine Kontakte"},
+        {"Add a contact", "Kontakt hinzufügen"},
+        {"Search", "Suchen"}},
+       "Sie haben keine Kontakte"},
+      {wlEs,
+       {{"Contacts", "Contactos"},
+        {"You don't have any contacts", "No tiene ningún contacto"},
+        {"Add a contact", "Añadir un contacto"},
+        {"Search", "Buscar"}},
+       "No tiene ningún contacto"},
+  };
+  for (const TFormTexts& form : formTexts) {
+    const TQ3XLanguages language = form.Language;
     SCOPED_TRACE(static_cast<int>(language));
     SetLanguage(language);
     ProcessMainThreadQueue();
     std::map<std::string, std::string> translations = test::TableTranslations(language);
-    for (const char* name : {"SceneTitle", "NoContactLabel", "AddContactButton", "SearchBox"}) {
-      const std::string english = ContactListFormText(name, wlEn),
-                        translated = ContactListFormText(name, language);
-      if (translated != english) translations[english] = translated;
-    }
+    for (const auto& [english, translated] : form.Texts) translations[english] = translated;
     std::vector<std::string> shown;
     test::CollectShownTexts(*View, shown);
     EXPECT_EQ(test::EnglishWithTranslation(shown, translations), std::vector<std::string>{});
-    EXPECT_EQ(View->NoContactLabel->text(), ContactListFormText("NoContactLabel", language));
+    EXPECT_EQ(View->NoContactLabel->text(), form.NoContact);
     if (language == wlFr) {
       EXPECT_EQ(View->ContactRequestButton->text(), "Vous avez 2 demande(s) de contact");
       drv::WaitFrame(*FForm);

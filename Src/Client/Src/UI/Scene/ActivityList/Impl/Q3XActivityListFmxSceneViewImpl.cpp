@@ -4,6 +4,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -23,12 +24,7 @@ constexpr ui::SizeF kActivityMenuSize{220, 96};
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TActivityListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TActivityListFormText kActivityListFormTexts[] = {
+const TQ3XFormText kActivityListFormTexts[] = {
     {"SceneTitle", {"Activity", "Activité", "", "", "", "Aktivität", "Actividad", "", ""}},
     {"NoNotificationLabel",
      {"You have no notification", "Vous n'avez aucune notification", "", "", "",
@@ -36,12 +32,7 @@ const TActivityListFormText kActivityListFormTexts[] = {
 };
 
 std::string ActivityListFormText(std::string_view AName, int ALanguage) {
-  for (const TActivityListFormText& t : kActivityListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kActivityListFormTexts, AName, ALanguage);
 }
 
 }  // namespace

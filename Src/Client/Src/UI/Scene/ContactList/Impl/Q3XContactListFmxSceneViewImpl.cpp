@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -63,12 +64,7 @@ size_t Utf8Length(std::string_view AText) {
 }
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TContactListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TContactListFormText kContactListFormTexts[] = {
+const TQ3XFormText kContactListFormTexts[] = {
     {"SceneTitle", {"Contacts", "Contacts", "", "", "", "Kontakte", "Contactos", "", ""}},
     {"NoContactLabel",
      {"You don't have any contacts", "Vous n'avez aucun contact", "", "", "", "Sie haben keine Kontakte",
@@ -81,13 +77,7 @@ const TContactListFormText kContactListFormTexts[] = {
 }  // namespace contact_list_view_detail
 
 std::string ContactListFormText(std::string_view AName, int ALanguage) {
-  for (const contact_list_view_detail::TContactListFormText& t :
-       contact_list_view_detail::kContactListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(contact_list_view_detail::kContactListFormTexts, AName, ALanguage);
 }
 
 using namespace contact_list_view_detail;

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListFmxSceneViewImpl.h"
 
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -20,12 +21,7 @@ TQ3XConversationListFmxSceneView::TQ3XConversationListFmxSceneView(
     : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   Q3X_ASSERT(AListHelper != nullptr, "c");
   FListHelper = AListHelper;
@@ -58,32 +54,19 @@ void TQ3XConversationListFmxSceneView::BuildForm() {
   LayoutHeader = frame.Header;
   LabelMessages = frame.Title;
   NewMessageButton->setVisible(true);
-  ActionLayout = NewControl<ui::Layout>(this, Background, "ActionLayout", Align::Top);
-  ActionLayout->setMargins({0, 16, 0, 16});
-  ActionLayout->setHeight(48);
-  SearchBox = NewControl<ui::Edit>(this, ActionLayout, "SearchBox", Align::Client);
-  SearchBox->setStyleName("search_edit_style");
+  FBody = BuildListPageBody(this, Background, "NoConversationLabel", "ConversationMessageListBox");
+  ActionLayout = FBody.ActionLayout;
+  SearchBox = FBody.SearchBox;
+  WaitAniIndicator = FBody.WaitAniIndicator;
+  ContentPanel = FBody.ContentPanel;
+  NoConversationLabel = FBody.EmptyLabel;
+  ConversationMessageListBox = FBody.ListBox;
   SearchBox->onKeyUp = [this, alive = FAlive](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) {
     if (*alive) SearchBoxChanged();
   };
   SearchBox->onChange = [this, alive = FAlive](ui::Control*) {
     if (*alive) SearchBoxChanged();
   };
-  WaitAniIndicator = NewControl<ui::AniIndicator>(this, Background, "WaitAniIndicator", Align::Top);
-  WaitAniIndicator->setMargins({0, 3, 0, 0});
-  WaitAniIndicator->setHeight(65);
-  ContentPanel = NewControl<ui::Panel>(this, Background, "ContentPanel", Align::Client);
-  ContentPanel->setMargins({0, 3, 0, 0});
-  ContentPanel->setStyleName("backgroundstyle");
-  ContentPanel->setVisible(false);
-  NoConversationLabel = NewControl<ui::Label>(this, ContentPanel, "NoConversationLabel", Align::Top);
-  NoConversationLabel->setHeight(44);
-  NoConversationLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*NoConversationLabel, ui::TextAlign::Center);
-  NoConversationLabel->setVisible(false);
-  ConversationMessageListBox =
-      NewControl<ui::ListBox>(this, ContentPanel, "ConversationMessageListBox", Align::Client);
-  ConversationMessageListBox->setStyleName("unframed_listboxstyle");
   ConversationMessageListBox->onViewportPositionChange = [this, alive = FAlive](ui::Control*) {
     if (*alive) FLastScrollTime = GetListBoxTick();
   };
@@ -107,12 +90,7 @@ bool TQ3XConversationListFmxSceneView::IsEmptyList() const {
 
 void TQ3XConversationListFmxSceneView::UpdateList(const Ptr<IQ3XInterfaceList>& AConversationList) {
   FConversationList = AConversationList;
-  WaitAniIndicator->setVisible(false);
-  WaitAniIndicator->setAnimating(false);
-  NoConversationLabel->setVisible(IsEmptyList());
-  if (FConversationList && FListHelper)
-    FListHelper->UpdateList(ConversationMessageListBox, FConversationList, nullptr, SearchBox->text(),
-                            IQ3XFmxSceneItemClickListenerPtr(this));
+  ShowListPageRows(FBody, FListHelper, FConversationList, IQ3XFmxSceneItemClickListenerPtr(this));
 }
 
 void TQ3XConversationListFmxSceneView::GiveFocus() {
@@ -120,23 +98,7 @@ void TQ3XConversationListFmxSceneView::GiveFocus() {
 }
 
 void TQ3XConversationListFmxSceneView::SetState(TQ3XConversationListSceneState ASceneState) {
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(WaitAniIndicator), static_cast<ui::Control*>(ActionLayout),
-        static_cast<ui::Control*>(ContentPanel), static_cast<ui::Control*>(NoConversationLabel)})
-    c->setVisible(false);
-  WaitAniIndicator->setAnimating(false);
-  switch (ASceneState) {
-    case TQ3XConversationListSceneState::clsWaiting:
-      ActionLayout->setVisible(true);
-      WaitAniIndicator->setVisible(true);
-      WaitAniIndicator->setAnimating(true);
-      break;
-    case TQ3XConversationListSceneState::clsActive:
-      ActionLayout->setVisible(true);
-      ContentPanel->setVisible(true);
-      NoConversationLabel->setVisible(IsEmptyList());
-      break;
-  }
+  ShowListPageState(FBody, ASceneState == TQ3XConversationListSceneState::clsWaiting, IsEmptyList());
 }
 
 void TQ3XConversationListFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos, int32_t) {
@@ -157,9 +119,7 @@ void TQ3XConversationListFmxSceneView::NewMessageButtonClick() {
 }
 
 void TQ3XConversationListFmxSceneView::NewMessageButtonApplyStyleLookup() {
-  ui::Path* glyph = nullptr;
-  if (TStyledControlHelper::TryFindChild(NewMessageButton, "glyph", glyph))
-    glyph->setDataStyleLookup("simple_plus_light_pathstyle");
+  SetButtonGlyph(NewMessageButton, "simple_plus_light_pathstyle");
 }
 
 void TQ3XConversationListFmxSceneView::Finalize() {

@@ -10,6 +10,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Q3XConversationListView.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Client/Src/UI/Scene/Q3XItemListFmxSceneHelper.h"
+#include "Client/Src/UI/Scene/Q3XListPageParts.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
@@ -67,6 +68,7 @@ class TQ3XConversationListFmxSceneView : public TFinalizableInterfacedFrame,
   IQ3XItemListFmxSceneHelperPtr FListHelper;
   uint32_t FLastScrollTime = 0;
   Ptr<IQ3XObserver> FLanguageObserver;
+  TListPageBody FBody;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

@@ -28,8 +28,33 @@ namespace {
 
 constexpr const char* kGenericSelectionTypesGroup = "ButtonSelectionTypes";
 constexpr const char* kGenericContactTypesGroup = "GenericAttendeesContactTypes";
-constexpr float kGenericConstrainedMaxWidth = 900;
 constexpr float kGenericAttendeesPaneWidth = 330;
+
+const TQ3XAttendeesFormStyle kGenericAttendeesFormStyle = {
+    .ContentMargins = {0, 3, 0, 50},
+    .LogoWidth = 35,
+    .LogoStyle = "users_panelstyle",
+    .TitleStyle = "h3_labelstyle",
+    .TitleMargins = {15, 0, 0, 0},
+    .WaitingStyle = "transparent_panelstyle",
+    .ContentPadding = {16, 6, 16, 6},
+    .ButtonsHeight = 50,
+    .PreviousStyle = "meeting_previous_border_buttonstyle",
+    .SaveStyle = "end_no_logo_buttonstyle",
+    .CallStyle = "callthem_buttonstyle",
+    .ErrorHeight = 100,
+    .ErrorLabelStyle = "error_labelstyle",
+    .SeatsStyle = "e_labelstyle",
+    .SearchBoxHeight = 48,
+    .SearchBoxStyle = "searchOneLineMemoShadowStyle",
+    .PlaceHolderStyle = "placeholder_shadow_memo_labelstyle",
+    .HeaderButtonSize = {40, 50},
+    .HeaderButtonLookup = "CircleHeaderButton",
+    .UncheckHiddenTypes = false,
+};
+
+static_assert(static_cast<int>(TQ3XGenericAttendeesSelectionSceneState::meassConsult) ==
+              static_cast<int>(TQ3XAttendeesPaneState::Consult));
 
 }  // namespace
 
@@ -38,146 +63,38 @@ TQ3XGenericAttendeesSelectionFmxSceneView::TQ3XGenericAttendeesSelectionFmxScene
     const IQ3XGenericItemListFmxSceneHelperPtr& AContactListHelper,
     const IQ3XGenericItemListFmxSceneHelperPtr& AAttendeeListHelper,
     const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager, bool APrevPossible, const std::string& ATitle)
-    : TFinalizableInterfacedFrame(nullptr), FPrevPossible(APrevPossible) {
-  FApplicationContext = AApplicationContext;
+    : TQ3XAttendeesSelectionFmxSceneViewOf(AApplicationContext, APrevPossible, kGenericAttendeesFormStyle) {
   BuildForm();
   titleLabel->setText(ATitle);
-  FOnlyOneButton = std::make_unique<TOnlyOneFMXControlVisible>(
-      std::initializer_list<ui::Control*>{saveButton, callButton}, saveButton, true, true);
-  Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
+  MakeSaveButtons();
   Q3X_ASSERT(AContactListHelper != nullptr, "clh");
   FContactListHelper = AContactListHelper;
   Q3X_ASSERT(AAttendeeListHelper != nullptr, "alh");
   FAttendeeListHelper = AAttendeeListHelper;
-  Q3X_ASSERT(ASceneDialogManager != nullptr, "dm");
-  FSceneDialogManager = ASceneDialogManager;
-  FSceneDialogManager->SetParent(FMXScene);
-  previousBtn->setVisible(FPrevPossible);
-  if (FApplicationContext) {
-    Ptr<IQ3XUserFeaturesManager> features;
-    if (Supports<IQ3XUserFeaturesManager>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager),
-                                          features))
-      FIsInviteContactFeatureOn = features->GetFeatureOption("InviteContact") == "true";
-  }
-  FSearchBoxCaretTimer = std::make_unique<ui::Timer>();
-  FSearchBoxCaretTimer->setEnabled(false);
-  FSearchBoxCaretTimer->setInterval(100);
-  FSearchBoxCaretTimer->setOnTimer([this](ui::Timer*) {
-    searchBox->setCaretPosition({0, searchBox->length()});
-    FSearchBoxCaretTimer->setEnabled(false);
-  });
-  FAttendeeClickListener = Method2ItemClickListener(
-      [alive = std::weak_ptr<bool>(FAlive), this](const IInterfacePtr& AData, int32_t ACode) {
-        if (const auto a = alive.lock(); a && *a) ClickOnAttendee(AData, ACode);
-      });
-  Translate();
+  AttachDialogManager(ASceneDialogManager);
+  TranslateCommon();
   FCurrentContactType = CheckedContactType();
-  SetState(FSceneState);
-}
-
-TQ3XGenericAttendeesSelectionFmxSceneView::~TQ3XGenericAttendeesSelectionFmxSceneView() {
-  *FAlive = false;
-  FSearchBoxCaretTimer.reset();
-  FSearchBoxDirectoryTimer.reset();
-  searchBox->onChangeTracking = nullptr;
-  searchBox->onKeyDown = nullptr;
-  searchBox->onKeyUp = nullptr;
-  searchBox->onEnter = nullptr;
-  searchBox->onExit = nullptr;
-  for (ui::RadioButton* b : {ButtonContactTypeEmail, ButtonContactTypeTel, ButtonContactTypeRoomIP,
-                             ButtonSelectionTypesInvite, ButtonSelectionTypesAttendees})
-    b->onChange = nullptr;
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AddAllButton), static_cast<ui::Control*>(RemoveAllButton),
-        static_cast<ui::Control*>(AddOrRemoveModeratorAllButton), static_cast<ui::Control*>(saveButton),
-        static_cast<ui::Control*>(callButton), static_cast<ui::Control*>(previousBtn),
-        static_cast<ui::Control*>(LogoPanel), static_cast<ui::Control*>(ConstraintedLayout),
-        static_cast<ui::Control*>(ContactListBox), static_cast<ui::Control*>(AttendeeListBox),
-        static_cast<ui::Control*>(SelectionTypesPanel), static_cast<ui::Control*>(ContactTypesPanel),
-        static_cast<ui::Control*>(AttendeesHeader), static_cast<ui::Control*>(Background)}) {
-    c->onClick = nullptr;
-    c->onResize = nullptr;
-  }
-  ContactListBox->onViewportPositionChange = nullptr;
-  AttendeeListBox->onViewportPositionChange = nullptr;
+  SetState(GetState());
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XGenericAttendeesSelectionFmxSceneView");
-  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
-  FMXScene->setFillColor(0x00000000);
-  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
-  Background->setStyleName("logo_gradient_panelstyle");
+  BuildFrame();
   Background->onResize = [this](ui::Control*) { AdaptUI(); };
-  ContentLayout = NewControl<ui::Layout>(this, Background, "ContentLayout", Align::Client);
-  ContentLayout->setMargins({0, 3, 0, 50});
-  ConstraintedLayout = NewControl<ui::Layout>(this, ContentLayout, "ConstraintedLayout", Align::Client);
-  ConstraintedLayout->onResize = [this](ui::Control*) { ConstraintedLayoutResize(); };
-
-  HeaderLayout = NewControl<ui::Layout>(this, ConstraintedLayout, "HeaderLayout", Align::Top);
-  HeaderLayout->setHeight(50);
-  LogoPanel = NewControl<ui::Panel>(this, HeaderLayout, "LogoPanel", Align::Left);
-  LogoPanel->setWidth(35);
-  LogoPanel->setStyleName("users_panelstyle");
-  LogoPanel->setHitTest(true);
-  LogoPanel->onClick = [this](ui::Control*) {
-    if (const auto c = Controller()) c->Quit();
-  };
-  titleLabel = NewControl<ui::Label>(this, HeaderLayout, "titleLabel", Align::Client);
-  titleLabel->setStyleName("h3_labelstyle");
-  titleLabel->setMargins({15, 0, 0, 0});
-
-  WaitingPanel = NewControl<ui::Panel>(this, ConstraintedLayout, "WaitingPanel", Align::Client);
-  WaitingPanel->setStyleName("transparent_panelstyle");
-  waitingAnimation = NewControl<ui::AniIndicator>(this, WaitingPanel, "waitingAnimation", Align::Center);
-  ContentPanel = NewControl<ui::Panel>(this, ConstraintedLayout, "ContentPanel", Align::Client);
-  ContentPanel->setStyleName("content_panelstyle");
-  ContentPanel->setPadding({16, 6, 16, 6});
-
-  ButtonsLayout = NewControl<ui::Layout>(this, ContentPanel, "ButtonsLayout", Align::MostBottom);
-  ButtonsLayout->setHeight(50);
-  ButtonsLayout->setMargins({0, 6, 0, 0});
-  previousBtn = NewControl<ui::Button>(this, ButtonsLayout, "previousBtn", Align::Left);
-  previousBtn->setWidth(140);
-  previousBtn->setStyleName("meeting_previous_border_buttonstyle");
-  previousBtn->onClick = [this](ui::Control*) {
-    if (const auto c = Controller()) c->Back();
-  };
-  const auto save = [this](ui::Control*) {
-    if (const auto c = Controller(); c && c->Saveable()) c->Save();
-  };
-  saveButton = NewControl<ui::Button>(this, ButtonsLayout, "saveButton", Align::Right);
-  saveButton->setWidth(140);
-  saveButton->setStyleName("end_no_logo_buttonstyle");
-  saveButton->onClick = save;
-  callButton = NewControl<ui::Button>(this, ButtonsLayout, "callButton", Align::Right);
-  callButton->setWidth(140);
-  callButton->setStyleName("callthem_buttonstyle");
-  callButton->onClick = save;
-  ErrorPanel = NewControl<ui::Panel>(this, ContentPanel, "ErrorPanel", Align::Bottom);
-  ErrorPanel->setHeight(100);
-  ErrorPanel->setStyleName("error_panelstyle");
-  errorLabel = NewControl<ui::Label>(this, ErrorPanel, "errorLabel", Align::Client);
-  errorLabel->setStyleName("error_labelstyle");
-  errorLabel->setWordWrap(true);
-  SeatsLabel = NewControl<ui::Label>(this, ContentPanel, "SeatsLabel", Align::Bottom);
-  SeatsLabel->setHeight(24);
-  SeatsLabel->setStyleName("e_labelstyle");
+  BuildButtonsRow();
 
   SelectionTypesPanel = NewControl<ui::Panel>(this, ContentPanel, "SelectionTypesPanel", Align::Top);
   SelectionTypesPanel->setHeight(50);
   SelectionTypesPanel->setStyleName("horizontal_tab_light_backgroundstyle");
-  SelectionTypesPanel->onResize = [this](ui::Control*) { SpreadTabs(SelectionTypesPanel); };
+  SelectionTypesPanel->onResize = [this](ui::Control*) { SpreadRadioButtons(SelectionTypesPanel); };
   ButtonSelectionTypesInvite =
       NewControl<ui::RadioButton>(this, SelectionTypesPanel, "ButtonSelectionTypesInvite", Align::Left);
   ButtonSelectionTypesAttendees =
       NewControl<ui::RadioButton>(this, SelectionTypesPanel, "ButtonSelectionTypesAttendees", Align::Left);
-  for (ui::RadioButton* b : {ButtonSelectionTypesInvite, ButtonSelectionTypesAttendees}) {
-    b->setGroupName(kGenericSelectionTypesGroup);
-    b->setStyleName("horizontal_tab_light_radiobuttonstyle");
-    b->onChange = [this](ui::Control*) { ButtonSelectionTypesChange(); };
-  }
+  GroupRadioButtons(
+      {ButtonSelectionTypesInvite, ButtonSelectionTypesAttendees}, kGenericSelectionTypesGroup,
+      "horizontal_tab_light_radiobuttonstyle", [this] { ButtonSelectionTypesChange(); }, false);
   subtitleLabel = NewControl<ui::Label>(this, ContentPanel, "subtitleLabel", Align::Top);
   subtitleLabel->setHeight(30);
   subtitleLabel->setStyleName("h3_labelstyle");
@@ -198,16 +115,7 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
   AddOrRemoveModeratorAllButton =
       NewControl<ui::StyledButton>(this, AttendeesHeader, "AddOrRemoveModeratorAllButton", Align::None);
   RemoveAllButton = NewControl<ui::StyledButton>(this, AttendeesHeader, "RemoveAllButton", Align::None);
-  const auto glyph = [](ui::StyledButton* AButton, const char* APathStyle) {
-    AButton->setSize({40, 50});
-    AButton->onApplyStyleLookup = [AButton, APathStyle](ui::Control*) {
-      ui::Path* path = nullptr;
-      if (TStyledControlHelper::TryFindChild(AButton, "glyph", path)) path->setDataStyleLookup(APathStyle);
-    };
-    AButton->setStyleLookup("CircleHeaderButton");
-  };
-  glyph(AddOrRemoveModeratorAllButton, "crown_simple_fill_pathstyle");
-  glyph(RemoveAllButton, "trash_fill_pathstyle");
+  StyleAttendeesHeaderButtons();
   AddOrRemoveModeratorAllButton->onClick = [this](ui::Control*) {
     if (const auto c = Controller()) c->AddOrRemoveAllModeratorRight();
   };
@@ -220,47 +128,23 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
   AttendeesHeaderLinePanel->setStyleName("line_panelstyle");
   AttendeeListBox = NewControl<ui::ListBox>(this, AttendeesPanel, "AttendeeListBox", Align::Client);
   AttendeeListBox->setStyleName("unframed_listboxstyle");
-  AttendeeListBox->onViewportPositionChange = [this](ui::Control*) {
-    FLastScrollTimeAttendee = GetListBoxTick();
-  };
-  AttendeeListBox->onResize = [this](ui::Control*) { ListBoxResized(AttendeeListBox); };
+  TrackListBox(AttendeeListBox, FLastScrollTimeAttendee);
 
   ContactsLayout = NewControl<ui::Layout>(this, PanesLayout, "ContactsLayout", Align::Client);
   ContactTypesPanel = NewControl<ui::Panel>(this, ContactsLayout, "ContactTypesPanel", Align::Top);
   ContactTypesPanel->setHeight(36);
   ContactTypesPanel->setStyleName("horizontal_tab2_backgroundstyle");
-  ContactTypesPanel->onResize = [this](ui::Control*) { SpreadTabs(ContactTypesPanel); };
+  ContactTypesPanel->onResize = [this](ui::Control*) { SpreadRadioButtons(ContactTypesPanel); };
   ButtonContactTypeEmail =
       NewControl<ui::RadioButton>(this, ContactTypesPanel, "ButtonContactTypeEmail", Align::Left);
   ButtonContactTypeRoomIP =
       NewControl<ui::RadioButton>(this, ContactTypesPanel, "ButtonContactTypeRoomIP", Align::Left);
   ButtonContactTypeTel =
       NewControl<ui::RadioButton>(this, ContactTypesPanel, "ButtonContactTypeTel", Align::Left);
-  for (ui::RadioButton* b : {ButtonContactTypeEmail, ButtonContactTypeRoomIP, ButtonContactTypeTel}) {
-    b->setGroupName(kGenericContactTypesGroup);
-    b->setStyleName("horizontal_tab2_radiobuttonstyle");
-    b->onChange = [this, b](ui::Control*) {
-      if (b->isChecked()) ButtonContactTypeChange();
-    };
-  }
-  searchBox = NewControl<ui::Memo>(this, ContactsLayout, "searchBox", Align::Top);
-  searchBox->setHeight(48);
-  searchBox->setMargins({0, 6, 0, 6});
-  searchBox->setShowScrollBars(false);
-  searchBox->setStyleName("searchOneLineMemoShadowStyle");
-  searchBox->onChangeTracking = [this](ui::Control*) { searchBoxChangeTracking(); };
-  const ui::KeyHandler swallowEnter = [](ui::Control*, uint16_t& AKey, char32_t& AChar, ui::ShiftState) {
-    if (AKey != ui::vk::Return && AChar != U'\r' && AChar != U'\n') return;
-    AKey = 0;
-    AChar = 0;
-  };
-  searchBox->onKeyDown = swallowEnter;
-  searchBox->onKeyUp = swallowEnter;
-  SearchBoxPlaceHolder = NewControl<ui::Label>(this, searchBox, "SearchBoxPlaceHolder", Align::Client);
-  SearchBoxPlaceHolder->setMargins({8, 0, 8, 0});
-  SearchBoxPlaceHolder->setStyleName("placeholder_shadow_memo_labelstyle");
-  searchBox->onEnter = [this](ui::Control*) { SearchBoxPlaceHolder->setVisible(false); };
-  searchBox->onExit = [this](ui::Control*) { SearchBoxPlaceHolder->setVisible(searchBox->text().empty()); };
+  GroupRadioButtons(
+      {ButtonContactTypeEmail, ButtonContactTypeRoomIP, ButtonContactTypeTel}, kGenericContactTypesGroup,
+      "horizontal_tab2_radiobuttonstyle", [this] { ButtonContactTypeChange(); }, true);
+  BuildSearchBox(ContactsLayout);
   NoContactLabel = NewControl<ui::Label>(this, ContactsLayout, "NoContactLabel", Align::Top);
   NoContactLabel->setHeight(30);
   NoContactLabel->setStyleName("e_labelstyle");
@@ -283,55 +167,10 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::BuildForm() {
   HeaderContactsPanel->setStyleName("line_panelstyle");
   ContactListBox = NewControl<ui::ListBox>(this, ContactsPanel, "ContactListBox", Align::Client);
   ContactListBox->setStyleName("unframed_listboxstyle");
-  ContactListBox->onViewportPositionChange = [this](ui::Control*) {
-    FLastScrollTimeContact = GetListBoxTick();
-  };
-  ContactListBox->onResize = [this](ui::Control*) { ListBoxResized(ContactListBox); };
+  TrackListBox(ContactListBox, FLastScrollTimeContact);
   // The first tabs, checked once every control exists.
   ButtonSelectionTypesInvite->setChecked(true);
   ButtonContactTypeEmail->setChecked(true);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::Translate() {
-  subtitleLabel->setText("Invite attendees");
-  ButtonSelectionTypesInvite->setText("Invite");
-  ButtonSelectionTypesAttendees->setText("Attendees");
-  ButtonContactTypeEmail->setText("Email");
-  ButtonContactTypeRoomIP->setText("SIP / H.323");
-  ButtonContactTypeTel->setText("Phone");
-  NoContactLabel->setText("You do not have any contact");
-  ContactsTitleLabel->setText("Contacts");
-  AddAllButton->setText("Add all contacts");
-  AttendeesTitle->setText("Selected attendees");
-  AttendeesHeaderTitle->setText("Attendees");
-  previousBtn->setText("Previous");
-  saveButton->setText("Finish");
-  callButton->setText("Call");
-  SearchBoxPlaceHolder->setText(GetRSText("RS_EnterOrPasteEmailAddress"));
-}
-
-IQ3XGenericAttendeesSelectionControllerPtr TQ3XGenericAttendeesSelectionFmxSceneView::Controller() const {
-  IQ3XGenericAttendeesSelectionControllerPtr controller;
-  if (FController) WeakRefGetAs(FController, controller);
-  return controller;
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SetController(
-    const IQ3XGenericAttendeesSelectionControllerPtr& AController) {
-  Q3X_ASSERT(AController != nullptr, "mc");
-  FController = WeakRef(AController);
-}
-
-TContactType TQ3XGenericAttendeesSelectionFmxSceneView::CheckedContactType() const {
-  if (ButtonContactTypeRoomIP->isChecked()) return TContactType::eContactRoomIP;
-  if (ButtonContactTypeTel->isChecked()) return TContactType::eContactTel;
-  return TContactType::eContactEmail;
-}
-
-bool TQ3XGenericAttendeesSelectionFmxSceneView::FitsContactType(const IQ3XUserInfosPtr& AUser) const {
-  if (ButtonContactTypeTel->isChecked()) return IsPhoneNumberAddress(AUser->GetEmail());
-  if (ButtonContactTypeEmail->isChecked()) return IsValidEmail(AUser->GetEmail());
-  return true;
 }
 
 Ptr<IQ3XInterfaceList> TQ3XGenericAttendeesSelectionFmxSceneView::AddableContacts() const {
@@ -344,94 +183,13 @@ Ptr<IQ3XInterfaceList> TQ3XGenericAttendeesSelectionFmxSceneView::AddableContact
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::LayoutAsPage() {
-  FIsLaidoutAsPage = true;
-  HeaderLayout->setVisible(false);
-  subtitleLabel->setVisible(false);
-  ui::Bounds m = ContactTypesPanel->margins();
-  m.bottom = 20;
-  ContactTypesPanel->setMargins(m);
-  ContentLayout->setMargins({});
-  ContentPanel->setMargins({});
+  LayoutPanesAsPage();
   ContentPanel->setPadding({});
-  ContentPanel->setStyleName("pageContent_panelstyle");
-  WaitingPanel->setStyleName("pageContent_panelstyle");
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SetAvailableSeats(int32_t AValue) {
-  FAvailableSeats = AValue;
-  SeatsLabel->setText(Format(GetRSText("RS_AvailableSeats"), AValue));
-  ContactListBox->setEnabled(AValue > 0);
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::SetErrorMessage(const std::string& AErrorMessage) {
   errorLabel->setText(AErrorMessage);
   SetState(TQ3XGenericAttendeesSelectionSceneState::meassError);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SetState(
-    TQ3XGenericAttendeesSelectionSceneState ASceneState) {
-  using S = TQ3XGenericAttendeesSelectionSceneState;
-  for (ui::Control* c : {static_cast<ui::Control*>(WaitingPanel), static_cast<ui::Control*>(ContentPanel),
-                         static_cast<ui::Control*>(ErrorPanel), static_cast<ui::Control*>(ButtonsLayout)})
-    c->setVisible(false);
-  switch (ASceneState) {
-    case S::meassWaiting:
-      WaitingPanel->setVisible(true);
-      break;
-    case S::meassActive:
-      ContentPanel->setVisible(true);
-      ButtonsLayout->setVisible(true);
-      break;
-    case S::meassError:
-      ContentPanel->setVisible(true);
-      ButtonsLayout->setVisible(true);
-      ErrorPanel->setVisible(true);
-      break;
-    case S::meassConsult:
-      ContentPanel->setVisible(true);
-      ContactsLayout->setVisible(false);
-      AttendeesLayout->setAlign(ui::Align::Client);
-      for (ui::Control* c :
-           {static_cast<ui::Control*>(subtitleLabel), static_cast<ui::Control*>(SelectionTypesPanel),
-            static_cast<ui::Control*>(AttendeesHeader), static_cast<ui::Control*>(AttendeesHeaderLinePanel)})
-        c->setVisible(false);
-      ButtonsLayout->setVisible(FPrevPossible);
-      break;
-  }
-  FSceneState = ASceneState;
-  FOnlyOneButton->SetVisible(ASceneState != S::meassConsult || FPrevPossible);
-  FFirstAdaptUI = true;
-  AdaptUI();
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SetTitle(const std::string& ATitle) {
-  titleLabel->setText(ATitle);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SetAllowedContactTypes(bool ASIP_enabled, bool AH323_enabled,
-                                                                       bool APSTN_enabled,
-                                                                       bool ADirectory_enabled) {
-  FUserFeatureSIP_enabled = ASIP_enabled;
-  FUserFeatureH323_enabled = AH323_enabled;
-  FUserFeaturePSTN_enabled = APSTN_enabled;
-  FUserFeatureDirectory_enabled = ADirectory_enabled;
-  if (ADirectory_enabled && !FSearchBoxDirectoryTimer) {
-    FSearchBoxDirectoryTimer = std::make_unique<ui::Timer>();
-    FSearchBoxDirectoryTimer->setEnabled(false);
-    FSearchBoxDirectoryTimer->setInterval(500);
-    FSearchBoxDirectoryTimer->setOnTimer([this](ui::Timer*) { SearchBoxDirectoryTimerTimer(); });
-  }
-  ButtonContactTypeRoomIP->setVisible(ASIP_enabled || AH323_enabled);
-  ButtonContactTypeTel->setVisible(APSTN_enabled);
-  ButtonContactTypeEmail->setVisible(ButtonContactTypeRoomIP->visible() || ButtonContactTypeTel->visible());
-  ContactTypesPanel->setVisible(ButtonContactTypeEmail->visible() || ButtonContactTypeRoomIP->visible() ||
-                                ButtonContactTypeTel->visible());
-  SpreadTabs(ContactTypesPanel);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::ShowCallButton(bool AValue) {
-  FOnlyOneButton->SetSelected(AValue ? callButton : saveButton);
-  UpdateSaveButton();
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::UpdateSaveButton() {
@@ -515,7 +273,7 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::AdaptUI() {
   const bool narrow = Background->width() < kGenericAttendeesNarrowWidth;
   if (!FFirstAdaptUI && narrow == FIsNarrow) return;
   FIsNarrow = narrow;
-  const bool consult = FSceneState == TQ3XGenericAttendeesSelectionSceneState::meassConsult;
+  const bool consult = Consulting();
   ui::Bounds contentMargins = ContentLayout->margins();
   if (narrow) {
     SelectionTypesPanel->setVisible(!consult);
@@ -570,37 +328,15 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::AdaptUI() {
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::ButtonSelectionTypesChange() {
   if (!FIsNarrow) return;
-  const bool consult = FSceneState == TQ3XGenericAttendeesSelectionSceneState::meassConsult;
+  const bool consult = Consulting();
   ContactsLayout->setVisible(ButtonSelectionTypesInvite->isChecked() && !consult);
   AttendeesLayout->setVisible(ButtonSelectionTypesAttendees->isChecked());
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::ButtonContactTypeChange() {
   FCurrentContactType = CheckedContactType();
-  switch (FCurrentContactType) {
-    case TContactType::eContactRoomIP:
-      SearchBoxPlaceHolder->setText(GetRSText("RS_EnterOrPasteRoomIPAddress"));
-      break;
-    case TContactType::eContactTel:
-      SearchBoxPlaceHolder->setText(GetRSText("RS_EnterOrPastePhoneNumber"));
-      break;
-    default:
-      SearchBoxPlaceHolder->setText(GetRSText("RS_EnterOrPasteEmailAddress"));
-      break;
-  }
+  ShowSearchPlaceHolder(FCurrentContactType);
   if (const auto c = Controller()) c->OnContactTypeChanged(FCurrentContactType);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::SpreadTabs(ui::Panel* APanel) { SpreadRadioButtons(APanel); }
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::ListBoxResized(ui::ListBox* AListBox) {
-  FitListBoxColumns(AListBox);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::ConstraintedLayoutResize() {
-  if (!FIsLaidoutAsPage)
-    ResizeConstrainedLayout(ConstraintedLayout, {0, 0, kGenericConstrainedMaxWidth, 0}, true, nullptr);
-  AdaptUI();
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::PlaceHeaderButtons() {
@@ -609,15 +345,8 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::PlaceHeaderButtons() {
 }
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::searchBoxChangeTracking() {
-  if (FChangingSearchText) return;
-  const std::string line = OneLineSearchText(searchBox->text());
-  if (searchBox->lineCount() > 1) {
-    FChangingSearchText = true;
-    searchBox->setText(line);
-    FChangingSearchText = false;
-    if (!line.empty()) FSearchBoxCaretTimer->setEnabled(true);
-  }
-  if (!searchBox->isFocused()) SearchBoxPlaceHolder->setVisible(searchBox->text().empty());
+  std::string line;
+  if (!FoldSearchText(line)) return;
   if (FSearchBoxDirectoryTimer) {
     // The search runs 500 ms after the first keystroke of a burst.
     if (!FSearchBoxDirectoryTimer->enabled()) FSearchBoxDirectoryTimer->setEnabled(true);
@@ -638,10 +367,8 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::SearchBoxDirectoryTimerTimer() {
 
 void TQ3XGenericAttendeesSelectionFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos,
                                                             int32_t AClickedControl) {
-  if (ListBoxScrolledRecently(FLastScrollTimeContact) || AClickedControl == ClickedControlModerator) return;
-  const IQ3XUserInfosPtr user = Query<IQ3XUserInfos>(AItemInfos);
-  Q3X_ASSERT(user != nullptr, "ui");
-  if (!FitsContactType(user)) return;
+  const IQ3XUserInfosPtr user = ClickedContact(AItemInfos, AClickedControl);
+  if (!user) return;
   if (const auto c = Controller()) c->AddAttendee(user);
 }
 
@@ -666,34 +393,10 @@ void TQ3XGenericAttendeesSelectionFmxSceneView::ClickOnAttendee(const IInterface
     c->AddModerator(attendee);
 }
 
-void TQ3XGenericAttendeesSelectionFmxSceneView::ShowDialog(const std::string& AMessage, TQ3XMessageType AType,
-                                                           TQ3XMessageButtons AButtonKinds,
-                                                           const Ptr<IQ3XSceneDialogCallback>& ACallBack) {
-  if (FSceneDialogManager) FSceneDialogManager->ShowDialog(AMessage, AType, AButtonKinds, ACallBack);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::ShowCustomDialog(
-    const std::string& ACaption, const std::string& AMessage, TQ3XMessageType AType,
-    TQ3XMessageButtons AButtonKinds, const Ptr<IQ3XSceneDialogCallback>& ACallBack,
-    const TQ3XMessageButtonsText& ACustomButtonNames) {
-  if (FSceneDialogManager)
-    FSceneDialogManager->ShowCustomDialog(ACaption, AMessage, AType, AButtonKinds, ACallBack,
-                                          ACustomButtonNames);
-}
-
-void TQ3XGenericAttendeesSelectionFmxSceneView::CloseDialog() {
-  if (FSceneDialogManager) FSceneDialogManager->CloseDialog();
-}
-
 void TQ3XGenericAttendeesSelectionFmxSceneView::Finalize() {
-  TFinalizableInterfacedFrame::Finalize();
-  *FAlive = false;
-  if (FSearchBoxCaretTimer) FSearchBoxCaretTimer->setEnabled(false);
-  if (FSearchBoxDirectoryTimer) FSearchBoxDirectoryTimer->setEnabled(false);
+  TQ3XAttendeesSelectionFmxSceneViewOf::Finalize();
   FinalizeIntf(FContactListHelper);
   FinalizeIntf(FAttendeeListHelper);
-  FinalizeIntf(FSceneDialogManager);
-  FAttendeeClickListener.reset();
 }
 
 }  // namespace q3x

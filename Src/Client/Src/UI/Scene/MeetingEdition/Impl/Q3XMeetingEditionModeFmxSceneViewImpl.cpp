@@ -46,7 +46,7 @@ std::string MeetingModeDescription(MeetingMode AMode) {
 }
 
 TQ3XMeetingEditionModeView::TQ3XMeetingEditionModeView(bool AAllowAdvancedCollaboration, bool AAllowWebinar)
-    : TFinalizableInterfacedFrame(nullptr) {
+    : TQ3XMeetingPageView() {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
   FusionModeRadioButton->setEnabled(AAllowAdvancedCollaboration);
@@ -72,16 +72,12 @@ TQ3XMeetingEditionModeView::~TQ3XMeetingEditionModeView() {
   *FAlive = false;
   for (ui::RadioButton* r : Radios()) r->onChange = nullptr;
   for (ui::Control* c :
-       {static_cast<ui::Control*>(NextButton), static_cast<ui::Control*>(PrevButton),
-        static_cast<ui::Control*>(Background), static_cast<ui::Control*>(ContentPanel),
-        static_cast<ui::Control*>(ModePanel), static_cast<ui::Control*>(ModeSelectPanel),
-        static_cast<ui::Control*>(ModeContextualLayout), static_cast<ui::Control*>(ConstraintedLayout)}) {
+       {static_cast<ui::Control*>(ContentPanel), static_cast<ui::Control*>(ModePanel),
+        static_cast<ui::Control*>(ModeSelectPanel), static_cast<ui::Control*>(ModeContextualLayout),
+        static_cast<ui::Control*>(ConstraintedLayout)}) {
     c->onClick = nullptr;
     c->onResize = nullptr;
   }
-  FLanguageObserver.reset();
-  FMeetingEditionModeController.reset();
-  FMeetingInfos.reset();
 }
 
 void TQ3XMeetingEditionModeView::Finalize() {
@@ -92,27 +88,14 @@ void TQ3XMeetingEditionModeView::Finalize() {
 void TQ3XMeetingEditionModeView::BuildForm() {
   using ui::Align;
   setName("TQ3XMeetingEditionModeView");
-  const TQ3XMeetingPageFrame frame = AddMeetingPageFrame(this, this, [this] { FocusOnNextButton(); });
-  FMXScene = frame.FMXScene;
-  Background = frame.Background;
-  ContentLayout = frame.ContentLayout;
-  WaitingPanel = frame.WaitingPanel;
-  waitingAnimation = frame.waitingAnimation;
+  BuildPageFrame();
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   ConstraintedLayout = NewControl<ui::Layout>(this, ContentLayout, "ConstraintedLayout", Align::Client);
   ConstraintedLayout->onResize = [this](ui::Control*) {
     ResizeConstrainedLayout(ConstraintedLayout, FLayoutLimits, true, nullptr);
   };
-  const TQ3XMeetingPageContent content = AddMeetingPageContent(
-      this, ConstraintedLayout, [this](ui::Control* s) { PrevButtonClick(s); },
-      [this](ui::Control* s) { NextButtonClick(s); });
-  ContentPanel = content.ContentPanel;
+  BuildPageContent(ConstraintedLayout);
   ContentPanel->onResize = [this](ui::Control*) { ContentPanelResize(); };
-  ButtonsLayout = content.ButtonsLayout;
-  PrevButton = content.PrevButton;
-  NextButton = content.NextButton;
-  ErrorPanel = content.ErrorPanel;
-  Errorlabel = content.Errorlabel;
 
   ModePanel = NewControl<ui::Layout>(this, ContentPanel, "ModePanel", Align::Client);
   ModePanel->onResize = [this](ui::Control*) { BackgroundResize(); };
@@ -173,20 +156,7 @@ void TQ3XMeetingEditionModeView::siLangChangeLanguage() {
     TitleLabels[i]->setText(text(kModeTitleNames[i]));
     DescLabels[i]->setText(MeetingModeDescription(kModes[i]));
   }
-  NextButton->setText(MeetingButtonText("NextButton", language));
-  PrevButton->setText(MeetingButtonText("PrevButton", language));
-}
-
-Ptr<IQ3XMeetingEditionModeController> TQ3XMeetingEditionModeView::Controller() const {
-  Ptr<IQ3XMeetingEditionModeController> c;
-  WeakRefGetAs(FMeetingEditionModeController, c);
-  return c;
-}
-
-void TQ3XMeetingEditionModeView::SetController(
-    const Ptr<IQ3XMeetingEditionModeController>& AMeetingEditionModeController) {
-  Q3X_ASSERT(AMeetingEditionModeController != nullptr, "mc");
-  FMeetingEditionModeController = WeakRef(AMeetingEditionModeController);
+  TranslatePageButtons(language);
 }
 
 void TQ3XMeetingEditionModeView::SelectMode(MeetingMode AMode) {
@@ -232,17 +202,6 @@ IQ3XMeetingEditingInfosPtr TQ3XMeetingEditionModeView::GetMeetingInfos() {
   FMeetingInfos->SetMeetingMode(mode);
   return FMeetingInfos;
 }
-
-void TQ3XMeetingEditionModeView::NextButtonClick(ui::Control*) {
-  const Ptr<IQ3XMeetingEditionModeController> c = Controller();
-  if (c && FMeetingInfos) c->Validate(GetMeetingInfos());
-}
-
-void TQ3XMeetingEditionModeView::PrevButtonClick(ui::Control*) {
-  if (const Ptr<IQ3XMeetingEditionModeController> c = Controller()) c->Back();
-}
-
-void TQ3XMeetingEditionModeView::FocusOnNextButton() { NextButton->setFocus(); }
 
 void TQ3XMeetingEditionModeView::SetErrorMessage(const std::string& AErrorMessage) {
   ShowMeetingPageError(ErrorPanel, Errorlabel, AErrorMessage);

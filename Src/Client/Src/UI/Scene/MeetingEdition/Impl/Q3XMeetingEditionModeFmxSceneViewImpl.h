@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingPageView.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionMode.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -37,9 +38,8 @@ inline constexpr std::array<TQ3XMeetingModeInfo, 3> kMeetingModeInfos = {{
 // moved to a line of its own.
 std::string MeetingModeDescription(MeetingMode AMode);
 
-class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
-                                   public IQ3XMeetingEditionModeView,
-                                   public IQ3XFmxSceneView {
+class TQ3XMeetingEditionModeView
+    : public TQ3XMeetingPageView<IQ3XMeetingEditionModeView, IQ3XMeetingEditionModeController> {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XSceneView, IQ3XScenePageView, IQ3XMeetingEditionModeView,
                  IQ3XFmxSceneView)
@@ -47,16 +47,12 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   TQ3XMeetingEditionModeView(bool AAllowAdvancedCollaboration, bool AAllowWebinar);
   ~TQ3XMeetingEditionModeView() override;
 
-  // Keeps a weak reference to the controller (assertion "mc").
-  void SetController(const Ptr<IQ3XMeetingEditionModeController>& AMeetingEditionModeController);
-
   void LayoutAsPage() override;
   void SetMeetingInfos(const IQ3XMeetingEditingInfosPtr& AMeetingInfos) override;
   IQ3XMeetingEditingInfosPtr GetMeetingInfos() override;
   void SetErrorMessage(const std::string& AErrorMessage) override;
   void SetState(TQ3XMeetingEditionModeSceneState ASceneState) override;
   void SetLandscapeMode(bool Value) override;
-  ui::Rectangle* GetFmxScene() override { return FMXScene; }
   void Finalize() override;
 
   TQ3XMeetingEditionModeSceneState State() const { return FState; }
@@ -68,13 +64,7 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   const std::array<Ptr<IQ3XSVGComponent>, 3>& Icons() const { return FSVGModeComponent; }
 
   // The form's controls, named as their control names.
-  ui::Rectangle* FMXScene;
-  ui::Panel* Background;
-  ui::Layout* ContentLayout;
   ui::Layout* ConstraintedLayout;
-  ui::Panel* ContentPanel;
-  ui::Panel* WaitingPanel;
-  ui::AniIndicator* waitingAnimation;
   ui::Layout* ModePanel;
   ui::Layout* ModeLayout;
   ui::Label* ModeLabel;
@@ -89,14 +79,6 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   std::array<ui::Layout*, 3> FSVGModeLayout;
   std::array<ui::Label*, 3> TitleLabels;
   std::array<ui::Label*, 3> DescLabels;
-  ui::Panel* ErrorPanel;
-  ui::Label* Errorlabel;
-  ui::Layout* ButtonsLayout;
-  ui::Button* PrevButton;
-  ui::Button* NextButton;
-
-  void NextButtonClick(ui::Control* ASender);
-  void PrevButtonClick(ui::Control* ASender);
 
  private:
   void BuildForm();
@@ -108,14 +90,10 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   void ModeSelectPanelResize();
   void ModeContextualLayoutResize();
   void BackgroundResize();
-  void FocusOnNextButton();
   std::array<ui::RadioButton*, 3> Radios() const {
     return {MeetingModeRadiobutton, FusionModeRadioButton, WebinarModeRadioButton};
   }
-  Ptr<IQ3XMeetingEditionModeController> Controller() const;
 
-  Ptr<IQ3XWeakRef> FMeetingEditionModeController;
-  IQ3XMeetingEditingInfosPtr FMeetingInfos;
   std::array<Ptr<IQ3XSVGComponent>, 3> FSVGModeComponent;
   bool FHasLastMode = false;
   MeetingMode FLastMode = MeetingMode::MEETING;
@@ -123,8 +101,6 @@ class TQ3XMeetingEditionModeView : public TFinalizableInterfacedFrame,
   TQ3XMeetingEditionModeSceneState FState = TQ3XMeetingEditionModeSceneState::megssWaiting;
   int FLandscapeCalls = 0;
   bool FLastLandscape = false;
-  Ptr<IQ3XObserver> FLanguageObserver;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace q3x

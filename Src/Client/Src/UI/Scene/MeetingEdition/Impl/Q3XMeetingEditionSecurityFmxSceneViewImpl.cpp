@@ -73,7 +73,7 @@ MeetingSecurityLevel MeetingSecurityLevelOf(bool AUnauthenticatedUser, bool AWeb
 TQ3XMeetingEditionSecurityView::TQ3XMeetingEditionSecurityView(bool AAllowUnauthenticatedUser,
                                                                bool AAllowWebrtc, bool AAllowPhone,
                                                                bool AAllowMeetingRoom)
-    : TFinalizableInterfacedFrame(nullptr),
+    : TQ3XMeetingPageView(),
       FAllowUnauthenticatedUser(AAllowUnauthenticatedUser),
       FAllowWebrtc(AAllowWebrtc),
       FAllowPhone(AAllowPhone),
@@ -93,27 +93,17 @@ TQ3XMeetingEditionSecurityView::~TQ3XMeetingEditionSecurityView() {
   *FAlive = false;
   for (ui::CheckBox* b : Boxes()) b->onChange = nullptr;
   for (ui::Control* c :
-       {static_cast<ui::Control*>(NextButton), static_cast<ui::Control*>(PrevButton),
-        static_cast<ui::Control*>(Background), static_cast<ui::Control*>(EditionPanel),
-        static_cast<ui::Control*>(SecurityLevelLayout), static_cast<ui::Control*>(ContextualLayout),
-        static_cast<ui::Control*>(InfoMeetingHeaderPanel)}) {
+       {static_cast<ui::Control*>(EditionPanel), static_cast<ui::Control*>(SecurityLevelLayout),
+        static_cast<ui::Control*>(ContextualLayout), static_cast<ui::Control*>(InfoMeetingHeaderPanel)}) {
     c->onClick = nullptr;
     c->onResize = nullptr;
   }
-  FLanguageObserver.reset();
-  FMeetingEditionSecurityController.reset();
-  FMeetingInfos.reset();
 }
 
 void TQ3XMeetingEditionSecurityView::BuildForm() {
   using ui::Align;
   setName("TQ3XMeetingEditionSecurityView");
-  const TQ3XMeetingPageFrame frame = AddMeetingPageFrame(this, this, [this] { NextButton->setFocus(); });
-  FMXScene = frame.FMXScene;
-  Background = frame.Background;
-  ContentLayout = frame.ContentLayout;
-  WaitingPanel = frame.WaitingPanel;
-  waitingAnimation = frame.waitingAnimation;
+  BuildPageFrame();
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   HeaderLayout = NewControl<ui::Layout>(this, Background, "HeaderLayout", Align::Top);
   HeaderLayout->setHeight(50);
@@ -122,15 +112,7 @@ void TQ3XMeetingEditionSecurityView::BuildForm() {
   LogoPanel->setWidth(50);
   titleLabel = NewControl<ui::Label>(this, HeaderLayout, "titleLabel", Align::Client);
   titleLabel->setStyleName("h4_labelstyle");
-  const TQ3XMeetingPageContent content = AddMeetingPageContent(
-      this, ContentLayout, [this](ui::Control* s) { PrevButtonClick(s); },
-      [this](ui::Control* s) { NextButtonClick(s); });
-  ContentPanel = content.ContentPanel;
-  ButtonsLayout = content.ButtonsLayout;
-  PrevButton = content.PrevButton;
-  NextButton = content.NextButton;
-  ErrorPanel = content.ErrorPanel;
-  Errorlabel = content.Errorlabel;
+  BuildPageContent(ContentLayout);
 
   EditionPanel = NewControl<ui::Layout>(this, ContentPanel, "EditionPanel", Align::Client);
   EditionPanel->onResize = [this](ui::Control*) { EditionPanelResize(); };
@@ -214,21 +196,8 @@ void TQ3XMeetingEditionSecurityView::siLangChangeLanguage() {
         static_cast<ui::Control*>(HighSecurityLabel), static_cast<ui::Control*>(EndToEndEncryptionLabel)})
     static_cast<ui::Label*>(c)->setText(text(c->name()));
   for (ui::CheckBox* b : Boxes()) b->setText(text(b->name()));
-  NextButton->setText(MeetingButtonText("NextButton", language));
-  PrevButton->setText(MeetingButtonText("PrevButton", language));
+  TranslatePageButtons(language);
   RefreshLevel();
-}
-
-Ptr<IQ3XMeetingEditionSecurityController> TQ3XMeetingEditionSecurityView::Controller() const {
-  Ptr<IQ3XMeetingEditionSecurityController> c;
-  WeakRefGetAs(FMeetingEditionSecurityController, c);
-  return c;
-}
-
-void TQ3XMeetingEditionSecurityView::SetController(
-    const Ptr<IQ3XMeetingEditionSecurityController>& AController) {
-  Q3X_ASSERT(AController != nullptr, "mc");
-  FMeetingEditionSecurityController = WeakRef(AController);
 }
 
 void TQ3XMeetingEditionSecurityView::SetMeetingInfos(const IQ3XMeetingEditingInfosPtr& AMeetingInfos) {
@@ -299,15 +268,6 @@ void TQ3XMeetingEditionSecurityView::RefreshLevel() {
   FeaturesLabel->setText(GetRSText(look.FeaturesKey));
   for (ui::Panel* icon : {HightSecurityIconPanel, EndToEndEncryptionIconPanel, FeaturesIconPanel})
     icon->setStyleName(look.Icon);
-}
-
-void TQ3XMeetingEditionSecurityView::NextButtonClick(ui::Control*) {
-  const Ptr<IQ3XMeetingEditionSecurityController> c = Controller();
-  if (c && FMeetingInfos) c->Validate(GetMeetingInfos());
-}
-
-void TQ3XMeetingEditionSecurityView::PrevButtonClick(ui::Control*) {
-  if (const Ptr<IQ3XMeetingEditionSecurityController> c = Controller()) c->Back();
 }
 
 void TQ3XMeetingEditionSecurityView::SetErrorMessage(const std::string& AErrorMessage) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingPageView.h"
 #include "Client/Src/UI/Scene/MeetingEdition/Q3XMeetingEditionSecurity.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -24,9 +25,8 @@ namespace q3x {
 MeetingSecurityLevel MeetingSecurityLevelOf(bool AUnauthenticatedUser, bool AWebrtc, bool APhone,
                                             bool AMeetingRoom);
 
-class TQ3XMeetingEditionSecurityView : public TFinalizableInterfacedFrame,
-                                       public IQ3XMeetingEditionSecurityView,
-                                       public IQ3XFmxSceneView {
+class TQ3XMeetingEditionSecurityView
+    : public TQ3XMeetingPageView<IQ3XMeetingEditionSecurityView, IQ3XMeetingEditionSecurityController> {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XSceneView, IQ3XScenePageView,
                  IQ3XMeetingEditionSecurityView, IQ3XFmxSceneView)
@@ -36,26 +36,16 @@ class TQ3XMeetingEditionSecurityView : public TFinalizableInterfacedFrame,
                                  bool AAllowMeetingRoom);
   ~TQ3XMeetingEditionSecurityView() override;
 
-  // Keeps a weak reference to the controller (assertion "mc").
-  void SetController(const Ptr<IQ3XMeetingEditionSecurityController>& AController);
-
   void LayoutAsPage() override;
   void SetMeetingInfos(const IQ3XMeetingEditingInfosPtr& AMeetingInfos) override;
   IQ3XMeetingEditingInfosPtr GetMeetingInfos() override;
   void SetErrorMessage(const std::string& AErrorMessage) override;
   void SetState(TQ3XMeetingEditionSecuritySceneState ASceneState) override;
-  ui::Rectangle* GetFmxScene() override { return FMXScene; }
 
   TQ3XMeetingEditionSecuritySceneState State() const { return FState; }
   MeetingSecurityLevel Level() const { return FLevel; }
 
   // The form's controls, named as their control names.
-  ui::Rectangle* FMXScene;
-  ui::Panel* Background;
-  ui::Layout* ContentLayout;
-  ui::Panel* ContentPanel;
-  ui::Panel* WaitingPanel;
-  ui::AniIndicator* waitingAnimation;
   ui::Layout* HeaderLayout;
   ui::Label* titleLabel;
   ui::Panel* LogoPanel;
@@ -88,14 +78,6 @@ class TQ3XMeetingEditionSecurityView : public TFinalizableInterfacedFrame,
   ui::Layout* FeaturesLayout;
   ui::Panel* FeaturesIconPanel;
   ui::Label* FeaturesLabel;
-  ui::Panel* ErrorPanel;
-  ui::Label* Errorlabel;
-  ui::Layout* ButtonsLayout;
-  ui::Button* PrevButton;
-  ui::Button* NextButton;
-
-  void NextButtonClick(ui::Control* ASender);
-  void PrevButtonClick(ui::Control* ASender);
 
  private:
   void BuildForm();
@@ -109,18 +91,13 @@ class TQ3XMeetingEditionSecurityView : public TFinalizableInterfacedFrame,
   std::array<ui::CheckBox*, 4> Boxes() const {
     return {AllowNoAccountCheckBox, AllowBrowserCheckBox, AllowPhoneCheckBox, AllowMeetingRoomCheckbox};
   }
-  Ptr<IQ3XMeetingEditionSecurityController> Controller() const;
 
-  Ptr<IQ3XWeakRef> FMeetingEditionSecurityController;
   bool FInitValue = false;
-  IQ3XMeetingEditingInfosPtr FMeetingInfos;
   bool FAllowUnauthenticatedUser, FAllowWebrtc, FAllowPhone, FAllowMeetingRoom;
   bool FMeetingAllowUnauthenticatedUser = false, FMeetingAllowWebrtc = false, FMeetingAllowPhone = false,
        FMeetingAllowMeetingRoom = false;
   MeetingSecurityLevel FLevel = MeetingSecurityLevel::HIGH_LVL;
   TQ3XMeetingEditionSecuritySceneState FState = TQ3XMeetingEditionSecuritySceneState::megssWaiting;
-  Ptr<IQ3XObserver> FLanguageObserver;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace q3x

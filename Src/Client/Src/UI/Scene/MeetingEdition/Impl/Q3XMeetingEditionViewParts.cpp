@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -120,14 +121,7 @@ std::string MeetingButtonText(std::string_view AName, int ALanguage) {
 int MeetingFormLanguage() { return LangDispatcher() ? LangDispatcher()->ActiveLanguage() : 1; }
 
 Ptr<IQ3XObserver> FollowMeetingFormLanguage(std::shared_ptr<bool> AAlive, std::function<void()> ATranslate) {
-  TQ3XLangChangeNotifier* notifier = LangChangeNotifier();
-  if (!notifier) return nullptr;
-  Ptr<IQ3XObserver> observer = closure::IQ3XObserver(
-      [alive = std::move(AAlive), translate = std::move(ATranslate)](const IInterfacePtr&) {
-        if (*alive) translate();
-      });
-  notifier->RegisterObserver(observer);
-  return observer;
+  return FollowUILanguage(std::move(AAlive), std::move(ATranslate));
 }
 
 }  // namespace q3x

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -80,21 +81,13 @@ ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, c
 // A text of a form in the store's languages: English, French, Arabic,
 // Greek, Chinese, German, Spanish, Czech, Hungarian; an empty one is
 // English.
-struct TQ3XMeetingFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
+using TQ3XMeetingFormText = TQ3XFormText;
 
 // The text named AName of ATexts in ALanguage (1 English … 9 Hungarian);
 // empty when ATexts has no such name.
 template <size_t N>
 std::string MeetingFormText(const TQ3XMeetingFormText (&ATexts)[N], std::string_view AName, int ALanguage) {
-  for (const TQ3XMeetingFormText& t : ATexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(ATexts, AName, ALanguage);
 }
 
 // The captions of "NextButton" and "PrevButton" in ALanguage.

@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XListPageParts.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -19,12 +23,7 @@ namespace {
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TMeetingListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TMeetingListFormText kMeetingListFormTexts[] = {
+const TQ3XFormText kMeetingListFormTexts[] = {
     {"Caption", {"My Meetings", "Mes réunions", "", "", "", "Meine Besprechungen", "Mis reuniones", "", ""}},
     {"SceneTitle", {"Meetings", "Réunions", "", "", "", "Besprechungen", "Reuniones", "", ""}},
     {"ScheduleButton",
@@ -40,12 +39,7 @@ const TMeetingListFormText kMeetingListFormTexts[] = {
 }  // namespace
 
 std::string MeetingListFormText(std::string_view AName, int ALanguage) {
-  for (const TMeetingListFormText& t : kMeetingListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kMeetingListFormTexts, AName, ALanguage);
 }
 
 TQ3XMeetingListFmxSceneView::TQ3XMeetingListFmxSceneView(
@@ -54,14 +48,7 @@ TQ3XMeetingListFmxSceneView::TQ3XMeetingListFmxSceneView(
     : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   Q3X_ASSERT(AItemListHelper != nullptr, "ilh");
   FItemListHelper = AItemListHelper;
@@ -117,21 +104,13 @@ void TQ3XMeetingListFmxSceneView::BuildForm() {
   ContentPanel = NewControl<ui::Panel>(this, Background, "ContentPanel", Align::Client);
   ContentPanel->setMargins({0, 3, 0, 0});
   ContentPanel->setStyleName("backgroundstyle");
-  NoMeetingLabel = NewControl<ui::Label>(this, ContentPanel, "NoMeetingLabel", Align::Top);
-  NoMeetingLabel->setHeight(44);
-  NoMeetingLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*NoMeetingLabel, ui::TextAlign::Center);
-  NoMeetingLabel->setVisible(false);
+  NoMeetingLabel = AddListPageEmptyLabel(this, ContentPanel, "NoMeetingLabel");
   MeetingListBox = NewControl<ui::ListBox>(this, ContentPanel, "MeetingListBox", Align::Client);
   MeetingListBox->setStyleName("unframed_fullfilled_listboxstyle");
   MeetingListBox->onViewportPositionChange = [this](ui::Control*) { MeetingListBoxViewportPositionChange(); };
   HistoryLayout = NewControl<ui::Layout>(this, ContentPanel, "HistoryLayout", Align::Client);
   HistoryLayout->setVisible(false);
-  HistoryErrorLabel = NewControl<ui::Label>(this, HistoryLayout, "HistoryErrorLabel", Align::Top);
-  HistoryErrorLabel->setHeight(44);
-  HistoryErrorLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*HistoryErrorLabel, ui::TextAlign::Center);
-  HistoryErrorLabel->setVisible(false);
+  HistoryErrorLabel = AddListPageEmptyLabel(this, HistoryLayout, "HistoryErrorLabel");
   FPaginedListbox = NewControl<TQ3XPaginedListbox>(this, HistoryLayout, "PaginedListbox", Align::Client);
   FPaginedListbox->setStyleName("unframed_fullfilled_listboxstyle");
   FPaginedListbox->OnVScrollbarAtBottomEvent = [this, alive = FAlive](ui::Object*) {
@@ -140,8 +119,7 @@ void TQ3XMeetingListFmxSceneView::BuildForm() {
   // The window may destroy the controls before the view goes: the tabs of
   // a group then change as they are destroyed one by one. Their handlers
   // go first, while every control is still whole.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });
@@ -259,9 +237,7 @@ void TQ3XMeetingListFmxSceneView::ScheduleButtonClick() {
 }
 
 void TQ3XMeetingListFmxSceneView::ScheduleButtonApplyStyleLookup() {
-  ui::Path* glyph = nullptr;
-  if (TStyledControlHelper::TryFindChild(ScheduleButton, "glyph", glyph))
-    glyph->setDataStyleLookup("simple_plus_light_pathstyle");
+  SetButtonGlyph(ScheduleButton, "simple_plus_light_pathstyle");
 }
 
 void TQ3XMeetingListFmxSceneView::MeetingListBoxViewportPositionChange() {

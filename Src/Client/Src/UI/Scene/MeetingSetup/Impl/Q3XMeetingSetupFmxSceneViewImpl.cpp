@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -15,14 +17,9 @@ namespace q3x {
 
 namespace {
 
-struct TMeetingSetupFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
 // English, French, Arabic, Greek, Chinese, German, Spanish, Czech,
 // Hungarian; an empty text falls back to English.
-const TMeetingSetupFormText kMeetingSetupFormTexts[] = {
+const TQ3XFormText kMeetingSetupFormTexts[] = {
     {"titleLabel", {"Settings", "Paramètres", "", "", "", "Einstellungen", "Ajustes", "", ""}},
     {"BackgroundFiltersButton",
      {"Background effects", "Effets d'arrière-plan", "", "", "", "Hintergrundeffekte", "Efectos de fondo", "",
@@ -42,12 +39,7 @@ const TMeetingSetupFormText kMeetingSetupFormTexts[] = {
 }  // namespace
 
 std::string MeetingSetupFormText(std::string_view AName, int ALanguage) {
-  for (const TMeetingSetupFormText& t : kMeetingSetupFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kMeetingSetupFormTexts, AName, ALanguage);
 }
 
 TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,
@@ -58,16 +50,10 @@ TQ3XMeetingSetupFmxSceneView::TQ3XMeetingSetupFmxSceneView(ui::Object* AOwner,
   FOSUITools = AOSUITools;
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   Translate();
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
-  BindDevicePanels(DevicePanelControlsOf(*this, chkCamera, chkMicro));
-  if (TQ3XStylesHelper* styles = GlobalStylesHelper())
-    for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-      styles->SetDefaultStyle(c);
+  const TQ3XDevicePanelControls devices = DevicePanelControlsOf(*this, chkCamera, chkMicro);
+  HideDeviceExtras(devices);
+  BindDevicePanels(devices);
+  StyleDeviceBoxes();
   nicknameEdit->setMaxLength(static_cast<int>(kMeetingSetupFullnameMaxLength));
   // The controls took their first sizes before their handlers were set.
   BackgroundResize();
@@ -240,8 +226,7 @@ void TQ3XMeetingSetupFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   VertLayout->onResize = [this](ui::Control*) { VertLayoutResize(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });
@@ -268,16 +253,8 @@ void TQ3XMeetingSetupFmxSceneView::DetachControls() {
   WebcamOutputPanel->onDblClick = nullptr;
   nicknameEdit->onKeyUp = nullptr;
   for (ui::CheckBox* c : {CheckBoxWizard, chkCamera, chkMicro}) c->onChange = nullptr;
-  for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-    c->onChange = nullptr;
-  for (ui::Button* b : {OkButton, BackgroundFiltersButton, TestMicroButton, TestSpeakerButton,
-                        AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
-    b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  for (ui::Button* b : {OkButton, BackgroundFiltersButton}) b->onClick = nullptr;
+  DetachDevicePanels();
 }
 
 void TQ3XMeetingSetupFmxSceneView::SetController(const Ptr<IQ3XMeetingSetupController>& AController) {

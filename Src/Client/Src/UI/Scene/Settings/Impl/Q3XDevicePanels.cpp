@@ -12,6 +12,7 @@
 #include "Packages/Utils/Q3XDeviceTools.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x {
 
@@ -208,6 +209,39 @@ void TQ3XDevicePanelsView::BindDevicePanels(const TQ3XDevicePanelControls& ACont
       if (FSoundRecordingConfigController)
         FSoundRecordingConfigController->SetWantToSendAudio(FDeviceControls.SendAudioCheckBox->isChecked());
     };
+}
+
+void TQ3XDevicePanelsView::HideDeviceExtras(const TQ3XDevicePanelControls& AControls) {
+  const TQ3XDevicePanelControls& c = AControls;
+  for (ui::Control* control :
+       {static_cast<ui::Control*>(c.AdvancedMicroButton), static_cast<ui::Control*>(c.TestMicroButton),
+        static_cast<ui::Control*>(c.MicroTrackBar), static_cast<ui::Control*>(c.AdvancedSpeakerButton),
+        static_cast<ui::Control*>(c.TestSpeakerButton), static_cast<ui::Control*>(c.SpeakerTrackBar),
+        static_cast<ui::Control*>(c.AdvancedWebcamButton)})
+    if (control) control->setVisible(false);
+}
+
+void TQ3XDevicePanelsView::StyleDeviceBoxes() {
+  const TQ3XDevicePanelControls& c = FDeviceControls;
+  if (TQ3XStylesHelper* styles = GlobalStylesHelper())
+    for (ui::ComboBox* combo :
+         {c.WebcamComboBox, c.WebcamQualityComboBox, c.MicroComboBox, c.SpeakerComboBox})
+      if (combo) styles->SetDefaultStyle(combo);
+}
+
+void TQ3XDevicePanelsView::DetachDevicePanels() {
+  const TQ3XDevicePanelControls& c = FDeviceControls;
+  for (ui::ComboBox* combo : {c.MicroComboBox, c.SpeakerComboBox, c.WebcamComboBox, c.WebcamQualityComboBox})
+    SetComboChangeHandler(combo, false);
+  for (ui::Button* b : {c.TestMicroButton, c.TestSpeakerButton, c.AdvancedMicroButton,
+                        c.AdvancedSpeakerButton, c.AdvancedWebcamButton})
+    if (b) b->onClick = nullptr;
+  for (TQ3XVolumeTrackBar* t : {c.MicroTrackBar, c.SpeakerTrackBar}) {
+    if (!t) continue;
+    t->onChange = nullptr;
+    t->onMouseWheel = nullptr;
+    t->onResize = nullptr;
+  }
 }
 
 void TQ3XDevicePanelsView::ReleaseDeviceControllers() {

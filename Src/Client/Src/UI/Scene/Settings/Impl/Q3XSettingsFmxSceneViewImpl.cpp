@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Packages/Logging/Q3XBugReport.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -37,12 +39,7 @@ constexpr const char* kBuiltInThemeName = "Vexlo standard";
 // The form's captions by UI language (English, French, Arabic, Greek,
 // Chinese, German, Spanish, Czech, Hungarian); an empty text falls back on
 // English.
-struct TSettingsFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TSettingsFormText kSettingsFormTexts[] = {
+const TQ3XFormText kSettingsFormTexts[] = {
     {"titleLabel", {"Settings", "Paramètres", "", "", "", "Einstellungen", "Ajustes", "", ""}},
     {"ProxyTab", {"Network", "Réseau", "", "", "", "Netzwerk", "Red", "", ""}},
     {"MediaTab", {"Media", "Média", "", "", "", "Medien", "Medios", "", ""}},
@@ -124,12 +121,7 @@ void WipeText(std::string& AText) {
 }  // namespace
 
 std::string SettingsFormText(std::string_view AName, int ALanguage) {
-  for (const TSettingsFormText& t : kSettingsFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kSettingsFormTexts, AName, ALanguage);
 }
 
 TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHideStartup,
@@ -161,12 +153,7 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
     FillThemeList(FThemeSwitch);
   }
   FPreventManualProxySettingsChange = false;
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
+  HideDeviceExtras(DeviceControls());
   if (AHideStartup) {
     startupLayout->setVisible(false);
     StartupCheckBox->setVisible(false);
@@ -213,18 +200,11 @@ void TQ3XSettingsFmxSceneView::DetachControls() {
   for (ui::Edit* e :
        {ProxyScriptUrlEdit, ProxyHostTextbox, ProxyPortTextbox, ProxyUserEdit, ProxyPwdEdit, PwdEdit})
     e->onChange = nullptr;
-  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox, MicroComboBox,
-                          SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
-    c->onChange = nullptr;
+  for (ui::ComboBox* c : {LanguageComboBox, MuteNotificationsCombobox, ThemeComboBox}) c->onChange = nullptr;
   for (ui::Button* b :
-       {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn, ButtonVirtualBackground,
-        TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
+       {OkButton, SystemInfoButton, SupportButton, HelpButton, DelUserBtn, ButtonVirtualBackground})
     b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  DetachDevicePanels();
   WebcamOutputPanel->onDblClick = nullptr;
 }
 
@@ -450,8 +430,7 @@ void TQ3XSettingsFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   ScrollboxLayout->onResize = [this](ui::Control*) { RequestLayout(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFiles.h"
@@ -29,14 +31,9 @@ const char* const kBackgroundStockFiles[10] = {
 
 namespace {
 
-struct TSettingsBackgroundFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
 // English, French, Arabic, Greek, Chinese, German, Spanish, Czech,
 // Hungarian; an empty text falls back to English.
-const TSettingsBackgroundFormText kSettingsBackgroundFormTexts[] = {
+const TQ3XFormText kSettingsBackgroundFormTexts[] = {
     {"titleLabel",
      {"Settings", "Paramètres", "الاعدادات", "Παραμέτρους", "属性", "Einstellungen", "Parámetros",
       "Nastavení", "Beállítások"}},
@@ -97,12 +94,7 @@ void BackgroundChooserResponse(GtkNativeDialog* ADialog, gint AResponse, gpointe
 }  // namespace
 
 std::string SettingsBackgroundFormText(std::string_view AName, int ALanguage) {
-  for (const TSettingsBackgroundFormText& t : kSettingsBackgroundFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kSettingsBackgroundFormTexts, AName, ALanguage);
 }
 
 void ChooseBackgroundPictureFile(TQ3XBackgroundFileAnswer AAnswer) {
@@ -162,17 +154,11 @@ TQ3XSettingsBackGroundFmxSceneView::TQ3XSettingsBackGroundFmxSceneView(
   FDialogs->SetParent(Background);
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   Translate();
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(AdvancedMicroButton), static_cast<ui::Control*>(TestMicroButton),
-        static_cast<ui::Control*>(MicroTrackBar), static_cast<ui::Control*>(AdvancedSpeakerButton),
-        static_cast<ui::Control*>(TestSpeakerButton), static_cast<ui::Control*>(SpeakerTrackBar),
-        static_cast<ui::Control*>(AdvancedWebcamButton)})
-    c->setVisible(false);
   // No send switches in this scene.
-  BindDevicePanels(DevicePanelControlsOf(*this, nullptr, nullptr));
-  if (TQ3XStylesHelper* styles = GlobalStylesHelper())
-    for (ui::ComboBox* c : {MicroComboBox, SpeakerComboBox, WebcamComboBox, WebcamQualityComboBox})
-      styles->SetDefaultStyle(c);
+  const TQ3XDevicePanelControls devices = DevicePanelControlsOf(*this, nullptr, nullptr);
+  HideDeviceExtras(devices);
+  BindDevicePanels(devices);
+  StyleDeviceBoxes();
   FFileChooser = &ChooseBackgroundPictureFile;
   BackgroundResize();
 }
@@ -293,8 +279,7 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
   ScrollboxLayout->onResize = [this](ui::Control*) { BuildSceneLayout(); };
   // The window may destroy the controls before the view goes.
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });
@@ -317,16 +302,7 @@ void TQ3XSettingsBackGroundFmxSceneView::DetachControls() {
       t->Background->onClick = nullptr;
       t->DeleteButton->onClick = nullptr;
     }
-  for (ui::ComboBox* c : {WebcamComboBox, WebcamQualityComboBox, MicroComboBox, SpeakerComboBox})
-    c->onChange = nullptr;
-  for (ui::Button* b :
-       {TestMicroButton, TestSpeakerButton, AdvancedMicroButton, AdvancedSpeakerButton, AdvancedWebcamButton})
-    b->onClick = nullptr;
-  for (TQ3XVolumeTrackBar* t : {MicroTrackBar, SpeakerTrackBar}) {
-    t->onChange = nullptr;
-    t->onMouseWheel = nullptr;
-    t->onResize = nullptr;
-  }
+  DetachDevicePanels();
 }
 
 void TQ3XSettingsBackGroundFmxSceneView::SetController(

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFmxSceneViewImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
@@ -38,12 +40,7 @@ constexpr const char* kHomeMeetingItemStyle = "shortcut_listboxitemstyle";
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct THomeFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const THomeFormText kHomeFormTexts[] = {
+const TQ3XFormText kHomeFormTexts[] = {
     {"ButtonScheduleMeeting",
      {"Schedule a meeting", "Planifier une réunion", "", "", "", "Besprechung planen",
       "Programar una reunión", "", ""}},
@@ -75,12 +72,7 @@ void WrapTileCaption(ui::Button& AButton) {
 }
 
 std::string HomeFormText(std::string_view AName, int ALanguage) {
-  for (const THomeFormText& t : kHomeFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kHomeFormTexts, AName, ALanguage);
 }
 
 bool HomeMeetingListsEqual(const Ptr<IQ3XInterfaceList>& A, const Ptr<IQ3XInterfaceList>& B) {
@@ -373,8 +365,7 @@ void TQ3XShortCutFmxSceneView::BuildForm() {
   };
   MeetingListBox->onViewportPositionChange = [this](ui::Control*) { FLastScrollTime = GetListBoxTick(); };
   Background->onResize = [this](ui::Control*) { BackgroundResize(); };
-  FMXScene->onDestroyed([this, alive = FAlive](ui::Object*) {
-    if (!*alive) return;
+  DetachWhenControlsGone(FMXScene, FAlive, [this] {
     DetachControls();
     FControlsGone = true;
   });

@@ -56,9 +56,10 @@ class TActivationConfigLock {
   Ptr<IQ3XClientConfig> FConfig;
 };
 
-class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizableWeakInterfacedObject,
-                                                          public IQ3XWaitingForUserActivationSceneController,
-                                                          public IQ3XBusReceiver {
+class TQ3XWaitingForUserActivationSceneController final
+    : public TQ3XUserActivationSceneController<IQ3XWaitingForUserActivationSceneController,
+                                               IQ3XWaitingForUserActivationView,
+                                               IQ3XWaitingForUserActivationSceneInfos> {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XWaitingForUserActivationSceneController,
                  IQ3XBusReceiver)
@@ -86,8 +87,7 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
     FVersionInfos = AVersionInfos;
     Q3X_ASSERT(FVersionInfos, "vi");
     FBus = ABus;
-    Q3X_ASSERT(FBus, "bus");
-    FBus->Subscribe(Ptr<IQ3XBusReceiver>(this), "UserActivation", true);
+    SubscribeToActivation();
     FPendingOperations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
     FAsyncSignupServiceREST = AAsyncSignupServiceREST;
     Q3X_ASSERT(FAsyncSignupServiceREST, "assr");
@@ -109,16 +109,7 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
     FView->SetMode(FSceneInfos->GetMode());
     if (FSceneInfos->GetMode() == smSignup) StoreSignupCredentials();
   }
-  void Deactivate() override {}
-  void StageShow() override {}
-  void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return Ptr<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return "waitingForUserActivationScene"; }
-
-  void SupportButtonClickAction() override {
-    const std::string address = FVersionInfos->GetSupportPath();
-    if (!address.empty()) MakeAs<IQ3XHelpService, TQ3XHelpService>()->OpenURL(address);
-  }
 
   void ValidateSignup(const std::string& AOtp) override {
     LogHook()->LogInfo(this, "OTP ValidateSignup");
@@ -172,24 +163,10 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
   }
 
   void RefreshCaptcha() override { RequestCaptcha(false); }
-  Ptr<IQ3XWaitingForUserActivationSceneInfos> GetSceneInfos() override { return FSceneInfos; }
-
-  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override {
-    if (IsUserActivationFor(APayLoad, ASourceChannel, FSceneInfos->GetSignupEmail()))
-      ContinueToAuthSelection();
-  }
-
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
-    // Answers still on their way find the scene gone: nothing is pushed on a
-    // stage the user has left.
-    FPendingOperations->Unlink();
-    FinalizeIntf(FView);
-    Deactivate();
-  }
 
  private:
+  void UserActivated() override { ContinueToAuthSelection(); }
+
   using THandler = void (*)(TQ3XWaitingForUserActivationSceneController&, const IInterfacePtr&);
 
   static Ptr<IQ3XJX2RequestInfos> NewRequest() {
@@ -337,14 +314,6 @@ class TQ3XWaitingForUserActivationSceneController final : public TQ3XFinalizable
                        "connectSwitchScene", true);
   }
 
-  Ptr<IQ3XWeakRef> FStageController;
-  Ptr<IQ3XWaitingForUserActivationView> FView;
-  Ptr<IQ3XApplicationContext> FApplicationContext;
-  Ptr<IQ3XWaitingForUserActivationSceneInfos> FSceneInfos;
-  Ptr<IQ3XConnectInfos> FConnectInfos;
-  Ptr<IQ3XVersionInfos> FVersionInfos;
-  Ptr<IQ3XBus> FBus;
-  Ptr<IQ3XAsyncServiceOperationList> FPendingOperations;
   Ptr<IQ3XAsyncSignUpServiceREST> FAsyncSignupServiceREST;
   Ptr<IQ3XAsyncLoginServiceREST> FAsyncLoginServiceREST;
   Ptr<IQ3XAsyncCaptchaServiceREST> FAsyncCaptchaServiceREST;
@@ -608,13 +577,9 @@ TQ3XWaitingForUserActivationSceneFactory::TQ3XWaitingForUserActivationSceneFacto
 
 Ptr<IQ3XSceneController> TQ3XWaitingForUserActivationSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
-  Q3X_ASSERT(AStageController, "na");
-  Ptr<IQ3XWaitingForUserActivationSceneInfos> infos =
-      Query<IQ3XWaitingForUserActivationSceneInfos>(ASceneModel);
-  Q3X_ASSERT(infos, "s");
-  Ptr<IQ3XVersionInfos> versionInfos =
-      Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf(cCtxVersionInfos));
-  Q3X_ASSERT(versionInfos, "vi");
+  Ptr<IQ3XVersionInfos> versionInfos;
+  const auto infos = ActivationSceneInfos<IQ3XWaitingForUserActivationSceneInfos>(
+      ASceneModel, AStageController, FApplicationContext, versionInfos);
   auto* frame = TInterfacedFrame::Create<TQ3XWaitingForUserActivationFmxSceneView>();
   Ptr<IQ3XWaitingForUserActivationView> view(frame);
   auto controller =
@@ -622,9 +587,7 @@ Ptr<IQ3XSceneController> TQ3XWaitingForUserActivationSceneFactory::CreateScene(
           AStageController, view, infos, FApplicationContext, versionInfos,
           Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus)),
           FAsyncSignupServiceREST, FAsyncLoginServiceREST, FAsyncCaptchaServiceREST);
-  frame->SetController(controller);
-  controller->Initialize();
-  return Ptr<IQ3XSceneController>(controller);
+  return StartActivationScene(frame, controller);
 }
 
 Ptr<IQ3XSceneFactory> MakeWaitingForUserActivationSceneFactory(

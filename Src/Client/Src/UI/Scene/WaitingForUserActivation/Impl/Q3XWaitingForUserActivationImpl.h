@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XConnectionScenesImpl.h"
+#include "Client/Src/UI/Scene/WaitingForUserActivation/Impl/Q3XUserActivationSceneBase.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/Utils/Q3XBus.h"
@@ -57,10 +58,6 @@ using enum TQ3XWaitingForUserActivationMessage;
 std::string ActivationHeaderHtml(const std::string& ASentence, const std::string& AEmail);
 // AText with "&", "<", ">", '"' and "'" written as character references.
 std::string EscapeHtmlText(const std::string& AText);
-// Whether a bus message announces the activation of AEmail's account: sent
-// to "UserActivation" exactly, for the address in any ASCII letter case.
-bool IsUserActivationFor(const IInterfacePtr& APayLoad, const std::string& ASourceChannel,
-                         const std::string& AEmail);
 
 class TQ3XWaitingForUserActivationFmxSceneView final : public TQ3XColumnSceneView,
                                                        public IQ3XWaitingForUserActivationView {

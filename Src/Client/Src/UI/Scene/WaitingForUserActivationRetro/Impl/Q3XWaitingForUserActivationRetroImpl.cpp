@@ -33,9 +33,9 @@ std::string RetroFill(const std::string& ASentence, const std::string& AValue) {
 }
 
 class TQ3XWaitingForUserActivationRetroSceneController final
-    : public TQ3XFinalizableWeakInterfacedObject,
-      public IQ3XWaitingForUserActivationRetroSceneController,
-      public IQ3XBusReceiver {
+    : public TQ3XUserActivationSceneController<IQ3XWaitingForUserActivationRetroSceneController,
+                                               IQ3XWaitingForUserActivationRetroView,
+                                               IQ3XWaitingForUserActivationRetroSceneInfos> {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XWaitingForUserActivationRetroSceneController,
                  IQ3XBusReceiver)
@@ -46,13 +46,13 @@ class TQ3XWaitingForUserActivationRetroSceneController final
       const Ptr<IQ3XApplicationContext>& AApplicationContext, const Ptr<IQ3XVersionInfos>& AVersionInfos,
       const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
       const Ptr<IQ3XAsyncUserRegistrationService>& AUserRegistrationService, const Ptr<IQ3XBus>& ABus)
-      : FView(AView),
-        FApplicationContext(AApplicationContext),
-        FSceneInfos(ASceneInfos),
-        FVersionInfos(AVersionInfos),
-        FBus(ABus),
-        FPendingOperations(APendingOperations),
-        FUserRegistrationService(AUserRegistrationService) {
+      : FUserRegistrationService(AUserRegistrationService) {
+    FView = AView;
+    FApplicationContext = AApplicationContext;
+    FSceneInfos = ASceneInfos;
+    FVersionInfos = AVersionInfos;
+    FBus = ABus;
+    FPendingOperations = APendingOperations;
     Q3X_ASSERT(AStageController, "sc");
     FStageController = WeakRef(AStageController);
     Q3X_ASSERT(FView, "av");
@@ -63,24 +63,15 @@ class TQ3XWaitingForUserActivationRetroSceneController final
     Q3X_ASSERT(FVersionInfos, "vi");
     Q3X_ASSERT(FPendingOperations, "po");
     Q3X_ASSERT(FUserRegistrationService, "urs");
-    Q3X_ASSERT(FBus, "bus");
-    FBus->Subscribe(Ptr<IQ3XBusReceiver>(this), "UserActivation", true);
+    SubscribeToActivation();
     // Registration calls go to the server without the user's credentials.
     FUserRegistrationService->SetUp("", TQ3XSecureString(), FConnectInfos->GetQMDSAddress());
   }
 
   void Initialize() override { FView->SetSignupEmail(FSceneInfos->GetSignupEmail()); }
   void Activate() override {}
-  void Deactivate() override {}
-  void StageShow() override {}
-  void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return Ptr<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return "waitingForUserActivationRetroScene"; }
 
-  void SupportButtonClickAction() override {
-    const std::string address = FVersionInfos->GetSupportPath();
-    if (!address.empty()) MakeAs<IQ3XHelpService, TQ3XHelpService>()->OpenURL(address);
-  }
   void ContinueClickAction() override {
     if (TQ3XWaitingForUserActivationRetroProc proc = FSceneInfos->GetProc()) proc();
   }
@@ -96,30 +87,9 @@ class TQ3XWaitingForUserActivationRetroSceneController final
         }));
   }
 
-  Ptr<IQ3XWaitingForUserActivationRetroSceneInfos> GetSceneInfos() override { return FSceneInfos; }
-
-  void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override {
-    if (IsUserActivationFor(APayLoad, ASourceChannel, FSceneInfos->GetSignupEmail())) ContinueClickAction();
-  }
-
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
-    // A late answer finds the scene gone.
-    FPendingOperations->Unlink();
-    FinalizeIntf(FView);
-    Deactivate();
-  }
-
  private:
-  Ptr<IQ3XWeakRef> FStageController;
-  Ptr<IQ3XWaitingForUserActivationRetroView> FView;
-  Ptr<IQ3XApplicationContext> FApplicationContext;
-  Ptr<IQ3XWaitingForUserActivationRetroSceneInfos> FSceneInfos;
-  Ptr<IQ3XConnectInfos> FConnectInfos;
-  Ptr<IQ3XVersionInfos> FVersionInfos;
-  Ptr<IQ3XBus> FBus;
-  Ptr<IQ3XAsyncServiceOperationList> FPendingOperations;
+  void UserActivated() override { ContinueClickAction(); }
+
   Ptr<IQ3XAsyncUserRegistrationService> FUserRegistrationService;
 };
 
@@ -227,13 +197,9 @@ TQ3XWaitingForUserActivationRetroSceneFactory::TQ3XWaitingForUserActivationRetro
 
 Ptr<IQ3XSceneController> TQ3XWaitingForUserActivationRetroSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
-  Q3X_ASSERT(AStageController, "na");
-  Ptr<IQ3XWaitingForUserActivationRetroSceneInfos> infos =
-      Query<IQ3XWaitingForUserActivationRetroSceneInfos>(ASceneModel);
-  Q3X_ASSERT(infos, "s");
-  Ptr<IQ3XVersionInfos> versionInfos =
-      Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf(cCtxVersionInfos));
-  Q3X_ASSERT(versionInfos, "vi");
+  Ptr<IQ3XVersionInfos> versionInfos;
+  const auto infos = ActivationSceneInfos<IQ3XWaitingForUserActivationRetroSceneInfos>(
+      ASceneModel, AStageController, FApplicationContext, versionInfos);
   auto* frame = TInterfacedFrame::Create<TQ3XWaitingForUserActivationRetroFmxSceneView>();
   Ptr<IQ3XWaitingForUserActivationRetroView> view(frame);
   auto controller = MakeAs<IQ3XWaitingForUserActivationRetroSceneController,
@@ -242,9 +208,7 @@ Ptr<IQ3XSceneController> TQ3XWaitingForUserActivationRetroSceneFactory::CreateSc
       MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
       Query<IQ3XAsyncUserRegistrationService>(FAsyncUserRegistrationWebServiceFactory->CreateAsyncService()),
       Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus)));
-  frame->SetController(controller);
-  controller->Initialize();
-  return Ptr<IQ3XSceneController>(controller);
+  return StartActivationScene(frame, controller);
 }
 
 Ptr<IQ3XSceneFactory> MakeWaitingForUserActivationRetroSceneFactory(

@@ -3,29 +3,22 @@
 // falls back on English.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
+
 namespace q3x {
 
-struct TQ3XWorkspaceFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
+using TQ3XWorkspaceFormText = TQ3XFormText;
 
 // The text named AName of ATexts in ALanguage (1 English … 9 Hungarian);
 // empty when ATexts has no such name.
 template <size_t N>
 std::string WorkspaceFormText(const TQ3XWorkspaceFormText (&ATexts)[N], std::string_view AName,
                               int ALanguage) {
-  for (const TQ3XWorkspaceFormText& t : ATexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(ATexts, AName, ALanguage);
 }
 
 }  // namespace q3x

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -19,12 +21,7 @@ namespace {
 
 // The form's texts by UI language (English, French, Arabic, Greek, Chinese,
 // German, Spanish, Czech, Hungarian); an empty text falls back on English.
-struct TWorkspaceListFormText {
-  const char* Name;
-  std::array<const char*, 9> Texts;
-};
-
-const TWorkspaceListFormText kWorkspaceListFormTexts[] = {
+const TQ3XFormText kWorkspaceListFormTexts[] = {
     {"LabelWorkspaces",
      {"Workspaces", "Espaces de travail", "", "", "", "Arbeitsbereiche", "Espacios de trabajo", "", ""}},
     {"NewWorkspaceButton",
@@ -39,12 +36,7 @@ const TWorkspaceListFormText kWorkspaceListFormTexts[] = {
 }  // namespace
 
 std::string WorkspaceListFormText(std::string_view AName, int ALanguage) {
-  for (const TWorkspaceListFormText& t : kWorkspaceListFormTexts) {
-    if (AName != t.Name) continue;
-    const int i = ALanguage >= 1 && ALanguage <= 9 ? ALanguage - 1 : 0;
-    return *t.Texts[i] ? t.Texts[i] : t.Texts[0];
-  }
-  return {};
+  return FormText(kWorkspaceListFormTexts, AName, ALanguage);
 }
 
 TQ3XWorkspaceListFmxSceneView::TQ3XWorkspaceListFmxSceneView(
@@ -53,14 +45,7 @@ TQ3XWorkspaceListFmxSceneView::TQ3XWorkspaceListFmxSceneView(
     : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier may keep the observer past the view: it checks that the
-    // view is still there.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   Q3X_ASSERT(AWorkspaceItemStyler != nullptr, "h");
   FWorkspaceItemStyler = IQ3XGenericItemStylerPtr(AWorkspaceItemStyler);
@@ -107,26 +92,14 @@ void TQ3XWorkspaceListFmxSceneView::BuildForm() {
   Background = frame.Background;
   LayoutHeader = frame.Header;
   LabelWorkspaces = frame.Title;
-  ActionLayout = NewControl<ui::Layout>(this, Background, "ActionLayout", Align::Top);
-  ActionLayout->setMargins({0, 16, 0, 16});
-  ActionLayout->setHeight(48);
-  SearchBox = NewControl<ui::Edit>(this, ActionLayout, "SearchBox", Align::Client);
-  SearchBox->setStyleName("search_edit_style");
+  FBody = BuildListPageBody(this, Background, "NoWorkspaceLabel", "WorkspaceListBox");
+  ActionLayout = FBody.ActionLayout;
+  SearchBox = FBody.SearchBox;
+  WaitAniIndicator = FBody.WaitAniIndicator;
+  ContentPanel = FBody.ContentPanel;
+  NoWorkspaceLabel = FBody.EmptyLabel;
+  WorkspaceListBox = FBody.ListBox;
   SearchBox->onKeyUp = [this](ui::Control*, uint16_t&, char32_t&, ui::ShiftState) { SearchBoxKeyUp(); };
-  WaitAniIndicator = NewControl<ui::AniIndicator>(this, Background, "WaitAniIndicator", Align::Top);
-  WaitAniIndicator->setMargins({0, 3, 0, 0});
-  WaitAniIndicator->setHeight(65);
-  ContentPanel = NewControl<ui::Panel>(this, Background, "ContentPanel", Align::Client);
-  ContentPanel->setMargins({0, 3, 0, 0});
-  ContentPanel->setStyleName("backgroundstyle");
-  ContentPanel->setVisible(false);
-  NoWorkspaceLabel = NewControl<ui::Label>(this, ContentPanel, "NoWorkspaceLabel", Align::Top);
-  NoWorkspaceLabel->setHeight(44);
-  NoWorkspaceLabel->setStyleName("a_labelstyle");
-  ui::SetLabelTextAlign(*NoWorkspaceLabel, ui::TextAlign::Center);
-  NoWorkspaceLabel->setVisible(false);
-  WorkspaceListBox = NewControl<ui::ListBox>(this, ContentPanel, "WorkspaceListBox", Align::Client);
-  WorkspaceListBox->setStyleName("unframed_listboxstyle");
   WorkspaceListBox->onViewportPositionChange = [this](ui::Control*) {
     WorkspaceListBoxViewportPositionChange();
   };
@@ -152,12 +125,7 @@ bool TQ3XWorkspaceListFmxSceneView::IsEmptyList() const {
 
 void TQ3XWorkspaceListFmxSceneView::UpdateList(const Ptr<IQ3XInterfaceList>& AWorkspaceList) {
   FWorkspaceList = AWorkspaceList;
-  WaitAniIndicator->setVisible(false);
-  WaitAniIndicator->setAnimating(false);
-  NoWorkspaceLabel->setVisible(IsEmptyList());
-  if (FWorkspaceList && FWorkspaceListHelper)
-    FWorkspaceListHelper->UpdateList(WorkspaceListBox, FWorkspaceList, nullptr, SearchBox->text(),
-                                     IQ3XFmxSceneItemClickListenerPtr(this));
+  ShowListPageRows(FBody, FWorkspaceListHelper, FWorkspaceList, IQ3XFmxSceneItemClickListenerPtr(this));
 }
 
 void TQ3XWorkspaceListFmxSceneView::GiveFocus() { SearchBox->setFocus(); }
@@ -167,23 +135,7 @@ void TQ3XWorkspaceListFmxSceneView::ShowCreateWorkspaceButton(bool AShowValue) {
 }
 
 void TQ3XWorkspaceListFmxSceneView::SetState(TQ3XWorkspaceListSceneState ASceneState) {
-  for (ui::Control* c :
-       {static_cast<ui::Control*>(WaitAniIndicator), static_cast<ui::Control*>(ActionLayout),
-        static_cast<ui::Control*>(ContentPanel), static_cast<ui::Control*>(NoWorkspaceLabel)})
-    c->setVisible(false);
-  WaitAniIndicator->setAnimating(false);
-  switch (ASceneState) {
-    case TQ3XWorkspaceListSceneState::clsWaiting:
-      ActionLayout->setVisible(true);
-      WaitAniIndicator->setVisible(true);
-      WaitAniIndicator->setAnimating(true);
-      break;
-    case TQ3XWorkspaceListSceneState::clsActive:
-      ActionLayout->setVisible(true);
-      ContentPanel->setVisible(true);
-      NoWorkspaceLabel->setVisible(IsEmptyList());
-      break;
-  }
+  ShowListPageState(FBody, ASceneState == TQ3XWorkspaceListSceneState::clsWaiting, IsEmptyList());
 }
 
 Ptr<IQ3XWorkspaceListController> TQ3XWorkspaceListFmxSceneView::ClickTarget(const IInterfacePtr& AItemInfos,
@@ -225,9 +177,7 @@ void TQ3XWorkspaceListFmxSceneView::NewWorkspaceButtonClick() {
 }
 
 void TQ3XWorkspaceListFmxSceneView::NewWorkspaceButtonApplyStyleLookup() {
-  ui::Path* glyph = nullptr;
-  if (TStyledControlHelper::TryFindChild(NewWorkspaceButton, "glyph", glyph))
-    glyph->setDataStyleLookup("simple_plus_light_pathstyle");
+  SetButtonGlyph(NewWorkspaceButton, "simple_plus_light_pathstyle");
 }
 
 void TQ3XWorkspaceListFmxSceneView::WorkspaceListBoxViewportPositionChange() {

@@ -9,6 +9,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Client/Src/UI/Scene/Q3XItemListFmxSceneHelper.h"
+#include "Client/Src/UI/Scene/Q3XListPageParts.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Impl/Q3XFmxSceneWorkspaceItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceList/Q3XWorkspaceListView.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -84,6 +85,7 @@ class TQ3XWorkspaceListFmxSceneView : public TFinalizableInterfacedFrame,
   IQ3XGenericItemStylerPtr FWorkspaceItemStyler;
   uint32_t FLastScrollTime = 0;
   Ptr<IQ3XObserver> FLanguageObserver;
+  TListPageBody FBody;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
