@@ -1,7 +1,8 @@
 // What the factories of the filters that build and wire graphs of their own
-// (the sharing sender and receiver, the conference sender and relay) share:
-// the stream server factory of their outputs, the engine (held weakly: the
-// engine owns the factories) and the application context.
+// (the sharing sender and receiver, the conference sender, relay and
+// receiver, the layered bitrate adjuster) share: the stream server factory
+// of their outputs, the engine (held weakly: the engine owns the
+// factories) and, for most, the application context.
 #pragma once
 
 #include "Common/Q3XApplicationContext.h"
@@ -24,6 +25,14 @@ class TQ3XEngineFilterFactory : public TInterfacedObject, public IQ3XMediaFilter
     Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
     Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
     Q3X_ASSERT(FAppCtx != nullptr, "actx");
+  }
+  // Without context: assertions "ssf", "asmge".
+  TQ3XEngineFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
+                          Ptr<IQ3XWeakRef> AMediaGraphEngine)
+      : FStreamServerFactory(std::move(AStreamServerFactory)),
+        FMediaGraphEngine(std::move(AMediaGraphEngine)) {
+    Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
+    Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
   }
 
  protected:
