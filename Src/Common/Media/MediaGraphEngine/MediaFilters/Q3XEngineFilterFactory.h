@@ -26,7 +26,11 @@ class TQ3XEngineFilterFactory : public TInterfacedObject, public IQ3XMediaFilter
     Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
     Q3X_ASSERT(FAppCtx != nullptr, "actx");
   }
-  // Without context: assertions "ssf", "asmge".
+
+ protected:
+  // For the factories that need no context (it stays nil): assertions
+  // "ssf", "asmge". Protected, so that a factory that inherits the
+  // constructor above cannot be made without its context.
   TQ3XEngineFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
                           Ptr<IQ3XWeakRef> AMediaGraphEngine)
       : FStreamServerFactory(std::move(AStreamServerFactory)),
@@ -35,7 +39,6 @@ class TQ3XEngineFilterFactory : public TInterfacedObject, public IQ3XMediaFilter
     Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
   }
 
- protected:
   // Nil once the engine is gone.
   Ptr<IQ3XMediaGraphEngine> Engine() {
     Ptr<IQ3XMediaGraphEngine> engine;

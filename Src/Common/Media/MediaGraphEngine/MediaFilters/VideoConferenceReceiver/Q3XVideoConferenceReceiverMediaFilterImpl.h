@@ -84,7 +84,10 @@ class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XStreamSink<TQ3XWeakInt
 
 class TQ3XVideoConferenceReceiverMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  using TQ3XEngineFilterFactory::TQ3XEngineFilterFactory;
+  // Assertions "ssf", "asmge"; the engine is held weakly.
+  TQ3XVideoConferenceReceiverMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
+                                                Ptr<IQ3XWeakRef> AMediaGraphEngine)
+      : TQ3XEngineFilterFactory(std::move(AStreamServerFactory), std::move(AMediaGraphEngine)) {}
   // Nil once the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
 };
