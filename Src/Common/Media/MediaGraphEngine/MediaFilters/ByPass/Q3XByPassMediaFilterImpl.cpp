@@ -7,20 +7,10 @@
 namespace q3x {
 
 TQ3XByPassMediaFilter::TQ3XByPassMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory)
-    : FMediaDescription(Make<TQ3XProperties>()),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"i0", "o0", "o0"}),
+      FMediaDescription(Make<TQ3XProperties>()),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)) {
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "mq");
-}
-
-TQ3XByPassMediaFilter::~TQ3XByPassMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XByPassMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
 }
 
 void TQ3XByPassMediaFilter::SetPreviousMediaFilter(const IQ3XMediaFilterPtr& APreviousFilter) {
@@ -34,7 +24,8 @@ void TQ3XByPassMediaFilter::SetReceiveEvent(TReceiveEvent AReceiveEvent) {
 }
 
 void TQ3XByPassMediaFilter::Announce() {
-  if (FOutput) FOutput->ChangeMedia(FMediaDescription, FMediaSampleQueueFactory->CreateMediaSampleQueue());
+  if (FOutputs[0])
+    FOutputs[0]->ChangeMedia(FMediaDescription, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
 bool TQ3XByPassMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
@@ -52,34 +43,20 @@ void TQ3XByPassMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>
   Q3X_ASSERT(AInputID == 0, "i0");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
-  Q3X_ASSERT(FOutput != nullptr, "op");
+  Q3X_ASSERT(FOutputs[0] != nullptr, "op");
   if (FReceiveEvent) FReceiveEvent(AMediaSample);
-  FOutput->Receive(AMediaSample);
-}
-
-Ptr<IQ3XStreamClient> TQ3XByPassMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "i0");
-  std::lock_guard g(FLock);
-  return FInput;
+  FOutputs[0]->Receive(AMediaSample);
 }
 
 void TQ3XByPassMediaFilter::AskSyncPoint(int32_t AOutputId) {
-  std::lock_guard g(FAsyncPointLock);
-  if (Ptr<IQ3XMediaStreamsSource> source = Query<IQ3XMediaStreamsSource>(FPreviousFilter))
+  // The request is made outside the lock.
+  IQ3XMediaFilterPtr previous;
+  {
+    std::lock_guard g(FAsyncPointLock);
+    previous = FPreviousFilter;
+  }
+  if (Ptr<IQ3XMediaStreamsSource> source = Query<IQ3XMediaStreamsSource>(previous))
     source->AskSyncPoint(AOutputId);
-}
-
-Ptr<IQ3XStreamClient> TQ3XByPassMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "o0");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XByPassMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "o0");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
 }
 
 IQ3XMediaFilterPtr TQ3XByPassMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>&) {

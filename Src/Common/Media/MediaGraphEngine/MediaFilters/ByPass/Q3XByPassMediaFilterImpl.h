@@ -7,49 +7,35 @@
 #include <mutex>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ByPass/Q3XByPassMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 
 namespace q3x {
 
-class TQ3XByPassMediaFilter : public TQ3XWeakInterfacedObject,
-                              public IQ3XByPassMediaFilter,
-                              public IQ3XMediaStreamsReceiver,
-                              public IQ3XMediaStreamsSource {
+class TQ3XByPassMediaFilter : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
+                              public IQ3XByPassMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XByPassMediaFilter, IQ3XMediaStreamsReceiver,
-                 IQ3XMediaStreamSource, IQ3XMediaStreamsSource)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XByPassMediaFilter)
   // Required (assertion "mq").
   explicit TQ3XByPassMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory);
-  ~TQ3XByPassMediaFilter() override;
-
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
 
   void SetPreviousMediaFilter(const IQ3XMediaFilterPtr& APreviousFilter) override;
   void SetReceiveEvent(TReceiveEvent AReceiveEvent) override;
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
   void AskSyncPoint(int32_t AOutputId) override;
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  // May replace the output; announces the current description on it.
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
 
  private:
-  // Under FLock.
-  void Announce();
+  // The current description, on output setting too.
+  void Announce() override;
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   Ptr<IQ3XProperties> FMediaDescription;
   IQ3XMediaFilterPtr FPreviousFilter;
   TReceiveEvent FReceiveEvent;
-  std::recursive_mutex FLock;
-  std::recursive_mutex FAsyncPointLock;
+  std::mutex FAsyncPointLock;
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
 };
 

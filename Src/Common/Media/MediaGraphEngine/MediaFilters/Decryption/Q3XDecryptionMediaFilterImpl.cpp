@@ -20,7 +20,8 @@ TQ3XDecryptionMediaFilter::TQ3XDecryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFac
                                                      const Ptr<IQ3XProperties>& AFilterProperties,
                                                      Ptr<IQ3XCrypto> ACrypto, int32_t ASiteID,
                                                      Ptr<IQ3XKeysProvider> AKeysProvider, Ptr<IQ3XBus> ABus)
-    : FCrypto(std::move(ACrypto)),
+    : TQ3XDecryptionStreamFilter({"inPin", "outPin", "id"}),
+      FCrypto(std::move(ACrypto)),
       FQueueFactory(std::move(AQueueFactory)),
       FSampleFactory(std::move(ASampleFactory)),
       FBus(std::move(ABus)),
@@ -38,23 +39,12 @@ TQ3XDecryptionMediaFilter::TQ3XDecryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFac
   AKeysProvider->AddObserver(Ptr<IQ3XKeyChangeAware>(this), FSiteID);
 }
 
-TQ3XDecryptionMediaFilter::~TQ3XDecryptionMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
 void TQ3XDecryptionMediaFilter::Finalize() {
-  TQ3XFinalizableWeakInterfacedObject::Finalize();
+  TQ3XDecryptionStreamFilter::Finalize();
   // The provider's lock comes before the filter's: never call it under
   // FLock.
   Ptr<IQ3XKeysProvider> keysProvider;
   if (WeakRefGetAs(FKeysProvider, keysProvider)) keysProvider->RemoveObserver(Ptr<IQ3XKeyChangeAware>(this));
-}
-
-void TQ3XDecryptionMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
 }
 
 bool TQ3XDecryptionMediaFilter::Encrypted() {
@@ -79,19 +69,6 @@ void TQ3XDecryptionMediaFilter::Announce() {
       FMediaDescription->SetParam(RawByteString(cCryptedParam), TQ3XVariant(false));
     FOutputs[0]->ChangeMedia(FMediaDescription, FQueueFactory->CreateMediaSampleQueue());
   }
-}
-
-Ptr<IQ3XStreamClient> TQ3XDecryptionMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0 || AOutputId == 1, "outPin");
-  std::lock_guard g(FLock);
-  return FOutputs[AOutputId];
-}
-
-void TQ3XDecryptionMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0 || AOutputId == 1, "id");
-  std::lock_guard g(FLock);
-  FOutputs[AOutputId] = AOutput;
-  Announce();
 }
 
 bool TQ3XDecryptionMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
@@ -139,12 +116,6 @@ void TQ3XDecryptionMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSam
   // the stream's encryption.
   if (FEncrypted) TellState(false);
   if (FOutputs[0]) FOutputs[0]->Receive(out);
-}
-
-Ptr<IQ3XStreamClient> TQ3XDecryptionMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
 }
 
 IQ3XMediaFilterPtr TQ3XDecryptionMediaFilterFactory::CreateFilter(

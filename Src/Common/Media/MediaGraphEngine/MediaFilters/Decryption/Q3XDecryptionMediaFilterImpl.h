@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/Utils/Q3XBus.h"
@@ -26,13 +27,12 @@ inline constexpr char cEncryptedStateChannelPrefix[] = "EncryptedMedia.IsEncrypt
 // "EncryptedMedia.IsEncrypted.For_" and the decimal site id.
 std::string EncryptedStateChannel(int32_t ASiteID);
 
-class TQ3XDecryptionMediaFilter final : public TQ3XFinalizableWeakInterfacedObject,
-                                        public IQ3XKeyChangeAware,
-                                        public IQ3XMediaStreamsSource,
-                                        public IQ3XMediaStreamsReceiver {
+// Output 0 the plain samples, output 1 those that did not decrypt.
+using TQ3XDecryptionStreamFilter = TQ3XStreamFilter<TQ3XFinalizableWeakInterfacedObject, 2>;
+
+class TQ3XDecryptionMediaFilter final : public TQ3XDecryptionStreamFilter, public IQ3XKeyChangeAware {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XKeyChangeAware, IQ3XMediaStreamSource,
-                 IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XDecryptionStreamFilter, IQ3XKeyChangeAware)
   // The factories, the cipher, the parameters and the keys provider are
   // required (assertions "qf", "msf", "img", "namp", "kprov"). Registers
   // with the keys provider for ASiteID, which keys the cipher at once when
@@ -41,37 +41,27 @@ class TQ3XDecryptionMediaFilter final : public TQ3XFinalizableWeakInterfacedObje
                             Ptr<IQ3XMediaSampleFactory> ASampleFactory,
                             const Ptr<IQ3XProperties>& AFilterProperties, Ptr<IQ3XCrypto> ACrypto,
                             int32_t ASiteID, Ptr<IQ3XKeysProvider> AKeysProvider, Ptr<IQ3XBus> ABus);
-  ~TQ3XDecryptionMediaFilter() override;
 
   // Unregisters from the keys provider (outside the filter's lock).
   void Finalize() override;
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
   // The state last told on the bus (true before the first success).
   bool Encrypted();
 
   void OnChange(int32_t ASiteID, const TQ3XSecureString& AKey) override;
-  // Nothing to ask: the sender's encoder is on another site.
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 2; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
+  // (AskSyncPoint asks nothing: the sender's encoder is on another site.)
+
   // The description must say "Crypted" = true (assertion "Input must be
   // encrypted").
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   // Never raises for a sample that does not decrypt: it goes to output 1.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
  private:
+  void Announce() override;
   // Under FLock.
-  void Announce();
   void TellState(bool AEncrypted);
 
-  std::recursive_mutex FLock;
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutputs[2];
   Ptr<IQ3XProperties> FMediaDescription;
   Ptr<IQ3XProperties> FEncryptedOutputDescription;
   Ptr<IQ3XCrypto> FCrypto;

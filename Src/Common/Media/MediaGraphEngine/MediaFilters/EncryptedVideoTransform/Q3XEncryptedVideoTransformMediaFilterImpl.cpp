@@ -58,7 +58,8 @@ const uint8_t* EncryptedVideoNoisePool() {
 TQ3XEncryptedVideoTransformMediaFilter::TQ3XEncryptedVideoTransformMediaFilter(
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
     Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory, const Ptr<IQ3XProperties>& AFilterProperties)
-    : FMediaSampleFactory(std::move(AMediaSampleFactory)),
+    : TQ3XStreamFilter<TQ3XFinalizableWeakInterfacedObject>({"inPin", "outPin", "outPin"}),
+      FMediaSampleFactory(std::move(AMediaSampleFactory)),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FRandom(std::random_device{}()) {
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "qf");
@@ -74,37 +75,6 @@ TQ3XEncryptedVideoTransformMediaFilter::TQ3XEncryptedVideoTransformMediaFilter(
   FFixedOutputSize = ReadTrue(AFilterProperties, "OutputSizeFixed", true);
 }
 
-TQ3XEncryptedVideoTransformMediaFilter::~TQ3XEncryptedVideoTransformMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XEncryptedVideoTransformMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
-}
-
-Ptr<IQ3XStreamClient> TQ3XEncryptedVideoTransformMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
-}
-
-Ptr<IQ3XStreamClient> TQ3XEncryptedVideoTransformMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "outPin");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XEncryptedVideoTransformMediaFilter::SetOutput(int32_t AOutputId,
-                                                       const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "outPin");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
-}
-
 void TQ3XEncryptedVideoTransformMediaFilter::OutputSize(int32_t& AWidth, int32_t& AHeight) {
   std::lock_guard g(FLock);
   AWidth = FOutputWidth;
@@ -112,12 +82,9 @@ void TQ3XEncryptedVideoTransformMediaFilter::OutputSize(int32_t& AWidth, int32_t
 }
 
 void TQ3XEncryptedVideoTransformMediaFilter::Announce() {
-  if (!FOutput) return;
-  auto description = Make<TQ3XProperties>();
-  description->SetParam(RawByteString("Format"), 1);
-  description->SetParam(RawByteString("Width"), FOutputWidth);
-  description->SetParam(RawByteString("Height"), FOutputHeight);
-  FOutput->ChangeMedia(Ptr<IQ3XProperties>(description), FMediaSampleQueueFactory->CreateMediaSampleQueue());
+  if (FOutputs[0])
+    AnnounceVideoGeometry(FOutputs[0], MakeAs<IQ3XProperties, TQ3XProperties>(), 1, FOutputWidth,
+                          FOutputHeight, *FMediaSampleQueueFactory);
 }
 
 bool TQ3XEncryptedVideoTransformMediaFilter::ChangeMedia(int32_t AInputID,
@@ -151,7 +118,7 @@ void TQ3XEncryptedVideoTransformMediaFilter::Receive(int32_t AInputID,
   Q3X_ASSERT(AInputID == 0, "id");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
-  if (!FOutput) return;
+  if (!FOutputs[0]) return;
   Q3X_ASSERT(FitsNoisePool(FOutputWidth, FOutputHeight), "Noise too small");
   const int32_t pixels = FOutputWidth * FOutputHeight;
   const int32_t length = pixels * 4;
@@ -159,7 +126,7 @@ void TQ3XEncryptedVideoTransformMediaFilter::Receive(int32_t AInputID,
       length, AMediaSample->SampleTime(), AMediaSample->EndTime(), MediaSampleFlags(true, false, false));
   std::uniform_int_distribution<int32_t> start(0, cNoisePoolPixels - pixels - 1);
   std::memcpy(picture->Buffer(), EncryptedVideoNoisePool() + size_t(start(FRandom)) * 4, size_t(length));
-  FOutput->Receive(picture);
+  FOutputs[0]->Receive(picture);
 }
 
 IQ3XMediaFilterPtr TQ3XEncryptedVideoTransformMediaFilterFactory::CreateFilter(

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
@@ -23,48 +24,32 @@ inline constexpr int64_t cNoiseMaxPixels = 737280;
 // use and kept for the life of the process.
 const uint8_t* EncryptedVideoNoisePool();
 
-class TQ3XEncryptedVideoTransformMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
-                                               public IQ3XMediaStreamsSource,
-                                               public IQ3XMediaStreamsReceiver {
+class TQ3XEncryptedVideoTransformMediaFilter : public TQ3XStreamFilter<TQ3XFinalizableWeakInterfacedObject> {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XMediaStreamSource, IQ3XMediaStreamsSource,
-                 IQ3XMediaStreamsReceiver)
   // Properties "Width" (640), "Height" (360), "OutputSizeFixed" (true).
   TQ3XEncryptedVideoTransformMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
                                          Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory,
                                          const Ptr<IQ3XProperties>& AFilterProperties);
-  ~TQ3XEncryptedVideoTransformMediaFilter() override;
 
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
-
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
   // "Input must be encrypted" unless "Crypted" is true; the initial samples
   // are ignored.
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   // Dropped while no output is set.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
   void OutputSize(int32_t& AWidth, int32_t& AHeight);
 
  private:
-  // Under FLock.
-  void Announce();
+  // RGB32 at the output size.
+  void Announce() override;
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   Ptr<IQ3XProperties> FMediaProperties;
   int32_t FOutputWidth = 640;
   int32_t FOutputHeight = 360;
   bool FFixedOutputSize = true;
   Ptr<IQ3XMediaSampleFactory> FMediaSampleFactory;
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
-  std::recursive_mutex FLock;
   std::minstd_rand FRandom;
 };
 

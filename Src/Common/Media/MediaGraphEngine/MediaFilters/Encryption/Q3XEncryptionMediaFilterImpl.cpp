@@ -44,7 +44,8 @@ TQ3XEncryptionMediaFilter::TQ3XEncryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFac
                                                      Ptr<IQ3XMediaSampleFactory> ASampleFactory,
                                                      const Ptr<IQ3XProperties>& AFilterProperties,
                                                      Ptr<IQ3XCrypto> ACrypto, int32_t ASiteID)
-    : FCrypto(std::move(ACrypto)),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"inPin", "outPin", "id"}),
+      FCrypto(std::move(ACrypto)),
       FQueueFactory(std::move(AQueueFactory)),
       FSampleFactory(std::move(ASampleFactory)),
       FSiteID(ASiteID) {
@@ -55,17 +56,6 @@ TQ3XEncryptionMediaFilter::TQ3XEncryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFac
   FReliable = ReliableOfParams(AFilterProperties);
 }
 
-TQ3XEncryptionMediaFilter::~TQ3XEncryptionMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XEncryptionMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
-}
-
 void TQ3XEncryptionMediaFilter::OnChange(int32_t ASiteID, const TQ3XSecureString& AKey) {
   if (ASiteID != FSiteID) return;
   std::lock_guard g(FLock);
@@ -73,38 +63,15 @@ void TQ3XEncryptionMediaFilter::OnChange(int32_t ASiteID, const TQ3XSecureString
 }
 
 void TQ3XEncryptionMediaFilter::SetPreviousMediaFilter(const IQ3XMediaFilterPtr& APreviousFilter) {
-  Q3X_ASSERT(APreviousFilter != nullptr, "pf");
-  Ptr<IQ3XWeakRef> previous = WeakRef(APreviousFilter);
-  std::lock_guard g(FPreviousLock);
-  FPreviousFilter = std::move(previous);
+  FPreviousFilter.Set(APreviousFilter);
 }
 
-void TQ3XEncryptionMediaFilter::AskSyncPoint(int32_t AOutputId) {
-  Ptr<IQ3XMediaStreamsSource> source;
-  {
-    std::lock_guard g(FPreviousLock);
-    WeakRefGetAs(FPreviousFilter, source);
-  }
-  if (source) source->AskSyncPoint(AOutputId);
-}
+void TQ3XEncryptionMediaFilter::AskSyncPoint(int32_t AOutputId) { FPreviousFilter.AskSyncPoint(AOutputId); }
 
 void TQ3XEncryptionMediaFilter::Announce() {
-  if (!FOutput) return;
+  if (!FOutputs[0]) return;
   FMediaDescription->SetParam(RawByteString(cCryptedParam), TQ3XVariant(true));
-  FOutput->ChangeMedia(FMediaDescription, FQueueFactory->CreateMediaSampleQueue());
-}
-
-Ptr<IQ3XStreamClient> TQ3XEncryptionMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "outPin");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XEncryptionMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
+  FOutputs[0]->ChangeMedia(FMediaDescription, FQueueFactory->CreateMediaSampleQueue());
 }
 
 bool TQ3XEncryptionMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
@@ -127,17 +94,11 @@ void TQ3XEncryptionMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSam
   Ptr<IQ3XMediaSample> out = FSampleFactory->CreateMediaSample(
       length, AMediaSample->SampleTime(), AMediaSample->EndTime(), AMediaSample->Flags());
   FCrypto->Encrypt(AMediaSample->Buffer(), uint32_t(plainLength), out->Buffer(), uint32_t(length));
-  if (!FOutput) return;
+  if (!FOutputs[0]) return;
   if (!FReliable)
-    if (Ptr<IQ3XNetworkLayerControl> control = Query<IQ3XNetworkLayerControl>(FOutput))
+    if (Ptr<IQ3XNetworkLayerControl> control = Query<IQ3XNetworkLayerControl>(FOutputs[0]))
       control->NextCallIsUnreliable();
-  FOutput->Receive(out);
-}
-
-Ptr<IQ3XStreamClient> TQ3XEncryptionMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
+  FOutputs[0]->Receive(out);
 }
 
 TQ3XCryptoMediaFilterFactory::TQ3XCryptoMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,

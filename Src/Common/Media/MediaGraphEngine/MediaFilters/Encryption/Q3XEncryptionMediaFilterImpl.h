@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -21,51 +22,36 @@ namespace q3x {
 inline constexpr char cCryptedParam[] = "Crypted";
 inline constexpr char cReliableParam[] = "Reliable";
 
-class TQ3XEncryptionMediaFilter final : public TQ3XWeakInterfacedObject,
+class TQ3XEncryptionMediaFilter final : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
                                         public IQ3XKeyChangeAware,
-                                        public IQ3XEncryptionMediaFilter,
-                                        public IQ3XMediaStreamsSource,
-                                        public IQ3XMediaStreamsReceiver {
+                                        public IQ3XEncryptionMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XKeyChangeAware, IQ3XEncryptionMediaFilter,
-                 IQ3XMediaStreamSource, IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XKeyChangeAware, IQ3XEncryptionMediaFilter)
   // The factories and the keyed cipher are required (assertions "qf",
   // "msf", "crypt"); AFilterProperties become the first description.
   TQ3XEncryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AQueueFactory,
                             Ptr<IQ3XMediaSampleFactory> ASampleFactory,
                             const Ptr<IQ3XProperties>& AFilterProperties, Ptr<IQ3XCrypto> ACrypto,
                             int32_t ASiteID);
-  ~TQ3XEncryptionMediaFilter() override;
 
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
   bool Reliable() const { return FReliable; }
 
   void OnChange(int32_t ASiteID, const TQ3XSecureString& AKey) override;
   void SetPreviousMediaFilter(const IQ3XMediaFilterPtr& APreviousFilter) override;
   void AskSyncPoint(int32_t AOutputId) override;
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   // Cipher errors reach the caller.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
  private:
-  // Under FLock.
-  void Announce();
+  void Announce() override;
 
-  std::recursive_mutex FLock;
-  std::mutex FPreviousLock;
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   Ptr<IQ3XProperties> FMediaDescription;
   Ptr<IQ3XCrypto> FCrypto;
   Ptr<IQ3XMediaSampleQueueFactory> FQueueFactory;
   Ptr<IQ3XMediaSampleFactory> FSampleFactory;
-  Ptr<IQ3XWeakRef> FPreviousFilter;
+  TQ3XPreviousFilterLink FPreviousFilter;
   int32_t FSiteID;
   bool FReliable = true;
 };

@@ -117,7 +117,8 @@ bool TQ3XImageComparer::Scan(const uint8_t* AImg1, uint8_t* AKeep, const void* A
 TQ3XImageComparerMediaFilter::TQ3XImageComparerMediaFilter(
     Ptr<IQ3XImageComparer> AImageComparer, Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
     Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory)
-    : FMediaSampleFactory(std::move(AMediaSampleFactory)),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"inPin", "outPin", "id"}),
+      FMediaSampleFactory(std::move(AMediaSampleFactory)),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FImageComparer(std::move(AImageComparer)) {
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "qf");
@@ -125,42 +126,15 @@ TQ3XImageComparerMediaFilter::TQ3XImageComparerMediaFilter(
   Q3X_ASSERT(FImageComparer != nullptr, "ic");
 }
 
-TQ3XImageComparerMediaFilter::~TQ3XImageComparerMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XImageComparerMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
-}
-
 void TQ3XImageComparerMediaFilter::SetCallback(const Ptr<IQ3XImageComparerCallback>& ACallback) {
   std::lock_guard g(FLock);
   FCallback = ACallback;
 }
 
-Ptr<IQ3XStreamClient> TQ3XImageComparerMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "outPin");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XImageComparerMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
-}
-
 void TQ3XImageComparerMediaFilter::Announce() {
-  if (!FOutput) return;
-  auto description = Make<TQ3XProperties>();
-  description->SetParam(RawByteString("Format"), int32_t(FColorFormat));
-  description->SetParam(RawByteString("Width"), FWidth);
-  description->SetParam(RawByteString("Height"), FHeight);
-  FOutput->ChangeMedia(Ptr<IQ3XProperties>(description), FMediaSampleQueueFactory->CreateMediaSampleQueue());
+  if (FOutputs[0])
+    AnnounceVideoGeometry(FOutputs[0], MakeAs<IQ3XProperties, TQ3XProperties>(), int32_t(FColorFormat),
+                          FWidth, FHeight, *FMediaSampleQueueFactory);
 }
 
 bool TQ3XImageComparerMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
@@ -186,7 +160,7 @@ void TQ3XImageComparerMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMedia
   Q3X_ASSERT(AInputID == 0, "id");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
-  Q3X_ASSERT(FOutput != nullptr, "out");
+  Q3X_ASSERT(FOutputs[0] != nullptr, "out");
   // One whole picture of the announced size, or nothing to compare.
   const int64_t pictureBytes = FWidth >= 1 && FHeight >= 1 ? int64_t(FWidth) * FHeight * 4 : -1;
   if (AMediaSample->Length() != pictureBytes || !AMediaSample->Buffer()) {
@@ -203,13 +177,7 @@ void TQ3XImageComparerMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMedia
       FPreviousSample = copy;
     }
   }
-  FOutput->Receive(AMediaSample);
-}
-
-Ptr<IQ3XStreamClient> TQ3XImageComparerMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
+  FOutputs[0]->Receive(AMediaSample);
 }
 
 TQ3XImageComparerMediaFilterFactory::TQ3XImageComparerMediaFilterFactory(

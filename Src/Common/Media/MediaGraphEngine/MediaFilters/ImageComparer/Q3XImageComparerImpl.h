@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparer.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Packages/MediaGraph/Q3XColorFormat.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XMediaSample.h"
@@ -33,27 +34,17 @@ class TQ3XImageComparer : public TInterfacedObject, public IQ3XImageComparer {
   TQ3XImageCompareResult FCmpResult;
 };
 
-class TQ3XImageComparerMediaFilter : public TQ3XWeakInterfacedObject,
-                                     public IQ3XImageComparerCallbackSetter,
-                                     public IQ3XMediaStreamsSource,
-                                     public IQ3XMediaStreamsReceiver {
+class TQ3XImageComparerMediaFilter : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
+                                     public IQ3XImageComparerCallbackSetter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XImageComparerCallbackSetter, IQ3XMediaStreamSource,
-                 IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XImageComparerCallbackSetter)
   // Assertions: queue factory "qf", sample factory "msf", comparer "ic".
   TQ3XImageComparerMediaFilter(Ptr<IQ3XImageComparer> AImageComparer,
                                Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
                                Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory);
-  ~TQ3XImageComparerMediaFilter() override;
 
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
   void SetCallback(const Ptr<IQ3XImageComparerCallback>& ACallback) override;
 
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
   // RGB32 and ABGR only; a new size forgets the previous picture and is
   // announced.
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
@@ -62,14 +53,11 @@ class TQ3XImageComparerMediaFilter : public TQ3XWeakInterfacedObject,
   // picture of the announced size; any other sample makes the filter forget
   // the previous picture. The sample itself goes on unchanged.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
  private:
-  // Under FLock.
-  void Announce();
+  // The picture format and size.
+  void Announce() override;
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   TQ3XColorFormat FColorFormat = TQ3XColorFormat::RGB32;
   int32_t FWidth = 160;
   int32_t FHeight = 120;
@@ -78,7 +66,6 @@ class TQ3XImageComparerMediaFilter : public TQ3XWeakInterfacedObject,
   Ptr<IQ3XImageComparer> FImageComparer;
   Ptr<IQ3XImageComparerCallback> FCallback;
   Ptr<IQ3XMediaSample> FPreviousSample;
-  std::recursive_mutex FLock;
 };
 
 class TQ3XImageComparerMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XSingleFilterWiring.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -87,21 +88,11 @@ Ptr<IQ3XProperties> MakeKeyboardInput(uint16_t AKey, char16_t AKeyChar, ui::Shif
 TQ3XInputSenderMediaFilter::TQ3XInputSenderMediaFilter(
     Ptr<IQ3XInputMediaFilterUtil> AInputMediaFilterUtil,
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory)
-    : FInputMediaFilterUtil(std::move(AInputMediaFilterUtil)),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"0", "0", "id"}),
+      FInputMediaFilterUtil(std::move(AInputMediaFilterUtil)),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)) {
   Q3X_ASSERT(FInputMediaFilterUtil != nullptr, "mfu");
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "qf");
-}
-
-TQ3XInputSenderMediaFilter::~TQ3XInputSenderMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XInputSenderMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
 }
 
 void TQ3XInputSenderMediaFilter::InputReceived(const Ptr<IQ3XProperties>& AProperties) {
@@ -111,10 +102,10 @@ void TQ3XInputSenderMediaFilter::InputReceived(const Ptr<IQ3XProperties>& APrope
 bool TQ3XInputSenderMediaFilter::ChangeMedia(int32_t, const Ptr<IQ3XProperties>&,
                                              const Ptr<IQ3XMediaSampleQueue>&) {
   std::lock_guard g(FLock);
-  if (FOutput) {
+  if (FOutputs[0]) {
     auto description = MakeAs<IQ3XProperties, TQ3XProperties>();
     description->SetParam(RawByteString("Format"), RawByteString(cInputMediaFormat));
-    FOutput->ChangeMedia(description, FMediaSampleQueueFactory->CreateMediaSampleQueue());
+    FOutputs[0]->ChangeMedia(description, FMediaSampleQueueFactory->CreateMediaSampleQueue());
   }
   return true;
 }
@@ -123,39 +114,10 @@ void TQ3XInputSenderMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSa
   Q3X_ASSERT(AInputID == 0, "id");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
-  if (FOutput) FOutput->Receive(AMediaSample);
-}
-
-Ptr<IQ3XStreamClient> TQ3XInputSenderMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "0");
-  std::lock_guard g(FLock);
-  return FInput;
-}
-
-Ptr<IQ3XStreamClient> TQ3XInputSenderMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "0");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XInputSenderMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
+  if (FOutputs[0]) FOutputs[0]->Receive(AMediaSample);
 }
 
 // Receiver
-
-TQ3XInputReceiverMediaFilter::~TQ3XInputReceiverMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XInputReceiverMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
-}
 
 void TQ3XInputReceiverMediaFilter::SetPerformer(const Ptr<IQ3XInputPerformer>& APerformer) {
   std::lock_guard g(FLock);
@@ -186,12 +148,6 @@ void TQ3XInputReceiverMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMedia
     LogHook()->LogWarning(this, "Input performer is not set, input discarded");
 }
 
-Ptr<IQ3XStreamClient> TQ3XInputReceiverMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
-}
-
 // Factories
 
 TQ3XInputSenderMediaFilterFactory::TQ3XInputSenderMediaFilterFactory(
@@ -204,10 +160,8 @@ IQ3XMediaFilterPtr TQ3XInputSenderMediaFilterFactory::CreateFilter(const Ptr<IQ3
   auto filter =
       Make<TQ3XInputSenderMediaFilter>(MakeAs<IQ3XInputMediaFilterUtil, TQ3XInputMediaFilterUtil>(),
                                        MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>());
-  filter->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(filter))));
-  filter->SetOutput(0, As<IQ3XStreamClient>(
-                           FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(filter))));
-  return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(filter));
+  return WireSingleFilter(filter, FStreamServerFactory,
+                          [&](const Ptr<IQ3XStreamClient>& AIn) { filter->InitInput(AIn); });
 }
 
 IQ3XMediaFilterPtr TQ3XInputReceiverMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>&) {

@@ -12,7 +12,8 @@ TQ3XMouseCursorDrawerMediaFilter::TQ3XMouseCursorDrawerMediaFilter(
     Ptr<IQ3XMouseCursorDrawer> AMouseCursorDrawer, Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
     Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory, Ptr<IQ3XPropertiesFactory> APropertiesFactory,
     TQ3XColorFormat AOutputFormat, int32_t AOutputWidth, int32_t AOutputHeight)
-    : FOutputFormat(AOutputFormat),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"inPin", "outPin", "id"}),
+      FOutputFormat(AOutputFormat),
       FOutputWidth(AOutputWidth),
       FOutputHeight(AOutputHeight),
       FMediaSampleFactory(std::move(AMediaSampleFactory)),
@@ -25,42 +26,15 @@ TQ3XMouseCursorDrawerMediaFilter::TQ3XMouseCursorDrawerMediaFilter(
   Q3X_ASSERT(FMouseCursorDrawer != nullptr, "id");
 }
 
-TQ3XMouseCursorDrawerMediaFilter::~TQ3XMouseCursorDrawerMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XMouseCursorDrawerMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  std::lock_guard g(FLock);
-  FInput = input;
-}
-
 void TQ3XMouseCursorDrawerMediaFilter::BeforeScreenCapture() {
   std::lock_guard g(FLock);
   FMouseCursorDrawer->GetIconBeforeDrawing();
 }
 
-Ptr<IQ3XStreamClient> TQ3XMouseCursorDrawerMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "outPin");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XMouseCursorDrawerMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
-}
-
 void TQ3XMouseCursorDrawerMediaFilter::Announce() {
-  if (!FOutput) return;
-  Ptr<IQ3XProperties> description = FPropertiesFactory->CreateProperties();
-  description->SetParam(RawByteString("Format"), int32_t(FOutputFormat));
-  description->SetParam(RawByteString("Width"), FOutputWidth);
-  description->SetParam(RawByteString("Height"), FOutputHeight);
-  FOutput->ChangeMedia(description, FMediaSampleQueueFactory->CreateMediaSampleQueue());
+  if (FOutputs[0])
+    AnnounceVideoGeometry(FOutputs[0], FPropertiesFactory->CreateProperties(), int32_t(FOutputFormat),
+                          FOutputWidth, FOutputHeight, *FMediaSampleQueueFactory);
 }
 
 bool TQ3XMouseCursorDrawerMediaFilter::ChangeMedia(int32_t AInputID,
@@ -84,7 +58,7 @@ void TQ3XMouseCursorDrawerMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XM
   Q3X_ASSERT(AInputID == 0, "id");
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   std::lock_guard g(FLock);
-  Q3X_ASSERT(FOutput != nullptr, "out");
+  Q3X_ASSERT(FOutputs[0] != nullptr, "out");
   const int64_t pictureBytes =
       FOutputWidth >= 1 && FOutputHeight >= 1
           ? int64_t(ColorFormatImageSize(FOutputFormat, uint32_t(FOutputWidth), uint32_t(FOutputHeight)))
@@ -99,13 +73,7 @@ void TQ3XMouseCursorDrawerMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XM
       uint8_t(AMediaSample->Flags() | msfSyncPoint));
   if (!FMouseCursorDrawer->DrawIconToImage(AMediaSample->Buffer(), drawn->Buffer()))
     LogHook()->LogDebug(this, "Could not add the cursor icon on the image");
-  FOutput->Receive(drawn);
-}
-
-Ptr<IQ3XStreamClient> TQ3XMouseCursorDrawerMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "inPin");
-  std::lock_guard g(FLock);
-  return FInput;
+  FOutputs[0]->Receive(drawn);
 }
 
 TQ3XMouseCursorDrawerMediaFilterFactory::TQ3XMouseCursorDrawerMediaFilterFactory(

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/MouseCursorDrawer/Q3XMouseCursorDrawer.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCapture.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XMediaSample.h"
@@ -18,13 +19,10 @@
 
 namespace q3x {
 
-class TQ3XMouseCursorDrawerMediaFilter : public TQ3XWeakInterfacedObject,
-                                         public IQ3XScreenCaptureCallback,
-                                         public IQ3XMediaStreamsSource,
-                                         public IQ3XMediaStreamsReceiver {
+class TQ3XMouseCursorDrawerMediaFilter : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
+                                         public IQ3XScreenCaptureCallback {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XScreenCaptureCallback, IQ3XMediaStreamSource,
-                 IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XScreenCaptureCallback)
   // Assertions: queue factory "qf", sample factory "msf", properties
   // factory "f", drawer "id".
   TQ3XMouseCursorDrawerMediaFilter(Ptr<IQ3XMouseCursorDrawer> AMouseCursorDrawer,
@@ -33,19 +31,10 @@ class TQ3XMouseCursorDrawerMediaFilter : public TQ3XWeakInterfacedObject,
                                    Ptr<IQ3XPropertiesFactory> APropertiesFactory,
                                    TQ3XColorFormat AOutputFormat, int32_t AOutputWidth,
                                    int32_t AOutputHeight);
-  ~TQ3XMouseCursorDrawerMediaFilter() override;
-
-  // Assertion "s" when AInput is no connectable stream client.
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
 
   void BeforeScreenCapture() override;
   void CaptureAreaChanged(int32_t, int32_t, int32_t, int32_t) override {}
 
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  // Stores the output and announces the description to it.
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
   // True, with the new size stored and announced, when the drawer supports
   // the input format into the output format and takes the size; otherwise
   // false and nothing changes.
@@ -55,14 +44,11 @@ class TQ3XMouseCursorDrawerMediaFilter : public TQ3XWeakInterfacedObject,
   // released); so is a sample that holds less than one picture of the
   // current size, which the drawer would read past.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
  private:
-  // Under FLock.
-  void Announce();
+  // The output format and size.
+  void Announce() override;
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   TQ3XColorFormat FOutputFormat;
   int32_t FOutputWidth;
   int32_t FOutputHeight;
@@ -70,7 +56,6 @@ class TQ3XMouseCursorDrawerMediaFilter : public TQ3XWeakInterfacedObject,
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   Ptr<IQ3XPropertiesFactory> FPropertiesFactory;
   Ptr<IQ3XMouseCursorDrawer> FMouseCursorDrawer;
-  std::recursive_mutex FLock;
 };
 
 class TQ3XMouseCursorDrawerMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {

@@ -248,7 +248,8 @@ TQ3XSharingReceiverMediaFilter::TQ3XSharingReceiverMediaFilter(const Ptr<IQ3XPro
                                                                Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                                                                Ptr<IQ3XBandwidthManager> ABandwidthManager,
                                                                Ptr<IQ3XBus> ABus)
-    : FMediaGraphEngine(std::move(AMediaGraphEngine)),
+    : TQ3XStreamSink<TQ3XFinalizableWeakInterfacedObject>({"ngi", "", ""}),
+      FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FBandWidthManager(std::move(ABandwidthManager)),
       FBus(std::move(ABus)) {
   Q3X_ASSERT(AFilterProperties != nullptr, "namd");
@@ -267,12 +268,6 @@ TQ3XSharingReceiverMediaFilter::TQ3XSharingReceiverMediaFilter(const Ptr<IQ3XPro
 TQ3XSharingReceiverMediaFilter::~TQ3XSharingReceiverMediaFilter() {
   std::lock_guard g(FLock);
   FinalizeAndNil(FGraphTool);
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XSharingReceiverMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  std::lock_guard g(FLock);
-  FInput = Query<IQ3XConnectableStreamClient>(AInput);
 }
 
 TQ3XSharingStyle TQ3XSharingReceiverMediaFilter::GetSharingStyle() {
@@ -338,12 +333,6 @@ bool TQ3XSharingReceiverMediaFilter::ChangeMedia(int32_t InputID,
   return true;
 }
 
-Ptr<IQ3XStreamClient> TQ3XSharingReceiverMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "ngi");
-  std::lock_guard g(FLock);
-  return FInput;
-}
-
 void TQ3XSharingReceiverMediaFilter::Finalize() {
   TQ3XFinalizableWeakInterfacedObject::Finalize();
   std::lock_guard g(FLock);
@@ -388,25 +377,14 @@ void TQ3XSharingReceiverMediaFilter::AsyncSetupGraph() {
 // Factory and unit
 // ---------------------------------------------------------------------------
 
-TQ3XSharingReceiverMediaFilterFactory::TQ3XSharingReceiverMediaFilterFactory(
-    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine,
-    Ptr<IQ3XApplicationContext> AAppCtx)
-    : FStreamServerFactory(std::move(AStreamServerFactory)),
-      FMediaGraphEngine(std::move(AMediaGraphEngine)),
-      FAppCtx(std::move(AAppCtx)) {
-  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
-  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
-  Q3X_ASSERT(FAppCtx != nullptr, "actx");
-}
-
 IQ3XMediaFilterPtr TQ3XSharingReceiverMediaFilterFactory::CreateFilter(
     const Ptr<IQ3XProperties>& AFilterProperties) {
-  Ptr<IQ3XMediaGraphEngine> engine;
-  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  const Ptr<IQ3XMediaGraphEngine> engine = Engine();
+  if (!engine) return nullptr;
   const auto bandwidth = Query<IQ3XBandwidthManager>(FAppCtx->GetContextObjectIntf(cCtxQoSManager));
   const auto bus = Query<IQ3XBus>(FAppCtx->GetContextObjectIntf(cCtxInternalAppBus));
   auto filter = Make<TQ3XSharingReceiverMediaFilter>(AFilterProperties, engine, bandwidth, bus);
-  filter->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(filter))));
+  BindInput(filter);
   return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(filter));
 }
 

@@ -15,6 +15,8 @@
 
 #include <mutex>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
@@ -121,12 +123,10 @@ class TQ3XDocSharingReceiverMediaFilterMultimediaContent : public TQ3XDocSharing
   int32_t FSiteID;
 };
 
-class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
-                                       public IQ3XSharingReceiverMediaFilter,
-                                       public IQ3XMediaStreamsReceiver {
+class TQ3XSharingReceiverMediaFilter : public TQ3XStreamSink<TQ3XFinalizableWeakInterfacedObject>,
+                                       public IQ3XSharingReceiverMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSharingReceiverMediaFilter,
-                 IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamSink<TQ3XFinalizableWeakInterfacedObject>, IQ3XSharingReceiverMediaFilter)
   // Assertions "namd", "namge", "mbs"; reads "userId", "shareId",
   // "shareView" and "SiteID" (the site of the announcing sender).
   TQ3XSharingReceiverMediaFilter(const Ptr<IQ3XProperties>& AFilterProperties,
@@ -134,7 +134,6 @@ class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObjec
                                  Ptr<IQ3XBandwidthManager> ABandwidthManager, Ptr<IQ3XBus> ABus);
   ~TQ3XSharingReceiverMediaFilter() override;
 
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
   TQ3XSharingStyle GetSharingStyle();
   void SharedAudioOnOff(bool aAudioEnabled);
 
@@ -144,7 +143,6 @@ class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObjec
   bool ChangeMedia(int32_t InputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t, const Ptr<IQ3XMediaSample>&) override {}
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
   // Drops the graph; graph work still queued then does nothing.
   void Finalize() override;
 
@@ -155,8 +153,6 @@ class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObjec
   void AsyncStopGraph();
   void AsyncSetupGraph();
 
-  std::recursive_mutex FLock;
-  Ptr<IQ3XConnectableStreamClient> FInput;
   int32_t FUserID;
   int32_t FSiteID;
   std::string FShareToPresentationBusID;
@@ -170,20 +166,11 @@ class TQ3XSharingReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObjec
   bool FHasSoundRecv = false;
 };
 
-class TQ3XSharingReceiverMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+class TQ3XSharingReceiverMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
-  // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
-  TQ3XSharingReceiverMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                        Ptr<IQ3XWeakRef> AMediaGraphEngine,
-                                        Ptr<IQ3XApplicationContext> AAppCtx);
+  using TQ3XEngineFilterFactory::TQ3XEngineFilterFactory;
   // Nil once the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
-
- private:
-  Ptr<IQ3XStreamServerFactory> FStreamServerFactory;
-  Ptr<IQ3XWeakRef> FMediaGraphEngine;
-  Ptr<IQ3XApplicationContext> FAppCtx;
 };
 
 }  // namespace q3x

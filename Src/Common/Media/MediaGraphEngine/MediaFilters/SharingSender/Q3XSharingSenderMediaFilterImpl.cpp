@@ -386,7 +386,8 @@ TQ3XSharingSenderMediaFilter::TQ3XSharingSenderMediaFilter(Ptr<IQ3XSharingInfos>
                                                            Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                                                            Ptr<IQ3XBandwidthManager> ABandwidthManager,
                                                            Ptr<IQ3XInputPerformer> AInputPerformer)
-    : FMediaGraphEngine(std::move(AMediaGraphEngine)),
+    : TQ3XStreamSource<TQ3XWeakInterfacedObject>({"", "id", "id"}),
+      FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FMediaSampleQueueFactory(MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>()),
       FSharingInfos(std::move(ASharingInfo)),
       FConfig(std::move(AConfig)),
@@ -416,7 +417,7 @@ void TQ3XSharingSenderMediaFilter::Start() {
     FGraphTool = MakeAs<IQ3XSharingMediaFilterGraphBuilder, TQ3XSharingSenderMediaFilterDesktopContent>(
         FSharingInfos, FConfig, FMediaGraphEngine, FBandwidthManager, FInputPerformer, FSavedScreenCapture);
   FGraphTool->BuildGraph();
-  ChangeOutputMedia();
+  Announce();
 }
 
 void TQ3XSharingSenderMediaFilter::Stop() {
@@ -477,26 +478,13 @@ IInterfacePtr TQ3XSharingSenderMediaFilter::GetPreviewRenderer() {
   return nullptr;
 }
 
-Ptr<IQ3XStreamClient> TQ3XSharingSenderMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XSharingSenderMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  ChangeOutputMedia();
-}
-
 IInterfacePtr TQ3XSharingSenderMediaFilter::GraphTool() {
   std::lock_guard g(FLock);
   return IInterfacePtr(FGraphTool);
 }
 
-void TQ3XSharingSenderMediaFilter::ChangeOutputMedia() {
-  if (!FOutput) return;
+void TQ3XSharingSenderMediaFilter::Announce() {
+  if (!FOutputs[0]) return;
   const std::string name = EncoderOutputFilterName();
   auto d = SharingSenderBag(
       {{"Format", "DesktopSharing"},
@@ -505,28 +493,17 @@ void TQ3XSharingSenderMediaFilter::ChangeOutputMedia() {
        {"OutputGraphAddress", name}});
   LogHook()->LogDebug(
       this, "SHARING - SharingSenderMediaFilter.ChangeOutputMedia : Output Encoder \"" + name + "\"");
-  FOutput->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
+  FOutputs[0]->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
 // ---------------------------------------------------------------------------
 // Factory
 // ---------------------------------------------------------------------------
 
-TQ3XSharingSenderMediaFilterFactory::TQ3XSharingSenderMediaFilterFactory(
-    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine,
-    Ptr<IQ3XApplicationContext> AAppCtx)
-    : FStreamServerFactory(std::move(AStreamServerFactory)),
-      FMediaGraphEngine(std::move(AMediaGraphEngine)),
-      FAppCtx(std::move(AAppCtx)) {
-  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
-  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
-  Q3X_ASSERT(FAppCtx != nullptr, "actx");
-}
-
 IQ3XMediaFilterPtr TQ3XSharingSenderMediaFilterFactory::CreateFilter(
     const Ptr<IQ3XProperties>& AFilterProperties) {
-  Ptr<IQ3XMediaGraphEngine> engine;
-  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  const Ptr<IQ3XMediaGraphEngine> engine = Engine();
+  if (!engine) return nullptr;
   const auto infos = Query<IQ3XSharingInfos>(FAppCtx->GetContextObjectIntf(cCtxSharingData));
   Q3X_ASSERT(infos != nullptr, "SharingInfo missing");
   const auto bandwidth = Query<IQ3XBandwidthManager>(FAppCtx->GetContextObjectIntf(cCtxQoSManager));
@@ -540,9 +517,7 @@ IQ3XMediaFilterPtr TQ3XSharingSenderMediaFilterFactory::CreateFilter(
         this,
         "[WARN] SHARING - TQ3XSharingSenderMediaFilterFactory.CreateFilter : No InputPerfomer assigned");
   auto filter = Make<TQ3XSharingSenderMediaFilter>(infos, AFilterProperties, engine, bandwidth, performer);
-  filter->SetOutput(0, As<IQ3XStreamClient>(
-                           FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(filter))));
-  return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(filter));
+  return WithOutput(filter);
 }
 
 }  // namespace q3x

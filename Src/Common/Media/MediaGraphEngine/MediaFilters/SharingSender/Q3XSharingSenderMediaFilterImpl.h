@@ -15,6 +15,8 @@
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCapture.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
@@ -164,12 +166,10 @@ class TQ3XSharingSenderMediaFilterMultimediaContent : public TInterfacedObject,
   IInterfacePtr FScreenshareFilter;
 };
 
-class TQ3XSharingSenderMediaFilter : public TQ3XWeakInterfacedObject,
-                                     public IQ3XSharingSenderMediaFilter,
-                                     public IQ3XMediaStreamsSource {
+class TQ3XSharingSenderMediaFilter : public TQ3XStreamSource<TQ3XWeakInterfacedObject>,
+                                     public IQ3XSharingSenderMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XSharingSenderMediaFilter, IQ3XMediaStreamSource,
-                 IQ3XMediaStreamsSource)
+  Q3X_IMPLEMENTS(TQ3XStreamSource<TQ3XWeakInterfacedObject>, IQ3XSharingSenderMediaFilter)
   // Assertions "si", "mgena", "conf".
   TQ3XSharingSenderMediaFilter(Ptr<IQ3XSharingInfos> ASharingInfo, Ptr<IQ3XProperties> AConfig,
                                Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
@@ -185,21 +185,13 @@ class TQ3XSharingSenderMediaFilter : public TQ3XWeakInterfacedObject,
   IInterfacePtr EncoderScreenCapture() override;
   IInterfacePtr GetPreviewRenderer() override;
 
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  // Stores the output and announces the current state on it.
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
-
   // For tests: the current builder.
   IInterfacePtr GraphTool();
 
  private:
-  // Under FLock.
-  void ChangeOutputMedia();
+  // The current state, on output setting too.
+  void Announce() override;
 
-  Ptr<IQ3XStreamClient> FOutput;
-  std::recursive_mutex FLock;
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngine;
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   Ptr<IQ3XSharingInfos> FSharingInfos;
@@ -210,22 +202,13 @@ class TQ3XSharingSenderMediaFilter : public TQ3XWeakInterfacedObject,
   IInterfacePtr FSavedScreenCapture;
 };
 
-class TQ3XSharingSenderMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+class TQ3XSharingSenderMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
-  // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
-  TQ3XSharingSenderMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                      Ptr<IQ3XWeakRef> AMediaGraphEngine,
-                                      Ptr<IQ3XApplicationContext> AAppCtx);
+  using TQ3XEngineFilterFactory::TQ3XEngineFilterFactory;
   // The context's "SharingData" is required (assertion "SharingInfo
   // missing"); "QoSManager" and "InputPerformer" may be absent. Nil once
   // the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
-
- private:
-  Ptr<IQ3XStreamServerFactory> FStreamServerFactory;
-  Ptr<IQ3XWeakRef> FMediaGraphEngine;
-  Ptr<IQ3XApplicationContext> FAppCtx;
 };
 
 }  // namespace q3x

@@ -26,7 +26,8 @@ const char* ConfReceiverBoolText(bool AValue) { return AValue ? "True" : "False"
 
 TQ3XVideoConferenceReceiverMediaFilter::TQ3XVideoConferenceReceiverMediaFilter(
     const Ptr<IQ3XProperties>& AFilterProperties, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine)
-    : FMediaGraphEngine(std::move(AMediaGraphEngine)) {
+    : TQ3XStreamSink<TQ3XWeakInterfacedObject>({"ngi", "", ""}),
+      FMediaGraphEngine(std::move(AMediaGraphEngine)) {
   Q3X_ASSERT(AFilterProperties != nullptr, "namd");
   Q3X_ASSERT(FMediaGraphEngine != nullptr, "namge");
   FVideoRenderer = FMediaGraphEngine->CreateFilter(
@@ -34,15 +35,8 @@ TQ3XVideoConferenceReceiverMediaFilter::TQ3XVideoConferenceReceiverMediaFilter(
       ConfReceiverBag({{"Format", int32_t(TQ3XColorFormat::RGB32)}, {"Width", 640}, {"Height", 480}}));
 }
 
-TQ3XVideoConferenceReceiverMediaFilter::~TQ3XVideoConferenceReceiverMediaFilter() {
-  if (FInput) FInput->Disconnect();
-  FInput = nullptr;
-}
-
-void TQ3XVideoConferenceReceiverMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  std::lock_guard g(FLock);
-  FInput = Query<IQ3XConnectableStreamClient>(AInput);
-}
+// The base disconnects the input.
+TQ3XVideoConferenceReceiverMediaFilter::~TQ3XVideoConferenceReceiverMediaFilter() = default;
 
 void TQ3XVideoConferenceReceiverMediaFilter::SelectSettings(bool AIgnoreAudio, bool AIgnoreVideo) {
   std::lock_guard g(FLock);
@@ -121,11 +115,6 @@ IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilter::VP8Decoder() {
 IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilter::VideoDecryptionFilter() {
   std::lock_guard g(FLock);
   return FVideoDecryptionFilter;
-}
-
-Ptr<IQ3XStreamClient> TQ3XVideoConferenceReceiverMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "ngi");
-  return FInput;
 }
 
 bool TQ3XVideoConferenceReceiverMediaFilter::ChangeMedia(int32_t InputID,
@@ -273,20 +262,12 @@ void TQ3XVideoConferenceReceiverMediaFilter::TearDownGraph() {
   FVideoDecryptionFilter = nullptr;
 }
 
-TQ3XVideoConferenceReceiverMediaFilterFactory::TQ3XVideoConferenceReceiverMediaFilterFactory(
-    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine)
-    : FStreamServerFactory(std::move(AStreamServerFactory)), FMediaGraphEngine(std::move(AMediaGraphEngine)) {
-  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
-  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
-}
-
 IQ3XMediaFilterPtr TQ3XVideoConferenceReceiverMediaFilterFactory::CreateFilter(
     const Ptr<IQ3XProperties>& AFilterProperties) {
-  Ptr<IQ3XMediaGraphEngine> engine;
-  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  const Ptr<IQ3XMediaGraphEngine> engine = Engine();
+  if (!engine) return nullptr;
   auto receiver = Make<TQ3XVideoConferenceReceiverMediaFilter>(AFilterProperties, engine);
-  receiver->InitInput(
-      Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(receiver))));
+  BindInput(receiver);
   return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(receiver));
 }
 

@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
@@ -16,19 +18,16 @@
 
 namespace q3x {
 
-class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XWeakInterfacedObject,
-                                               public IQ3XVideoConferenceReceiverMediaFilter,
-                                               public IQ3XMediaStreamsReceiver {
+class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XStreamSink<TQ3XWeakInterfacedObject>,
+                                               public IQ3XVideoConferenceReceiverMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XVideoConferenceReceiverMediaFilter, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamSink<TQ3XWeakInterfacedObject>, IQ3XVideoConferenceReceiverMediaFilter)
   // Assertions "namd", "namge"; the properties are not kept. Makes the
   // renderer (640 x 480 RGB32).
   TQ3XVideoConferenceReceiverMediaFilter(const Ptr<IQ3XProperties>& AFilterProperties,
                                          Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine);
   // Does not stop: owners stop the receiver first.
   ~TQ3XVideoConferenceReceiverMediaFilter() override;
-
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
 
   void SelectSettings(bool AIgnoreAudio, bool AIgnoreVideo) override;
   bool IsPlayingAudio() override;
@@ -46,7 +45,6 @@ class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XWeakInterfacedObject,
   bool ChangeMedia(int32_t InputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t, const Ptr<IQ3XMediaSample>&) override {}
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
   // For tests: the inner filters while started.
   IQ3XMediaFilterPtr AVSynchronizer();
@@ -59,7 +57,6 @@ class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XWeakInterfacedObject,
   void setUpGraph();
   void TearDownGraph();
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
   std::string FPublishedEncVideoOutput;
   std::string FPublishedEncAudioOutput;
   bool FAudioEnabled = false;
@@ -83,22 +80,16 @@ class TQ3XVideoConferenceReceiverMediaFilter : public TQ3XWeakInterfacedObject,
   // Written under FLock, read by IsPlayingAudioFromSharingDoc without it.
   std::string FAudioForSharing;
   mutable std::mutex FAudioForSharingLock;
-  std::recursive_mutex FLock;
 };
 
-class TQ3XVideoConferenceReceiverMediaFilterFactory : public TInterfacedObject,
-                                                      public IQ3XMediaFilterFactory {
+class TQ3XVideoConferenceReceiverMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
   // Assertions "ssf", "asmge"; the engine is held weakly.
   TQ3XVideoConferenceReceiverMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                                Ptr<IQ3XWeakRef> AMediaGraphEngine);
+                                                Ptr<IQ3XWeakRef> AMediaGraphEngine)
+      : TQ3XEngineFilterFactory(std::move(AStreamServerFactory), std::move(AMediaGraphEngine)) {}
   // Nil once the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
-
- private:
-  Ptr<IQ3XStreamServerFactory> FStreamServerFactory;
-  Ptr<IQ3XWeakRef> FMediaGraphEngine;
 };
 
 }  // namespace q3x

@@ -49,7 +49,8 @@ bool ReadRelayInput(const Ptr<IQ3XProperties>& AMediaDescription, TRelayInput& A
 TQ3XVideoConferenceRelayMediaFilter::TQ3XVideoConferenceRelayMediaFilter(
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
     Ptr<IQ3XCPUUsageManager> ACpuUsageManager, int32_t ASiteID)
-    : FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"id", "id", "id"}),
+      FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FCpuUsageManager(std::move(ACpuUsageManager)),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FSiteID(ASiteID) {
@@ -59,14 +60,8 @@ TQ3XVideoConferenceRelayMediaFilter::TQ3XVideoConferenceRelayMediaFilter(
 }
 
 TQ3XVideoConferenceRelayMediaFilter::~TQ3XVideoConferenceRelayMediaFilter() {
-  if (FInput) FInput->Disconnect();
   if (const auto limiter = Query<IQ3XCPUUsageLimiter>(FSvcVp8BitrateAdjuster))
     FCpuUsageManager->Remove(limiter);
-}
-
-void TQ3XVideoConferenceRelayMediaFilter::InitInput(const Ptr<IQ3XStreamClient>& AInput) {
-  std::lock_guard g(FLock);
-  FInput = Query<IQ3XConnectableStreamClient>(AInput);
 }
 
 void TQ3XVideoConferenceRelayMediaFilter::VideoRendererSizeChanged(int32_t AWidth, int32_t AHeight) {
@@ -87,25 +82,6 @@ int32_t TQ3XVideoConferenceRelayMediaFilter::LimitBitrate(int32_t AMaxBitrate) {
   FMaxBitrate = AMaxBitrate;
   return ConferenceBitrate(AMaxBitrate, FAudioEnabled, FVideoEnabled,
                            Query<IQ3XBitrateLimiter>(FSvcVp8BitrateAdjuster));
-}
-
-Ptr<IQ3XStreamClient> TQ3XVideoConferenceRelayMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XVideoConferenceRelayMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  NotifyOutputMedia(-1);
-}
-
-Ptr<IQ3XStreamClient> TQ3XVideoConferenceRelayMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "id");
-  std::lock_guard g(FLock);
-  return FInput;
 }
 
 IQ3XMediaFilterPtr TQ3XVideoConferenceRelayMediaFilter::BitrateAdjuster() {
@@ -203,7 +179,7 @@ bool TQ3XVideoConferenceRelayMediaFilter::ChangeInputMedia(const Ptr<IQ3XPropert
 }
 
 void TQ3XVideoConferenceRelayMediaFilter::NotifyOutputMedia(int32_t ASiteID) {
-  if (!FOutput) return;
+  if (!FOutputs[0]) return;
   auto d = MakeAs<IQ3XProperties, TQ3XProperties>();
   d->SetParam(RawByteString("Format"), "VidConfVP8");
   d->SetParam(RawByteString("AudioEnabled"), FAudioEnabled);
@@ -213,24 +189,13 @@ void TQ3XVideoConferenceRelayMediaFilter::NotifyOutputMedia(int32_t ASiteID) {
   if (FVideoEnabled) d->SetParam(RawByteString("outputVideo"), FPublishedVP8VideoOutput);
   if (!FAudioForSharingRelayed.empty())
     d->SetParam(RawByteString("audioForSharing"), FAudioForSharingRelayed);
-  FOutput->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
-}
-
-TQ3XVideoConferenceRelayMediaFilterFactory::TQ3XVideoConferenceRelayMediaFilterFactory(
-    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine,
-    Ptr<IQ3XApplicationContext> AAppCtx)
-    : FStreamServerFactory(std::move(AStreamServerFactory)),
-      FMediaGraphEngine(std::move(AMediaGraphEngine)),
-      FAppCtx(std::move(AAppCtx)) {
-  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
-  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
-  Q3X_ASSERT(FAppCtx != nullptr, "actx");
+  FOutputs[0]->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
 IQ3XMediaFilterPtr TQ3XVideoConferenceRelayMediaFilterFactory::CreateFilter(
     const Ptr<IQ3XProperties>& AFilterProperties) {
-  Ptr<IQ3XMediaGraphEngine> engine;
-  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  const Ptr<IQ3XMediaGraphEngine> engine = Engine();
+  if (!engine) return nullptr;
   Q3X_ASSERT(AFilterProperties != nullptr && AFilterProperties->ContainsParam(RawByteString("SiteID")),
              "SiteID");
   const int32_t site = AFilterProperties->GetParam(RawByteString("SiteID")).ToInteger();
@@ -238,10 +203,8 @@ IQ3XMediaFilterPtr TQ3XVideoConferenceRelayMediaFilterFactory::CreateFilter(
   Q3X_ASSERT(cpu != nullptr, "Relay got CpuUsageManager");
   auto relay = Make<TQ3XVideoConferenceRelayMediaFilter>(
       MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(), engine, cpu, site);
-  relay->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(relay))));
-  relay->SetOutput(0, As<IQ3XStreamClient>(
-                          FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(relay))));
-  return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(relay));
+  BindInput(relay);
+  return WithOutput(relay);
 }
 
 }  // namespace q3x

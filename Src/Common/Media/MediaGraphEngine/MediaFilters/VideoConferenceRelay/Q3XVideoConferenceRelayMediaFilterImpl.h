@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
 #include "Packages/MediaGraph/Q3XVideoRendererSizeChangeListener.h"
@@ -19,53 +21,40 @@
 
 namespace q3x {
 
-struct IQ3XApplicationContext;
-
-class TQ3XVideoConferenceRelayMediaFilter : public TQ3XWeakInterfacedObject,
+class TQ3XVideoConferenceRelayMediaFilter : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
                                             public IQ3XVideoRendererSizeChangeListener,
-                                            public IQ3XBitrateLimiter,
-                                            public IQ3XMediaStreamsSource,
-                                            public IQ3XMediaStreamsReceiver {
+                                            public IQ3XBitrateLimiter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XVideoRendererSizeChangeListener, IQ3XBitrateLimiter,
-                 IQ3XMediaStreamSource, IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XVideoRendererSizeChangeListener,
+                 IQ3XBitrateLimiter)
   // Assertions "msqf", "mge", "acpm"; ASiteID is the sender's site.
   TQ3XVideoConferenceRelayMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
                                       Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                                       Ptr<IQ3XCPUUsageManager> ACpuUsageManager, int32_t ASiteID);
-  // Disconnects the input; takes the adjuster out of the CPU-usage manager.
+  // Takes the adjuster out of the CPU-usage manager.
   ~TQ3XVideoConferenceRelayMediaFilter() override;
-
-  void InitInput(const Ptr<IQ3XStreamClient>& AInput);
 
   void VideoRendererSizeChanged(int32_t AWidth, int32_t AHeight) override;
   int32_t LimitBitrate(int32_t AMaxBitrate) override;
-
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
 
   // A "VidConfSVC" description of the sender; false (with a warning) for
   // another format or names of another site.
   bool ChangeMedia(int32_t InputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void Receive(int32_t, const Ptr<IQ3XMediaSample>&) override {}
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
 
   // For tests.
   IQ3XMediaFilterPtr BitrateAdjuster();
 
  private:
-  // Under FLock.
+  // Under FLock. A new output learns no site yet.
+  void Announce() override { NotifyOutputMedia(-1); }
   bool ChangeInputMedia(const Ptr<IQ3XProperties>& AMediaDescription);
   void NotifyOutputMedia(int32_t ASiteID);
   // The site of a published name (its address's high half); false, with
   // a warning, when the name has no valid address.
   bool SiteOfName(const std::string& APublishedName, int32_t& ASite);
 
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   std::string FPublishedSVCVideoOutput;
   std::string FPublishedVP8VideoOutput;
   std::string FPublishedAudioOutput;
@@ -78,27 +67,17 @@ class TQ3XVideoConferenceRelayMediaFilter : public TQ3XWeakInterfacedObject,
   int32_t FMaxBitrate = INT32_MAX;
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngine;
   int32_t FSiteID;
-  std::recursive_mutex FLock;
   // Guards only the adjuster field against the size listener's reads.
   std::mutex FAdjusterLock;
 };
 
-class TQ3XVideoConferenceRelayMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+class TQ3XVideoConferenceRelayMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
-  // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
-  TQ3XVideoConferenceRelayMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                             Ptr<IQ3XWeakRef> AMediaGraphEngine,
-                                             Ptr<IQ3XApplicationContext> AAppCtx);
+  using TQ3XEngineFilterFactory::TQ3XEngineFilterFactory;
   // Requires "SiteID" (the participant whose sender the relay follows;
   // assertion "SiteID"); takes the context's "CPUUsageManager" (assertion
   // "Relay got CpuUsageManager"). Nil once the engine is gone.
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
-
- private:
-  Ptr<IQ3XStreamServerFactory> FStreamServerFactory;
-  Ptr<IQ3XWeakRef> FMediaGraphEngine;
-  Ptr<IQ3XApplicationContext> FAppCtx;
 };
 
 }  // namespace q3x

@@ -65,7 +65,8 @@ void SetPlatformRGBColorFormat(const Ptr<IQ3XProperties>& ADescription) {
 TQ3XVideoConferenceSenderMediaFilter::TQ3XVideoConferenceSenderMediaFilter(
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
     Ptr<IQ3XCPUUsageManager> ACpuUsageManager, Ptr<IQ3XApplicationContext> AAppCtx)
-    : FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
+    : TQ3XStreamSource<TQ3XWeakInterfacedObject>({"", "id", "id"}),
+      FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
       FCpuUsageManager(std::move(ACpuUsageManager)),
       FAppCtx(std::move(AAppCtx)) {
@@ -84,7 +85,7 @@ TQ3XVideoConferenceSenderMediaFilter::~TQ3XVideoConferenceSenderMediaFilter() {
     LogHook()->LogWarning(this, "%s.Destroy: %s", {ClassName(), std::string(e.what())});
   }
   FPreviewVideoRenderer = nullptr;
-  FOutput = nullptr;
+  FOutputs[0] = nullptr;
 }
 
 void TQ3XVideoConferenceSenderMediaFilter::SelectSettings(
@@ -119,14 +120,14 @@ void TQ3XVideoConferenceSenderMediaFilter::Start() {
   std::lock_guard g(FLock);
   FStarted = true;
   setUpGraph();
-  NotifyOutputMedia();
+  Announce();
 }
 
 void TQ3XVideoConferenceSenderMediaFilter::Stop(bool AFreeVideoCapturesFilters) {
   std::lock_guard g(FLock);
   FStarted = false;
   TearDownGraph(AFreeVideoCapturesFilters);
-  NotifyOutputMedia();
+  Announce();
 }
 
 IQ3XMediaFilterPtr TQ3XVideoConferenceSenderMediaFilter::GetLocalPreviewRenderer() {
@@ -138,20 +139,6 @@ IQ3XMediaFilterPtr TQ3XVideoConferenceSenderMediaFilter::ExtractVideoCapture() {
   IQ3XMediaFilterPtr capture = std::move(FVideoCapture);
   FVideoCapture = nullptr;
   return capture;
-}
-
-Ptr<IQ3XStreamClient> TQ3XVideoConferenceSenderMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XVideoConferenceSenderMediaFilter::SetOutput(int32_t AOutputId,
-                                                     const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  NotifyOutputMedia();
 }
 
 int32_t TQ3XVideoConferenceSenderMediaFilter::LimitBitrate(int32_t AMaxBitrate) {
@@ -354,38 +341,25 @@ void TQ3XVideoConferenceSenderMediaFilter::TearDownGraph(bool AFree) {
   FI420ColorConverter = nullptr;
 }
 
-void TQ3XVideoConferenceSenderMediaFilter::NotifyOutputMedia() {
-  if (!FOutput) return;
+void TQ3XVideoConferenceSenderMediaFilter::Announce() {
+  if (!FOutputs[0]) return;
   Ptr<IQ3XProperties> d = ConfSenderBag({{"Format", "VidConfSVC"},
                                          {"AudioEnabled", FAudioEnabled && FStarted},
                                          {"VideoEnabled", FVideoEnabled && FStarted}});
   if (FAudioEnabled && FStarted) d->SetParam(RawByteString("outputAudio"), FPublishedOutputNameVoiceEngine);
   if (FVideoEnabled && FStarted) d->SetParam(RawByteString("outputVideo"), FPublishedOutputNameSvcVp8Coder);
   if (!FAudioForSharing.empty()) d->SetParam(RawByteString("audioForSharing"), FAudioForSharing);
-  FOutput->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
-}
-
-TQ3XVideoConferenceSenderMediaFilterFactory::TQ3XVideoConferenceSenderMediaFilterFactory(
-    Ptr<IQ3XStreamServerFactory> AStreamServerFactory, Ptr<IQ3XWeakRef> AMediaGraphEngine,
-    Ptr<IQ3XApplicationContext> AAppCtx)
-    : FStreamServerFactory(std::move(AStreamServerFactory)),
-      FMediaGraphEngine(std::move(AMediaGraphEngine)),
-      FAppCtx(std::move(AAppCtx)) {
-  Q3X_ASSERT(FStreamServerFactory != nullptr, "ssf");
-  Q3X_ASSERT(FMediaGraphEngine != nullptr, "asmge");
-  Q3X_ASSERT(FAppCtx != nullptr, "actx");
+  FOutputs[0]->ChangeMedia(d, FMediaSampleQueueFactory->CreateMediaSampleQueue());
 }
 
 IQ3XMediaFilterPtr TQ3XVideoConferenceSenderMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>&) {
-  Ptr<IQ3XMediaGraphEngine> engine;
-  if (!FMediaGraphEngine->GetAs(engine) || !engine) return nullptr;
+  const Ptr<IQ3XMediaGraphEngine> engine = Engine();
+  if (!engine) return nullptr;
   const auto cpu = Query<IQ3XCPUUsageManager>(FAppCtx->GetContextObjectIntf(cCtxCPUUsageManager));
   Q3X_ASSERT(cpu != nullptr, "got CpuUsageManager");
   auto sender = Make<TQ3XVideoConferenceSenderMediaFilter>(
       MakeAs<IQ3XMediaSampleQueueFactory, TQ3XMediaSampleQueueFactory>(), engine, cpu, FAppCtx);
-  sender->SetOutput(0, As<IQ3XStreamClient>(
-                           FStreamServerFactory->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(sender))));
-  return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(sender));
+  return WithOutput(sender);
 }
 
 }  // namespace q3x

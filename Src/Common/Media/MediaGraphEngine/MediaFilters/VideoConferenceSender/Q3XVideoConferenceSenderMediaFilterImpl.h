@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VoiceEngineSender/Q3XVoiceEngineSenderMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
@@ -16,15 +18,12 @@
 
 namespace q3x {
 
-struct IQ3XApplicationContext;
-
-class TQ3XVideoConferenceSenderMediaFilter : public TQ3XWeakInterfacedObject,
+class TQ3XVideoConferenceSenderMediaFilter : public TQ3XStreamSource<TQ3XWeakInterfacedObject>,
                                              public IQ3XBitrateLimiter,
-                                             public IQ3XVideoConferenceSenderMediaFilter,
-                                             public IQ3XMediaStreamsSource {
+                                             public IQ3XVideoConferenceSenderMediaFilter {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XBitrateLimiter, IQ3XVideoConferenceSenderMediaFilter,
-                 IQ3XMediaStreamSource, IQ3XMediaStreamsSource)
+  Q3X_IMPLEMENTS(TQ3XStreamSource<TQ3XWeakInterfacedObject>, IQ3XBitrateLimiter,
+                 IQ3XVideoConferenceSenderMediaFilter)
   // Assertions "msqf", "mgena", "acpm"; makes the preview renderer.
   TQ3XVideoConferenceSenderMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
                                        Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
@@ -45,12 +44,6 @@ class TQ3XVideoConferenceSenderMediaFilter : public TQ3XWeakInterfacedObject,
   IQ3XMediaFilterPtr GetBlurringFilter() override { return FImageBlurring; }
   bool GetWanttoBlurring() override { return true; }
 
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  // Stores the output and describes the current state on it.
-  void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
-
   int32_t LimitBitrate(int32_t AMaxBitrate) override;
 
   // For tests: the inner filters while started.
@@ -67,11 +60,11 @@ class TQ3XVideoConferenceSenderMediaFilter : public TQ3XWeakInterfacedObject,
   void CreateVideoSource();
   void LinkVideo();
   void TearDownGraph(bool AFree);
-  void NotifyOutputMedia();
+  // The published names of the current state ("VidConfSVC").
+  void Announce() override;
   // The pairs of the video links of the current usage, in chain order.
   std::vector<std::pair<IQ3XMediaFilterPtr, IQ3XMediaFilterPtr>> VideoLinks() const;
 
-  Ptr<IQ3XStreamClient> FOutput;
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngine;
   IQ3XMediaFilterPtr FVideoCapture;
@@ -99,25 +92,15 @@ class TQ3XVideoConferenceSenderMediaFilter : public TQ3XWeakInterfacedObject,
   std::string FAudioCaptureDeviceUniqueId;
   std::string FAudioForSharing;
   TQ3XVideoConferenceUsage FUsage = vcuWebConf;
-  std::recursive_mutex FLock;
   Ptr<IQ3XApplicationContext> FAppCtx;
 };
 
-class TQ3XVideoConferenceSenderMediaFilterFactory : public TInterfacedObject, public IQ3XMediaFilterFactory {
+class TQ3XVideoConferenceSenderMediaFilterFactory : public TQ3XEngineFilterFactory {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterFactory)
-  // Assertions "ssf", "asmge", "actx"; the engine is held weakly.
-  TQ3XVideoConferenceSenderMediaFilterFactory(Ptr<IQ3XStreamServerFactory> AStreamServerFactory,
-                                              Ptr<IQ3XWeakRef> AMediaGraphEngine,
-                                              Ptr<IQ3XApplicationContext> AAppCtx);
+  using TQ3XEngineFilterFactory::TQ3XEngineFilterFactory;
   // Nil once the engine is gone; the properties are not read. Takes the
   // context's "CPUUsageManager" (assertion "got CpuUsageManager").
   IQ3XMediaFilterPtr CreateFilter(const Ptr<IQ3XProperties>& AFilterProperties) override;
-
- private:
-  Ptr<IQ3XStreamServerFactory> FStreamServerFactory;
-  Ptr<IQ3XWeakRef> FMediaGraphEngine;
-  Ptr<IQ3XApplicationContext> FAppCtx;
 };
 
 }  // namespace q3x

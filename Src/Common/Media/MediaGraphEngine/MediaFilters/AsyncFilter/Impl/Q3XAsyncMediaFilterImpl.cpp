@@ -7,36 +7,14 @@
 namespace q3x {
 
 TQ3XAsyncMediaFilter::TQ3XAsyncMediaFilter(double AAsyncAboveCpuUsage, Ptr<IQ3XThreadPool> AThreadPool)
-    : FThreadPool(std::move(AThreadPool)), FAsyncAboveCpuUsage(AAsyncAboveCpuUsage) {}
-
-TQ3XAsyncMediaFilter::~TQ3XAsyncMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XAsyncMediaFilter::SetInput(const Ptr<IQ3XStreamClient>& AInput) {
-  std::lock_guard g(FStateLock);
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  FInput = input;
-}
-
-Ptr<IQ3XStreamClient> TQ3XAsyncMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "id");
-  std::lock_guard g(FStateLock);
-  return FInput;
-}
-
-Ptr<IQ3XStreamClient> TQ3XAsyncMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FStateLock);
-  return FOutput;
-}
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"id", "id", "id"}),
+      FThreadPool(std::move(AThreadPool)),
+      FAsyncAboveCpuUsage(AAsyncAboveCpuUsage) {}
 
 void TQ3XAsyncMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FStateLock);
-  Q3X_ASSERT(FOutput == nullptr, "o");
-  FOutput = AOutput;
+  std::lock_guard g(FLock);
+  Q3X_ASSERT(AOutputId != 0 || FOutputs[0] == nullptr, "o");
+  TQ3XStreamOutputsOf::SetOutput(AOutputId, AOutput);
 }
 
 bool TQ3XAsyncMediaFilter::HandOff() const {
@@ -49,7 +27,7 @@ bool TQ3XAsyncMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XPropertie
   Q3X_ASSERT(AMediaDescription != nullptr, "md");
   bool handOff;
   {
-    std::lock_guard g(FStateLock);
+    std::lock_guard g(FLock);
     FNewDesc = TQ3XMediaDesc::Create(AMediaDescription, AInitMediaSamples);
     handOff = HandOff();
     if (handOff) FThreadPool->QueueTask(Ptr<IQ3XThreadPoolTask>(this));
@@ -63,7 +41,7 @@ void TQ3XAsyncMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>&
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   bool handOff;
   {
-    std::lock_guard g(FStateLock);
+    std::lock_guard g(FLock);
     const bool pending = FSample != nullptr;
     if (pending) ++FNbSampleDropped;
     ++FNbSampleReceived;
@@ -82,9 +60,9 @@ void TQ3XAsyncMediaFilter::Execute() {
   Ptr<IQ3XMediaSample> sample;
   TQ3XMediaDesc desc;
   {
-    std::lock_guard g(FStateLock);
-    Q3X_ASSERT(FOutput != nullptr, "out");
-    output = FOutput;
+    std::lock_guard g(FLock);
+    Q3X_ASSERT(FOutputs[0] != nullptr, "out");
+    output = FOutputs[0];
     sample = std::move(FSample);
     FSample = nullptr;
     desc = FSampleDesc;
@@ -97,7 +75,7 @@ void TQ3XAsyncMediaFilter::Execute() {
 }
 
 void TQ3XAsyncMediaFilter::GetReceivedSamplesStat(int32_t& ANbSampleReceived, int32_t& ANbSampleDropped) {
-  std::lock_guard g(FStateLock);
+  std::lock_guard g(FLock);
   ANbSampleReceived = FNbSampleReceived;
   ANbSampleDropped = FNbSampleDropped;
   FNbSampleReceived = 0;
@@ -110,7 +88,7 @@ IQ3XMediaFilterPtr TQ3XAsyncMediaFilterFactory::CreateFilter(const Ptr<IQ3XPrope
     threshold = PropertyToFloat(AFilterProperties->GetOptionalParam(RawByteString("CpuUsage"), 0));
   auto filter = Make<TQ3XAsyncMediaFilter>(threshold, GetAsyncFilterThreadPool());
   return WireSingleFilter(filter, FStreamServerFactory,
-                          [&](const Ptr<IQ3XStreamClient>& AIn) { filter->SetInput(AIn); });
+                          [&](const Ptr<IQ3XStreamClient>& AIn) { filter->InitInput(AIn); });
 }
 
 }  // namespace q3x

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/AsyncFilter/Q3XMediaFilterStat.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
 #include "Packages/Task/Q3XThreadPool.h"
@@ -32,48 +33,34 @@ struct TQ3XMediaDesc {
   }
 };
 
-class TQ3XAsyncMediaFilter : public TQ3XWeakInterfacedObject,
+// The base's lock is the state lock.
+class TQ3XAsyncMediaFilter : public TQ3XStreamFilter<TQ3XWeakInterfacedObject>,
                              public IQ3XMediaFilterStat,
-                             public IQ3XThreadPoolTask,
-                             public IQ3XMediaStreamsSource,
-                             public IQ3XMediaStreamsReceiver {
+                             public IQ3XThreadPoolTask {
  public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaFilterStat, IQ3XThreadPoolTask, IQ3XMediaStreamSource,
-                 IQ3XMediaStreamsSource, IQ3XMediaStreamsReceiver)
+  Q3X_IMPLEMENTS(TQ3XStreamFilter<TQ3XWeakInterfacedObject>, IQ3XMediaFilterStat, IQ3XThreadPoolTask)
   // Hands off through AThreadPool when AAsyncAboveCpuUsage <= 0 or the
   // current processor usage is above it.
   TQ3XAsyncMediaFilter(double AAsyncAboveCpuUsage, Ptr<IQ3XThreadPool> AThreadPool);
-  // Disconnects the input.
-  ~TQ3XAsyncMediaFilter() override;
 
-  // Assertion "s" when AInput is no connectable stream client.
-  void SetInput(const Ptr<IQ3XStreamClient>& AInput);
-
-  void AskSyncPoint(int32_t) override {}
-  int32_t GetOutputCount() override { return 1; }
-  Ptr<IQ3XStreamClient> GetOuput(int32_t AOutputId) override;
-  // Once only (assertion "o").
+  // Once only (assertion "o"); announces nothing.
   void SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) override;
   // Keeps the description for the next sample; always true.
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   // Replaces a pending sample (counted as dropped).
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
-  Ptr<IQ3XStreamClient> GetInput(int32_t AInputID) override;
   // One delivery: the pending description (when it has both parts), then
   // the pending sample.
   void Execute() override;
   void GetReceivedSamplesStat(int32_t& ANbSampleReceived, int32_t& ANbSampleDropped) override;
 
  private:
-  // Under FStateLock.
+  // Under FLock.
   bool HandOff() const;
 
-  // Taken before FStateLock, held for a whole delivery.
+  // Taken before FLock, held for a whole delivery.
   std::recursive_mutex FExecLock;
-  std::recursive_mutex FStateLock;
-  Ptr<IQ3XConnectableStreamClient> FInput;
-  Ptr<IQ3XStreamClient> FOutput;
   Ptr<IQ3XMediaSample> FSample;
   TQ3XMediaDesc FSampleDesc;
   TQ3XMediaDesc FNewDesc;

@@ -5,17 +5,9 @@
 
 namespace q3x {
 
-TQ3XFrameRateLimiterMediaFilter::TQ3XFrameRateLimiterMediaFilter() { SetFrameRate(10); }
-
-TQ3XFrameRateLimiterMediaFilter::~TQ3XFrameRateLimiterMediaFilter() {
-  if (FInput) FInput->Disconnect();
-}
-
-void TQ3XFrameRateLimiterMediaFilter::SetInput(const Ptr<IQ3XStreamClient>& AInput) {
-  std::lock_guard g(FLock);
-  Ptr<IQ3XConnectableStreamClient> input = Query<IQ3XConnectableStreamClient>(AInput);
-  Q3X_ASSERT(input != nullptr, "s");
-  FInput = input;
+TQ3XFrameRateLimiterMediaFilter::TQ3XFrameRateLimiterMediaFilter()
+    : TQ3XStreamFilter<TQ3XWeakInterfacedObject>({"id", "id", "id"}) {
+  SetFrameRate(10);
 }
 
 void TQ3XFrameRateLimiterMediaFilter::SetFrameRate(int32_t AValue) {
@@ -31,28 +23,9 @@ int32_t TQ3XFrameRateLimiterMediaFilter::GetFrameRate() {
   return FFrameRate;
 }
 
-Ptr<IQ3XStreamClient> TQ3XFrameRateLimiterMediaFilter::GetOuput(int32_t AOutputId) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  return FOutput;
-}
-
-void TQ3XFrameRateLimiterMediaFilter::SetOutput(int32_t AOutputId, const Ptr<IQ3XStreamClient>& AOutput) {
-  Q3X_ASSERT(AOutputId == 0, "id");
-  std::lock_guard g(FLock);
-  FOutput = AOutput;
-  Announce();
-}
-
-Ptr<IQ3XStreamClient> TQ3XFrameRateLimiterMediaFilter::GetInput(int32_t AInputID) {
-  Q3X_ASSERT(AInputID == 0, "id");
-  std::lock_guard g(FLock);
-  return FInput;
-}
-
 void TQ3XFrameRateLimiterMediaFilter::Announce() {
-  if (FOutput && FMediaDescription && FInitMediaSamples)
-    FOutput->ChangeMedia(FMediaDescription, FInitMediaSamples);
+  if (FOutputs[0] && FMediaDescription && FInitMediaSamples)
+    FOutputs[0]->ChangeMedia(FMediaDescription, FInitMediaSamples);
 }
 
 bool TQ3XFrameRateLimiterMediaFilter::ChangeMedia(int32_t AInputID,
@@ -72,17 +45,17 @@ void TQ3XFrameRateLimiterMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMe
   Q3X_ASSERT(AMediaSample != nullptr, "ms");
   const int64_t time = AMediaSample->SampleTime();
   std::lock_guard g(FLock);
-  Q3X_ASSERT(FOutput != nullptr, "out");
+  Q3X_ASSERT(FOutputs[0] != nullptr, "out");
   if (FNextAllowedSampleTime > time) return;
   if (FNextAllowedSampleTime < 1) FNextAllowedSampleTime = time;
   FNextAllowedSampleTime += FDelayBetweenFrames;
-  FOutput->Receive(AMediaSample);
+  FOutputs[0]->Receive(AMediaSample);
 }
 
 IQ3XMediaFilterPtr TQ3XFrameRateLimiterMediaFilterFactory::CreateFilter(const Ptr<IQ3XProperties>&) {
   auto filter = Make<TQ3XFrameRateLimiterMediaFilter>();
   return WireSingleFilter(filter, FStreamServerFactory,
-                          [&](const Ptr<IQ3XStreamClient>& AIn) { filter->SetInput(AIn); });
+                          [&](const Ptr<IQ3XStreamClient>& AIn) { filter->InitInput(AIn); });
 }
 
 }  // namespace q3x
