@@ -100,13 +100,15 @@ struct TTileFixture {
 // none, when told so), recording what it was asked.
 class TPushingSubStage : public TSubStageController {
  public:
-  TPushingSubStage(const Ptr<TRecordingSubStageView>& AView, bool AYieldScene)
-      : TSubStageController(AView), FYieldScene(AYieldScene) {}
+  TPushingSubStage(const Ptr<TRecordingSubStageView>& AView, bool AYieldScene,
+                   std::function<Ptr<IQ3XSceneController>()> AMakeScene = nullptr)
+      : TSubStageController(AView), FYieldScene(AYieldScene), FMakeScene(std::move(AMakeScene)) {}
   Ptr<IQ3XSceneController> PushScene(const std::string& ASceneName, const IInterfacePtr& ASceneModel,
                                      bool AShowTransition) override {
     Pushed.push_back(ASceneName + (AShowTransition ? " shown" : " silent"));
     Model = ASceneModel;
-    return FYieldScene ? MakeAs<IQ3XSceneController, TRootScene>() : nullptr;
+    if (!FYieldScene) return nullptr;
+    return FMakeScene ? FMakeScene() : MakeAs<IQ3XSceneController, TRootScene>();
   }
   void SetStackDebugName(const std::string& AName) override { DebugName = AName; }
   std::vector<std::string> Pushed;
@@ -115,6 +117,7 @@ class TPushingSubStage : public TSubStageController {
 
  private:
   bool FYieldScene;
+  std::function<Ptr<IQ3XSceneController>()> FMakeScene;
 };
 
 // Makes pushing sub-stages over the views MakeView gives (recording views
@@ -124,13 +127,16 @@ class TRecordingSubStageFactory : public TInterfacedObject, public IQ3XFMXSubSta
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFMXSubStageFactory)
   Ptr<IQ3XStageController> CreateStage(int32_t AWidth, int32_t AHeigth, const std::string& AID) override {
     Asked.push_back(std::to_string(AWidth) + "x" + std::to_string(AHeigth) + " " + AID);
-    Last = Make<TPushingSubStage>(MakeView ? MakeView(AID) : Make<TRecordingSubStageView>(), YieldScene);
+    Last = Make<TPushingSubStage>(MakeView ? MakeView(AID) : Make<TRecordingSubStageView>(), YieldScene,
+                                  MakeScene);
     return Ptr<IQ3XStageController>(Last);
   }
   std::vector<std::string> Asked;
   Ptr<TPushingSubStage> Last;
   bool YieldScene = true;
   std::function<Ptr<TRecordingSubStageView>(const std::string& AID)> MakeView;
+  // The root scene of each push (a plain one by default).
+  std::function<Ptr<IQ3XSceneController>()> MakeScene;
 };
 
 // A scene model that names the tile (no entry for an empty name).
