@@ -3,6 +3,7 @@
 // folder so that no test touches the real user's configuration.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -48,8 +49,20 @@ void EndChildrenWhenDying() {
 
 }  // namespace
 
+// The GL vendor library and its software driver stay loaded for the whole
+// process, as in the program, which never lets GL go: the tests open and
+// close many displays, and once the last GLX user of a display goes, the GL
+// dispatch library unloads the vendor library while the driver data that
+// GDK's GLX probe made for earlier displays is still held there, which the
+// leak check then reports from an unknown module.
+void KeepTheGLDriverLoaded() {
+  for (const char* library : {"libGLX_mesa.so.0", "libgallium_dri.so", "swrast_dri.so"})
+    if (void* handle = ::dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL)) ::dlclose(handle);
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  KeepTheGLDriverLoaded();
   EndChildrenWhenDying();
   std::string home = (std::filesystem::temp_directory_path() / "vexlo-test-home-XXXXXX").string();
   if (!mkdtemp(home.data())) return 2;
