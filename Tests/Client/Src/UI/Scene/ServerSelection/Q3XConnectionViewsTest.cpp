@@ -415,4 +415,40 @@ TEST_F(ConnectionViewsTest, TheSignInButtonLooksEnabledOnceAPasswordIsTyped) {
   password->Finalize();
 }
 
+// The round back and settings buttons of the pre-login frame are drawn
+// whole: each asks GTK for no more than its 44 x 44 box and gets exactly it,
+// in the top corners of the content panel.
+TEST_F(ConnectionViewsTest, TheRoundBackAndSettingsButtonsFitTheirBoxes) {
+  ui::StyleBook book;
+  ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
+  ui::StyleBook::switchTo(std::move(book));
+  auto* view = TInterfacedFrame::Create<TQ3XConnectionHostFmxSceneView>();
+  Ptr<IQ3XConnectionHostView> keep(view);
+  Show(view, 1500);
+  view->SetBackSceneName("serverSelectionScene", true);
+  drv::Pump(50);
+  for (const char* name : {"BackButton", "settingsButton"}) {
+    SCOPED_TRACE(name);
+    auto* button = drv::Find<ui::Button>(*view, name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->visible());
+    EXPECT_EQ(button->width(), 44);
+    EXPECT_EQ(button->height(), 44);
+    auto* widget = static_cast<GtkWidget*>(button->gtkWidget());
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    EXPECT_LE(minimum, 44);
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    EXPECT_LE(minimum, 44);
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    EXPECT_EQ(box.width, 44);
+    EXPECT_EQ(box.height, 44);
+    EXPECT_EQ(button->position().y, 16);
+  }
+  EXPECT_EQ(drv::Find<ui::Button>(*view, "BackButton")->position().x, 16);
+  EXPECT_TRUE(drv::SaveShot(*FForm, "connection-host-round-buttons"));
+  view->Finalize();
+}
+
 }  // namespace q3x::connection_views_test
