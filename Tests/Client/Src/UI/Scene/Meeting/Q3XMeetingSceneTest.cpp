@@ -628,9 +628,9 @@ TEST_F(MeetingSceneTest, ModifyingACallOpensTheInvitePageWithTheSeats) {
   EXPECT_TRUE(Calls.empty());
 }
 
-// The attendee rows stay inside the attendee list, and the list inside the
-// page, as the window is narrowed and widened after the record came: each
-// row is as wide as the list.
+// The attendees stand one a line, each row as wide as the attendee list and
+// the list inside the page, also as the window is narrowed and widened after
+// the record came.
 TEST_F(MeetingSceneTest, TheAttendeesFitThePageAtEveryWidth) {
   TRecord record;
   record.Attendees = 4;
@@ -651,12 +651,21 @@ TEST_F(MeetingSceneTest, TheAttendeesFitThePageAtEveryWidth) {
     const ui::RectF list = View->AttendeeListBox->absoluteRect();
     EXPECT_GE(list.x, page.x);
     EXPECT_LE(list.x + list.width, page.x + page.width);
+    const int listWidth = static_cast<int>(std::lround(list.width));
+    GtkAllocation listBox;
+    gtk_widget_get_allocation(static_cast<GtkWidget*>(View->AttendeeListBox->gtkWidget()), &listBox);
+    EXPECT_LE(listBox.width, listWidth);
+    // One row a line, one under the other.
+    int below = -1;
     for (int i = 0; i < View->AttendeeListBox->count(); ++i) {
       ui::ListBoxItem* row = View->AttendeeListBox->item(i);
       EXPECT_FLOAT_EQ(row->width(), list.width) << "row " << i;
       GtkAllocation box;
-      gtk_widget_get_allocation(static_cast<GtkWidget*>(row->gtkWidget()), &box);
-      EXPECT_LE(box.width, static_cast<int>(std::lround(list.width))) << "row " << i;
+      gtk_widget_get_allocation(gtk_widget_get_parent(static_cast<GtkWidget*>(row->gtkWidget())), &box);
+      EXPECT_LE(box.width, listWidth) << "row " << i;
+      EXPECT_EQ(box.x, 0) << "row " << i;
+      EXPECT_GE(box.y, below) << "row " << i;
+      below = box.y + box.height;
     }
     Shot("attendees_" + std::to_string(width));
   }

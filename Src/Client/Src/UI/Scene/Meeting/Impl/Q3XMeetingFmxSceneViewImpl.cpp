@@ -248,6 +248,9 @@ void TQ3XMeetingFmxSceneView::SetMeetingInfos(const IQ3XMeetingFullInfosPtr& AMe
         }
     }
     AttendeeLbl->setText(Format(GetRSText("RSAttendeeNumber"), count));
+    // The list is as tall as its rows before they come: a list of people
+    // lower than its rows turns to two narrow columns side by side.
+    AttendeeListBox->setHeight(static_cast<float>(count) * kMeetingAttendeeRowHeight + 2);
     FAttendeeListHelper->UpdateAttendeeList(AttendeeListBox, attendees, nullptr, organizers,
                                             IQ3XFmxSceneItemClickListenerPtr(this));
   }
