@@ -92,6 +92,9 @@ void PartRules(const StylePart& APart, const std::string& ATemplate, std::ostrin
     body << "font-family: \"" << *family << "\"; ";
   if (const std::string* radius = APart.property("CornerRadius"))
     body << "border-radius: " << std::atof(radius->c_str()) << "px; ";
+  // The desktop theme paints a button with a gradient image over its
+  // background colour: a filled button shows its own colour instead.
+  if (APart.kind == "Button" && APart.property("Fill.Color")) body << "background-image: none; ";
   const std::string cls =
       ATemplate == APart.name || APart.name.empty() ? ATemplate : PartCssClass(ATemplate, APart.name);
   if (!APart.name.empty() && !body.str().empty()) ACss << "." << cls << " { " << body.str() << "}\n";

@@ -128,7 +128,9 @@ TEST(UIStyleBookTest, CssStartsWithTheResetThenOneClassPerName) {
   EXPECT_EQ(css.find(".vx-styled, .vx-styled * { all: unset;"), 0u) << css;
   EXPECT_NE(css.find("*:focus { outline:"), std::string::npos);
   EXPECT_NE(css.find(".message_dialogstyle-DialogCaption { color: #2F374B; }"), std::string::npos) << css;
-  EXPECT_NE(css.find(".message_dialogstyle-OkPart { background-color: #3366CC; }"), std::string::npos) << css;
+  EXPECT_NE(css.find(".message_dialogstyle-OkPart { background-color: #3366CC; background-image: none; }"),
+            std::string::npos)
+      << css;
   EXPECT_EQ(CssColor(0x80FF0000), "rgba(255,0,0,0.502)");
 }
 

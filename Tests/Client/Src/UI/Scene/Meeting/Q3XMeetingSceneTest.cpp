@@ -4,6 +4,7 @@
 // stand-in; the joins, pushes and answers against recording stages and a
 // recording connection service. The seven states are shot as PNG files.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,6 +626,49 @@ TEST_F(MeetingSceneTest, ModifyingACallOpensTheInvitePageWithTheSeats) {
   ASSERT_TRUE(Until([&] { return View->ErrorPanel->visible(); }));
   EXPECT_EQ(View->ErrorLabel->text(), "No seat left");
   EXPECT_TRUE(Calls.empty());
+}
+
+// The attendees stand one a line, each row as wide as the attendee list and
+// the list inside the page, also as the window is narrowed and widened after
+// the record came.
+TEST_F(MeetingSceneTest, TheAttendeesFitThePageAtEveryWidth) {
+  TRecord record;
+  record.Attendees = 4;
+  record.ExtraAttendee = Attendee("maximilian.alexander@a-long-domain-name.example.org",
+                                  "Maximilian-Alexander", "Wolfeschlegelsteinhausen-Bergerdorff");
+  test::RouteSoap(Server, "MeetingService", "getMeetingFullInfos", {FullAnswer(record)});
+  Server.Route("GET", "/meet/services/json/meetings/u812",
+               {test::THttpAnswer(200, "OK", {{"Content-Type", "application/json"}}, WaitingJson({}))});
+  ShowScene();
+  ASSERT_TRUE(Loaded(1));
+  ASSERT_EQ(View->AttendeeListBox->count(), 5);
+  for (int width : {480, 360, 900, 420}) {
+    SCOPED_TRACE(width);
+    Viewer->setBounds(80, 80, width, 720);
+    ASSERT_TRUE(drv::PumpUntil([&] { return Viewer->GetFmxRoot()->width() == width; }));
+    ASSERT_TRUE(drv::WaitFrame(*Viewer));
+    const ui::RectF page = View->contentPanel->absoluteRect();
+    const ui::RectF list = View->AttendeeListBox->absoluteRect();
+    EXPECT_GE(list.x, page.x);
+    EXPECT_LE(list.x + list.width, page.x + page.width);
+    const int listWidth = static_cast<int>(std::lround(list.width));
+    GtkAllocation listBox;
+    gtk_widget_get_allocation(static_cast<GtkWidget*>(View->AttendeeListBox->gtkWidget()), &listBox);
+    EXPECT_LE(listBox.width, listWidth);
+    // One row a line, one under the other.
+    int below = -1;
+    for (int i = 0; i < View->AttendeeListBox->count(); ++i) {
+      ui::ListBoxItem* row = View->AttendeeListBox->item(i);
+      EXPECT_FLOAT_EQ(row->width(), list.width) << "row " << i;
+      GtkAllocation box;
+      gtk_widget_get_allocation(gtk_widget_get_parent(static_cast<GtkWidget*>(row->gtkWidget())), &box);
+      EXPECT_LE(box.width, listWidth) << "row " << i;
+      EXPECT_EQ(box.x, 0) << "row " << i;
+      EXPECT_GE(box.y, below) << "row " << i;
+      below = box.y + box.height;
+    }
+    Shot("attendees_" + std::to_string(width));
+  }
 }
 
 }  // namespace q3x::meeting_scene_test

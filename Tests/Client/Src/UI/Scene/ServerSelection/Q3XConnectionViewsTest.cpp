@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Impl/Q3XServerSelectionSceneImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIHtmlLabel.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
@@ -401,6 +403,118 @@ TEST_F(ConnectionViewsTest, FormLinesStandInTheOrderTheyWereAdded) {
   drv::Pump(50);
   expectInOrder(*password, {"LoginEdit", "PwdEdit", "ForgotPwdButton", "RememberCkBox", "LoginBtn"});
   password->Finalize();
+}
+
+// The red, green and blue of a pixel each within ATolerance of AWant's.
+bool NearColour(ui::AlphaColor AGot, ui::AlphaColor AWant, int ATolerance = 24) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((AGot >> shift) & 0xFF) - static_cast<int>((AWant >> shift) & 0xFF)) >
+        ATolerance)
+      return false;
+  return true;
+}
+
+// Whether the colour shot inside AControl, 10 pixels in from its left edge
+// (clear of its frame and of a centred text) half way down, comes near
+// AWant; the theme fades a button's colours, so shots are taken until it
+// does or 3 s passed. The last shot is kept as AShot.
+bool ShowsColourIn(const ui::Form& AForm, const ui::Control& AControl, ui::AlphaColor AWant,
+                   const std::string& AShot) {
+  ui::AlphaColor got = 0;
+  const bool near = drv::PumpUntil(
+      [&] {
+        ui::Bitmap shot;
+        if (!drv::SaveShot(AForm, AShot, &shot)) return false;
+        const ui::RectF box = AControl.absoluteRect();
+        const int x = static_cast<int>(box.x) + 10, y = static_cast<int>(box.y + box.height / 2);
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
+        got = shot.pixel(x, y);
+        return NearColour(got, AWant);
+      },
+      3000);
+  if (!near) ADD_FAILURE() << std::hex << AShot << ": shown " << got << ", wanted " << AWant;
+  return near;
+}
+
+// With the program's style, the Sign in button of the password form is grey
+// and disabled while the password field is empty (the login filled in or
+// not), and turns enabled and orange, the colour of its enabled style, as
+// soon as a password is typed; emptied again, it is grey again.
+TEST_F(ConnectionViewsTest, TheSignInButtonLooksEnabledOnceAPasswordIsTyped) {
+  ui::StyleBook book;
+  ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
+  auto fillOf = [&](const std::string& AStyle) {
+    const ui::StylePart* style = book.findTemplate(AStyle);
+    const std::string* fill = style ? style->property("Fill.Color") : nullptr;
+    return fill ? ui::ParseStyleColor(*fill).value_or(0) : 0;
+  };
+  const ui::AlphaColor enabledFill = fillOf("validate_buttonstyle_enabled");
+  const ui::AlphaColor disabledFill = fillOf("validate_buttonstyle_disabled");
+  ASSERT_NE(enabledFill, disabledFill);
+  ui::StyleBook::switchTo(std::move(book));
+  auto controller = Make<TLinkCountingController>();
+  auto* password = TInterfacedFrame::Create<TQ3XAuthenticateFmxSceneView>();
+  Ptr<IQ3XFmxSceneView> keep(password);
+  password->SetController(Ptr<IQ3XAuthenticateSceneController>(controller));
+  Show(password, 1000);
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  password->SetLogin("demo@vexlo.invalid");
+  auto* field = drv::Find<ui::Edit>(*password, "PwdEdit");
+  auto* button = drv::Find<ui::Button>(*password, "LoginBtn");
+  ASSERT_TRUE(field && button);
+  drv::Pump(50);
+  EXPECT_FALSE(button->enabled());
+  EXPECT_TRUE(ShowsColourIn(*FForm, *button, disabledFill, "authenticate-sign-in-empty-password"));
+
+  drv::Click(*field);
+  drv::Pump(50);
+  drv::Type("demo");
+  ASSERT_TRUE(drv::PumpUntil([&] { return field->text() == "demo"; }));
+  EXPECT_TRUE(button->enabled());
+  EXPECT_EQ(button->styleName(), "validate_buttonstyle_enabled");
+  EXPECT_TRUE(ShowsColourIn(*FForm, *button, enabledFill, "authenticate-sign-in-typed-password"));
+
+  for (int i = 0; i < 4; ++i) drv::Key(GDK_KEY_BackSpace);
+  ASSERT_TRUE(drv::PumpUntil([&] { return field->text().empty(); }));
+  EXPECT_FALSE(button->enabled());
+  EXPECT_TRUE(ShowsColourIn(*FForm, *button, disabledFill, "authenticate-sign-in-emptied-password"));
+  password->Finalize();
+}
+
+// The round back and settings buttons of the pre-login frame are drawn
+// whole: each asks GTK for no more than its 44 x 44 box and gets exactly it,
+// in the top corners of the content panel.
+TEST_F(ConnectionViewsTest, TheRoundBackAndSettingsButtonsFitTheirBoxes) {
+  ui::StyleBook book;
+  ASSERT_TRUE(book.loadFromText(ui::DefaultStyleText()));
+  ui::StyleBook::switchTo(std::move(book));
+  auto* view = TInterfacedFrame::Create<TQ3XConnectionHostFmxSceneView>();
+  Ptr<IQ3XConnectionHostView> keep(view);
+  Show(view, 1500);
+  view->SetBackSceneName("serverSelectionScene", true);
+  drv::Pump(50);
+  for (const char* name : {"BackButton", "settingsButton"}) {
+    SCOPED_TRACE(name);
+    auto* button = drv::Find<ui::Button>(*view, name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->visible());
+    EXPECT_EQ(button->width(), 44);
+    EXPECT_EQ(button->height(), 44);
+    auto* widget = static_cast<GtkWidget*>(button->gtkWidget());
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(widget, &minimum, &natural);
+    EXPECT_LE(minimum, 44);
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    EXPECT_LE(minimum, 44);
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    EXPECT_EQ(box.width, 44);
+    EXPECT_EQ(box.height, 44);
+    EXPECT_EQ(button->position().y, 16);
+  }
+  EXPECT_EQ(drv::Find<ui::Button>(*view, "BackButton")->position().x, 16);
+  EXPECT_TRUE(drv::SaveShot(*FForm, "connection-host-round-buttons"));
+  view->Finalize();
 }
 
 }  // namespace q3x::connection_views_test

@@ -184,7 +184,16 @@ void TQ3XMeetingFmxSceneView::BuildForm() {
   AttendeeListBox = NewControl<ui::ListBox>(this, rows, "AttendeeListBox", Align::Top);
   AttendeeListBox->setMargins({12, 0, 12, 6});
   AttendeeListBox->setStyleName("unframed_fullfilled_listboxstyle");
+  // A row keeps the width it was given, and its width holds the list at
+  // least that wide: the rows follow the list when the page is resized.
+  AttendeeListBox->onResize = [this](ui::Control*) { FitAttendeeRows(); };
   LaySectionsOut();
+}
+
+void TQ3XMeetingFmxSceneView::FitAttendeeRows() {
+  for (int i = 0; i < AttendeeListBox->count(); ++i)
+    if (AttendeeListBox->item(i)->width() != AttendeeListBox->width())
+      AttendeeListBox->item(i)->setWidth(AttendeeListBox->width());
 }
 
 void TQ3XMeetingFmxSceneView::Translate() {
@@ -239,6 +248,9 @@ void TQ3XMeetingFmxSceneView::SetMeetingInfos(const IQ3XMeetingFullInfosPtr& AMe
         }
     }
     AttendeeLbl->setText(Format(GetRSText("RSAttendeeNumber"), count));
+    // The list is as tall as its rows before they come: a list of people
+    // lower than its rows turns to two narrow columns side by side.
+    AttendeeListBox->setHeight(static_cast<float>(count) * kMeetingAttendeeRowHeight + 2);
     FAttendeeListHelper->UpdateAttendeeList(AttendeeListBox, attendees, nullptr, organizers,
                                             IQ3XFmxSceneItemClickListenerPtr(this));
   }
@@ -311,8 +323,7 @@ void TQ3XMeetingFmxSceneView::LaySectionsOut() {
   }
   contentPanel->updateContentBounds();
   // Rows made while the content was hidden had no width yet.
-  for (int i = 0; i < AttendeeListBox->count(); ++i)
-    AttendeeListBox->item(i)->setWidth(AttendeeListBox->width());
+  FitAttendeeRows();
 }
 
 void TQ3XMeetingFmxSceneView::ShowMeetingWaitingList(bool AValue) {

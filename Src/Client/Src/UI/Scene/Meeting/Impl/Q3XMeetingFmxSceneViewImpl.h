@@ -105,6 +105,8 @@ class TQ3XMeetingFmxSceneView : public TFinalizableInterfacedFrame,
   // Heights of the waiting room and the attendees, then the sections
   // stacked from the top, hidden ones taking no room.
   void LaySectionsOut();
+  // Every attendee row as wide as the attendee list.
+  void FitAttendeeRows();
   // Asks AText first; only Yes runs AAction on the controller.
   void Confirm(const char* AText, void (IQ3XMeetingSceneController::*AAction)());
 
