@@ -315,6 +315,40 @@ TEST_F(EncryptionFilters, WhatThePlainReceiverRaisesIsNotADecryptionFailure) {
   EXPECT_EQ(States(), std::vector<std::string>{EncryptedStateChannel(cSender) + "=false"});
 }
 
+// An output that a new input joins sends to it twice for a while: the copy
+// of a sample that decrypted goes nowhere, while a new sample of the same
+// bytes (a key typed twice) and the copy of one that did not decrypt go on.
+TEST_F(EncryptionFilters, TheCopyOfADecryptedSampleIsDroppedAndARepeatedTextIsNot) {
+  IQ3XMediaFilterPtr enc = Encryption(sender, Params({}));
+  auto encOut = Record(enc);
+  IQ3XMediaFilterPtr dec = Decryption(receiver, cSender);
+  auto decOut = Record(dec);
+  auto receive = [&](const Ptr<IQ3XMediaSample>& S) { As<IQ3XMediaStreamsReceiver>(dec)->Receive(0, S); };
+  // No key yet: both arrivals go on, encrypted.
+  As<IQ3XMediaStreamsReceiver>(enc)->Receive(0, Sample("early", 1));
+  receive(encOut[0]->Samples.back());
+  receive(encOut[0]->Samples.back());
+  EXPECT_EQ(decOut[1]->Got.size(), 2u);
+  GiveKey();
+  for (const char* text : {"a", "a", "b"}) {
+    As<IQ3XMediaStreamsReceiver>(enc)->Receive(0, Sample(text, 0));
+    receive(encOut[0]->Samples.back());
+    receive(encOut[0]->Samples.back());
+  }
+  // Late copies, after other samples: still known.
+  receive(encOut[0]->Samples[1]);
+  receive(encOut[0]->Samples[2]);
+  std::vector<std::string> plain;
+  for (const TGot& g : decOut[0]->Got) plain.push_back(g.Bytes);
+  EXPECT_EQ(plain, (std::vector<std::string>{"a", "a", "b"}));
+  // The early sample decrypts now, once.
+  receive(encOut[0]->Samples[0]);
+  receive(encOut[0]->Samples[0]);
+  ASSERT_EQ(decOut[0]->Got.size(), 4u);
+  EXPECT_EQ(decOut[0]->Got.back().Bytes, "early");
+  EXPECT_EQ(decOut[1]->Got.size(), 2u);
+}
+
 TEST_F(EncryptionFilters, AModifierOnOneSiteOnlyMakesItsStreamEncryptedUntilBothMatch) {
   IQ3XMediaFilterPtr enc = Encryption(sender, Params({}));
   auto encOut = Record(enc);

@@ -15,6 +15,18 @@ std::string EncryptedStateChannel(int32_t ASiteID) {
   return cEncryptedStateChannelPrefix + std::to_string(ASiteID);
 }
 
+bool TQ3XRecentIVs::SeenBefore(const uint8_t* AIV) {
+  TIV iv;
+  std::copy_n(AIV, iv.size(), iv.begin());
+  if (!FSet.insert(iv).second) return true;
+  FOrder.push_back(iv);
+  if (FOrder.size() > cKept) {
+    FSet.erase(FOrder.front());
+    FOrder.pop_front();
+  }
+  return false;
+}
+
 TQ3XDecryptionMediaFilter::TQ3XDecryptionMediaFilter(Ptr<IQ3XMediaSampleQueueFactory> AQueueFactory,
                                                      Ptr<IQ3XMediaSampleFactory> ASampleFactory,
                                                      const Ptr<IQ3XProperties>& AFilterProperties,
@@ -112,6 +124,9 @@ void TQ3XDecryptionMediaFilter::Receive(int32_t AInputID, const Ptr<IQ3XMediaSam
     if (FOutputs[1]) FOutputs[1]->Receive(AMediaSample);
     return;
   }
+  // Only a sample that decrypted is remembered, so nobody without the key
+  // can make a later sample look like a copy.
+  if (FDecrypted.SeenBefore(AMediaSample->Buffer())) return;
   // What the plain sample's receivers raise is theirs: it says nothing of
   // the stream's encryption.
   if (FEncrypted) TellState(false);

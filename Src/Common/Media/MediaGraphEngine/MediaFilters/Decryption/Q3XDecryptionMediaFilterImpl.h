@@ -4,10 +4,14 @@
 // samples that did not decrypt, unchanged ("Crypted" = true). On the bus
 // channel "EncryptedMedia.IsEncrypted.For_<site>" it tells, on each
 // transition only, false when decryption starts to succeed and true when
-// it stops; nothing before the first success.
+// it stops; nothing before the first success. A copy of a sample that
+// already decrypted (the same initialisation vector) is dropped.
 #pragma once
 
+#include <array>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilterImpl.h"
@@ -26,6 +30,23 @@ inline constexpr char cEncryptedStateChannelPrefix[] = "EncryptedMedia.IsEncrypt
 
 // "EncryptedMedia.IsEncrypted.For_" and the decimal site id.
 std::string EncryptedStateChannel(int32_t ASiteID);
+
+// The initialisation vectors of the last samples that decrypted. Every
+// encrypted sample has a fresh random vector, so one seen again is a copy:
+// for 200 ms after an input joins an output's sending group the output
+// also sends to it directly, and the input gets those samples twice.
+class TQ3XRecentIVs {
+ public:
+  static constexpr size_t cKept = 1024;
+  // True when AIV (cGcmIVSize bytes) is among the kept ones; else it is
+  // kept, the oldest forgotten past cKept.
+  bool SeenBefore(const uint8_t* AIV);
+
+ private:
+  using TIV = std::array<uint8_t, cGcmIVSize>;
+  std::set<TIV> FSet;
+  std::deque<TIV> FOrder;
+};
 
 // Output 0 the plain samples, output 1 those that did not decrypt.
 using TQ3XDecryptionStreamFilter = TQ3XStreamFilter<TQ3XFinalizableWeakInterfacedObject, 2>;
@@ -55,6 +76,7 @@ class TQ3XDecryptionMediaFilter final : public TQ3XDecryptionStreamFilter, publi
   bool ChangeMedia(int32_t AInputID, const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   // Never raises for a sample that does not decrypt: it goes to output 1.
+  // A copy of one that decrypted goes nowhere.
   void Receive(int32_t AInputID, const Ptr<IQ3XMediaSample>& AMediaSample) override;
 
  private:
@@ -73,6 +95,7 @@ class TQ3XDecryptionMediaFilter final : public TQ3XDecryptionStreamFilter, publi
   const std::string FChannel;
   int32_t FSiteID;
   bool FEncrypted = true;
+  TQ3XRecentIVs FDecrypted;
 };
 
 class TQ3XDecryptionMediaFilterFactory : public TQ3XCryptoMediaFilterFactory {

@@ -6,6 +6,8 @@
 // receiver's user list gives the sending site.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 
@@ -377,6 +379,38 @@ TEST_F(ChatManagerSites, EveryTextReachesTheCallbackThenTheListenersOnceUnderThe
   c->SendText("Cyd", "last");
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !Heard().empty() && Heard().back() == "L1:3|Cyd|last"; }));
   EXPECT_EQ(Heard().size(), 6u);
+}
+
+// Site 2 takes site 1's service again: its new input joins site 1's
+// sending group, and for the next 200 ms (the clock stands still here)
+// every sample goes to it twice. Each text is still shown once.
+TEST_F(ChatManagerSites, ATextSentWhileAnInputJoinsIsShownOnce) {
+  auto warm = [&] {
+    const TLog all = calls->Calls();
+    return std::count_if(all.begin(), all.end(), [](const std::string& t) {
+      return t.starts_with("Text(1|") && t.ends_with("|warm)");
+    });
+  };
+  const auto before = warm();
+  b->RemoveChatUserService(a->GetLocalAdressChatService());
+  b->AddChatUserService(a->GetLocalAdressChatService(), 1);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    a->SendText("", "warm");
+    return warm() > before;
+  }));
+  a->SendText("Ann", "one");
+  a->SendText("Ann", "one");
+  a->SendText("Ann", "two");
+  c->SendText("Cyd", "three");
+  ASSERT_TRUE(WaitFor("Text(1|Ann|two)"));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    const TLog got = Calls();
+    return std::find(got.begin(), got.end(), "Text(3|Cyd|three)") != got.end();
+  }));
+  // Site 1's copies would have come before its last text.
+  TLog fromA = Calls();
+  std::erase_if(fromA, [](const std::string& t) { return !t.starts_with("Text(1|"); });
+  EXPECT_EQ(fromA, (TLog{"Text(1|Ann|one)", "Text(1|Ann|one)", "Text(1|Ann|two)"}));
 }
 
 }  // namespace q3x::chat_manager_test

@@ -28,11 +28,14 @@
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Fixtures/Q3XMediaSites.h"
+#include "Packages/MediaGraph/Q3XInputMediaFilterUtil.h"
 #include "Packages/Network/Qos/impl/Q3XBandwidthManagerImpl.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Security/MediaCrypto/Q3XCrypto.h"
+#include "Security/MediaCrypto/Q3XKeysProvider.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -780,11 +783,16 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   Click(*B);
   Click(*A);
   A->Key('a');
-  ASSERT_TRUE(ProbeSaw("R:a"));
+  // A's input joined the sharer's chain just now, when the output sends to
+  // it twice: each event is still performed once. A copy would come right
+  // after its original, so before the key typed last.
+  A->Key('z');
+  ASSERT_TRUE(ProbeSaw("R:z"));
   EXPECT_GE(Count("M"), 1);
-  EXPECT_GE(Count("B1"), 1);
-  EXPECT_GE(Count("b1"), 1);
-  EXPECT_GE(Count("P:a"), 1) << SeenText();
+  EXPECT_EQ(Count("B1"), 1) << SeenText();
+  EXPECT_EQ(Count("b1"), 1) << SeenText();
+  EXPECT_EQ(Count("P:a"), 1) << SeenText();
+  EXPECT_EQ(Count("R:a"), 1) << SeenText();
   EXPECT_EQ(Count("P:b"), 0);
   EXPECT_FALSE(B->Listener->IsEnabled());
 
@@ -811,7 +819,9 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
   for (const TProbeEvent& e : Seen)
     if (e.Text == "P:c" || e.Text == "R:c" || e.Text == "P:d") EXPECT_LT(e.At, handedOver) << e.Text;
   EXPECT_EQ(Count("P:d"), 0);
-  EXPECT_GE(Count("P:b"), 1);
+  EXPECT_LE(Count("P:c"), 20) << SeenText();
+  EXPECT_EQ(Count("P:b"), 1) << SeenText();
+  EXPECT_EQ(Count("R:b"), 1) << SeenText();
 
   // Taken back: nobody controls, B's keys go nowhere.
   Record.Clear();
@@ -927,6 +937,104 @@ TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnoth
   EXPECT_EQ(Count("P:r"), 0);
   ShareControlWith("");
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(false)"}));
+}
+
+// R's forger: the effective key of a site as R's keys provider holds it
+// (the key exchange gives every participant each other's key), and the
+// input events of a listener as bags.
+class TKeyOf final : public TInterfacedObject, public IQ3XKeyChangeAware {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XKeyChangeAware)
+  void OnChange(int32_t, const TQ3XSecureString& AKey) override { Key = AKey; }
+  TQ3XSecureString Key;
+};
+class TBags final : public TInterfacedObject, public IQ3XInputListenerCallback {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputListenerCallback)
+  void InputReceived(const Ptr<IQ3XProperties>& AProperties) override { Bags.push_back(AProperties); }
+  std::vector<Ptr<IQ3XProperties>> Bags;
+};
+
+// R publishes an input of its own, encrypted with A's key, and registers
+// it under its own id: while A controls the sharer never reads it, and once
+// R controls, the sharer decrypts R's input with R's key only, so what R
+// made with A's key is not performed while R's own keys are.
+TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerformed) {
+  TMediaSite& rogue = *R->Site;
+  ASSERT_TRUE(rogue.FetchKeyOf(*A->Site));
+  auto keyOf = [&](int32_t ASite) {
+    auto key = Make<TKeyOf>();
+    rogue.KeysProvider->AddObserver(Ptr<IQ3XKeyChangeAware>(key), ASite);
+    rogue.KeysProvider->RemoveObserver(Ptr<IQ3XKeyChangeAware>(key));
+    return key->Key;
+  };
+  const TQ3XSecureString aKey = keyOf(2), rKey = keyOf(4);
+  ASSERT_NE(static_cast<const char*>(aKey), nullptr);
+  ASSERT_FALSE(SameSecret(aKey, rKey));
+  // R's keystroke of AChar, as samples encrypted with AKey.
+  auto keystroke = [&](char AChar, const TQ3XSecureString& AKey) {
+    auto listener = TQ3XInputListenerFactory().CreateInputListener();
+    auto bags = Make<TBags>();
+    listener->SetCallback(Ptr<IQ3XInputListenerCallback>(bags));
+    listener->SetEnabled(true);
+    const uint16_t key = uint16_t(AChar - 'a' + 65);
+    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), true);
+    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), false);
+    Ptr<IQ3XCrypto> crypto = MakeAs<IQ3XCrypto, TQ3XCryptoOpenSSL>(rogue.Random);
+    crypto->Init(AKey);
+    std::vector<Ptr<IQ3XMediaSample>> r;
+    for (const Ptr<IQ3XProperties>& bag : bags->Bags) {
+      const Ptr<IQ3XMediaSample> plain = TQ3XInputMediaFilterUtil().ConvertPropertiesToMediaSample(bag);
+      const uint32_t length = uint32_t(plain->Length()) + cGcmOverhead;
+      r.push_back(TQ3XMediaSampleFactory().CreateMediaSample(int32_t(length), 0, 0, plain->Flags()));
+      crypto->Encrypt(plain->Buffer(), uint32_t(plain->Length()), r.back()->Buffer(), length);
+    }
+    EXPECT_EQ(r.size(), 2u);
+    return r;
+  };
+  const IQ3XMediaFilterPtr forger =
+      rogue.Engine->CreateRemoteFilter("MfByPass", TQ3XPropertiesFactory().CreateProperties(), mpHigh);
+  As<IQ3XMediaStreamsReceiver>(forger)->ChangeMedia(0,
+                                                    Bag({{"Format", cInputMediaFormat}, {"Crypted", true}}),
+                                                    TQ3XMediaSampleQueueFactory().CreateMediaSampleQueue());
+  const std::string forged = rogue.Publish(forger, 0, "EncryptedInputSender");
+  auto send = [&](const std::vector<Ptr<IQ3XMediaSample>>& ASamples) {
+    for (const Ptr<IQ3XMediaSample>& sample : ASamples)
+      As<IQ3XMediaStreamsReceiver>(forger)->Receive(0, sample);
+  };
+  A->Join();
+  R->Service->SetSharerSite(1);
+  const Ptr<IQ3XApplicationSharingSenderService> service =
+      As<IQ3XApplicationSharingSenderService>(FrameworkOf(rogue)->GetProxyClientFactory()->CreateProxyClient(
+          IQ3XApplicationSharingSenderService::IID, TQ3XCommAddress(A->Services->Address()), mpHigh));
+  service->AddReceiver(Ptr<IQ3XApplicationSharingReceiverService>(R->Service), RawByteString(forged), 4);
+  ASSERT_TRUE(Record.WaitFor({"A SetSharingName(Sam - Screen)", "R SetSharingName(Sam - Screen)"}))
+      << testing::PrintToString(Record.Copy());
+
+  // A controls: R's forged keys reach nothing, A's own do.
+  ShareControlWith("2");
+  ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(true)"}));
+  send(keystroke('q', aKey));
+  A->Key('a');
+  ASSERT_TRUE(ProbeSaw("R:a"));
+  EXPECT_EQ(Count("P:q"), 0) << SeenText();
+
+  // R controls: its input is read with its own key only.
+  Record.Clear();
+  ShareControlWith("4");
+  ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(false)", "R SetListenerEnabled(true)"}));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    return As<IQ3XLocalStreamServer>(As<IQ3XMediaStreamsSource>(forger)->GetOuput(0))->HasRegisteredClient();
+  }));
+  send(keystroke('q', aKey));
+  send(keystroke('w', rKey));
+  ASSERT_TRUE(ProbeSaw("R:w")) << SeenText();
+  EXPECT_EQ(Count("P:q"), 0) << SeenText();
+  EXPECT_EQ(Count("P:w"), 1) << SeenText();
+  for (const std::string& line : Record.Copy())
+    EXPECT_FALSE(line.starts_with("A SetListenerEnabled(true)")) << line;
+  ShareControlWith("");
+  ASSERT_TRUE(Record.WaitFor({"R SetListenerEnabled(false)"}));
 }
 
 }  // namespace
