@@ -111,6 +111,14 @@ void RecordWipe(const void* AData, size_t ASize) {
 
 TEST(UIServicesTest, LaunchLinkParametersAreTrimmedAndTheirPasswordWiped) {
   UIFrameworkInitialize();
+  // The record stays filled (in French) after Empty: a fresh one is left
+  // behind for the scenes that read it later in this process.
+  struct TFreshParamsAfter {
+    ~TFreshParamsAfter() {
+      detail::FinalizeApplicationParams();
+      detail::InitializeApplicationParams();
+    }
+  } freshAfter;
   TQ3XApplicationParams* params = GetApplicationParams();
   ASSERT_NE(params, nullptr);
   EXPECT_EQ(params, GetApplicationParams());

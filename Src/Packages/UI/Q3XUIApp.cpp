@@ -6,6 +6,7 @@
 
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Testing/Q3XUIAppTermination.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -69,6 +70,10 @@ void App::terminate() {
 }
 
 bool App::terminated() { return State().terminated; }
+
+namespace test {
+void ClearAppTermination() { State().terminated = false; }
+}  // namespace test
 
 void App::processMessages() {
   if (State().inProcessMessages) return;

@@ -98,6 +98,11 @@ class ThemeChangerTest : public testing::Test {
   }
   void TearDown() override {
     FChanger = nullptr;
+    // The loaded themes became the process's active style: the default goes
+    // back for the controls of the tests that follow.
+    ui::StyleBook book;
+    book.loadFromText(ui::DefaultStyleText());
+    ui::StyleBook::switchTo(book);
     TQ3XPathManager::ThemesDir = FSaved[0];
     TQ3XPathManager::CAPubKeyFile = FSaved[1];
     TQ3XPathManager::StyleFile = FSaved[2];

@@ -14,6 +14,7 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
+#include "Packages/UI/Testing/Q3XUIAppTermination.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Support/Q3XTestLogHook.h"
@@ -58,7 +59,13 @@ class UIAnimationTest : public testing::Test {
     ASSERT_TRUE(ui::test::StartApp());
     AnimationClock::instance().setManual(true);
   }
-  void TearDown() override { AnimationClock::instance().setManual(false); }
+  void TearDown() override {
+    AnimationClock::instance().setManual(false);
+    // A test that ended the loop takes the end back: the layer's users that
+    // run after it in this process (the periodic web-service operations,
+    // App::run) would take it for the application's end.
+    ui::test::ClearAppTermination();
+  }
 };
 
 // A scene container slides in from the right of a 1200-px stage.
@@ -344,6 +351,8 @@ TEST_F(UIAnimationTest, TimerTicksInTheRunningLoop) {
   App::run();
   EXPECT_FALSE(guardFired);
   if (!guardFired) g_source_remove(guard);
+  ui::test::ClearAppTermination();
+  EXPECT_FALSE(App::terminated());
 }
 
 }  // namespace q3x::ui::animation_test

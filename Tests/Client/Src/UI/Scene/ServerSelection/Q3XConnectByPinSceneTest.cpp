@@ -204,8 +204,10 @@ class ConnectByPinSceneTest : public testing::Test {
     ASSERT_TRUE(drv::StartApp());
     ASSERT_TRUE(FStrings.DataModuleCreate());
     SetLanguage(wlEn);
-    if (!GetApplicationParams()) detail::InitializeApplicationParams();
-    GetApplicationParams()->Empty();
+    // A launch link's record that nothing filled: in the headless mode the
+    // scene takes the language of a filled one.
+    detail::FinalizeApplicationParams();
+    detail::InitializeApplicationParams();
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(0, 0, 700, 760);
     Context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
