@@ -1,8 +1,10 @@
 #include "Common/Q3XFoundation.h"
 
 #include "Client/Src/Q3XMainFormManager.h"
+#include "Client/Src/Q3XUsageStats.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
+#include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderQoSManagerImpl.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
@@ -109,6 +111,10 @@ void FoundationInitialize(int argc, char** argv) {
   InitializeGatewayRemoteUnit();
   // The sharing services and their contracts, called across sites.
   RegisterSharingContracts();
+  // What the sharing filters take from the client: the sender's upload
+  // bandwidth consumers and the receiver's usage statistics.
+  RegisterApplicationSharingSenderQoSManagerFactory();
+  InstallSharingStatsRecorder();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
   // The ports of the management server's SOAP services.

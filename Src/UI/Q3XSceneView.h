@@ -1,14 +1,6 @@
 // The marker every scene view carries; the controller hands it out and the
-// transitioner asks it for the view's surface.
+// transitioner asks it for the view's surface. Declared with the toolkit's
+// views (Packages/UI/Q3XUISceneView.h).
 #pragma once
 
-#include "Packages/Utils/Q3XBase.h"
-
-namespace q3x {
-
-// Marker of a scene view.
-struct IQ3XSceneView : virtual IInterface {
-  Q3X_INTERFACE(IQ3XSceneView, IInterface, "{6E3E9D5B-2F7A-4C1C-9B58-1A8E3F0C7D21}")
-};
-
-}  // namespace q3x
+#include "Packages/UI/Q3XUISceneView.h"

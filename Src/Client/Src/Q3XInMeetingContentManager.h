@@ -12,6 +12,7 @@
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatReceiver.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatSender.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingInfos.h"
 #include "Common/Q3XEnum.h"
 #include "Common/Q3XInMeetingRights.h"
 #include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
@@ -47,24 +48,6 @@ struct IQ3XChatManager : virtual IQ3XChatSender {
   virtual void RegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>& AChatChangeAware) = 0;
   // Removes its first registration.
   virtual void UnRegisterAsChatChangeAware(const Ptr<IQ3XChatChangeAware>& AChatChangeAware) = 0;
-};
-
-// One sharing source.
-struct IQ3XSharingInfos : virtual IInterface {
-  Q3X_INTERFACE(IQ3XSharingInfos, IInterface, "{0A6D3F92-E47B-4C18-B5D9-2C8E71F4A306}")
-  virtual TQ3XSharingType GetType() = 0;
-  virtual std::string GetName() = 0;
-  virtual std::string GetSourceId() = 0;
-  virtual std::string GetAudioSourceId() = 0;
-  virtual IInterfacePtr GetThumbnail() = 0;
-  virtual bool GetShared() = 0;
-  // The same description: shared flag, kind, style, source id, audio
-  // source id and name all equal (the thumbnail is not compared).
-  virtual bool IsSame(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
-  // The style the share is sent in; the sharing sender writes it when the
-  // user switches.
-  virtual TQ3XSharingStyle GetStyle() = 0;
-  virtual void SetStyle(TQ3XSharingStyle AValue) = 0;
 };
 
 // Clone gives the same values and a copy of the thumbnail of its own when

@@ -31,5 +31,8 @@ struct IQ3XUsageStats : virtual IInterface {
 Ptr<IQ3XUsageStats> GetUsageStats();
 // The end of the unit: the table is released and no longer handed out.
 void FinalizeUsageStatsUnit();
+// Installs the recorder through which the sharing receiver writes into the
+// table (IQ3XSharingStatsRecorder); the start-up calls it once.
+void InstallSharingStatsRecorder();
 
 }  // namespace q3x

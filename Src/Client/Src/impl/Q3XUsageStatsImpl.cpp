@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "Client/Src/Q3XUsageStats.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverStats.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
@@ -76,6 +77,23 @@ void FinalizeUsageStatsUnit() {
     GUsageStats = nullptr;
     GUsageStatsFinalized = true;
   }
+}
+
+namespace {
+
+// Each statistic goes to the table of the moment (GetUsageStats).
+class TQ3XUsageStatsSharingRecorder : public TInterfacedObject, public IQ3XSharingStatsRecorder {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingStatsRecorder)
+  void SetStat(const std::string& AName, long double AValue) override {
+    GetUsageStats()->SetStat(AName, AValue);
+  }
+};
+
+}  // namespace
+
+void InstallSharingStatsRecorder() {
+  SetSharingStatsRecorder(MakeAs<IQ3XSharingStatsRecorder, TQ3XUsageStatsSharingRecorder>());
 }
 
 }  // namespace q3x

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
+#include "Common/Q3XFeatureSwitches.h"
 
 namespace q3x {
 
@@ -13,9 +14,13 @@ inline constexpr const char* kVideoResolutionLadder = "Standard Medium High HD_7
 inline constexpr const char* kFeatureAudioVideo = "AudioVideo";
 inline constexpr const char* kFeatureMaxVideoSize = "AudioVideo_MaxVideoSize";
 
-class TQ3XUserFeaturesManager : public TInterfacedObject, public IQ3XUserFeaturesManager {
+// Also the feature switches of the lower layers (IQ3XFeatureSwitches), with
+// the same IsFeatureOn.
+class TQ3XUserFeaturesManager : public TInterfacedObject,
+                                public IQ3XUserFeaturesManager,
+                                public IQ3XFeatureSwitches {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUserFeaturesManager)
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUserFeaturesManager, IQ3XFeatureSwitches)
   explicit TQ3XUserFeaturesManager(bool AGatewayMode);
 
   // In the gateway mode the caller's map itself gets "AudioVideo" = "true"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XWaylandScreenCaptureImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/Q3XFeatureSwitches.h"
 #include "Packages/MediaGraph/Q3XColorFormat.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -156,8 +156,8 @@ Ptr<IQ3XScreenCapture> TQ3XScreenCaptureMediaFilterFactory::CreateScreenCapture(
   if (qzt_is_wayland_session()) {
     bool desktop = true, application = true;
     if (FApplicationContext) {
-      Ptr<IQ3XUserFeaturesManager> features =
-          Query<IQ3XUserFeaturesManager>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager));
+      Ptr<IQ3XFeatureSwitches> features =
+          Query<IQ3XFeatureSwitches>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager));
       if (features) {
         desktop = features->IsFeatureOn("EnableDesktopSharing", true);
         application = features->IsFeatureOn("EnableApplicationSharing", true);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Common/Q3XEnum.h"
+#include "Packages/UI/Q3XUISceneView.h"
 #include "Packages/Utils/Q3XBase.h"
-#include "UI/Q3XSceneView.h"
 
 namespace q3x {
 

@@ -1,9 +1,9 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilterImpl.h"
 
-#include "Client/Src/Q3XSharingData.h"
-#include "Client/Src/Q3XUsageStats.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XShareAnnouncement.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingData.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverStats.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
@@ -148,8 +148,11 @@ void TQ3XDocSharingReceiverMediaFilterDesktopContent::Finalize() {
 }
 
 void TQ3XDocSharingReceiverMediaFilterDesktopContent::SetOutputSize(int32_t AWidth, int32_t AHeight) {
-  GetUsageStats()->SetStat("app_sharing_last_width", AWidth);
-  GetUsageStats()->SetStat("app_sharing_last_heigth", AHeight);
+  // Into the client's usage statistics, through the recorder it installed.
+  if (IQ3XSharingStatsRecorder* stats = GetSharingStatsRecorder()) {
+    stats->SetStat("app_sharing_last_width", AWidth);
+    stats->SetStat("app_sharing_last_heigth", AHeight);
+  }
   LogHook()->LogDebug(this, "[%s.SetOutputSize] App sharing receive OutputSize %dx%d",
                       {ClassName(), AWidth, AHeight});
   GetAsyncCallSender()->SendAsyncCall(Ptr<IQ3XAsyncCallReceiver>(this), {1, AWidth, AHeight});

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderQoSManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/FrameRateLimiter/Q3XFrameRateLimiter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ImageComparer/Q3XImageComparer.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderQoSManagerFactory.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoCapture/Q3XVideoCaptureMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Common/Media/impl/Q3XAudioVideoQoSManagerImpl.h"
@@ -216,10 +216,12 @@ void TQ3XSharingSenderMediaFilterDesktopContent::BuildGraph() {
       FMediaGraphEngine->CreateFilter("MfVP8Encoder", SharingSenderBag({{"VPxEncoderMode", 1}}));
   As<IQ3XImageComparerCallbackSetter>(FServerImageComparerFilter)
       ->SetCallback(As<IQ3XImageComparerCallback>(FServerEncoderFilter));
-  if (FBandwidthManager)
-    FVP8EncoderQoSAware = CreateApplicationSharingSenderQoSManager(
-        As<IQ3XVP8EncoderMediaFilter>(FServerEncoderFilter), FBandwidthManager,
-        SharingSenderConfigInt(FConfig, "MaxBitrateKb"));
+  // The encoder's upload consumer comes from the factory the client
+  // installed at start-up.
+  if (IQ3XSharingSenderQoSManagerFactory* qos = GetSharingSenderQoSManagerFactory(); qos && FBandwidthManager)
+    FVP8EncoderQoSAware =
+        qos->CreateQoSManager(As<IQ3XVP8EncoderMediaFilter>(FServerEncoderFilter), FBandwidthManager,
+                              SharingSenderConfigInt(FConfig, "MaxBitrateKb"));
   // 3. The preview of capture devices.
   if (kind == stCaptureCard) {
     FPreviewAsyncFilter = FMediaGraphEngine->CreateFilter("MfAsyncFilter", SharingSenderBag({}));

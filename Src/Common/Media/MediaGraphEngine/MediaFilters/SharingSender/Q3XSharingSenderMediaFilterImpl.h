@@ -13,11 +13,11 @@
 
 #include <mutex>
 
-#include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XInputMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Q3XEngineFilterFactory.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Q3XStreamFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCapture.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingInfos.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilter.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"

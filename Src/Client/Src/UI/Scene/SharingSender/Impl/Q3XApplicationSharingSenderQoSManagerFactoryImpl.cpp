@@ -1,4 +1,5 @@
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderQoSManagerImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderQoSManagerFactory.h"
 #include "Common/Media/impl/Q3XVideoBitrateCalculatorImpl.h"
 #include "Packages/Network/Qos/Q3XAutoRegBandwidthConsumer.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -21,6 +22,26 @@ IInterfacePtr CreateApplicationSharingSenderQoSManager(const Ptr<IQ3XVP8EncoderM
       AEncoder, MakeAs<IQ3XChronometer, TQ3XChronometer>(), calculator);
   return IInterfacePtr(
       MakeAs<IQ3XBandwidthConsumer, TQ3XAutoRegBandwidthConsumer>(ABandwidthManager, consumer, bwUpload));
+}
+
+namespace {
+
+class TQ3XApplicationSharingSenderQoSManagerFactory : public TInterfacedObject,
+                                                      public IQ3XSharingSenderQoSManagerFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingSenderQoSManagerFactory)
+  IInterfacePtr CreateQoSManager(const Ptr<IQ3XVP8EncoderMediaFilter>& AEncoder,
+                                 const Ptr<IQ3XBandwidthManager>& ABandwidthManager,
+                                 int32_t AFixedBitrateKb) override {
+    return CreateApplicationSharingSenderQoSManager(AEncoder, ABandwidthManager, AFixedBitrateKb);
+  }
+};
+
+}  // namespace
+
+void RegisterApplicationSharingSenderQoSManagerFactory() {
+  SetSharingSenderQoSManagerFactory(
+      MakeAs<IQ3XSharingSenderQoSManagerFactory, TQ3XApplicationSharingSenderQoSManagerFactory>());
 }
 
 }  // namespace q3x

@@ -52,4 +52,9 @@ IInterfacePtr CreateApplicationSharingSenderQoSManager(const Ptr<IQ3XVP8EncoderM
                                                        const Ptr<IQ3XBandwidthManager>& ABandwidthManager,
                                                        int32_t AFixedBitrateKb);
 
+// Installs the factory of these consumers for the sharing sender filter
+// (CreateApplicationSharingSenderQoSManager behind
+// IQ3XSharingSenderQoSManagerFactory). The start-up calls it once.
+void RegisterApplicationSharingSenderQoSManagerFactory();
+
 }  // namespace q3x
