@@ -217,6 +217,24 @@ gboolean DriverTick(gpointer AData) {
   return G_SOURCE_REMOVE;
 }
 
+// The look of FindShown at a place waiting for the window's frame: the
+// clock's time it was first made at, the window's frame clock and its frame
+// then. While it waits the animation clock holds, for a quarter of a second
+// at most (a look no longer made holds nothing).
+struct TPlaceLook {
+  double Clock = -1;
+  const GdkFrameClock* Frames = nullptr;
+  gint64 Frame = 0;
+  bool Holding = false;
+  std::chrono::steady_clock::time_point HoldSince;
+};
+TPlaceLook GPlaceLook;
+
+bool PlaceLookHolds() {
+  return GPlaceLook.Holding &&
+         std::chrono::steady_clock::now() - GPlaceLook.HoldSince < std::chrono::milliseconds(250);
+}
+
 ui::Control* MainRoot(const Ptr<IQ3XApplicationContext>& AContext) {
   Ptr<IQ3XStageController> main = Query<IQ3XStageController>(
       AContext ? AContext->GetContextObjectIntf(cCtxMainStageController) : nullptr);
@@ -293,7 +311,7 @@ TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TCl
   const guint animations = g_timeout_add(
       20,
       +[](gpointer AData) -> gboolean {
-        if (!static_cast<TDriverState*>(AData)->Acting)
+        if (!static_cast<TDriverState*>(AData)->Acting && !PlaceLookHolds())
           ui::App::guarded([] { ui::AnimationClock::instance().advance(0.1); });
         return G_SOURCE_CONTINUE;
       },
@@ -407,6 +425,29 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   // timers, which a busy loop may run in any order). Another look before the
   // clock moved gives the last answer again, for a control still in that
   // place.
+  // The place is GTK's, which follows the model only at the window's next
+  // frame: the clock's timers may run several times before it on a busy
+  // loop, and a place read before it is an old one that looks still, then
+  // moves under the click (the press lands on the panel behind). So a place
+  // counts only once a frame of the window has begun since the clock was
+  // first seen at its present time; till then a frame is asked for, the
+  // clock holds for it, and the control is not yet found.
+  GdkFrameClock* frames = gtk_widget_get_frame_clock(widget);
+  if (!frames) return nullptr;
+  const double clock = ui::AnimationClock::instance().now();
+  const gint64 frame = gdk_frame_clock_get_frame_counter(frames);
+  if (clock != GPlaceLook.Clock || frames != GPlaceLook.Frames) {
+    GPlaceLook.Clock = clock;
+    GPlaceLook.Frames = frames;
+    GPlaceLook.Frame = frame;
+  }
+  if (frame <= GPlaceLook.Frame) {
+    GPlaceLook.HoldSince = std::chrono::steady_clock::now();
+    GPlaceLook.Holding = true;
+    gdk_frame_clock_request_phase(frames, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+    return nullptr;
+  }
+  GPlaceLook.Holding = false;
   struct TSeen {
     ui::PointF At;
     double Clock;
@@ -414,7 +455,6 @@ ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::s
   };
   static std::map<const ui::Control*, TSeen> lastSeen;
   const ui::PointF at = c->localToScreen({0, 0});
-  const double clock = ui::AnimationClock::instance().now();
   const auto seen = lastSeen.find(c);
   const bool samePlace = seen != lastSeen.end() && seen->second.At.x == at.x && seen->second.At.y == at.y;
   if (seen != lastSeen.end() && seen->second.Clock == clock)

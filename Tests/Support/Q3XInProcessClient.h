@@ -77,7 +77,9 @@ TRoadCheck SceneOnTop(const std::string& AScene);
 
 // -- helpers for actions and checks
 // The control of Shown: shown and standing still since the last look at it
-// (so a control seen for the first time is not yet found).
+// (so a control seen for the first time is not yet found), its place read
+// after a frame of its window has laid out the animation clock's present
+// time (the place a click goes to).
 ui::Control* FindShown(const Ptr<IQ3XApplicationContext>& AContext, const std::string& AName,
                        const std::string& AFrame = {});
 // The control named AName shown now, moving or not: for what a step reports.

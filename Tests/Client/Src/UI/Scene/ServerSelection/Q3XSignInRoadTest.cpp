@@ -247,10 +247,7 @@ TEST_F(SignInRoadTabsTest, TheOptionalTabsStayHiddenForAnEmptyOption) { MainScen
 // scene reads once), and the video background
 // scene's Previous brings the settings back ten times in a row; each click
 // is made once, and a click that never has its effect fails.
-// Disabled: the video background scene's Previous still loses a click now
-// and then (one run in about ten, at any round, the scene staying on top
-// with its Previous shown and still); the road is the reproduction.
-TEST_F(SignInRoadTest, DISABLED_ClicksInTheComposedMainWindowReachTheirControlsEveryTime) {
+TEST_F(SignInRoadTest, ClicksInTheComposedMainWindowReachTheirControlsEveryTime) {
   test::TManagementServerOptions options;
   options.MoreRoutes = [](test::THttpFixture& AHttp) {
     test::RouteSoap(AHttp, "MeetingService", "getMyMeetingsHistory",
