@@ -9,6 +9,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Packages/Logging/Q3XBugReport.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -136,14 +137,9 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
   FIsUserConnected = AUserConnected;
   RegisterUIObjects();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier holds its observers weakly; Finalize drops this one, so
-    // no language change reaches a finalized view.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) LanguageChanged();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  // The notifier holds its observers weakly; Finalize drops this one, so
+  // no language change reaches a finalized view.
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { LanguageChanged(); });
   Translate();
   ThemeTab->setVisible(false);
   if (AThemeSwitch && AThemeSwitch->GetItemsCount() > 0) {
