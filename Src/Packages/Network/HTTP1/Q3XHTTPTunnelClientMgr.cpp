@@ -117,44 +117,38 @@ bool TQ3XHTTPTunnelClientMgr::Connect(const std::string& AUserName, const TQ3XSe
     FConnectError = nullptr;
   }
   const uint16_t port = uint16_t(AServer.TCPPort() & 0xFFFF);
-  try {
-    FRecv->ServerHost = AServer.Address();
-    FRecv->ServerPort = port;
-    FRecv->ResetAuthTries();
-    FRecv->SetContentLength(FConnectionLimit);
-    FReader->SetLimit(FConnectionLimit);
-    if (!FRecv->ConnectHTTPTunnel(FUserName, FMeetingID, FOSVersion)) {
+  // Opens one side of the tunnel, its stream limited to the connection's
+  // length; a refusal or an exception (kept for the caller) ends the connect.
+  const auto connectSide = [&](auto& AClient, auto& AStream, const auto& ABeforeAuthentication) {
+    try {
+      AClient->ServerHost = AServer.Address();
+      AClient->ServerPort = port;
+      ABeforeAuthentication();
+      AClient->ResetAuthTries();
+      AClient->SetContentLength(FConnectionLimit);
+      AStream->SetLimit(FConnectionLimit);
+      if (!AClient->ConnectHTTPTunnel(FUserName, FMeetingID, FOSVersion)) {
+        FDisconnecting = true;
+        return false;
+      }
+      AStream->SetLimit(AClient->ContentLength());
+      return true;
+    } catch (const std::exception& e) {
+      LogHook()->LogDebug(this, "%s %s", {ExceptionClassName(e), std::string(e.what())});
+      std::lock_guard g(FConnectErrorLock);
+      FConnectError = std::current_exception();
       FDisconnecting = true;
       return false;
     }
-    FReader->SetLimit(FRecv->ContentLength());
-  } catch (const std::exception& e) {
-    LogHook()->LogDebug(this, "%s %s", {ExceptionClassName(e), std::string(e.what())});
-    std::lock_guard g(FConnectErrorLock);
-    FConnectError = std::current_exception();
-    FDisconnecting = true;
+  };
+  if (!connectSide(FRecv, FReader, [] {})) return false;
+  // The sender authenticates with the server's login, through the proxy the
+  // receiver found.
+  if (!connectSide(FSend, FWriter, [&] {
+        FSend->SetLogin(AServer.Login());
+        FRecv->AssignProxyInfosDetected(FSend.get());
+      }))
     return false;
-  }
-  try {
-    FSend->ServerHost = AServer.Address();
-    FSend->ServerPort = port;
-    FSend->SetLogin(AServer.Login());
-    FRecv->AssignProxyInfosDetected(FSend.get());
-    FSend->ResetAuthTries();
-    FSend->SetContentLength(FConnectionLimit);
-    FWriter->SetLimit(FConnectionLimit);
-    if (!FSend->ConnectHTTPTunnel(FUserName, FMeetingID, FOSVersion)) {
-      FDisconnecting = true;
-      return false;
-    }
-    FWriter->SetLimit(FSend->ContentLength());
-  } catch (const std::exception& e) {
-    LogHook()->LogDebug(this, "%s %s", {ExceptionClassName(e), std::string(e.what())});
-    std::lock_guard g(FConnectErrorLock);
-    FConnectError = std::current_exception();
-    FDisconnecting = true;
-    return false;
-  }
   FConnected = FRecv->Connected() && FSend->Connected();
   if (!IsConnected()) return false;
   FSend->OnDisconnected = [this](TQ3XBaseHTTPTunnelClient*) { HandleSenderDisconnected(); };

@@ -6,6 +6,18 @@
 
 namespace q3x {
 
+const char* NetworkStateName(TNetworkState AState) {
+  switch (AState) {
+    case nsOptimal:
+      return "nsOptimal";
+    case nsMedium:
+      return "nsMedium";
+    case nsBad:
+      return "nsBad";
+  }
+  return "";
+}
+
 std::string_view NetworkStateToString(TNetworkState AState) {
   switch (AState) {
     case nsOptimal:

@@ -14,6 +14,9 @@ using enum TNetworkState;
 
 // "Optimal", "Medium", "Bad"; a value outside 0..2 fails the check "us".
 std::string_view NetworkStateToString(TNetworkState AState);
+// The enumerator's own name, "nsOptimal", "nsMedium", "nsBad", for the
+// logs; empty for any other value.
+const char* NetworkStateName(TNetworkState AState);
 // The language-string key of a state: "RSQoSOptimal", "RSQoSMedium",
 // "RSQoSBad"; a value outside 0..2 fails the check "us".
 std::string_view NetworkStateToLangKey(TNetworkState AState);

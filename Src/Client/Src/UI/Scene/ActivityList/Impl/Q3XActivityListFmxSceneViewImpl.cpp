@@ -5,6 +5,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -47,16 +48,12 @@ TQ3XActivityListFmxSceneView::TQ3XActivityListFmxSceneView(
     if (*alive) ActivityListBoxAtBottom();
   };
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (!*alive) return;
-      Translate();
-      // Every row looks its style up again, for its texts.
-      for (int i = 0; i < ActivityListBox->count(); ++i)
-        if (ui::ListBoxItem* item = ActivityListBox->item(i)) item->needStyleLookup();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] {
+    Translate();
+    // Every row looks its style up again, for its texts.
+    for (int i = 0; i < ActivityListBox->count(); ++i)
+      if (ui::ListBoxItem* item = ActivityListBox->item(i)) item->needStyleLookup();
+  });
   Translate();
   FMenu = CreateFMXPopupMenu(MenuLayout, Background, false);
   FMenu->SetSize(kActivityMenuSize);

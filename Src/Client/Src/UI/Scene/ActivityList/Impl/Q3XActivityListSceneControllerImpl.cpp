@@ -277,20 +277,15 @@ void TQ3XActivityListSceneController::SetRead(const Ptr<IActivity>& AActivity, b
 }
 
 void TQ3XActivityListSceneController::SetRead() {
-  FActivityCommonController->SetRead(
-      [weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](bool ASuccess) {
-        Ptr<IQ3XActivityListSceneController> alive;
-        if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
-        auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
-        if (!self || self->IsFinalized()) return;
-        // The messages come back queued, after this walk.
-        const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
-        for (const Ptr<IActivity>& a : rows) {
-          if (a->IsRead()) continue;
-          a->SetRead(true);
-          self->FBus->Send(cBusChannel_Activity_SetRead_True, IInterfacePtr(a));
-        }
-      });
+  FActivityCommonController->SetRead(WhenSucceeded([](TQ3XActivityListSceneController& AThis) {
+    // The messages come back queued, after this walk.
+    const std::vector<Ptr<IActivity>> rows = AThis.FActivities.Items();
+    for (const Ptr<IActivity>& a : rows) {
+      if (a->IsRead()) continue;
+      a->SetRead(true);
+      AThis.FBus->Send(cBusChannel_Activity_SetRead_True, IInterfacePtr(a));
+    }
+  }));
 }
 
 void TQ3XActivityListSceneController::Delete(const Ptr<IActivity>& AActivity) {
@@ -298,15 +293,22 @@ void TQ3XActivityListSceneController::Delete(const Ptr<IActivity>& AActivity) {
 }
 
 void TQ3XActivityListSceneController::Delete() {
-  FActivityCommonController->Delete(
-      [weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this)))](bool ASuccess) {
-        Ptr<IQ3XActivityListSceneController> alive;
-        if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
-        auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
-        if (!self || self->IsFinalized()) return;
-        const std::vector<Ptr<IActivity>> rows = self->FActivities.Items();
-        for (const Ptr<IActivity>& a : rows) self->FBus->Send(cBusChannel_Activity_Delete, IInterfacePtr(a));
-      });
+  FActivityCommonController->Delete(WhenSucceeded([](TQ3XActivityListSceneController& AThis) {
+    const std::vector<Ptr<IActivity>> rows = AThis.FActivities.Items();
+    for (const Ptr<IActivity>& a : rows) AThis.FBus->Send(cBusChannel_Activity_Delete, IInterfacePtr(a));
+  }));
+}
+
+std::function<void(bool)> TQ3XActivityListSceneController::WhenSucceeded(
+    std::function<void(TQ3XActivityListSceneController&)> AThen) {
+  return [weak = WeakRef(Ptr<IQ3XBusReceiver>(static_cast<IQ3XBusReceiver*>(this))),
+          then = std::move(AThen)](bool ASuccess) {
+    Ptr<IQ3XActivityListSceneController> alive;
+    if (!ASuccess || !WeakRefGetAs(weak, alive)) return;
+    auto* self = dynamic_cast<TQ3XActivityListSceneController*>(alive.get());
+    if (!self || self->IsFinalized()) return;
+    then(*self);
+  };
 }
 
 void TQ3XActivityListSceneController::Finalize() {

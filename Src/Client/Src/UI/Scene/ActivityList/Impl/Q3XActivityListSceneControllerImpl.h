@@ -7,6 +7,7 @@
 // search on the creation date instead of a scan and a sort of the list.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -105,6 +106,9 @@ class TQ3XActivityListSceneController : public TQ3XFinalizableWeakInterfacedObje
   const TQ3XActivityRows& Rows() const { return FActivities; }
 
  private:
+  // The completion of a request over all the rows: AThen on this controller
+  // after a success, while it lives and is not finalized.
+  std::function<void(bool)> WhenSucceeded(std::function<void(TQ3XActivityListSceneController&)> AThen);
   void RequestPage(TDateTime ABefore);
   // Drops the other activities of AActivity's entity, each with a delete.
   void RemoveActivitiesOfSameEntity(const Ptr<rest_activities::IActivity>& AActivity);

@@ -1,5 +1,6 @@
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFmxSceneViewImpl.h"
 
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -11,12 +12,7 @@ namespace q3x {
 TQ3XAddContactView::TQ3XAddContactView() : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
 }
 

@@ -35,6 +35,42 @@ Ptr<IQ3XInterfaceList> DirectoryContactsOf(const Ptr<IQ3XInterfaceList>& AFound)
   return contacts;
 }
 
+void ShowContactsAndSearchDirectory(const IQ3XAttendeesSelectionViewPtr& AView, const std::string& AFilter,
+                                    TContactType AContactType, bool ADirectorySearch,
+                                    const Ptr<IQ3XAsyncContactRESTService>& AContactRESTService, int32_t AMax,
+                                    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
+                                    const Ptr<IQ3XObserver>& AObserver) {
+  AView->UpdateContacts(AFilter, AContactType);
+  if (AContactType == TContactType::eContactEmail && ADirectorySearch)
+    APendingOperations->Start(AContactRESTService->Search(AFilter, AMax), AObserver);
+}
+
+bool ShowDirectoryAnswer(const IInterfacePtr& AObservable, const IQ3XAttendeesSelectionViewPtr& AView) {
+  Ptr<rest_contacts::IContactList> found;
+  if (!Supports<rest_contacts::IContactList>(AObservable, found)) return false;
+  AView->UpdateContacts(found->GetFilter(), TContactType::eContactEmail,
+                        DirectoryContactsOf(found->GetItems()));
+  return true;
+}
+
+std::vector<IQ3XUserInfosPtr> UsersToPerformOn(const Ptr<IQ3XInterfaceList>& AList,
+                                               const std::function<bool(const IQ3XUserInfosPtr&)>& ASkip) {
+  std::vector<IQ3XUserInfosPtr> users;
+  users.reserve(size_t(AList->GetCount()));
+  for (int32_t i = 0; i < AList->GetCount(); ++i)
+    if (IQ3XUserInfosPtr u = Query<IQ3XUserInfos>(AList->Get(i)); u && !ASkip(u))
+      users.push_back(std::move(u));
+  return users;
+}
+
+EAttendeeAction ResolveModeratorToggle(EAttendeeAction AAction, const std::vector<IQ3XUserInfosPtr>& AUsers,
+                                       const std::function<bool(const std::string&)>& AIsModerator) {
+  if (AAction != EAttendeeAction::AddOrRemoveModeratorRight) return AAction;
+  for (const IQ3XUserInfosPtr& u : AUsers)
+    if (!AIsModerator(u->GetEmail())) return EAttendeeAction::AddModeratorRight;
+  return EAttendeeAction::RemoveModeratorRight;
+}
+
 TQ3XAttendeeEmailIndex::TQ3XAttendeeEmailIndex(const Ptr<IInterfaceList>& AUsers) {
   if (!AUsers) return;
   const int32_t count = AUsers->GetCount();

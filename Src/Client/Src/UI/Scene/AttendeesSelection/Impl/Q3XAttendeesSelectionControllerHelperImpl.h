@@ -3,6 +3,7 @@
 // work goes through.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/Scene/AttendeesSelection/Q3XAttendeesSelectionController.h"
 #include "Client/Src/UI/Scene/AttendeesSelection/Q3XAttendeesSelectionControllerHelper.h"
 #include "Client/Src/UI/Scene/AttendeesSelection/Q3XAttendeesSelectionView.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XStageController.h"
+#include "WebServices/Async/Q3XAsyncContactRESTService.h"
 #include "WebServices/Async/Q3XAsyncContactService.h"
 #include "WebServices/Async/Q3XAsyncService.h"
 #include "WebServices/Async/Q3XAsyncUserService.h"
@@ -54,6 +57,29 @@ class TQ3XEmailSet {
 // The people of a directory search answer (JSON contacts) as the contacts
 // the list helpers show, in answer order; items of other kinds are left out.
 Ptr<IQ3XInterfaceList> DirectoryContactsOf(const Ptr<IQ3XInterfaceList>& AFound);
+
+// Shows the contacts matching AFilter in AView; for an e-mail search with the
+// directory allowed, also asks AContactRESTService for at most AMax directory
+// entries, the answer to AObserver.
+void ShowContactsAndSearchDirectory(const IQ3XAttendeesSelectionViewPtr& AView, const std::string& AFilter,
+                                    TContactType AContactType, bool ADirectorySearch,
+                                    const Ptr<IQ3XAsyncContactRESTService>& AContactRESTService, int32_t AMax,
+                                    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
+                                    const Ptr<IQ3XObserver>& AObserver);
+
+// When AObservable is a directory search's answer, shows its people in AView
+// as e-mail contacts and answers true.
+bool ShowDirectoryAnswer(const IInterfacePtr& AObservable, const IQ3XAttendeesSelectionViewPtr& AView);
+
+// The users of AList that ASkip does not name (the signed-in user), in list
+// order; items that are no users are left out.
+std::vector<IQ3XUserInfosPtr> UsersToPerformOn(const Ptr<IQ3XInterfaceList>& AList,
+                                               const std::function<bool(const IQ3XUserInfosPtr&)>& ASkip);
+
+// AddOrRemoveModeratorRight becomes AddModeratorRight when one of AUsers is
+// no moderator yet, RemoveModeratorRight otherwise; other actions stay.
+EAttendeeAction ResolveModeratorToggle(EAttendeeAction AAction, const std::vector<IQ3XUserInfosPtr>& AUsers,
+                                       const std::function<bool(const std::string&)>& AIsModerator);
 
 // The attendee of each organizer e-mail, in the organizers' order; an
 // organizer without an attendee is an assertion failure.

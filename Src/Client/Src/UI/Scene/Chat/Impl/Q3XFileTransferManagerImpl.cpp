@@ -12,6 +12,7 @@
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Chat/Q3XChatPayload.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
+#include "Packages/Network/Qos/Q3XNetworkFlow.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XChronometer.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
@@ -24,18 +25,6 @@
 namespace q3x {
 
 namespace {
-
-const char* UploadNetworkStateName(TNetworkState AState) {
-  switch (AState) {
-    case nsOptimal:
-      return "nsOptimal";
-    case nsMedium:
-      return "nsMedium";
-    case nsBad:
-      return "nsBad";
-  }
-  return "";
-}
 
 bool IsLive(const Ptr<IQ3XFileTransfer>& ATransfer) {
   const TQ3XFileTransferState state = ATransfer->GetState();
@@ -561,7 +550,7 @@ void TQ3XFileTransferManager::UpdateConsumedBandwidth(const TQ3XNetworkFlowAnaly
   }
   AConsumedBps = next;
   LogHook()->LogDebug(this, "%s current/new byterate:%d/%d B/s ns=%s maxUp=%d B/s",
-                      {ClassName(), int32_t(old), int32_t(next), UploadNetworkStateName(ABandwidth.State),
+                      {ClassName(), int32_t(old), int32_t(next), NetworkStateName(ABandwidth.State),
                        int32_t(ABandwidth.Max)});
 }
 

@@ -1,5 +1,6 @@
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactFmxSceneViewImpl.h"
 
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XSpecialContactsUtils.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -36,12 +37,7 @@ TQ3XContactFmxSceneView::TQ3XContactFmxSceneView(bool AWithMessageFeature,
     : TFinalizableInterfacedFrame(nullptr) {
   BuildForm();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   FSceneDialogManager = ASceneDialogManager;
   Q3X_ASSERT(FSceneDialogManager != nullptr, "dm");

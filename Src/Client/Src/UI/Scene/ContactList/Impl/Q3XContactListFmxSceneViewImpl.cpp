@@ -4,6 +4,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -100,12 +101,7 @@ TQ3XContactListFmxSceneView::TQ3XContactListFmxSceneView(const IQ3XItemListFmxSc
     });
   }
   AddContactButton->setVisible(FInviteContactEnabled);
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
 }
 

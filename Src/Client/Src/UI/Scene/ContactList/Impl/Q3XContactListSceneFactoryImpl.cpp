@@ -5,6 +5,7 @@
 #include "Client/Src/UI/Scene/Impl/Q3XInstantMeetingHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XMeetingInfosConverterImpl.h"
 #include "Client/Src/UI/Scene/Q3XListHelperFactories.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelArgs.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -61,12 +62,9 @@ TQ3XContactListSceneFactory::~TQ3XContactListSceneFactory() {
 Ptr<IQ3XSceneController> TQ3XContactListSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
-  Ptr<IQ3XSceneModelList> models;
-  Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos), "ci");
-  Ptr<IQ3XStageController> modelStage;
-  Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("StageController"), modelStage), "sc");
+  const Ptr<IQ3XSceneModelList> models = SceneModelListArg(ASceneModel);
+  Ptr<IQ3XConnectInfos> connectInfos = SceneModelArg<IQ3XConnectInfos>(models, "ConnectInfos", "ci");
+  Ptr<IQ3XStageController> modelStage = SceneModelArg<IQ3XStageController>(models, "StageController", "sc");
   Ptr<IQ3XUserFeaturesManager> features;
   Supports<IQ3XUserFeaturesManager>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager), features);
   const bool directorySearch = features && features->IsFeatureOn(kDirectoryContactSearchFeature, false);

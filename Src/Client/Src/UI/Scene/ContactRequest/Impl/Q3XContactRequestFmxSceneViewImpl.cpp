@@ -5,6 +5,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XItemListFmxSceneHelper.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -21,12 +22,7 @@ TQ3XContactRequestFmxSceneView::TQ3XContactRequestFmxSceneView(
   Q3X_ASSERT(ADestructor != nullptr, "dod");
   FDestructor = ADestructor;
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
 }
 

@@ -286,28 +286,18 @@ bool TQ3XConversationAttendeesSelectionController::IsModerator(const IQ3XUserInf
 
 void TQ3XConversationAttendeesSelectionController::GetContactList(const std::string& AFilter,
                                                                   TContactType AContactType) {
-  FView->UpdateContacts(AFilter, AContactType);
-  if (AContactType == TContactType::eContactEmail && FIsDirectoryContactSearch)
-    FPendingOperations->Start(FContactRESTService->Search(AFilter, kConversationDirectorySearchMax), Self());
+  ShowContactsAndSearchDirectory(FView, AFilter, AContactType, FIsDirectoryContactSearch, FContactRESTService,
+                                 kConversationDirectorySearchMax, FPendingOperations, Self());
 }
 
 void TQ3XConversationAttendeesSelectionController::Perform(const Ptr<IQ3XInterfaceList>& AList,
                                                            EAttendeeAction AAction, bool ANoUpdateList) {
   if (!AList) return;
-  std::vector<IQ3XUserInfosPtr> users;
-  users.reserve(size_t(AList->GetCount()));
-  for (int32_t i = 0; i < AList->GetCount(); ++i)
-    if (IQ3XUserInfosPtr u = Query<IQ3XUserInfos>(AList->Get(i)); u && !IsLoggedUser(u))
-      users.push_back(std::move(u));
+  const std::vector<IQ3XUserInfosPtr> users =
+      UsersToPerformOn(AList, [this](const IQ3XUserInfosPtr& AUser) { return IsLoggedUser(AUser); });
   TConversationMembersBatch batch(FAttendeesList, FConversationInfos->GetModeratorsEmails());
-  if (AAction == EAttendeeAction::AddOrRemoveModeratorRight) {
-    AAction = EAttendeeAction::RemoveModeratorRight;
-    for (const IQ3XUserInfosPtr& u : users)
-      if (!batch.IsModerator(u->GetEmail())) {
-        AAction = EAttendeeAction::AddModeratorRight;
-        break;
-      }
-  }
+  AAction = ResolveModeratorToggle(AAction, users,
+                                   [&batch](const std::string& AEmail) { return batch.IsModerator(AEmail); });
   // What the single steps would have shown on the way, shown once.
   bool refresh = false, organizers = false;
   for (const IQ3XUserInfosPtr& u : users) {
@@ -339,12 +329,7 @@ void TQ3XConversationAttendeesSelectionController::Perform(const Ptr<IQ3XInterfa
 void TQ3XConversationAttendeesSelectionController::Update(const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XConversationAttendeesSelectionController.Update");
   if (IsFinalized()) return;
-  Ptr<rest_contacts::IContactList> found;
-  if (Supports<rest_contacts::IContactList>(AObservable, found)) {
-    FView->UpdateContacts(found->GetFilter(), TContactType::eContactEmail,
-                          DirectoryContactsOf(found->GetItems()));
-    return;
-  }
+  if (ShowDirectoryAnswer(AObservable, FView)) return;
   FHelper->OnAttendeesSelectionUpdate(AObservable);
 }
 

@@ -6,6 +6,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XMessageInfosFilterImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XConversationHelperImpl.h"
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelArgs.h"
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
@@ -35,12 +36,9 @@ TQ3XConversationListSceneFactory::TQ3XConversationListSceneFactory(
 Ptr<IQ3XSceneController> TQ3XConversationListSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
-  Ptr<IQ3XSceneModelList> models;
-  Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos), "ci");
-  Ptr<IQ3XStageController> modelStage;
-  Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("StageController"), modelStage), "sc");
+  const Ptr<IQ3XSceneModelList> models = SceneModelListArg(ASceneModel);
+  Ptr<IQ3XConnectInfos> connectInfos = SceneModelArg<IQ3XConnectInfos>(models, "ConnectInfos", "ci");
+  Ptr<IQ3XStageController> modelStage = SceneModelArg<IQ3XStageController>(models, "StageController", "sc");
   auto newContactService = [this] {
     Ptr<IQ3XAsyncContactService> service;
     Q3X_ASSERT(Supports<IQ3XAsyncContactService>(FContactServiceFactory->CreateAsyncService(), service),

@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/CustomFileDialog/Q3XExtensionFile.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/Q3XFileExplorerLayout.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -80,12 +81,7 @@ Ptr<IQ3XCustomFileDialogItem> ItemOf(const ui::Object* ARow) {
 TQ3XCustomFileDialogView::TQ3XCustomFileDialogView(ui::Object* AOwner) : TFinalizableInterfacedFrame(AOwner) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   FProperties = MakeAs<IQ3XCustomFileDialogProperties, TQ3XCustomFileDialogProperties>(
       true, "RSFileexplorerLocalRoot", "RSFileexplorerOK_1", "RSFileexplorerOK_N",

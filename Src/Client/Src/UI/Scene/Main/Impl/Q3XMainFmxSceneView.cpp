@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -37,12 +38,7 @@ TQ3XMainFmxSceneView::TQ3XMainFmxSceneView(const Ptr<IQ3XMainMenuManager>& AMain
   FMainMenuManager = AMainMenuManager;
   FMainMenuManager->SetPanels(MainPanel, MenuPanel);
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) LanguageChanged();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { LanguageChanged(); });
   SetBadge(OnlineStatusTabRadioButton, 0);
   UpdateNewPendingContactsCount(0);
   UpdateNewMeetingsCount(0);

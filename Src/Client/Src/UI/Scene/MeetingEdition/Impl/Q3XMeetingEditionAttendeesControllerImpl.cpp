@@ -290,28 +290,18 @@ void TQ3XMeetingEditionAttendeesController::UpdateList() { RefreshAttendees(); }
 
 void TQ3XMeetingEditionAttendeesController::GetContactList(const std::string& AFilter,
                                                            TContactType AContactType) {
-  FView->UpdateContacts(AFilter, AContactType);
-  if (AContactType == TContactType::eContactEmail && FIsDirectoryContactSearch)
-    FPendingOperations->Start(FContactRESTService->Search(AFilter, kDirectorySearchMaxResults), Self());
+  ShowContactsAndSearchDirectory(FView, AFilter, AContactType, FIsDirectoryContactSearch, FContactRESTService,
+                                 kDirectorySearchMaxResults, FPendingOperations, Self());
 }
 
 void TQ3XMeetingEditionAttendeesController::Perform(const Ptr<IQ3XInterfaceList>& AList,
                                                     EAttendeeAction AAction, bool ANoUpdateList) {
   if (!AList) return;
-  std::vector<IQ3XUserInfosPtr> users;
-  users.reserve(size_t(AList->GetCount()));
-  for (int32_t i = 0; i < AList->GetCount(); ++i)
-    if (IQ3XUserInfosPtr u = Query<IQ3XUserInfos>(AList->Get(i)); u && !IsMe(u))
-      users.push_back(std::move(u));
+  const std::vector<IQ3XUserInfosPtr> users =
+      UsersToPerformOn(AList, [this](const IQ3XUserInfosPtr& AUser) { return IsMe(AUser); });
   TAttendeesBatch batch(FMeetingInfos);
-  if (AAction == EAttendeeAction::AddOrRemoveModeratorRight) {
-    AAction = EAttendeeAction::RemoveModeratorRight;
-    for (const IQ3XUserInfosPtr& u : users)
-      if (!batch.Moderators.Contains(u->GetEmail())) {
-        AAction = EAttendeeAction::AddModeratorRight;
-        break;
-      }
-  }
+  AAction = ResolveModeratorToggle(
+      AAction, users, [&batch](const std::string& AEmail) { return batch.Moderators.Contains(AEmail); });
   bool moderatorsChanged = false;
   for (const IQ3XUserInfosPtr& u : users) {
     switch (AAction) {
@@ -405,12 +395,7 @@ void TQ3XMeetingEditionAttendeesController::OnCloseMeetingDialog(TModalResult AR
 void TQ3XMeetingEditionAttendeesController::Update(const IInterfacePtr& AObservable) {
   Q3X_ASSERT(IsMainThread(), "TQ3XMeetingEditionAttendeesController.Update");
   if (IsFinalized()) return;
-  Ptr<rest_contacts::IContactList> found;
-  if (Supports<rest_contacts::IContactList>(AObservable, found)) {
-    FView->UpdateContacts(found->GetFilter(), TContactType::eContactEmail,
-                          DirectoryContactsOf(found->GetItems()));
-    return;
-  }
+  if (ShowDirectoryAnswer(AObservable, FView)) return;
   if (FHelper->OnAttendeesSelectionUpdate(AObservable)) return;
   if (!Supports<IQ3XInteger>(AObservable) && !IsWebServiceSuccess(AObservable)) return;
   const std::string creator = AsciiLowerCopy(FMeetingInfos->GetCreatorEmail());

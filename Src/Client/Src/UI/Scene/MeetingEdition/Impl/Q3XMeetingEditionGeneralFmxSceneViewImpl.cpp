@@ -129,15 +129,10 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
   ContentPanel->setStyleName("content_panelstyle");
   ContentPanel->setPadding({3, 6, 3, 6});
 
-  const TQ3XMeetingPageButtons buttons = AddMeetingPageButtons(
+  AddMeetingPageFooter(
       this, ContentPanel, [this](ui::Control* s) { PrevButtonClick(s); },
-      [this](ui::Control* s) { NextButtonClick(s); });
-  ButtonsLayout = buttons.ButtonsLayout;
-  PrevButton = buttons.PrevButton;
-  NextButton = buttons.NextButton;
-  const TQ3XMeetingPageError error = AddMeetingPageError(this, ContentPanel, 50, true);
-  ErrorPanel = error.ErrorPanel;
-  Errorlabel = error.Errorlabel;
+      [this](ui::Control* s) { NextButtonClick(s); }, 50, true)
+      .StoreIn(*this);
 
   EditionPanel = NewControl<ui::Layout>(this, ContentPanel, "EditionPanel", Align::Client);
   EditionPanel->onResize = [this](ui::Control* s) { EditionPanelResize(s); };

@@ -72,15 +72,19 @@ TQ3XMeetingPageContent AddMeetingPageContent(ui::Object* AOwner, ui::Control* AP
   c.ContentPanel = NewControl<ui::Panel>(AOwner, AParent, "ContentPanel", ui::Align::Client);
   c.ContentPanel->setStyleName("content_panelstyle");
   c.ContentPanel->setPadding({3, 6, 3, 6});
-  const TQ3XMeetingPageButtons buttons =
-      AddMeetingPageButtons(AOwner, c.ContentPanel, std::move(APrevClick), std::move(ANextClick));
-  c.ButtonsLayout = buttons.ButtonsLayout;
-  c.PrevButton = buttons.PrevButton;
-  c.NextButton = buttons.NextButton;
-  const TQ3XMeetingPageError error = AddMeetingPageError(AOwner, c.ContentPanel, 50, true);
-  c.ErrorPanel = error.ErrorPanel;
-  c.Errorlabel = error.Errorlabel;
+  AddMeetingPageFooter(AOwner, c.ContentPanel, std::move(APrevClick), std::move(ANextClick), 50, true)
+      .StoreIn(c);
   return c;
+}
+
+TQ3XMeetingPageFooter AddMeetingPageFooter(ui::Object* AOwner, ui::Control* AParent,
+                                           std::function<void(ui::Control*)> APrevClick,
+                                           std::function<void(ui::Control*)> ANextClick, float AErrorHeight,
+                                           bool AWordWrap) {
+  const TQ3XMeetingPageButtons buttons =
+      AddMeetingPageButtons(AOwner, AParent, std::move(APrevClick), std::move(ANextClick));
+  const TQ3XMeetingPageError error = AddMeetingPageError(AOwner, AParent, AErrorHeight, AWordWrap);
+  return {buttons.ButtonsLayout, buttons.PrevButton, buttons.NextButton, error.ErrorPanel, error.Errorlabel};
 }
 
 void ShowMeetingPageState(int AState, ui::Control* AWaitingPanel, ui::Control* AContent,

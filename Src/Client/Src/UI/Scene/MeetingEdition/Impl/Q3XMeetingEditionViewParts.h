@@ -74,6 +74,32 @@ struct TQ3XMeetingPageError {
 TQ3XMeetingPageError AddMeetingPageError(ui::Object* AOwner, ui::Control* AParent, float AHeight,
                                          bool AWordWrap);
 
+// The bottom of a page's content: the Previous / Next row and, above it, the
+// hidden error panel.
+struct TQ3XMeetingPageFooter {
+  ui::Layout* ButtonsLayout;
+  ui::Button* PrevButton;
+  ui::Button* NextButton;
+  ui::Panel* ErrorPanel;
+  ui::Label* Errorlabel;
+  // Stores the controls in the page's members of the same names.
+  template <class TPage>
+  void StoreIn(TPage& APage) const {
+    APage.ButtonsLayout = ButtonsLayout;
+    APage.PrevButton = PrevButton;
+    APage.NextButton = NextButton;
+    APage.ErrorPanel = ErrorPanel;
+    APage.Errorlabel = Errorlabel;
+  }
+};
+
+// The buttons' row (AddMeetingPageButtons) then the error panel
+// (AddMeetingPageError, AErrorHeight high) at the bottom of AParent.
+TQ3XMeetingPageFooter AddMeetingPageFooter(ui::Object* AOwner, ui::Control* AParent,
+                                           std::function<void(ui::Control*)> APrevClick,
+                                           std::function<void(ui::Control*)> ANextClick, float AErrorHeight,
+                                           bool AWordWrap);
+
 // The transparent scroll box of a form's rows, filling AParent: its rows are
 // as wide as the box, so it scrolls vertically only.
 ui::ScrollBox* AddMeetingPageRowsBox(ui::Object* AOwner, ui::Control* AParent, const std::string& AName);

@@ -126,15 +126,10 @@ void TQ3XMeetingRecurrenceView::BuildForm() {
   subtitleLabel->setMargins({0, 0, 0, 15});
   ui::SetLabelTextAlign(*subtitleLabel, ui::TextAlign::Center);
 
-  const TQ3XMeetingPageButtons buttons = AddMeetingPageButtons(
+  AddMeetingPageFooter(
       this, ContentPanel, [this](ui::Control* s) { PrevButtonClick(s); },
-      [this](ui::Control* s) { NextButtonClick(s); });
-  ButtonsLayout = buttons.ButtonsLayout;
-  PrevButton = buttons.PrevButton;
-  NextButton = buttons.NextButton;
-  const TQ3XMeetingPageError error = AddMeetingPageError(this, ContentPanel, 30, false);
-  ErrorPanel = error.ErrorPanel;
-  Errorlabel = error.Errorlabel;
+      [this](ui::Control* s) { NextButtonClick(s); }, 30, false)
+      .StoreIn(*this);
 
   EditionLayout = NewControl<ui::Layout>(this, ContentPanel, "EditionLayout", Align::Client);
   EditionLayout->onResize = [this](ui::Control* s) { EditionLayoutResize(s); };

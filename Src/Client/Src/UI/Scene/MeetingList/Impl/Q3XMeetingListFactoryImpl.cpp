@@ -5,6 +5,7 @@
 #include "Client/Src/UI/Scene/Impl/Q3XItemListFmxSceneHelperImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingList/Impl/Q3XMeetingListFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelArgs.h"
 #include "Client/Src/UI/Scene/Q3XSceneModelInfosFilters.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XSceneModelList.h"
@@ -38,12 +39,9 @@ Ptr<IQ3XSceneController> TQ3XMeetingListFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
-  Ptr<IQ3XSceneModelList> models;
-  Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos), "ci");
-  Ptr<IQ3XStageController> editionStage;
-  Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("StageController"), editionStage), "sc");
+  const Ptr<IQ3XSceneModelList> models = SceneModelListArg(ASceneModel);
+  Ptr<IQ3XConnectInfos> connectInfos = SceneModelArg<IQ3XConnectInfos>(models, "ConnectInfos", "ci");
+  Ptr<IQ3XStageController> editionStage = SceneModelArg<IQ3XStageController>(models, "StageController", "sc");
 
   auto meetingItems = Make<TQ3XFmxSceneMeetingItemFactory>();
   auto historyItems = Make<TQ3XFmxSceneMeetingHistoryItemFactory>();

@@ -3,6 +3,7 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupControllerImpl.h"
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/Settings/Q3XDeviceSceneFactory.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -26,10 +27,8 @@ Ptr<IQ3XSceneController> TQ3XMeetingSetupFactory::CreateScene(
   Q3X_ASSERT(osUITools != nullptr, "OSUITool nil");
   auto* viewObject = TInterfacedFrame::Create<TQ3XMeetingSetupFmxSceneView>(nullptr, osUITools);
   Ptr<IQ3XMeetingSetupView> view(static_cast<IQ3XMeetingSetupView*>(viewObject));
-  try {
-    const Ptr<IQ3XAudioVideoConfig> devices =
-        Query<IQ3XAudioVideoConfig>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
-    Q3X_ASSERT(devices != nullptr, "AudioVideoConfig nil");
+  return MakeSceneOrFinalizeView(view, [&] {
+    const Ptr<IQ3XAudioVideoConfig> devices = ContextAudioVideoConfig(FApplicationContext);
     const Ptr<IQ3XDeviceCadencer> cadencer =
         Query<IQ3XDeviceCadencer>(FApplicationContext->GetContextObjectIntf(cCtxDeviceCadencer));
     const Ptr<IQ3XVersionInfos> versionInfos =
@@ -40,11 +39,7 @@ Ptr<IQ3XSceneController> TQ3XMeetingSetupFactory::CreateScene(
     viewObject->SetController(Ptr<IQ3XMeetingSetupController>(controller));
     controller->Initialize();
     return Ptr<IQ3XSceneController>(controller);
-  } catch (...) {
-    // A scene that is not made leaves no view behind unfinalized.
-    FinalizeIntf(view);
-    throw;
-  }
+  });
 }
 
 }  // namespace q3x

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Client/Src/UI/Scene/Impl/Q3XFMXPopupMenuImpl.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
@@ -50,12 +51,7 @@ TQ3XMessageListFmxSceneView::TQ3XMessageListFmxSceneView(
   FHelpService = AHelpService;
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm(APreviousPossible, AEmbedded);
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   FPopupMenu = MakeAs<IQ3XFMXPopupMenu, TQ3XFMXPopupMenu>(MoreLayout, Background, true);
 }

@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Q3XMessageListSceneContract.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelArgs.h"
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XUserInfosUtilImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -69,16 +70,13 @@ Ptr<IQ3XSceneController> TQ3XMessageListSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
-  Ptr<IQ3XSceneModelList> models;
-  Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel("ConnectInfos"), connectInfos), "ci");
+  const Ptr<IQ3XSceneModelList> models = SceneModelListArg(ASceneModel);
+  Ptr<IQ3XConnectInfos> connectInfos = SceneModelArg<IQ3XConnectInfos>(models, "ConnectInfos", "ci");
   int64_t conversationId = 0;
   Q3X_ASSERT(ConversationIdOf(models, conversationId), "cid");
-  Ptr<IQ3XBoolean> previousPossible;
-  Q3X_ASSERT(Supports<IQ3XBoolean>(models->GetSceneModel("PrevPossible"), previousPossible), "pp");
-  Ptr<IQ3XStageController> mainStage;
-  Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel("MainStageController"), mainStage), "msc");
+  Ptr<IQ3XBoolean> previousPossible = SceneModelArg<IQ3XBoolean>(models, "PrevPossible", "pp");
+  Ptr<IQ3XStageController> mainStage =
+      SceneModelArg<IQ3XStageController>(models, "MainStageController", "msc");
 
   auto destructor = MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>();
   auto dialogManager = MakeAs<IQ3XFmxSceneDialogManager, TQ3XGdprSceneDialogManager>(

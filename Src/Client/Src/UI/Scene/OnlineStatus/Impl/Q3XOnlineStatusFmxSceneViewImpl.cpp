@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -35,12 +36,7 @@ TQ3XOnlineStatusFmxSceneView::TQ3XOnlineStatusFmxSceneView(
     : TFinalizableInterfacedFrame(nullptr), FApplicationContext(AApplicationContext) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
   BuildForm();
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
 }
 

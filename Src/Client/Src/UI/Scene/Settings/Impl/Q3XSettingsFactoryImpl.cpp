@@ -3,6 +3,7 @@
 #include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsControllerImpl.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/Settings/Q3XDeviceSceneFactory.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XIniConfig.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -41,12 +42,10 @@ Ptr<IQ3XSceneController> TQ3XSettingsFactory::CreateScene(const IInterfacePtr& A
   auto* viewObject = TInterfacedFrame::Create<TQ3XSettingsFmxSceneView>(
       nullptr, hideStartup, themes, connectInfos, dialogs, tokens && tokens->IsManaging());
   Ptr<IQ3XSettingsView> view(static_cast<IQ3XSettingsView*>(viewObject));
-  try {
+  return MakeSceneOrFinalizeView(view, [&] {
     dialogs->SetParent(viewObject->Background);
     // The shared device controller attaches the device panels.
-    const Ptr<IQ3XAudioVideoConfig> devices =
-        Query<IQ3XAudioVideoConfig>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
-    Q3X_ASSERT(devices != nullptr, "AudioVideoConfig nil");
+    const Ptr<IQ3XAudioVideoConfig> devices = ContextAudioVideoConfig(FApplicationContext);
     Ptr<IQ3XVersionInfos> versionInfos =
         Query<IQ3XVersionInfos>(FApplicationContext->GetContextObjectIntf("VersionInfos"));
     Ptr<IQ3XDeviceCadencer> poller =
@@ -63,11 +62,7 @@ Ptr<IQ3XSceneController> TQ3XSettingsFactory::CreateScene(const IInterfacePtr& A
     viewObject->SetController(Ptr<IQ3XSettingsController>(controller));
     controller->Initialize();
     return Ptr<IQ3XSceneController>(controller);
-  } catch (...) {
-    // A scene that is not made leaves no view behind unfinalized.
-    FinalizeIntf(view);
-    throw;
-  }
+  });
 }
 
 }  // namespace q3x

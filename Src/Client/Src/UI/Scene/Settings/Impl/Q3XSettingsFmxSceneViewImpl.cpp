@@ -9,6 +9,8 @@
 
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
+#include "Client/Src/UI/Scene/Settings/Q3XSettingsPageFrame.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/File/Q3XFileUtils.h"
 #include "Packages/Logging/Q3XBugReport.h"
 #include "Packages/Utils/Q3XAsciiText.h"
@@ -136,14 +138,9 @@ TQ3XSettingsFmxSceneView::TQ3XSettingsFmxSceneView(ui::Object* AOwner, bool AHid
   FIsUserConnected = AUserConnected;
   RegisterUIObjects();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // The notifier holds its observers weakly; Finalize drops this one, so
-    // no language change reaches a finalized view.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) LanguageChanged();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  // The notifier holds its observers weakly; Finalize drops this one, so
+  // no language change reaches a finalized view.
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { LanguageChanged(); });
   Translate();
   ThemeTab->setVisible(false);
   if (AThemeSwitch && AThemeSwitch->GetItemsCount() > 0) {
@@ -211,16 +208,7 @@ void TQ3XSettingsFmxSceneView::DetachControls() {
 void TQ3XSettingsFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XSettingsFmxSceneView");
-  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
-  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
-  Background->setStyleName("logo_gradient_panelstyle");
-  SceneLayout = NewControl<ui::Layout>(this, Background, "SceneLayout", Align::Client);
-  TitleLayout = NewControl<ui::Layout>(this, SceneLayout, "TitleLayout", Align::Top);
-  TitleLayout->setHeight(40);
-  TitleLayout->setMargins({0, 10, 0, 10});
-  titleLabel = NewControl<ui::Label>(this, TitleLayout, "titleLabel", Align::Client);
-  titleLabel->setStyleName("scene_titleStyle");
-  ScenePanel = NewControl<ui::Panel>(this, SceneLayout, "ScenePanel", Align::Client);
+  BuildSettingsPageFrame(*this);
   ScenePanel->setPadding({10, 10, 0, 10});
   ScenePanel->setMargins({20, 0, 20, 20});
   ScenePanel->setStyleName("scene_new_backgroundstyle");

@@ -11,6 +11,7 @@
 
 #include "Client/Src/UI/Scene/Q3XFMXViewHelpers.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
+#include "Client/Src/UI/Scene/Settings/Q3XSettingsPageFrame.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFiles.h"
@@ -174,16 +175,7 @@ void TQ3XSettingsBackGroundFmxSceneView::BuildForm() {
   using ui::Align;
   setName("TQ3XSettingsBackGroundFmxSceneView");
   setSize({1024, 707});
-  FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
-  Background = NewControl<ui::Panel>(this, FMXScene, "Background", Align::Client);
-  Background->setStyleName("logo_gradient_panelstyle");
-  SceneLayout = NewControl<ui::Layout>(this, Background, "SceneLayout", Align::Client);
-  TitleLayout = NewControl<ui::Layout>(this, SceneLayout, "TitleLayout", Align::Top);
-  TitleLayout->setHeight(40);
-  TitleLayout->setMargins({0, 10, 0, 10});
-  titleLabel = NewControl<ui::Label>(this, TitleLayout, "titleLabel", Align::Client);
-  titleLabel->setStyleName("scene_titleStyle");
-  ScenePanel = NewControl<ui::Panel>(this, SceneLayout, "ScenePanel", Align::Client);
+  BuildSettingsPageFrame(*this);
   ScenePanel->setStyleName("scene_new_backgroundstyle");
   ScenePanel->setPadding({10, 10, 0, 10});
   ScenePanel->setMargins({20, 0, 20, 20});

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 
 #include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/Settings/Q3XDeviceSceneFactory.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsBackGroundFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundControllerImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -28,10 +29,8 @@ Ptr<IQ3XSceneController> TQ3XSettingsVideoBackgroundFactory::CreateScene(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
   auto* viewObject = TInterfacedFrame::Create<TQ3XSettingsBackGroundFmxSceneView>(nullptr, dialogs);
   Ptr<IQ3XSettingsVideoBackgroundView> view(static_cast<IQ3XSettingsVideoBackgroundView*>(viewObject));
-  try {
-    const Ptr<IQ3XAudioVideoConfig> devices =
-        Query<IQ3XAudioVideoConfig>(FApplicationContext->GetContextObjectIntf(cCtxAudioVideoConfig));
-    Q3X_ASSERT(devices != nullptr, "AudioVideoConfig nil");
+  return MakeSceneOrFinalizeView(view, [&] {
+    const Ptr<IQ3XAudioVideoConfig> devices = ContextAudioVideoConfig(FApplicationContext);
     const Ptr<IQ3XBus> bus = Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus));
     auto controller =
         Make<TQ3XSettingsVideoBackgroundController>(AStageController, view, ClientConfig(), devices, bus);
@@ -44,11 +43,7 @@ Ptr<IQ3XSceneController> TQ3XSettingsVideoBackgroundFactory::CreateScene(
     }
     controller->Initialize();
     return Ptr<IQ3XSceneController>(controller);
-  } catch (...) {
-    // A scene that is not made leaves no view behind unfinalized.
-    FinalizeIntf(view);
-    throw;
-  }
+  });
 }
 
 }  // namespace q3x

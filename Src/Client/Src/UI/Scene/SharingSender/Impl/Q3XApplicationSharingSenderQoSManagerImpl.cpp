@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Packages/Network/Qos/Q3XNetworkFlow.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XRounding.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -11,18 +12,6 @@ namespace q3x {
 namespace {
 
 constexpr int32_t cMinSharingBitrate = 32;
-
-const char* SharingNetworkStateName(TNetworkState AState) {
-  switch (AState) {
-    case nsOptimal:
-      return "nsOptimal";
-    case nsMedium:
-      return "nsMedium";
-    case nsBad:
-      return "nsBad";
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -83,7 +72,7 @@ void TQ3XApplicationSharingSenderQoSManager::UpdateConsumedBandwidth(
   AConsumedBps = static_cast<uint32_t>(next) * 128u;
   LogHook()->LogDebug(
       this, "%s current/new bitrate:%d/%d ns=%s maxUp=%d",
-      {ClassName(), current, next, SharingNetworkStateName(ABandwidth.State), int32_t(ABandwidth.Max >> 7)});
+      {ClassName(), current, next, NetworkStateName(ABandwidth.State), int32_t(ABandwidth.Max >> 7)});
 }
 
 }  // namespace q3x

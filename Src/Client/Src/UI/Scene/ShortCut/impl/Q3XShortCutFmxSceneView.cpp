@@ -10,6 +10,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxSceneItemFactoryUtil.h"
 #include "Client/Src/UI/Scene/Q3XFormTexts.h"
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFmxSceneViewImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Packages/UI/Q3XUIBitmap.h"
@@ -131,13 +132,10 @@ TQ3XShortCutFmxSceneView::TQ3XShortCutFmxSceneView(
     : TFinalizableInterfacedFrame(AOwner), FApplicationContext(AApplicationContext) {
   BuildForm();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    // Not once the controls went before the frame: Translate writes to them.
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive && !FControlsGone) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  // Not once the controls went before the frame: Translate writes to them.
+  FLanguageObserver = FollowUILanguage(FAlive, [this] {
+    if (!FControlsGone) Translate();
+  });
   Translate();
   Q3X_ASSERT(AMeetingItemListHelper != nullptr, "milh");
   FMeetingItemListHelper = AMeetingItemListHelper;

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailFmxSceneViewImpl.h"
 
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceFormTexts.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClosure.h"
@@ -43,12 +44,7 @@ TQ3XWorkspaceInfosDetailFmxSceneView::TQ3XWorkspaceInfosDetailFmxSceneView(
   FWorkspaceMemberStyler = AWorkspaceMemberStyler;
   BuildForm();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   Q3X_ASSERT(AAttendeeListHelper != nullptr, "alh");
   FAttendeeListHelper = AAttendeeListHelper;

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosFmxSceneViewImpl.h"
 
 #include "Client/Src/UI/Scene/Q3XListBoxHelpers.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStyledControlHelper.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceFormTexts.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -42,12 +43,7 @@ TQ3XWorkspaceInfosFmxSceneView::TQ3XWorkspaceInfosFmxSceneView(const Ptr<IWorksp
   // Another user's text, shown as it is.
   WorkspaceTitle->setText(AWorkspace ? AWorkspace->GetName() : std::string());
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
-  if (TQ3XLangChangeNotifier* notifier = LangChangeNotifier()) {
-    FLanguageObserver = closure::IQ3XObserver([this, alive = FAlive](const IInterfacePtr&) {
-      if (*alive) Translate();
-    });
-    notifier->RegisterObserver(FLanguageObserver);
-  }
+  FLanguageObserver = FollowUILanguage(FAlive, [this] { Translate(); });
   Translate();
   FLastScrollTime = 0;
   FSubStageFiles = MakeAs<IQ3XFmxStageView, TQ3XFMXSubStageView>(FilesLayout);

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
 
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/UI/Scene/Q3XSceneModelArgs.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosControllerImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosFmxSceneViewImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
@@ -57,10 +58,8 @@ Ptr<IQ3XSceneController> TQ3XWorkspaceInfosSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
-  Ptr<IQ3XSceneModelList> models;
-  Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
-  Ptr<IQ3XConnectInfos> connectInfos;
-  Q3X_ASSERT(Supports<IQ3XConnectInfos>(models->GetSceneModel(kConnectInfosModelName), connectInfos), "ci");
+  const Ptr<IQ3XSceneModelList> models = SceneModelListArg(ASceneModel);
+  Ptr<IQ3XConnectInfos> connectInfos = SceneModelArg<IQ3XConnectInfos>(models, kConnectInfosModelName, "ci");
   // A tab outside the three opens Details.
   auto tab = TQ3XWorkspaceInfosViewTabs::Details;
   if (const auto boxed = Query<IQ3XInteger>(models->GetSceneModel(kWorkspaceInfosTabModelName))) {
@@ -68,17 +67,14 @@ Ptr<IQ3XSceneController> TQ3XWorkspaceInfosSceneFactory::CreateScene(
     if (value <= static_cast<uint8_t>(TQ3XWorkspaceInfosViewTabs::Files))
       tab = static_cast<TQ3XWorkspaceInfosViewTabs>(value);
   }
-  Ptr<IWorkspace> workspace;
-  Q3X_ASSERT(Supports<IWorkspace>(models->GetSceneModel(kWorkspaceSummaryModelName), workspace), "nws");
-  Ptr<IQ3XWorkspaceHelper> helper;
-  Q3X_ASSERT(Supports<IQ3XWorkspaceHelper>(models->GetSceneModel(kWorkspaceHelperModelName), helper),
-             "Assertion failure");
+  Ptr<IWorkspace> workspace = SceneModelArg<IWorkspace>(models, kWorkspaceSummaryModelName, "nws");
+  Ptr<IQ3XWorkspaceHelper> helper =
+      SceneModelArg<IQ3XWorkspaceHelper>(models, kWorkspaceHelperModelName, "Assertion failure");
   Ptr<IQ3XQMDSComMgr> comMgr;
   Q3X_ASSERT(Supports<IQ3XQMDSComMgr>(FAppCtx->GetContextObjectIntf(cCtxQMDSComMgr), comMgr), "LQMDSComMgr");
   const Ptr<IQ3XAsyncServiceFactory> workspaceServices = comMgr->GetAsyncWorkspaceServiceFactory();
-  Ptr<IQ3XStageController> mainStage;
-  Q3X_ASSERT(Supports<IQ3XStageController>(models->GetSceneModel(kMainStageControllerModelName), mainStage),
-             "sc");
+  Ptr<IQ3XStageController> mainStage =
+      SceneModelArg<IQ3XStageController>(models, kMainStageControllerModelName, "sc");
 
   auto* viewObject = TInterfacedFrame::Create<TQ3XWorkspaceInfosFmxSceneView>(workspace, tab);
   Ptr<IQ3XWorkspaceInfosView> view(static_cast<IQ3XWorkspaceInfosView*>(viewObject));
