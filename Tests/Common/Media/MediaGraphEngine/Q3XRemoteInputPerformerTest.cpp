@@ -93,19 +93,21 @@ TEST(InputControl, TheLocalUserKeepsControlFor2000MsAfterInputThatIsNotTheRemote
   }
 }
 
-TEST(InputControl, OnePerformedEventReadsTheIdleTimeOnce) {
+// On a busy machine the X server takes a faked event a while after it was
+// sent: the performed event's time is the one the server took it at, so the
+// next remote event does not read it as the local user's.
+TEST(InputControl, AnEventTheServerTookLateIsStillTheRemoteEventsOwn) {
   auto desktop = Make<TFakeDesktop>();
   TQ3XInputControl control{Ptr<IQ3XSystemTimeUtil>(desktop), Ptr<IQ3XSystemInputUtil>(desktop)};
   control.SetRemoteControlEnabled(true);
-  desktop->Now = desktop->LastInput = 5000;
+  desktop->Now = 5000;
+  desktop->LastInput = 5250;  // taken 250 ms after the performer sent it
   control.UpdateInputData();
-  EXPECT_EQ(desktop->InputTimeReads, 0) << "the performed event's time is the clock's";
-  for (int i = 1; i <= 3; ++i) {
-    desktop->Now = desktop->LastInput = 5000 + 10 * uint32_t(i);
-    EXPECT_FALSE(control.HasLocalUserTakenControl());
-    control.UpdateInputData();
-    EXPECT_EQ(desktop->InputTimeReads, i);
-  }
+  desktop->Now = 5300;
+  EXPECT_FALSE(control.HasLocalUserTakenControl());
+  desktop->LastInput = 5400;  // the local user's own input
+  desktop->Now = 5410;
+  EXPECT_TRUE(control.HasLocalUserTakenControl());
 }
 
 TEST(InputControl, TimesAreTakenAcrossTheTickWrapAndAnUnreadableInputTimeRaises) {

@@ -270,14 +270,15 @@ bool TQ3XInputControl::HasLocalUserTakenControl() {
          uint32_t(FSystemTimeUtil->GetTickCount() - FLastSystemInputTime) < FTakeBackControlTime;
 }
 
-// The event just performed is the last input: its time is now, on the
-// clock the idle time is measured on, without asking the X server again.
+// The event just performed is the last input, at the time the X server
+// took it: read back from the server, since on a busy machine the server
+// takes a faked event some milliseconds after it was sent, and a time of
+// our own would then read as a local user's input at the next event.
 void TQ3XInputControl::UpdateInputData() {
   TQ3XLockGuard g(FLock.get());
   int32_t x = 0, y = 0;
   FGotMousePos = FSystemInputUtil->GetMousePos(x, y);
-  FLastInputTime = FSystemTimeUtil->GetTickCount();
-  if (FLastInputTime == 0) FLastInputTime = 1;  // 0 stands for no remote event yet
+  FLastInputTime = LastInputTime();
   if (FGotMousePos) {
     FLastMouseXPos = x;
     FLastMouseYPos = y;

@@ -631,6 +631,48 @@ class SharingMeeting : public ::testing::Test {
                          [&](const TProbeEvent& e) { return e.Text == AText; });
     });
   }
+  // AViewer types "x" until the probe saw it: a viewer's input joins the
+  // sharer's chain a moment after its listener was enabled, and what it
+  // sent before reached nobody. The events counted after it are then
+  // performed or not on their own merits.
+  bool UntilAViewersKeysArrive(TViewer& AViewer) {
+    for (int i = 0; i < 100; ++i) {
+      AViewer.Key('x');
+      if (TMediaSites::PumpUntil(
+              [&] {
+                for (TProbeEvent& e : ProbeEvents()) Seen.push_back(std::move(e));
+                return std::any_of(Seen.begin(), Seen.end(),
+                                   [](const TProbeEvent& e) { return e.Text == "R:x"; });
+              },
+              200)) {
+        for (TProbeEvent& e : Seen)
+          if (e.Text == "P:x" || e.Text == "R:x") e.Text = "x";
+        return true;
+      }
+    }
+    return false;
+  }
+  // AViewer right-clicks the probe until the probe saw the release: the
+  // first press of a new controller may find the focus elsewhere and
+  // activate the window first. The left clicks counted after it then stand
+  // on their own.
+  bool UntilAViewersClicksArrive(TViewer& AViewer) {
+    const int32_t x = UnitsX(ProbeX + 200), y = UnitsY(ProbeY + 150);
+    for (int i = 0; i < 100; ++i) {
+      AViewer.Listener->SendMouseMove(x, y);
+      AViewer.Listener->SendMouseInput(x, y, ui::MouseButton::Right, true);
+      AViewer.Listener->SendMouseInput(x, y, ui::MouseButton::Right, false);
+      if (TMediaSites::PumpUntil(
+              [&] {
+                for (TProbeEvent& e : ProbeEvents()) Seen.push_back(std::move(e));
+                return std::any_of(Seen.begin(), Seen.end(),
+                                   [](const TProbeEvent& e) { return e.Text == "b3"; });
+              },
+              200))
+        return true;
+    }
+    return false;
+  }
   int Count(const std::string& AText) {
     for (TProbeEvent& e : ProbeEvents()) Seen.push_back(std::move(e));
     return int(
@@ -779,6 +821,8 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
     EXPECT_GT(At(sent, "A SetControllerUserName(Ann)", enabled), enabled) << testing::PrintToString(sent);
     EXPECT_GT(At(sent, "B SetControllerUserName(Ann)", enabled), enabled) << testing::PrintToString(sent);
   }
+  ASSERT_TRUE(UntilAViewersKeysArrive(*A));
+  ASSERT_TRUE(UntilAViewersClicksArrive(*A));
   B->Key('b');
   Click(*B);
   Click(*A);
@@ -812,6 +856,7 @@ TEST_F(SharingMeeting, ViewersJoinAndControlGoesToOneViewerAtATimeAndEndsWithIts
     EXPECT_GE(off, 0) << testing::PrintToString(sent);
     EXPECT_GT(At(sent, "B SetListenerEnabled(true)", off), off) << testing::PrintToString(sent);
   }
+  ASSERT_TRUE(UntilAViewersKeysArrive(*B));
   B->Key('b');
   ASSERT_TRUE(ProbeSaw("R:b"));
   TMediaSites::PumpUntil([] { return false; }, 300);
@@ -931,6 +976,7 @@ TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnoth
   // Control for A still goes to A's own chain, and only A's input counts.
   ShareControlWith("2");
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(true)", "A SetControllerUserName(Ann)"}));
+  ASSERT_TRUE(UntilAViewersKeysArrive(*A));
   R->Key('r');
   A->Key('a');
   ASSERT_TRUE(ProbeSaw("R:a"));
@@ -1014,6 +1060,7 @@ TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerf
   // A controls: R's forged keys reach nothing, A's own do.
   ShareControlWith("2");
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(true)"}));
+  ASSERT_TRUE(UntilAViewersKeysArrive(*A));
   send(keystroke('q', aKey));
   A->Key('a');
   ASSERT_TRUE(ProbeSaw("R:a"));
