@@ -50,11 +50,11 @@ void EndChildrenWhenDying() {
 }  // namespace
 
 // The GL vendor library and its software driver stay loaded for the whole
-// process, as in the program, which never lets GL go: the tests open and
-// close many displays, and once the last GLX user of a display goes, the GL
-// dispatch library unloads the vendor library while the driver data that
-// GDK's GLX probe made for earlier displays is still held there, which the
-// leak check then reports from an unknown module.
+// process, as in the program, which never lets GL go: in a process where
+// the renderer's suites ran before the segmentation suites, the vendor
+// library was unloaded while the driver data GDK's GLX probe made at
+// display opening was still held there, and the leak check reported it
+// from an unknown module.
 void KeepTheGLDriverLoaded() {
   for (const char* library : {"libGLX_mesa.so.0", "libgallium_dri.so", "swrast_dri.so"})
     if (void* handle = ::dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL)) ::dlclose(handle);
