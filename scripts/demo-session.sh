@@ -31,7 +31,8 @@ rm -rf "$session"
 mkdir -p "$session/runtime" "$session/cache" "$session/data" "$session/config"
 chmod 700 "$session/runtime"
 trap 'rm -rf "$session"' EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # The sound server and a Wayland display named relative to the user's
 # runtime folder are reached by their paths from the session's own.
 runtime="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}"

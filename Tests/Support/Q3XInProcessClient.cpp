@@ -280,6 +280,7 @@ std::string TRoadOutcome::Report() const { return Done && Failure.empty() ? "ok"
 
 TRoadOutcome RunClientInProcess(const std::vector<std::string>& AArgs, const TClientRoad& ARoad,
                                 const std::string& AShotPrefix) {
+  GPlaceLook = {};  // a window of an earlier run may have left its frame clock's address
   std::vector<std::string> args = AArgs;
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

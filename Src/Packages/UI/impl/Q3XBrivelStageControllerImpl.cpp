@@ -59,6 +59,7 @@ Ptr<IQ3XSceneController> TQ3XBrivelStageController::PushScene(const std::string&
 
   Ptr<IQ3XStageController> subStage =
       FWindowableFMXSubStageFactory->CreateStage(kSubStageWidth, kSubStageHeight, elementID);
+  if (!subStage) return nullptr;  // the scene factory is gone (the meeting is ending)
   subStage->SetStackDebugName("Brivel");
   Ptr<IQ3XSceneController> rootScene = subStage->PushScene(ASceneName, ASceneModel, true);
   ++FNbPushedScene;

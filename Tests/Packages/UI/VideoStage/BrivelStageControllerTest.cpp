@@ -75,6 +75,15 @@ TEST_F(BrivelStageControllerTest, APushMakesASubStageATileAndARelayout) {
   EXPECT_EQ(Tiles->GetByIndex(1)->GetUniqueName(), "");
 }
 
+TEST_F(BrivelStageControllerTest, APushOnceTheSceneFactoryWentMakesNothing) {
+  Push("a");
+  Relayouts();
+  Factory->Gone = true;
+  EXPECT_EQ(Push("b"), nullptr);
+  EXPECT_EQ(Stage->Count(), 1);
+  EXPECT_EQ(Relayouts(), 0u);
+}
+
 TEST_F(BrivelStageControllerTest, SceneIdsAreNeverReused) {
   Ptr<IQ3XSceneController> first = Push("a");
   Push("b");

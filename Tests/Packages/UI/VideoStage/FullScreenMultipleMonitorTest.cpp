@@ -197,7 +197,8 @@ TEST_F(FullScreenMultipleMonitorTest, TheSpreadSkipsTheMainWindowsMonitor) {
   ASSERT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
   Manager->EnableFullScreen(1);
   EXPECT_TRUE(ExtraWindows().empty());
-  EXPECT_TRUE(drv::PumpUntil([&] { return Manager->IsFullScreen(); }));
+  drv::PumpUntil([] { return false; }, 300);  // what the window manager does with it
+  EXPECT_TRUE(Manager->IsFullScreen());
 }
 
 TEST_F(FullScreenMultipleMonitorTest, LeavingThroughTheWindowManagerStillRemovesTheWindows) {

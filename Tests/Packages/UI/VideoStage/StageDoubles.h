@@ -127,6 +127,7 @@ class TRecordingSubStageFactory : public TInterfacedObject, public IQ3XFMXSubSta
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFMXSubStageFactory)
   Ptr<IQ3XStageController> CreateStage(int32_t AWidth, int32_t AHeigth, const std::string& AID) override {
     Asked.push_back(std::to_string(AWidth) + "x" + std::to_string(AHeigth) + " " + AID);
+    if (Gone) return nullptr;  // as the real factories once the scene factory went
     Last = Make<TPushingSubStage>(MakeView ? MakeView(AID) : Make<TRecordingSubStageView>(), YieldScene,
                                   MakeScene);
     return Ptr<IQ3XStageController>(Last);
@@ -134,6 +135,7 @@ class TRecordingSubStageFactory : public TInterfacedObject, public IQ3XFMXSubSta
   std::vector<std::string> Asked;
   Ptr<TPushingSubStage> Last;
   bool YieldScene = true;
+  bool Gone = false;
   std::function<Ptr<TRecordingSubStageView>(const std::string& AID)> MakeView;
   // The root scene of each push (a plain one by default).
   std::function<Ptr<IQ3XSceneController>()> MakeScene;

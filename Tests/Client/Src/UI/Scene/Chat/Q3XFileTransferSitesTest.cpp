@@ -139,7 +139,8 @@ struct FileTransferSites : ::testing::Test {
     t->SetFileTransferCallback(Ptr<IQ3XFileTransferCallback>(forwarder));
     return forwarder;
   }
-  // Countdown ticks, each once its events have been handled.
+  // Countdown ticks, a moment of the main loop after each: what a tick
+  // sends to another site is waited for by the caller.
   void Ticks(int ACount) {
     for (int i = 0; i < ACount; ++i) {
       (*sim)->Advance(1000);
@@ -198,7 +199,7 @@ TEST_F(FileTransferSites, AnAcceptedOfferLandsWithItsDigestAndTheSameOfferAgainI
   files[2]->GetFile(uuid);
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return sends[1]->Has(uuid, "Accepted:Bob"); }));
   Ticks(5);
-  EXPECT_EQ(sent->GetState(), ftTransferring);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return sent->GetState() == ftTransferring; }));
   EXPECT_TRUE(files[1]->RegisteredToBandwidthManager());
   ASSERT_TRUE(RunUntil([&] { return gets[2]->Has(uuid, "Complete") && sent->GetState() == ftComplete; }))
       << StateName(sent->GetState()) << " " << StateName(Received(2, uuid)->GetState()) << " "
@@ -265,7 +266,7 @@ TEST_F(FileTransferSites, ALateAcceptanceGetsACancelNamingItsSenderOnly) {
   ASSERT_TRUE(AwaitOffer(2, uuid));
   ASSERT_TRUE(AwaitOffer(3, uuid));
   Ticks(5);
-  EXPECT_EQ(sent->GetState(), ftError);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return sent->GetState() == ftError; }));
   EXPECT_EQ(sent->GetError(), "Nobody accepted the file");
   EXPECT_EQ(Received(2, uuid)->GetState(), ftCountdown);
   files[2]->GetFile(uuid);

@@ -319,8 +319,13 @@ TEST(SharingSender, TwoRunningSharesFollowTheStyleSwitchAndHandTheToolbarTheirPr
   // An ordinal of no style is dropped.
   bus->Send(cBusChannel_Gui_Q3XSharingSelectionFMXSceneView_ChangeDocumentSharingType,
             IInterfacePtr(MakeAs<IQ3XInteger, TQ3XInteger>(7)));
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return s.View->Previews == 4; }));
-  TMediaSites::PumpUntil([] { return false; }, 50);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    if (s.View->Previews != 4) return false;
+    for (const auto& f : s.Engine->Filters)
+      if (f->Modes.size() < 2) return false;
+    return true;
+  }));
+  TMediaSites::PumpUntil([] { return false; }, 50);  // the dropped ordinal changes nothing after
   for (const auto& f : s.Engine->Filters)
     EXPECT_EQ(f->Modes, (std::vector<TQ3XSharingStyle>{ssMultimedia, ssDocument}));
   EXPECT_EQ(s.View->Previews, 4);

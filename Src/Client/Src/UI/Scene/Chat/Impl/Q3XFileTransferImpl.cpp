@@ -151,6 +151,9 @@ void TQ3XFileTransfer::StartTimer(bool ASender) {
   FTimer = std::make_unique<TQ3XUITimer>();
   FTimer->SetInterval(1000);
   FTimer->SetOnTimer([this, ASender](TObject*) {
+    // The tick's callbacks reach the manager and the view, which may drop
+    // every other reference to this transfer: it lives until the tick is over.
+    ForceQueue([self = Ptr<IQ3XFileTransfer>(this)] {});
     FInTick = true;
     if (ASender)
       OnSenderCountdownTimer();

@@ -179,7 +179,15 @@ void TQ3XApplicationSharingSenderService::TakeControlBack() {
   FInputControl->SetRemoteControlEnabled(false);
   if (FControllerGrant) FControllerGrant->Close();
   const Ptr<IQ3XApplicationSharingReceiverService> controller = FRemoteControllerReceiverService;
-  controller->SetListenerEnabled(false);
+  // A remote call: a controller that left makes it fail, and the chain must
+  // go all the same.
+  try {
+    controller->SetListenerEnabled(false);
+  } catch (const std::exception& e) {
+    if (Q3XUtilsLogHook* hook = LogHook())
+      hook->LogWarning(this, "ShareControlWith: the old controller was not told: %s",
+                       {std::string(e.what())});
+  }
   try {
     if (FInputReceiverDecryptionFilter && FControllerInputReceiver)
       FMediaGraphEngine->Disconnect(FInputReceiverDecryptionFilter, 0, FControllerInputReceiver, 0);
