@@ -5,6 +5,7 @@
 // the routines that drop the proxies of a site that went away.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "Packages/Comm/Q3XCommTypes.h"
@@ -17,9 +18,33 @@ struct IQ3XRemotableObject : virtual IInterface {
   Q3X_INTERFACE(IQ3XRemotableObject, IInterface, "{6B2E9D14-83A7-4C5F-B0E1-5D8C3A7F9B26}")
   virtual TQ3XCommReceiverType RemoteCallType() = 0;
   virtual TQ3XMsgPriority RemoteCallPriority() = 0;
-  virtual void SetLastRemoteCallerAddress(const TQ3XCommAddress& ALastRemoteCallerAddress) = 0;
+  // The address of the site whose call this thread performs on the object
+  // now; the empty address (site 0, object 0) when the running call did not
+  // come through the framework.
   virtual TQ3XCommAddress GetLastRemoteCallerAddress() = 0;
 };
+
+// Opened by the proxy server around each call that came through the
+// framework: while it lasts, the object called learns on this thread which
+// address the call came from. Nothing else sees it: another object the call
+// goes on to, or a call on another thread, is a local call. A call
+// performed inside another (a nested dispatch) gets back the outer one's
+// caller when it ends.
+class TQ3XRemoteCallScope {
+ public:
+  TQ3XRemoteCallScope(const IQ3XRemotableObject* ATarget, TQ3XCommAddress ACaller);
+  ~TQ3XRemoteCallScope();
+  TQ3XRemoteCallScope(const TQ3XRemoteCallScope&) = delete;
+  TQ3XRemoteCallScope& operator=(const TQ3XRemoteCallScope&) = delete;
+
+ private:
+  const IQ3XRemotableObject* FOuterTarget;
+  TQ3XCommAddress FOuterCaller;
+};
+
+// The caller of the framework call this thread performs on AObject now;
+// none for a call of the program itself.
+std::optional<TQ3XCommAddress> RemoteCallerOf(const IQ3XRemotableObject* AObject);
 
 struct IQ3XCommSessionAware : virtual IInterface {
   Q3X_INTERFACE(IQ3XCommSessionAware, IInterface, "{D41A7C3E-5F92-4B08-8E6D-2C9B1F4A7E53}")
@@ -60,11 +85,12 @@ class TQ3XRemotableObject : public TQ3XWeakInterfacedObject,
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XRemotableObject, IQ3XCommSessionAware)
   TQ3XCommReceiverType RemoteCallType() override { return FRemoteCallType; }
   TQ3XMsgPriority RemoteCallPriority() override { return FRemoteCallPriority; }
-  // Set by the proxy server right before each call, on the call's thread.
-  void SetLastRemoteCallerAddress(const TQ3XCommAddress& ALastRemoteCallerAddress) override {
-    FLastRemoteCallerAddress = ALastRemoteCallerAddress;
+  TQ3XCommAddress GetLastRemoteCallerAddress() override { return RemoteCaller().value_or(TQ3XCommAddress()); }
+  // The caller of the framework call running on this object in this thread;
+  // none for a local call.
+  std::optional<TQ3XCommAddress> RemoteCaller() const {
+    return RemoteCallerOf(static_cast<const IQ3XRemotableObject*>(this));
   }
-  TQ3XCommAddress GetLastRemoteCallerAddress() override { return FLastRemoteCallerAddress; }
   // Empty here.
   void SessionDisconnected(int32_t) override {}
 
@@ -77,7 +103,6 @@ class TQ3XRemotableObject : public TQ3XWeakInterfacedObject,
  private:
   TQ3XCommReceiverType FRemoteCallType = rtInThread;
   TQ3XMsgPriority FRemoteCallPriority = mpNormal;
-  TQ3XCommAddress FLastRemoteCallerAddress;
 };
 
 class TQ3XFinalizableRemotableObject : public TQ3XFinalizableOf<TQ3XRemotableObject> {};

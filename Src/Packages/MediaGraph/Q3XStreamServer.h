@@ -55,11 +55,17 @@ class TQ3XRemoteStreamServer : public TQ3XStreamServer,
   void UserDisconnected(int32_t ASessionID) override;
 };
 
+// Samples and media changes that come through the framework are taken from
+// the site of the server the client is connected to only: addresses are
+// handed out in sequence, so another participant can guess a client's.
 class TQ3XStreamClient : public TQ3XUserRemotableObject, public IQ3XConnectableStreamClient {
  public:
   Q3X_IMPLEMENTS(TQ3XUserRemotableObject, IQ3XStreamClient, IQ3XConnectableStreamClient)
   TQ3XStreamClient(int32_t AInputID, const Ptr<IQ3XMediaStreamsReceiver>& AStreamsReceiver);
 
+  // A call from another site than the server's is dropped (one warning
+  // per client and site in a row; quietly when not connected, as samples
+  // sent before a disconnection arrive after it).
   void Receive(const Ptr<IQ3XMediaSample>& AMediaSample) override;
   void ChangeMedia(const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
@@ -72,6 +78,8 @@ class TQ3XStreamClient : public TQ3XUserRemotableObject, public IQ3XConnectableS
   // holds its own lock and takes FLock); FConnecting keeps ConnectTo
   // exclusive while the registration runs.
   Ptr<IQ3XStreamServer> TakeServer();
+  // True for a local call and for a framework call from the server's site.
+  bool FromServerSite(const char* ACall);
 
   int32_t FInputID;
   Ptr<IQ3XWeakRef> FStreamsReceiver;
@@ -79,6 +87,14 @@ class TQ3XStreamClient : public TQ3XUserRemotableObject, public IQ3XConnectableS
   std::recursive_mutex FLock;
   bool FConnecting = false;
   std::atomic<bool> FReceiveCalled{false};
+  // The site of the connected server, cLocalServer for one of this
+  // program, cNoServer when not connected; read by every sample without
+  // FLock.
+  static constexpr int32_t cLocalServer = -1;
+  static constexpr int32_t cNoServer = -2;
+  std::atomic<int32_t> FServerSite{cNoServer};
+  // The last site whose call was dropped, so that a flood warns once.
+  std::atomic<int32_t> FWarnedSite{-1};
 };
 
 }  // namespace q3x

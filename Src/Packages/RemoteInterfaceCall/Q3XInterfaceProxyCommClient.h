@@ -28,6 +28,14 @@ struct IQ3XInterfaceProxyCommClient : virtual IQ3XInterfaceProxyCommObject {
   virtual TQ3XCommAddress GetProxyServerAddress() = 0;
 };
 
+// The site of the object a proxy sends to; -1 for an object that is no
+// proxy (one of this program).
+inline int32_t ProxiedSite(const IInterfacePtr& AIntf) {
+  if (Ptr<IQ3XInterfaceProxyCommClient> proxy = Query<IQ3XInterfaceProxyCommClient>(AIntf))
+    return proxy->GetProxyServerAddress().SiteId();
+  return -1;
+}
+
 struct IQ3XInterfaceProxyMultiCastCommClient : virtual IInterface {
   Q3X_INTERFACE(IQ3XInterfaceProxyMultiCastCommClient, IInterface, "{E4F20B86-9A5D-4C73-A1B8-7D6C0E3F5A94}")
   virtual void AddProxyServerAddress(const TQ3XCommAddress& ACommAddress) = 0;

@@ -86,6 +86,7 @@ class TProbe : public TQ3XRemotableObject, public IQ3XRemoteCallProbe {
     std::lock_guard g(FLock);
     Calls.push_back(AWhat);
     Callers.push_back(GetLastRemoteCallerAddress());
+    Remote.push_back(RemoteCaller().has_value());
     Threads.push_back(std::this_thread::get_id());
     OnMain.push_back(IsMainThread());
   }
@@ -96,10 +97,22 @@ class TProbe : public TQ3XRemotableObject, public IQ3XRemoteCallProbe {
   std::mutex FLock;
   std::vector<std::string> Calls;
   std::vector<TQ3XCommAddress> Callers;
+  std::vector<bool> Remote;
   std::vector<std::thread::id> Threads;
   std::vector<bool> OnMain;
   Ptr<IQ3XRemoteCallEcho> Echo;
   Ptr<IQ3XProperties> Bag;
+};
+
+// Passes each integer on to another probe, a local call inside the call.
+class TRelayProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  void TakeInteger(int32_t AValue) override {
+    TProbe::TakeInteger(AValue);
+    Inner->TakeInteger(AValue);
+  }
+  Ptr<TProbe> Inner = Make<TProbe>();
 };
 
 // Takes calls from the server only.
@@ -191,6 +204,29 @@ TEST_F(TwoSites, CallsRunOnTheThreadTheTargetChoseInArrivalOrder) {
         EXPECT_NE(probe->Threads[i], std::this_thread::get_id());
       }
     }
+    FinalizeIntf(server);
+  }
+}
+
+// A caller's address is the object's for the one call it makes: a local
+// call after it, and the object a remote call goes on to, have no remote
+// caller, whichever thread performs the call.
+TEST_F(TwoSites, TheCallerIsKnownToTheObjectCalledForThatCallOnly) {
+  for (TQ3XCommReceiverType type : {rtDirect, rtInThread, rtInMainThread}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto probe = Make<TRelayProbe>(type);
+    Ptr<IQ3XInterfaceProxyCommServer> server = b.Expose(Ptr<IQ3XRemoteCallProbe>(probe));
+    Ptr<IQ3XRemoteCallProbe> proxy = a.ProxyOf<IQ3XRemoteCallProbe>(server->GetCommAddress());
+    proxy->TakeInteger(1);
+    ASSERT_TRUE(WaitPumping([&] { return probe->Inner->Count() == 1; }, 20000));
+    probe->TakeInteger(2);
+    EXPECT_EQ(probe->Calls, (std::vector<std::string>{"i1", "i2"}));
+    EXPECT_EQ(probe->Callers[0].SiteId(), 3);
+    EXPECT_EQ(probe->Remote, (std::vector<bool>{true, false}));
+    EXPECT_EQ(probe->Callers[1], TQ3XCommAddress()) << "a local call after a remote one";
+    EXPECT_EQ(probe->Inner->Remote, (std::vector<bool>{false, false}));
+    EXPECT_EQ(probe->Inner->Callers, (std::vector<TQ3XCommAddress>{TQ3XCommAddress(), TQ3XCommAddress()}));
+    EXPECT_FALSE(probe->RemoteCaller());
     FinalizeIntf(server);
   }
 }

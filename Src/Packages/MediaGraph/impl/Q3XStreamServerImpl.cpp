@@ -90,8 +90,23 @@ TQ3XStreamClient::TQ3XStreamClient(int32_t AInputID, const Ptr<IQ3XMediaStreamsR
   FStreamsReceiver = WeakRef(AStreamsReceiver);
 }
 
+bool TQ3XStreamClient::FromServerSite(const char* ACall) {
+  const std::optional<TQ3XCommAddress> caller = RemoteCaller();
+  if (!caller) return true;
+  const int32_t site = caller->SiteId();
+  const int32_t serverSite = FServerSite.load();
+  if (serverSite >= 0 && site == serverSite) return true;
+  if (serverSite != cNoServer && FWarnedSite.exchange(site) != site) {
+    if (Q3XUtilsLogHook* hook = LogHook())
+      hook->LogWarning(this, "%s of input %d from %s dropped: the client's server is on site %d",
+                       {std::string(ACall), FInputID, caller->ToString(), serverSite});
+  }
+  return false;
+}
+
 void TQ3XStreamClient::Receive(const Ptr<IQ3XMediaSample>& AMediaSample) {
   Q3X_ASSERT(AMediaSample, "MediaSample");
+  if (!FromServerSite("Receive")) return;
   if (Ptr<IQ3XMediaStreamsReceiver> r = FStreamsReceiver->GetAs<IQ3XMediaStreamsReceiver>()) {
     FReceiveCalled = true;
     r->Receive(FInputID, AMediaSample);
@@ -104,6 +119,7 @@ void TQ3XStreamClient::Receive(const Ptr<IQ3XMediaSample>& AMediaSample) {
 void TQ3XStreamClient::ChangeMedia(const Ptr<IQ3XProperties>& AMediaDescription,
                                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) {
   Q3X_ASSERT(AMediaDescription && AInitMediaSamples, "MediaDescription");
+  if (!FromServerSite("ChangeMedia")) return;
   Ptr<IQ3XMediaStreamsReceiver> r = FStreamsReceiver->GetAs<IQ3XMediaStreamsReceiver>();
   if (!r || r->ChangeMedia(FInputID, AMediaDescription, AInitMediaSamples)) return;
   Ptr<IQ3XStreamServer> server;
@@ -124,13 +140,21 @@ void TQ3XStreamClient::ConnectTo(const Ptr<IQ3XStreamServer>& AStreamServer) {
     Q3X_ASSERT(!FStreamServer && !FConnecting, "Already connected");
     FConnecting = true;
     FStreamServer = AStreamServer;
+    // Set before the registration: the server sends its media to the new
+    // client while it registers it.
+    const int32_t site = ProxiedSite(IInterfacePtr(AStreamServer));
+    FServerSite = site >= 0 ? site : cLocalServer;
+    FWarnedSite = -1;
   }
   try {
     AStreamServer->RegisterClient(Ptr<IQ3XStreamClient>(static_cast<IQ3XStreamClient*>(this)));
   } catch (...) {
     std::lock_guard g(FLock);
     FConnecting = false;
-    if (FStreamServer == AStreamServer) FStreamServer = nullptr;
+    if (FStreamServer == AStreamServer) {
+      FStreamServer = nullptr;
+      FServerSite = cNoServer;
+    }
     throw;
   }
   std::lock_guard g(FLock);
@@ -140,10 +164,12 @@ void TQ3XStreamClient::ConnectTo(const Ptr<IQ3XStreamServer>& AStreamServer) {
 void TQ3XStreamClient::Disconnect() {
   std::lock_guard g(FLock);
   FStreamServer = nullptr;
+  FServerSite = cNoServer;
 }
 
 Ptr<IQ3XStreamServer> TQ3XStreamClient::TakeServer() {
   std::lock_guard g(FLock);
+  FServerSite = cNoServer;
   return std::exchange(FStreamServer, nullptr);
 }
 

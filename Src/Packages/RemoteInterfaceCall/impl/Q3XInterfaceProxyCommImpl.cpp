@@ -304,8 +304,9 @@ void TQ3XInterfaceProxyCommServer::Receive(const Ptr<IQ3XCommReceivedMsg>& ARece
     }
     Ptr<IQ3XIsFinalized> finalized;
     if (Supports<IQ3XIsFinalized>(target, finalized) && finalized->IsFinalized()) return;
-    if (Ptr<IQ3XRemotableObject> remotable = Query<IQ3XRemotableObject>(target))
-      remotable->SetLastRemoteCallerAddress(source);
+    // The caller is known to the object for this call only, on this thread.
+    const Ptr<IQ3XRemotableObject> remotable = Query<IQ3XRemotableObject>(target);
+    const TQ3XRemoteCallScope scope(remotable.get(), source);
     if (FInterfaceInvoker) FInterfaceInvoker->Invoke(target, *call);
     return;
   }

@@ -128,7 +128,8 @@ class TQ3XInterfaceProxyCommServer : public TQ3XFinalizableWeakInterfacedObject,
                                Ptr<IQ3XInterfaceMethodUnSerializer> AIntfMethodUnserializer,
                                Ptr<IQ3XInterfaceInvoker> AInterfaceInvoker);
   ~TQ3XInterfaceProxyCommServer() override;
-  // Decodes the call, records the caller and performs it; a call for an
+  // Decodes the call and performs it, the caller known to the object for
+  // that call only (TQ3XRemoteCallScope); a call for an
   // object that is gone writes "Msg not recvd, %s vanished: %s %s". An
   // object that takes server calls only gets none from another site.
   void Receive(const Ptr<IQ3XCommReceivedMsg>& AReceivedMsg) override;

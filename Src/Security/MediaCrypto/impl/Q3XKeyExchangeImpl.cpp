@@ -11,14 +11,6 @@ namespace q3x {
 
 namespace {
 
-// The site of the object a proxy sends to; -1 for an object that is no
-// proxy.
-int64_t ProxiedSite(const IInterfacePtr& AIntf) {
-  if (Ptr<IQ3XInterfaceProxyCommClient> proxy = Query<IQ3XInterfaceProxyCommClient>(AIntf))
-    return proxy->GetProxyServerAddress().SiteId();
-  return -1;
-}
-
 // A plain copy that is wiped when it goes.
 struct TWipedBytes {
   RawByteString Bytes;

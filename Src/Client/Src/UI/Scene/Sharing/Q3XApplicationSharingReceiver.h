@@ -86,7 +86,8 @@ class TQ3XApplicationSharingReceiver final : public TQ3XFinalizableRemotableObje
       std::string AShareToPresentationBusID);
   std::string ClassName() const override { return "TQ3XApplicationSharingReceiver"; }
 
-  // Main thread only.
+  // Main thread only. The share's site ("SiteID") is that of its
+  // registration ("cSharingCommAddress"), whatever the properties say.
   void StartRender(const Ptr<IQ3XProperties>& ASharingProperties, int32_t ASessionID,
                    const Ptr<IQ3XSharingReceiverSceneView>& AReceiverView) override;
   void SharedAudioManagement(bool AAudioOn) override;

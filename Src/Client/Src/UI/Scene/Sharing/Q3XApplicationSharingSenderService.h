@@ -85,6 +85,8 @@ class TQ3XApplicationSharingSenderService final : public TQ3XUserFinalizableRemo
   // For the sharer's scene and the tests.
   std::string SelectedAttendeeID() const { return FSelectedAttendeeID; }
   std::string NiceSharingName() const { return FNiceSharingName; }
+  // The current controller's decryption filter; nil when nobody controls.
+  IQ3XMediaFilterPtr ControllerDecryptionFilter() const { return FInputReceiverDecryptionFilter; }
 
  private:
   // Whether the caller may speak for AUserId: the caller's site must be

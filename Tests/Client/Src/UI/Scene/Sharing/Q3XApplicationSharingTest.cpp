@@ -523,6 +523,22 @@ int Logged(TLogCapture& ALog, const std::string& AText) {
   return n;
 }
 
+// R's forger: the effective key of a site as R's keys provider holds it
+// (the key exchange gives every participant each other's key), and the
+// input events of a listener as bags.
+class TKeyOf final : public TInterfacedObject, public IQ3XKeyChangeAware {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XKeyChangeAware)
+  void OnChange(int32_t, const TQ3XSecureString& AKey) override { Key = AKey; }
+  TQ3XSecureString Key;
+};
+class TBags final : public TInterfacedObject, public IQ3XInputListenerCallback {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputListenerCallback)
+  void InputReceived(const Ptr<IQ3XProperties>& AProperties) override { Bags.push_back(AProperties); }
+  std::vector<Ptr<IQ3XProperties>> Bags;
+};
+
 // S (site 1) shares its desktop; A (2) and B (3) watch, R (4) is the rogue.
 class SharingMeeting : public ::testing::Test {
  protected:
@@ -764,6 +780,35 @@ class SharingMeeting : public ::testing::Test {
       if (ARecord[size_t(i)] == ACall) return i;
     return -1;
   }
+  // The key of site ASite as R's keys provider holds it (the key exchange
+  // gives every participant each other's key).
+  TQ3XSecureString RogueKeyOf(int32_t ASite) {
+    auto key = Make<TKeyOf>();
+    R->Site->KeysProvider->AddObserver(Ptr<IQ3XKeyChangeAware>(key), ASite);
+    R->Site->KeysProvider->RemoveObserver(Ptr<IQ3XKeyChangeAware>(key));
+    return key->Key;
+  }
+  // R's keystroke of AChar, as input samples encrypted with AKey.
+  std::vector<Ptr<IQ3XMediaSample>> Forged(char AChar, const TQ3XSecureString& AKey) {
+    auto listener = TQ3XInputListenerFactory().CreateInputListener();
+    auto bags = Make<TBags>();
+    listener->SetCallback(Ptr<IQ3XInputListenerCallback>(bags));
+    listener->SetEnabled(true);
+    const uint16_t key = uint16_t(AChar - 'a' + 65);
+    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), true);
+    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), false);
+    Ptr<IQ3XCrypto> crypto = MakeAs<IQ3XCrypto, TQ3XCryptoOpenSSL>(R->Site->Random);
+    crypto->Init(AKey);
+    std::vector<Ptr<IQ3XMediaSample>> r;
+    for (const Ptr<IQ3XProperties>& bag : bags->Bags) {
+      const Ptr<IQ3XMediaSample> plain = TQ3XInputMediaFilterUtil().ConvertPropertiesToMediaSample(bag);
+      const uint32_t length = uint32_t(plain->Length()) + cGcmOverhead;
+      r.push_back(TQ3XMediaSampleFactory().CreateMediaSample(int32_t(length), 0, 0, plain->Flags()));
+      crypto->Encrypt(plain->Buffer(), uint32_t(plain->Length()), r.back()->Buffer(), length);
+    }
+    EXPECT_EQ(r.size(), 2u);
+    return r;
+  }
   std::vector<std::string> Joined() {
     return {"A SetSharingName(Sam - Screen)", "A SetControllerUserName()", "B SetSharingName(Sam - Screen)",
             "B SetControllerUserName()"};
@@ -990,22 +1035,6 @@ TEST_F(SharingMeeting, ARogueParticipantCanNeitherTakeNorReadWhatIsMeantForAnoth
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(false)"}));
 }
 
-// R's forger: the effective key of a site as R's keys provider holds it
-// (the key exchange gives every participant each other's key), and the
-// input events of a listener as bags.
-class TKeyOf final : public TInterfacedObject, public IQ3XKeyChangeAware {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XKeyChangeAware)
-  void OnChange(int32_t, const TQ3XSecureString& AKey) override { Key = AKey; }
-  TQ3XSecureString Key;
-};
-class TBags final : public TInterfacedObject, public IQ3XInputListenerCallback {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInputListenerCallback)
-  void InputReceived(const Ptr<IQ3XProperties>& AProperties) override { Bags.push_back(AProperties); }
-  std::vector<Ptr<IQ3XProperties>> Bags;
-};
-
 // R publishes an input of its own, encrypted with A's key, and registers
 // it under its own id: while A controls the sharer never reads it, and once
 // R controls, the sharer decrypts R's input with R's key only, so what R
@@ -1013,36 +1042,9 @@ class TBags final : public TInterfacedObject, public IQ3XInputListenerCallback {
 TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerformed) {
   TMediaSite& rogue = *R->Site;
   ASSERT_TRUE(rogue.FetchKeyOf(*A->Site));
-  auto keyOf = [&](int32_t ASite) {
-    auto key = Make<TKeyOf>();
-    rogue.KeysProvider->AddObserver(Ptr<IQ3XKeyChangeAware>(key), ASite);
-    rogue.KeysProvider->RemoveObserver(Ptr<IQ3XKeyChangeAware>(key));
-    return key->Key;
-  };
-  const TQ3XSecureString aKey = keyOf(2), rKey = keyOf(4);
+  const TQ3XSecureString aKey = RogueKeyOf(2), rKey = RogueKeyOf(4);
   ASSERT_NE(static_cast<const char*>(aKey), nullptr);
   ASSERT_FALSE(SameSecret(aKey, rKey));
-  // R's keystroke of AChar, as samples encrypted with AKey.
-  auto keystroke = [&](char AChar, const TQ3XSecureString& AKey) {
-    auto listener = TQ3XInputListenerFactory().CreateInputListener();
-    auto bags = Make<TBags>();
-    listener->SetCallback(Ptr<IQ3XInputListenerCallback>(bags));
-    listener->SetEnabled(true);
-    const uint16_t key = uint16_t(AChar - 'a' + 65);
-    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), true);
-    listener->SendKeyboardInput(key, char16_t(AChar), ui::ShiftState(), false);
-    Ptr<IQ3XCrypto> crypto = MakeAs<IQ3XCrypto, TQ3XCryptoOpenSSL>(rogue.Random);
-    crypto->Init(AKey);
-    std::vector<Ptr<IQ3XMediaSample>> r;
-    for (const Ptr<IQ3XProperties>& bag : bags->Bags) {
-      const Ptr<IQ3XMediaSample> plain = TQ3XInputMediaFilterUtil().ConvertPropertiesToMediaSample(bag);
-      const uint32_t length = uint32_t(plain->Length()) + cGcmOverhead;
-      r.push_back(TQ3XMediaSampleFactory().CreateMediaSample(int32_t(length), 0, 0, plain->Flags()));
-      crypto->Encrypt(plain->Buffer(), uint32_t(plain->Length()), r.back()->Buffer(), length);
-    }
-    EXPECT_EQ(r.size(), 2u);
-    return r;
-  };
   const IQ3XMediaFilterPtr forger =
       rogue.Engine->CreateRemoteFilter("MfByPass", TQ3XPropertiesFactory().CreateProperties(), mpHigh);
   As<IQ3XMediaStreamsReceiver>(forger)->ChangeMedia(0,
@@ -1066,7 +1068,7 @@ TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerf
   ShareControlWith("2");
   ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(true)"}));
   ASSERT_TRUE(UntilAViewersKeysArrive(*A));
-  send(keystroke('q', aKey));
+  send(Forged('q', aKey));
   A->Key('a');
   ASSERT_TRUE(ProbeSaw("R:a"));
   EXPECT_EQ(Count("P:q"), 0) << SeenText();
@@ -1078,8 +1080,8 @@ TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerf
   ASSERT_TRUE(TMediaSites::PumpUntil([&] {
     return As<IQ3XLocalStreamServer>(As<IQ3XMediaStreamsSource>(forger)->GetOuput(0))->HasRegisteredClient();
   }));
-  send(keystroke('q', aKey));
-  send(keystroke('w', rKey));
+  send(Forged('q', aKey));
+  send(Forged('w', rKey));
   ASSERT_TRUE(ProbeSaw("R:w")) << SeenText();
   EXPECT_EQ(Count("P:q"), 0) << SeenText();
   EXPECT_EQ(Count("P:w"), 1) << SeenText();
@@ -1087,6 +1089,73 @@ TEST_F(SharingMeeting, InputThatTheRogueEncryptsWithAnotherViewersKeyIsNeverPerf
     EXPECT_FALSE(line.starts_with("A SetListenerEnabled(true)")) << line;
   ShareControlWith("");
   ASSERT_TRUE(Record.WaitFor({"R SetListenerEnabled(false)"}));
+}
+
+// Framework addresses are handed out in sequence: R guesses the address of
+// the sharer's decryption input for A and sends it A-keyed input (and a
+// media change that would replace its format) straight, past the multicast
+// group. The input takes calls from A's site only: R's are dropped with one
+// warning, A's keep being performed.
+TEST_F(SharingMeeting, SamplesSentToTheSharersInputFromAnotherSiteThanItsServersAreDropped) {
+  ASSERT_TRUE(R->Site->FetchKeyOf(*A->Site));
+  const TQ3XSecureString aKey = RogueKeyOf(2);
+  ASSERT_NE(static_cast<const char*>(aKey), nullptr);
+  A->Join();
+  ASSERT_TRUE(Record.WaitFor({"A SetSharingName(Sam - Screen)", "A SetControllerUserName()"}));
+  ShareControlWith("2");
+  ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(true)"}));
+  ASSERT_TRUE(UntilAViewersKeysArrive(*A));
+  // The address R would find by counting: the one the input of A's
+  // decryption filter got on the sharer's site.
+  const IQ3XMediaFilterPtr decryption = Service->ControllerDecryptionFilter();
+  ASSERT_TRUE(decryption);
+  const Ptr<IQ3XStreamClient> input = As<IQ3XMediaStreamsReceiver>(decryption)->GetInput(0);
+  const Ptr<IQ3XInterfaceProxyCommServer> published =
+      Query<IQ3XInterfaceProxyCommServer>(FrameworkOf(*S)->GetProxyServerList()->GetByProxiedInterface(
+          IInterfacePtr(input), IQ3XStreamClient::IID, TQ3XCommAddress()));
+  ASSERT_TRUE(published);
+  const TQ3XCommAddress address = published->GetCommAddress();
+  ASSERT_EQ(address.SiteId(), 1);
+  const Ptr<IQ3XStreamClient> guessed =
+      As<IQ3XStreamClient>(FrameworkOf(*R->Site)->GetProxyClientFactory()->CreateProxyClient(
+          IQ3XStreamClient::IID, address, mpHigh));
+  TLogCapture log;
+  for (const Ptr<IQ3XMediaSample>& sample : Forged('q', aKey)) guessed->Receive(sample);
+  guessed->ChangeMedia(Bag({{"Format", "Other"}, {"Crypted", true}}),
+                       TQ3XMediaSampleQueueFactory().CreateMediaSampleQueue());
+  for (const Ptr<IQ3XMediaSample>& sample : Forged('w', aKey)) guessed->Receive(sample);
+  const std::string dropped = "Receive of input 0 from 4.";
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return Logged(log, dropped) == 1; }))
+      << testing::PrintToString(log->Texts());
+  EXPECT_EQ(Logged(log, "dropped: the client's server is on site 2"), 1);
+  // A's own input still flows, through the same input.
+  A->Key('a');
+  ASSERT_TRUE(ProbeSaw("R:a")) << SeenText();
+  EXPECT_EQ(Count("P:q"), 0) << SeenText();
+  EXPECT_EQ(Count("P:w"), 0) << SeenText();
+  EXPECT_EQ(Count("P:a"), 1) << SeenText();
+  EXPECT_EQ(Logged(log, "dropped: the client's server is on site"), 1) << "a flood warns once";
+  ShareControlWith("");
+  ASSERT_TRUE(Record.WaitFor({"A SetListenerEnabled(false)"}));
+}
+
+// A share is the site's that registered it: R registers a share (here only
+// its address, on R's site) whose properties claim S's site and name S's
+// picture. A's picture filter takes it as R's share and refuses S's picture.
+TEST_F(SharingMeeting, AShareIsItsRegisteringSitesWhateverItsPropertiesClaim) {
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return A->Services->Address() != 0; }));
+  const std::string picture =
+      A->Services->Properties()->GetParam(RawByteString(cSharingSenderMediaFilterAddress)).ToString();
+  TLogCapture log;
+  A->Receiver = Make<TQ3XApplicationSharingReceiver>(A->Site->Engine, Ptr<IQ3XInputListener>(A->Listener),
+                                                     Ptr<IQ3XApplicationSharingReceiverService>(A->Service),
+                                                     FrameworkOf(*A->Site)->GetProxyClientFactory(), "");
+  A->Receiver->StartRender(Bag({{cSharingSenderMediaFilterAddress, picture},
+                                {cSharingCommAddress, MakeCommAddress(4, 77).Value},
+                                {"SiteID", 1}}),
+                           A->Site->Site(), Ptr<IQ3XSharingReceiverSceneView>(A->View));
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return Logged(log, "of site 1, not of site 4") == 1; }))
+      << testing::PrintToString(log->Texts());
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ void TQ3XApplicationSharingReceiver::StartRender(const Ptr<IQ3XProperties>& ASha
   ASharingProperties->SetParam(RawByteString("userId"), TQ3XVariant(ASessionID));
   ASharingProperties->SetParam(RawByteString("shareId"), TQ3XVariant(FShareToPresentationBusID));
   ASharingProperties->SetParam(RawByteString("shareView"), TQ3XVariant(IInterfacePtr(AReceiverView)));
-  if (!ASharingProperties->ContainsParam(RawByteString("SiteID")))
-    ASharingProperties->SetParam(RawByteString("SiteID"), TQ3XVariant(sender.SiteId()));
+  // The share is the site's that registered it, whatever its announcement
+  // says: the filter takes that site's picture only.
+  ASharingProperties->SetParam(RawByteString("SiteID"), TQ3XVariant(sender.SiteId()));
   FUserId = ASessionID;
   FSharingReceiverMediaFilter = FMediaGraphEngine->CreateFilter("MfSharingReceiver", ASharingProperties);
   FSharingSenderAddress =

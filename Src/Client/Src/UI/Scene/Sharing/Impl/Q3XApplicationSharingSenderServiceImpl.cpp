@@ -12,13 +12,6 @@ namespace q3x {
 
 namespace {
 
-// The site a receiver service lives on: a proxy's server site; -1 for a
-// local object.
-int32_t SiteOfService(const Ptr<IQ3XApplicationSharingReceiverService>& AService) {
-  const Ptr<IQ3XInterfaceProxyCommClient> proxy = Query<IQ3XInterfaceProxyCommClient>(AService);
-  return proxy ? proxy->GetProxyServerAddress().SiteId() : -1;
-}
-
 // Two references of one viewer's service: the same object or proxies of
 // the same address.
 bool SameService(const Ptr<IQ3XApplicationSharingReceiverService>& A,
@@ -114,7 +107,7 @@ bool TQ3XApplicationSharingSenderService::CallerIs(
     Warn("%s(%d) refused: the call came from site %d", {std::string(AOperation), AUserId, caller});
     return false;
   }
-  if (const int32_t site = SiteOfService(AService); site != caller) {
+  if (const int32_t site = ProxiedSite(IInterfacePtr(AService)); site != caller) {
     Warn("%s(%d) refused: the receiver service lives on site %d", {std::string(AOperation), AUserId, site});
     return false;
   }
