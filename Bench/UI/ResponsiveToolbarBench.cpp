@@ -26,7 +26,8 @@ std::string Caption(int AIndex) { return "Button caption " + std::to_string(AInd
 
 struct TToolbarOnScreen {
   TToolbarOnScreen() {
-    Window = Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "bench"));
+    Window = Ptr<TQ3XWindowedFmxStageViewer>(
+        TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "bench"));
     Window->setBounds(0, 0, 1600, 400);
     Main = new ui::Layout(Window.get());
     Main->setParent(Window->GetFmxRoot());
@@ -47,8 +48,8 @@ struct TToolbarOnScreen {
       b->setStyleLookup("chat_buttonstyle");
       b->setText(Caption(i));
       b->onClick = [](ui::Control*) {};
-      Toolbar->AddButton(b, types[i % 4], i % 3 == 0 ? ui::Align::Left : ui::Align::Right, "min_chat_buttonstyle",
-                         "", "");
+      Toolbar->AddButton(b, types[i % 4], i % 3 == 0 ? ui::Align::Left : ui::Align::Right,
+                         "min_chat_buttonstyle", "", "");
     }
     Window->show();
     ui::App::processMessages();

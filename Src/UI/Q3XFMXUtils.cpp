@@ -156,7 +156,8 @@ ui::Object* Q3XFindStyledChild(ui::Object* AObject, const std::string& AStyleNam
   return utils ? utils->FindStyledChild(AObject, AStyleName) : nullptr;
 }
 
-bool FindStyleColorAnimation(ui::Control* AControl, const std::string& AName, ui::ColorAnimation*& AAnimation) {
+bool FindStyleColorAnimation(ui::Control* AControl, const std::string& AName,
+                             ui::ColorAnimation*& AAnimation) {
   AAnimation = nullptr;
   if (auto* styled = dynamic_cast<ui::StyledControl*>(AControl))
     AAnimation = styled->findStyleResource<ui::ColorAnimation>(AName);

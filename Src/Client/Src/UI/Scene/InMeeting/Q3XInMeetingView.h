@@ -19,7 +19,12 @@
 namespace q3x {
 
 // Where the recorder's start process stands.
-enum class TQ3XRecordProcessState : uint8_t { rpsNone = 0, rpsStarting = 1, rpsRunning = 2, rpsTerminating = 3 };
+enum class TQ3XRecordProcessState : uint8_t {
+  rpsNone = 0,
+  rpsStarting = 1,
+  rpsRunning = 2,
+  rpsTerminating = 3
+};
 using enum TQ3XRecordProcessState;
 
 // Asked when the user opens the device drop-down of the audio or video

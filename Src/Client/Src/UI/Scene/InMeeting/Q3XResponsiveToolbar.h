@@ -62,10 +62,10 @@ struct TQ3XToolbarItem {
 };
 
 enum class TQ3XToolbarPlaceKind : uint8_t {
-  tpUntouched,  // left where it was (hidden, or not placed by this layout)
-  tpBar,        // on the toolbar panel at X, Width
+  tpUntouched,    // left where it was (hidden, or not placed by this layout)
+  tpBar,          // on the toolbar panel at X, Width
   tpBarUnplaced,  // on the panel without a place of its own (hidden stNever)
-  tpSubMenu     // a row of the sub-menu at Y
+  tpSubMenu       // a row of the sub-menu at Y
 };
 
 struct TQ3XToolbarPlace {

@@ -15,13 +15,14 @@
 #include "Packages/UI/Q3XFullScreenMultipleMonitorManager.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XWeakRef.h"
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 
 namespace q3x::test {
 
-class TRecordingInMeetingController final : public TInterfacedObject, public IQ3XInMeetingController {
+class TRecordingInMeetingController final : public TQ3XWeakInterfacedObject, public IQ3XInMeetingController {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingController, IQ3XSceneController)
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingController, IQ3XSceneController)
   void Initialize() override { Add("Initialize"); }
   void Activate() override { Add("Activate"); }
   void Deactivate() override { Add("Deactivate"); }
@@ -50,7 +51,9 @@ class TRecordingInMeetingController final : public TInterfacedObject, public IQ3
   bool IsInComm() override { return false; }
   bool IsOrganizer() override { return true; }
   Ptr<IQ3XPassiveRemoteRoom> GetPassiveRemoteRoom() override { return Rooms; }
-  void PassiveRemoteRoomClick(int32_t AIndex) override { Add("PassiveRemoteRoomClick " + std::to_string(AIndex)); }
+  void PassiveRemoteRoomClick(int32_t AIndex) override {
+    Add("PassiveRemoteRoomClick " + std::to_string(AIndex));
+  }
   void StartRecord() override { Add("StartRecord"); }
   void StopRecord() override { Add("StopRecord"); }
   void ResumeRecord() override { Add("ResumeRecord"); }
@@ -65,7 +68,9 @@ class TRecordingInMeetingController final : public TInterfacedObject, public IQ3
   }
   void RaiseHand(bool AValue) override { Add(AValue ? "RaiseHand true" : "RaiseHand false"); }
 
-  int Count(const std::string& ACall) const { return static_cast<int>(std::count(Calls.begin(), Calls.end(), ACall)); }
+  int Count(const std::string& ACall) const {
+    return static_cast<int>(std::count(Calls.begin(), Calls.end(), ACall));
+  }
   std::vector<std::string> Calls;
   int DisconnectsOffMain = 0;
   bool Speaker = false;
@@ -118,7 +123,9 @@ class TCountingMonitorManager final : public TInterfacedObject, public IQ3XFullS
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFullScreenMultipleMonitorManager)
   void EnableFullScreen() override { Calls.push_back("EnableFullScreen"); }
-  void EnableFullScreen(int32_t ACount) override { Calls.push_back("EnableFullScreen " + std::to_string(ACount)); }
+  void EnableFullScreen(int32_t ACount) override {
+    Calls.push_back("EnableFullScreen " + std::to_string(ACount));
+  }
   void DisableFullScreen() override { Calls.push_back("DisableFullScreen"); }
   bool IsFullScreen() override { return false; }
   int32_t GetNbOfMonitor() override { return 1; }

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XResponsiveToolbarImpl.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -30,7 +32,6 @@
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
-#include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XFMXUtils.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
@@ -85,11 +86,13 @@ class InMeetingViewTest : public testing::Test {
         MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
     View = TInterfacedFrame::Create<TQ3XInMeetingView>(
         nullptr, Ptr<IQ3XMainMenuManager>(Menu), Ptr<IQ3XFullScreenMultipleMonitorManager>(Monitors),
-        Ptr<IQ3XOSTools>(Tools), AOptions.Silent, AOptions.ForceFullScreen, Ptr<IQ3XVisualNotification>(Toasts),
-        Dialogs, AOptions.AlwaysVisible, AOptions.AllowSharing, true, Bus, true);
+        Ptr<IQ3XOSTools>(Tools), AOptions.Silent, AOptions.ForceFullScreen,
+        Ptr<IQ3XVisualNotification>(Toasts), Dialogs, AOptions.AlwaysVisible, AOptions.AllowSharing, true,
+        Bus, true);
     ViewIntf = Ptr<IQ3XInMeetingView>(View);
     View->SetController(Ptr<IQ3XInMeetingController>(Controller));
-    Window = Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "meeting"));
+    Window = Ptr<TQ3XWindowedFmxStageViewer>(
+        TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "meeting"));
     Window->setBounds(20, 20, AWidth, 700);
     View->setParent(Window->GetFmxRoot());
     View->setAlign(ui::Align::Client);
@@ -97,7 +100,9 @@ class InMeetingViewTest : public testing::Test {
     ASSERT_TRUE(drv::ShowAndFocus(*Window));
     ASSERT_TRUE(drv::WaitFrame(*Window));
   }
-  TQ3XResponsiveToolbar& Toolbar() { return dynamic_cast<TQ3XResponsiveToolbar&>(*View->ResponsiveToolBar()); }
+  TQ3XResponsiveToolbar& Toolbar() {
+    return dynamic_cast<TQ3XResponsiveToolbar&>(*View->ResponsiveToolBar());
+  }
   // The width of the window changes; waits until the toolbar has it.
   void Resize(int AWidth) {
     Window->setBounds(20, 20, AWidth, 700);
@@ -154,18 +159,18 @@ TEST_F(InMeetingViewTest, ConstructionLeavesTheToolbarOfTheFormAndActivationStop
   EXPECT_EQ(View->ButtonSwitchCamera->parent(), nullptr);
   // The first size adaptation shows the toolbar.
   EXPECT_TRUE(View->ToolbarShown());
-  for (ui::Control* shown : std::initializer_list<ui::Control*>{View->ButtonReaction, View->ButtonAttendees,
-                                                                View->ButtonChat, View->ButtonInfos, View->ButtonQuit})
+  for (ui::Control* shown :
+       std::initializer_list<ui::Control*>{View->ButtonReaction, View->ButtonAttendees, View->ButtonChat,
+                                           View->ButtonInfos, View->ButtonQuit})
     EXPECT_TRUE(shown->visible()) << shown->name();
-  for (ui::Control* hidden : std::initializer_list<ui::Control*>{View->ButtonAskSendAV, View->ButtonAudio,
-                                                                 View->ButtonVideo, View->ButtonSpeaker,
-                                                                 View->ButtonShare, View->ButtonAskShare,
-                                                                 View->ButtonGatherWindows})
+  for (ui::Control* hidden : std::initializer_list<ui::Control*>{
+           View->ButtonAskSendAV, View->ButtonAudio, View->ButtonVideo, View->ButtonSpeaker,
+           View->ButtonShare, View->ButtonAskShare, View->ButtonGatherWindows})
     EXPECT_FALSE(hidden->visible()) << hidden->name();
   // Gathering, full screen, background effects, recording and settings sit
   // in the sub-menu; the others on the bar.
-  for (ui::Control* always : std::initializer_list<ui::Control*>{View->ButtonFullScreen, View->ButtonBlurring,
-                                                                 View->ButtonStartRecord, View->ButtonSettings})
+  for (ui::Control* always : std::initializer_list<ui::Control*>{
+           View->ButtonFullScreen, View->ButtonBlurring, View->ButtonStartRecord, View->ButtonSettings})
     EXPECT_TRUE(Toolbar().InSubMenu(always)) << always->name();
   EXPECT_FALSE(Toolbar().InSubMenu(View->ButtonChat));
   EXPECT_EQ(View->keyExchange->findStyleResource<ui::Label>("text")->text(),
@@ -212,10 +217,10 @@ TEST_F(InMeetingViewTest, EveryToolbarButtonReachesItsControllerOperationOnce) {
   ClickFor(View->ButtonAskShare, "AskShare");
   ClickFor(View->ButtonQuit, "Disconnect");
   Deliver();
-  for (const char* call : {"SendOrStopAudio", "SendOrStopVideo", "RaiseHand true", "RaiseHand false", "PauseRecord",
-                           "ResumeRecord", "StopRecord", "PassiveRemoteRoomClick 1", "StartRecord",
-                           "EnableOrDisableBlurring", "ShowSettingsScene", "AskSendAudioVideo", "AskShare",
-                           "Disconnect"})
+  for (const char* call :
+       {"SendOrStopAudio", "SendOrStopVideo", "RaiseHand true", "RaiseHand false", "PauseRecord",
+        "ResumeRecord", "StopRecord", "PassiveRemoteRoomClick 1", "StartRecord", "EnableOrDisableBlurring",
+        "ShowSettingsScene", "AskSendAudioVideo", "AskShare", "Disconnect"})
     EXPECT_EQ(Controller->Count(call), 1) << call;
   EXPECT_EQ(Controller->Count("PassiveRemoteRoomClick 0"), 0);
 }
@@ -232,8 +237,8 @@ TEST_F(InMeetingViewTest, ToolbarShotsAtThreeWidthsTheNarrowOneWithMoreOpen) {
   EXPECT_TRUE(drv::SaveShot(*Window, "in-meeting-toolbar-900"));
   Resize(500);
   // The row no longer fits: the stOnDemand buttons move into the sub-menu.
-  for (ui::Control* c :
-       std::initializer_list<ui::Control*>{View->ButtonShare, View->ButtonAttendees, View->ButtonChat, View->ButtonInfos})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{View->ButtonShare, View->ButtonAttendees,
+                                                            View->ButtonChat, View->ButtonInfos})
     EXPECT_TRUE(Toolbar().InSubMenu(c)) << c->name();
   EXPECT_EQ(View->ButtonAttendees->styleLookup(), "min_moderate_buttonstyle");
   EXPECT_EQ(View->ButtonAudio->styleLookup(), "audio_wpopup_top_buttonstyle");
@@ -318,7 +323,9 @@ TEST_F(InMeetingViewTest, TheInfoButtonTakesTheAlertStyleOnlyOnAChange) {
   View->ShowMonitoringAlert(false);
   EXPECT_EQ(View->ButtonInfos->styleLookup(), "min_inMeetingInfos_buttonstyle");
   Resize(1600);
-  EXPECT_EQ(View->ButtonInfos->styleLookup(), "inMeetingInfos_buttonstyle");
+  EXPECT_EQ(View->ButtonInfos->styleLookup(), "inMeetingInfos_buttonstyle")
+      << View->ToolbarPanel->width() << " " << Toolbar().InSubMenu(View->ButtonInfos) << " "
+      << View->ButtonInfos->visible() << " " << Window->width();
 }
 
 TEST_F(InMeetingViewTest, DetachMessagesCountTheWindowsAndGatheringResetsThem) {
@@ -476,7 +483,8 @@ TEST_F(InMeetingViewTest, SuspendAndLockLeaveOnTheMainThreadResumeDoesNothing) {
   View->Update(MakeAs<IInterface, TQ3XString>(std::string("x")));
   EXPECT_EQ(Controller->Count("Disconnect"), 2);
   int lines = 0;
-  for (const std::string& t : log->Texts()) lines += t == "System is locking or suspending -> disconnect meeting";
+  for (const std::string& t : log->Texts())
+    lines += t == "System is locking or suspending -> disconnect meeting";
   EXPECT_EQ(lines, 2);
 }
 

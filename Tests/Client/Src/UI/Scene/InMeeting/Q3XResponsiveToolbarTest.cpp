@@ -50,19 +50,37 @@ TEST(ResponsiveToolbarLayoutTest, TheWorkedExamples) {
   };
   const TCase cases[] = {
       {"three left buttons fit", {Item(40), Item(40), Item(40)}, 500, true, false, {0, 56, 112}, 430, 70},
-      {"the second glued to the first", {Item(40), Item(40, stNever, Align::Left, {0}), Item(40)}, 500, true,
-       false, {0, 40, 96}, 430, 70},
+      {"the second glued to the first",
+       {Item(40), Item(40, stNever, Align::Left, {0}), Item(40)},
+       500,
+       true,
+       false,
+       {0, 40, 96},
+       430,
+       70},
       // The last listed button is Right: "more" stands before it.
       {"a right group", {Item(40), Item(96, stNever, Align::Right)}, 500, true, false, {0, 404}, 318, 70},
       // 4 x (100 + 16) + 70 > 300: crowded, four cells and "more", each
       // followed by a gap of 8, the third and fourth swapped.
-      {"four crowded", {Item(100), Item(100), Item(100), Item(100)}, 300, false, true, {0, 60, 180, 120}, 240, 52},
+      {"four crowded",
+       {Item(100), Item(100), Item(100), Item(100)},
+       300,
+       false,
+       true,
+       {0, 60, 180, 120},
+       240,
+       52},
       // Three crowded: "more" just before the last one.
       {"three crowded", {Item(100), Item(100), Item(100)}, 200, false, true, {0, 50, 150}, 100, 42},
       // Not crowded: the stNever row is centred, "more" before the last.
       {"overflow centred",
-       {Item(40), Item(40), Item(100, stOnDemand, Align::Right), Item(40, stNever, Align::Right)}, 280, false,
-       false, {21, 77, 219}, 133, 70},
+       {Item(40), Item(40), Item(100, stOnDemand, Align::Right), Item(40, stNever, Align::Right)},
+       280,
+       false,
+       false,
+       {21, 77, 219},
+       133,
+       70},
   };
   for (const TCase& c : cases) {
     const TQ3XToolbarLayout l = ToolbarLayout(c.Items, c.Width, 0, 0);
@@ -80,7 +98,10 @@ TEST(ResponsiveToolbarLayoutTest, TheWorkedExamples) {
 }
 
 TEST(ResponsiveToolbarLayoutTest, OnDemandButtonsMoveIntoTheSubMenuOnceTheRowOverflows) {
-  std::vector<TQ3XToolbarItem> items = {Item(40), Item(40), Item(40), Item(40, stOnDemand, Align::Right),
+  std::vector<TQ3XToolbarItem> items = {Item(40),
+                                        Item(40),
+                                        Item(40),
+                                        Item(40, stOnDemand, Align::Right),
                                         Item(40, stAlways, Align::Right),
                                         Item(40, stOnDemand, Align::Right, {}, false)};
   // 4 x 56 + 70 = 294.
@@ -129,7 +150,8 @@ class ResponsiveToolbarTest : public testing::Test {
     Window.reset();
   }
   void Make(Align AAlign, int AWidth = 600) {
-    Window = Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "bar"));
+    Window =
+        Ptr<TQ3XWindowedFmxStageViewer>(TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "bar"));
     Window->setBounds(40, 40, AWidth, 400);
     MainLayout = new ui::Layout(Window.get());
     MainLayout->setParent(Window->GetFmxRoot());
@@ -174,7 +196,8 @@ TEST_F(ResponsiveToolbarTest, AnOverflowingRowFillsTheSubMenuAndHighlightingFoll
   ui::StyledButton* chat = Add("chat_buttonstyle", stOnDemand, Align::Right, "min_chat_buttonstyle");
   ui::StyledButton* people = Add("moderate_buttonstyle", stOnDemand, Align::Right, "min_moderate_buttonstyle",
                                  "moderate_highlighted_buttonstyle", "min_moderate_highlighted_buttonstyle");
-  ui::StyledButton* settings = Add("settings_buttonstyle", stAlways, Align::Right, "min_settings_buttonstyle");
+  ui::StyledButton* settings =
+      Add("settings_buttonstyle", stAlways, Align::Right, "min_settings_buttonstyle");
   Toolbar->LayoutElements();
   EXPECT_EQ(Toolbar->SubmenuButton()->text(), "More");
   EXPECT_TRUE(Toolbar->InSubMenu(settings));
@@ -213,8 +236,10 @@ TEST_F(ResponsiveToolbarTest, AnOverflowingRowFillsTheSubMenuAndHighlightingFoll
 
 TEST_F(ResponsiveToolbarTest, AClickOnASubMenuButtonClosesItUnlessItIsTheFullScreenButton) {
   Make(Align::MostTop, 600);
-  ui::StyledButton* full = Add("fullscreen_buttonstyle", stAlways, Align::Right, "min_fullscreen_buttonstyle");
-  ui::StyledButton* settings = Add("settings_buttonstyle", stAlways, Align::Right, "min_settings_buttonstyle");
+  ui::StyledButton* full =
+      Add("fullscreen_buttonstyle", stAlways, Align::Right, "min_fullscreen_buttonstyle");
+  ui::StyledButton* settings =
+      Add("settings_buttonstyle", stAlways, Align::Right, "min_settings_buttonstyle");
   Add("quitmeeting_buttonstyle", stNever, Align::Right, "");
   Toolbar->LayoutElements();
   ASSERT_TRUE(drv::WaitFrame(*Window));

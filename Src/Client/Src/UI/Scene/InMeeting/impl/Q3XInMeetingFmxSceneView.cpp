@@ -80,9 +80,9 @@ TQ3XInMeetingView::TQ3XInMeetingView(
     ui::Object* AOwner, const Ptr<IQ3XMainMenuManager>& AMainMenuManager,
     const Ptr<IQ3XFullScreenMultipleMonitorManager>& AFullScreenMultipleMonitorManager,
     const Ptr<IQ3XOSTools>& AOSTools, bool ASilentMode, bool AForceFullScreen,
-    const Ptr<IQ3XVisualNotification>& AVisualNotifier, const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager,
-    bool AInMeetingToolbarAlwaysVisible, bool AAllowScreenSharing, bool AAllowDesktopSharing,
-    const Ptr<IQ3XBus>& ABus, bool ALogMeetingActivity)
+    const Ptr<IQ3XVisualNotification>& AVisualNotifier,
+    const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager, bool AInMeetingToolbarAlwaysVisible,
+    bool AAllowScreenSharing, bool AAllowDesktopSharing, const Ptr<IQ3XBus>& ABus, bool ALogMeetingActivity)
     : TFinalizableInterfacedFrame(AOwner) {
   BuildForm();
   // 1.
@@ -166,7 +166,8 @@ TQ3XInMeetingView::TQ3XInMeetingView(
     if (FFullScreenSubPanel) FFullScreenSubPanel->setVisible(false);
   };
   // 14.
-  FResponsiveToolBar = MakeAs<IQ3XResponsiveToolbar, TQ3XResponsiveToolbar>(ToolbarPanel, Main, FAlignToolbar);
+  FResponsiveToolBar =
+      MakeAs<IQ3XResponsiveToolbar, TQ3XResponsiveToolbar>(ToolbarPanel, Main, FAlignToolbar);
   ToolbarPanel->setHeight(80);
   // 15.
   FStartRecordAvailable = FPauseRecordAvailable = FResumeRecordAvailable = FStopRecordAvailable =
@@ -278,29 +279,32 @@ void TQ3XInMeetingView::BuildForm() {
   // The side-panel toggles and the full-screen button belong to the window's
   // other parts; their handlers are set there.
   auto later = [](ui::Control*) {};
-  ButtonQuit = button("ButtonQuit", "quitmeeting_buttonstyle", 96, "", [this](ui::Control*) { ButtonQuitClick(); });
+  ButtonQuit =
+      button("ButtonQuit", "quitmeeting_buttonstyle", 96, "", [this](ui::Control*) { ButtonQuitClick(); });
   ButtonShare = button("ButtonShare", "share_buttonstyle", 64, "Share", later);
-  ButtonAudio = button("ButtonAudio", "audio_buttonstyle", 64, "", forward(&IQ3XInMeetingController::SendOrStopAudio));
-  ButtonVideo = button("ButtonVideo", "video_buttonstyle", 64, "", forward(&IQ3XInMeetingController::SendOrStopVideo));
+  ButtonAudio =
+      button("ButtonAudio", "audio_buttonstyle", 64, "", forward(&IQ3XInMeetingController::SendOrStopAudio));
+  ButtonVideo =
+      button("ButtonVideo", "video_buttonstyle", 64, "", forward(&IQ3XInMeetingController::SendOrStopVideo));
   ButtonSpeaker = button("ButtonSpeaker", "", 64, "", [this](ui::Control*) { ButtonSpeakerClick(); });
   ButtonInfos = button("ButtonInfos", "inMeetingInfos_buttonstyle", 95, "Info", later);
   ButtonFullScreen = button("ButtonFullScreen", cFullscreenButtonStyle, 64, "Full screen", later);
   ButtonAttendees = button("ButtonAttendees", "", 95, "Attendees (%d)", later);
   ButtonAttendees->onApplyStyleLookup = [this](ui::Control*) { ButtonAttendeesApplyStyleLookup(); };
   ButtonAttendees->setStyleLookup("moderate_buttonstyle");
-  ButtonStartRecord =
-      button("ButtonStartRecord", "start_record_buttonstyle", 64, "Record", forward(&IQ3XInMeetingController::StartRecord));
+  ButtonStartRecord = button("ButtonStartRecord", "start_record_buttonstyle", 64, "Record",
+                             forward(&IQ3XInMeetingController::StartRecord));
   ButtonWaitingRecord = button("ButtonWaitingRecord", "waiting_record_buttonstyle", 64, "Record", nullptr);
-  ButtonPauseRecord =
-      button("ButtonPauseRecord", "pause_record_buttonstyle", 64, "Pause", forward(&IQ3XInMeetingController::PauseRecord));
+  ButtonPauseRecord = button("ButtonPauseRecord", "pause_record_buttonstyle", 64, "Pause",
+                             forward(&IQ3XInMeetingController::PauseRecord));
   ButtonResumeRecord = button("ButtonResumeRecord", "resume_record_buttonstyle", 64, "Resume",
                               forward(&IQ3XInMeetingController::ResumeRecord));
-  ButtonStopRecord =
-      button("ButtonStopRecord", "stop_record_buttonstyle", 64, "Stop", forward(&IQ3XInMeetingController::StopRecord));
+  ButtonStopRecord = button("ButtonStopRecord", "stop_record_buttonstyle", 64, "Stop",
+                            forward(&IQ3XInMeetingController::StopRecord));
   ButtonRecordIndicator = button("ButtonRecordIndicator", "record_indicator_buttonstyle", 30, "", nullptr);
   ButtonRecordIndicator->setHitTest(false);
-  ButtonAskShare =
-      button("ButtonAskShare", "share_buttonstyle", 165, "Ask to share", forward(&IQ3XInMeetingController::AskShare));
+  ButtonAskShare = button("ButtonAskShare", "share_buttonstyle", 165, "Ask to share",
+                          forward(&IQ3XInMeetingController::AskShare));
   ButtonAskSendAV = button("ButtonAskSendAV", "ask_audio_buttonstyle", 150, "Ask to talk",
                            forward(&IQ3XInMeetingController::AskSendAudioVideo));
   ButtonChat = button("ButtonChat", "chat_buttonstyle", 95, "Chat", later);
@@ -322,7 +326,8 @@ void TQ3XInMeetingView::BuildForm() {
                           forward(&IQ3XInMeetingController::ShowSettingsScene));
   ButtonGatherWindows = button("ButtonGatherWindows", "dock_buttonstyle", 64, "Dock all windows",
                                [this](ui::Control*) { ButtonGatherWindowsClick(); });
-  ButtonReaction = button("ButtonReaction", "reaction_buttonstyle", 64, "", [this](ui::Control*) { ButtonReactionClick(); });
+  ButtonReaction = button("ButtonReaction", "reaction_buttonstyle", 64, "",
+                          [this](ui::Control*) { ButtonReactionClick(); });
   ButtonSwitchCamera = button("ButtonSwitchCamera", "switch_camera_buttonstyle", 64, "", nullptr);
 
   Main->onResize = [this](ui::Control*) { MainResize(); };
@@ -333,12 +338,13 @@ void TQ3XInMeetingView::RegisterButtons() {
   using ui::Align;
   // 1.
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           ButtonAskSendAV, ButtonAudio, ButtonVideo, ButtonSpeaker, ButtonFullScreen, ButtonShare, ButtonAskShare,
-           ButtonPassiveRemoteRoom1, ButtonPassiveRemoteRoom2, ButtonBlurring, ButtonPauseRecord,
-           ButtonResumeRecord, ButtonStopRecord, ButtonRecordIndicator, ButtonWaitingRecord})
+           ButtonAskSendAV, ButtonAudio, ButtonVideo, ButtonSpeaker, ButtonFullScreen, ButtonShare,
+           ButtonAskShare, ButtonPassiveRemoteRoom1, ButtonPassiveRemoteRoom2, ButtonBlurring,
+           ButtonPauseRecord, ButtonResumeRecord, ButtonStopRecord, ButtonRecordIndicator,
+           ButtonWaitingRecord})
     c->setVisible(false);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{ButtonReaction, ButtonAttendees, ButtonChat, ButtonInfos,
-                                                            ButtonStartRecord, ButtonQuit})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{ButtonReaction, ButtonAttendees, ButtonChat,
+                                                            ButtonInfos, ButtonStartRecord, ButtonQuit})
     c->setVisible(true);
   ButtonSwitchCamera->setParent(nullptr);
   ButtonSwitchCamera->setVisible(false);
@@ -400,7 +406,9 @@ Ptr<IQ3XInMeetingController> TQ3XInMeetingView::Controller() {
   return c;
 }
 
-bool TQ3XInMeetingView::ToolbarShown() const { return ToolbarPanel->parent() == Main && ToolbarPanel->visible(); }
+bool TQ3XInMeetingView::ToolbarShown() const {
+  return ToolbarPanel->parent() == Main && ToolbarPanel->visible();
+}
 
 // ---------------------------------------------------------------- activation, bus, events
 
@@ -425,7 +433,8 @@ void TQ3XInMeetingView::BusMessageReceived(const IInterfacePtr&, const std::stri
 }
 
 void TQ3XInMeetingView::keyExchangeApplyStyleLookup() {
-  if (auto* text = keyExchange->findStyleResource<ui::Label>("text")) text->setText(GetRSText("RSKeyExchange"));
+  if (auto* text = keyExchange->findStyleResource<ui::Label>("text"))
+    text->setText(GetRSText("RSKeyExchange"));
 }
 
 void TQ3XInMeetingView::Update(const IInterfacePtr& AObservable) {
@@ -545,7 +554,8 @@ void TQ3XInMeetingView::UpdateAttendees(const TQ3XAttendees& AAttendees) {
 }
 
 void TQ3XInMeetingView::SetAttendeeCount() {
-  if (auto* circle = ButtonAttendees->findStyleResource<ui::Control>("CountCircle")) circle->setVisible(false);
+  if (auto* circle = ButtonAttendees->findStyleResource<ui::Control>("CountCircle"))
+    circle->setVisible(false);
   ButtonAttendees->setText(AttendeeNumberText(FAttendeesCount));
 }
 
@@ -622,7 +632,8 @@ void TQ3XInMeetingView::UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>
 void TQ3XInMeetingView::SetRoomButtonState(const Ptr<IQ3XPassiveRemoteRoom>& Sender, int32_t AIndex,
                                            TQ3XToolbarCheckBox* ABox) {
   ABox->setText(Sender->GetTitle(AIndex));
-  if (auto* image = ABox->findStyleResource<ui::Path>("image")) image->setDataStyleLookup("edu_stroke_pathstyle");
+  if (auto* image = ABox->findStyleResource<ui::Path>("image"))
+    image->setDataStyleLookup("edu_stroke_pathstyle");
   ABox->setChecked(Sender->GetState(AIndex) != EPassiveRemoteRoomState::disconnected);
 }
 
@@ -631,7 +642,8 @@ void TQ3XInMeetingView::ButtonPassiveRemoteRoomClick() { ++FPassiveRemoteRoomCli
 void TQ3XInMeetingView::ButtonPassiveRemoteRoomChange(TQ3XToolbarCheckBox* ABox) {
   if (FPassiveRemoteRoomClicked <= 0) return;
   --FPassiveRemoteRoomClicked;
-  if (Ptr<IQ3XInMeetingController> c = Controller()) c->PassiveRemoteRoomClick(static_cast<int32_t>(ABox->tag()));
+  if (Ptr<IQ3XInMeetingController> c = Controller())
+    c->PassiveRemoteRoomClick(static_cast<int32_t>(ABox->tag()));
 }
 
 // ---------------------------------------------------------------- auto-hide
@@ -653,7 +665,8 @@ void TQ3XInMeetingView::TimerMouseTimer() {
   if (!FMainForm) return;
   const ui::PointF p = ui::Screen::mousePos();
   const ui::Form& f = *FMainForm;
-  const bool inside = f.left() < p.x && p.x < f.left() + f.width() && f.top() < p.y && p.y < f.top() + f.height();
+  const bool inside =
+      f.left() < p.x && p.x < f.left() + f.width() && f.top() < p.y && p.y < f.top() + f.height();
   if (!inside || (p.x == FLastMousePos.x && p.y == FLastMousePos.y)) return;
   FLastMousePos = p;
   if (!FSilentMode) ShowToolbar();
@@ -679,12 +692,13 @@ void TQ3XInMeetingView::DialogClose() {
   names[sdButtonYes] = GetRSText("RS_MessageButtonTextYes");
   names[sdButtonNo] = GetRSText("RS_MessageButtonTextNo");
   std::weak_ptr<bool> alive = FAlive;
-  FSceneDialogManager->ShowCustomDialog(
-      GetRSText("RS_DIALOG_EXIT_CAPTION"), GetRSText("RS_DIALOG_CLOSE_MEETING_MESSAGE"), sdMessageConfirmation,
-      {sdButtonYes, sdButtonNo}, Method2SceneDialogCallback([this, alive](TModalResult AResult) {
-        if (auto a = alive.lock(); a && *a) CloseDialogResult(AResult);
-      }),
-      names);
+  FSceneDialogManager->ShowCustomDialog(GetRSText("RS_DIALOG_EXIT_CAPTION"),
+                                        GetRSText("RS_DIALOG_CLOSE_MEETING_MESSAGE"), sdMessageConfirmation,
+                                        {sdButtonYes, sdButtonNo},
+                                        Method2SceneDialogCallback([this, alive](TModalResult AResult) {
+                                          if (auto a = alive.lock(); a && *a) CloseDialogResult(AResult);
+                                        }),
+                                        names);
 }
 
 void TQ3XInMeetingView::CloseDialogResult(TModalResult AResult) {
@@ -709,12 +723,14 @@ void TQ3XInMeetingView::Finalize() {
   if (Supports(FSceneDialogManager, dialogs)) dialogs->Finalize();
   FFullScreenMultipleMonitorManager.reset();
   if (FOSTools) {
-    if (FSysEventsRegistered) FOSTools->UnRegisterSysEvents(Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)));
+    if (FSysEventsRegistered)
+      FOSTools->UnRegisterSysEvents(Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)));
     FSysEventsRegistered = false;
     if (FKeepScreenOn) FOSTools->DisableKeepScreenOn();
     FKeepScreenOn = false;
   }
-  if (FSecondStageSubViewManager && FWeakObserver) FSecondStageSubViewManager->UnregisterObserver(FWeakObserver);
+  if (FSecondStageSubViewManager && FWeakObserver)
+    FSecondStageSubViewManager->UnregisterObserver(FWeakObserver);
 }
 
 }  // namespace q3x

@@ -84,9 +84,9 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
                     const Ptr<IQ3XFullScreenMultipleMonitorManager>& AFullScreenMultipleMonitorManager,
                     const Ptr<IQ3XOSTools>& AOSTools, bool ASilentMode, bool AForceFullScreen,
                     const Ptr<IQ3XVisualNotification>& AVisualNotifier,
-                    const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager, bool AInMeetingToolbarAlwaysVisible,
-                    bool AAllowScreenSharing, bool AAllowDesktopSharing, const Ptr<IQ3XBus>& ABus,
-                    bool ALogMeetingActivity);
+                    const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager,
+                    bool AInMeetingToolbarAlwaysVisible, bool AAllowScreenSharing, bool AAllowDesktopSharing,
+                    const Ptr<IQ3XBus>& ABus, bool ALogMeetingActivity);
   ~TQ3XInMeetingView() override;
 
   // Called by the scene factory, in this order.
@@ -203,7 +203,8 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   void UpdateDetachedWindowCount(TQ3XDetachedWindowUpdate AMode);
   void UpdatePassiveRemoteRoomButtons();
   void ButtonPassiveRemoteRoomApplyStyleLookup(TQ3XToolbarCheckBox* ABox);
-  void SetRoomButtonState(const Ptr<IQ3XPassiveRemoteRoom>& Sender, int32_t AIndex, TQ3XToolbarCheckBox* ABox);
+  void SetRoomButtonState(const Ptr<IQ3XPassiveRemoteRoom>& Sender, int32_t AIndex,
+                          TQ3XToolbarCheckBox* ABox);
   void ButtonPassiveRemoteRoomClick();
   void ButtonPassiveRemoteRoomChange(TQ3XToolbarCheckBox* ABox);
   void UpdateRecordButtons() {}

@@ -19,7 +19,8 @@ namespace {
 bool TakesPart(const TQ3XToolbarItem& AItem) { return AItem.Visible && AItem.Squeezable != stAlways; }
 
 bool Glued(const TQ3XToolbarItem& AItem, int APrevious) {
-  return APrevious >= 0 && std::find(AItem.GluedTo.begin(), AItem.GluedTo.end(), APrevious) != AItem.GluedTo.end();
+  return APrevious >= 0 &&
+         std::find(AItem.GluedTo.begin(), AItem.GluedTo.end(), APrevious) != AItem.GluedTo.end();
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ float TQ3XResponsiveToolbar::MeasuredWidth(ui::Control* AControl, float AFallbac
 
 // ---------------------------------------------------------------- the toolbar
 
-TQ3XResponsiveToolbar::TQ3XResponsiveToolbar(ui::Panel* AMainMenu, ui::Layout* ALayout, ui::Align AAlignToolbar) {
+TQ3XResponsiveToolbar::TQ3XResponsiveToolbar(ui::Panel* AMainMenu, ui::Layout* ALayout,
+                                             ui::Align AAlignToolbar) {
   Q3X_ASSERT(AMainMenu != nullptr, "FMainPanel <> nil");
   FMainPanel = AMainMenu;
   FAlignToolbar = AAlignToolbar == ui::Align::MostBottom ? ui::Align::MostBottom : ui::Align::MostTop;
@@ -255,7 +257,8 @@ bool TQ3XResponsiveToolbar::InSubMenu(const ui::Control* AControl) const {
 }
 
 void TQ3XResponsiveToolbar::AddButton(ui::Control* AControl, TQ3XSqueezableType ASqueezable, ui::Align AAlign,
-                                      const std::string& ASqueezableStyle, const std::string& AHighLightedStyle,
+                                      const std::string& ASqueezableStyle,
+                                      const std::string& AHighLightedStyle,
                                       const std::string& AHighlightedSqueezableStyle) {
   Q3X_ASSERT(AControl != nullptr, "AddButton AControl <> nil");
   auto e = Make<TQ3XToolBarElement>();
@@ -297,6 +300,23 @@ void TQ3XResponsiveToolbar::ReapplyStyle(TQ3XToolBarElement& AElement) {
 }
 
 void TQ3XResponsiveToolbar::LayoutElements() {
+  // A resize of the panel while it is laid out (its parent realigned by
+  // the moves below) is laid out again after this pass, at most twice.
+  if (FLayingOut) {
+    FRelayoutWanted = true;
+    return;
+  }
+  FLayingOut = true;
+  for (int pass = 0; pass < 3; ++pass) {
+    FRelayoutWanted = false;
+    const float width = FMainPanel->width();
+    LayoutOnce();
+    if (!FRelayoutWanted && FMainPanel->width() == width) break;
+  }
+  FLayingOut = false;
+}
+
+void TQ3XResponsiveToolbar::LayoutOnce() {
   FSubmenuButton->setText(GetRSText("RSMore"));
   // The arithmetic's input, measured now.
   std::vector<TQ3XToolbarItem> items;
@@ -361,8 +381,7 @@ void TQ3XResponsiveToolbar::LayoutElements() {
   FSubmenuButton->setWidth(layout.MoreWidth);
   FSubmenuButton->setAlign(ui::Align::Vertical);
   if (layout.MorePlaced) FSubmenuButton->setX(layout.MoreX);
-  if (layout.SubMenuSized && FPopupMenu)
-    FPopupMenu->SetSize({kToolbarSubMenuWidth, layout.SubMenuHeight});
+  if (layout.SubMenuSized && FPopupMenu) FPopupMenu->SetSize({kToolbarSubMenuWidth, layout.SubMenuHeight});
   if (layout.SubMenuSized) FSubmenuPanel->setSize({kToolbarSubMenuWidth, layout.SubMenuHeight});
   FMainPanel->endUpdate();
 

@@ -79,6 +79,7 @@ class TQ3XResponsiveToolbar : public TInterfacedObject, public IQ3XResponsiveToo
   void SubmenuButtonApplyStyleLookup();
   void SetMoreHighlighted(bool AHighlighted);
   void PositionSubMenu();
+  void LayoutOnce();
 
   ui::Layout* FParentLayout = nullptr;
   std::vector<Ptr<TQ3XToolBarElement>> FElements;
@@ -89,6 +90,7 @@ class TQ3XResponsiveToolbar : public TInterfacedObject, public IQ3XResponsiveToo
   ui::Align FAlignToolbar = ui::Align::MostTop;
   ui::NotifyHandler FOnCloseSubMenu;
   bool FIsHighlighted = false;
+  bool FLayingOut = false, FRelayoutWanted = false;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   // What may go before the toolbar does: the panel (with the "more"
   // button it owns) and the layout belong to the view.
