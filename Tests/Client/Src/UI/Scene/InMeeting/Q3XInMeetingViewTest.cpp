@@ -186,6 +186,23 @@ TEST_F(InMeetingViewTest, ConstructionLeavesTheToolbarOfTheFormAndActivationStop
   EXPECT_FALSE(View->keyExchange->visible());
 }
 
+TEST_F(InMeetingViewTest, TheToolbarNeedsTwoHundredSeventyByThreeHundred) {
+  MakeView();
+  struct TStep {
+    int Width, Height;
+    bool Shown;
+  };
+  const TStep steps[] = {{269, 400, false}, {270, 300, true}, {400, 299, false}, {600, 700, true}};
+  for (const TStep& s : steps) {
+    Window->setBounds(20, 20, s.Width, s.Height);
+    ASSERT_TRUE(drv::PumpUntil([&] {
+      return View->Main->width() == s.Width && View->Main->height() == s.Height;
+    })) << s.Width
+        << " x " << s.Height;
+    EXPECT_EQ(View->ToolbarShown(), s.Shown) << s.Width << " x " << s.Height;
+  }
+}
+
 TEST_F(InMeetingViewTest, EveryToolbarButtonReachesItsControllerOperationOnce) {
   MakeView();
   View->UpdateRights(AllRights());
