@@ -6,6 +6,7 @@
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XFoundation.h"
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIStyledControl.h"
 #include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
@@ -153,6 +154,14 @@ void SetFMXUtils(const Ptr<IQ3XFMXUtils>& AUtils) { fmx_utils_detail::UtilsVar()
 ui::Object* Q3XFindStyledChild(ui::Object* AObject, const std::string& AStyleName) {
   Ptr<IQ3XFMXUtils> utils = FMXUtils();
   return utils ? utils->FindStyledChild(AObject, AStyleName) : nullptr;
+}
+
+bool FindStyleColorAnimation(ui::Control* AControl, const std::string& AName,
+                             ui::ColorAnimation*& AAnimation) {
+  AAnimation = nullptr;
+  if (auto* styled = dynamic_cast<ui::StyledControl*>(AControl))
+    AAnimation = styled->findStyleResource<ui::ColorAnimation>(AName);
+  return AAnimation != nullptr;
 }
 
 void Q3XAnimateFloat(ui::Object* Target, const std::string& APropertyName, float NewValue, float Duration,

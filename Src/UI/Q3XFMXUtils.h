@@ -70,6 +70,10 @@ void SetFMXUtils(const Ptr<IQ3XFMXUtils>& AUtils);
 
 // The current object's FindStyledChild; nil when none is installed.
 ui::Object* Q3XFindStyledChild(ui::Object* AObject, const std::string& AStyleName);
+// True, with the animation, when the style of AControl (a styled control)
+// holds a colour animation named AName; false for other controls.
+bool FindStyleColorAnimation(ui::Control* AControl, const std::string& AName,
+                             ui::ColorAnimation*& AAnimation);
 // The current object's Q3XAnimateFloat; nothing when none is installed.
 void Q3XAnimateFloat(ui::Object* Target, const std::string& APropertyName, float NewValue, float Duration,
                      ui::AnimationType AType, ui::Interpolation AInterpolation, bool AIsLooping);
