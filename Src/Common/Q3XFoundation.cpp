@@ -1,10 +1,6 @@
 #include "Common/Q3XFoundation.h"
 
-#include "Client/Src/Q3XMainFormManager.h"
-#include "Client/Src/Q3XUsageStats.h"
-#include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
-#include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
-#include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderQoSManagerImpl.h"
+#include "Client/Src/Q3XClientUnits.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/impl/Q3XCommUserManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XMediaGraphEngineFactoryImpl.h"
@@ -47,10 +43,7 @@
 #include "Packages/Utils/impl/Q3XWeakRefImpl.h"
 #include "Packages/Utils/sgcQztHooks.h"
 #include "Security/MediaCrypto/Q3XKeyExchange.h"
-#include "WebServices/Async/Q3XAsyncMeetingAttendeeService.h"
-#include "WebServices/Q3XConnectInfos.h"
-#include "WebServices/Q3XWebServiceHelper.h"
-#include "WebServices/impl/Q3XWebServiceErrorImpl.h"
+#include "WebServices/Async/Q3XWebServicesUnit.h"
 
 namespace q3x {
 
@@ -83,7 +76,6 @@ void FoundationInitialize(int argc, char** argv) {
   // Interface descriptions that later lookups by GUID need.
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XLockable>("Q3XLockable"));
   InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XProperties>("Q3XProperties"));
-  InvokeRegistry().RegisterInterface(InterfaceTypeInfo<IQ3XMainFormManager>("Q3XMainFormManager"));
   RegisterVideoBusInterfaces();
   // The network client contract (the transports register their creators in
   // its registry from their own start-up functions).
@@ -107,20 +99,16 @@ void FoundationInitialize(int argc, char** argv) {
   RegisterMediaFilterInterfaces();
   // The server and client keys of the media key exchange, called remotely.
   InitializeKeyExchangeUnit();
-  // The gateway remote and its callback, called across sites.
-  InitializeGatewayRemoteUnit();
-  // The sharing services and their contracts, called across sites.
-  RegisterSharingContracts();
-  // What the sharing filters take from the client: the sender's upload
-  // bandwidth consumers and the receiver's usage statistics.
-  RegisterApplicationSharingSenderQoSManagerFactory();
-  InstallSharingStatsRecorder();
+  // The client's interfaces called across sites (the main window manager,
+  // the gateway remote and its callback, the sharing services and their
+  // contracts) and what the sharing filters take from the client: the
+  // sender's upload bandwidth consumers and the receiver's usage statistics.
+  InitializeClientUnits();
   // The main window's frame-rate counter (its interface registered too).
   InitializeFrameRateCounterUnit();
-  // The ports of the management server's SOAP services.
-  RegisterSoapPortTypes();
-  // The async facade of meeting attendees, looked up by GUID by remote calls.
-  RegisterAsyncMeetingAttendeeServiceInterface();
+  // The ports of the management server's SOAP services and the async facade
+  // of meeting attendees, looked up by GUID by remote calls.
+  InitializeWebServicesUnit();
   // The program paths (and the replacement of the user config.ini).
   TQ3XPathManager::ClassCreate(argc, argv);
   // The language routines with their change notifier, then the language
@@ -166,8 +154,7 @@ void FoundationFinalize() {
       context->Clear();
   GAppContextInjecter = nullptr;
   // The process-wide connect infos and the SOAP password store.
-  SetConnectInfos(nullptr);
-  SetSoapPasswordStore(nullptr);
+  FinalizeWebServicesUnit();
   FinalizeAsyncCallManagers();
   FinalizeFrameRateCounterUnit();
   UninstallHttpOcspFetcher();
@@ -176,7 +163,7 @@ void FoundationFinalize() {
   SetIniConfigPasswordStore(nullptr);
   FinalizeBugReport();
   // Error objects stop following the system events before the tools go.
-  TQ3XWebServiceErrorImpl::SetSystemEventObservable(nullptr);
+  DetachWebServiceErrorsFromSystemEvents();
   FinalizeOSTools();
   FreeStringsModule();
   FinalizeLangUI();

@@ -25,12 +25,8 @@ class TQ3XWebSocketNetworkClient : public TQ3XNetworkClientBase {
   explicit TQ3XWebSocketNetworkClient(Ptr<IQ3XWebSocketManager> AManager = nullptr);
   ~TQ3XWebSocketNetworkClient() override;
 
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  void Disconnect() override;
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   using TQ3XNetworkClientBase::Send;
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "WebSocket"; }
 
  private:

@@ -27,6 +27,16 @@ struct IQ3XSceneController : virtual IInterface {
   virtual std::string GetSceneName() = 0;
 };
 
+// The declarations of the steps a scene controller writes its own way
+// (Initialize, Activate, Deactivate) for a controller with nothing to do
+// when its stage shows or hides; written once for the controllers' bodies.
+#define Q3X_SCENE_CONTROLLER_STEPS \
+  void Initialize() override;      \
+  void Activate() override;        \
+  void Deactivate() override;      \
+  void StageShow() override {}     \
+  void StageHide() override {}
+
 // The scene controller a notification bag's value holds; nil when it holds
 // no interface or one without the contract.
 Ptr<IQ3XSceneController> AsSceneController(const TQ3XVariant& AValue);

@@ -67,7 +67,14 @@ float HeightWithMargins(const ui::Control* AControl) {
   return AControl ? AControl->height() + AControl->margins().top + AControl->margins().bottom : 0;
 }
 
+// A dialog shows the icons of the four dialog kinds only.
 const char* IconStyle(TQ3XMessageType AType) {
+  return AType == sdMessageChat || AType == sdMessageFileTransfer ? nullptr : MessageIconStyle(AType);
+}
+
+}  // namespace scene_dialog_detail
+
+const char* MessageIconStyle(TQ3XMessageType AType) {
   switch (AType) {
     case sdMessageWarning:
       return "icon_warn_panelstyle";
@@ -77,12 +84,15 @@ const char* IconStyle(TQ3XMessageType AType) {
       return "icon_info_panelstyle";
     case sdMessageConfirmation:
       return "icon_confirm_panelstyle";
-    default:
-      return nullptr;
+    case sdMessageChat:
+      return "icon_chat_panelstyle";
+    case sdMessageFileTransfer:
+      return "icon_filetransfer_panelstyle";
+    case sdConfigNow:
+      break;
   }
+  return nullptr;
 }
-
-}  // namespace scene_dialog_detail
 
 const std::array<std::string, sdConfigNow + 1>& DefaultDialogCaptions() {
   return scene_dialog_detail::Captions();

@@ -49,6 +49,14 @@ enum TQ3XMessageType {
   sdConfigNow
 };
 
+// The style of a message's icon panel: "icon_warn_panelstyle",
+// "icon_error_panelstyle", "icon_info_panelstyle" and
+// "icon_confirm_panelstyle" for the four dialog kinds,
+// "icon_chat_panelstyle" and "icon_filetransfer_panelstyle" for the chat and
+// file-transfer notices; nil for sdConfigNow and a value outside the
+// enumeration.
+const char* MessageIconStyle(TQ3XMessageType AType);
+
 enum TQ3XMessageButton {
   sdButtonYes,
   sdButtonNo,

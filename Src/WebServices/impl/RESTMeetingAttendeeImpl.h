@@ -34,28 +34,11 @@ class TQ3XJSonStrStrValue : public TInterfacedObject, public IQ3XStrStrValue, pu
 using TQ3XJSonStrStrValueConv = TInterfaceConv<IQ3XStrStrValue, TQ3XJSonStrStrValue>;
 using TQ3XJSonStrStrValuesConv = TQ3XObjectListConv<IQ3XStrStrValue, TQ3XJSonStrStrValue>;
 
-class TQ3XJSonUserTokenResult : public TInterfacedObject, public IQ3XUserTokenResult, public IQ3XCloneable {
+class TQ3XJSonUserTokenResult : public rest_users::TSessionTokens<IQ3XUserTokenResult>, public IQ3XCloneable {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUserTokenResult, IQ3XCloneable)
+  Q3X_IMPLEMENTS(rest_users::TSessionTokens<IQ3XUserTokenResult>, IQ3XCloneable)
   static Ptr<IQ3XUserTokenResult> Deserialize(std::string_view AJSON);
   IInterfacePtr Clone() override;
-  std::string GetSessionToken() override { return FSessionToken; }
-  int32_t GetSessionTokenExpiryDelay() override { return FSessionTokenExpiryDelay; }
-  std::string GetRefreshToken() override { return FRefreshToken; }
-  int32_t GetRefreshTokenExpiryDelay() override { return FRefreshTokenExpiryDelay; }
-  static auto JsonFields() {
-    using T = TQ3XJSonUserTokenResult;
-    return std::tuple{JsonKey("sessionToken", &T::FSessionToken),
-                      JsonKey("sessionTokenExpiryDelay", &T::FSessionTokenExpiryDelay),
-                      JsonKey("refreshToken", &T::FRefreshToken),
-                      JsonKey("refreshTokenExpiryDelay", &T::FRefreshTokenExpiryDelay)};
-  }
-
- private:
-  std::string FSessionToken;
-  int32_t FSessionTokenExpiryDelay = 0;
-  std::string FRefreshToken;
-  int32_t FRefreshTokenExpiryDelay = 0;
 };
 
 using TQ3XUserTokenResultConv = TInterfaceConv<IQ3XUserTokenResult, TQ3XJSonUserTokenResult>;

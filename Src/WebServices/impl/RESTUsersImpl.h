@@ -31,15 +31,21 @@ class TUser : public TInterfacedObject, public virtual IUser, public IQ3XCloneab
   std::string FEMail;
 };
 
-class TUserToken : public TInterfacedObject, public IUserToken {
+// The session and refresh tokens of a login answer with their expiry
+// delays, read from "sessionToken", "sessionTokenExpiryDelay",
+// "refreshToken" and "refreshTokenExpiryDelay": the four getters of the
+// token interface I (IUserToken, and the attendee service's
+// IQ3XUserTokenResult, which carries the same values).
+template <class I>
+class TSessionTokens : public TInterfacedObject, public I {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IUserToken)
+  Q3X_IMPLEMENTS(TInterfacedObject, I)
   std::string GetSessionToken() override { return FSessionToken; }
   int32_t GetSessionTokenExpiryDelay() override { return FSessionTokenExpiryDelay; }
   std::string GetRefreshToken() override { return FRefreshToken; }
   int32_t GetRefreshTokenExpiryDelay() override { return FRefreshTokenExpiryDelay; }
   static auto JsonFields() {
-    using T = TUserToken;
+    using T = TSessionTokens;
     return std::tuple{JsonKey("sessionToken", &T::FSessionToken),
                       JsonKey("sessionTokenExpiryDelay", &T::FSessionTokenExpiryDelay),
                       JsonKey("refreshToken", &T::FRefreshToken),
@@ -52,6 +58,8 @@ class TUserToken : public TInterfacedObject, public IUserToken {
   std::string FRefreshToken;
   int32_t FRefreshTokenExpiryDelay = 0;
 };
+
+class TUserToken : public TSessionTokens<IUserToken> {};
 
 class TUserMe : public TUser, public virtual IUserMe {
  public:

@@ -55,22 +55,11 @@ TInformationToastModel ReadInformationToastModel(const IInterfacePtr& ASceneMode
   return m;
 }
 
+// A notice asking to configure now shows the confirmation icon, one of no
+// known type the information icon.
 const char* IconStyleOf(TQ3XMessageType AType) {
-  switch (AType) {
-    case sdMessageWarning:
-      return "icon_warn_panelstyle";
-    case sdMessageError:
-      return "icon_error_panelstyle";
-    case sdMessageInformation:
-      return "icon_info_panelstyle";
-    case sdMessageConfirmation:
-    case sdConfigNow:
-      return "icon_confirm_panelstyle";
-    case sdMessageChat:
-      return "icon_chat_panelstyle";
-    case sdMessageFileTransfer:
-      return "icon_filetransfer_panelstyle";
-  }
+  if (const char* style = MessageIconStyle(AType == sdConfigNow ? sdMessageConfirmation : AType))
+    return style;
   return "icon_info_panelstyle";
 }
 

@@ -112,40 +112,7 @@ bool NsSameActivity(const Ptr<IActivity>& A, const Ptr<IActivity>& B) {
 }  // namespace toast_stack_detail
 using namespace toast_stack_detail;
 
-TQ3XUINotificationStackManager::TQ3XUINotificationStackManager(
-    const Ptr<IQ3XGenericSceneFactory>& AGenericSceneFactory,
-    const Ptr<IQ3XFmxStyledControlFactory>& AStyledControlFactory,
-    const Ptr<IQ3XActivityCommonControllerFactory>& AActivityCommonControllerFactory,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XNotificationStore>& ANotificationStore, const Ptr<IQ3XOSUITools>& AOsTools,
-    const Ptr<IQ3XUIInterfaceQueue>& AUIInterfaceQueue,
-    const Ptr<IQ3XUINotificationFactory>& AUINotificationFactory, const Ptr<IQ3XBus>& ABus,
-    const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer, const std::string& ASoundPath,
-    const Ptr<IQ3XStagePlaySound>& AStagePlaySound, const Ptr<IQ3XMainMenuManager>& AMainMenuManager)
-    : FGenericSceneFactory(AGenericSceneFactory),
-      FStyledControlFactory(AStyledControlFactory),
-      FActivityCommonControllerFactory(AActivityCommonControllerFactory),
-      FMeetingConnectionService(AMeetingConnectionService),
-      FOsTools(AOsTools),
-      FNotificationStore(ANotificationStore),
-      FBus(ABus),
-      FWavePlayer(AWavePlayer),
-      FStagePlaySound(AStagePlaySound),
-      FMainMenuManager(AMainMenuManager),
-      FUIInterfaceQueue(AUIInterfaceQueue),
-      FUINotificationFactory(AUINotificationFactory) {
-  Q3X_ASSERT(FGenericSceneFactory != nullptr, "gsf");
-  Q3X_ASSERT(FStyledControlFactory != nullptr, "scf");
-  Q3X_ASSERT(FActivityCommonControllerFactory != nullptr, "accf");
-  Q3X_ASSERT(FMeetingConnectionService != nullptr, "mcs");
-  Q3X_ASSERT(FNotificationStore != nullptr, "ns");
-  Q3X_ASSERT(FOsTools != nullptr, "ot");
-  Q3X_ASSERT(FUIInterfaceQueue != nullptr, "nq");
-  Q3X_ASSERT(FUINotificationFactory != nullptr, "nf");
-  Q3X_ASSERT(FBus != nullptr, "bus");
-  Q3X_ASSERT(FWavePlayer != nullptr, "wp");
-  Q3X_ASSERT(FStagePlaySound != nullptr, "sps");
-  Q3X_ASSERT(FMainMenuManager != nullptr, "mmm");
+void TQ3XUINotificationStackManager::FollowConnectorAndBus(const std::string& ASoundPath) {
   if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
     connector->AddListener(Ptr<IQ3XMeetingConnectorListener>(this));
   for (const char* channel : kNsStackChannels) FBus->Subscribe(Ptr<IQ3XBusReceiver>(this), channel, true);

@@ -19,15 +19,15 @@
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XOSUITools.h"
+#include "Packages/Utils/Q3XUITimer.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XGenericSceneFactory.h"
 
 namespace q3x {
-
-class TQ3XUITimer;
 
 namespace rest_activities {
 struct IActivity;
@@ -123,7 +123,33 @@ class TQ3XUINotificationStackManager : public TQ3XFinalizableWeakInterfacedObjec
       const Ptr<IQ3XUIInterfaceQueue>& AUIInterfaceQueue,
       const Ptr<IQ3XUINotificationFactory>& AUINotificationFactory, const Ptr<IQ3XBus>& ABus,
       const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer, const std::string& ASoundPath,
-      const Ptr<IQ3XStagePlaySound>& AStagePlaySound, const Ptr<IQ3XMainMenuManager>& AMainMenuManager);
+      const Ptr<IQ3XStagePlaySound>& AStagePlaySound, const Ptr<IQ3XMainMenuManager>& AMainMenuManager)
+      : FGenericSceneFactory(AGenericSceneFactory),
+        FStyledControlFactory(AStyledControlFactory),
+        FActivityCommonControllerFactory(AActivityCommonControllerFactory),
+        FMeetingConnectionService(AMeetingConnectionService),
+        FOsTools(AOsTools),
+        FNotificationStore(ANotificationStore),
+        FBus(ABus),
+        FWavePlayer(AWavePlayer),
+        FStagePlaySound(AStagePlaySound),
+        FMainMenuManager(AMainMenuManager),
+        FUIInterfaceQueue(AUIInterfaceQueue),
+        FUINotificationFactory(AUINotificationFactory) {
+    Q3X_ASSERT(FGenericSceneFactory != nullptr, "gsf");
+    Q3X_ASSERT(FStyledControlFactory != nullptr, "scf");
+    Q3X_ASSERT(FActivityCommonControllerFactory != nullptr, "accf");
+    Q3X_ASSERT(FMeetingConnectionService != nullptr, "mcs");
+    Q3X_ASSERT(FNotificationStore != nullptr, "ns");
+    Q3X_ASSERT(FOsTools != nullptr, "ot");
+    Q3X_ASSERT(FUIInterfaceQueue != nullptr, "nq");
+    Q3X_ASSERT(FUINotificationFactory != nullptr, "nf");
+    Q3X_ASSERT(FBus != nullptr, "bus");
+    Q3X_ASSERT(FWavePlayer != nullptr, "wp");
+    Q3X_ASSERT(FStagePlaySound != nullptr, "sps");
+    Q3X_ASSERT(FMainMenuManager != nullptr, "mmm");
+    FollowConnectorAndBus(ASoundPath);
+  }
   ~TQ3XUINotificationStackManager() override;
   // Unsubscribes from the bus and the meeting connector.
   void Finalize() override;
@@ -170,6 +196,10 @@ class TQ3XUINotificationStackManager : public TQ3XFinalizableWeakInterfacedObjec
   TSound SelectNotificationSound(const IInterfacePtr& AActivity);
 
  private:
+  // The constructor's last step: follows the meeting connector and the
+  // bus, starts the display timer, keeps the sound path.
+  void FollowConnectorAndBus(const std::string& ASoundPath);
+
   const TQ3XUINotificationItem& Item(int32_t AIndex) const;
   bool ShowNotification();
   // Shows what waits while it fits, when showing is allowed.

@@ -38,18 +38,14 @@ class TQ3XHTTP1NetworkClient : public TFinalizableInterfacedObject,
 
   void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache) override;
   void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
-  // A fresh tunnel to port 443 of AAddress with "nickname", "login",
-  // "meetingid" and "osversion" of AParams.
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  // Takes the tunnel down (a set-up in progress gives up); reports nothing.
-  void Disconnect() override;
+  // Connect: a fresh tunnel to port 443 of AAddress with "nickname",
+  // "login", "meetingid" and "osversion" of AParams. Disconnect: takes the
+  // tunnel down (a set-up in progress gives up); reports nothing.
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   // The high-priority queue.
   void Send(const TQ3XByteArray& AData) override;
   // mpNormal: the normal queue, mpHigh: the high one; always reliable.
   void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "Https"; }
   // One message of the tunnel (its thread).
   void Receive(const TQ3XByteArray& AData) override;

@@ -28,14 +28,11 @@ class TQ3XTCPNetworkClient : public TQ3XNetworkClientBase {
   // Closes with a Bye, then waits for the thread.
   ~TQ3XTCPNetworkClient() override;
 
-  // "port" of AParams (80 when absent); the query of AParams with "TCP".
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  // Writes a Bye after what is queued, closes, reports Disconnected.
-  void Disconnect() override;
+  // Connect: "port" of AParams (80 when absent); the query of AParams with
+  // "TCP". Disconnect: writes a Bye after what is queued, closes, reports
+  // Disconnected.
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   using TQ3XNetworkClientBase::Send;
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "TCP"; }
 
   struct TImpl;

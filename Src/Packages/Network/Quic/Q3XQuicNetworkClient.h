@@ -43,15 +43,11 @@ class TQ3XQuicNetworkClient : public TQ3XNetworkClientBase, public IQ3XQuicheNet
   // loop thread.
   ~TQ3XQuicNetworkClient() override;
 
-  // Port "443" of AAddress; the query of AParams with "QUIC".
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  void Disconnect() override;
+  // Connect: port "443" of AAddress; the query of AParams with "QUIC".
+  // Send: dropped silently before the library has accepted the connection
+  // and after its loop has ended.
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   using TQ3XNetworkClientBase::Send;
-  // Dropped silently before the library has accepted the connection and
-  // after its loop has ended.
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override { return "Quic"; }
   void SetDeadline(int64_t, bool, TQ3XMsgPriority, int64_t) override {}
 

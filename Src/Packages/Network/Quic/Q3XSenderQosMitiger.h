@@ -72,14 +72,10 @@ class TQ3XSenderQosMitiger : public TFinalizableInterfacedObject,
   // Registers with the monitor as IQ3XQoSAwareList (an interface-cast error
   // when it is none) and forwards it.
   void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  void Disconnect() override;
+  // Send: mpHigh: the wrapped client's Send at once; mpNormal: queued.
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   void Send(const TQ3XByteArray& AData) override;
   void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
-  // mpHigh: the wrapped client's Send at once; mpNormal: queued.
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override;
 
   void HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload, const TQ3XNetworkFlowAnalysis& ADownload,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "Packages/Utils/Q3XAsciiText.h"
+#include "Packages/Utils/Q3XHtmlEscape.h"
 #include "Packages/Utils/Q3XUnicode.h"
 
 namespace q3x::ui {
@@ -40,30 +41,6 @@ std::string HtmlDocContent(const xmlNode* ANode) {
   std::string r = c ? reinterpret_cast<const char*>(c) : "";
   xmlFree(c);
   return r;
-}
-
-void HtmlDocEscape(std::string& AOut, std::string_view AText, bool AAttribute) {
-  for (char c : AText) {
-    switch (c) {
-      case '&':
-        AOut += "&amp;";
-        break;
-      case '<':
-        AOut += "&lt;";
-        break;
-      case '>':
-        AOut += "&gt;";
-        break;
-      case '"':
-        if (AAttribute) {
-          AOut += "&quot;";
-          break;
-        }
-        [[fallthrough]];
-      default:
-        AOut += c;
-    }
-  }
 }
 
 // -- the engine copy's allow-list
@@ -569,7 +546,7 @@ struct HtmlDocument::Impl {
           AOut += ' ';
           AOut += reinterpret_cast<const char*>(a->name);
           AOut += "=\"";
-          HtmlDocEscape(AOut, HtmlDocContent(reinterpret_cast<const xmlNode*>(a)), true);
+          AppendHtmlEscaped(AOut, HtmlDocContent(reinterpret_cast<const xmlNode*>(a)), true);
           AOut += '"';
         }
         AOut += '>';
@@ -584,8 +561,8 @@ struct HtmlDocument::Impl {
         if (HtmlDocIsRawText(ANode->parent))
           AOut += reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST "");
         else
-          HtmlDocEscape(AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""),
-                        false);
+          AppendHtmlEscaped(
+              AOut, reinterpret_cast<const char*>(ANode->content ? ANode->content : BAD_CAST ""), false);
         return;
       case XML_CDATA_SECTION_NODE:
         if (ANode->content) AOut += reinterpret_cast<const char*>(ANode->content);

@@ -66,6 +66,16 @@ struct IQ3XFmxSceneItemFactory : virtual IInterface {
 };
 using IQ3XFmxSceneItemFactoryPtr = Ptr<IQ3XFmxSceneItemFactory>;
 
+// The declarations of the two row operations of IQ3XFmxSceneItemFactory
+// (CreateItem, UpdateItem) that each factory writes its own way, written
+// once for the factories' class bodies.
+#define Q3X_SCENE_ITEM_FACTORY_ROWS                                                                         \
+  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,                                   \
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled, int32_t AInsertIndex) \
+      override;                                                                                             \
+  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,                   \
+                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override
+
 // A factory whose items can show other infos in place: a full rebuild of a
 // list then refills the rows it has instead of freeing them and making new
 // ones, so that their widgets stay built, laid out and shown.

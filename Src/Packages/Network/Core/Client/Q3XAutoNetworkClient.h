@@ -23,14 +23,11 @@ class TQ3XAutoNetworkClient : public TInterfacedObject,
 
   void SetProxytSettings(const Ptr<IQ3XProxySettingsCache>& AProxySettingsCache) override;
   void SetNetworkMonitor(const Ptr<IQ3XNetworkMonitor>& ANetworkMonitor) override;
-  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,
-               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;
-  // The selected client's; nothing (an empty name) while none is selected.
-  void Disconnect() override;
+  // Disconnect: the selected client's; nothing (an empty name) while none
+  // is selected.
+  Q3X_NETWORK_CLIENT_TRANSPORT;
   void Send(const TQ3XByteArray& AData) override;
   void Send(const TQ3XByteArray& AData, bool AReliable, TQ3XMsgPriority APriority) override;
-  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable,
-            TQ3XMsgPriority APriority) override;
   std::string GetNetworkLayerName() override;
 
   // From the inner clients.

@@ -74,6 +74,16 @@ struct IQ3XNetworkClient : virtual IInterface {
   virtual std::string GetNetworkLayerName() = 0;
 };
 
+// The declarations of what each network client writes its own way (the
+// connection, its end and the full Send), written once for the clients'
+// class bodies.
+#define Q3X_NETWORK_CLIENT_TRANSPORT                                                                        \
+  void Connect(const std::string& AAddress, const Ptr<IQ3XProperties>& AParams,                             \
+               const Ptr<IQ3XNetworkClientCallback>& AClientCallback) override;                             \
+  void Disconnect() override;                                                                               \
+  void Send(const TQ3XByteArray& AData, int64_t ALogicalChannel, bool AReliable, TQ3XMsgPriority APriority) \
+      override
+
 struct IQ3XNetworkClientFactory : virtual IInterface {
   Q3X_INTERFACE(IQ3XNetworkClientFactory, IInterface, "{3D9F1B72-8A56-4C0E-A3B8-6F2D9C4E1A57}")
   // Despite its name: a new, unconnected network client of the layer.

@@ -52,4 +52,20 @@ struct IQ3XAttendeesSelectionController : virtual IQ3XSceneController {
 };
 using IQ3XAttendeesSelectionControllerPtr = Ptr<IQ3XAttendeesSelectionController>;
 
+// The declarations of the selection's operations that each controller
+// writes its own way (all but Quit and Saveable), written once for the
+// controllers' bodies.
+#define Q3X_ATTENDEES_SELECTION_OPERATIONS                                             \
+  void Save() override;                                                                \
+  void Back() override;                                                                \
+  void AddAttendee(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;        \
+  void RemoveAttendee(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;     \
+  void AddModerator(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;       \
+  void RemoveModerator(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;    \
+  bool IsAttendee(const IQ3XUserInfosPtr& AUser) override;                             \
+  bool IsModerator(const IQ3XUserInfosPtr& AUser) override;                            \
+  void UpdateList() override;                                                          \
+  void GetContactList(const std::string& AFilter, TContactType AContactType) override; \
+  void Perform(const Ptr<IQ3XInterfaceList>& AList, EAttendeeAction AAction, bool ANoUpdateList) override
+
 }  // namespace q3x

@@ -19,11 +19,7 @@ class TQ3XFmxSceneAttendeeItemFactory : public scene_item_factories::TQ3XSceneIt
   TQ3XFmxSceneAttendeeItemFactory(const IQ3XUserInfosUtilPtr& AUserInfosUtil,
                                   const std::string& ADefaultResource);
 
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
 
  private:

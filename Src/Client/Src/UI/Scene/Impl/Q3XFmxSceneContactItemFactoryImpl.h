@@ -25,13 +25,9 @@ class TQ3XFmxSceneContactItemFactory : public scene_item_factories::TQ3XSceneIte
                                  const std::string& ADefaultResource, bool AHasShortcut,
                                  const IQ3XUserFeaturesManagerPtr& AUserFeaturesManager);
 
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  // A scene model list refills the item with its "attendeeUserInfos"; plain
-  // user infos leave the item as it is.
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  // UpdateItem: a scene model list refills the item with its
+  // "attendeeUserInfos"; plain user infos leave the item as it is.
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
   // A contact row takes another person (not a section heading), unless the
   // pointer is over its shortcuts: a click on one may be running.

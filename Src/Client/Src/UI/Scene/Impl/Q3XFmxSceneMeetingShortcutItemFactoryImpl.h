@@ -29,11 +29,7 @@ class TQ3XFmxSceneMeetingShortcutItemFactory : public scene_item_factories::TQ3X
   bool SetConnectingMeeting(const std::string& AUniqueMeetingId) override;
   // Always appends: AInsertIndex is not used. The item takes the style the
   // list gives its items and is filled whenever that style is applied.
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
 
  private:

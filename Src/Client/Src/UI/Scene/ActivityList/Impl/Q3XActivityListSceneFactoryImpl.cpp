@@ -19,38 +19,6 @@
 
 namespace q3x {
 
-TQ3XActivityListSceneFactory::TQ3XActivityListSceneFactory(
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncActivitiesServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingAttendeeServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingServiceFactory,
-    const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-    const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XApplicationContext>& AApplicationContext, const Ptr<IQ3XMainFormManager>& AMainFormManager)
-    : FAsyncActivitiesServiceFactory(AAsyncActivitiesServiceFactory),
-      FAsyncContactServiceFactory(AAsyncContactServiceFactory),
-      FAsyncMeetingAttendeeServiceFactory(AAsyncMeetingAttendeeServiceFactory),
-      FAsyncMeetingServiceFactory(AAsyncMeetingServiceFactory),
-      FWarningNotifier(AWarningNotifier),
-      FUINotificationManager(AUINotificationManager),
-      FMeetingConnectionService(AMeetingConnectionService),
-      FMyMeetings(AMyMeetings),
-      FApplicationContext(AApplicationContext),
-      FMainFormManager(AMainFormManager) {
-  Q3X_ASSERT(FAsyncActivitiesServiceFactory != nullptr, "FAsyncActivitiesServiceFactory");
-  Q3X_ASSERT(FAsyncContactServiceFactory != nullptr, "FAsyncContactServiceFactory");
-  Q3X_ASSERT(FAsyncMeetingAttendeeServiceFactory != nullptr, "FAsyncMeetingAttendeeServiceFactory");
-  Q3X_ASSERT(FAsyncMeetingServiceFactory != nullptr, "FAsyncMeetingServiceFactory");
-  Q3X_ASSERT(FWarningNotifier != nullptr, "FWarningNotifier");
-  Q3X_ASSERT(FUINotificationManager != nullptr, "FUINotificationManager");
-  Q3X_ASSERT(FMeetingConnectionService != nullptr, "FMeetingConnectionService");
-  Q3X_ASSERT(FMyMeetings != nullptr, "FMyMeetings");
-  Q3X_ASSERT(FApplicationContext != nullptr, "FApplicationContext");
-  Q3X_ASSERT(FMainFormManager != nullptr, "FMainFormManager");
-}
-
 Ptr<IQ3XSceneController> TQ3XActivityListSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Ptr<IQ3XSceneModelList> models;

@@ -6,6 +6,7 @@
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "UI/Q3XSceneFactory.h"
 #include "WebServices/Async/Q3XAsyncServiceFactory.h"
 
@@ -24,7 +25,28 @@ class TQ3XActivityListSceneFactory : public TInterfacedObject, public IQ3XSceneF
                                const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
                                const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
                                const Ptr<IQ3XApplicationContext>& AApplicationContext,
-                               const Ptr<IQ3XMainFormManager>& AMainFormManager);
+                               const Ptr<IQ3XMainFormManager>& AMainFormManager)
+      : FAsyncActivitiesServiceFactory(AAsyncActivitiesServiceFactory),
+        FAsyncContactServiceFactory(AAsyncContactServiceFactory),
+        FAsyncMeetingAttendeeServiceFactory(AAsyncMeetingAttendeeServiceFactory),
+        FAsyncMeetingServiceFactory(AAsyncMeetingServiceFactory),
+        FWarningNotifier(AWarningNotifier),
+        FUINotificationManager(AUINotificationManager),
+        FMeetingConnectionService(AMeetingConnectionService),
+        FMyMeetings(AMyMeetings),
+        FApplicationContext(AApplicationContext),
+        FMainFormManager(AMainFormManager) {
+    Q3X_ASSERT(FAsyncActivitiesServiceFactory != nullptr, "FAsyncActivitiesServiceFactory");
+    Q3X_ASSERT(FAsyncContactServiceFactory != nullptr, "FAsyncContactServiceFactory");
+    Q3X_ASSERT(FAsyncMeetingAttendeeServiceFactory != nullptr, "FAsyncMeetingAttendeeServiceFactory");
+    Q3X_ASSERT(FAsyncMeetingServiceFactory != nullptr, "FAsyncMeetingServiceFactory");
+    Q3X_ASSERT(FWarningNotifier != nullptr, "FWarningNotifier");
+    Q3X_ASSERT(FUINotificationManager != nullptr, "FUINotificationManager");
+    Q3X_ASSERT(FMeetingConnectionService != nullptr, "FMeetingConnectionService");
+    Q3X_ASSERT(FMyMeetings != nullptr, "FMyMeetings");
+    Q3X_ASSERT(FApplicationContext != nullptr, "FApplicationContext");
+    Q3X_ASSERT(FMainFormManager != nullptr, "FMainFormManager");
+  }
   // Reads "StageController" and "ConnectInfos" of the model, "QMDSComMgr"
   // and "InternalAppBus" of the context and the main scene controller.
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,

@@ -74,11 +74,7 @@ class TQ3XFmxSceneActivityItemFactory : public TQ3XFmxActivityItemFactory, publi
     ~TListBoxItemActivity() override;
   };
 
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   std::string CreateHtmlItem(const IInterfacePtr& AItemInfos, const Ptr<ICrossElement>& AHtmlItemTemplate,
                              const std::string& ABaseElementId, bool AIsEnabled,
                              TCrossProcParamList& AProcParamList) override;

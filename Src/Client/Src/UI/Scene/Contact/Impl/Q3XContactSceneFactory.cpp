@@ -16,41 +16,6 @@
 
 namespace q3x {
 
-TQ3XContactSceneFactory::TQ3XContactSceneFactory(
-    const Ptr<IQ3XApplicationContext>& AApplicationContext,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMessageServiceFactory,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-    const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
-    const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory) {
-  Q3X_ASSERT(AApplicationContext != nullptr, "ac");
-  FApplicationContext = AApplicationContext;
-  FUserFeaturesManager =
-      Query<IQ3XUserFeaturesManager>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager));
-  Q3X_ASSERT(AAsyncContactServiceFactory != nullptr, "csf");
-  FAsyncContactServiceFactory = AAsyncContactServiceFactory;
-  Q3X_ASSERT(AAsyncMeetingServiceFactory != nullptr, "msf");
-  FAsyncMeetingServiceFactory = AAsyncMeetingServiceFactory;
-  Q3X_ASSERT(AAsyncMessageServiceFactory != nullptr, "msgsf");
-  FAsyncMessageServiceFactory = AAsyncMessageServiceFactory;
-  Q3X_ASSERT(AMeetingConnectionService != nullptr, "lumc");
-  FMeetingConnectionService = AMeetingConnectionService;
-  Q3X_ASSERT(AMyMeetings != nullptr, "mm");
-  FMyMeetings = AMyMeetings;
-  Q3X_ASSERT(AWarningNotifier != nullptr, "wn");
-  FWarningNotifier = AWarningNotifier;
-  Q3X_ASSERT(AUINotificationManager != nullptr, "uina");
-  FUINotificationManager = AUINotificationManager;
-  Q3X_ASSERT(AMessageListDisplayer != nullptr, "mld");
-  FMessageListDisplayer = AMessageListDisplayer;
-  Q3X_ASSERT(AAsyncConversationServiceFactory != nullptr, "Assertion failure");
-  FAsyncConversationServiceFactory = AAsyncConversationServiceFactory;
-}
-
 Ptr<IQ3XSceneController> TQ3XContactSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");

@@ -9,6 +9,8 @@
 #include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "UI/Q3XSceneFactory.h"
 #include "UI/Q3XUINotificationManager.h"
 #include "WebServices/Async/Q3XAsyncService.h"
@@ -30,7 +32,30 @@ class TQ3XContactSceneFactory : public TInterfacedObject, public IQ3XSceneFactor
                           const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
                           const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
                           const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
-                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory);
+                          const Ptr<IQ3XAsyncServiceFactory>& AAsyncConversationServiceFactory) {
+    Q3X_ASSERT(AApplicationContext != nullptr, "ac");
+    FApplicationContext = AApplicationContext;
+    FUserFeaturesManager =
+        Query<IQ3XUserFeaturesManager>(FApplicationContext->GetContextObjectIntf(cCtxFeaturesManager));
+    Q3X_ASSERT(AAsyncContactServiceFactory != nullptr, "csf");
+    FAsyncContactServiceFactory = AAsyncContactServiceFactory;
+    Q3X_ASSERT(AAsyncMeetingServiceFactory != nullptr, "msf");
+    FAsyncMeetingServiceFactory = AAsyncMeetingServiceFactory;
+    Q3X_ASSERT(AAsyncMessageServiceFactory != nullptr, "msgsf");
+    FAsyncMessageServiceFactory = AAsyncMessageServiceFactory;
+    Q3X_ASSERT(AMeetingConnectionService != nullptr, "lumc");
+    FMeetingConnectionService = AMeetingConnectionService;
+    Q3X_ASSERT(AMyMeetings != nullptr, "mm");
+    FMyMeetings = AMyMeetings;
+    Q3X_ASSERT(AWarningNotifier != nullptr, "wn");
+    FWarningNotifier = AWarningNotifier;
+    Q3X_ASSERT(AUINotificationManager != nullptr, "uina");
+    FUINotificationManager = AUINotificationManager;
+    Q3X_ASSERT(AMessageListDisplayer != nullptr, "mld");
+    FMessageListDisplayer = AMessageListDisplayer;
+    Q3X_ASSERT(AAsyncConversationServiceFactory != nullptr, "Assertion failure");
+    FAsyncConversationServiceFactory = AAsyncConversationServiceFactory;
+  }
 
   // The model holds "ConnectInfos", "UserInfos" (the contact) and
   // "MainStageController".

@@ -50,11 +50,7 @@ class TQ3XContactListController : public TQ3XFinalizableWeakInterfacedObject,
                             const Ptr<IQ3XMainMenuManager>& AMainMenuManager, const Ptr<IQ3XBus>& ABus,
                             bool ADirectorySearchEnabled);
 
-  void Initialize() override;
-  void Activate() override;
-  void Deactivate() override;
-  void StageShow() override {}
-  void StageHide() override {}
+  Q3X_SCENE_CONTROLLER_STEPS;
   Ptr<IQ3XSceneView> GetSceneView() override { return Query<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return kContactListSceneName; }
   void Finalize() override;

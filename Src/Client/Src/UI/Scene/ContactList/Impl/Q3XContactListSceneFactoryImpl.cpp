@@ -16,44 +16,6 @@
 
 namespace q3x {
 
-TQ3XContactListSceneFactory::TQ3XContactListSceneFactory(
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyContacts,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& APendingContacts,
-    const Ptr<IQ3XAsyncServiceFactory>& AConversationServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AContactRESTServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AMeetingServiceFactory,
-    const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-    const Ptr<IQ3XUINotificationManager>& ANotificationManager,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
-    const Ptr<IQ3XMainMenuManager>& AMainMenuManager, const Ptr<IQ3XApplicationContext>& AApplicationContext)
-    : FMyContacts(AMyContacts),
-      FPendingContacts(APendingContacts),
-      FConversationServiceFactory(AConversationServiceFactory),
-      FContactRESTServiceFactory(AContactRESTServiceFactory),
-      FMeetingServiceFactory(AMeetingServiceFactory),
-      FWarningNotifier(AWarningNotifier),
-      FNotificationManager(ANotificationManager),
-      FMeetingConnectionService(AMeetingConnectionService),
-      FMyMeetings(AMyMeetings),
-      FMessageListDisplayer(AMessageListDisplayer),
-      FMainMenuManager(AMainMenuManager),
-      FApplicationContext(AApplicationContext) {
-  Q3X_ASSERT(FMyContacts != nullptr, "mc");
-  Q3X_ASSERT(FPendingContacts != nullptr, "mpc");
-  Q3X_ASSERT(FConversationServiceFactory != nullptr, "Assertion failure");
-  Q3X_ASSERT(FContactRESTServiceFactory != nullptr, "Assertion failure");
-  Q3X_ASSERT(FMeetingServiceFactory != nullptr, "msf");
-  Q3X_ASSERT(FWarningNotifier != nullptr, "wn");
-  Q3X_ASSERT(FNotificationManager != nullptr, "uina");
-  Q3X_ASSERT(FMeetingConnectionService != nullptr, "lumc");
-  Q3X_ASSERT(FMyMeetings != nullptr, "mm");
-  Q3X_ASSERT(FMessageListDisplayer != nullptr, "mld");
-  Q3X_ASSERT(FMainMenuManager != nullptr, "mmn");
-  Q3X_ASSERT(FApplicationContext != nullptr, "ac");
-}
-
 TQ3XContactListSceneFactory::~TQ3XContactListSceneFactory() {
   FinalizeIntf(FMyContacts);
   FinalizeIntf(FPendingContacts);

@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "UI/Q3XSceneFactory.h"
 #include "UI/Q3XUINotificationManager.h"
 #include "WebServices/Async/Q3XAsyncService.h"
@@ -30,7 +31,32 @@ class TQ3XContactListSceneFactory : public TInterfacedObject, public IQ3XSceneFa
                               const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
                               const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
                               const Ptr<IQ3XMainMenuManager>& AMainMenuManager,
-                              const Ptr<IQ3XApplicationContext>& AApplicationContext);
+                              const Ptr<IQ3XApplicationContext>& AApplicationContext)
+      : FMyContacts(AMyContacts),
+        FPendingContacts(APendingContacts),
+        FConversationServiceFactory(AConversationServiceFactory),
+        FContactRESTServiceFactory(AContactRESTServiceFactory),
+        FMeetingServiceFactory(AMeetingServiceFactory),
+        FWarningNotifier(AWarningNotifier),
+        FNotificationManager(ANotificationManager),
+        FMeetingConnectionService(AMeetingConnectionService),
+        FMyMeetings(AMyMeetings),
+        FMessageListDisplayer(AMessageListDisplayer),
+        FMainMenuManager(AMainMenuManager),
+        FApplicationContext(AApplicationContext) {
+    Q3X_ASSERT(FMyContacts != nullptr, "mc");
+    Q3X_ASSERT(FPendingContacts != nullptr, "mpc");
+    Q3X_ASSERT(FConversationServiceFactory != nullptr, "Assertion failure");
+    Q3X_ASSERT(FContactRESTServiceFactory != nullptr, "Assertion failure");
+    Q3X_ASSERT(FMeetingServiceFactory != nullptr, "msf");
+    Q3X_ASSERT(FWarningNotifier != nullptr, "wn");
+    Q3X_ASSERT(FNotificationManager != nullptr, "uina");
+    Q3X_ASSERT(FMeetingConnectionService != nullptr, "lumc");
+    Q3X_ASSERT(FMyMeetings != nullptr, "mm");
+    Q3X_ASSERT(FMessageListDisplayer != nullptr, "mld");
+    Q3X_ASSERT(FMainMenuManager != nullptr, "mmn");
+    Q3X_ASSERT(FApplicationContext != nullptr, "ac");
+  }
   // The periodic operations are finalized with the factory.
   ~TQ3XContactListSceneFactory() override;
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,

@@ -33,12 +33,8 @@ class TQ3XContactRequestSceneController : public TQ3XFinalizableWeakInterfacedOb
                                     const Ptr<IQ3XConnectInfos>& AConnectInfos,
                                     const Ptr<IQ3XAsyncServiceOperationList>& AOperations);
 
-  void Initialize() override;
-  // Observes the pending requests, the last list shown at once.
-  void Activate() override;
-  void Deactivate() override;
-  void StageShow() override {}
-  void StageHide() override {}
+  // Activate: observes the pending requests, the last list shown at once.
+  Q3X_SCENE_CONTROLLER_STEPS;
   Ptr<IQ3XSceneView> GetSceneView() override { return Query<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return kContactRequestSceneName; }
   void Finalize() override;

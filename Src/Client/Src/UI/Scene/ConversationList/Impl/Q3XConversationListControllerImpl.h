@@ -44,13 +44,9 @@ class TQ3XConversationListController : public TQ3XFinalizableWeakInterfacedObjec
                                  const Ptr<IQ3XAsyncContactService>& AContactService,
                                  const Ptr<IQ3XConversationHelper>& AConversationHelper);
 
-  void Initialize() override;
-  // Observes the last messages (no replay of the last answer) and asks for
-  // a run now.
-  void Activate() override;
-  void Deactivate() override;
-  void StageShow() override {}
-  void StageHide() override {}
+  // Activate: observes the last messages (no replay of the last answer)
+  // and asks for a run now.
+  Q3X_SCENE_CONTROLLER_STEPS;
   Ptr<IQ3XSceneView> GetSceneView() override { return Query<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return kConversationListSceneName; }
   void Finalize() override;

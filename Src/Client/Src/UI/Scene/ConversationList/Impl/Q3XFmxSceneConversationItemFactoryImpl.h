@@ -21,12 +21,8 @@ class TQ3XFmxSceneConversationItemFactory : public scene_item_factories::TQ3XSce
   // Asserts the text helper ("s").
   explicit TQ3XFmxSceneConversationItemFactory(const Ptr<IQ3XStringUtils>& AStringUtils);
 
-  // The entry is asserted ("cm"); the index is not used.
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  // CreateItem asserts the entry ("cm") and does not use the index.
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   // A read-style row titled with the translated "too many" text.
   void CreateTooMuchItem(ui::ListBox* AListBox) override;
 

@@ -19,42 +19,6 @@ namespace q3x {
 
 bool MainSceneFeatureOn(const std::string& AOption) { return AOption == "true"; }
 
-TQ3XMainSceneFactory::TQ3XMainSceneFactory(
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XDelayedUINotificationManager>& ADelayedNotificationManager,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyPendingContacts,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMessages,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyUnreadActivities,
-    const Ptr<IQ3XMessageListDisplayer>& AMessageListDisplayer,
-    const Ptr<IQ3XWindowedFmxStageView>& AMainStageViewer, const Ptr<IQ3XMainMenuManager>& AMainMenuManager,
-    bool ASilentMode, bool AAutoAnswerMode, const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr,
-    const Ptr<IQ3XApplicationContext>& AAppContext)
-    : FSilentMode(ASilentMode), FAutoAnswer(AAutoAnswerMode) {
-  Q3X_ASSERT(AMeetingConnectionService != nullptr, "amcs");
-  FMeetingConnectionService = AMeetingConnectionService;
-  Q3X_ASSERT(ADelayedNotificationManager != nullptr, "duinm");
-  FDelayedUINotificationManager = ADelayedNotificationManager;
-  Q3X_ASSERT(AMyMeetings != nullptr, "mm");
-  FMyMeetings = AMyMeetings;
-  Q3X_ASSERT(AMyPendingContacts != nullptr, "mpc");
-  FMyPendingContacts = AMyPendingContacts;
-  Q3X_ASSERT(AMyMessages != nullptr, "mme");
-  FMyMessages = AMyMessages;
-  Q3X_ASSERT(AMyUnreadActivities != nullptr, "FMyUnreadActivities");
-  FMyUnreadActivities = AMyUnreadActivities;
-  Q3X_ASSERT(AMessageListDisplayer != nullptr, "mld");
-  FMessageListDisplayer = AMessageListDisplayer;
-  Q3X_ASSERT(AMainStageViewer != nullptr, "msv");
-  FMainStageViewer = AMainStageViewer;
-  Q3X_ASSERT(AMainMenuManager != nullptr, "ammn");
-  FMainMenuManager = AMainMenuManager;
-  Q3X_ASSERT(AQMDSComMgr != nullptr, "atcm");
-  FQMDSComMgr = AQMDSComMgr;
-  Q3X_ASSERT(AAppContext != nullptr, "ac");
-  FAppContext = AAppContext;
-}
-
 TQ3XMainSceneFactory::~TQ3XMainSceneFactory() {
   for (const auto& op : {FMyMeetings, FMyPendingContacts, FMyMessages, FMyUnreadActivities})
     if (Ptr<IQ3XFinalizable> f = Query<IQ3XFinalizable>(op)) f->Finalize();

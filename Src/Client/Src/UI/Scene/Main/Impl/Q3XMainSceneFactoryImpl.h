@@ -8,6 +8,7 @@
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/MessageList/Q3XMessageListDisplayer.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "UI/Q3XDelayedUINotificationManager.h"
 #include "UI/Q3XSceneFactory.h"
 #include "UI/Q3XWindowedFmxStageView.h"
@@ -32,7 +33,31 @@ class TQ3XMainSceneFactory : public TInterfacedObject, public IQ3XSceneFactory {
                        const Ptr<IQ3XWindowedFmxStageView>& AMainStageViewer,
                        const Ptr<IQ3XMainMenuManager>& AMainMenuManager, bool ASilentMode,
                        bool AAutoAnswerMode, const Ptr<IQ3XQMDSComMgr>& AQMDSComMgr,
-                       const Ptr<IQ3XApplicationContext>& AAppContext);
+                       const Ptr<IQ3XApplicationContext>& AAppContext)
+      : FSilentMode(ASilentMode), FAutoAnswer(AAutoAnswerMode) {
+    Q3X_ASSERT(AMeetingConnectionService != nullptr, "amcs");
+    FMeetingConnectionService = AMeetingConnectionService;
+    Q3X_ASSERT(ADelayedNotificationManager != nullptr, "duinm");
+    FDelayedUINotificationManager = ADelayedNotificationManager;
+    Q3X_ASSERT(AMyMeetings != nullptr, "mm");
+    FMyMeetings = AMyMeetings;
+    Q3X_ASSERT(AMyPendingContacts != nullptr, "mpc");
+    FMyPendingContacts = AMyPendingContacts;
+    Q3X_ASSERT(AMyMessages != nullptr, "mme");
+    FMyMessages = AMyMessages;
+    Q3X_ASSERT(AMyUnreadActivities != nullptr, "FMyUnreadActivities");
+    FMyUnreadActivities = AMyUnreadActivities;
+    Q3X_ASSERT(AMessageListDisplayer != nullptr, "mld");
+    FMessageListDisplayer = AMessageListDisplayer;
+    Q3X_ASSERT(AMainStageViewer != nullptr, "msv");
+    FMainStageViewer = AMainStageViewer;
+    Q3X_ASSERT(AMainMenuManager != nullptr, "ammn");
+    FMainMenuManager = AMainMenuManager;
+    Q3X_ASSERT(AQMDSComMgr != nullptr, "atcm");
+    FQMDSComMgr = AQMDSComMgr;
+    Q3X_ASSERT(AAppContext != nullptr, "ac");
+    FAppContext = AAppContext;
+  }
   ~TQ3XMainSceneFactory() override;
 
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,

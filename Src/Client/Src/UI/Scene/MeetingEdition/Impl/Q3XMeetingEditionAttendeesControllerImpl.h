@@ -59,26 +59,12 @@ class TQ3XMeetingEditionAttendeesController : public TQ3XFinalizableWeakInterfac
   ~TQ3XMeetingEditionAttendeesController() override;
 
   // IQ3XAttendeesSelectionController
-  void Save() override;
-  void Back() override;
-  void AddAttendee(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;
-  void RemoveAttendee(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;
-  void AddModerator(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;
-  void RemoveModerator(const IQ3XUserInfosPtr& AUser, bool ANoUpdateList) override;
-  bool IsAttendee(const IQ3XUserInfosPtr& AUser) override;
-  bool IsModerator(const IQ3XUserInfosPtr& AUser) override;
-  void UpdateList() override;
-  void GetContactList(const std::string& AFilter, TContactType AContactType) override;
-  void Perform(const Ptr<IQ3XInterfaceList>& AList, EAttendeeAction AAction, bool ANoUpdateList) override;
+  Q3X_ATTENDEES_SELECTION_OPERATIONS;
   void Quit() override;
   bool Saveable() override;
 
   // IQ3XSceneController
-  void Initialize() override;
-  void Activate() override;
-  void Deactivate() override;
-  void StageShow() override {}
-  void StageHide() override {}
+  Q3X_SCENE_CONTROLLER_STEPS;
   Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
   std::string GetSceneName() override;
 

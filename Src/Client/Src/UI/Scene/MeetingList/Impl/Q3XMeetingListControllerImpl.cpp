@@ -8,38 +8,6 @@
 
 namespace q3x {
 
-TQ3XMeetingListController::TQ3XMeetingListController(
-    const Ptr<IQ3XStageController>& AStageController,
-    const Ptr<IQ3XStageController>& AMeetingEditionStageController,
-    const Ptr<IQ3XMeetingListView>& AMeetingListView,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XConnectInfos>& AConnectInfos,
-    const Ptr<IQ3XFmxSceneMeetingItemFactory>& AFmxSceneMeetingItemFactory,
-    const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
-    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations, const Ptr<IQ3XHelpService>& AHelpService) {
-  Q3X_ASSERT(AStageController != nullptr, "sc");
-  FStageController = WeakRef(AStageController);
-  Q3X_ASSERT(AMeetingEditionStageController != nullptr, "sfsc");
-  FMeetingEditionStageController = AMeetingEditionStageController;
-  Q3X_ASSERT(AMeetingListView != nullptr, "mlv");
-  FMeetingListView = AMeetingListView;
-  Q3X_ASSERT(AMyMeetings != nullptr, "mm");
-  FMyMeetings = AMyMeetings;
-  Q3X_ASSERT(AMeetingConnectionService != nullptr, "mcs");
-  FMeetingConnectionService = AMeetingConnectionService;
-  Q3X_ASSERT(AConnectInfos != nullptr, "ci");
-  FConnectInfos = AConnectInfos;
-  Q3X_ASSERT(AFmxSceneMeetingItemFactory != nullptr, "smif");
-  FFmxSceneMeetingItemFactory = AFmxSceneMeetingItemFactory;
-  Q3X_ASSERT(AMeetingService != nullptr, "ms");
-  FMeetingService = AMeetingService;
-  Q3X_ASSERT(APendingOperations != nullptr, "po");
-  FPendingOperations = APendingOperations;
-  Q3X_ASSERT(AHelpService != nullptr, "hs");
-  FHelpService = AHelpService;
-}
-
 void TQ3XMeetingListController::Initialize() {
   FMeetingService->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
   FHelpService->SetConnectInfos(FConnectInfos);

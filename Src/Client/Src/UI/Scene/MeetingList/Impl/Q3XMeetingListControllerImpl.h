@@ -12,6 +12,7 @@
 #include "Client/Src/UI/Scene/MeetingList/Q3XMeetingListController.h"
 #include "Client/Src/UI/Scene/MeetingList/Q3XMeetingListView.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneMeetingItemFactory.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -40,7 +41,28 @@ class TQ3XMeetingListController : public TQ3XFinalizableWeakInterfacedObject,
                             const Ptr<IQ3XFmxSceneMeetingItemFactory>& AFmxSceneMeetingItemFactory,
                             const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
                             const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
-                            const Ptr<IQ3XHelpService>& AHelpService);
+                            const Ptr<IQ3XHelpService>& AHelpService) {
+    Q3X_ASSERT(AStageController != nullptr, "sc");
+    FStageController = WeakRef(AStageController);
+    Q3X_ASSERT(AMeetingEditionStageController != nullptr, "sfsc");
+    FMeetingEditionStageController = AMeetingEditionStageController;
+    Q3X_ASSERT(AMeetingListView != nullptr, "mlv");
+    FMeetingListView = AMeetingListView;
+    Q3X_ASSERT(AMyMeetings != nullptr, "mm");
+    FMyMeetings = AMyMeetings;
+    Q3X_ASSERT(AMeetingConnectionService != nullptr, "mcs");
+    FMeetingConnectionService = AMeetingConnectionService;
+    Q3X_ASSERT(AConnectInfos != nullptr, "ci");
+    FConnectInfos = AConnectInfos;
+    Q3X_ASSERT(AFmxSceneMeetingItemFactory != nullptr, "smif");
+    FFmxSceneMeetingItemFactory = AFmxSceneMeetingItemFactory;
+    Q3X_ASSERT(AMeetingService != nullptr, "ms");
+    FMeetingService = AMeetingService;
+    Q3X_ASSERT(APendingOperations != nullptr, "po");
+    FPendingOperations = APendingOperations;
+    Q3X_ASSERT(AHelpService != nullptr, "hs");
+    FHelpService = AHelpService;
+  }
 
   void Initialize() override;
   // Observes the periodic operation (its last answer at once) and the

@@ -31,11 +31,7 @@ class TQ3XFmxSceneMessageItemFactory : public TFinalizableInterfacedObject, publ
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XFmxSceneItemFactory)
   explicit TQ3XFmxSceneMessageItemFactory(std::string ACurrentUserEmail);
 
-  void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled,
-                  int32_t AInsertIndex) override;
-  void UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
-                  const IQ3XFmxSceneItemClickListenerPtr& AListener, bool AIsEnabled) override;
+  Q3X_SCENE_ITEM_FACTORY_ROWS;
   // "<div >" (or "<div disabled>"), the filled template, "</div>"; a click
   // binding of ABaseClassId carrying the message is appended. Empty, and
   // nothing appended, for anything but a message.

@@ -3,37 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "Packages/Utils/Q3XHtmlEscape.h"
+
 namespace q3x {
-
-namespace message_markup_detail {
-
-void AppendEscaped(std::string& AOut, char AChar) {
-  switch (AChar) {
-    case '&':
-      AOut += "&amp;";
-      break;
-    case '<':
-      AOut += "&lt;";
-      break;
-    case '>':
-      AOut += "&gt;";
-      break;
-    case '"':
-      AOut += "&quot;";
-      break;
-    default:
-      AOut += AChar;
-  }
-}
-
-}  // namespace message_markup_detail
-
-using namespace message_markup_detail;
 
 std::string MessageHtmlEscape(std::string_view AText) {
   std::string out;
   out.reserve(AText.size() + AText.size() / 8);
-  for (char c : AText) AppendEscaped(out, c);
+  AppendHtmlEscaped(out, AText);
   return out;
 }
 
@@ -48,7 +25,7 @@ std::string MessageTextToHtml(std::string_view AText) {
     } else if (c == '\n') {
       out += "<br/>";
     } else {
-      AppendEscaped(out, c);
+      AppendHtmlEscaped(out, c);
     }
   }
   return out;

@@ -49,42 +49,7 @@ std::string HomeErrorText(const std::string& AExceptionClass, const std::string&
   return ATranslatedMessage;
 }
 
-TQ3XShortCutController::TQ3XShortCutController(
-    const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XShortCutView>& AShortCutView,
-    const Ptr<IQ3XFmxSceneMeetingShortcutItemFactory>& AFmxSceneMeetingShortcutItemFactory,
-    const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
-    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XVersionInfos>& AVersionInfos, const Ptr<IQ3XBus>& ABus,
-    const Ptr<IQ3XActivityCommonController>& AActivityCommonController,
-    const IInterfacePtr& AConversationHelper, const Ptr<IQ3XMainSceneController>& AMainSceneController) {
-  Q3X_ASSERT(AStageController != nullptr, "snn");
-  FStageController = WeakRef(AStageController);
-  Q3X_ASSERT(AShortCutView != nullptr, "snv");
-  FShortCutView = AShortCutView;
-  Q3X_ASSERT(AFmxSceneMeetingShortcutItemFactory != nullptr, "fsms");
-  FFmxSceneMeetingShortcutItemFactory = AFmxSceneMeetingShortcutItemFactory;
-  Q3X_ASSERT(AConnectInfos != nullptr, "fnv");
-  FConnectInfos = AConnectInfos;
-  Q3X_ASSERT(AMeetingService != nullptr, "meeting service");
-  FMeetingService = AMeetingService;
-  Q3X_ASSERT(APendingOperations != nullptr, "apo");
-  FPendingOperations = APendingOperations;
-  Q3X_ASSERT(AMyMeetings != nullptr, "mm");
-  FMyMeetings = AMyMeetings;
-  Q3X_ASSERT(AMeetingConnectionService != nullptr, "mcs");
-  FMeetingConnectionService = AMeetingConnectionService;
-  Q3X_ASSERT(AVersionInfos != nullptr, "Assertion failure");
-  FVersionInfos = AVersionInfos;
-  Q3X_ASSERT(ABus != nullptr, "bms");
-  FBus = ABus;
-  Q3X_ASSERT(AActivityCommonController != nullptr, "FActivityCommonController");
-  FActivityCommonController = AActivityCommonController;
-  Q3X_ASSERT(AConversationHelper != nullptr, "FConversationHelper");
-  FConversationHelper = AConversationHelper;
-  Q3X_ASSERT(AMainSceneController != nullptr, "FMainSceneController");
-  FMainSceneController = AMainSceneController;
+void TQ3XShortCutController::SubscribeToBus() {
   const Ptr<IQ3XBusReceiver> self(static_cast<IQ3XBusReceiver*>(this));
   for (const char* channel :
        {cBusChannel_QMDSComMgr_Websocket_IsConnected, cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY,

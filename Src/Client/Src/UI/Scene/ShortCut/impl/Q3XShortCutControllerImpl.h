@@ -14,6 +14,7 @@
 #include "Client/Src/UI/Scene/Q3XFmxSceneMeetingShortcutItemFactory.h"
 #include "Client/Src/UI/Scene/ShortCut/Q3XShortCutController.h"
 #include "Client/Src/UI/Scene/ShortCut/Q3XShortCutView.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
@@ -54,7 +55,35 @@ class TQ3XShortCutController : public TQ3XFinalizableWeakInterfacedObject,
       const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
       const Ptr<IQ3XVersionInfos>& AVersionInfos, const Ptr<IQ3XBus>& ABus,
       const Ptr<IQ3XActivityCommonController>& AActivityCommonController,
-      const IInterfacePtr& AConversationHelper, const Ptr<IQ3XMainSceneController>& AMainSceneController);
+      const IInterfacePtr& AConversationHelper, const Ptr<IQ3XMainSceneController>& AMainSceneController) {
+    Q3X_ASSERT(AStageController != nullptr, "snn");
+    FStageController = WeakRef(AStageController);
+    Q3X_ASSERT(AShortCutView != nullptr, "snv");
+    FShortCutView = AShortCutView;
+    Q3X_ASSERT(AFmxSceneMeetingShortcutItemFactory != nullptr, "fsms");
+    FFmxSceneMeetingShortcutItemFactory = AFmxSceneMeetingShortcutItemFactory;
+    Q3X_ASSERT(AConnectInfos != nullptr, "fnv");
+    FConnectInfos = AConnectInfos;
+    Q3X_ASSERT(AMeetingService != nullptr, "meeting service");
+    FMeetingService = AMeetingService;
+    Q3X_ASSERT(APendingOperations != nullptr, "apo");
+    FPendingOperations = APendingOperations;
+    Q3X_ASSERT(AMyMeetings != nullptr, "mm");
+    FMyMeetings = AMyMeetings;
+    Q3X_ASSERT(AMeetingConnectionService != nullptr, "mcs");
+    FMeetingConnectionService = AMeetingConnectionService;
+    Q3X_ASSERT(AVersionInfos != nullptr, "Assertion failure");
+    FVersionInfos = AVersionInfos;
+    Q3X_ASSERT(ABus != nullptr, "bms");
+    FBus = ABus;
+    Q3X_ASSERT(AActivityCommonController != nullptr, "FActivityCommonController");
+    FActivityCommonController = AActivityCommonController;
+    Q3X_ASSERT(AConversationHelper != nullptr, "FConversationHelper");
+    FConversationHelper = AConversationHelper;
+    Q3X_ASSERT(AMainSceneController != nullptr, "FMainSceneController");
+    FMainSceneController = AMainSceneController;
+    SubscribeToBus();
+  }
 
   void Initialize() override;
   void Activate() override;
@@ -90,6 +119,9 @@ class TQ3XShortCutController : public TQ3XFinalizableWeakInterfacedObject,
   bool AudioOnly() const { return FAudioOnly; }
 
  private:
+  // The constructor's last step: the bus channels the shortcuts follow.
+  void SubscribeToBus();
+
   Ptr<IQ3XObserver> Self() { return Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)); }
   Ptr<IQ3XStageController> Stage();
   void RequestPage(TDateTime AFirstDate);

@@ -25,40 +25,6 @@ void ClearMeetingLinkFromClipboard(IQ3XClipboard& AClipboard) {
   if (AClipboard.GetText().rfind("q3x", 0) == 0) AClipboard.Clear();
 }
 
-TQ3XShortCutFactory::TQ3XShortCutFactory(
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncActivitiesServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncContactServiceFactory,
-    const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingAttendeeServiceFactory,
-    const Ptr<IQ3XAsyncServicePeriodicOperation>& AMyMeetings,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XApplicationContext>& AAppCtx, bool ADisableSimplifiedUI,
-    const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
-    const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
-    const Ptr<IQ3XMainFormManager>& AMainFormManager)
-    : FAsyncMeetingServiceFactory(AAsyncMeetingServiceFactory),
-      FAsyncActivitiesServiceFactory(AAsyncActivitiesServiceFactory),
-      FAsyncContactServiceFactory(AAsyncContactServiceFactory),
-      FAsyncMeetingAttendeeServiceFactory(AAsyncMeetingAttendeeServiceFactory),
-      FMyMeetings(AMyMeetings),
-      FMeetingConnectionService(AMeetingConnectionService),
-      FAppCtx(AAppCtx),
-      FDisableSimplifiedUI(ADisableSimplifiedUI),
-      FWarningNotifier(AWarningNotifier),
-      FUINotificationManager(AUINotificationManager),
-      FMainFormManager(AMainFormManager) {
-  Q3X_ASSERT(FAsyncMeetingServiceFactory != nullptr, "FAsyncMeetingServiceFactory");
-  Q3X_ASSERT(FAsyncActivitiesServiceFactory != nullptr, "FAsyncActivitiesServiceFactory");
-  Q3X_ASSERT(FAsyncContactServiceFactory != nullptr, "FAsyncContactServiceFactory");
-  Q3X_ASSERT(FAsyncMeetingAttendeeServiceFactory != nullptr, "FAsyncMeetingAttendeeServiceFactory");
-  Q3X_ASSERT(FMyMeetings != nullptr, "FMyMeetings");
-  Q3X_ASSERT(FMeetingConnectionService != nullptr, "FMeetingConnectionService");
-  Q3X_ASSERT(FAppCtx != nullptr, "FAppCtx");
-  Q3X_ASSERT(FWarningNotifier != nullptr, "FWarningNotifier");
-  Q3X_ASSERT(FUINotificationManager != nullptr, "FUINotificationManager");
-  Q3X_ASSERT(FMainFormManager != nullptr, "FMainFormManager");
-}
-
 Ptr<IQ3XSceneController> TQ3XShortCutFactory::CreateScene(const IInterfacePtr&,
                                                           const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "AStageController");

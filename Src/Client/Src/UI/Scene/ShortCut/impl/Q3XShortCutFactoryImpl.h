@@ -8,6 +8,7 @@
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Common/Q3XApplicationContext.h"
+#include "Packages/Utils/Q3XAssertions.h"
 #include "UI/Q3XClipboardHelper.h"
 #include "UI/Q3XSceneFactory.h"
 #include "WebServices/Async/Q3XAsyncServiceFactory.h"
@@ -32,7 +33,29 @@ class TQ3XShortCutFactory : public TInterfacedObject, public IQ3XSceneFactory {
                       const Ptr<IQ3XApplicationContext>& AAppCtx, bool ADisableSimplifiedUI,
                       const Ptr<IQ3XWebServiceWarningNotifier>& AWarningNotifier,
                       const Ptr<IQ3XUINotificationManager>& AUINotificationManager,
-                      const Ptr<IQ3XMainFormManager>& AMainFormManager);
+                      const Ptr<IQ3XMainFormManager>& AMainFormManager)
+      : FAsyncMeetingServiceFactory(AAsyncMeetingServiceFactory),
+        FAsyncActivitiesServiceFactory(AAsyncActivitiesServiceFactory),
+        FAsyncContactServiceFactory(AAsyncContactServiceFactory),
+        FAsyncMeetingAttendeeServiceFactory(AAsyncMeetingAttendeeServiceFactory),
+        FMyMeetings(AMyMeetings),
+        FMeetingConnectionService(AMeetingConnectionService),
+        FAppCtx(AAppCtx),
+        FDisableSimplifiedUI(ADisableSimplifiedUI),
+        FWarningNotifier(AWarningNotifier),
+        FUINotificationManager(AUINotificationManager),
+        FMainFormManager(AMainFormManager) {
+    Q3X_ASSERT(FAsyncMeetingServiceFactory != nullptr, "FAsyncMeetingServiceFactory");
+    Q3X_ASSERT(FAsyncActivitiesServiceFactory != nullptr, "FAsyncActivitiesServiceFactory");
+    Q3X_ASSERT(FAsyncContactServiceFactory != nullptr, "FAsyncContactServiceFactory");
+    Q3X_ASSERT(FAsyncMeetingAttendeeServiceFactory != nullptr, "FAsyncMeetingAttendeeServiceFactory");
+    Q3X_ASSERT(FMyMeetings != nullptr, "FMyMeetings");
+    Q3X_ASSERT(FMeetingConnectionService != nullptr, "FMeetingConnectionService");
+    Q3X_ASSERT(FAppCtx != nullptr, "FAppCtx");
+    Q3X_ASSERT(FWarningNotifier != nullptr, "FWarningNotifier");
+    Q3X_ASSERT(FUINotificationManager != nullptr, "FUINotificationManager");
+    Q3X_ASSERT(FMainFormManager != nullptr, "FMainFormManager");
+  }
   // The scene model is not read. A meeting link of the program on the
   // clipboard is cleared: it was handled when it was opened.
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,

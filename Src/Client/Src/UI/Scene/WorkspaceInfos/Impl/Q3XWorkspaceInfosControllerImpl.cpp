@@ -16,54 +16,6 @@ namespace {
 constexpr const char* kWorkspaceInfosShortCutScene = "shortCutScene";
 }  // namespace
 
-TQ3XWorkspaceInfosController::TQ3XWorkspaceInfosController(
-    const Ptr<IQ3XStageController>& AStageController,
-    const Ptr<IQ3XStageController>& ASubStageMessagesController,
-    const Ptr<IQ3XStageController>& ASubStageDetailsController,
-    const Ptr<IQ3XStageController>& AMainStageController, const Ptr<IWorkspace>& AWorkspace,
-    const Ptr<IQ3XAsyncWorkspaceRESTService>& AAsyncWorkspaceService,
-    const Ptr<IQ3XWorkspaceInfosView>& AWorkspaceInfosView,
-    const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
-    const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XWindowedStageFactory>& AStageFactory,
-    const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
-    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations, const Ptr<IQ3XHelpService>& AHelpService,
-    const Ptr<IQ3XWorkspaceHelper>& AWorkspaceHelper, const Ptr<IQ3XSceneDialogManager>& ADialogManager) {
-  Q3X_ASSERT(AStageController != nullptr, "sc");
-  FStageController = WeakRef(AStageController);
-  Q3X_ASSERT(ASubStageDetailsController != nullptr, "sdc");
-  FSubStageDetailsController = ASubStageDetailsController;
-  Q3X_ASSERT(ASubStageMessagesController != nullptr, "smc");
-  FSubStageMessagesController = ASubStageMessagesController;
-  // The Files tab is never shown: it stands for Details.
-  FSubStageFilesController = ASubStageDetailsController;
-  Q3X_ASSERT(FSubStageFilesController != nullptr, "sfc");
-  Q3X_ASSERT(AWorkspaceInfosView != nullptr, "wlv");
-  FWorkspaceInfosView = AWorkspaceInfosView;
-  Q3X_ASSERT(AWorkspace != nullptr, "wks");
-  FWorkspace = AWorkspace;
-  Q3X_ASSERT(AAsyncWorkspaceService != nullptr, "wawsvc");
-  FAsyncWorkspaceService = AAsyncWorkspaceService;
-  Q3X_ASSERT(AMeetingConnectionService != nullptr, "mcs");
-  FMeetingConnectionService = AMeetingConnectionService;
-  Q3X_ASSERT(AConnectInfos != nullptr, "ci");
-  FConnectInfos = AConnectInfos;
-  Q3X_ASSERT(AStageFactory != nullptr, "sfna");
-  FStageFactory = AStageFactory;
-  Q3X_ASSERT(AMainStageController != nullptr, "sfsc");
-  FMainStageController = AMainStageController;
-  Q3X_ASSERT(AMeetingService != nullptr, "ms");
-  FMeetingService = AMeetingService;
-  Q3X_ASSERT(APendingOperations != nullptr, "po");
-  FPendingOperations = APendingOperations;
-  Q3X_ASSERT(AHelpService != nullptr, "hs");
-  FHelpService = AHelpService;
-  Q3X_ASSERT(AWorkspaceHelper != nullptr, "wh");
-  FWorkspaceHelper = AWorkspaceHelper;
-  Q3X_ASSERT(ADialogManager != nullptr, "dm");
-  FDialogManager = ADialogManager;
-  UpdateMeetingState();
-}
-
 void TQ3XWorkspaceInfosController::Initialize() {
   FMeetingService->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
   FHelpService->SetConnectInfos(FConnectInfos);
