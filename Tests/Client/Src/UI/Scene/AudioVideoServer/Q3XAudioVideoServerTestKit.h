@@ -1,0 +1,243 @@
+// What the local sender's and the local tile's tests share: a site's engine
+// seen through, whose conference sender is a tap over the real filter (it
+// notes the calls it is given, may keep them from the real filter and may
+// fail its start), a chooser that answers a fixed device, an observer that
+// counts, and a receiving site that relays a published conference output
+// and decodes it.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Common/Media/Device/Q3XDeviceChooser.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
+#include "Fixtures/Q3XMediaSites.h"
+#include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
+#include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
+#include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+
+namespace q3x::test {
+
+// The conference sender as the engine made it, with its calls noted.
+class TSenderFilterTap : public TInterfacedObject,
+                         public IQ3XVideoConferenceSenderMediaFilter,
+                         public IQ3XBitrateLimiter {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVideoConferenceSenderMediaFilter, IQ3XBitrateLimiter)
+  explicit TSenderFilterTap(IQ3XMediaFilterPtr AInner)
+      : Inner(std::move(AInner)), FInner(As<IQ3XVideoConferenceSenderMediaFilter>(Inner)) {}
+
+  void SelectSettings(bool AAudio, bool AVideo, const std::string& ACamera, int32_t AWidth, int32_t AHeight,
+                      int32_t AFrameRate, const std::string& AMicrophone, int32_t AMaxBitrate,
+                      TQ3XVideoConferenceUsage AUsage, const IQ3XMediaFilterPtr& AScreenCapture) override {
+    Note(Format("SelectSettings(%s, %s, %s, %dx%d, %d, %s, %d)", AAudio ? "audio" : "-", AVideo ? "video" : "-",
+                ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate));
+    if (Forward)
+      FInner->SelectSettings(AAudio, AVideo, ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate,
+                             AUsage, AScreenCapture);
+  }
+  void Start() override {
+    Note("Start");
+    if (!StartError.empty()) throw std::runtime_error(StartError);
+    if (Forward) FInner->Start();
+  }
+  void Stop(bool AFree) override {
+    Note(AFree ? "Stop(free)" : "Stop(keep)");
+    if (Forward) FInner->Stop(AFree);
+  }
+  IQ3XMediaFilterPtr GetLocalPreviewRenderer() override { return FInner->GetLocalPreviewRenderer(); }
+  IQ3XMediaFilterPtr GetVideoCapture() override { return FInner->GetVideoCapture(); }
+  IQ3XMediaFilterPtr ExtractVideoCapture() override { return FInner->ExtractVideoCapture(); }
+  IQ3XMediaFilterPtr GetBlurringFilter() override { return FInner->GetBlurringFilter(); }
+  bool GetWanttoBlurring() override { return FInner->GetWanttoBlurring(); }
+  int32_t LimitBitrate(int32_t AMaxBitrate) override { return As<IQ3XBitrateLimiter>(Inner)->LimitBitrate(AMaxBitrate); }
+
+  std::vector<std::string> Calls() {
+    std::lock_guard g(FLock);
+    return FCalls;
+  }
+  void ClearCalls() {
+    std::lock_guard g(FLock);
+    FCalls.clear();
+  }
+
+  IQ3XMediaFilterPtr Inner;
+  // Off: the calls are only noted.
+  std::atomic<bool> Forward{true};
+  // Not empty: Start raises it.
+  std::string StartError;
+
+ private:
+  void Note(std::string ACall) {
+    std::lock_guard g(FLock);
+    FCalls.push_back(std::move(ACall));
+  }
+  Ptr<IQ3XVideoConferenceSenderMediaFilter> FInner;
+  std::mutex FLock;
+  std::vector<std::string> FCalls;
+};
+
+// A site's engine whose "MfVideoConfSender" is a tap (the last one made is
+// kept); everything else goes to the site's engine.
+class TTapEngine : public TInterfacedObject, public IQ3XMediaGraphEngine {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMediaFilterConnector, IQ3XMediaGraphEngine)
+  explicit TTapEngine(Ptr<IQ3XMediaGraphEngine> AInner) : FInner(std::move(AInner)) {}
+
+  void Connect(const IQ3XMediaFilterPtr& AFrom, int32_t AOut, const IQ3XMediaFilterPtr& ATo,
+               int32_t AIn) override {
+    FInner->Connect(Real(AFrom), AOut, ATo, AIn);
+  }
+  void Connect(const std::string& AName, const IQ3XMediaFilterPtr& ATo, int32_t AIn) override {
+    FInner->Connect(AName, ATo, AIn);
+  }
+  void ConnectAsync(const std::string& AName, const IQ3XMediaFilterPtr& ATo, int32_t AIn) override {
+    FInner->ConnectAsync(AName, ATo, AIn);
+  }
+  void Disconnect(const IQ3XMediaFilterPtr& AFrom, int32_t AOut, const IQ3XMediaFilterPtr& ATo,
+                  int32_t AIn) override {
+    FInner->Disconnect(Real(AFrom), AOut, ATo, AIn);
+  }
+  void Disconnect(const std::string& AName, const IQ3XMediaFilterPtr& ATo, int32_t AIn) override {
+    FInner->Disconnect(AName, ATo, AIn);
+  }
+  void DisconnectSafe(const std::string& AName, const IQ3XMediaFilterPtr& ATo, int32_t AIn) override {
+    FInner->DisconnectSafe(AName, ATo, AIn);
+  }
+  IQ3XMediaFilterPtr CreateFilter(const std::string& AName, const Ptr<IQ3XProperties>& ADescription) override {
+    return FInner->CreateFilter(AName, ADescription);
+  }
+  IQ3XMediaFilterPtr CreateRemoteFilter(const std::string& AName, const Ptr<IQ3XProperties>& ADescription,
+                                        TQ3XMsgPriority APriority) override {
+    IQ3XMediaFilterPtr made = FInner->CreateRemoteFilter(AName, ADescription, APriority);
+    if (AName != "MfVideoConfSender" || !made) return made;
+    Tap = Make<TSenderFilterTap>(made);
+    return IQ3XMediaFilterPtr(Ptr<IQ3XVideoConferenceSenderMediaFilter>(Tap));
+  }
+  void PublishLocal(const IQ3XMediaFilterPtr& AFilter, int32_t AOut, const std::string& AName) override {
+    FInner->PublishLocal(Real(AFilter), AOut, AName);
+  }
+  std::string PublishRemote(const IQ3XMediaFilterPtr& AFilter, int32_t AOut, const std::string& ABase) override {
+    return FInner->PublishRemote(Real(AFilter), AOut, ABase);
+  }
+
+  Ptr<TSenderFilterTap> Tap;
+
+ private:
+  IQ3XMediaFilterPtr Real(const IQ3XMediaFilterPtr& AFilter) {
+    return Tap && Identity(AFilter) == Identity(Ptr<IQ3XVideoConferenceSenderMediaFilter>(Tap)) ? Tap->Inner
+                                                                                                : AFilter;
+  }
+  Ptr<IQ3XMediaGraphEngine> FInner;
+};
+
+// Answers the device id it holds (empty: no device) and counts the asks.
+class TFixedChooser : public TInterfacedObject, public IQ3XDeviceChooser {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDeviceChooser)
+  explicit TFixedChooser(std::string AId) : Id(std::move(AId)) {}
+  std::string GetDeviceId() override {
+    ++Asked;
+    return Id;
+  }
+  std::string Id;
+  int Asked = 0;
+};
+
+// Counts its updates (from any thread).
+class TCountingObserver : public TInterfacedObject, public IQ3XObserver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XObserver)
+  void Update(const IInterfacePtr&) override {
+    ++Updates;
+    WakeMainThread();
+  }
+  std::atomic<int> Updates{0};
+};
+
+// Counts what reaches its input.
+class TCountingSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsReceiver {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
+  TCountingSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
+  ~TCountingSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
+  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& ADescription, const Ptr<IQ3XMediaSampleQueue>&) override {
+    if (ADescription && ADescription->ContainsParam("VideoEnabled"))
+      VideoEnabled = ADescription->GetParam("VideoEnabled").ToBoolean();
+    WakeMainThread();
+    return true;
+  }
+  void Receive(int32_t, const Ptr<IQ3XMediaSample>&) override {
+    ++Received;
+    WakeMainThread();
+  }
+  Ptr<IQ3XStreamClient> GetInput(int32_t) override { return FInput; }
+  std::atomic<int> Received{0};
+  std::atomic<bool> VideoEnabled{false};
+
+ private:
+  Ptr<IQ3XStreamClient> FInput;
+};
+
+// A site that relays the conference output of another site, published
+// under a name, and decodes it as a remote tile would.
+struct TConferenceReceivingSite {
+  // Joins as ASite, fetches the sender site's key and connects by name.
+  void Join(TMediaSites& ASites, int32_t ASite, TMediaSite& ASender, const std::string& APublishedName) {
+    Site = &ASites.Add(ASite);
+    KeyFetched = Site->FetchKeyOf(ASender);
+    auto bag = MakeAs<IQ3XProperties, TQ3XProperties>();
+    bag->SetParam("SiteID", ASender.Site());
+    Relay = Site->Engine->CreateFilter("MfVideoConfRelay", bag);
+    RelayImpl = dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(Relay).get());
+    ReceiverFilter = Site->Engine->CreateFilter("MfVideoConfReceiver", MakeAs<IQ3XProperties, TQ3XProperties>());
+    Receiver = dynamic_cast<TQ3XVideoConferenceReceiverMediaFilter*>(
+        As<IQ3XMediaStreamsReceiver>(ReceiverFilter).get());
+    if (!RelayImpl || !Receiver) return;
+    Site->Engine->Connect(Relay, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(RelayOut)), 0);
+    Site->Engine->Connect(Relay, 0, ReceiverFilter, 0);
+    Receiver->SelectSettings(false, false);
+    Receiver->Start();
+    Site->ConnectByName(APublishedName, Relay, 0);
+  }
+  // Pictures decoded from now on (the watch follows the receiver's current
+  // decoder); at least AMore of them within AMs.
+  bool Decodes(int AMore, uint32_t AMs = 60000) {
+    Ptr<TCountingSink> decoded;
+    IQ3XMediaFilterPtr watched;
+    int before = 0;
+    return TMediaSites::PumpUntil(
+        [&] {
+          if (!Receiver) return false;
+          const IQ3XMediaFilterPtr decoder = Receiver->VP8Decoder();
+          if (decoder && Identity(decoder) != Identity(watched)) {
+            if (decoded) before += decoded->Received.load();
+            watched = decoder;
+            decoded = Make<TCountingSink>();
+            Site->Engine->Connect(decoder, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(decoded)), 0);
+          }
+          RelayImpl->VideoRendererSizeChanged(320, 240);
+          return decoded && before + decoded->Received.load() >= AMore;
+        },
+        AMs);
+  }
+  void Stop() {
+    if (Receiver) Receiver->Stop();
+    Receiver = nullptr;
+  }
+
+  TMediaSite* Site = nullptr;
+  bool KeyFetched = false;
+  IQ3XMediaFilterPtr Relay, ReceiverFilter;
+  TQ3XVideoConferenceRelayMediaFilter* RelayImpl = nullptr;
+  TQ3XVideoConferenceReceiverMediaFilter* Receiver = nullptr;
+  Ptr<TCountingSink> RelayOut = Make<TCountingSink>();
+};
+
+}  // namespace q3x::test
