@@ -5,6 +5,8 @@
 // camera, and the camera chooser over synthetic cameras.
 #include <gtest/gtest.h>
 
+#include "Common/Q3XConfig.h"
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -13,6 +13,13 @@
 #include <vector>
 
 #include "Common/Media/Device/Q3XDeviceChooser.h"
+#include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
+#include "Common/Media/Q3XAudioVideoSettings.h"
+#include "Common/Q3XCommunicationManager.h"
+#include "Common/Q3XConfig.h"
+#include "Common/Q3XInMeetingRights.h"
+#include "Packages/UI/Q3XBrivelStageController.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
@@ -168,8 +175,8 @@ class TCountingSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsRe
   TCountingSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
   ~TCountingSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
   bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& ADescription, const Ptr<IQ3XMediaSampleQueue>&) override {
-    if (ADescription && ADescription->ContainsParam("VideoEnabled"))
-      VideoEnabled = ADescription->GetParam("VideoEnabled").ToBoolean();
+    if (ADescription && ADescription->ContainsParam(RawByteString("VideoEnabled")))
+      VideoEnabled = ADescription->GetParam(RawByteString("VideoEnabled")).ToBoolean();
     WakeMainThread();
     return true;
   }
@@ -193,7 +200,7 @@ struct TConferenceReceivingSite {
     Site = &ASites.Add(ASite);
     KeyFetched = Site->FetchKeyOf(ASender);
     auto bag = MakeAs<IQ3XProperties, TQ3XProperties>();
-    bag->SetParam("SiteID", ASender.Site());
+    bag->SetParam(RawByteString("SiteID"), ASender.Site());
     Relay = Site->Engine->CreateFilter("MfVideoConfRelay", bag);
     RelayImpl = dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(Relay).get());
     ReceiverFilter = Site->Engine->CreateFilter("MfVideoConfReceiver", MakeAs<IQ3XProperties, TQ3XProperties>());
@@ -238,6 +245,137 @@ struct TConferenceReceivingSite {
   TQ3XVideoConferenceRelayMediaFilter* RelayImpl = nullptr;
   TQ3XVideoConferenceReceiverMediaFilter* Receiver = nullptr;
   Ptr<TCountingSink> RelayOut = Make<TCountingSink>();
+};
+
+// Doubles of what the tile stands on: the stage, the rights, the
+// audio/video configuration and the communication manager.
+class TStageDouble : public TQ3XWeakInterfacedObject, public IQ3XBrivelStageController {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XBrivelStageController)
+  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override { return nullptr; }
+  void RemoveScene(const Ptr<IQ3XSceneController>&) override {}
+  Ptr<IQ3XSceneController> GetSceneByIndex(int32_t) override { return nullptr; }
+  int32_t Count() override { return 0; }
+  void SetAspectInfos(const Ptr<IQ3XSceneController>&, float AAspect, float) override {
+    Calls.push_back(Format("SetAspectInfos %.4f", AAspect));
+  }
+  void SetImportance(const Ptr<IQ3XSceneController>&, float) override {}
+  void SetPodium(const Ptr<IQ3XSceneController>&, bool A) override {
+    Podium = A;
+    Calls.push_back(A ? "SetPodium true" : "SetPodium false");
+  }
+  void CarouselNext() override {}
+  bool IsOnPodium(const Ptr<IQ3XSceneController>&) override { return Podium; }
+  void RemoveAllPodium() override { Calls.push_back("RemoveAllPodium"); }
+  void SetIsToolbar(const Ptr<IQ3XSceneController>&, bool) override {}
+  void FlushAllScenes() override {}
+  void Showing() override {}
+  void Hidden() override {}
+  void UpdateBrivelViews() override {}
+  void TagScene(const Ptr<IQ3XSceneController>&, const std::string& ATag) override {
+    TaggedHidden = ATag == "hidden" ? true : TaggedHidden;
+  }
+  void RemoveTagFromScene(const Ptr<IQ3XSceneController>&, const std::string& ATag) override {
+    TaggedHidden = ATag == "hidden" ? false : TaggedHidden;
+  }
+  void AddView(const Ptr<IQ3XBrivelStageView>&) override {}
+  void Remove(const Ptr<IQ3XBrivelStageView>&) override {}
+  Ptr<IQ3XBrivelStageViewList> GetViewList(TQ3XBrivelKindOfView) override { return nullptr; }
+  void EnableAnimation(bool) override {}
+  void SwitchViewsLocations(int32_t, int32_t) override {}
+  void ShowStageButtons(const Ptr<IQ3XSceneController>&) override { Calls.push_back("ShowStageButtons"); }
+  void HideStageButtons(const Ptr<IQ3XSceneController>&) override { Calls.push_back("HideStageButtons"); }
+  void SetGroupID(const Ptr<IQ3XSceneController>&, int32_t) override {}
+  std::vector<std::string> Calls;
+  bool Podium = false;
+  bool TaggedHidden = false;
+};
+
+// The meeting's rights as the server hands them out: a change reaches
+// every listener with the attendee whose rights changed.
+class TRightsDouble : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRightsManager {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingRightsManager)
+  explicit TRightsDouble(int32_t AMySession = 5) : MySession(AMySession) {}
+  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
+  void AskRight(TQ3XInMeetingRight) override {}
+  TQ3XInMeetingRights GetMyRights() override { return Mine; }
+  Ptr<IQ3XAttendee> GetMyAttendee() override { return Attendee(MySession, Mine); }
+  int32_t GetMyID() override { return MySession; }
+  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
+  TQ3XAttendees GetAttendeeList() override { return {}; }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    Listeners.push_back(A);
+    A->OnRightsChange(GetMyAttendee());
+  }
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    std::erase_if(Listeners, [&](const auto& l) { return Identity(l) == Identity(A); });
+  }
+  void DisconnectAttendee(int32_t) override {}
+  bool IsSpecialGatewayUser(int32_t) override { return false; }
+
+  void Grant(int32_t ASession, TQ3XInMeetingRights ARights) {
+    if (ASession == MySession) Mine = ARights;
+    const auto listeners = Listeners;
+    for (const auto& l : listeners) l->OnRightsChange(Attendee(ASession, ARights));
+  }
+  static Ptr<IQ3XAttendee> Attendee(int32_t ASession, TQ3XInMeetingRights ARights) {
+    return MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(ASession, "", "", ARights, false);
+  }
+  int32_t MySession;
+  TQ3XInMeetingRights Mine;
+  std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> Listeners;
+};
+
+class TConfigDouble : public TInterfacedObject, public IQ3XAudioVideoConfig, public IQ3XWebcamConfigController {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig, IQ3XWebcamConfigController)
+  void ReleaseViews() override {}
+  void AttachViews(const Ptr<IQ3XSoundPlaybackConfigView>&, const Ptr<IQ3XSoundRecordingConfigView>&,
+                   const Ptr<IQ3XWebcamConfigView>&) override {}
+  void UpdateAudioPlaybackView() override {}
+  void UpdateAudioRecordView() override {}
+  bool UpdateSettings() override { return false; }
+  void AddObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override { ++Observers; }
+  void RemoveObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override { --Observers; }
+  bool HasAudioVideoFeature() override { return true; }
+  Ptr<IQ3XAudioVideoSettings> GetSettings() override { return Settings; }
+  TQ3XDeviceNameList GetAudioOutputDevices() override { return nullptr; }
+  TQ3XDeviceNameList GetAudioInputDevices() override { return nullptr; }
+  TQ3XDeviceNameList GetVideoDevices() override {
+    auto list = NewThreadSafeStringList();
+    for (const std::string& c : Cameras) list->Add(c);
+    return list;
+  }
+  std::string GetVideoDeviceName() override { return Settings->GetVideoDevice(); }
+  std::string GetSpeakerDeviceName() override { return {}; }
+  std::string GetAudioDeviceName() override { return {}; }
+  void AttachWebcamConfigView(const Ptr<IQ3XWebcamConfigView>&) override {}
+  void SelectWebcamDevice(const std::string& A) override {
+    Selected.push_back(A);
+    Settings->SetVideoDevice(A);
+  }
+  void WebcamQualityChanged(int32_t) override {}
+  void OpenWebcamProperties(const std::string&) override {}
+  bool GetWantToSendVideo() override { return false; }
+  void SetWantToSendVideo(bool) override {}
+
+  Ptr<IQ3XAudioVideoSettings> Settings = MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
+  std::vector<std::string> Cameras;
+  std::vector<std::string> Selected;
+  int Observers = 0;
+};
+
+class TCommDouble : public TInterfacedObject, public IQ3XCommunicationManager {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCommunicationManager)
+  void RegisterListener(const Ptr<IQ3XCommunicationListener>&) override {}
+  void UnregisterListener(const Ptr<IQ3XCommunicationListener>&) override {}
+  void SwitchMeetingKind(TQ3XMeetingKind) override {}
+  void EnterInComm(TQ3XSessionID, TQ3XSessionID) override {}
+  void OutOfAllComm(TQ3XSessionID A) override { Out.push_back(A); }
+  void NeedUpdate(const Ptr<IQ3XCommunicationListener>&) override {}
+  std::vector<TQ3XSessionID> Out;
 };
 
 }  // namespace q3x::test
