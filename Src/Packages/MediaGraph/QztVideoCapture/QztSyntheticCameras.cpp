@@ -1,6 +1,5 @@
 #include "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.h"
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -96,15 +95,6 @@ const TSyntheticCamera* Find(const TSyntheticCameraList& AList, const std::strin
   return nullptr;
 }
 
-std::mutex& CapturingLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::vector<std::string>& Capturing() {
-  static std::vector<std::string> ids;
-  return ids;
-}
-
 }  // namespace
 
 TSyntheticCameraList ParseCameraList(std::string_view AText) {
@@ -171,38 +161,21 @@ int32_t TSyntheticBackend::Start(const std::string& AId, int32_t AWidth, int32_t
     w = c->DeliverWidth;
     h = c->DeliverHeight;
   }
-  {
-    std::lock_guard g(FLock);
-    FStopping = false;
-    FCapturingId = AId;
-    FThread = std::thread([this, w, h, rate, ACallback, AData] { Run(w, h, rate, ACallback, AData); });
-  }
-  std::lock_guard g(CapturingLock());
-  Capturing().push_back(AId);
+  std::lock_guard g(FLock);
+  FStopping = false;
+  FThread = std::thread([this, w, h, rate, ACallback, AData] { Run(w, h, rate, ACallback, AData); });
   return 0;
 }
 
 void TSyntheticBackend::Stop() {
   std::thread t;
-  std::string id;
   {
     std::lock_guard g(FLock);
     FStopping = true;
     t = std::move(FThread);
-    id = std::move(FCapturingId);
-    FCapturingId.clear();
   }
   FWake.notify_all();
-  if (!t.joinable()) return;
-  t.join();
-  std::lock_guard g(CapturingLock());
-  std::vector<std::string>& open = Capturing();
-  if (const auto at = std::find(open.begin(), open.end(), id); at != open.end()) open.erase(at);
-}
-
-std::vector<std::string> CapturingSyntheticCameras() {
-  std::lock_guard g(CapturingLock());
-  return Capturing();
+  if (t.joinable()) t.join();
 }
 
 void TSyntheticBackend::Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate,

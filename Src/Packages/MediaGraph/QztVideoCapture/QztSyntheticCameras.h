@@ -52,11 +52,6 @@ struct TSyntheticCameraList {
 
 TSyntheticCameraList ParseCameraList(std::string_view AText);
 
-// The ids of the synthetic cameras capturing now in this process, in the
-// order they were opened (what a test reads to see a camera opened or
-// closed).
-std::vector<std::string> CapturingSyntheticCameras();
-
 class TSyntheticBackend : public TCameraBackend {
  public:
   explicit TSyntheticBackend(std::string AListPath) : FListPath(std::move(AListPath)) {}
@@ -78,8 +73,6 @@ class TSyntheticBackend : public TCameraBackend {
   std::condition_variable FWake;
   bool FStopping = false;
   std::thread FThread;
-  // The camera of the running thread.
-  std::string FCapturingId;
 };
 
 }  // namespace qzt_camera

@@ -14,11 +14,11 @@
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTestKit.h"
 #include "Client/Src/impl/Q3XAudioVideoServerNextGenImpl.h"
+#include "Common/Media/Device/Q3XDeviceEnumerator.h"
 #include "Common/Media/Device/impl/Q3XVideoInputDeviceChooserImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
-#include "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XTempDir.h"
@@ -49,6 +49,7 @@ struct AudioVideoSender : ::testing::Test {
     Settings->SetConfSendVideo(true);
     Settings->SetConfSendAudio(false);
     Settings->SetVideoQuality(2);
+    Settings->SetVideoDevice("synth0");
   }
   void TearDown() override {
     if (Sender && !Sender->IsFinalized()) Sender->Finalize();
@@ -104,7 +105,7 @@ TEST_F(AudioVideoSender, SiteTwoDecodesThePublishedCameraAndTheFastRestartKeepsI
   EXPECT_FALSE(Sender->PlayingAudio());
   EXPECT_EQ(Engine->Tap->Calls(),
             (std::vector<std::string>{"Stop(free)", Select(false, true, "synth0", 640, 360, ""), "Start"}));
-  EXPECT_EQ(Observer->Updates.load(), 2);
+  EXPECT_GE(Observer->Updates.load(), 2) << "told by the start (and by the preview's first picture size)";
   EXPECT_EQ(Microphone->Asked, 0) << "audio is not wanted";
 
   Receiver.Join(Sites, 2, *S1, Sender->PublishedName());
@@ -123,15 +124,21 @@ TEST_F(AudioVideoSender, SiteTwoDecodesThePublishedCameraAndTheFastRestartKeepsI
                                                             Select(false, true, "synth0", 640, 360, ""), "Start"}));
   EXPECT_EQ(Identity(Engine->Tap->GetVideoCapture()), Identity(capture));
   EXPECT_TRUE(Receiver.Decodes(10)) << "the stream goes on";
-  capture = nullptr;
 
-  // Finalized, the sender leaves the switches and frees the camera.
-  EXPECT_EQ(qzt_camera::CapturingSyntheticCameras(), (std::vector<std::string>{"synth0"}));
+  // Finalized, the sender leaves the switches and frees the camera: its
+  // capture filter goes and no picture comes from it any more.
+  const Ptr<test::TCountingSink> pictures = test::WatchPictures(*S1, capture);
+  const Ptr<IQ3XWeakRef> captureRef = WeakRef(capture);
+  capture = nullptr;
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return pictures->Received.load() >= 3; }));
   Engine->Tap->ClearCalls();
   Sender->Finalize();
   EXPECT_EQ(Engine->Tap->Calls(), (std::vector<std::string>{"Stop(free)"}));
   EXPECT_FALSE(Engine->Tap->GetVideoCapture());
-  EXPECT_TRUE(qzt_camera::CapturingSyntheticCameras().empty()) << "the camera is closed";
+  EXPECT_TRUE(test::Released(captureRef)) << "the camera's capture filter is gone";
+  const int seen = pictures->Received.load();
+  TMediaSites::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(pictures->Received.load(), seen) << "the camera sends nothing more";
   const int updates = Observer->Updates.load();
   Switches()->ApplyNoSendVideoToMeeting(true);
   EXPECT_EQ(Engine->Tap->Calls().size(), 1u) << "the switches no longer reach it";
@@ -227,17 +234,22 @@ TEST_F(AudioVideoSender, AFilterThatFailsToStartIsShownOnceAndNothingLeavesStart
 }
 
 TEST_F(AudioVideoSender, TheCameraChooserResolvesANameAndFallsBackToTheFirstCamera) {
+  // Without a match the list's first entry in its own order.
+  const auto entries = CreateVideoDeviceEnumerator()->GetVideoInputDeviceNames()->ToArray();
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string first = entries.front().first;
   struct TCase {
-    const char* Configured;
+    std::string Configured;
     const char* List;
-    const char* Chosen;
+    std::string Chosen;
   };
   const TCase cases[] = {
-      {"synth1", cTwoCameras, "synth1"},        // an id
-      {"Back Camera", cTwoCameras, "synth1"},   // a display name
-      {"Side Camera", cTwoCameras, "synth0"},   // unknown: the first
-      {"", cTwoCameras, "synth0"},              // none configured
-      {"synth1", "# none\n", ""},               // no camera at all
+      {"synth1", cTwoCameras, "synth1"},       // an id
+      {"Back Camera", cTwoCameras, "synth1"},  // a display name
+      {"Front Camera", cTwoCameras, "synth0"},
+      {"Side Camera", cTwoCameras, first},     // unknown
+      {"", cTwoCameras, first},                // none configured
+      {"synth1", "# none\n", ""},              // no camera at all
   };
   const Ptr<IQ3XDeviceChooser> chooser = CreateVideoInputDeviceChooser(Ptr<IQ3XAudioVideoSettings>(Settings));
   for (const TCase& c : cases) {

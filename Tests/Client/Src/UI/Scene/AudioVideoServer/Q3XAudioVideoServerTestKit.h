@@ -192,6 +192,19 @@ class TCountingSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsRe
   Ptr<IQ3XStreamClient> FInput;
 };
 
+// A sink on output 0 of a filter of the site, counting its pictures.
+inline Ptr<TCountingSink> WatchPictures(TMediaSite& ASite, const IQ3XMediaFilterPtr& AFilter) {
+  auto sink = Make<TCountingSink>();
+  ASite.Engine->Connect(AFilter, 0, IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsReceiver>(sink)), 0);
+  return sink;
+}
+
+// Whether the object behind a weak reference is gone.
+inline bool Released(const Ptr<IQ3XWeakRef>& AWeakRef) {
+  IInterfacePtr alive;
+  return !WeakRefGetAs(AWeakRef, alive);
+}
+
 // A site that relays the conference output of another site, published
 // under a name, and decodes it as a remote tile would.
 struct TConferenceReceivingSite {

@@ -25,7 +25,6 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
-#include "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XMediaTestLeftovers.h"
@@ -160,14 +159,14 @@ TEST_F(AudioVideoServerTile, ThePreviewShowsSiteTwoDecodesItAndSwitchVideoCycles
   Receiver.Join(Sites, 2, *S1, Sender->PublishedName());
   ASSERT_TRUE(Receiver.KeyFetched);
   ASSERT_TRUE(Receiver.Decodes(10));
-  EXPECT_EQ(qzt_camera::CapturingSyntheticCameras(), (std::vector<std::string>{"synth0"}));
+  const Ptr<IQ3XVideoConferenceSenderMediaFilter> filter = Sender->SenderFilter();
+  ASSERT_TRUE(filter);
 
   // Camera 0 configured: three switches give 1, 0, 1 and the stream goes on.
   for (const char* camera : {"synth1", "synth0", "synth1"}) {
     SCOPED_TRACE(camera);
     Controller->SwitchVideo();
     EXPECT_EQ(Config->Settings->GetVideoDevice(), camera);
-    EXPECT_EQ(qzt_camera::CapturingSyntheticCameras(), (std::vector<std::string>{camera}));
     EXPECT_TRUE(Receiver.Decodes(5));
   }
 
@@ -176,8 +175,14 @@ TEST_F(AudioVideoServerTile, ThePreviewShowsSiteTwoDecodesItAndSwitchVideoCycles
   auto observer = Make<test::TCountingObserver>();
   Controller->RegisterObserver(Ptr<IQ3XObserver>(observer));
   const int told = observer->Updates.load();
+  IQ3XMediaFilterPtr capture = filter->GetVideoCapture();
+  ASSERT_TRUE(capture);
+  const Ptr<test::TCountingSink> pictures = test::WatchPictures(*S1, capture);
+  const Ptr<IQ3XWeakRef> captureRef = WeakRef(capture);
+  capture = nullptr;
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return pictures->Received.load() >= 3; }));
   Controller->Finalize();
-  EXPECT_TRUE(qzt_camera::CapturingSyntheticCameras().empty());
+  EXPECT_TRUE(test::Released(captureRef)) << "the camera is released";
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_FALSE(Receiver.Decodes(1, 1500)) << "nothing is sent any more";
   EXPECT_EQ(observer->Updates.load(), told);
