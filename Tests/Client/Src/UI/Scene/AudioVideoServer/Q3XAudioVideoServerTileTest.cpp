@@ -84,6 +84,7 @@ struct AudioVideoServerTile : ::testing::Test {
   void TearDown() override {
     if (Controller && !Controller->IsFinalized()) Controller->Finalize();
     Controller = nullptr;
+    SenderRef = nullptr;
     Receiver.Stop();
     if (S1 && !S1->Left()) {
       S1->Context->RemoveContextObject(cCtxAudioVideoConfig);
@@ -108,8 +109,8 @@ struct AudioVideoServerTile : ::testing::Test {
     ASSERT_NE(View, nullptr);
     View->setParent(Window.Parent);
     View->setBounds({0, 0, 640, 360});
-    Sender = dynamic_cast<TQ3XAudioVideoServerNextGen*>(
-        Query<IQ3XAudioVideoServer>(Controller->GetAudioVideoServer()).get());
+    SenderRef = Query<IQ3XAudioVideoServer>(Controller->GetAudioVideoServer());
+    Sender = dynamic_cast<TQ3XAudioVideoServerNextGen*>(SenderRef.get());
     ASSERT_NE(Sender, nullptr);
   }
 
@@ -127,6 +128,8 @@ struct AudioVideoServerTile : ::testing::Test {
   Ptr<test::TRightsDouble> Rights;
   Ptr<TQ3XAudioVideoServerSceneController> Controller;
   TQ3XAudioVideoServerView* View = nullptr;
+  // Held so that the sender can be asked after the tile let go of it.
+  Ptr<IQ3XAudioVideoServer> SenderRef;
   TQ3XAudioVideoServerNextGen* Sender = nullptr;
   test::TConferenceReceivingSite Receiver;
 };

@@ -46,6 +46,15 @@ void RoundedRectangle(cairo_t* ACr, double AX, double AY, double AW, double AH, 
   cairo_close_path(ACr);
 }
 
+// The size of the label's text on one line in the label's own font (the
+// scratch measure of the toolkit takes the control's style font).
+ui::SizeF TextSize(const ui::Label& ALabel) {
+  ui::TextLayout layout(ALabel);
+  layout.setFont({ALabel.fontFamily(), ALabel.fontSize(), false, false});
+  layout.setText(ALabel.text());
+  return {layout.textWidth(), layout.textHeight()};
+}
+
 }  // namespace
 
 void TQ3XAudioLevelRing::SetGradientStop(float AStop) {
@@ -181,7 +190,7 @@ void TQ3XAudioVideoServerView::BuildForm() {
   FooterBackground->setFillColor(0xFF000000);
   FooterBackground->setOpacity(0.5f);
   FooterBackground->setStrokeThickness(0);
-  Fullname = NewControl<ui::Label>(this, FooterLayout, "Fullname", Align::Client);
+  Fullname = NewControl<ui::Label>(this, FooterLayout, "Fullname", Align::None);
   Fullname->setFontSize(16);
   Fullname->setFontColor(cWhiteSmoke);
   Fullname->setTrimming(true);
@@ -341,16 +350,19 @@ void TQ3XAudioVideoServerView::ScaleToTile() {
   Initials->setFontSize(std::clamp(48.f * scale.InitialsScale, 1.f, 512.f));
   FooterLayout->setHeight(scale.FooterHeight);
   Fullname->setFontSize(scale.FooterFontSize);
-  const float text = ui::GetTextWidth(*Fullname, Fullname->text());
+  const float text = TextSize(*Fullname).width;
   ReactionSVGIconImage->setPosition(
       {(w - text) / 2 - ReactionSVGIconImage->width(), h - ReactionSVGIconImage->height() - 8});
   PlaceMuteIcon();
   // The labels draw from their left edge: the initials are centred in the
   // ring by their measured size.
-  const float iw = ui::GetTextWidth(*Initials, Initials->text()) + 4;
-  const float ih = ui::CalcTextHeight(*Initials, Initials->text(), 10000) + 4;
+  const ui::SizeF initials = TextSize(*Initials);
   const float cw = AudioLevelContainer->width(), ch = AudioLevelContainer->height();
-  Initials->setBounds({(cw - iw) / 2, (ch - ih) / 2, iw, ih});
+  Initials->setBounds({(cw - initials.width - 4) / 2, (ch - initials.height - 4) / 2, initials.width + 4,
+                       initials.height + 4});
+  // The name is centred in the footer and trimmed when it is wider.
+  const float nameWidth = std::min(text + 4, w);
+  Fullname->setBounds({(w - nameWidth) / 2, 0, nameWidth, FooterLayout->height()});
   // The eject button stays anchored bottom left.
   EjectButton->setPosition({4.5f, NormalLayout->height() - 31.5f});
 }
@@ -360,7 +372,10 @@ void TQ3XAudioVideoServerView::FusionLayoutResize() {
   const TQ3XFusionGeometry g = AudioVideoServerFusionGeometry(FusionLayout->width(), FusionLayout->height());
   FusionContainer->setBounds({g.ContainerX, 0, g.ContainerWidth, g.ContainerHeight});
   FusionName->setHeight(g.NameHeight);
-  FusionName->setFontSize(g.NameFontSize);
+  // The geometry counts the font in pixels; the labels take points.
+  FusionName->setFontSize(std::max(1.f, g.NameFontSize * 0.75f));
+  const float nameWidth = TextSize(*FusionName).width;
+  FusionName->setMargins({std::max(0.f, (FusionClipper->width() - nameWidth) / 2), 0, 0, 0});
   FusionMask->SetInnerStroke(AudioVideoServerFusionMaskStroke(FusionMask->height()));
 }
 
