@@ -23,7 +23,8 @@ Ptr<IQ3XAudioVideoMeetingSettings> MeetingSettings() {
 }
 
 void ShowToast(const std::string& AText) {
-  GetVisualNotification()->Show(AText, "", TQ3XVisualNotificationType::vntInformation, true, nullptr, nullptr);
+  GetVisualNotification()->Show(AText, "", TQ3XVisualNotificationType::vntInformation, true, nullptr,
+                                nullptr);
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ void ConferenceVideoSizeOfQuality(int32_t AQuality, int32_t& AWidth, int32_t& AH
 }
 
 TQ3XAudioVideoServerNextGen::TQ3XAudioVideoServerNextGen(
-    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQ3XPublishedOutPutNameManager> APublishedOutPutNameManager,
+    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
+    Ptr<IQ3XPublishedOutPutNameManager> APublishedOutPutNameManager,
     Ptr<IQ3XDeviceChooser> AAudioInputDeviceChooser, Ptr<IQ3XDeviceChooser> AVideoInputDeviceChooser,
     Ptr<IQ3XAudioVideoSettings> ASettings)
     : FLock(MakeAs<IQ3XLockable, TQ3XLockable>()) {
@@ -52,8 +54,8 @@ TQ3XAudioVideoServerNextGen::TQ3XAudioVideoServerNextGen(
   FPublishedOutPutNameManager = std::move(APublishedOutPutNameManager);
   Q3X_ASSERT(FPublishedOutPutNameManager != nullptr, "ponm");
   Q3X_ASSERT(AMediaGraphEngine != nullptr, "mge");
-  const IQ3XMediaFilterPtr filter =
-      AMediaGraphEngine->CreateRemoteFilter("MfVideoConfSender", MakeAs<IQ3XProperties, TQ3XProperties>(), mpHigh);
+  const IQ3XMediaFilterPtr filter = AMediaGraphEngine->CreateRemoteFilter(
+      "MfVideoConfSender", MakeAs<IQ3XProperties, TQ3XProperties>(), mpHigh);
   Supports(filter, FVideoConferenceSender);
   Q3X_ASSERT(FVideoConferenceSender != nullptr, "vcs");
   FPublishedVideoConferenceSenderName = AMediaGraphEngine->PublishRemote(filter, 0, "VidConfSend");
@@ -66,7 +68,8 @@ void TQ3XAudioVideoServerNextGen::AfterConstruction() {
   const Ptr<IQ3XWeakRef> self = WeakRef(Ptr<IQ3XAudioVideoServer>(this));
   GetVideoRenderer()->SetOnInputFrameSizeEvent([self](TObject*) {
     Ptr<IQ3XAudioVideoServer> server;
-    if (WeakRefGetAs(self, server)) static_cast<TQ3XAudioVideoServerNextGen*>(server.get())->OnInputFrameSize();
+    if (WeakRefGetAs(self, server))
+      static_cast<TQ3XAudioVideoServerNextGen*>(server.get())->OnInputFrameSize();
   });
   MeetingSettings()->AddServer(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
 }
@@ -262,7 +265,8 @@ void TQ3XAudioVideoServerNextGen::Finalize() {
   }
   // The preview renderer forgets this sender before the filter goes.
   Ptr<IQ3XCrossVideoRenderer> renderer;
-  if (filter && Supports(filter->GetLocalPreviewRenderer(), renderer)) renderer->SetOnInputFrameSizeEvent(nullptr);
+  if (filter && Supports(filter->GetLocalPreviewRenderer(), renderer))
+    renderer->SetOnInputFrameSizeEvent(nullptr);
 }
 
 }  // namespace q3x

@@ -12,8 +12,8 @@
 
 #include "Client/Src/Q3XAudioVideoServerIntf.h"
 #include "Common/Media/Device/Q3XDeviceChooser.h"
-#include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
+#include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"

@@ -5,9 +5,9 @@
 
 namespace q3x {
 
-TQ3XVideoInputDeviceChooser::TQ3XVideoInputDeviceChooser(Ptr<IQ3XAudioVideoSettings> AAudioVideoSettings,
-                                                         Ptr<IQ3XDeviceChooserStrategy> ADeviceChooserStrategy,
-                                                         Ptr<IQ3XVideoDeviceEnumerator> AVideoDeviceEnumerator)
+TQ3XVideoInputDeviceChooser::TQ3XVideoInputDeviceChooser(
+    Ptr<IQ3XAudioVideoSettings> AAudioVideoSettings, Ptr<IQ3XDeviceChooserStrategy> ADeviceChooserStrategy,
+    Ptr<IQ3XVideoDeviceEnumerator> AVideoDeviceEnumerator)
     : TQ3XBaseDeviceChooser(std::move(AAudioVideoSettings), std::move(ADeviceChooserStrategy)),
       FVideoDeviceEnumerator(std::move(AVideoDeviceEnumerator)) {
   Q3X_ASSERT(FVideoDeviceEnumerator != nullptr, "vde");

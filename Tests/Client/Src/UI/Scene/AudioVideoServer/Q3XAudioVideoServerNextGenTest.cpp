@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
+#include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTestKit.h"
 #include "Client/Src/impl/Q3XAudioVideoServerNextGenImpl.h"
 #include "Common/Media/Device/Q3XDeviceEnumerator.h"
 #include "Common/Media/Device/impl/Q3XVideoInputDeviceChooserImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
-#include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XTempDir.h"
@@ -64,8 +64,10 @@ struct AudioVideoSender : ::testing::Test {
   }
   void MakeSender() {
     Sender = Make<TQ3XAudioVideoServerNextGen>(
-        Ptr<IQ3XMediaGraphEngine>(Engine), MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
-        Ptr<IQ3XDeviceChooser>(Microphone), CreateVideoInputDeviceChooser(Ptr<IQ3XAudioVideoSettings>(Settings)),
+        Ptr<IQ3XMediaGraphEngine>(Engine),
+        MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
+        Ptr<IQ3XDeviceChooser>(Microphone),
+        CreateVideoInputDeviceChooser(Ptr<IQ3XAudioVideoSettings>(Settings)),
         Ptr<IQ3XAudioVideoSettings>(Settings));
     ASSERT_TRUE(Engine->Tap);
     Sender->SetObserver(Ptr<IQ3XObserver>(Observer));
@@ -120,8 +122,9 @@ TEST_F(AudioVideoSender, SiteTwoDecodesThePublishedCameraAndTheFastRestartKeepsI
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_FALSE(Sender->PlayingVideo());
   Sender->Start(true);
-  EXPECT_EQ(Engine->Tap->Calls(), (std::vector<std::string>{"Stop(keep)", "Stop(keep)",
-                                                            Select(false, true, "synth0", 640, 360, ""), "Start"}));
+  EXPECT_EQ(Engine->Tap->Calls(),
+            (std::vector<std::string>{"Stop(keep)", "Stop(keep)", Select(false, true, "synth0", 640, 360, ""),
+                                      "Start"}));
   EXPECT_EQ(Identity(Engine->Tap->GetVideoCapture()), Identity(capture));
   EXPECT_TRUE(Receiver.Decodes(10)) << "the stream goes on";
 
@@ -149,7 +152,7 @@ TEST_F(AudioVideoSender, TheQualityIndexGivesTheLargestPicture) {
   struct TCase {
     int32_t Quality, Width, Height;
   };
-  const TCase cases[] = {{0, 160, 120},  {1, 320, 180},   {2, 640, 360}, {3, 1280, 720},
+  const TCase cases[] = {{0, 160, 120},   {1, 320, 180},   {2, 640, 360}, {3, 1280, 720},
                          {4, 1920, 1080}, {5, 4096, 2160}, {7, 320, 180}, {-1, 320, 180}};
   MakeSender();
   Engine->Tap->Forward = false;
@@ -170,9 +173,11 @@ TEST_F(AudioVideoSender, MissingDevicesAreToldOnceEachAndTheOtherMediumStillStar
   MakeSender();
   Engine->Tap->Forward = false;
   Sender->Start(false);
-  EXPECT_EQ(Texts.Toasts->Messages,
-            (std::vector<std::string>{"There is no camera detected on your PC.\nPlease, check it is plugged."}));
-  EXPECT_EQ(Texts.Toasts->Types, (std::vector<TQ3XVisualNotificationType>{TQ3XVisualNotificationType::vntInformation}));
+  EXPECT_EQ(
+      Texts.Toasts->Messages,
+      (std::vector<std::string>{"There is no camera detected on your PC.\nPlease, check it is plugged."}));
+  EXPECT_EQ(Texts.Toasts->Types,
+            (std::vector<TQ3XVisualNotificationType>{TQ3XVisualNotificationType::vntInformation}));
   EXPECT_EQ(Texts.Toasts->Sounds, (std::vector<bool>{true}));
   EXPECT_EQ(Texts.Toasts->Titles, (std::vector<std::string>{""}));
   EXPECT_EQ(Engine->Tap->Calls(),
@@ -187,9 +192,10 @@ TEST_F(AudioVideoSender, MissingDevicesAreToldOnceEachAndTheOtherMediumStillStar
   Texts.Toasts->Messages.clear();
   const int updates = Observer->Updates.load();
   Sender->Start(false);
-  EXPECT_EQ(Texts.Toasts->Messages,
-            (std::vector<std::string>{"There is no microphone detected on your PC.\nPlease, check it is plugged.",
-                                      "There is no camera detected on your PC.\nPlease, check it is plugged."}));
+  EXPECT_EQ(
+      Texts.Toasts->Messages,
+      (std::vector<std::string>{"There is no microphone detected on your PC.\nPlease, check it is plugged.",
+                                "There is no camera detected on your PC.\nPlease, check it is plugged."}));
   EXPECT_TRUE(Engine->Tap->Calls().empty());
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_EQ(Observer->Updates.load(), updates + 1);
@@ -208,8 +214,9 @@ TEST_F(AudioVideoSender, TheMeetingWideSwitchesKeepAMediumOffAndTheirChangeResta
   Switches()->SetNoSendAudio(EQ3XAudioVideoMeetingSettingsScope::Meeting, false);
   Engine->Tap->ClearCalls();
   Switches()->ApplyNoSendVideoToMeeting(true);
-  EXPECT_EQ(Engine->Tap->Calls(), (std::vector<std::string>{"Stop(free)", "Stop(free)",
-                                                            Select(true, false, "", 0, 0, "vsine"), "Start"}));
+  EXPECT_EQ(Engine->Tap->Calls(),
+            (std::vector<std::string>{"Stop(free)", "Stop(free)", Select(true, false, "", 0, 0, "vsine"),
+                                      "Start"}));
   EXPECT_TRUE(Sender->PlayingAudio());
   EXPECT_FALSE(Sender->PlayingVideo());
   // A wish set while started changes nothing until the next start.
@@ -227,8 +234,9 @@ TEST_F(AudioVideoSender, AFilterThatFailsToStartIsShownOnceAndNothingLeavesStart
   EXPECT_EQ(Texts.Toasts->Messages,
             (std::vector<std::string>{"Unable to send your audio/video.\nthe camera is busy"}));
   EXPECT_EQ(BugReports->Messages(), (std::vector<std::string>{"the camera is busy"}));
-  EXPECT_EQ(Engine->Tap->Calls(), (std::vector<std::string>{"Stop(free)", Select(false, true, "synth0", 640, 360, ""),
-                                                            "Start", "Stop(free)"}));
+  EXPECT_EQ(Engine->Tap->Calls(),
+            (std::vector<std::string>{"Stop(free)", Select(false, true, "synth0", 640, 360, ""), "Start",
+                                      "Stop(free)"}));
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_FALSE(Sender->PlayingVideo());
 }
@@ -247,9 +255,9 @@ TEST_F(AudioVideoSender, TheCameraChooserResolvesANameAndFallsBackToTheFirstCame
       {"synth1", cTwoCameras, "synth1"},       // an id
       {"Back Camera", cTwoCameras, "synth1"},  // a display name
       {"Front Camera", cTwoCameras, "synth0"},
-      {"Side Camera", cTwoCameras, first},     // unknown
-      {"", cTwoCameras, first},                // none configured
-      {"synth1", "# none\n", ""},              // no camera at all
+      {"Side Camera", cTwoCameras, first},  // unknown
+      {"", cTwoCameras, first},             // none configured
+      {"synth1", "# none\n", ""},           // no camera at all
   };
   const Ptr<IQ3XDeviceChooser> chooser = CreateVideoInputDeviceChooser(Ptr<IQ3XAudioVideoSettings>(Settings));
   for (const TCase& c : cases) {

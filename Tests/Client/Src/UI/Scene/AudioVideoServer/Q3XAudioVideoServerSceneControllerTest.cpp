@@ -18,11 +18,11 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XFormat.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
-#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XObserverInMainThreadImpl.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XSimulatedClock.h"
 
@@ -125,10 +125,6 @@ class TViewDouble : public TInterfacedObject, public IQ3XAudioVideoServerView {
   bool EverSpoke = false, Speaking = false;
 };
 
-
-
-
-
 class TQoSDouble : public TFinalizableInterfacedObject {};
 
 // Counts the updates it is given.
@@ -152,8 +148,8 @@ struct AudioVideoTileController : ::testing::Test {
     Controller = q3x::Make<TQ3XAudioVideoServerSceneController>(
         Ptr<IQ3XInMeetingRightsManager>(Rights), Ptr<IQ3XAudioVideoServer>(Sender),
         Ptr<IQ3XAudioVideoConfig>(Config), Ptr<IQ3XWebcamConfigController>(Config),
-        MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>(),
-        Ptr<IQ3XFinalizable>(QoS), Ptr<IQ3XAudioVideoServerView>(View), Ptr<IQ3XBrivelStageController>(Stage),
+        MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>(), Ptr<IQ3XFinalizable>(QoS),
+        Ptr<IQ3XAudioVideoServerView>(View), Ptr<IQ3XBrivelStageController>(Stage),
         Ptr<IQ3XCommunicationManager>(Comm), ANoVideoServer, Bus);
     Settle();
   }
@@ -198,12 +194,16 @@ TEST_F(AudioVideoTileController, RightsGrantedAndWithdrawnGiveTheStopsAndStartsO
   };
   const TRow rows[] = {
       {"audio granted", {crCanSendAudio}, {"Start(full)"}, ssAudioSendOnly},
-      {"video granted too: the camera opens", {crCanSendAudio, crCanSendVideo}, {"Stop(full)", "Start(full)"},
+      {"video granted too: the camera opens",
+       {crCanSendAudio, crCanSendVideo},
+       {"Stop(full)", "Start(full)"},
        ssVideoAudioSend},
       {"another right: nothing to do", {crCanSendAudio, crCanSendVideo, crCanChat}, {}, ssVideoAudioSend},
       {"audio withdrawn: the camera stays", {crCanSendVideo}, {"Stop(fast)", "Start(fast)"}, ssVideoSendOnly},
       {"audio again", {crCanSendAudio, crCanSendVideo}, {"Stop(fast)", "Start(fast)"}, ssVideoAudioSend},
-      {"video withdrawn while both go: no fast path", {crCanSendAudio}, {"Stop(full)", "Start(full)"},
+      {"video withdrawn while both go: no fast path",
+       {crCanSendAudio},
+       {"Stop(full)", "Start(full)"},
        ssAudioSendOnly},
       {"no send right", {}, {"Stop(fast)"}, ssUnactiveConference},
   };
@@ -236,7 +236,8 @@ TEST_F(AudioVideoTileController, EveryWishChangeIsAppliedAtOnceAndTheSettingsPau
   Controller->SendOrStopAudio();
   Controller->SendOrStopAudio();
   Settle();
-  EXPECT_EQ(Sender->Calls, (std::vector<std::string>{"Stop(fast)", "Start(fast)", "Stop(fast)", "Start(fast)"}));
+  EXPECT_EQ(Sender->Calls,
+            (std::vector<std::string>{"Stop(fast)", "Start(fast)", "Stop(fast)", "Start(fast)"}));
   Controller->SendAudio();
   EXPECT_EQ(Sender->Calls.size(), 4u) << "the same value changes nothing";
   // The settings dialog gets the devices; closing it resumes sending.

@@ -13,20 +13,20 @@
 #include <vector>
 
 #include "Common/Media/Device/Q3XDeviceChooser.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Common/Q3XConfig.h"
 #include "Common/Q3XInMeetingRights.h"
-#include "Packages/UI/Q3XBrivelStageController.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
+#include "Packages/UI/Q3XBrivelStageController.h"
 #include "Packages/Utils/Q3XFormat.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x::test {
@@ -43,8 +43,8 @@ class TSenderFilterTap : public TInterfacedObject,
   void SelectSettings(bool AAudio, bool AVideo, const std::string& ACamera, int32_t AWidth, int32_t AHeight,
                       int32_t AFrameRate, const std::string& AMicrophone, int32_t AMaxBitrate,
                       TQ3XVideoConferenceUsage AUsage, const IQ3XMediaFilterPtr& AScreenCapture) override {
-    Note(Format("SelectSettings(%s, %s, %s, %dx%d, %d, %s, %d)", AAudio ? "audio" : "-", AVideo ? "video" : "-",
-                ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate));
+    Note(Format("SelectSettings(%s, %s, %s, %dx%d, %d, %s, %d)", AAudio ? "audio" : "-",
+                AVideo ? "video" : "-", ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate));
     if (Forward)
       FInner->SelectSettings(AAudio, AVideo, ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate,
                              AUsage, AScreenCapture);
@@ -63,7 +63,9 @@ class TSenderFilterTap : public TInterfacedObject,
   IQ3XMediaFilterPtr ExtractVideoCapture() override { return FInner->ExtractVideoCapture(); }
   IQ3XMediaFilterPtr GetBlurringFilter() override { return FInner->GetBlurringFilter(); }
   bool GetWanttoBlurring() override { return FInner->GetWanttoBlurring(); }
-  int32_t LimitBitrate(int32_t AMaxBitrate) override { return As<IQ3XBitrateLimiter>(Inner)->LimitBitrate(AMaxBitrate); }
+  int32_t LimitBitrate(int32_t AMaxBitrate) override {
+    return As<IQ3XBitrateLimiter>(Inner)->LimitBitrate(AMaxBitrate);
+  }
 
   std::vector<std::string> Calls() {
     std::lock_guard g(FLock);
@@ -117,7 +119,8 @@ class TTapEngine : public TInterfacedObject, public IQ3XMediaGraphEngine {
   void DisconnectSafe(const std::string& AName, const IQ3XMediaFilterPtr& ATo, int32_t AIn) override {
     FInner->DisconnectSafe(AName, ATo, AIn);
   }
-  IQ3XMediaFilterPtr CreateFilter(const std::string& AName, const Ptr<IQ3XProperties>& ADescription) override {
+  IQ3XMediaFilterPtr CreateFilter(const std::string& AName,
+                                  const Ptr<IQ3XProperties>& ADescription) override {
     return FInner->CreateFilter(AName, ADescription);
   }
   IQ3XMediaFilterPtr CreateRemoteFilter(const std::string& AName, const Ptr<IQ3XProperties>& ADescription,
@@ -130,7 +133,8 @@ class TTapEngine : public TInterfacedObject, public IQ3XMediaGraphEngine {
   void PublishLocal(const IQ3XMediaFilterPtr& AFilter, int32_t AOut, const std::string& AName) override {
     FInner->PublishLocal(Real(AFilter), AOut, AName);
   }
-  std::string PublishRemote(const IQ3XMediaFilterPtr& AFilter, int32_t AOut, const std::string& ABase) override {
+  std::string PublishRemote(const IQ3XMediaFilterPtr& AFilter, int32_t AOut,
+                            const std::string& ABase) override {
     return FInner->PublishRemote(Real(AFilter), AOut, ABase);
   }
 
@@ -174,7 +178,8 @@ class TCountingSink : public TQ3XWeakInterfacedObject, public IQ3XMediaStreamsRe
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XMediaStreamsReceiver)
   TCountingSink() : FInput(Make<TQ3XStreamClient>(0, this)) {}
   ~TCountingSink() override { As<IQ3XConnectableStreamClient>(FInput)->Disconnect(); }
-  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& ADescription, const Ptr<IQ3XMediaSampleQueue>&) override {
+  bool ChangeMedia(int32_t, const Ptr<IQ3XProperties>& ADescription,
+                   const Ptr<IQ3XMediaSampleQueue>&) override {
     if (ADescription && ADescription->ContainsParam(RawByteString("VideoEnabled")))
       VideoEnabled = ADescription->GetParam(RawByteString("VideoEnabled")).ToBoolean();
     WakeMainThread();
@@ -216,7 +221,8 @@ struct TConferenceReceivingSite {
     bag->SetParam(RawByteString("SiteID"), ASender.Site());
     Relay = Site->Engine->CreateFilter("MfVideoConfRelay", bag);
     RelayImpl = dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(Relay).get());
-    ReceiverFilter = Site->Engine->CreateFilter("MfVideoConfReceiver", MakeAs<IQ3XProperties, TQ3XProperties>());
+    ReceiverFilter =
+        Site->Engine->CreateFilter("MfVideoConfReceiver", MakeAs<IQ3XProperties, TQ3XProperties>());
     Receiver = dynamic_cast<TQ3XVideoConferenceReceiverMediaFilter*>(
         As<IQ3XMediaStreamsReceiver>(ReceiverFilter).get());
     if (!RelayImpl || !Receiver) return;
@@ -265,7 +271,9 @@ struct TConferenceReceivingSite {
 class TStageDouble : public TQ3XWeakInterfacedObject, public IQ3XBrivelStageController {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XBrivelStageController)
-  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override { return nullptr; }
+  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override {
+    return nullptr;
+  }
   void RemoveScene(const Ptr<IQ3XSceneController>&) override {}
   Ptr<IQ3XSceneController> GetSceneByIndex(int32_t) override { return nullptr; }
   int32_t Count() override { return 0; }
@@ -340,7 +348,9 @@ class TRightsDouble : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRight
   std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> Listeners;
 };
 
-class TConfigDouble : public TInterfacedObject, public IQ3XAudioVideoConfig, public IQ3XWebcamConfigController {
+class TConfigDouble : public TInterfacedObject,
+                      public IQ3XAudioVideoConfig,
+                      public IQ3XWebcamConfigController {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig, IQ3XWebcamConfigController)
   void ReleaseViews() override {}
@@ -373,7 +383,8 @@ class TConfigDouble : public TInterfacedObject, public IQ3XAudioVideoConfig, pub
   bool GetWantToSendVideo() override { return false; }
   void SetWantToSendVideo(bool) override {}
 
-  Ptr<IQ3XAudioVideoSettings> Settings = MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
+  Ptr<IQ3XAudioVideoSettings> Settings =
+      MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
   std::vector<std::string> Cameras;
   std::vector<std::string> Selected;
   int Observers = 0;

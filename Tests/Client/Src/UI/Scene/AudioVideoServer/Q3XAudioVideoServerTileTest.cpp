@@ -66,7 +66,8 @@ struct AudioVideoServerTile : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Window.Start(true));
     ASSERT_TRUE(Texts.Loaded);
-    Env = std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST", Dir.Write("cameras.txt", cTwoCameras).c_str());
+    Env =
+        std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST", Dir.Write("cameras.txt", cTwoCameras).c_str());
     S1 = &Sites.Add(1);
     Config->Settings->Reset();
     Config->Settings->SetConfSendVideo(true);
@@ -79,7 +80,8 @@ struct AudioVideoServerTile : ::testing::Test {
     Launch = new TQ3XClientLaunchParameters();
     ASSERT_TRUE(S1->Context->AddContextObject(cCtxLaunchParameters, Launch));
     S1->Context->AddContextObject(cCtxAudioVideoConfig, IInterfacePtr(Ptr<IQ3XAudioVideoConfig>(Config)));
-    S1->Context->AddContextObject(cCtxCommunicationManager, IInterfacePtr(Ptr<IQ3XCommunicationManager>(Comm)));
+    S1->Context->AddContextObject(cCtxCommunicationManager,
+                                  IInterfacePtr(Ptr<IQ3XCommunicationManager>(Comm)));
   }
   void TearDown() override {
     if (Controller && !Controller->IsFinalized()) Controller->Finalize();
@@ -100,7 +102,8 @@ struct AudioVideoServerTile : ::testing::Test {
     model->AddSceneModel("ApplicationContext", IInterfacePtr(S1->Context));
     model->AddSceneModel("BrivelStageController", IInterfacePtr(Ptr<IQ3XBrivelStageController>(Stage)));
     model->AddSceneModel("InMeetingRightsManager", IInterfacePtr(Ptr<IQ3XInMeetingRightsManager>(Rights)));
-    const Ptr<IQ3XSceneController> scene = TQ3XAudioVideoServerControllerFactory().CreateScene(IInterfacePtr(model), nullptr);
+    const Ptr<IQ3XSceneController> scene =
+        TQ3XAudioVideoServerControllerFactory().CreateScene(IInterfacePtr(model), nullptr);
     ASSERT_TRUE(scene);
     Controller = Ptr<TQ3XAudioVideoServerSceneController>(
         dynamic_cast<TQ3XAudioVideoServerSceneController*>(scene.get()));
@@ -198,9 +201,9 @@ TEST(AudioVideoServerTileArithmetic, NamesInitialsFootersLevelsAndTheFusionGeome
     const char* Initials;
   };
   const TName names[] = {
-      {"Alpha Beta (Gamma)", "Alpha Beta", "AB"}, {"X (away) Y", "X (away) Y", "X(Y"},
+      {"Alpha Beta (Gamma)", "Alpha Beta", "AB"},    {"X (away) Y", "X (away) Y", "X(Y"},
       {"Jean-Luc Picard", "Jean-Luc Picard", "JLP"}, {"(guest)", "", ""},
-      {"Zoé Ébert (invité)", "Zoé Ébert", "ZÉ"},   {"no bracket)", "no bracket)", "nb"},
+      {"Zoé Ébert (invité)", "Zoé Ébert", "ZÉ"},     {"no bracket)", "no bracket)", "nb"},
   };
   for (const TName& n : names) {
     SCOPED_TRACE(n.Nickname);

@@ -167,7 +167,8 @@ void TQ3XAudioVideoServerView::BuildForm() {
   AudioVideoLayout = NewControl<ui::Layout>(this, NormalLayout, "AudioVideoLayout", Align::Client);
   AudioVideoLayout->onResize = [this](ui::Control*) { ScaleToTile(); };
 
-  AudioVideoBackground = NewControl<ui::Rectangle>(this, AudioVideoLayout, "AudioVideoBackground", Align::Client);
+  AudioVideoBackground =
+      NewControl<ui::Rectangle>(this, AudioVideoLayout, "AudioVideoBackground", Align::Client);
   AudioVideoBackground->setStyleName("video_off_background_panelstyle");
   AudioVideoBackground->setFillColor(cTileBackground);
 
@@ -178,7 +179,8 @@ void TQ3XAudioVideoServerView::BuildForm() {
   AudioLevelContainer = NewControl<ui::Layout>(this, NoVideoLayout, "AudioLevelContainer", Align::Fit);
   AudioLevelContainer->setSize({360, 360});
   AudioLevelContainer->onResize = [this](ui::Control*) { ScaleToTile(); };
-  AudioLevelIndicator = NewControl<TQ3XAudioLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
+  AudioLevelIndicator =
+      NewControl<TQ3XAudioLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
   AudioLevelIndicator->setStyleName("video_off_user_panelstyle");
   Initials = NewControl<ui::Label>(this, AudioLevelContainer, "Initials", Align::None);
   Initials->setFontSize(48);
@@ -195,7 +197,8 @@ void TQ3XAudioVideoServerView::BuildForm() {
   Fullname->setFontColor(cWhiteSmoke);
   Fullname->setTrimming(true);
 
-  VoiceActivityIndicator = NewControl<ui::Rectangle>(this, AudioVideoLayout, "VoiceActivityIndicator", Align::Contents);
+  VoiceActivityIndicator =
+      NewControl<ui::Rectangle>(this, AudioVideoLayout, "VoiceActivityIndicator", Align::Contents);
   VoiceActivityIndicator->setFillColor(0x00000000);
   VoiceActivityIndicator->setStrokeColor(cDarkOrange);
   VoiceActivityIndicator->setStrokeThickness(0);
@@ -218,7 +221,8 @@ void TQ3XAudioVideoServerView::BuildForm() {
   MuteIcon->setFillColor(cWhiteSmoke);
   MuteIcon->setStrokeThickness(0);
 
-  ReactionSVGIconImage = NewControl<TQ3XSvgBadge>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
+  ReactionSVGIconImage =
+      NewControl<TQ3XSvgBadge>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
   ReactionSVGIconImage->setSize({40, 40});
 
   EjectButton = NewControl<ui::Button>(this, NormalLayout, "EjectButton", Align::None);
@@ -329,7 +333,8 @@ void TQ3XAudioVideoServerView::UpdateAudioInfo(bool AVoiceActivityState, int32_t
   }
   if (FHandRaiseClock.Report(AVoiceActivityState, ReactionSVGIconImage->visible(), MillisecondTick()))
     RequestHandRemoval();
-  if (NoVideoLayout->visible()) AudioLevelIndicator->SetGradientStop(AudioVideoServerLevelStop(AVoiceActivityState, AAudioLevel));
+  if (NoVideoLayout->visible())
+    AudioLevelIndicator->SetGradientStop(AudioVideoServerLevelStop(AVoiceActivityState, AAudioLevel));
 }
 
 void TQ3XAudioVideoServerView::SetReaction(TQ3XReactions AReaction, bool AVisible) {

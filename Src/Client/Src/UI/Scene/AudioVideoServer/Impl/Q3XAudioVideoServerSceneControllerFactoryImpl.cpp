@@ -16,8 +16,8 @@
 
 namespace q3x {
 
-Ptr<IQ3XSceneController> TQ3XAudioVideoServerControllerFactory::CreateScene(
-    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>&) {
+Ptr<IQ3XSceneController> TQ3XAudioVideoServerControllerFactory::CreateScene(const IInterfacePtr& ASceneModel,
+                                                                            const Ptr<IQ3XStageController>&) {
   Ptr<IQ3XSceneModelList> model;
   Q3X_ASSERT(Supports(ASceneModel, model), "sml");
   const auto context = Query<IQ3XApplicationContext>(model->GetSceneModel("ApplicationContext"));
@@ -56,14 +56,14 @@ Ptr<IQ3XSceneController> TQ3XAudioVideoServerControllerFactory::CreateScene(
         bandwidth, MakeAs<IQ3XBandwidthConsumer, TQ3XAudioVideoServerQoSManager>(server->GetBitrateLimiter()),
         bwUpload);
     qos = Ptr<IQ3XFinalizable>(consumer);
-    view = Ptr<IQ3XAudioVideoServerView>(
-        static_cast<IQ3XAudioVideoServerView*>(TInterfacedFrame::Create<TQ3XAudioVideoServerView>(
-            nullptr, launch->NoUIRendering())));
+    view = Ptr<IQ3XAudioVideoServerView>(static_cast<IQ3XAudioVideoServerView*>(
+        TInterfacedFrame::Create<TQ3XAudioVideoServerView>(nullptr, launch->NoUIRendering())));
     const auto bus = Query<IQ3XBus>(context->GetContextObjectIntf(cCtxInternalAppBus));
     Q3X_ASSERT(bus != nullptr, "bus");
     const auto controller = Make<TQ3XAudioVideoServerSceneController>(
-        rights, server, config, webcam, MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>(),
-        qos, view, stage, communication, launch->NoVideoServer(), bus);
+        rights, server, config, webcam,
+        MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>(), qos, view, stage,
+        communication, launch->NoVideoServer(), bus);
     view->SetController(Ptr<IQ3XAudioVideoServerController>(controller));
     return Ptr<IQ3XSceneController>(controller);
   } catch (...) {

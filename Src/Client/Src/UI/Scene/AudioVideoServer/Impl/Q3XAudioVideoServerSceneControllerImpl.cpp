@@ -31,10 +31,11 @@ std::string AsciiLower(std::string AText) {
 }  // namespace
 
 TQ3XAudioVideoServerSceneController::TQ3XAudioVideoServerSceneController(
-    const Ptr<IQ3XInMeetingRightsManager>& AInMeetingRightsManager, Ptr<IQ3XAudioVideoServer> AAudioVideoServer,
-    Ptr<IQ3XAudioVideoConfig> AAudioVideoConfig, Ptr<IQ3XWebcamConfigController> AWebcamConfig,
-    const Ptr<IQ3XObserverInMainThreadFactory>& AObserverInMainThreadFactory, Ptr<IQ3XFinalizable> AQoSManager,
-    Ptr<IQ3XAudioVideoServerView> AAudioVideoServerView,
+    const Ptr<IQ3XInMeetingRightsManager>& AInMeetingRightsManager,
+    Ptr<IQ3XAudioVideoServer> AAudioVideoServer, Ptr<IQ3XAudioVideoConfig> AAudioVideoConfig,
+    Ptr<IQ3XWebcamConfigController> AWebcamConfig,
+    const Ptr<IQ3XObserverInMainThreadFactory>& AObserverInMainThreadFactory,
+    Ptr<IQ3XFinalizable> AQoSManager, Ptr<IQ3XAudioVideoServerView> AAudioVideoServerView,
     const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
     Ptr<IQ3XCommunicationManager> ACommunicationManager, bool ANoVideoServer, Ptr<IQ3XBus> ABus)
     : FAudioVideoServer(std::move(AAudioVideoServer)),
@@ -64,7 +65,8 @@ TQ3XAudioVideoServerSceneController::TQ3XAudioVideoServerSceneController(
 void TQ3XAudioVideoServerSceneController::AfterConstruction() {
   TQ3XFinalizableWeakInterfacedObject::AfterConstruction();
   // What hands this controller to others runs once it is whole.
-  FObserverInMainThread = FObserverInMainThreadFactory->CreateObserver(IInterfacePtr(Ptr<IQ3XObserver>(this)), false);
+  FObserverInMainThread =
+      FObserverInMainThreadFactory->CreateObserver(IInterfacePtr(Ptr<IQ3XObserver>(this)), false);
   FObserverInMainThreadFactory = nullptr;
   FAudioVideoServer->SetObserver(Query<IQ3XObserver>(IInterfacePtr(FObserverInMainThread)));
   FAudioVideoConfig->AddObserver(Ptr<IQ3XAudioVideoSettingChangeAware>(this));
@@ -119,8 +121,9 @@ void TQ3XAudioVideoServerSceneController::RegisterObserver(const Ptr<IQ3XObserve
 }
 
 void TQ3XAudioVideoServerSceneController::UnregisterObserver(const Ptr<IQ3XObserver>& AObserver) {
-  const auto at = std::find_if(FObserverList.begin(), FObserverList.end(),
-                               [&](const Ptr<IQ3XObserver>& o) { return Identity(o) == Identity(AObserver); });
+  const auto at = std::find_if(FObserverList.begin(), FObserverList.end(), [&](const Ptr<IQ3XObserver>& o) {
+    return Identity(o) == Identity(AObserver);
+  });
   if (at != FObserverList.end()) FObserverList.erase(at);
 }
 
@@ -233,7 +236,8 @@ void TQ3XAudioVideoServerSceneController::SwitchVideo() {
 }
 
 void TQ3XAudioVideoServerSceneController::TogglePodium() {
-  if (const Ptr<IQ3XBrivelStageController> stage = Stage()) stage->SetPodium(Self(), !stage->IsOnPodium(Self()));
+  if (const Ptr<IQ3XBrivelStageController> stage = Stage())
+    stage->SetPodium(Self(), !stage->IsOnPodium(Self()));
 }
 
 void TQ3XAudioVideoServerSceneController::ExclusivePodium() {
@@ -309,7 +313,8 @@ void TQ3XAudioVideoServerSceneController::UpdateHiddenTag() {
   stage->RemoveTagFromScene(Self(), cHiddenTag);
   if (const Ptr<IQ3XInMeetingRightsManager> rights = RightsManager()) {
     const TQ3XInMeetingRights mine = rights->GetMyRights();
-    if (mine.Contains(crPassiveRemoteRoom) && !mine.Contains(crCanSendAudio) && !mine.Contains(crCanSendVideo))
+    if (mine.Contains(crPassiveRemoteRoom) && !mine.Contains(crCanSendAudio) &&
+        !mine.Contains(crCanSendVideo))
       stage->TagScene(Self(), cHiddenTag);
   }
 }
@@ -364,7 +369,8 @@ void TQ3XAudioVideoServerSceneController::BusMessageReceived(const IInterfacePtr
     if (!Supports(APayLoad, model)) return;
     Ptr<IQ3XBoolean> visible;
     Ptr<IQ3XInteger> reaction;
-    if (!Supports(model->GetSceneModel("reactionValue"), visible) || !Supports(model->GetSceneModel("reaction"), reaction))
+    if (!Supports(model->GetSceneModel("reactionValue"), visible) ||
+        !Supports(model->GetSceneModel("reaction"), reaction))
       return;
     const int32_t value = reaction->GetValue();
     // Another component's value: only the reactions that exist.
@@ -381,8 +387,8 @@ void TQ3XAudioVideoServerSceneController::BusMessageReceived(const IInterfacePtr
     if (!Supports(APayLoad, model)) return;
     Ptr<IQ3XBoolean> activity;
     Ptr<IQ3XInteger> level;
-    if (!Supports(model->GetSceneModel("VoiceActivity"), activity) || !Supports(model->GetSceneModel("AudioLevel"), level) ||
-        !FAudioVideoServerView)
+    if (!Supports(model->GetSceneModel("VoiceActivity"), activity) ||
+        !Supports(model->GetSceneModel("AudioLevel"), level) || !FAudioVideoServerView)
       return;
     FLastVoiceActivity = activity->GetValue();
     FLastAudioLevel = std::clamp(level->GetValue(), 0, 100);
@@ -395,7 +401,8 @@ void TQ3XAudioVideoServerSceneController::VoiceActivityTimerTick() {
   if (!FAudioVideoServerView) return;
   FCurrentVoiceActivity = FLastVoiceActivity;
   FVoiceActivityTimer->SetEnabled(false);
-  FVoiceActivityTimer->SetInterval(FCurrentVoiceActivity ? cVoiceDeactivationDelayMs : cVoiceActivationDelayMs);
+  FVoiceActivityTimer->SetInterval(FCurrentVoiceActivity ? cVoiceDeactivationDelayMs
+                                                         : cVoiceActivationDelayMs);
   FAudioVideoServerView->UpdateAudioInfo(FCurrentVoiceActivity, FLastAudioLevel);
 }
 

@@ -46,16 +46,14 @@ class TQ3XAudioVideoServerSceneController : public TQ3XFinalizableWeakInterfaced
                  IQ3XAudioVideoServerController)
   // Assertions "avs", "cm", "wc", "avsv", "cmsv", "avsv" (stage), "rm",
   // "qm", "of", "bus". The stage and the rights manager are held weakly.
-  TQ3XAudioVideoServerSceneController(const Ptr<IQ3XInMeetingRightsManager>& AInMeetingRightsManager,
-                                      Ptr<IQ3XAudioVideoServer> AAudioVideoServer,
-                                      Ptr<IQ3XAudioVideoConfig> AAudioVideoConfig,
-                                      Ptr<IQ3XWebcamConfigController> AWebcamConfig,
-                                      const Ptr<IQ3XObserverInMainThreadFactory>& AObserverInMainThreadFactory,
-                                      Ptr<IQ3XFinalizable> AQoSManager,
-                                      Ptr<IQ3XAudioVideoServerView> AAudioVideoServerView,
-                                      const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
-                                      Ptr<IQ3XCommunicationManager> ACommunicationManager, bool ANoVideoServer,
-                                      Ptr<IQ3XBus> ABus);
+  TQ3XAudioVideoServerSceneController(
+      const Ptr<IQ3XInMeetingRightsManager>& AInMeetingRightsManager,
+      Ptr<IQ3XAudioVideoServer> AAudioVideoServer, Ptr<IQ3XAudioVideoConfig> AAudioVideoConfig,
+      Ptr<IQ3XWebcamConfigController> AWebcamConfig,
+      const Ptr<IQ3XObserverInMainThreadFactory>& AObserverInMainThreadFactory,
+      Ptr<IQ3XFinalizable> AQoSManager, Ptr<IQ3XAudioVideoServerView> AAudioVideoServerView,
+      const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
+      Ptr<IQ3XCommunicationManager> ACommunicationManager, bool ANoVideoServer, Ptr<IQ3XBus> ABus);
   ~TQ3XAudioVideoServerSceneController() override;
 
   // IQ3XObservable, IQ3XObserversNotifier
