@@ -27,7 +27,11 @@
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Support/Q3XMediaTestLeftovers.h"
+#include "Support/Q3XSteadySine.h"
+#include "Support/Q3XTestPulseAudio.h"
+#include "Support/Q3XVoiceTestSupport.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 
@@ -95,6 +99,17 @@ struct AudioVideoServerTile : ::testing::Test {
     }
     delete Launch;
     TMediaSites::PumpUntil([] { return false; }, 50);
+    if (Sine) ReleaseVoiceEngine();
+  }
+  // The voice engine on the test sound server: the "vsine" microphone
+  // (440 Hz), the "vtest" speaker.
+  bool StartSound() {
+    if (!test::TestPulseAudio().Running()) return false;
+    Sine = std::make_unique<test::TSteadySine>();
+    if (!Sine->Loaded) return false;
+    ReleaseVoiceEngine();
+    SetVoiceEngineApplicationContext(nullptr);
+    return GetVoiceEngine()->SetPlayDevice("vtest") == 0;
   }
   // What the content manager pushes.
   void CreateTile() {
@@ -135,7 +150,34 @@ struct AudioVideoServerTile : ::testing::Test {
   Ptr<IQ3XAudioVideoServer> SenderRef;
   TQ3XAudioVideoServerNextGen* Sender = nullptr;
   test::TConferenceReceivingSite Receiver;
+  std::unique_ptr<test::TSteadySine> Sine;
 };
+
+TEST_F(AudioVideoServerTile, WithTheMicrophoneBothGoAndSiteTwoPlaysTheTone) {
+  ASSERT_TRUE(StartSound());
+  Config->Settings->SetConfSendAudio(true);
+  Config->Settings->SetAudioDevice("vsine");
+  CreateTile();
+  Controller->SetNickName("Alpha Beta");
+  ASSERT_TRUE(Window.Show());
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->State() == ssVideoAudioSend; }, 30000))
+      << static_cast<int>(View->State()) << " " << (Texts.Toasts->Messages.empty() ? "" : Texts.Toasts->Messages[0]);
+  EXPECT_FALSE(View->MuteIconBackground->visible());
+  EXPECT_TRUE(Controller->PlayingAudio());
+  Receiver.Join(Sites, 2, *S1, Sender->PublishedName());
+  ASSERT_TRUE(Receiver.KeyFetched);
+  ASSERT_TRUE(Receiver.Decodes(10));
+  EXPECT_TRUE(drv::PumpUntil([&] { return Receiver.Receiver->IsPlayingAudio(); }, 20000));
+  const std::vector<int16_t> pcm = test::RecordSinkMonitor("vtest");
+  ASSERT_GE(pcm.size(), 48000u);
+  EXPECT_GT(test::Goertzel(pcm, 440), 10 * test::Goertzel(pcm, 300)) << "site 1's tone on site 2's speaker";
+  Window.Shot("local-tile-preview-with-sound");
+  // The user mutes: the camera stays (fast restart), audio stops.
+  Controller->StopAudio();
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->State() == ssVideoSendOnly; }, 20000));
+  EXPECT_TRUE(View->MuteIconBackground->visible());
+  EXPECT_TRUE(Receiver.Decodes(5));
+}
 
 TEST_F(AudioVideoServerTile, ThePreviewShowsSiteTwoDecodesItAndSwitchVideoCyclesTheCameras) {
   CreateTile();
