@@ -32,74 +32,9 @@ constexpr int32_t cMySession = 5;
 using test::TCommDouble;
 using test::TConfigDouble;
 using test::TRightsDouble;
+using test::TSenderDouble;
+using test::TSizedRenderer;
 using test::TStageDouble;
-
-// Plays the sender: a start sends what is wanted, a stop sends nothing;
-// every call noted, the observer told at once.
-class TSenderDouble : public TQ3XFinalizableWeakInterfacedObject, public IQ3XAudioVideoServer {
- public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XAudioVideoServer)
-  void Stop(bool AFast) override {
-    Calls.push_back(AFast ? "Stop(fast)" : "Stop(full)");
-    FStarted = false;
-    Tell();
-  }
-  void Start(bool AFast) override {
-    Calls.push_back(AFast ? "Start(fast)" : "Start(full)");
-    FStarted = FWantAudio || FWantVideo;
-    Tell();
-  }
-  bool ConferencePlaying() override { return FStarted; }
-  bool PlayingAudio() override { return FStarted && FWantAudio; }
-  bool PlayingVideo() override { return FStarted && FWantVideo; }
-  bool IsVideoDeviceSelected() override { return true; }
-  bool GetWantToSendVideo() override { return FWantVideo; }
-  void EnableOrDisableBlurring() override {}
-  bool GetWantToBlurring() override { return false; }
-  void SetWantToSendVideo(bool AValue) override { FWantVideo = AValue; }
-  bool GetWantToSendAudio() override { return FWantAudio; }
-  void SetWantToSendAudio(bool AValue) override { FWantAudio = AValue; }
-  Ptr<IQ3XCrossVideoRenderer> GetVideoRenderer() override { return Renderer; }
-  void SetObserver(const Ptr<IQ3XObserver>& AObserver) override {
-    FObserver = AObserver;
-    Tell();
-  }
-  TQ3XCommAddress GetCommAddress() override { return (int64_t(cMySession) << 32) | 77; }
-  Ptr<IQ3XBitrateLimiter> GetBitrateLimiter() override { return nullptr; }
-  void Finalize() override {
-    TQ3XFinalizableWeakInterfacedObject::Finalize();
-    Calls.push_back("Finalize");
-    FObserver = nullptr;
-  }
-
-  std::vector<std::string> Calls;
-  Ptr<IQ3XCrossVideoRenderer> Renderer;
-  bool FWantAudio = true, FWantVideo = true;
-
- private:
-  void Tell() {
-    if (FObserver) FObserver->Update(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
-  }
-  bool FStarted = false;
-  Ptr<IQ3XObserver> FObserver;
-};
-
-// A renderer that only answers the picture size it is given.
-class TSizedRenderer : public TInterfacedObject, public IQ3XCrossVideoRenderer {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XCrossVideoRendererCallbackAdder, IQ3XCrossVideoRenderer)
-  void AddCallback(const Ptr<IQ3XCrossVideoRendererCallback>&) override {}
-  void SetParent(ui::Object*) override {}
-  void SetInputFrameSize(int32_t, int32_t, TQ3XColorFormat) override {}
-  void GetInputFrameSize(int32_t& AWidth, int32_t& AHeight) override {
-    AWidth = Width;
-    AHeight = Height;
-  }
-  void SetOnInputFrameSizeEvent(const TNotifyEvent&) override {}
-  void SetSize(int32_t, int32_t) override {}
-  void RenderFrame(const Ptr<IQ3XMediaSample>&) override {}
-  int32_t Width = 0, Height = 0;
-};
 
 class TViewDouble : public TInterfacedObject, public IQ3XAudioVideoServerView {
  public:

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XAudioVideoServerIntf.h"
 #include "Common/Media/Device/Q3XDeviceChooser.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
 #include "Common/Q3XCommunicationManager.h"
@@ -25,6 +27,7 @@
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
 #include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
 #include "Packages/UI/Q3XBrivelStageController.h"
+#include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
@@ -266,7 +269,7 @@ struct TConferenceReceivingSite {
   Ptr<TCountingSink> RelayOut = Make<TCountingSink>();
 };
 
-// Doubles of what the tile stands on: the stage, the rights, the
+// Doubles of what the tile stands on: the sender, the stage, the rights, the
 // audio/video configuration and the communication manager.
 class TStageDouble : public TQ3XWeakInterfacedObject, public IQ3XBrivelStageController {
  public:
@@ -400,6 +403,74 @@ class TCommDouble : public TInterfacedObject, public IQ3XCommunicationManager {
   void OutOfAllComm(TQ3XSessionID A) override { Out.push_back(A); }
   void NeedUpdate(const Ptr<IQ3XCommunicationListener>&) override {}
   std::vector<TQ3XSessionID> Out;
+};
+
+// A renderer that only answers the picture size it is given.
+class TSizedRenderer : public TQ3XWeakInterfacedObject, public IQ3XCrossVideoRenderer {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XCrossVideoRendererCallbackAdder, IQ3XCrossVideoRenderer)
+  void AddCallback(const Ptr<IQ3XCrossVideoRendererCallback>&) override {}
+  void SetParent(ui::Object*) override {}
+  void SetInputFrameSize(int32_t, int32_t, TQ3XColorFormat) override {}
+  void GetInputFrameSize(int32_t& AWidth, int32_t& AHeight) override {
+    AWidth = Width;
+    AHeight = Height;
+  }
+  void SetOnInputFrameSizeEvent(const TNotifyEvent&) override {}
+  void SetSize(int32_t, int32_t) override {}
+  void RenderFrame(const Ptr<IQ3XMediaSample>&) override {}
+  int32_t Width = 0, Height = 0;
+};
+
+// Plays the sender: a start sends what is wanted, a stop sends nothing;
+// every call noted, the observer told at once.
+class TSenderDouble : public TQ3XFinalizableWeakInterfacedObject, public IQ3XAudioVideoServer {
+ public:
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XAudioVideoServer)
+  void Stop(bool AFast) override {
+    Calls.push_back(AFast ? "Stop(fast)" : "Stop(full)");
+    FStarted = false;
+    Tell();
+  }
+  void Start(bool AFast) override {
+    Calls.push_back(AFast ? "Start(fast)" : "Start(full)");
+    FStarted = FWantAudio || FWantVideo;
+    Tell();
+  }
+  bool ConferencePlaying() override { return FStarted; }
+  bool PlayingAudio() override { return FStarted && FWantAudio; }
+  bool PlayingVideo() override { return FStarted && FWantVideo; }
+  bool IsVideoDeviceSelected() override { return true; }
+  bool GetWantToSendVideo() override { return FWantVideo; }
+  void EnableOrDisableBlurring() override {}
+  bool GetWantToBlurring() override { return false; }
+  void SetWantToSendVideo(bool AValue) override { FWantVideo = AValue; }
+  bool GetWantToSendAudio() override { return FWantAudio; }
+  void SetWantToSendAudio(bool AValue) override { FWantAudio = AValue; }
+  Ptr<IQ3XCrossVideoRenderer> GetVideoRenderer() override { return Renderer; }
+  void SetObserver(const Ptr<IQ3XObserver>& AObserver) override {
+    FObserver = AObserver;
+    Tell();
+  }
+  TQ3XCommAddress GetCommAddress() override { return (int64_t(MySession) << 32) | 77; }
+  Ptr<IQ3XBitrateLimiter> GetBitrateLimiter() override { return nullptr; }
+  void Finalize() override {
+    TQ3XFinalizableWeakInterfacedObject::Finalize();
+    Calls.push_back("Finalize");
+    FObserver = nullptr;
+  }
+
+  std::vector<std::string> Calls;
+  int32_t MySession = 5;
+  Ptr<IQ3XCrossVideoRenderer> Renderer;
+  bool FWantAudio = true, FWantVideo = true;
+
+ private:
+  void Tell() {
+    if (FObserver) FObserver->Update(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
+  }
+  bool FStarted = false;
+  Ptr<IQ3XObserver> FObserver;
 };
 
 }  // namespace q3x::test

@@ -24,16 +24,19 @@
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XObserverInMainThreadImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Support/Q3XMediaTestLeftovers.h"
+#include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XSteadySine.h"
-#include "Support/Q3XTestPulseAudio.h"
-#include "Support/Q3XVoiceTestSupport.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
+#include "Support/Q3XTestPulseAudio.h"
+#include "Support/Q3XVoiceTestSupport.h"
 
 namespace q3x::av_tile_test {
 
@@ -161,7 +164,8 @@ TEST_F(AudioVideoServerTile, WithTheMicrophoneBothGoAndSiteTwoPlaysTheTone) {
   Controller->SetNickName("Alpha Beta");
   ASSERT_TRUE(Window.Show());
   ASSERT_TRUE(drv::PumpUntil([&] { return View->State() == ssVideoAudioSend; }, 30000))
-      << static_cast<int>(View->State()) << " " << (Texts.Toasts->Messages.empty() ? "" : Texts.Toasts->Messages[0]);
+      << static_cast<int>(View->State()) << " "
+      << (Texts.Toasts->Messages.empty() ? "" : Texts.Toasts->Messages[0]);
   EXPECT_FALSE(View->MuteIconBackground->visible());
   EXPECT_TRUE(Controller->PlayingAudio());
   Receiver.Join(Sites, 2, *S1, Sender->PublishedName());
@@ -374,6 +378,54 @@ TEST_F(AudioVideoServerViewShots, SpeakingMutedAndFusion) {
   Window.Shot("local-tile-fusion");
   View->DisableVideoPresenceMode(-1);
   EXPECT_EQ(View->AudioVideoLayout->parentControl(), View->NormalLayout);
+}
+
+// Counts the messages of the channels it is subscribed to.
+class TChannelCount : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
+  void BusMessageReceived(const IInterfacePtr&, const std::string&) override { ++Count; }
+  int Count = 0;
+};
+
+TEST_F(AudioVideoServerViewShots, SpeechWithTheHandRaisedAsksOnceForItsRemovalAfterTwoSeconds) {
+  test::TSimulatedTime clock;
+  MakeView();
+  View->SetState(ssAudioSendOnly);
+  // The view's own controller, on doubles of what it stands on.
+  auto bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
+  auto removals = Make<TChannelCount>();
+  bus->Subscribe(Ptr<IQ3XBusReceiver>(removals), "RequestHandRemoval", false);
+  auto rights = Make<test::TRightsDouble>();
+  auto stage = Make<test::TStageDouble>();
+  auto config = Make<test::TConfigDouble>();
+  auto sender = Make<test::TSenderDouble>();
+  sender->Renderer = Ptr<IQ3XCrossVideoRenderer>(Make<test::TSizedRenderer>());
+  auto controller = Make<TQ3XAudioVideoServerSceneController>(
+      Ptr<IQ3XInMeetingRightsManager>(rights), Ptr<IQ3XAudioVideoServer>(sender),
+      Ptr<IQ3XAudioVideoConfig>(config), Ptr<IQ3XWebcamConfigController>(config),
+      MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>(),
+      Ptr<IQ3XFinalizable>(Make<TFinalizableInterfacedObject>()), Holder,
+      Ptr<IQ3XBrivelStageController>(stage), Ptr<IQ3XCommunicationManager>(Make<test::TCommDouble>()), false,
+      bus);
+  View->SetController(Ptr<IQ3XAudioVideoServerController>(controller));
+  View->SetReaction(rHand, true);
+  auto speak = [&](int64_t AMs) {
+    for (int64_t t = 0; t <= AMs; t += 100) {
+      View->UpdateAudioInfo(true, 60);
+      if (t < AMs) clock->Advance(100);
+    }
+  };
+  speak(1500);
+  EXPECT_EQ(removals->Count, 0) << "1.5 s of speech";
+  View->UpdateAudioInfo(false, 0);
+  clock->Advance(100);
+  speak(2100);
+  EXPECT_EQ(removals->Count, 1) << "2.1 s of speech, once";
+  speak(500);
+  EXPECT_EQ(removals->Count, 1);
+  bus->UnSubscribe(Ptr<IQ3XBusReceiver>(removals));
+  controller->Finalize();
 }
 
 TEST_F(AudioVideoServerViewShots, WithoutUIRenderingVoiceReportsChangeNothing) {
