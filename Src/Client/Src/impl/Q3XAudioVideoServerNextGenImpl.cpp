@@ -81,13 +81,13 @@ void TQ3XAudioVideoServerNextGen::OnInputFrameSize() { NotifyObserver(); }
 void TQ3XAudioVideoServerNextGen::NotifyObserver() {
   Ptr<IQ3XObserver> observer;
   {
-    TQ3XLockGuard g(FLock.get());
+    std::lock_guard g(FObserverLock);
     observer = FObserver;
   }
   if (observer) observer->Update(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
 }
 
-bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart) {
+bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart, std::vector<std::string>& AToasts) {
   FSendingVideo = false;
   FSendingAudio = false;
   const Ptr<IQ3XAudioVideoMeetingSettings> switches = MeetingSettings();
@@ -95,7 +95,7 @@ bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart) {
   if (FWantToSendAudio && !(switches && switches->GetNoSendAudio())) {
     microphone = FAudioInputDeviceChooser->GetDeviceId();
     if (microphone.empty())
-      ShowToast(GetRSText("RSNoAudioCaptureDevice"));
+      AToasts.push_back("RSNoAudioCaptureDevice");
     else
       FSendingAudio = true;
   }
@@ -103,7 +103,7 @@ bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart) {
   if (FWantToSendVideo && !(switches && switches->GetNoSendVideo())) {
     camera = FVideoInputDeviceChooser->GetDeviceId();
     if (camera.empty()) {
-      ShowToast(GetRSText("RSNoVideoCaptureDevice"));
+      AToasts.push_back("RSNoVideoCaptureDevice");
     } else {
       ConferenceVideoSizeOfQuality(FSettings->GetVideoQuality(), width, height);
       FSendingVideo = true;
@@ -117,12 +117,13 @@ bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart) {
 }
 
 void TQ3XAudioVideoServerNextGen::Start(bool AFastRestart) {
-  bool told = false;
+  // The toasts are shown once the lock is left.
+  std::vector<std::string> toasts;
   try {
     {
       TQ3XLockGuard g(FLock.get());
       if (!FVideoConferenceSender) return;
-      if (PrepareSending(AFastRestart)) {
+      if (PrepareSending(AFastRestart, toasts)) {
         try {
           FVideoConferenceSender->Start();
         } catch (...) {
@@ -133,12 +134,13 @@ void TQ3XAudioVideoServerNextGen::Start(bool AFastRestart) {
         FStarted = true;
       }
     }
-    told = true;
-    NotifyObserver();
   } catch (const std::exception& e) {
-    if (told) throw;
+    for (const std::string& key : toasts) ShowToast(GetRSText(key));
     ReportStartError(e);
+    return;
   }
+  for (const std::string& key : toasts) ShowToast(GetRSText(key));
+  NotifyObserver();
 }
 
 void TQ3XAudioVideoServerNextGen::ReportStartError(const std::exception& AError) {
@@ -228,7 +230,7 @@ Ptr<IQ3XCrossVideoRenderer> TQ3XAudioVideoServerNextGen::GetVideoRenderer() {
 
 void TQ3XAudioVideoServerNextGen::SetObserver(const Ptr<IQ3XObserver>& AObserver) {
   {
-    TQ3XLockGuard g(FLock.get());
+    std::lock_guard g(FObserverLock);
     FObserver = AObserver;
   }
   if (AObserver) AObserver->Update(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
@@ -261,6 +263,9 @@ void TQ3XAudioVideoServerNextGen::Finalize() {
   {
     TQ3XLockGuard g(FLock.get());
     filter = std::move(FVideoConferenceSender);
+  }
+  {
+    std::lock_guard g(FObserverLock);
     FObserver = nullptr;
   }
   // The preview renderer forgets this sender before the filter goes.

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Client/Src/Q3XAudioVideoServerIntf.h"
 #include "Common/Media/Device/Q3XDeviceChooser.h"
@@ -69,12 +71,18 @@ class TQ3XAudioVideoServerNextGen : public TQ3XFinalizableWeakInterfacedObject, 
 
  private:
   // Under FLock: what to send; false when nothing (the filter untouched).
-  bool PrepareSending(bool AFastRestart);
+  // The keys of the missing devices' texts go to AToasts.
+  bool PrepareSending(bool AFastRestart, std::vector<std::string>& AToasts);
   void ReportStartError(const std::exception& AError);
   void NotifyObserver();
   void OnInputFrameSize();
 
   Ptr<IQ3XLockable> FLock;
+  // The observer has a lock of its own, never held while calling out: the
+  // renderer's frame-size report (on a streaming thread) must not wait for
+  // FLock, which a start holds while it stops and rebuilds the filter's
+  // graph.
+  std::mutex FObserverLock;
   Ptr<IQ3XObserver> FObserver;
   Ptr<IQ3XVideoConferenceSenderMediaFilter> FVideoConferenceSender;
   std::string FPublishedVideoConferenceSenderName;

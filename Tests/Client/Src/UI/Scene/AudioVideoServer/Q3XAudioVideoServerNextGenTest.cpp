@@ -7,8 +7,11 @@
 
 #include "Common/Q3XConfig.h"
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
@@ -239,6 +242,31 @@ TEST_F(AudioVideoSender, AFilterThatFailsToStartIsShownOnceAndNothingLeavesStart
                                       "Stop(free)"}));
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_FALSE(Sender->PlayingVideo());
+}
+
+TEST_F(AudioVideoSender, APictureSizeReportedWhileAStartRebuildsTheGraphDoesNotWaitForTheStart) {
+  MakeSender();
+  Engine->Tap->Forward = false;
+  const Ptr<IQ3XCrossVideoRenderer> renderer = Sender->GetVideoRenderer();
+  bool reported = false;
+  std::thread reporter;
+  // The preview reports a new size from its streaming thread while the
+  // start waits (a while) for that thread.
+  Engine->Tap->OnSelect = [&] {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    reporter = std::thread([&renderer, done] {
+      renderer->SetInputFrameSize(320, 180, TQ3XColorFormat::RGB32);
+      done->set_value();
+    });
+    reported = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  };
+  const int before = Observer->Updates.load();
+  Sender->Start(false);
+  reporter.join();
+  EXPECT_TRUE(reported) << "the report waited for the start";
+  EXPECT_GE(Observer->Updates.load(), before + 2) << "told of the size and of the start";
+  Engine->Tap->OnSelect = nullptr;
 }
 
 TEST_F(AudioVideoSender, TheCameraChooserResolvesANameAndFallsBackToTheFirstCamera) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,7 @@ class TSenderFilterTap : public TInterfacedObject,
                       TQ3XVideoConferenceUsage AUsage, const IQ3XMediaFilterPtr& AScreenCapture) override {
     Note(Format("SelectSettings(%s, %s, %s, %dx%d, %d, %s, %d)", AAudio ? "audio" : "-",
                 AVideo ? "video" : "-", ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate));
+    if (OnSelect) OnSelect();
     if (Forward)
       FInner->SelectSettings(AAudio, AVideo, ACamera, AWidth, AHeight, AFrameRate, AMicrophone, AMaxBitrate,
                              AUsage, AScreenCapture);
@@ -84,6 +86,9 @@ class TSenderFilterTap : public TInterfacedObject,
   std::atomic<bool> Forward{true};
   // Not empty: Start raises it.
   std::string StartError;
+  // Run inside SelectSettings (as a filter that waits for its threads while
+  // it rebuilds).
+  std::function<void()> OnSelect;
 
  private:
   void Note(std::string ACall) {
