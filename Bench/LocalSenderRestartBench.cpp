@@ -71,19 +71,25 @@ struct TLocalSender {
     std::filesystem::create_directories(Dir);
     std::ofstream(Dir / "cameras.txt") << "camera synth0 Synthetic Camera\ncap 640x360@30\n";
     setenv("VEXLO_CAMERA_LIST", (Dir / "cameras.txt").c_str(), 1);
-    SetVisualNotification(MakeAs<IQ3XVisualNotification, TQuietToasts>());
-    S1 = &Sites.Add(1);
-    auto settings = MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
-    settings->Reset();
-    settings->SetConfSendVideo(true);
-    settings->SetConfSendAudio(false);
-    settings->SetVideoQuality(2);
-    settings->SetVideoDevice("synth0");
-    Sender = Make<TQ3XAudioVideoServerNextGen>(
-        S1->Engine, MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
-        MakeAs<IQ3XDeviceChooser, TNoMicrophone>(), CreateVideoInputDeviceChooser(settings), settings);
-    Sender->Start(false);
-    if (!Sender->PlayingVideo() || !Restarted()) Error = "the camera sent nothing";
+    // A failure here still leaves through the destructor, which removes the
+    // folder.
+    try {
+      SetVisualNotification(MakeAs<IQ3XVisualNotification, TQuietToasts>());
+      S1 = &Sites.Add(1);
+      auto settings = MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
+      settings->Reset();
+      settings->SetConfSendVideo(true);
+      settings->SetConfSendAudio(false);
+      settings->SetVideoQuality(2);
+      settings->SetVideoDevice("synth0");
+      Sender = Make<TQ3XAudioVideoServerNextGen>(
+          S1->Engine, MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
+          MakeAs<IQ3XDeviceChooser, TNoMicrophone>(), CreateVideoInputDeviceChooser(settings), settings);
+      Sender->Start(false);
+      if (!Sender->PlayingVideo() || !Restarted()) Error = "the camera sent nothing";
+    } catch (const std::exception& e) {
+      Error = e.what();
+    }
   }
   ~TLocalSender() {
     if (Sender) Sender->Finalize();
