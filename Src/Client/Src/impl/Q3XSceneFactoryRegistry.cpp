@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
+#include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerSceneControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
@@ -146,6 +147,11 @@ Ptr<IQ3XSceneFactory> NewCustomFileDialogFactory(const TQ3XSceneFactoryValues&) 
   return MakeAs<IQ3XSceneFactory, TQ3XCustomFileDialogSceneFactory>();
 }
 
+// The local participant's tile: everything comes with its scene model.
+Ptr<IQ3XSceneFactory> NewAudioVideoServerControllerFactory(const TQ3XSceneFactoryValues&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XAudioVideoServerControllerFactory>();
+}
+
 // The registrations, in order; the arguments in constructor order.
 const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   using enum ESceneFactoryValue;
@@ -253,7 +259,10 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
        {Context, FContact, FMeeting, FMessage, Mcs, PMeetings, WarningNotifier, Notifications, Displayer,
         FConversation}},
       {"messageListScene", "TQ3XMessageListSceneFactory", messageList(EmbeddedViewFalse)},
-      {"audioVideoServerScene", "TQ3XAudioVideoServerControllerFactory", {}},
+      {"audioVideoServerScene",
+       "TQ3XAudioVideoServerControllerFactory",
+       {},
+       &NewAudioVideoServerControllerFactory},
       {"gatewayRemoteScene", "TQ3XGatewayRemoteControllerFactory", {Context, Silent}},
       {"audioVideoClientScene", "TQ3XAudioVideoClientControllerFactory", {}},
       {"settingsScene", "TQ3XSettingsFactory", {Context, FUserREST}},

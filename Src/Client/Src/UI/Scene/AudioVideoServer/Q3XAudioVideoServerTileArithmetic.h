@@ -1,0 +1,57 @@
+// The arithmetic of the local participant's tile, as plain functions: the
+// name shown for a nickname, its initials, the footer's scale, the level
+// ring's gradient stop, the fusion presentation's geometry and when a
+// raised hand is lowered by speech.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace q3x {
+
+// A nickname whose first ")" is its last character is cut before its first
+// "(" and trimmed ("X (guest)" gives "X"); any other stays as it is.
+std::string AudioVideoServerShownName(std::string_view ANickName);
+// The initials of the shown name.
+std::string AudioVideoServerInitials(std::string_view ANickName);
+
+// The tile's scale for a tile AHeight high (design height 360) and what
+// follows from it: the initials scale freely, the footer and its font
+// between 0.5 and 1.5 times their design size (36 and 16).
+struct TQ3XAudioVideoServerTileScale {
+  float InitialsScale;
+  float FooterHeight;
+  float FooterFontSize;
+};
+TQ3XAudioVideoServerTileScale AudioVideoServerTileScale(float AHeight);
+
+// The offset of the level ring's second gradient stop: 0.8 without speech,
+// else 1 - level / 100 kept between 0.2 and 0.8.
+float AudioVideoServerLevelStop(bool AVoiceActivity, int32_t AAudioLevel);
+
+// The fusion presentation in an area AWidth x AHeight: a 16:9 container
+// 0.9 of the height high, centred across; the name below it 0.1 of the
+// height high with a font of 0.95 of that (1 to 512).
+struct TQ3XFusionGeometry {
+  float ContainerX, ContainerWidth, ContainerHeight;
+  float NameHeight, NameFontSize;
+};
+TQ3XFusionGeometry AudioVideoServerFusionGeometry(float AWidth, float AHeight);
+// The mask's inner stroke for a mask AHeight high.
+inline float AudioVideoServerFusionMaskStroke(float AHeight) { return 0.01f * AHeight; }
+
+// The hand-raise release: speech while the reaction shows starts a clock;
+// speech more than 2 000 ms after that start asks once for the hand's
+// removal; any report without speech (or without the reaction) resets it.
+class TQ3XHandRaiseSpeechClock {
+ public:
+  // True when the hand's removal is to be asked now.
+  bool Report(bool ASpeech, bool AReactionShown, uint32_t ANowMs);
+
+ private:
+  bool FRunning = false;
+  uint32_t FStart = 0;
+};
+
+}  // namespace q3x
