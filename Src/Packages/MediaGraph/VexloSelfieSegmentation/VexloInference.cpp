@@ -120,45 +120,107 @@ inline __attribute__((always_inline)) void WindowTaps(const TShape& AInShape, co
   }
 }
 
-inline __attribute__((always_inline)) void ConvBody(const float* AIn, const TShape& AInShape,
-                                                    const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-                                                    const TShape& AOutShape, int64_t* APixels, int64_t* ATaps) {
+// The convolution of AN neighbouring output pixels of the same taps (their
+// input pixels in APixels, ACap apart per output pixel): each weight read
+// serves all of them.
+template <int AN>
+inline __attribute__((always_inline)) void ConvPixels(const float* AIn, const TFilter& AFilter,
+                                                      const int64_t* APixels, int64_t ACap, const int64_t* ATaps,
+                                                      int32_t ATapCount, float* AOut) {
   const int32_t OC = AFilter.OC, IC = AFilter.IC;
   const float* packed = AFilter.Packed.data();
   const float* bias = AFilter.Bias.data();
+  int32_t oc0 = 0;
+  for (; oc0 + cChunk <= OC; oc0 += cChunk) {
+    TV8 acc[AN][2];
+    for (int n = 0; n < AN; ++n) acc[n][0] = Load8(bias + oc0), acc[n][1] = Load8(bias + oc0 + 8);
+    for (int32_t t = 0; t < ATapCount; ++t) {
+      const float* in[AN];
+      for (int n = 0; n < AN; ++n) in[n] = AIn + APixels[n * ACap + t] * IC;
+      const float* w = packed + ATaps[t] * IC * OC + oc0;
+      for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+        const TV8 w0 = Load8(w), w1 = Load8(w + 8);
+        for (int n = 0; n < AN; ++n) {
+          const float v = in[n][ic];
+          acc[n][0] += v * w0;
+          acc[n][1] += v * w1;
+        }
+      }
+    }
+    for (int n = 0; n < AN; ++n) {
+      Store8(AOut + n * OC + oc0, acc[n][0]);
+      Store8(AOut + n * OC + oc0 + 8, acc[n][1]);
+    }
+  }
+  for (; oc0 + 8 <= OC; oc0 += 8) {
+    TV8 acc[AN];
+    for (int n = 0; n < AN; ++n) acc[n] = Load8(bias + oc0);
+    for (int32_t t = 0; t < ATapCount; ++t) {
+      const float* in[AN];
+      for (int n = 0; n < AN; ++n) in[n] = AIn + APixels[n * ACap + t] * IC;
+      const float* w = packed + ATaps[t] * IC * OC + oc0;
+      for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+        const TV8 w0 = Load8(w);
+        for (int n = 0; n < AN; ++n) acc[n] += in[n][ic] * w0;
+      }
+    }
+    for (int n = 0; n < AN; ++n) Store8(AOut + n * OC + oc0, acc[n]);
+  }
+  if (oc0 < OC)
+    for (int n = 0; n < AN; ++n) {
+      float* o = AOut + n * OC;
+      for (int32_t k = oc0; k < OC; ++k) o[k] = bias[k];
+      for (int32_t t = 0; t < ATapCount; ++t) {
+        const float* in = AIn + APixels[n * ACap + t] * IC;
+        const float* w = packed + ATaps[t] * IC * OC;
+        for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+          const float v = in[ic];
+          for (int32_t k = oc0; k < OC; ++k) o[k] += v * w[k];
+        }
+      }
+    }
+}
+
+// Up to this many neighbouring output pixels share their weight reads.
+constexpr int32_t cPixelBlock = 4;
+
+// APixels: cPixelBlock x the window's size; ATaps and AOtherTaps: the
+// window's size.
+inline __attribute__((always_inline)) void ConvBody(const float* AIn, const TShape& AInShape,
+                                                    const TFilter& AFilter, const TWindow& AWindow, float* AOut,
+                                                    const TShape& AOutShape, int64_t* APixels, int64_t* ATaps,
+                                                    int64_t* AOtherTaps) {
+  const int32_t OC = AFilter.OC;
+  const int64_t cap = int64_t(AFilter.KH) * AFilter.KW;
   for (int32_t oy = 0; oy < AOutShape.H; ++oy)
-    for (int32_t ox = 0; ox < AOutShape.W; ++ox) {
+    for (int32_t ox = 0; ox < AOutShape.W;) {
       float* __restrict o = AOut + (int64_t(oy) * AOutShape.W + ox) * OC;
       int32_t taps = 0;
       WindowTaps(AInShape, AFilter, AWindow, oy, ox, APixels, ATaps, taps);
-      int32_t oc0 = 0;
-      for (; oc0 + cChunk <= OC; oc0 += cChunk) {
-        TV8 acc0 = Load8(bias + oc0), acc1 = Load8(bias + oc0 + 8);
-        for (int32_t t = 0; t < taps; ++t) {
-          const float* in = AIn + APixels[t] * IC;
-          const float* w = packed + ATaps[t] * IC * OC + oc0;
-          for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
-            const float v = in[ic];
-            acc0 += v * Load8(w);
-            acc1 += v * Load8(w + 8);
-          }
-        }
-        Store8(o + oc0, acc0);
-        Store8(o + oc0 + 8, acc1);
+      // The next pixels of the row join while their window has the same
+      // taps inside the picture.
+      int32_t n = 1;
+      for (; n < cPixelBlock && ox + n < AOutShape.W; ++n) {
+        int32_t other = 0;
+        WindowTaps(AInShape, AFilter, AWindow, oy, ox + n, APixels + n * cap, AOtherTaps, other);
+        if (other != taps || !std::equal(ATaps, ATaps + taps, AOtherTaps)) break;
       }
-      if (oc0 < OC) {
-        const int32_t rest = OC - oc0;
-        for (int32_t k = 0; k < rest; ++k) o[oc0 + k] = bias[oc0 + k];
-        for (int32_t t = 0; t < taps; ++t) {
-          const float* in = AIn + APixels[t] * IC;
-          const float* w = packed + ATaps[t] * IC * OC + oc0;
-          for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
-            const float v = in[ic];
-            for (int32_t k = 0; k < rest; ++k) o[oc0 + k] += v * w[k];
-          }
-        }
+      switch (n) {
+        case 4:
+          ConvPixels<4>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        case 3:
+          ConvPixels<3>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        case 2:
+          ConvPixels<2>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        default:
+          ConvPixels<1>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
       }
-      Activate(o, OC, AWindow.Activation);
+      Activate(o, int64_t(n) * OC, AWindow.Activation);
+      ox += n;
     }
 }
 
@@ -203,8 +265,9 @@ inline __attribute__((always_inline)) void DepthwiseBody(const float* AIn, const
 #define VEXLO_INFERENCE_AVX2 1
 __attribute__((target("avx2,fma"))) void ConvAvx2(const float* AIn, const TShape& AInShape,
                                                   const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-                                                  const TShape& AOutShape, int64_t* APixels, int64_t* ATaps) {
-  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, APixels, ATaps);
+                                                  const TShape& AOutShape, int64_t* APixels, int64_t* ATaps,
+                                                  int64_t* AOtherTaps) {
+  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, APixels, ATaps, AOtherTaps);
 }
 __attribute__((target("avx2,fma"))) void DepthwiseAvx2(const float* AIn, const TShape& AInShape,
                                                        const TFilter& AFilter, const TWindow& AWindow,
@@ -222,12 +285,14 @@ bool HasAvx2() {
 
 void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
           float* AOut, const TShape& AOutShape) {
-  std::vector<int64_t> pixels(size_t(AFilter.KH) * size_t(AFilter.KW)), taps(pixels.size());
+  const size_t window = size_t(AFilter.KH) * size_t(AFilter.KW);
+  std::vector<int64_t> pixels(size_t(cPixelBlock) * window), taps(window), otherTaps(window);
 #ifdef VEXLO_INFERENCE_AVX2
   if (HasAvx2())
-    return ConvAvx2(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data());
+    return ConvAvx2(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data(),
+                    otherTaps.data());
 #endif
-  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data());
+  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data(), otherTaps.data());
 }
 
 void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
