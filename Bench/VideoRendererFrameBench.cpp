@@ -76,7 +76,8 @@ void BM_VideoRendererFrame(benchmark::State& state) {
     paused += pause.NanosPerRun(1);
     state.ResumeTiming();
   }
-  const double own = timer.NanosPerRun(state.iterations()) - paused / double(std::max<int64_t>(1, state.iterations()));
+  const double own =
+      timer.NanosPerRun(state.iterations()) - paused / double(std::max<int64_t>(1, state.iterations()));
   std::vector<uint8_t> target(cPictureBytes);
   bench::SetBareFigure(state, "memcpy", own, bench::NanosPerRun(state.iterations(), [&] {
                          std::memcpy(target.data(), pictures[next ^= 1]->Buffer(), cPictureBytes);

@@ -5,6 +5,7 @@
 #include "Packages/MediaGraph/VexloSelfieSegmentation/VexloInference.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -88,7 +89,11 @@ constexpr int32_t cChunk = 16;
 // Eight floats, in two SSE registers on the baseline processor and one AVX
 // register in the AVX2 form (the helpers are always inlined: no call passes
 // such a vector, whatever GCC warns of the calling convention).
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef float TV8 __attribute__((vector_size(32)));
@@ -125,8 +130,8 @@ inline __attribute__((always_inline)) void WindowTaps(const TShape& AInShape, co
 // serves all of them.
 template <int AN>
 inline __attribute__((always_inline)) void ConvPixels(const float* AIn, const TFilter& AFilter,
-                                                      const int64_t* APixels, int64_t ACap, const int64_t* ATaps,
-                                                      int32_t ATapCount, float* AOut) {
+                                                      const int64_t* APixels, int64_t ACap,
+                                                      const int64_t* ATaps, int32_t ATapCount, float* AOut) {
   const int32_t OC = AFilter.OC, IC = AFilter.IC;
   const float* packed = AFilter.Packed.data();
   const float* bias = AFilter.Bias.data();
@@ -187,9 +192,9 @@ constexpr int32_t cPixelBlock = 4;
 // APixels: cPixelBlock x the window's size; ATaps and AOtherTaps: the
 // window's size.
 inline __attribute__((always_inline)) void ConvBody(const float* AIn, const TShape& AInShape,
-                                                    const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-                                                    const TShape& AOutShape, int64_t* APixels, int64_t* ATaps,
-                                                    int64_t* AOtherTaps) {
+                                                    const TFilter& AFilter, const TWindow& AWindow,
+                                                    float* AOut, const TShape& AOutShape, int64_t* APixels,
+                                                    int64_t* ATaps, int64_t* AOtherTaps) {
   const int32_t OC = AFilter.OC;
   const int64_t cap = int64_t(AFilter.KH) * AFilter.KW;
   for (int32_t oy = 0; oy < AOutShape.H; ++oy)
@@ -226,8 +231,8 @@ inline __attribute__((always_inline)) void ConvBody(const float* AIn, const TSha
 
 inline __attribute__((always_inline)) void DepthwiseBody(const float* AIn, const TShape& AInShape,
                                                          const TFilter& AFilter, const TWindow& AWindow,
-                                                         float* AOut, const TShape& AOutShape, int64_t* APixels,
-                                                         int64_t* ATaps) {
+                                                         float* AOut, const TShape& AOutShape,
+                                                         int64_t* APixels, int64_t* ATaps) {
   const int32_t C = AInShape.C;
   const float* weights = AFilter.Weights.data();
   const float* bias = AFilter.Bias.data();
@@ -275,13 +280,22 @@ __attribute__((target("avx2,fma"))) void DepthwiseAvx2(const float* AIn, const T
                                                        int64_t* ATaps) {
   DepthwiseBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, APixels, ATaps);
 }
+std::atomic<bool> GBaselineKernels{false};
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
+  return has && !GBaselineKernels.load(std::memory_order_relaxed);
 }
 #endif
 
 }  // namespace
+
+void UseBaselineKernels(bool AValue) {
+#ifdef VEXLO_INFERENCE_AVX2
+  GBaselineKernels = AValue;
+#else
+  (void)AValue;
+#endif
+}
 
 void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
           float* AOut, const TShape& AOutShape) {
