@@ -240,7 +240,7 @@ struct VP8Graph : ::testing::Test, test::TLocalMediaGraph {
     Engine->Connect(AFilter, 0, SinkFilter(), 0);
   }
   Ptr<TQ3XVP8EncoderMediaFilter> MakeEncoder(const Ptr<TFakeEncoder>& ACodec, int32_t AMode = 0,
-                                              int32_t AThreads = 0) {
+                                             int32_t AThreads = 0) {
     auto f =
         Make<TQ3XVP8EncoderMediaFilter>(Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
                                         Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()),
@@ -348,10 +348,10 @@ TEST_F(VP8Graph, EncoderInitialisesTheCodecForTheAnnouncedSize) {
   struct TCase {
     int32_t Processors, Given, Width, Height, Threads, Buffer;
   };
-  for (const TCase& c : {TCase{2, 0, 640, 480, 1, 921600}, TCase{4, 0, 640, 480, 2, 921600},
-                         TCase{3, 0, 16, 16, 2, 1024}, TCase{1, 0, 16, 16, 1, 1024},
-                         TCase{4, 1, 640, 480, 1, 921600}, TCase{2, 3, 16, 16, 3, 1024},
-                         TCase{4, cMaxVP8EncoderThreads + 1, 16, 16, 2, 1024}, TCase{1, -1, 16, 16, 1, 1024}}) {
+  for (const TCase& c :
+       {TCase{2, 0, 640, 480, 1, 921600}, TCase{4, 0, 640, 480, 2, 921600}, TCase{3, 0, 16, 16, 2, 1024},
+        TCase{1, 0, 16, 16, 1, 1024}, TCase{4, 1, 640, 480, 1, 921600}, TCase{2, 3, 16, 16, 3, 1024},
+        TCase{4, cMaxVP8EncoderThreads + 1, 16, 16, 2, 1024}, TCase{1, -1, 16, 16, 1, 1024}}) {
     SCOPED_TRACE(testing::Message() << c.Processors << " " << c.Given << " " << c.Width);
     TProcessorScope processors(c.Processors);
     auto codec = Make<TFakeEncoder>();

@@ -414,10 +414,10 @@ IQ3XMediaFilterPtr TQ3XVP8EncoderMediaFilterFactory::CreateFilter(
       AFilterProperties->GetOptionalParam(RawByteString("VPxEncoderMode"), int32_t(0)).ToInteger();
   const int32_t threads =
       AFilterProperties->GetOptionalParam(RawByteString("VPxEncoderThreads"), int32_t(0)).ToInteger();
-  auto filter = Make<TQ3XVP8EncoderMediaFilter>(
-      Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
-      Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()), NewQztVP8Encoder(), mode,
-      threads);
+  auto filter =
+      Make<TQ3XVP8EncoderMediaFilter>(Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
+                                      Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()),
+                                      NewQztVP8Encoder(), mode, threads);
   ConnectVP8Filter(filter, FStreamServerFactory);
   return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(filter));
 }
