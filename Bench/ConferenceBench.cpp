@@ -212,11 +212,12 @@ void ScaleInto(const std::vector<uint8_t>& ASource, std::vector<uint8_t>& ADest,
                     AH, libyuv::kFilterBilinear);
 }
 
-// The bare five layers of one picture and the AES-GCM of their frames.
+// The bare five layers of one picture and the AES-GCM of their frames (one
+// codec worker each, as the layers' encoders have).
 struct TBareSender {
   TBareSender() {
     for (const TSize& s : cLayers)
-      Encoders.push_back(std::make_unique<bench::TDirectEncoder>(s.W, s.H, s.Kbps, 2, true));
+      Encoders.push_back(std::make_unique<bench::TDirectEncoder>(s.W, s.H, s.Kbps, 1, true));
   }
   void Frame(int64_t AIndex) {
     Picture(Source, cW, cH, AIndex);

@@ -3,8 +3,9 @@
 // VP8, encryption, publication to a second site of the loopback meeting
 // that watches every layer) until every layer's frame has reached that
 // site, beside five bare libvpx encodes of the same sizes at the same
-// speed (VP8E_SET_CPUUSED -6, as the codec library sets it) and bitrates
-// fed by bare libyuv I420Scale, beside one bare 720p encode; and the layer
+// speed (VP8E_SET_CPUUSED -6, as the codec library sets it), bitrates and
+// one codec worker each (as the layers' encoders have), fed by bare libyuv
+// I420Scale, beside one bare 720p encode; and the layer
 // scaling through the resizer filter beside bare libyuv I420Scale.
 #include <benchmark/benchmark.h>
 #include <libyuv/scale.h>
@@ -150,7 +151,7 @@ void ScaleInto(const std::vector<uint8_t>& ASource, std::vector<uint8_t>& ADest,
 void BM_BareVp8FiveLayers720p(benchmark::State& state) {
   std::vector<std::unique_ptr<bench::TDirectEncoder>> encoders;
   for (const TSize& s : cLayers)
-    encoders.push_back(std::make_unique<bench::TDirectEncoder>(s.W, s.H, s.Kbps, 2, true));
+    encoders.push_back(std::make_unique<bench::TDirectEncoder>(s.W, s.H, s.Kbps, 1, true));
   std::vector<uint8_t> picture, scaled;
   int64_t frame = 0;
   for (auto _ : state) {

@@ -283,33 +283,39 @@ const TWindowCase cWindowCases[] = {
     {"3x3 stride 2 padded both", {11, 13, 5}, 7, 3, 2, 1, 1, 1, 1, TActivation::ReluN1To1},
     {"dilation 2", {12, 12, 4}, 3, 3, 1, 2, 2, 2, 2, TActivation::Tanh},
     {"stride 3 valid", {10, 17, 2}, 3, 2, 3, 1, 0, 0, 0, TActivation::None},
+    {"3x3 padded, channels past whole chunks", {7, 9, 20}, 40, 3, 1, 1, 1, 1, 1, TActivation::Relu},
 };
 
+// Both forms of the convolutions: the vector form where the processor has
+// it, and the baseline form.
 TEST(SegmentationKernels, ConvolutionsMatchTheirReference) {
-  uint32_t seed = 1;
-  for (const TWindowCase& c : cWindowCases) {
-    SCOPED_TRACE(c.Name);
-    TWindow w;
-    w.StrideH = w.StrideW = c.Stride;
-    w.DilationH = w.DilationW = c.Dilation;
-    w.PadTop = c.PadTop, w.PadLeft = c.PadLeft, w.Activation = c.Act;
-    const TShape out{OutSize(c.In.H, c.K, c.Stride, c.Dilation, c.PadTop, c.PadAfter),
-                     OutSize(c.In.W, c.K, c.Stride, c.Dilation, c.PadLeft, c.PadAfter), c.OC};
-    const std::vector<float> in = Random(c.In.Size(), seed++);
+  for (const bool baseline : {false, true})
+    for (const TWindowCase& c : cWindowCases) {
+      SCOPED_TRACE(testing::Message() << c.Name << (baseline ? ", baseline form" : ""));
+      kernels::UseBaselineKernels(baseline);
+      uint32_t seed = uint32_t(&c - cWindowCases) * 4 + 1;
+      TWindow w;
+      w.StrideH = w.StrideW = c.Stride;
+      w.DilationH = w.DilationW = c.Dilation;
+      w.PadTop = c.PadTop, w.PadLeft = c.PadLeft, w.Activation = c.Act;
+      const TShape out{OutSize(c.In.H, c.K, c.Stride, c.Dilation, c.PadTop, c.PadAfter),
+                       OutSize(c.In.W, c.K, c.Stride, c.Dilation, c.PadLeft, c.PadAfter), c.OC};
+      const std::vector<float> in = Random(c.In.Size(), seed++);
 
-    const TFilter f = Filter(c.OC, c.K, c.K, c.In.C, seed++);
-    std::vector<float> fast(size_t(out.Size()), -99);
-    kernels::Conv(in.data(), c.In, f, w, fast.data(), out);
-    EXPECT_LT(Worst(fast, RefConv(in, c.In, f, w, out, false)), 1e-5) << "convolution";
+      const TFilter f = Filter(c.OC, c.K, c.K, c.In.C, seed++);
+      std::vector<float> fast(size_t(out.Size()), -99);
+      kernels::Conv(in.data(), c.In, f, w, fast.data(), out);
+      EXPECT_LT(Worst(fast, RefConv(in, c.In, f, w, out, false)), 1e-5) << "convolution";
 
-    const TShape dwOut{out.H, out.W, c.In.C};
-    const TFilter d = Filter(1, c.K, c.K, c.In.C, seed++);
-    TFilter dw = d;
-    dw.Bias = Random(c.In.C, seed++);
-    std::vector<float> fastDw(size_t(dwOut.Size()), -99);
-    kernels::DepthwiseConv(in.data(), c.In, dw, w, fastDw.data(), dwOut);
-    EXPECT_LT(Worst(fastDw, RefConv(in, c.In, dw, w, dwOut, true)), 1e-5) << "depthwise";
-  }
+      const TShape dwOut{out.H, out.W, c.In.C};
+      const TFilter d = Filter(1, c.K, c.K, c.In.C, seed++);
+      TFilter dw = d;
+      dw.Bias = Random(c.In.C, seed++);
+      std::vector<float> fastDw(size_t(dwOut.Size()), -99);
+      kernels::DepthwiseConv(in.data(), c.In, dw, w, fastDw.data(), dwOut);
+      EXPECT_LT(Worst(fastDw, RefConv(in, c.In, dw, w, dwOut, true)), 1e-5) << "depthwise";
+    }
+  kernels::UseBaselineKernels(false);
 }
 
 TEST(SegmentationKernels, TransposedConvolutionMatchesItsReference) {

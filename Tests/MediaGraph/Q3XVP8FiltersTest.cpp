@@ -239,11 +239,12 @@ struct VP8Graph : ::testing::Test, test::TLocalMediaGraph {
     Engine->Connect(SourceFilter(), 0, AFilter, 0);
     Engine->Connect(AFilter, 0, SinkFilter(), 0);
   }
-  Ptr<TQ3XVP8EncoderMediaFilter> MakeEncoder(const Ptr<TFakeEncoder>& ACodec, int32_t AMode = 0) {
+  Ptr<TQ3XVP8EncoderMediaFilter> MakeEncoder(const Ptr<TFakeEncoder>& ACodec, int32_t AMode = 0,
+                                             int32_t AThreads = 0) {
     auto f =
         Make<TQ3XVP8EncoderMediaFilter>(Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
                                         Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()),
-                                        Ptr<IQztVP8Encoder>(ACodec), AMode);
+                                        Ptr<IQztVP8Encoder>(ACodec), AMode, AThreads);
     f->InitInput(Ptr<IQ3XStreamClient>(Make<TQ3XStreamClient>(0, Ptr<IQ3XMediaStreamsReceiver>(f))));
     f->SetOutput(0, As<IQ3XStreamClient>(Servers->CreateStreamServer(0, Ptr<IQ3XMediaStreamsSource>(f))));
     Wire(IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(f)));
@@ -342,17 +343,21 @@ TEST(VP8CodecBinding, MoreReleasesThanUsesAreReported) {
 // ---------------------------------------------------------------------------
 
 TEST_F(VP8Graph, EncoderInitialisesTheCodecForTheAnnouncedSize) {
+  // Given: the worker count the filter is made with (0: none given; out of
+  // range: as none given).
   struct TCase {
-    int32_t Processors, Width, Height, Threads, Buffer;
+    int32_t Processors, Given, Width, Height, Threads, Buffer;
   };
-  for (const TCase& c : {TCase{2, 640, 480, 1, 921600}, TCase{4, 640, 480, 2, 921600},
-                         TCase{3, 16, 16, 2, 1024}, TCase{1, 16, 16, 1, 1024}}) {
-    SCOPED_TRACE(testing::Message() << c.Processors << " " << c.Width);
+  for (const TCase& c :
+       {TCase{2, 0, 640, 480, 1, 921600}, TCase{4, 0, 640, 480, 2, 921600}, TCase{3, 0, 16, 16, 2, 1024},
+        TCase{1, 0, 16, 16, 1, 1024}, TCase{4, 1, 640, 480, 1, 921600}, TCase{2, 3, 16, 16, 3, 1024},
+        TCase{4, cMaxVP8EncoderThreads + 1, 16, 16, 2, 1024}, TCase{1, -1, 16, 16, 1, 1024}}) {
+    SCOPED_TRACE(testing::Message() << c.Processors << " " << c.Given << " " << c.Width);
     TProcessorScope processors(c.Processors);
     auto codec = Make<TFakeEncoder>();
     Source = Make<TTestSourceFilter>(Servers, 1);
     Sink = Make<TRecordingSink>();
-    auto filter = MakeEncoder(codec, 1);
+    auto filter = MakeEncoder(codec, 1, c.Given);
     EXPECT_EQ(Sink->Descriptions.back(), "VP8 160x120");
     Announce(Description(int32_t(TQ3XColorFormat::I420), c.Width, c.Height));
     ASSERT_EQ(codec->Inits, (std::vector<TFakeEncoder::TInit>{{c.Width, c.Height, c.Threads, 1}}));

@@ -20,6 +20,9 @@
 
 namespace q3x {
 
+// The most codec workers an encoder filter is given ("VPxEncoderThreads").
+constexpr int32_t cMaxVP8EncoderThreads = 8;
+
 struct IQ3XVP8EncoderMediaFilterInfo : virtual IInterface {
   Q3X_INTERFACE(IQ3XVP8EncoderMediaFilterInfo, IInterface, "{B4E27D19-6C3A-4F85-9A02-7D1E5B8C3F46}")
   // Pictures for which the codec gave no frame.
@@ -64,9 +67,11 @@ class TQ3XVP8EncoderMediaFilter : public TQ3XWeakInterfacedObject,
                  IQ3XVP8EncoderMediaFilter, IQ3XMediaStreamSource, IQ3XMediaStreamsSource,
                  IQ3XMediaStreamsReceiver)
   // All three interfaces required (assertions "msf", "msqf", "enc").
+  // AEncoderThreads: the codec's worker count, 1 to cMaxVP8EncoderThreads;
+  // any other value: 1 on a machine of fewer than 3 processors, else 2.
   TQ3XVP8EncoderMediaFilter(Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory,
                             Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory,
-                            Ptr<IQztVP8Encoder> AEncoder, int32_t AEncoderMode);
+                            Ptr<IQztVP8Encoder> AEncoder, int32_t AEncoderMode, int32_t AEncoderThreads = 0);
   // Disconnects the input.
   ~TQ3XVP8EncoderMediaFilter() override;
 
@@ -106,6 +111,7 @@ class TQ3XVP8EncoderMediaFilter : public TQ3XWeakInterfacedObject,
   Ptr<IQ3XMediaSampleQueueFactory> FMediaSampleQueueFactory;
   Ptr<IQztVP8Encoder> FQztVP8Encoder;
   int32_t FEncoderMode;
+  int32_t FEncoderThreads;
   int32_t FInputWidth = 160, FInputHeight = 120;
   std::vector<uint8_t> FEncoderBuf;
   bool FInitialized = false;

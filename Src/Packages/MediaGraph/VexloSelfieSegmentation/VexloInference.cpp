@@ -5,6 +5,7 @@
 #include "Packages/MediaGraph/VexloSelfieSegmentation/VexloInference.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -79,56 +80,243 @@ void Broadcast(const float* A, const TShape& AShape, const float* B, const TShap
 
 namespace {
 
-// The frame of both convolutions: each output pixel starts from the biases,
-// takes ATap(its values, input pixel, tap index) for every tap of the
-// window inside the picture, and is activated.
-template <typename TTap>
-void OverWindows(const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow, float* AOut,
-                 const TShape& AOutShape, TTap ATap) {
-  const int32_t C = AOutShape.C;
+// The convolutions keep the sums of a chunk of cChunk output channels in
+// registers over every tap and input channel of an output pixel (the
+// output is written once), and are compiled twice: for the baseline
+// processor and, chosen at run time, with AVX2 and FMA.
+constexpr int32_t cChunk = 16;
+
+// Eight floats, in two SSE registers on the baseline processor and one AVX
+// register in the AVX2 form (the helpers are always inlined: no call passes
+// such a vector, whatever GCC warns of the calling convention).
+#if defined(__clang__)
+#if __has_warning("-Wpsabi")
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+#elif defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef float TV8 __attribute__((vector_size(32)));
+inline __attribute__((always_inline)) TV8 Load8(const float* AFrom) {
+  TV8 v;
+  std::memcpy(&v, AFrom, sizeof v);
+  return v;
+}
+inline __attribute__((always_inline)) void Store8(float* ATo, TV8 AValue) {
+  std::memcpy(ATo, &AValue, sizeof AValue);
+}
+
+// The taps of output pixel (AOY, AOX) that fall inside the picture: the
+// input pixel's index and the tap's index, ACount of them.
+inline __attribute__((always_inline)) void WindowTaps(const TShape& AInShape, const TFilter& AFilter,
+                                                      const TWindow& AWindow, int32_t AOY, int32_t AOX,
+                                                      int64_t* APixels, int64_t* ATaps, int32_t& ACount) {
+  ACount = 0;
+  for (int32_t ky = 0; ky < AFilter.KH; ++ky) {
+    const int32_t iy = AOY * AWindow.StrideH - AWindow.PadTop + ky * AWindow.DilationH;
+    if (iy < 0 || iy >= AInShape.H) continue;
+    for (int32_t kx = 0; kx < AFilter.KW; ++kx) {
+      const int32_t ix = AOX * AWindow.StrideW - AWindow.PadLeft + kx * AWindow.DilationW;
+      if (ix < 0 || ix >= AInShape.W) continue;
+      APixels[ACount] = int64_t(iy) * AInShape.W + ix;
+      ATaps[ACount] = int64_t(ky) * AFilter.KW + kx;
+      ++ACount;
+    }
+  }
+}
+
+// The convolution of AN neighbouring output pixels of the same taps (their
+// input pixels in APixels, ACap apart per output pixel): each weight read
+// serves all of them.
+template <int AN>
+inline __attribute__((always_inline)) void ConvPixels(const float* AIn, const TFilter& AFilter,
+                                                      const int64_t* APixels, int64_t ACap,
+                                                      const int64_t* ATaps, int32_t ATapCount, float* AOut) {
+  const int32_t OC = AFilter.OC, IC = AFilter.IC;
+  const float* packed = AFilter.Packed.data();
+  const float* bias = AFilter.Bias.data();
+  int32_t oc0 = 0;
+  for (; oc0 + cChunk <= OC; oc0 += cChunk) {
+    TV8 acc[AN][2];
+    for (int n = 0; n < AN; ++n) acc[n][0] = Load8(bias + oc0), acc[n][1] = Load8(bias + oc0 + 8);
+    for (int32_t t = 0; t < ATapCount; ++t) {
+      const float* in[AN];
+      for (int n = 0; n < AN; ++n) in[n] = AIn + APixels[n * ACap + t] * IC;
+      const float* w = packed + ATaps[t] * IC * OC + oc0;
+      for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+        const TV8 w0 = Load8(w), w1 = Load8(w + 8);
+        for (int n = 0; n < AN; ++n) {
+          const float v = in[n][ic];
+          acc[n][0] += v * w0;
+          acc[n][1] += v * w1;
+        }
+      }
+    }
+    for (int n = 0; n < AN; ++n) {
+      Store8(AOut + n * OC + oc0, acc[n][0]);
+      Store8(AOut + n * OC + oc0 + 8, acc[n][1]);
+    }
+  }
+  for (; oc0 + 8 <= OC; oc0 += 8) {
+    TV8 acc[AN];
+    for (int n = 0; n < AN; ++n) acc[n] = Load8(bias + oc0);
+    for (int32_t t = 0; t < ATapCount; ++t) {
+      const float* in[AN];
+      for (int n = 0; n < AN; ++n) in[n] = AIn + APixels[n * ACap + t] * IC;
+      const float* w = packed + ATaps[t] * IC * OC + oc0;
+      for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+        const TV8 w0 = Load8(w);
+        for (int n = 0; n < AN; ++n) acc[n] += in[n][ic] * w0;
+      }
+    }
+    for (int n = 0; n < AN; ++n) Store8(AOut + n * OC + oc0, acc[n]);
+  }
+  if (oc0 < OC)
+    for (int n = 0; n < AN; ++n) {
+      float* o = AOut + n * OC;
+      for (int32_t k = oc0; k < OC; ++k) o[k] = bias[k];
+      for (int32_t t = 0; t < ATapCount; ++t) {
+        const float* in = AIn + APixels[n * ACap + t] * IC;
+        const float* w = packed + ATaps[t] * IC * OC;
+        for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
+          const float v = in[ic];
+          for (int32_t k = oc0; k < OC; ++k) o[k] += v * w[k];
+        }
+      }
+    }
+}
+
+// Up to this many neighbouring output pixels share their weight reads.
+constexpr int32_t cPixelBlock = 4;
+
+// APixels: cPixelBlock x the window's size; ATaps and AOtherTaps: the
+// window's size.
+inline __attribute__((always_inline)) void ConvBody(const float* AIn, const TShape& AInShape,
+                                                    const TFilter& AFilter, const TWindow& AWindow,
+                                                    float* AOut, const TShape& AOutShape, int64_t* APixels,
+                                                    int64_t* ATaps, int64_t* AOtherTaps) {
+  const int32_t OC = AFilter.OC;
+  const int64_t cap = int64_t(AFilter.KH) * AFilter.KW;
+  for (int32_t oy = 0; oy < AOutShape.H; ++oy)
+    for (int32_t ox = 0; ox < AOutShape.W;) {
+      float* __restrict o = AOut + (int64_t(oy) * AOutShape.W + ox) * OC;
+      int32_t taps = 0;
+      WindowTaps(AInShape, AFilter, AWindow, oy, ox, APixels, ATaps, taps);
+      // The next pixels of the row join while their window has the same
+      // taps inside the picture.
+      int32_t n = 1;
+      for (; n < cPixelBlock && ox + n < AOutShape.W; ++n) {
+        int32_t other = 0;
+        WindowTaps(AInShape, AFilter, AWindow, oy, ox + n, APixels + n * cap, AOtherTaps, other);
+        if (other != taps || !std::equal(ATaps, ATaps + taps, AOtherTaps)) break;
+      }
+      switch (n) {
+        case 4:
+          ConvPixels<4>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        case 3:
+          ConvPixels<3>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        case 2:
+          ConvPixels<2>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+        default:
+          ConvPixels<1>(AIn, AFilter, APixels, cap, ATaps, taps, o);
+          break;
+      }
+      Activate(o, int64_t(n) * OC, AWindow.Activation);
+      ox += n;
+    }
+}
+
+inline __attribute__((always_inline)) void DepthwiseBody(const float* AIn, const TShape& AInShape,
+                                                         const TFilter& AFilter, const TWindow& AWindow,
+                                                         float* AOut, const TShape& AOutShape,
+                                                         int64_t* APixels, int64_t* ATaps) {
+  const int32_t C = AInShape.C;
+  const float* weights = AFilter.Weights.data();
+  const float* bias = AFilter.Bias.data();
   for (int32_t oy = 0; oy < AOutShape.H; ++oy)
     for (int32_t ox = 0; ox < AOutShape.W; ++ox) {
       float* __restrict o = AOut + (int64_t(oy) * AOutShape.W + ox) * C;
-      std::memcpy(o, AFilter.Bias.data(), size_t(C) * sizeof(float));
-      for (int32_t ky = 0; ky < AFilter.KH; ++ky) {
-        const int32_t iy = oy * AWindow.StrideH - AWindow.PadTop + ky * AWindow.DilationH;
-        if (iy < 0 || iy >= AInShape.H) continue;
-        for (int32_t kx = 0; kx < AFilter.KW; ++kx) {
-          const int32_t ix = ox * AWindow.StrideW - AWindow.PadLeft + kx * AWindow.DilationW;
-          if (ix < 0 || ix >= AInShape.W) continue;
-          ATap(o, int64_t(iy) * AInShape.W + ix, int64_t(ky) * AFilter.KW + kx);
+      int32_t taps = 0;
+      WindowTaps(AInShape, AFilter, AWindow, oy, ox, APixels, ATaps, taps);
+      int32_t c0 = 0;
+      for (; c0 + cChunk <= C; c0 += cChunk) {
+        TV8 acc0 = Load8(bias + c0), acc1 = Load8(bias + c0 + 8);
+        for (int32_t t = 0; t < taps; ++t) {
+          const float* in = AIn + APixels[t] * C + c0;
+          const float* w = weights + ATaps[t] * C + c0;
+          acc0 += Load8(in) * Load8(w);
+          acc1 += Load8(in + 8) * Load8(w + 8);
+        }
+        Store8(o + c0, acc0);
+        Store8(o + c0 + 8, acc1);
+      }
+      if (c0 < C) {
+        const int32_t rest = C - c0;
+        for (int32_t k = 0; k < rest; ++k) o[c0 + k] = bias[c0 + k];
+        for (int32_t t = 0; t < taps; ++t) {
+          const float* in = AIn + APixels[t] * C + c0;
+          const float* w = weights + ATaps[t] * C + c0;
+          for (int32_t k = 0; k < rest; ++k) o[c0 + k] += in[k] * w[k];
         }
       }
       Activate(o, C, AWindow.Activation);
     }
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VEXLO_INFERENCE_AVX2 1
+__attribute__((target("avx2,fma"))) void ConvAvx2(const float* AIn, const TShape& AInShape,
+                                                  const TFilter& AFilter, const TWindow& AWindow, float* AOut,
+                                                  const TShape& AOutShape, int64_t* APixels, int64_t* ATaps,
+                                                  int64_t* AOtherTaps) {
+  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, APixels, ATaps, AOtherTaps);
+}
+__attribute__((target("avx2,fma"))) void DepthwiseAvx2(const float* AIn, const TShape& AInShape,
+                                                       const TFilter& AFilter, const TWindow& AWindow,
+                                                       float* AOut, const TShape& AOutShape, int64_t* APixels,
+                                                       int64_t* ATaps) {
+  DepthwiseBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, APixels, ATaps);
+}
+std::atomic<bool> GBaselineKernels{false};
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has && !GBaselineKernels.load(std::memory_order_relaxed);
+}
+#endif
+
 }  // namespace
+
+void UseBaselineKernels(bool AValue) {
+#ifdef VEXLO_INFERENCE_AVX2
+  GBaselineKernels = AValue;
+#else
+  (void)AValue;
+#endif
+}
 
 void Conv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
           float* AOut, const TShape& AOutShape) {
-  const int32_t OC = AFilter.OC, IC = AFilter.IC;
-  const float* packed = AFilter.Packed.data();
-  OverWindows(AInShape, AFilter, AWindow, AOut, AOutShape,
-              [&](float* __restrict o, int64_t APixel, int64_t ATap) {
-                const float* in = AIn + APixel * IC;
-                const float* w = packed + ATap * IC * OC;
-                for (int32_t ic = 0; ic < IC; ++ic, w += OC) {
-                  const float v = in[ic];
-                  for (int32_t oc = 0; oc < OC; ++oc) o[oc] += v * w[oc];
-                }
-              });
+  const size_t window = size_t(AFilter.KH) * size_t(AFilter.KW);
+  std::vector<int64_t> pixels(size_t(cPixelBlock) * window), taps(window), otherTaps(window);
+#ifdef VEXLO_INFERENCE_AVX2
+  if (HasAvx2())
+    return ConvAvx2(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data(),
+                    otherTaps.data());
+#endif
+  ConvBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data(), otherTaps.data());
 }
 
 void DepthwiseConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,
                    float* AOut, const TShape& AOutShape) {
-  const int32_t C = AInShape.C;
-  OverWindows(AInShape, AFilter, AWindow, AOut, AOutShape,
-              [&](float* __restrict o, int64_t APixel, int64_t ATap) {
-                const float* in = AIn + APixel * C;
-                const float* w = AFilter.Weights.data() + ATap * C;
-                for (int32_t c = 0; c < C; ++c) o[c] += in[c] * w[c];
-              });
+  std::vector<int64_t> pixels(size_t(AFilter.KH) * size_t(AFilter.KW)), taps(pixels.size());
+#ifdef VEXLO_INFERENCE_AVX2
+  if (HasAvx2())
+    return DepthwiseAvx2(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data());
+#endif
+  DepthwiseBody(AIn, AInShape, AFilter, AWindow, AOut, AOutShape, pixels.data(), taps.data());
 }
 
 void TransposeConv(const float* AIn, const TShape& AInShape, const TFilter& AFilter, const TWindow& AWindow,

@@ -115,6 +115,10 @@ void AveragePool(const float* AIn, const TShape& AInShape, int32_t APoolH, int32
                  const TWindow& AWindow, float* AOut, const TShape& AOutShape);
 void ResizeBilinear(const float* AIn, const TShape& AInShape, bool AAlignCorners, bool AHalfPixelCenters,
                     float* AOut, const TShape& AOutShape);
+// The convolutions run in an AVX2 and FMA form where the processor has
+// them; true here makes them run in the baseline form on any processor
+// (for the tests of both).
+void UseBaselineKernels(bool AValue);
 }  // namespace kernels
 
 // A model ready to run: its tensors' memory, shared between tensors whose

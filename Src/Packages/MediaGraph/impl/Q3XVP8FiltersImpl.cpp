@@ -56,11 +56,12 @@ void SetVP8ProcessorCountFunc(TQ3XProcessorCountFunc AFunc) {
 TQ3XVP8EncoderMediaFilter::TQ3XVP8EncoderMediaFilter(
     Ptr<IQ3XMediaSampleFactory> AMediaSampleFactory,
     Ptr<IQ3XMediaSampleQueueFactory> AMediaSampleQueueFactory, Ptr<IQztVP8Encoder> AEncoder,
-    int32_t AEncoderMode)
+    int32_t AEncoderMode, int32_t AEncoderThreads)
     : FMediaSampleFactory(std::move(AMediaSampleFactory)),
       FMediaSampleQueueFactory(std::move(AMediaSampleQueueFactory)),
       FQztVP8Encoder(std::move(AEncoder)),
       FEncoderMode(AEncoderMode),
+      FEncoderThreads(AEncoderThreads >= 1 && AEncoderThreads <= cMaxVP8EncoderThreads ? AEncoderThreads : 0),
       FPropertiesFactory(Make<TQ3XPropertiesFactory>()) {
   Q3X_ASSERT(FMediaSampleFactory != nullptr, "msf");
   Q3X_ASSERT(FMediaSampleQueueFactory != nullptr, "msqf");
@@ -95,7 +96,7 @@ bool TQ3XVP8EncoderMediaFilter::ChangeMedia(int32_t InputID, const Ptr<IQ3XPrope
   std::lock_guard g(FLock);
   if (width == FInputWidth && height == FInputHeight && FInitialized) return true;
   FInitialized = false;
-  const int32_t threads = ProcessorCount() < 3 ? 1 : 2;
+  const int32_t threads = FEncoderThreads > 0 ? FEncoderThreads : ProcessorCount() < 3 ? 1 : 2;
   const int32_t result = FQztVP8Encoder->Init(width, height, threads, FEncoderMode);
   if (result != 0) {
     LogHook()->LogError(this, "%s update failed %dx%d", {ClassName(), width, height});
@@ -411,9 +412,12 @@ IQ3XMediaFilterPtr TQ3XVP8EncoderMediaFilterFactory::CreateFilter(
   Q3X_ASSERT(AFilterProperties != nullptr, "p");
   const int32_t mode =
       AFilterProperties->GetOptionalParam(RawByteString("VPxEncoderMode"), int32_t(0)).ToInteger();
-  auto filter = Make<TQ3XVP8EncoderMediaFilter>(
-      Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
-      Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()), NewQztVP8Encoder(), mode);
+  const int32_t threads =
+      AFilterProperties->GetOptionalParam(RawByteString("VPxEncoderThreads"), int32_t(0)).ToInteger();
+  auto filter =
+      Make<TQ3XVP8EncoderMediaFilter>(Ptr<IQ3XMediaSampleFactory>(Make<TQ3XMediaSampleFactory>()),
+                                      Ptr<IQ3XMediaSampleQueueFactory>(Make<TQ3XMediaSampleQueueFactory>()),
+                                      NewQztVP8Encoder(), mode, threads);
   ConnectVP8Filter(filter, FStreamServerFactory);
   return IQ3XMediaFilterPtr(Ptr<IQ3XMediaStreamsSource>(filter));
 }

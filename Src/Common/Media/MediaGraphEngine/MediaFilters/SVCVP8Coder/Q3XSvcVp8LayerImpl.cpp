@@ -16,6 +16,8 @@ namespace {
 constexpr int64_t cAlwaysPassedFrames = 30;
 // Bilinear scaling.
 constexpr int32_t cBilinearFilterMode = 1;
+// The codec workers of each layer's encoder.
+constexpr int32_t cSvcLayerEncoderThreads = 1;
 
 Ptr<IQ3XProperties> SvcLayerBag() { return MakeAs<IQ3XProperties, TQ3XProperties>(); }
 
@@ -46,7 +48,13 @@ TQ3XSvcVp8Layer::TQ3XSvcVp8Layer(const Ptr<IQ3XMediaGraphEngine>& AMediaGraphEng
   // resizer is told its input here.
   As<IQ3XMediaStreamsReceiver>(FResizer)->ChangeMedia(0, SvcLayerI420Description(AInputWidth, AInputHeight),
                                                       AMediaSampleQueueFactory->CreateMediaSampleQueue());
-  FVP8Encoder = AMediaGraphEngine->CreateFilter("MfVP8Encoder", SvcLayerBag());
+  // One codec worker: the layers already encode side by side, each behind
+  // its own asynchronous hand-off, and the codec's workers within one
+  // picture wait for each other's rows by spinning, which with five
+  // encoders at work at once costs more processor time than it saves.
+  Ptr<IQ3XProperties> encoder = SvcLayerBag();
+  encoder->SetParam(RawByteString("VPxEncoderThreads"), cSvcLayerEncoderThreads);
+  FVP8Encoder = AMediaGraphEngine->CreateFilter("MfVP8Encoder", encoder);
   Ptr<IQ3XProperties> encryption = SvcLayerBag();
   encryption->SetParam(RawByteString("Reliable"), false);
   FEncryptionFilter = AMediaGraphEngine->CreateRemoteFilter("MfEncryptionFilter", encryption, mpHigh);
