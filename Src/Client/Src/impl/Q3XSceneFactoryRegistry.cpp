@@ -7,6 +7,7 @@
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
+#include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
@@ -146,6 +147,11 @@ Ptr<IQ3XSceneFactory> NewCustomFileDialogFactory(const TQ3XSceneFactoryValues&) 
   return MakeAs<IQ3XSceneFactory, TQ3XCustomFileDialogSceneFactory>();
 }
 
+// A remote participant's tile reads everything from its scene model.
+Ptr<IQ3XSceneFactory> NewAudioVideoClientControllerFactory(const TQ3XSceneFactoryValues&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XAudioVideoClientControllerFactory>();
+}
+
 // The registrations, in order; the arguments in constructor order.
 const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   using enum ESceneFactoryValue;
@@ -255,7 +261,7 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
       {"messageListScene", "TQ3XMessageListSceneFactory", messageList(EmbeddedViewFalse)},
       {"audioVideoServerScene", "TQ3XAudioVideoServerControllerFactory", {}},
       {"gatewayRemoteScene", "TQ3XGatewayRemoteControllerFactory", {Context, Silent}},
-      {"audioVideoClientScene", "TQ3XAudioVideoClientControllerFactory", {}},
+      {"audioVideoClientScene", "TQ3XAudioVideoClientControllerFactory", {}, &NewAudioVideoClientControllerFactory},
       {"settingsScene", "TQ3XSettingsFactory", {Context, FUserREST}},
       {"meetingSetupScene", "TQ3XMeetingSetupFactory", {Context}},
       {"settingsBackGroundScene", "TQ3XSettingsVideoBackgroundFactory", {Context}},

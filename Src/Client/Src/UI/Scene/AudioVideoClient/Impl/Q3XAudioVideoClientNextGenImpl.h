@@ -66,6 +66,12 @@ class TQ3XAudioVideoClientNextGen : public TQ3XFinalizableWeakInterfacedObject, 
   // settings and lets go of the filters, the end point and the observer.
   void Finalize() override;
 
+  // The conference receiver filter (nil once finalized).
+  Ptr<IQ3XVideoConferenceReceiverMediaFilter> ReceiverFilter() {
+    std::lock_guard g(FLock);
+    return FVideoConferenceReceiver;
+  }
+
  private:
   // What the renderer's frame-size event shares with the receiver: it may
   // outlive the receiver.
