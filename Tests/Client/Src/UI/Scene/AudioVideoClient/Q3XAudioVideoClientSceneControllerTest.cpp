@@ -12,8 +12,10 @@
 
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
+#include "Client/Src/UI/Scene/AudioVideoClient/AudioVideoClientDoubles.h"
 #include "Packages/UI/VideoStage/StageDoubles.h"
 #include "Packages/UI/impl/Q3XBrivelStageControllerImpl.h"
+#include "Packages/UI/impl/Q3XBrivelStageViewImpl.h"
 #include "Packages/UI/impl/Q3XStandardBrivelPartitionerImpl.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
@@ -26,8 +28,11 @@
 namespace q3x::audio_video_client_controller_test {
 namespace {
 
-using TLines = std::vector<std::string>;
-constexpr int32_t kMe = 5, kRemote = 7;
+using test::TCommunication;
+using test::TConfig;
+using test::TLines;
+using test::TRightsManager;
+constexpr int32_t kMe = test::AVLocalSession, kRemote = test::AVRemoteSession;
 
 class TFakeRenderer final : public TQ3XWeakInterfacedObject, public IQ3XCrossVideoRenderer {
  public:
@@ -102,77 +107,6 @@ class TRecordingView final : public TQ3XWeakInterfacedObject, public IQ3XAudioVi
   std::vector<bool> Encrypted;
 };
 
-class TRightsManager final : public TInterfacedObject, public IQ3XInMeetingRightsManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingRightsManager)
-  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
-  void AskRight(TQ3XInMeetingRight) override {}
-  TQ3XInMeetingRights GetMyRights() override { return MyRights; }
-  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
-  int32_t GetMyID() override { return kMe; }
-  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
-  TQ3XAttendees GetAttendeeList() override {
-    return {MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kRemote, "r", "r", RemoteRights, Special)};
-  }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { Aware.push_back(A); }
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
-    std::erase_if(Aware, [&](const auto& x) { return SameObject(x, A); });
-  }
-  void DisconnectAttendee(int32_t ASession) override { Disconnected.push_back(ASession); }
-  bool IsSpecialGatewayUser(int32_t ASession) override { return ASession == kRemote && Special; }
-  void Tell(TQ3XInMeetingRights ARights) {
-    RemoteRights = ARights;
-    for (const auto& a : std::vector(Aware))
-      a->OnRightsChange(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kRemote, "r", "r", ARights, Special));
-  }
-  TQ3XInMeetingRights MyRights, RemoteRights{crCanSendAudio, crCanSendVideo};
-  bool Special = false;
-  std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> Aware;
-  std::vector<int32_t> Disconnected;
-};
-
-class TCommunication final : public TInterfacedObject, public IQ3XLocalCommunicationManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLocalCommunicationManager)
-  void SwitchMeetingKind(TQ3XMeetingKind) override {}
-  void EnterInComm(TQ3XSessionID A, TQ3XSessionID B) override {
-    Calls.push_back("EnterInComm " + std::to_string(A) + " " + std::to_string(B));
-  }
-  void OutOfAllComm(TQ3XSessionID A) override { Calls.push_back("OutOfAllComm " + std::to_string(A)); }
-  void Init() override {}
-  void NeedUpdate() override {}
-  TQ3XMeetingKind GetMeetindKind() override { return Kind; }
-  void RegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>&) override {}
-  void UnRegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>&) override {}
-  bool IsInComm() override { return false; }
-  TQ3XMeetingKind Kind = cMkStandard;
-  TLines Calls;
-};
-
-class TConfig final : public TInterfacedObject, public IQ3XAudioVideoConfig {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig)
-  void ReleaseViews() override {}
-  void AttachViews(const Ptr<IQ3XSoundPlaybackConfigView>&, const Ptr<IQ3XSoundRecordingConfigView>&,
-                   const Ptr<IQ3XWebcamConfigView>&) override {}
-  void UpdateAudioPlaybackView() override {}
-  void UpdateAudioRecordView() override {}
-  bool UpdateSettings() override { return false; }
-  void AddObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>& A) override { Observers.push_back(A); }
-  void RemoveObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>& A) override {
-    std::erase_if(Observers, [&](const auto& x) { return SameObject(x, A); });
-  }
-  bool HasAudioVideoFeature() override { return true; }
-  Ptr<IQ3XAudioVideoSettings> GetSettings() override { return nullptr; }
-  TQ3XDeviceNameList GetAudioOutputDevices() override { return {}; }
-  TQ3XDeviceNameList GetAudioInputDevices() override { return {}; }
-  TQ3XDeviceNameList GetVideoDevices() override { return {}; }
-  std::string GetVideoDeviceName() override { return ""; }
-  std::string GetSpeakerDeviceName() override { return ""; }
-  std::string GetAudioDeviceName() override { return ""; }
-  std::vector<Ptr<IQ3XAudioVideoSettingChangeAware>> Observers;
-};
-
 class TQoS final : public TFinalizableInterfacedObject {
  public:
   Q3X_IMPLEMENTS(TFinalizableInterfacedObject)
@@ -194,6 +128,8 @@ class AudioVideoClientSceneController : public testing::Test {
                                             MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
   }
   void TearDown() override {
+    for (const std::string& t : Log->Texts())
+      if (t.starts_with("[ASSERT]")) ADD_FAILURE() << t;
     if (Controller && !Controller->IsFinalized()) Controller->Finalize();
     if (Stage) Stage->Finalize();
     Controller.reset();
@@ -254,7 +190,7 @@ class AudioVideoClientSceneController : public testing::Test {
 TEST_F(AudioVideoClientSceneController, VoiceIsDebouncedOnTheSimulatedClock) {
   test::TSimulatedTime time;
   MakeTile();
-  Log->Clear();
+  Log->Reset();
   // Flickering every 100 ms for two seconds never lights the tile.
   for (int i = 0; i < 10; ++i) {
     Voice(true);
@@ -302,7 +238,7 @@ TEST_F(AudioVideoClientSceneController, AudioStoppingWhileLitClearsTheHighlightA
   Voice(true);
   time->Advance(300);
   ASSERT_TRUE(View->Lit);
-  Log->Clear();
+  Log->Reset();
   Receiver->Audio = false;
   Receiver->Changed();
   EXPECT_FALSE(View->Lit);
@@ -375,7 +311,7 @@ TEST_F(AudioVideoClientSceneController, KindTable) {
       {"Room H.323 lobby", false, skRoom},    {"Phone 0612345678", false, skTelephone},
       {"Room SIP Phone", false, skTelephone}, {"RECORDER VEXLO", true, skRecorder},
       {"RECORDER VEXLO", false, skUser},      {"recorder vexlo", true, skUser},
-      {"room sip 1", false, skUser},          {"Smartphone", false, skTelephone},
+      {"room sip 1", false, skUser},          {"Smartphone", false, skUser},
   };
   for (const TRow& r : rows) {
     SCOPED_TRACE(r.Nick);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
+#include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -146,6 +147,7 @@ ui::Label* NewText(ui::Object* AOwner, ui::Control* AParent, const char* AName, 
   auto* t = NewControl<ui::Label>(AOwner, AParent, AName, Align::Client);
   t->setFontSize(ASize);
   t->setFontColor(cWhiteSmoke);
+  ui::SetLabelTextAlign(*t, ui::TextAlign::Center);
   return t;
 }
 
