@@ -29,7 +29,12 @@ enum class TQ3XAudioVideoClientSceneState : uint8_t {
 using enum TQ3XAudioVideoClientSceneState;
 
 // The kind of participant.
-enum class TQ3XAudioVideoClientSceneKind : uint8_t { skUser = 0, skRoom = 1, skTelephone = 2, skRecorder = 3 };
+enum class TQ3XAudioVideoClientSceneKind : uint8_t {
+  skUser = 0,
+  skRoom = 1,
+  skTelephone = 2,
+  skRecorder = 3
+};
 using enum TQ3XAudioVideoClientSceneKind;
 
 // The kind a nickname names (case-sensitive; later rules win): exactly the

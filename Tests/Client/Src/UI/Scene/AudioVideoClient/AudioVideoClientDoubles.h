@@ -29,7 +29,9 @@ class TRightsManager final : public TQ3XWeakInterfacedObject, public IQ3XInMeeti
   TQ3XAttendees GetAttendeeList() override {
     return {MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(AVRemoteSession, "r", "r", RemoteRights, Special)};
   }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { Aware.push_back(A); }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    Aware.push_back(A);
+  }
   void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
     std::erase_if(Aware, [&](const auto& x) { return SameObject(x, A); });
   }

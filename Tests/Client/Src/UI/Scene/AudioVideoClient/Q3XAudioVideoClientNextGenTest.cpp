@@ -14,33 +14,33 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientNextGenImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientViewImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
+#include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Fixtures/Q3XMediaSites.h"
+#include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
+#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/UI/VideoStage/StageDoubles.h"
 #include "Packages/UI/impl/MetaLayoutManagerImpl.h"
 #include "Packages/UI/impl/Q3XBrivelStageControllerImpl.h"
 #include "Packages/UI/impl/Q3XBrivelStageViewImpl.h"
 #include "Packages/UI/impl/Q3XStandardBrivelPartitionerImpl.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
-#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "UI/Q3XFMXSubStageFactoryImpl.h"
-#include "UI/Q3XFMXSubStageView.h"
-#include "UI/Q3XFMXUtils.h"
-#include "UI/Q3XGenericSceneFactoryImpl.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
-#include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
-#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
-#include "Fixtures/Q3XMediaSites.h"
-#include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
-#include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XSteadySine.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVoiceTestSupport.h"
+#include "UI/Q3XFMXSubStageFactoryImpl.h"
+#include "UI/Q3XFMXSubStageView.h"
+#include "UI/Q3XFMXUtils.h"
+#include "UI/Q3XGenericSceneFactoryImpl.h"
 
 namespace q3x::audio_video_client_test {
 
@@ -110,7 +110,8 @@ struct AudioVideoClientNextGen : ::testing::Test {
   // A receiver on site 2 for site 1, observed by Observer.
   Ptr<TQ3XAudioVideoClientNextGen> NewReceiver() {
     auto r = Make<TQ3XAudioVideoClientNextGen>(
-        S2->Context, nullptr, S2->Engine, MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
+        S2->Context, nullptr, S2->Engine,
+        MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
         Ptr<IQ3XMulticastCadencer>(Cadencer), S1->Site());
     r->SetObserver(Ptr<IQ3XObserver>(Observer));
     // Shown, as in a tile: the relay learns the size the video is shown at
@@ -161,7 +162,8 @@ TEST_F(AudioVideoClientNextGen, ConnectPlaysTheSendersPicturesAndTone) {
   EXPECT_FALSE(r->IsIgnoringConference());
   // The decoded pictures reach the renderer in the camera's shape, which
   // the observer hears of.
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Budget(r) && r->PlayingVideo() && SixteenByNine(r); }, 60000));
+  ASSERT_TRUE(
+      TMediaSites::PumpUntil([&] { return Budget(r) && r->PlayingVideo() && SixteenByNine(r); }, 60000));
   EXPECT_TRUE(TMediaSites::PumpUntil([&] { return r->PlayingAudio(); }, 30000));
   EXPECT_GE(Observer->Count.load(), 2);
   const std::vector<int16_t> pcm = test::RecordSinkMonitor("vtest");
@@ -192,7 +194,8 @@ TEST_F(AudioVideoClientNextGen, AConnectBeforeTheOutputIsPublishedPlaysOnceItIs)
   r->Connect(SenderAddress);
   EXPECT_FALSE(r->PlayingVideo());
   S1->DelaySamples(std::chrono::milliseconds(0));
-  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return Budget(r) && r->PlayingVideo() && SixteenByNine(r); }, 60000));
+  EXPECT_TRUE(
+      TMediaSites::PumpUntil([&] { return Budget(r) && r->PlayingVideo() && SixteenByNine(r); }, 60000));
 }
 
 TEST_F(AudioVideoClientNextGen, AReceiverMadeWhileTheMeetingRefusesVideoPlaysTheSoundOnly) {
@@ -207,7 +210,8 @@ TEST_F(AudioVideoClientNextGen, AReceiverMadeWhileTheMeetingRefusesVideoPlaysThe
   MeetingSettings()->SetNoReceiveVideo(EQ3XAudioVideoMeetingSettingsScope::Meeting, false);
   auto witness = NewReceiver();
   witness->Connect(SenderAddress);
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Budget(witness) && Budget(r) && SixteenByNine(witness); }, 60000));
+  ASSERT_TRUE(
+      TMediaSites::PumpUntil([&] { return Budget(witness) && Budget(r) && SixteenByNine(witness); }, 60000));
   EXPECT_FALSE(r->PlayingVideo());
   EXPECT_FALSE(SixteenByNine(r));
 }
@@ -294,10 +298,12 @@ struct AudioVideoClientScene : AudioVideoClientNextGen {
     if (HasFatalFailure()) return;
     FOldUtils = FMXUtils();
     SetFMXUtils(Make<TDirectFMXUtils>());
-    S2->Context->AddContextObject(cCtxGatewayRemoteProxies,
-                                  IInterfacePtr(MakeAs<IQ3XGatewayRemoteProxies, TQ3XGatewayRemoteProxies>()));
+    S2->Context->AddContextObject(
+        cCtxGatewayRemoteProxies,
+        IInterfacePtr(MakeAs<IQ3XGatewayRemoteProxies, TQ3XGatewayRemoteProxies>()));
     S2->Context->AddContextObject(cCtxAudioVideoConfig, IInterfacePtr(Ptr<IQ3XAudioVideoConfig>(Config)));
-    S2->Context->AddContextObject(cCtxBubbleGroupColors, IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TColors>()));
+    S2->Context->AddContextObject(cCtxBubbleGroupColors,
+                                  IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TColors>()));
     Scenes->RegisterFactory(cAudioVideoClientSceneName,
                             MakeAs<IQ3XSceneFactory, TQ3XAudioVideoClientControllerFactory>());
     Form = std::make_unique<ui::Form>();
@@ -305,11 +311,11 @@ struct AudioVideoClientScene : AudioVideoClientNextGen {
     Area = new ui::Layout(Form.get());
     Area->setParent(Form.get());
     Area->setBounds({0, 0, 640, 360});
-    Stage = Make<TQ3XBrivelStageController>(
-        MakeAs<IQ3XFMXSubStageFactory, TQ3XWindowableFMXSubStageFactory>(Ptr<IQ3XGenericSceneFactory>(Scenes), nullptr),
-        Tiles,
-        MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false),
-        MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
+    Stage = Make<TQ3XBrivelStageController>(MakeAs<IQ3XFMXSubStageFactory, TQ3XWindowableFMXSubStageFactory>(
+                                                Ptr<IQ3XGenericSceneFactory>(Scenes), nullptr),
+                                            Tiles,
+                                            MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false),
+                                            MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
     Stage->AddView(MakeAs<IQ3XBrivelStageView, TQ3XBrivelStageView>(
         MakeAs<IQ3XStageView, TQ3XFMXSubStageView>(Area), test::NewStageList(),
         MakeAs<IBrivelLayoutManager, TMetaLayoutManagerImpl>(), TQ3XBrivelKindOfView::Main));
@@ -376,7 +382,8 @@ TEST_F(AudioVideoClientScene, OnSiteTwoTheTilePlaysSiteOnesCameraAndToneAndFollo
       [&] {
         return Budget(Tile->GetAudioVideoClient()) && Tile->PlayingVideo() &&
                StageTile()->GetAspectRatio() == 16.0f / 9.0f;
-      }, 60000));
+      },
+      60000));
   EXPECT_TRUE(SixteenByNine(Tile->GetAudioVideoClient()));
   const std::vector<int16_t> pcm = test::RecordSinkMonitor("vtest");
   ASSERT_GE(pcm.size(), 96000u);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/AudioVideoClient/AudioVideoClientDoubles.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
-#include "Client/Src/UI/Scene/AudioVideoClient/AudioVideoClientDoubles.h"
 #include "Packages/UI/VideoStage/StageDoubles.h"
 #include "Packages/UI/impl/Q3XBrivelStageControllerImpl.h"
 #include "Packages/UI/impl/Q3XBrivelStageViewImpl.h"
@@ -39,7 +39,9 @@ class TFakeRenderer final : public TQ3XWeakInterfacedObject, public IQ3XCrossVid
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XCrossVideoRendererCallbackAdder, IQ3XCrossVideoRenderer)
   void AddCallback(const Ptr<IQ3XCrossVideoRendererCallback>&) override {}
   void SetParent(ui::Object*) override {}
-  void SetInputFrameSize(int32_t AWidth, int32_t AHeight, TQ3XColorFormat) override { W = AWidth, H = AHeight; }
+  void SetInputFrameSize(int32_t AWidth, int32_t AHeight, TQ3XColorFormat) override {
+    W = AWidth, H = AHeight;
+  }
   void GetInputFrameSize(int32_t& AWidth, int32_t& AHeight) override { AWidth = W, AHeight = H; }
   void SetOnInputFrameSizeEvent(const TNotifyEvent&) override {}
   void SetSize(int32_t, int32_t) override {}
@@ -89,7 +91,9 @@ class TRecordingView final : public TQ3XWeakInterfacedObject, public IQ3XAudioVi
   void CanHangUp(bool A) override { HangUp = A; }
   void EnableGatewayRemote(bool A) override { GatewayRemote = A; }
   void HideGatewayRemote() override {}
-  void EnableVideoPresenceMode(int32_t AGroupId) override { Presence.push_back("Enable " + std::to_string(AGroupId)); }
+  void EnableVideoPresenceMode(int32_t AGroupId) override {
+    Presence.push_back("Enable " + std::to_string(AGroupId));
+  }
   void DisableVideoPresenceMode(int32_t AGroupId) override {
     Presence.push_back("Disable " + std::to_string(AGroupId));
   }
@@ -140,7 +144,8 @@ class AudioVideoClientSceneController : public testing::Test {
     TQ3XAudioVideoClientControllerArgs a;
     a.AudioVideoClient = Ptr<IQ3XAudioVideoClient>(Receiver);
     a.AudioVideoConfig = Ptr<IQ3XAudioVideoConfig>(Config);
-    a.ObserverInMainThreadFactory = MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>();
+    a.ObserverInMainThreadFactory =
+        MakeAs<IQ3XObserverInMainThreadFactory, TQ3XObserverInMainThreadFactory>();
     a.QoSManager = IInterfacePtr(Make<TQoS>());
     a.View = Ptr<IQ3XAudioVideoClientView>(View);
     a.BrivelStageController = Ptr<IQ3XBrivelStageController>(Stage);
@@ -292,7 +297,8 @@ TEST_F(AudioVideoClientSceneController, RightsAndKindChangesRetagAtOnce) {
   // Another participant's change is not this tile's.
   Rights->RemoteRights = {};
   for (const auto& a : std::vector(Rights->Aware))
-    a->OnRightsChange(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kRemote + 1, "x", "x", TQ3XInMeetingRights{}, false));
+    a->OnRightsChange(
+        MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kRemote + 1, "x", "x", TQ3XInMeetingRights{}, false));
   EXPECT_FALSE(Hidden());
   Controller->MeetingKindChanged(cMkStandard);
   Rights->Tell({crPassiveRemoteRoom});

@@ -69,14 +69,16 @@ Ptr<IQ3XSceneController> TQ3XAudioVideoClientControllerFactory::CreateScene(
   const auto proxies = ContextEntry<IQ3XGatewayRemoteProxies>(context, cCtxGatewayRemoteProxies);
   Q3X_ASSERT(proxies != nullptr, "grp");
   const auto bandwidth = ContextEntry<IQ3XBandwidthManager>(context, cCtxQoSManager);
-  const auto* launch = dynamic_cast<TQ3XClientLaunchParameters*>(context->GetContextObject(cCtxLaunchParameters));
+  const auto* launch =
+      dynamic_cast<TQ3XClientLaunchParameters*>(context->GetContextObject(cCtxLaunchParameters));
   const auto colors = ContextEntry<IQ3XBubbleGroupColors>(context, cCtxBubbleGroupColors);
   const auto config = ContextEntry<IQ3XAudioVideoConfig>(context, cCtxAudioVideoConfig);
   Q3X_ASSERT(config != nullptr, "cfg");
   const auto bus = ContextEntry<IQ3XBus>(context, cCtxInternalAppBus);
   Q3X_ASSERT(bus != nullptr, "bus");
 
-  const Ptr<IQ3XGatewayRemote> gatewayRemote = serverAddress ? proxies->Get(serverAddress->GetValue()) : nullptr;
+  const Ptr<IQ3XGatewayRemote> gatewayRemote =
+      serverAddress ? proxies->Get(serverAddress->GetValue()) : nullptr;
   auto receiver = MakeAs<IQ3XAudioVideoClient, TQ3XAudioVideoClientNextGen>(
       context, commEndPoint, engine, MakeAs<IQ3XPublishedOutPutNameManager, TQ3XPublishedOutputNameManager>(),
       cadencer, remoteSession->GetValue());
@@ -95,7 +97,8 @@ Ptr<IQ3XSceneController> TQ3XAudioVideoClientControllerFactory::CreateScene(
       Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneTransitionAnimator>(gatewayStage),
                                         Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>()));
   auto subStage = MakeAs<IQ3XStageController, TQ3XStageController>(
-      Ptr<IQ3XStageView>(gatewayStage), Make<TQ3XSceneStack>(), aware->GetGenericSceneFactory(), transitioner, true);
+      Ptr<IQ3XStageView>(gatewayStage), Make<TQ3XSceneStack>(), aware->GetGenericSceneFactory(), transitioner,
+      true);
 
   TQ3XAudioVideoClientControllerArgs args;
   args.AudioVideoClient = receiver;

@@ -23,7 +23,8 @@ Ptr<IQ3XAudioVideoMeetingSettings> MeetingSettings() {
 
 TQ3XAudioVideoClientNextGen::TQ3XAudioVideoClientNextGen(
     const Ptr<IQ3XApplicationContext>& AApplicationContext, Ptr<IQ3XCommEndPoint> ACommEndPoint,
-    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, Ptr<IQ3XPublishedOutPutNameManager> APublishedOutPutNameManager,
+    Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
+    Ptr<IQ3XPublishedOutPutNameManager> APublishedOutPutNameManager,
     const Ptr<IQ3XMulticastCadencer>& ACadencer, int32_t ARemoteSessionID)
     : FCommEndPoint(std::move(ACommEndPoint)),
       FMediaGraphEngine(std::move(AMediaGraphEngine)),
@@ -43,10 +44,12 @@ TQ3XAudioVideoClientNextGen::TQ3XAudioVideoClientNextGen(
   FRenderer = Query<IQ3XCrossVideoRenderer>(FVideoConferenceReceiver->GetVideoRenderer());
   Q3X_ASSERT(FRenderer != nullptr, "na");
   Ptr<IQ3XBus> bus;
-  if (AApplicationContext) bus = Query<IQ3XBus>(AApplicationContext->GetContextObjectIntf(cCtxInternalAppBus));
-  FVideoRendererSizeChangeNotifier = IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XVideoRendererSizeChangeNotifier>(
-      bus, ACadencer, Ptr<IQ3XCrossVideoRendererCallbackAdder>(FRenderer),
-      As<IQ3XVideoRendererSizeChangeListener>(FVideoConferenceRelay)));
+  if (AApplicationContext)
+    bus = Query<IQ3XBus>(AApplicationContext->GetContextObjectIntf(cCtxInternalAppBus));
+  FVideoRendererSizeChangeNotifier =
+      IInterfacePtr(MakeAs<IQ3XFinalizable, TQ3XVideoRendererSizeChangeNotifier>(
+          bus, ACadencer, Ptr<IQ3XCrossVideoRendererCallbackAdder>(FRenderer),
+          As<IQ3XVideoRendererSizeChangeListener>(FVideoConferenceRelay)));
   // The event may come on a media thread after the receiver went: it holds
   // the slot only, which is empty once finalized.
   FObserverSlot->Subject = static_cast<IQ3XAudioVideoClient*>(this);

@@ -37,7 +37,8 @@ class TQ3XAudioVideoClientNextGen : public TQ3XFinalizableWeakInterfacedObject, 
   // ARemoteSessionID is the participant's site: its relay takes media
   // described as that site's only.
   TQ3XAudioVideoClientNextGen(const Ptr<IQ3XApplicationContext>& AApplicationContext,
-                              Ptr<IQ3XCommEndPoint> ACommEndPoint, Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
+                              Ptr<IQ3XCommEndPoint> ACommEndPoint,
+                              Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine,
                               Ptr<IQ3XPublishedOutPutNameManager> APublishedOutPutNameManager,
                               const Ptr<IQ3XMulticastCadencer>& ACadencer, int32_t ARemoteSessionID);
   ~TQ3XAudioVideoClientNextGen() override;

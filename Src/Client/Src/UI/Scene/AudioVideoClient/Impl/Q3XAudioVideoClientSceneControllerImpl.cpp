@@ -47,7 +47,8 @@ TQ3XAudioVideoClientSceneController::TQ3XAudioVideoClientSceneController(
   FNoGatewayRemoteControls = false;
 
   Q3X_ASSERT(A.ObserverInMainThreadFactory != nullptr, "of");
-  FObserverInMainThread = A.ObserverInMainThreadFactory->CreateObserver(IInterfacePtr(Ptr<IQ3XObserver>(this)), false);
+  FObserverInMainThread =
+      A.ObserverInMainThreadFactory->CreateObserver(IInterfacePtr(Ptr<IQ3XObserver>(this)), false);
   FAudioVideoClient->SetObserver(As<IQ3XObserver>(FObserverInMainThread));
 
   Q3X_ASSERT(A.QoSManager != nullptr, "qm");
@@ -158,7 +159,8 @@ void TQ3XAudioVideoClientSceneController::Initialize() {
   auto model = Make<TQ3XSceneModelList>();
   model->AddSceneModel("GatewayRemote", IInterfacePtr(FGatewayRemote));
   model->AddSceneModel("AudioVideoClientView", IInterfacePtr(FAudioVideoClientView));
-  FSubStageGatewayController->PushScene("gatewayRemoteScene", IInterfacePtr(Ptr<IQ3XSceneModelList>(model)), true);
+  FSubStageGatewayController->PushScene("gatewayRemoteScene", IInterfacePtr(Ptr<IQ3XSceneModelList>(model)),
+                                        true);
 }
 
 void TQ3XAudioVideoClientSceneController::Deactivate() {

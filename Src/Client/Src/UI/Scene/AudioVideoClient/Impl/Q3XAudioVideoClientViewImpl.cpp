@@ -27,12 +27,6 @@ void SetSource(cairo_t* ACr, ui::AlphaColor AColor, double AAlpha = 1.0) {
                         (AColor & 0xFF) / 255.0, ((AColor >> 24) & 0xFF) / 255.0 * AAlpha);
 }
 
-void AddStop(cairo_pattern_t* APattern, double AOffset, ui::AlphaColor AColor) {
-  cairo_pattern_add_color_stop_rgba(APattern, AOffset, ((AColor >> 16) & 0xFF) / 255.0,
-                                    ((AColor >> 8) & 0xFF) / 255.0, (AColor & 0xFF) / 255.0,
-                                    ((AColor >> 24) & 0xFF) / 255.0);
-}
-
 }  // namespace
 
 void TLevelRing::setOffset(float AOffset) {
@@ -50,17 +44,21 @@ void TLevelRing::paint(void* ACairo, float AWidth, float AHeight) {
   auto* cr = static_cast<cairo_t*>(ACairo);
   const double r = std::min(AWidth, AHeight) / 2.0, cx = AWidth / 2.0, cy = AHeight / 2.0;
   if (r <= 0) return;
-  // Inside the offset the avatar's colour; from it outwards the level.
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  AddStop(p, 0, FBase);
-  AddStop(p, FOffset, FBase);
-  AddStop(p, std::min(1.0, FOffset + 0.02), FLevel);
-  AddStop(p, 1, FLevel);
+  // The ring, coloured from the bottom up to 1 - offset of its height (the
+  // louder, the more), solid fills only: a gradient per message costs the X
+  // server far more.
+  cairo_save(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * G_PI);
-  cairo_set_source(cr, p);
+  cairo_arc_negative(cr, cx, cy, r * 0.86, 2 * G_PI, 0);
+  cairo_clip(cr);
+  SetSource(cr, FBase);
+  cairo_paint(cr);
+  const double top = cy - r + 2 * r * FOffset;
+  cairo_rectangle(cr, cx - r, top, 2 * r, cy + r - top);
+  SetSource(cr, FLevel);
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  // The avatar disc over the ring.
+  cairo_restore(cr);
+  // The avatar disc inside the ring.
   cairo_arc(cr, cx, cy, r * 0.82, 0, 2 * G_PI);
   SetSource(cr, FBase);
   cairo_fill(cr);
@@ -193,23 +191,30 @@ TQ3XAudioVideoClientView::TQ3XAudioVideoClientView(const Ptr<IQ3XBubbleGroupColo
   FooterBackground->setOpacity(0.5f);
   Fullname = NewText(this, FooterLayout, "Fullname", 16);
   Fullname->setTrimming(true);
-  VoiceActivityIndicator = NewControl<ui::Rectangle>(this, AudioVideoLayout, "VoiceActivityIndicator", Align::Client);
+  VoiceActivityIndicator =
+      NewControl<ui::Rectangle>(this, AudioVideoLayout, "VoiceActivityIndicator", Align::Client);
   VoiceActivityIndicator->setFillColor(0x00000000);
   VoiceActivityIndicator->setStrokeColor(FColor);
   VoiceActivityIndicator->setStrokeThickness(0);
   VoiceActivityAnimation = NewAnimation(VoiceActivityIndicator, "Stroke.Thickness", 0, 4, 0.25);
-  GatewayAdditionalLayout = NewControl<ui::Layout>(this, AudioVideoLayout, "GatewayAdditionalLayout", Align::Client);
-  GatewayHangupButton = NewControl<ui::Button>(this, GatewayAdditionalLayout, "GatewayHangupButton", Align::None);
+  GatewayAdditionalLayout =
+      NewControl<ui::Layout>(this, AudioVideoLayout, "GatewayAdditionalLayout", Align::Client);
+  GatewayHangupButton =
+      NewControl<ui::Button>(this, GatewayAdditionalLayout, "GatewayHangupButton", Align::None);
   GatewayHangupButton->setBounds({15, 15, 40, 40});
   GatewayHangupButton->setStyleName("quitroomip_buttonstyle");
   GatewayHangupButton->onClick = [this](ui::Control*) {
     if (const auto c = Controller()) c->DisconnectUser();
   };
-  GatewayRemoteButton = NewControl<ui::Button>(this, GatewayAdditionalLayout, "GatewayRemoteButton", Align::None);
+  GatewayRemoteButton =
+      NewControl<ui::Button>(this, GatewayAdditionalLayout, "GatewayRemoteButton", Align::None);
   GatewayRemoteButton->setBounds({15, 70, 40, 40});
   GatewayRemoteButton->setStyleName("gatewayremote_buttonstyle");
-  GatewayRemoteButton->onClick = [this](ui::Control*) { ShowGatewayRemotePanel(!GatewayRemoteContainer->enabled()); };
-  GatewayRemoteContainer = NewControl<ui::Layout>(this, GatewayAdditionalLayout, "GatewayRemoteContainer", Align::None);
+  GatewayRemoteButton->onClick = [this](ui::Control*) {
+    ShowGatewayRemotePanel(!GatewayRemoteContainer->enabled());
+  };
+  GatewayRemoteContainer =
+      NewControl<ui::Layout>(this, GatewayAdditionalLayout, "GatewayRemoteContainer", Align::None);
   GatewayRemoteContainer->setBounds({115, -1000, 410, 210});
   GatewayRemoteContainer->setEnabled(false);
   GatewayRemoteContainer->setVisible(false);
@@ -221,7 +226,8 @@ TQ3XAudioVideoClientView::TQ3XAudioVideoClientView(const Ptr<IQ3XBubbleGroupColo
   MuteIcon->setBounds({585, 15, 40, 40});
   MuteIcon->setStyleName("mute_micro_withvideo_panelstyle");
   MuteIcon->setHitTest(false);
-  ReactionSVGIconImage = NewControl<avclient::TSvgImage>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
+  ReactionSVGIconImage =
+      NewControl<avclient::TSvgImage>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
   ReactionSVGIconImage->setSize({40, 40});
 
   RecorderLayout = NewControl<ui::Layout>(this, NormalLayout, "RecorderLayout", Align::Client);
@@ -348,7 +354,8 @@ void TQ3XAudioVideoClientView::RefreshView() {
     CircleInRecord->setVisible(!bubble);
     RecorderBubbleText->setVisible(bubble);
   }
-  const bool pulse = !bubble && RecorderLayout->visible() && FRecorderState == TQ3XFFmpegControllerState::csRecording;
+  const bool pulse =
+      !bubble && RecorderLayout->visible() && FRecorderState == TQ3XFFmpegControllerState::csRecording;
   if (pulse) {
     if (!RecorderAnimationW->running()) RecorderAnimationW->start();
     if (!RecorderAnimationH->running()) RecorderAnimationH->start();
@@ -436,7 +443,9 @@ void TQ3XAudioVideoClientView::RecordStateReceived(TQ3XFFmpegControllerState ARe
 
 void TQ3XAudioVideoClientView::UpdateAudioInfo(bool AVoiceActivityState, int32_t AAudioLevel) {
   if (FNoUIRendering) return;
-  VoiceActivityIndicator->setStrokeColor(FColor);
+  // Set again only when it changed: the frame covers the whole tile, and a
+  // repaint of it at every message would redraw the tile 50 times a second.
+  if (VoiceActivityIndicator->strokeColor() != FColor) VoiceActivityIndicator->setStrokeColor(FColor);
   if (VoiceActivityIndicator->visible() && AVoiceActivityState != FLastVoiceActivityState) {
     FLastVoiceActivityState = AVoiceActivityState;
     VoiceActivityAnimation->stopAtCurrent();
@@ -465,8 +474,8 @@ void TQ3XAudioVideoClientView::LayoutFooterAndTexts() {
   text.setFont({Fullname->fontFamily(), Fullname->fontSize()});
   text.setText(Fullname->text());
   const float nameWidth = text.textWidth();
-  ReactionSVGIconImage->setPosition({(w - nameWidth) / 2 - ReactionSVGIconImage->width(),
-                                     h - ReactionSVGIconImage->height() - 8});
+  ReactionSVGIconImage->setPosition(
+      {(w - nameWidth) / 2 - ReactionSVGIconImage->width(), h - ReactionSVGIconImage->height() - 8});
   MuteIcon->setPosition({w - 55, 15});
   EjectButton->setPosition({4.5f, NormalLayout->height() - 31.5f});
 }

@@ -24,8 +24,9 @@ namespace q3x {
 
 namespace avclient {
 
-// The avatar with its level ring: a disc whose outer part, from the
-// offset outwards, is coloured; the louder, the smaller the offset.
+// The avatar with its level ring: the ring is coloured from the bottom up
+// to the offset (a share of its height from the top); the louder, the
+// smaller the offset and the more of the ring is coloured.
 class TLevelRing : public ui::DrawnControl {
  public:
   explicit TLevelRing(ui::Object* AOwner = nullptr) : ui::DrawnControl(AOwner) {}
@@ -114,7 +115,8 @@ class TQ3XAudioVideoClientView : public TInterfacedFrame,
   ui::Circle* CircleInRecord;
   avclient::TSvgImage* ReactionSVGIconImage;
   avclient::TFusionMask* FusionMask;
-  ui::FloatAnimation *VoiceActivityAnimation, *GatewayRemoteAnimation, *RecorderAnimationW, *RecorderAnimationH;
+  ui::FloatAnimation *VoiceActivityAnimation, *GatewayRemoteAnimation, *RecorderAnimationW,
+      *RecorderAnimationH;
 
   TQ3XAudioVideoClientSceneState State() const { return FSceneState; }
   TQ3XAudioVideoClientSceneKind Kind() const { return FSceneKind; }
