@@ -174,6 +174,7 @@ class TQ3XAudioVideoClientControllerFactory : public TInterfacedObject, public I
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   TQ3XAudioVideoClientControllerFactory();
+  std::string ClassName() const override { return "TQ3XAudioVideoClientControllerFactory"; }
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& ASceneModel,
                                        const Ptr<IQ3XStageController>& AStageController) override;
 
