@@ -48,6 +48,19 @@ class TFakeClient final : public TQ3XWeakInterfacedObject, public IQ3XAudioVideo
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XCommReceiver, IQ3XAudioVideoClient)
   void Receive(const Ptr<IQ3XCommReceivedMsg>&) override {}
   void ApplyMeetingSettings() override { ++Applied; }
+  void Start() override {}
+  void IgnoreConference() override {}
+  void IgnoreAudioOnly() override {}
+  void DisableIgnoreAudioOnly() override {}
+  bool PlayingAudio() override { return false; }
+  bool PlayingVideo() override { return false; }
+  bool IsIgnoringConference() override { return true; }
+  Ptr<IQ3XCrossVideoRenderer> GetVideoRenderer() override { return nullptr; }
+  void SetObserver(const Ptr<IQ3XObserver>&) override {}
+  Ptr<IQ3XCommEndPoint> GetCommEndPoint() override { return nullptr; }
+  void Connect(TQ3XCommAddress) override {}
+  TQ3XCommAddress GetAddressOfServer() override { return TQ3XCommAddress(); }
+  Ptr<IQ3XBitrateLimiter> GetBitrateLimiter() override { return nullptr; }
   int Applied = 0;
 };
 

@@ -404,7 +404,7 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationEditionInviteScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
-                                     "customFileDialogScene", "audioVideoServerScene"};
+                                     "customFileDialogScene", "audioVideoServerScene", "audioVideoClientScene"};
   for (const TRegistration& row : f.Registry->Rows) {
     SCOPED_TRACE(row.SceneName);
     if (own.count(row.SceneName)) {

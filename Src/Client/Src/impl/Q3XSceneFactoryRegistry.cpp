@@ -8,6 +8,7 @@
 #include "Client/Src/UI/Scene/ActivityList/Impl/Q3XActivityListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerSceneControllerFactoryImpl.h"
+#include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
@@ -152,6 +153,11 @@ Ptr<IQ3XSceneFactory> NewAudioVideoServerControllerFactory(const TQ3XSceneFactor
   return MakeAs<IQ3XSceneFactory, TQ3XAudioVideoServerControllerFactory>();
 }
 
+// A remote participant's tile reads everything from its scene model.
+Ptr<IQ3XSceneFactory> NewAudioVideoClientControllerFactory(const TQ3XSceneFactoryValues&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XAudioVideoClientControllerFactory>();
+}
+
 // The registrations, in order; the arguments in constructor order.
 const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
   using enum ESceneFactoryValue;
@@ -264,7 +270,10 @@ const std::vector<TSceneFactoryRow>& SceneFactoryRows() {
        {},
        &NewAudioVideoServerControllerFactory},
       {"gatewayRemoteScene", "TQ3XGatewayRemoteControllerFactory", {Context, Silent}},
-      {"audioVideoClientScene", "TQ3XAudioVideoClientControllerFactory", {}},
+      {"audioVideoClientScene",
+       "TQ3XAudioVideoClientControllerFactory",
+       {},
+       &NewAudioVideoClientControllerFactory},
       {"settingsScene", "TQ3XSettingsFactory", {Context, FUserREST}},
       {"meetingSetupScene", "TQ3XMeetingSetupFactory", {Context}},
       {"settingsBackGroundScene", "TQ3XSettingsVideoBackgroundFactory", {Context}},
