@@ -10,6 +10,7 @@
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -649,6 +650,8 @@ void Rectangle::setStrokeThickness(float AThickness) {
 
 Button::Button(Object* AOwner) : Control(AOwner, (new Gtk::Button())->gobj(), {80, 22}) {
   impl().clickFromPress = false;
+  impl().widget->get_style_context()->add_class(ButtonClass);
+  StyleBook::ensureInstalled();
   static_cast<Gtk::Button*>(impl().widget)->signal_clicked().connect([this] {
     App::guarded([this] { doClick(); });
   });

@@ -267,6 +267,11 @@ std::string StyleBook::css() const {
   // The reset: nothing of the desktop theme reaches a styled control.
   css << root << ", " << root << " * { all: unset; min-width: 0; min-height: 0; }\n";
   css << root << " button, " << root << " entry, " << root << " textview { padding: 2px 6px; }\n";
+  // A button has the size its control gives it: the theme's padding and
+  // least size (24 high, 16 px a side) would make a small one wider or
+  // higher than its box, and it would be drawn cut. The caption stays
+  // centred; the theme's frame and colours are kept.
+  css << "." << ButtonClass << " { padding: 0; min-width: 0; min-height: 0; }\n";
   css << root << " *:focus { outline: 1px dashed rgba(0,0,0,0.6); outline-offset: -2px; }\n";
   // The reset would leave a check box's mark undrawn: a plain box of our own.
   css << root << " check { min-width: 14px; min-height: 14px; border: 1px solid #707070; border-radius: 2px; "
@@ -309,6 +314,11 @@ uint64_t StyleBook::addListener(std::function<void()> AListener) {
 
 void StyleBook::removeListener(uint64_t AId) {
   std::erase_if(style_book_detail::TheRegistry().listeners, [AId](const auto& l) { return l.first == AId; });
+}
+
+void StyleBook::ensureInstalled() {
+  style_book_detail::Registry& r = style_book_detail::TheRegistry();
+  if (!r.provider) style_book_detail::InstallCss(r.active.css());
 }
 
 void StyleBook::registerControl(StyledControl* AControl) {

@@ -62,6 +62,9 @@ struct StylePart {
 std::string PartCssClass(const std::string& ATemplate, const std::string& APart);
 // The class every styled control's root carries; the reset applies below it.
 inline constexpr const char* StyledRootClass = "vx-styled";
+// The class of every push button control: the desktop theme's padding and
+// least size of a text button give way to the button's own box.
+inline constexpr const char* ButtonClass = "vx-button";
 
 // "xAARRGGBB" or "xRRGGBB" (opaque); nothing for anything else.
 std::optional<AlphaColor> ParseStyleColor(const std::string& AText);
@@ -93,6 +96,9 @@ class StyleBook {
   static void switchTo(StyleBook ABook);
   static uint64_t addListener(std::function<void()> AListener);
   static void removeListener(uint64_t AId);
+  // Installs the active style's CSS once GTK runs, if nothing did yet
+  // (controls outside any styled control need its rules too).
+  static void ensureInstalled();
 
  private:
   friend class StyledControl;

@@ -468,11 +468,26 @@ void ListBox::setItemWidth(float AWidth) {
   FItemWidth = width;
   for (Row* row : FItems) applyItemWidth(*row);
   applyLayout();
+  fitRows();
 }
 
 void ListBox::setColumns(int AColumns) {
   FColumns = AColumns < 2 ? 1 : 2;
   applyLayout();
+  fitRows();
+}
+
+// A row asks for its own width, and the flow box neither widens a row past
+// it nor lets the list become narrower: rows without a width of their own
+// follow the list's width, shared by the rows of a line.
+void ListBox::fitRows() {
+  if (FItemWidth > 0 || FItems.empty()) return;
+  const float rowWidth = std::max(1.f, width() / static_cast<float>(rowsPerLine()));
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    // A row's resize handler may remove rows: they are read by index.
+    ListBoxItem* item = FItems[i]->item;
+    if (item->width() != rowWidth) item->setWidth(rowWidth);
+  }
 }
 
 int ListBox::rowsPerLine() const {
@@ -483,7 +498,10 @@ int ListBox::rowsPerLine() const {
 }
 
 void ListBox::resized() {
-  if (FList) applyLayout();
+  if (FList) {
+    applyLayout();
+    fitRows();
+  }
   Control::resized();
 }
 

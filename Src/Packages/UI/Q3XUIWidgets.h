@@ -194,6 +194,9 @@ class ListBox : public Control {
   void applyItemWidth(Row& ARow);
   int rowsPerLine() const;
   void applyLayout();
+  // Rows without a width of their own as wide as the list (half with two
+  // columns).
+  void fitRows();
   void buildRowsInView();
   void* FList = nullptr;  // the GtkFlowBox
   int FColumns = 1;

@@ -195,6 +195,60 @@ TEST_F(UIScreenTest, ControlUnderItsMinimumLogsNoWarning) {
   EXPECT_EQ(shot.pixel(40, 30), 0xFFFFFFFFu);
 }
 
+// Small buttons hold their whole caption: the theme's padding and least
+// size of a text button (16 px a side, 24 high) gave way to none of them,
+// so GTK got more than the box and the caption was drawn off centre and
+// cut at the box's edge.
+TEST_F(UIScreenTest, SmallButtonsHoldTheirWholeCaption) {
+  Form form;
+  form.setBounds(100, 100, 400, 120);
+  auto* back = new Rectangle(&form);
+  back->setParent(&form);
+  back->setAlign(Align::Client);
+  back->setFillColor(0xFFFFFFFF);
+  const struct {
+    const char* text;
+    RectF box;
+  } cases[] = {{"...", {10, 10, 20, 20}},
+               {"Zur\xC3\xBC"
+                "ck",
+                {40, 10, 50, 50}},
+               {"\xE2\x86\x90", {100, 10, 44, 44}},
+               {"\xE2\x9A\x99", {150, 10, 24, 24}},
+               {"OK", {190, 10, 32, 20}}};
+  std::vector<Button*> buttons;
+  for (const auto& c : cases) {
+    auto* button = new Button(&form);
+    button->setParent(back);
+    button->setText(c.text);
+    button->setBounds(c.box);
+    buttons.push_back(button);
+  }
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  ASSERT_TRUE(drv::WaitFrame(form));
+  ASSERT_TRUE(drv::SaveShot(form, "ui-small-buttons"));
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    const GtkAllocation b = AllocationOf(*buttons[i]);
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(buttons[i]->gtkWidget()));
+    ASSERT_NE(label, nullptr);
+    GtkAllocation l;
+    gtk_widget_get_allocation(label, &l);
+    int minW = 0, natW = 0, minH = 0, natH = 0;
+    gtk_widget_get_preferred_width(label, &minW, &natW);
+    gtk_widget_get_preferred_height(label, &minH, &natH);
+    // GTK placed the button in its box, and its caption whole inside it.
+    EXPECT_EQ(b.width, static_cast<int>(cases[i].box.width));
+    EXPECT_EQ(b.height, static_cast<int>(cases[i].box.height));
+    EXPECT_GE(l.x, b.x);
+    EXPECT_GE(l.y, b.y);
+    EXPECT_LE(l.x + l.width, b.x + b.width);
+    EXPECT_LE(l.y + l.height, b.y + b.height);
+    EXPECT_GE(l.width, natW);
+    EXPECT_GE(l.height, minH);
+  }
+}
+
 // Inside a GTK container (a list row) a panel asks for its design size:
 // list boxes allocate the minimum.
 TEST_F(UIScreenTest, PanelInListBoxRowGetsItsDesignHeight) {

@@ -403,6 +403,45 @@ TEST_F(UIWidgetsTest, ListBoxLaysRowsOutInColumns) {
   }
 }
 
+// Rows without a width of their own follow the list as it is resized,
+// wider and narrower, and share it with two columns: they kept their first
+// width, which cut them at a narrower list and left a wider one half empty.
+TEST_F(UIWidgetsTest, ListBoxRowsFollowTheListsWidth) {
+  FForm->setBounds(100, 100, 700, 300);
+  auto* list = Add<ListBox>({10, 10, 300, 200});
+  list->setShowScrollBars(false);
+  for (int i = 0; i < 4; ++i) list->addItem("listitem_contactstyle")->setHeight(40);
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  const auto rowWidths = [&] {
+    std::string widths;
+    for (int i = 0; i < list->count(); ++i) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(GTK_WIDGET(list->item(i)->gtkWidget()), &a);
+      widths += std::to_string(a.width) + " ";
+    }
+    return widths;
+  };
+  const struct {
+    float width;
+    int columns;
+    const char* rows;
+  } cases[] = {{300, 1, "300 300 300 300 "},
+               {600, 1, "600 600 600 600 "},
+               {180, 1, "180 180 180 180 "},
+               {400, 2, "200 200 200 200 "},
+               {420, 1, "420 420 420 420 "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    list->setColumns(c.columns);
+    list->setWidth(c.width);
+    EXPECT_TRUE(drv::PumpUntil([&] {
+      GtkAllocation l;
+      gtk_widget_get_allocation(GTK_WIDGET(list->gtkWidget()), &l);
+      return rowWidths() == c.rows && l.width == static_cast<int>(c.width);
+    })) << rowWidths();
+  }
+}
+
 // A handler may destroy the control it runs for (a row's click that rebuilds
 // its style): the rest of the event leaves the destroyed control alone and
 // the next click reaches another control.

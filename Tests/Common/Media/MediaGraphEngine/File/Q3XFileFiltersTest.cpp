@@ -396,6 +396,37 @@ TEST_F(FileReceiver, LateOrRepeatedSyncPointsAndABadDigestAreReported) {
   EXPECT_TRUE(logged);
 }
 
+// The owner's limit is the offer's size: a stream announcing another size
+// fails before a file is made, and no byte past the size announced is
+// written, with or without a limit.
+TEST_F(FileReceiver, NoBytePastTheOfferedOrAnnouncedSizeIsWritten) {
+  const std::string failed = "Failed(" + GetRSText("RSCheckFileIntegrity") + ")";
+  const struct {
+    const char* name;
+    int64_t limit;
+    size_t announced, sent;
+    int64_t written;  // -1: no file made
+  } cases[] = {{"announces more than offered", 1000, 5000, 5000, -1},
+               {"sends more than offered", 5000, 5000, 8000, 3000},
+               {"sends more than announced", 0, 5000, 8000, 3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    calls->Calls.clear();
+    filter->SetFileSizeLimit(c.limit);
+    const std::string content = Pattern(c.sent, 3);
+    ASSERT_TRUE(Describe(c.name, content.substr(0, c.announced)));
+    SendAll(content, 3000);
+    ASSERT_FALSE(calls->Get().empty());
+    EXPECT_EQ(calls->Get().back(), failed);
+    EXPECT_FALSE(calls->Has("Complete"));
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(dir.File(c.name), ec);
+    EXPECT_EQ(ec ? int64_t(-1) : static_cast<int64_t>(size), c.written);
+  }
+}
+
 TEST_F(FileReceiver, WithoutACallbackSamplesAreDropped) {
   ASSERT_TRUE(Describe("f.bin", "abc"));
   filter->SetFileReceiverMediaFilterCallback(nullptr);

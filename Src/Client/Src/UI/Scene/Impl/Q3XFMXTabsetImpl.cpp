@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 
@@ -216,8 +217,10 @@ TQ3XFMXTabsetItem::TQ3XFMXTabsetItem(const Ptr<IQ3XFMXTabset>& ATabset, std::str
       FCaption(std::move(ACaption)),
       FGlyph(std::move(AGlyph)) {
   auto* rb = new ui::RadioButton();
-  // Drawn as a button, not as a mark beside a caption.
+  // Drawn as a button, not as a mark beside a caption, and sized as the
+  // other buttons: without the theme's padding.
   gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(rb->gtkWidget()), FALSE);
+  gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(rb->gtkWidget())), ui::ButtonClass);
   g_signal_connect(rb->gtkWidget(), "button-press-event", G_CALLBACK(tabset_detail::SwallowUnlessHitTest),
                    static_cast<ui::Control*>(rb));
   g_signal_connect(rb->gtkWidget(), "button-release-event", G_CALLBACK(tabset_detail::SwallowUnlessHitTest),

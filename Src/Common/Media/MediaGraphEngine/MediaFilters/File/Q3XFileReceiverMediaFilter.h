@@ -26,6 +26,10 @@ struct IQ3XFileReceiverMediaFilter : virtual IInterface {
   virtual void SetFileReceiverMediaFilterCallback(
       const Ptr<IQ3XFileReceiverMediaFilterCallBack>& AFileReceiverMediaFilterCallBack) = 0;
   virtual void SetOutPutDirectory(const std::string& AOutputDirectory) = 0;
+  // The size the offer announced, which the user accepted: a stream that
+  // announces another size fails, and no byte past it is written. 0 (the
+  // default): the stream's own announcement is the limit.
+  virtual void SetFileSizeLimit(int64_t ASize) = 0;
 };
 
 }  // namespace q3x

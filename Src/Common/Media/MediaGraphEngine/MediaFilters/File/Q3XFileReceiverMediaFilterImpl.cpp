@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,20 @@ void TQ3XFileReceiverMediaFilter::SetOutPutDirectory(const std::string& AOutputD
   FOutputDirectory = AOutputDirectory;
 }
 
+void TQ3XFileReceiverMediaFilter::SetFileSizeLimit(int64_t ASize) {
+  std::lock_guard g(FLock);
+  FFileSizeLimit = std::max<int64_t>(ASize, 0);
+}
+
+void TQ3XFileReceiverMediaFilter::Fail(const std::string& AWhy) {
+  LogHook()->LogWarning(this, "TQ3XFileReceiverMediaFilter: " + FFileFullPath + " " + AWhy);
+  CloseFile();
+  FFailed = true;
+  Queue([](IQ3XFileReceiverMediaFilterCallBack& ACallBack) {
+    ACallBack.DownloadFailed(GetRSText("RSCheckFileIntegrity"));
+  });
+}
+
 void TQ3XFileReceiverMediaFilter::Queue(std::function<void(IQ3XFileReceiverMediaFilterCallBack&)> AJob) {
   QueueToMainThread(closure::Bind(
       [this, job = std::move(AJob)] {
@@ -106,10 +121,12 @@ bool TQ3XFileReceiverMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XPr
   } catch (const std::exception&) {
     LogHook()->LogError(this, "TQ3XFileReceiverMediaFilter: FileSize is no number");
   }
-  if (expected > 0) {
-    FFileSize = expected;
-    FReceivedSize = 0;
+  if (FFailed) return true;
+  if (FFileSizeLimit > 0 && expected > 0 && expected != FFileSizeLimit) {
+    Fail("announces " + std::to_string(expected) + " bytes, the offer " + std::to_string(FFileSizeLimit));
+    return true;
   }
+  if (expected > 0 || FFileSizeLimit > 0) FFileSize = expected > 0 ? expected : FFileSizeLimit;
   const std::string digest = AMediaDescription->GetOptionalParam("MD5CheckSum"_rb, "").ToString();
   if (!digest.empty()) FFileMD5Checksum = digest;
   const std::string encodedName = AMediaDescription->GetOptionalParam("FileName"_rb, "").ToString();
@@ -125,6 +142,7 @@ void TQ3XFileReceiverMediaFilter::CreateFile(const std::string& AEncodedName) {
   }
   FFirstSample = true;
   FHasLastSampleTime = false;
+  FReceivedSize = 0;
   std::string path = FOutputDirectory;
   try {
     std::string decoded;
@@ -205,6 +223,12 @@ void TQ3XFileReceiverMediaFilter::HandleSample(const Ptr<IQ3XMediaSample>& AMedi
   FHasLastSampleTime = true;
   FLastSampleTime = AMediaSample->SampleTime();
   const int32_t length = std::max(AMediaSample->Length(), 0);
+  // Never more than the size announced (the offer's, when set).
+  const int64_t limit = FFileSizeLimit > 0 ? FFileSizeLimit : FFileSize;
+  if (limit > 0 && length > limit - FReceivedSize) {
+    Fail("brings more than the " + std::to_string(limit) + " bytes announced");
+    return;
+  }
   for (int32_t done = 0; done < length;) {
     const ssize_t n = ::write(FFileStream, AMediaSample->Buffer() + done, static_cast<size_t>(length - done));
     if (n < 0 && errno == EINTR) continue;

@@ -5,9 +5,11 @@
 // and never through a link; a name already taken gets the next free
 // " (n)", and a file already there with the announced size and digest
 // skips the download. A sample not later than the last one is a copy and
-// is dropped. Progress goes out at most every 200 ms (held at 99
-// until the last byte); once all bytes are in, the digest decides between
-// completion and failure.
+// is dropped. With a size limit set by the owner (the offer's size), a
+// stream announcing another size, or bringing bytes past it, fails.
+// Progress goes out at most every 200 ms (held at 99 until the last
+// byte); once all bytes are in, the digest decides between completion
+// and failure.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
   void SetFileReceiverMediaFilterCallback(
       const Ptr<IQ3XFileReceiverMediaFilterCallBack>& AFileReceiverMediaFilterCallBack) override;
   void SetOutPutDirectory(const std::string& AOutputDirectory) override;
+  void SetFileSizeLimit(int64_t ASize) override;
 
   // False when "Format" is another than "FileExchange"; a description
   // without it (an input not fed yet) changes nothing.
@@ -57,6 +60,9 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
   void CreateFile(const std::string& ARemoteName);
   void HandleSample(const Ptr<IQ3XMediaSample>& AMediaSample);
   void CloseFile();
+  // Closes the file, logs AWhy and reports a failed download; later
+  // samples and descriptions are ignored.
+  void Fail(const std::string& AWhy);
   bool CheckMD5(const std::string& APath);
   // The job on the main thread, with the callback set when it runs.
   void Queue(std::function<void(IQ3XFileReceiverMediaFilterCallBack&)> AJob);
@@ -66,10 +72,12 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
   std::string FFileFullPath;
   std::string FOutputDirectory;
   int64_t FFileSize = 0;
+  int64_t FFileSizeLimit = 0;  // 0: none set
   int64_t FReceivedSize = 0;
   int FFileStream = -1;
   std::string FFileMD5Checksum;
   bool FFirstSample = true;
+  bool FFailed = false;
   // The time of the last sample taken: a sample not later is a copy.
   bool FHasLastSampleTime = false;
   int64_t FLastSampleTime = 0;

@@ -3,6 +3,7 @@
 // the signals, offered names kept inside the download folder, the download
 // folder's checks, and the upload rate with its registration.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,7 @@ struct FileTransferManager : ::testing::Test {
 };
 
 TEST_F(FileTransferManager, OfferedNamesLandAsTheirLastComponentInsideTheFolderOrAreRefused) {
+  TLogCapture log;
   const std::string dir = folder.Path().string();
   struct TCase {
     const char* Offered;
@@ -75,23 +77,66 @@ TEST_F(FileTransferManager, OfferedNamesLandAsTheirLastComponentInsideTheFolderO
       {"..", ""},    {"a/", ""},      {"", ""},           {"a/\x01x", ""},
   };
   int32_t object = 140000;
+  size_t refused = 0;
   for (const TCase& c : cases) {
     const std::string uuid = OfferOf(1, ++object);
     const Ptr<TNotingTransfer> t = Offer(c.Offered, 1, uuid);
+    if (!*c.Lands) {
+      // Refused as it comes: nothing listed, shown or sent.
+      EXPECT_FALSE(t) << c.Offered;
+      EXPECT_EQ(Warnings(log, "refused: its file name cannot be written"), ++refused) << c.Offered;
+      continue;
+    }
     ASSERT_TRUE(t) << c.Offered;
+    EXPECT_EQ(t->Name, c.Lands) << c.Offered;
     chat->Sent.clear();
     manager->GetFile(uuid);
-    if (*c.Lands) {
-      EXPECT_EQ(t->FullPath, dir + "/" + c.Lands) << c.Offered;
-      EXPECT_EQ(t->Name, c.Lands) << c.Offered;
-      EXPECT_EQ(chat->Sent, (TEvents{"Accept(" + uuid + "|Bob)"})) << c.Offered;
-      EXPECT_EQ(t->Calls, (TEvents{"CreateReceiverFilter"})) << c.Offered;
-    } else {
-      EXPECT_TRUE(chat->Sent.empty()) << c.Offered;
-      EXPECT_TRUE(t->Calls.empty()) << c.Offered;
-      EXPECT_EQ(t->State, ftCountdown) << c.Offered;
-    }
+    EXPECT_EQ(t->FullPath, dir + "/" + c.Lands) << c.Offered;
+    EXPECT_EQ(chat->Sent, (TEvents{"Accept(" + uuid + "|Bob)"})) << c.Offered;
+    EXPECT_EQ(t->Calls, (TEvents{"CreateReceiverFilter"})) << c.Offered;
   }
+  EXPECT_EQ(gets->Events.size(), 4u);
+}
+
+// Offers of no size are refused; a site has at most 16 offers running and
+// the list at most 256: each new offer drops the failed ones, and the
+// oldest finished one when the list is full.
+TEST_F(FileTransferManager, ReceivedOffersAreBoundedAndFailedOnesGo) {
+  TLogCapture log;
+  manager->ReceivedSendFile(1, "Ann", OfferOf(1, 140001), "a.txt", 0);
+  manager->ReceivedSendFile(1, "Ann", OfferOf(1, 140002), "a.txt", -5);
+  EXPECT_TRUE(factory->Receivers.empty());
+  EXPECT_EQ(Warnings(log, "is no file's"), 2u);
+  constexpr size_t perSite = TQ3XFileTransferManager::cMaxLiveOffersPerSite;
+  constexpr size_t all = TQ3XFileTransferManager::cMaxReceivedOffers;
+  int32_t object = 140100;
+  std::vector<Ptr<TNotingTransfer>> ann;
+  for (size_t i = 0; i < perSite; ++i) ann.push_back(Offer("a.txt", 1, OfferOf(1, ++object)));
+  EXPECT_FALSE(Offer("a.txt", 1, OfferOf(1, ++object)));
+  EXPECT_EQ(Warnings(log, "offers running"), 1u);
+  // Two end without a file: two new ones fit, and the failed ones go.
+  ann[0]->State = ftError;
+  ann[1]->State = ftError;
+  ASSERT_TRUE(Offer("b.txt", 1, OfferOf(1, ++object)));
+  ASSERT_TRUE(Offer("b.txt", 1, OfferOf(1, ++object)));
+  EXPECT_EQ(manager->ReceivedOfferCount(), perSite);
+  EXPECT_EQ(gets->Events.size(), perSite + 2);
+  // The other sites fill the list up; a full list of running offers
+  // refuses the next one.
+  for (int32_t site = 3; manager->ReceivedOfferCount() < all; ++site)
+    for (size_t i = 0; i < perSite && manager->ReceivedOfferCount() < all; ++i)
+      ASSERT_TRUE(Offer("c.txt", site, OfferOf(site, 140000 + static_cast<int32_t>(i))));
+  EXPECT_FALSE(Offer("d.txt", 40, OfferOf(40)));
+  EXPECT_EQ(Warnings(log, "offers are running"), 1u);
+  // Finished ones make room, the oldest first.
+  ann[3]->State = ftAlreadyExists;
+  ann[2]->State = ftComplete;
+  EXPECT_TRUE(Offer("d.txt", 40, OfferOf(40)));
+  EXPECT_EQ(manager->ReceivedOfferCount(), all);
+  for (const size_t i : {2, 3, 4}) manager->ReceivedUploadComplete(1, ann[i]->UUID);
+  EXPECT_FALSE(ann[2]->UploadComplete);  // gone
+  EXPECT_TRUE(ann[3]->UploadComplete);
+  EXPECT_TRUE(ann[4]->UploadComplete);
 }
 
 TEST_F(FileTransferManager, OffersAreTakenFromTheSiteTheyNameOnceAndAcceptedOnlyWhileCounting) {
@@ -143,6 +188,10 @@ TEST_F(FileTransferManager, AcceptancesAndWithdrawalsCountOnlyFromTheReceiversOw
   s->Calls.clear();
   manager->ReceivedGetFile(3, "Ann", id);  // Cyd in Ann's name
   EXPECT_EQ(Warnings(log, "Acceptance of " + id + " in the name of Ann from site 3"), 1u);
+  // A site the user list does not know, under any name.
+  manager->ReceivedGetFile(4, "Ann", id);
+  manager->ReceivedGetFile(4, "", id);
+  EXPECT_EQ(Warnings(log, "from site 4 (unknown) ignored"), 2u);
   manager->ReceivedGetFile(1, "Ann", id);
   manager->ReceivedGetFile(1, "Ann", id);  // delivered twice
   EXPECT_EQ(s->Receivers, (std::vector<std::string>{"Ann"}));
@@ -254,6 +303,17 @@ TEST_F(FileTransferManager, TheDownloadFolderMustExistAndTakeANewFile) {
   manager->SetDownloadDirectory(folder.File("link"));
   EXPECT_EQ(manager->GetDownloadDirectory(), folder.File("link"));
   EXPECT_TRUE(std::filesystem::is_empty(folder.File("real")));
+  // An acceptance writes no probe file: the folder is left as it was.
+  const Ptr<TNotingTransfer> first = Offer("first.txt", 1, OfferOf(1, 140050));
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.File("real").c_str(), IN_CREATE | IN_DELETE), 0);
+  manager->GetFile(OfferOf(1, 140050));
+  EXPECT_EQ(first->Calls, (TEvents{"CreateReceiverFilter"}));
+  char event[4096];
+  EXPECT_LT(::read(watch, event, sizeof event), 0);
+  ::close(watch);
+  chat->Sent.clear();
   // A folder that went away fails the next acceptance before anything is sent.
   const Ptr<TNotingTransfer> t = Offer("a.txt");
   std::filesystem::remove(folder.File("link"));

@@ -42,6 +42,18 @@ int64_t SizeOf(const std::string& APath) {
   return ::stat(APath.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+// How many of this process's descriptors are open on APath.
+int OpenDescriptorsOf(const std::string& APath) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code linkError;
+    const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), linkError);
+    if (!linkError && target == std::filesystem::path(APath)) ++n;
+  }
+  return n;
+}
+
 // Sets an environment variable for a scope.
 class TEnv {
  public:
@@ -188,6 +200,9 @@ TEST_F(FileTransferSites, AnAcceptedOfferLandsWithItsDigestAndTheSameOfferAgainI
   const std::string path = source.Write("clip.bin", Pattern(3 * 1024 * 1024, 5));
   const Ptr<IQ3XFileTransfer> sent = files[1]->SendFile(path);
   ASSERT_EQ(sent->GetState(), ftCountdown);
+  // One descriptor of the file is open: the sender filter's, which reads
+  // it; the transfer keeps none of its own.
+  EXPECT_EQ(OpenDescriptorsOf(path), 1);
   const std::string uuid = sent->GetUUID();
   const Ptr<TTransferForwarder> atBob = AwaitOffer(2, uuid);
   ASSERT_TRUE(atBob);
@@ -324,7 +339,10 @@ TEST_F(FileTransferSites, AThirdSiteNeitherWithdrawsNorAcceptsForOthersNorLeaves
   EXPECT_EQ(sent->GetState(), ftComplete);
 }
 
-TEST_F(FileTransferSites, DataPastTheOfferedSizeFailsAndLeavesNoLongerFile) {
+// The offer's size bounds the download: a stream announcing more fails
+// before any byte is written, and offers of no size are never listed.
+TEST_F(FileTransferSites, DataPastTheOfferedSizeIsNeverWritten) {
+  TLogCapture log;
   // Site 1 offers 1000 bytes and sends 20000.
   const std::string path = source.Write("big.bin", Pattern(20000, 4));
   const Ptr<IQ3XFileTransfer> t = TQ3XFileTransferFactory(site[1]->Engine).CreateSender(path, "Ann");
@@ -337,11 +355,29 @@ TEST_F(FileTransferSites, DataPastTheOfferedSizeFailsAndLeavesNoLongerFile) {
   files[2]->GetFile(uuid);
   ASSERT_TRUE(t->AcceptDownload("Bob"));
   Ticks(10);
-  ASSERT_TRUE(RunUntil([&] { return Received(2, uuid)->GetState() == ftError; }));
+  int64_t largest = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    largest = std::max(largest, SizeOf(Downloads(2, "big.bin")));
+    return Received(2, uuid)->GetState() == ftError;
+  }));
   EXPECT_EQ(Received(2, uuid)->GetError(), GetRSText("RSCheckFileIntegrity"));
-  EXPECT_FALSE(std::filesystem::exists(Downloads(2, "big.bin")));
+  EXPECT_LE(largest, 0);
   EXPECT_TRUE(std::filesystem::is_empty(Downloads(2)));
   FinalizeIntf(t);
+  // Offers of 0 and -1 bytes reach sites 2 and 3 and are refused there.
+  for (const int64_t size : {int64_t(0), int64_t(-1)})
+    chat[1]->SendAvailableFile(MakeAs<IQ3XFileTransfer, TFakeFileTransfer>(
+        "Ann", "none.bin",
+        "EncryptedFileSender_" +
+            std::to_string(MakeCommAddress(1, 170000 - static_cast<int32_t>(size)).Value),
+        size));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    size_t refused = 0;
+    for (const auto& l : log->Lines())
+      refused += l.Level == lvWarning && l.Text.find("is no file's") != std::string::npos;
+    return refused >= 4;  // on sites 2 and 3
+  }));
+  EXPECT_EQ(gets[2]->Transfers.size(), 1u);
 }
 
 }  // namespace q3x::file_transfer_sites_test

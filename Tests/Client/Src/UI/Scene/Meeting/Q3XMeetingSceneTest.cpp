@@ -420,6 +420,21 @@ TEST_F(MeetingSceneTest, TheSevenStatesWithTheRecordsSections) {
   EXPECT_LT(View->WaitingLayout->position().y, View->AttendeeListBox->position().y);
   const float waitingTop = View->WaitingLabel->position().y;
   Shot("started_owned");
+  // The header's Back and the 20 x 20 "..." keep their boxes, captions
+  // whole inside (the theme's padding of a text button made them 66 and
+  // 50 wide, cut at the box).
+  for (ui::Button* b : {View->BackButton, View->WaitingBurger}) {
+    SCOPED_TRACE(b->name());
+    GtkAllocation box, caption;
+    gtk_widget_get_allocation(static_cast<GtkWidget*>(b->gtkWidget()), &box);
+    gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(b->gtkWidget())), &caption);
+    EXPECT_EQ(box.width, std::lround(b->width()));
+    EXPECT_EQ(box.height, std::lround(b->height()));
+    EXPECT_GE(caption.x, box.x);
+    EXPECT_LE(caption.x + caption.width, box.x + box.width);
+    EXPECT_GE(caption.y, box.y);
+    EXPECT_LE(caption.y + caption.height, box.y + box.height);
+  }
 
   // The popup opens 150 x 96 under its button.
   ASSERT_TRUE(ClickUntil(View->WaitingBurger,

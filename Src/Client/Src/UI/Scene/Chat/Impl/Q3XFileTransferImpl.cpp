@@ -28,11 +28,9 @@ constexpr char cFileSenderBaseName[] = "EncryptedFileSender";
 
 Ptr<IQ3XProperties> NewFileMediaDescription() { return MakeAs<IQ3XProperties, TQ3XProperties>(); }
 
-bool IsRegularFile(const std::string& APath, int64_t* ASize = nullptr) {
+bool IsRegularFile(const std::string& APath) {
   struct stat st {};
-  if (APath.empty() || ::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (ASize) *ASize = static_cast<int64_t>(st.st_size);
-  return true;
+  return !APath.empty() && ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string LastComponent(const std::string& APath) {
@@ -53,20 +51,19 @@ TQ3XFileTransfer::TQ3XFileTransfer(const std::string& AFilePath, const std::stri
     FError = GetRSText("RSFileNotFound");
     FState = ftError;
   } else {
-    FFileStream = ::open(AFilePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // The sender filter opens the path itself when the upload starts: the
+    // file is opened here only to know that it can be read, and its size.
+    const int fd = ::open(AFilePath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (FFileStream < 0 || ::fstat(FFileStream, &st) != 0) {
-      if (FFileStream >= 0) ::close(FFileStream);
-      FFileStream = -1;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
       FError = GetRSText("RSUploadCanceled") + ": " + GetRSText("RSFileAccessDenied");
       FState = ftError;
     } else {
       FSize = static_cast<int64_t>(st.st_size);
     }
+    if (fd >= 0) ::close(fd);
   }
   if (FState != ftError && FSize == 0) {
-    ::close(FFileStream);
-    FFileStream = -1;
     FError = GetRSText("RSUploadCanceled") + ": " + GetRSText("RSFileEmpty");
     FState = ftError;
   }
@@ -96,7 +93,6 @@ TQ3XFileTransfer::TQ3XFileTransfer(Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine, 
 TQ3XFileTransfer::~TQ3XFileTransfer() {
   DestroyMediaGraphRelated();
   FTimer.reset();
-  if (FFileStream >= 0) ::close(FFileStream);
 }
 
 void TQ3XFileTransfer::Finalize() {
@@ -218,11 +214,7 @@ void TQ3XFileTransfer::OnSenderCountdownTimer() {
 
 void TQ3XFileTransfer::UploadProgress(int32_t APercent) {
   FPercentDone = APercent;
-  if (APercent == 100) {
-    FState = ftComplete;
-    if (FFileStream >= 0) ::close(FFileStream);
-    FFileStream = -1;
-  }
+  if (APercent == 100) FState = ftComplete;
   if (APercent == 100 || FChronometer->GetElapsedTime() > 200) {
     FChronometer->Stop();
     FChronometer->Start();
@@ -289,6 +281,8 @@ void TQ3XFileTransfer::CreateReceiverFilter() {
   const size_t slash = folder.rfind('/');
   folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
   filter->SetOutPutDirectory(folder);
+  // The offer's size bounds what the sender's stream may write.
+  filter->SetFileSizeLimit(FSize);
   filter->SetFileReceiverMediaFilterCallback(Ptr<IQ3XFileReceiverMediaFilterCallBack>(this));
   FMediaGraphEngine->ConnectAsync(FUUID, FDecryptionFilter, 0);
   FMediaGraphEngine->Connect(FDecryptionFilter, 0, FFileReceiverMediaFilter, 0);
@@ -301,18 +295,8 @@ void TQ3XFileTransfer::FileFullPath(const std::string& AFileFullPath) {
   FFileNamedByReceiver = true;
 }
 
-bool TQ3XFileTransfer::FailWhenPastOfferedSize() {
-  int64_t written = 0;
-  if (!IsRegularFile(GetFullPath(), &written) || written <= FSize) return false;
-  LogHook()->LogWarning(this, "File " + GetFullPath() + " holds more than the " + std::to_string(FSize) +
-                                  " bytes offered: download failed");
-  DownloadFailed(GetRSText("RSCheckFileIntegrity"));
-  return true;
-}
-
 void TQ3XFileTransfer::DownloadProgress(int32_t APercent, int32_t AByteRatePerS) {
   if (FState == ftError || FState == ftComplete || FState == ftAlreadyExists) return;
-  if (FailWhenPastOfferedSize()) return;
   FState = ftTransferring;
   FPercentDone = APercent;
   FBitRateBytePerSec = AByteRatePerS;
@@ -321,7 +305,6 @@ void TQ3XFileTransfer::DownloadProgress(int32_t APercent, int32_t AByteRatePerS)
 
 void TQ3XFileTransfer::DownloadComplete() {
   if (FState == ftError || FState == ftComplete || FState == ftAlreadyExists) return;
-  if (FailWhenPastOfferedSize()) return;
   FState = ftComplete;
   FPercentDone = 100;
   if (const auto callback = FFileTransferCallback) callback->OnDownloadComplete(FUUID);
@@ -398,8 +381,6 @@ void TQ3XFileTransfer::DestroyMediaGraphRelated() {
   if (FDecryptionFilter && Query<IQ3XFinalizable>(FDecryptionFilter)) FinalizeIntf(FDecryptionFilter);
   FDecryptionFilter = nullptr;
   FMediaGraphEngine = nullptr;
-  if (FFileStream >= 0) ::close(FFileStream);
-  FFileStream = -1;
 }
 
 TQ3XFileTransferFactory::TQ3XFileTransferFactory(Ptr<IQ3XMediaGraphEngine> AMediaGraphEngine)

@@ -104,9 +104,6 @@ class TQ3XFileTransfer : public TFinalizableInterfacedObject,
   // The timer goes, later when one of its ticks is running.
   void ReleaseTimer();
   void FailUpload(const std::string& AError);
-  // True (and the download failed) when the file written is longer than
-  // the offer said.
-  bool FailWhenPastOfferedSize();
   void DestroyMediaGraphRelated();
   void DeletePartialFile();
 
@@ -128,7 +125,6 @@ class TQ3XFileTransfer : public TFinalizableInterfacedObject,
   std::vector<std::string> FReceiverNickNameList;
   Ptr<IQ3XChronometer> FChronometer;
   bool FUploadComplete = false;
-  int FFileStream = -1;
   Ptr<IQ3XMediaGraphEngine> FMediaGraphEngine;
   IQ3XMediaFilterPtr FFileSenderMediaFilter;
   IQ3XMediaFilterPtr FEncryptionFilter;

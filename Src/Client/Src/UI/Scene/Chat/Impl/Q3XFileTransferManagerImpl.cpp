@@ -212,21 +212,20 @@ void TQ3XFileTransferManager::SetDownloadDirectory(const std::string& ADir) {
 
 void TQ3XFileTransferManager::GetFile(const std::string& AFileUUID) {
   if (FFinalized) return;
-  CheckDownloadDirectory(FDownloadDir);
+  // The folder took a probe file when it was chosen; that it is still a
+  // folder we may write in is enough here (the receiver filter creates
+  // the file and reports a failure).
+  struct stat st {};
+  if (::stat(FDownloadDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw Exception(Format("Download dir does not exists: %s", FDownloadDir));
+  if (::access(FDownloadDir.c_str(), W_OK | X_OK) != 0)
+    throw Exception(Format("Cannot create a file in download dir: %s (error: %s).", FDownloadDir,
+                           std::string(std::strerror(errno))));
   const Ptr<IQ3XFileTransfer> transfer = FindReceived(AFileUUID);
   if (!transfer || transfer->GetState() != ftCountdown) return;
-  // Only the offered name's last component, inside the folder.
-  const std::string name = SafeRemoteFileName(transfer->GetFilename());
-  const std::filesystem::path folder(FDownloadDir);
-  const std::filesystem::path path = (folder / name).lexically_normal();
-  if (name.empty() || path.parent_path() != folder.lexically_normal()) {
-    LogHook()->LogWarning(
-        this, "Offer " + AFileUUID + " refused: its file name cannot be written in " + FDownloadDir);
-    return;
-  }
+  // The offered name was reduced to a bare file name when the offer came.
   FChatManager->SendAcceptFile(AFileUUID, FNickName);
-  transfer->SetFilename(name);
-  transfer->SetFullPath(path.string());
+  transfer->SetFullPath((std::filesystem::path(FDownloadDir) / transfer->GetFilename()).string());
   transfer->CreateReceiverFilter();
 }
 
@@ -266,10 +265,20 @@ void TQ3XFileTransferManager::ReceivedSendFile(int32_t ASiteID, const std::strin
     return;
   }
   if (FindReceived(AUUID)) return;
+  // Only the offered name's last component is ever written, inside the
+  // download folder; an offer without a usable name or size is refused.
+  const std::string name = SafeRemoteFileName(AFilename);
+  if (name.empty() || ASize <= 0) {
+    LogHook()->LogWarning(this, "Offer " + AUUID + " from site " + std::to_string(ASiteID) + " refused: " +
+                                    (name.empty() ? "its file name cannot be written"
+                                                  : "its size " + std::to_string(ASize) + " is no file's"));
+    return;
+  }
+  if (!MakeRoomForOffer(ASiteID)) return;
   const Ptr<IQ3XFileTransfer> transfer = FFileTransferFactory->CreateReceiver(FDisableFileTransfer);
   transfer->SetSenderNickname(ANickName);
   transfer->SetUUID(AUUID);
-  transfer->SetFilename(AFilename);
+  transfer->SetFilename(name);
   transfer->SetSize(ASize);
   transfer->SetFileTransferCallback(Ptr<IQ3XFileTransferCallback>(this));
   FReceivedFiles.push_back(transfer);
@@ -281,6 +290,41 @@ void TQ3XFileTransferManager::ReceivedSendFile(int32_t ASiteID, const std::strin
   }
 }
 
+bool TQ3XFileTransferManager::MakeRoomForOffer(int32_t ASiteID) {
+  size_t live = 0;
+  for (const Ptr<IQ3XFileTransfer>& t : FReceivedFiles) {
+    int32_t offerer = 0;
+    if (IsLive(t) && SiteOfFileUUID(t->GetUUID(), offerer) && offerer == ASiteID) ++live;
+  }
+  if (live >= cMaxLiveOffersPerSite) {
+    LogHook()->LogWarning(this, "Offer from site " + std::to_string(ASiteID) + " refused: it has " +
+                                    std::to_string(live) + " offers running");
+    return false;
+  }
+  // A failed offer holds no file and no chain: the chat scene keeps its
+  // own reference to show it, nothing here looks it up again.
+  std::vector<Ptr<IQ3XFileTransfer>> dropped;
+  std::erase_if(FReceivedFiles, [&](const Ptr<IQ3XFileTransfer>& t) {
+    if (t->GetState() != ftError) return false;
+    dropped.push_back(t);
+    return true;
+  });
+  if (FReceivedFiles.size() >= cMaxReceivedOffers) {
+    const auto oldestDone = std::find_if(FReceivedFiles.begin(), FReceivedFiles.end(),
+                                         [](const Ptr<IQ3XFileTransfer>& t) { return !IsLive(t); });
+    if (oldestDone == FReceivedFiles.end()) {
+      LogHook()->LogWarning(this, "Offer from site " + std::to_string(ASiteID) + " refused: " +
+                                      std::to_string(FReceivedFiles.size()) + " offers are running");
+      for (const auto& t : dropped) FinalizeIntf(t);
+      return false;
+    }
+    dropped.push_back(*oldestDone);
+    FReceivedFiles.erase(oldestDone);
+  }
+  for (const auto& t : dropped) FinalizeIntf(t);
+  return true;
+}
+
 void TQ3XFileTransferManager::ReceivedGetFile(int32_t ASiteID, const std::string& ANickName,
                                               const std::string& AUUID) {
   if (FFinalized) return;
@@ -289,10 +333,12 @@ void TQ3XFileTransferManager::ReceivedGetFile(int32_t ASiteID, const std::string
     LogHook()->LogDebug(this, "ReceivedAcceptFile UUID not found " + AUUID);
     return;
   }
+  // Only a participant the user list knows accepts, and in its own name.
   const std::string listed = NickNameOfSite(ASiteID);
-  if (!listed.empty() && listed != ANickName) {
+  if (listed.empty() || listed != ANickName) {
     LogHook()->LogWarning(this, "Acceptance of " + AUUID + " in the name of " + ANickName + " from site " +
-                                    std::to_string(ASiteID) + " (" + listed + ") ignored");
+                                    std::to_string(ASiteID) + " (" + (listed.empty() ? "unknown" : listed) +
+                                    ") ignored");
     return;
   }
   for (const TReceiver& r : sent->Receivers)

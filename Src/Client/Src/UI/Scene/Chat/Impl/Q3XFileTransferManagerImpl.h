@@ -46,6 +46,11 @@ class TQ3XFileTransferManager : public TQ3XFinalizableWeakInterfacedObject,
                  IQ3XFileManagerSender, IQ3XFileTransferManager)
   static constexpr uint32_t cInitialUploadByteRate = 131072;
   static constexpr uint32_t cBadUploadByteRate = 4096;
+  // Offers of one site still counting or downloading: more are refused.
+  static constexpr size_t cMaxLiveOffersPerSite = 16;
+  // Received offers kept. A new offer first drops those that failed (they
+  // hold no file), then the oldest that ended with a file.
+  static constexpr size_t cMaxReceivedOffers = 256;
 
   // Becomes the chat manager's file callback and the user list's listener;
   // the download folder is the user's downloads folder, else documents,
@@ -96,6 +101,7 @@ class TQ3XFileTransferManager : public TQ3XFinalizableWeakInterfacedObject,
 
   std::string GetDownloadDirectory() const { return FDownloadDir; }
   bool RegisteredToBandwidthManager() const { return FRegisteredToBandwidthManager; }
+  size_t ReceivedOfferCount() const { return FReceivedFiles.size(); }
 
   // The rate that follows AOld: +4 % (AFactor 0.04) or -80 % (-0.8) of it
   // per second over AElapsedMs (at most one second), at least 100 either
@@ -126,8 +132,12 @@ class TQ3XFileTransferManager : public TQ3XFinalizableWeakInterfacedObject,
   void UnregisterWhenIdle();
   // Gives the upload rate to every running upload.
   void ApplyUploadRate();
-  // The download folder's checks; raises.
+  // The download folder's checks, with a probe file created and removed;
+  // raises.
   static void CheckDownloadDirectory(const std::string& ADir);
+  // Whether the offer of ASiteID fits in the received list: failed offers
+  // go, and the oldest finished one when the list is full.
+  bool MakeRoomForOffer(int32_t ASiteID);
 
   Ptr<IQ3XFileSenderCallback> FFileSendCallback;
   Ptr<IQ3XFileReceiverCallback> FFileGetCallback;

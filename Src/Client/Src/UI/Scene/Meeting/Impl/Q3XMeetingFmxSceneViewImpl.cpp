@@ -184,9 +184,6 @@ void TQ3XMeetingFmxSceneView::BuildForm() {
   AttendeeListBox = NewControl<ui::ListBox>(this, rows, "AttendeeListBox", Align::Top);
   AttendeeListBox->setMargins({12, 0, 12, 6});
   AttendeeListBox->setStyleName("unframed_fullfilled_listboxstyle");
-  // A row keeps the width it was given, and its width holds the list at
-  // least that wide: the rows follow the list when the page is resized.
-  AttendeeListBox->onResize = [this](ui::Control*) { FitAttendeeRows(); };
   LaySectionsOut();
 }
 

@@ -110,21 +110,6 @@ TQ3XSceneColumn BuildSceneColumn(ui::Control* AView, const std::string& ATitle) 
   return column;
 }
 
-namespace {
-
-// A round 44 x 44 button holds one glyph: the desktop theme's side padding
-// of a text button would make it wider than its box, and it would be cut.
-void FitRoundButton(ui::Button& AButton) {
-  auto* button = static_cast<GtkWidget*>(AButton.gtkWidget());
-  GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "button { padding: 0; min-width: 0; min-height: 0; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  g_object_unref(css);
-}
-
-}  // namespace
-
 TQ3XConnectionHostFmxSceneView::TQ3XConnectionHostFmxSceneView() {
   setName("ConnectionHostFrame");
   const TQ3XSceneBackdrop backdrop = BuildSceneBackdrop(this, 0xFFFFFFFF, "logo_gradient_panelstyle");
@@ -148,12 +133,10 @@ TQ3XConnectionHostFmxSceneView::TQ3XConnectionHostFmxSceneView() {
   FSettingsButton->setSize({44, 44});
   FSettingsButton->setStyleName("glyph_stroke_light_buttonstyle");
   FSettingsButton->setText("\xE2\x9A\x99");
-  FitRoundButton(*FSettingsButton);
   FBackButton = AddNamedControl<ui::Button>(this, FContentLayout, "BackButton");
   FBackButton->setSize({44, 44});
   FBackButton->setStyleName("back_light_buttonstyle");
   FBackButton->setText("\xE2\x86\x90");
-  FitRoundButton(*FBackButton);
   FBackButton->setVisible(false);
 
   FFMXSubStageView = Make<TQ3XFMXSubStageView>(FSceneLayout);
