@@ -13,6 +13,7 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientViewImpl.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Q3XBenchSession.h"
 
@@ -55,8 +56,12 @@ void BM_RemoteTileLevelRing(benchmark::State& state) {
   for (int i = 0; i < kTiles; ++i) {
     Ptr<TQ3XAudioVideoClientView> v(
         TInterfacedFrame::Create<TQ3XAudioVideoClientView>(MakeAs<IQ3XBubbleGroupColors, TColors>(), false));
-    v->GetFmxScene()->setParent(&form);
-    v->GetFmxScene()->setBounds(Cell(i));
+    // The tile fills its cell, as it fills its place on the stage (the
+    // scene's rectangle is aligned to its client area).
+    auto* cell = new ui::Layout(&form);
+    cell->setParent(&form);
+    cell->setBounds(Cell(i));
+    v->GetFmxScene()->setParent(cell);
     v->SetState(ssAudioSendOnly);
     v->SetNickname("Speaker " + std::to_string(i));
     tiles.push_back(v);

@@ -576,6 +576,23 @@ std::string Control::accessibleName() const {
 }
 
 void Control::repaint() { FImpl->widget->queue_draw(); }
+
+void Control::repaint(const RectF& AArea) {
+  Gtk::Widget& w = *FImpl->widget;
+  // GTK takes the area in the coordinates of the widget's window: for a
+  // widget drawn in its parent's window (the panels) that is the parent
+  // window's, so the allocation's corner is added.
+  int ox = 0, oy = 0;
+  if (!w.get_has_window()) {
+    const Gtk::Allocation a = w.get_allocation();
+    ox = a.get_x();
+    oy = a.get_y();
+  }
+  const int x1 = static_cast<int>(std::floor(AArea.x)), y1 = static_cast<int>(std::floor(AArea.y));
+  const int x2 = static_cast<int>(std::ceil(AArea.x + AArea.width));
+  const int y2 = static_cast<int>(std::ceil(AArea.y + AArea.height));
+  if (x2 > x1 && y2 > y1) w.queue_draw_area(ox + x1, oy + y1, x2 - x1, y2 - y1);
+}
 void* Control::gtkWidget() const { return FImpl->widget->gobj(); }
 
 void Control::doClick() {

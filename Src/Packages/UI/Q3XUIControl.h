@@ -124,6 +124,9 @@ class Control : public Object {
   std::string accessibleName() const;
 
   void repaint();
+  // Repaints only AArea (in the control's coordinates, rounded out to
+  // whole pixels): a small change inside a large control.
+  void repaint(const RectF& AArea);
   // The GtkWidget* of the control (for the layer and its tests).
   void* gtkWidget() const;
   ControlImpl& impl() const { return *FImpl; }

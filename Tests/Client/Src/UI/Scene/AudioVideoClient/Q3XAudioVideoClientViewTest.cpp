@@ -2,8 +2,9 @@
 // shown name and initials) without a window, then the tile on a window
 // under the private X server: what a state shows, a nickname that looks
 // like markup shown as text, and shots of a speaking tile, a bubble and the
-// recorder.
+// recorder; what a level message repaints.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 #include <string>
@@ -188,6 +189,60 @@ TEST_F(AudioVideoClientView, ShotOfTheRecorderPulsingOnlyWhileRecording) {
   View->EnableVideoPresenceMode(3);
   EXPECT_FALSE(View->RecorderAnimationW->running());
   EXPECT_TRUE(View->RecorderBubbleText->visible());
+}
+
+// A level message repaints only the band of the ring between the old and
+// the new level, an equal level repaints nothing, several messages before a
+// frame make one area, and what is drawn is what a full repaint draws.
+TEST_F(AudioVideoClientView, ALevelMessageRepaintsOnlyTheChangedBandOfTheRing) {
+  View->SetState(ssAudioSendOnly);
+  View->SetNickname("Alpha Beta");
+  View->UpdateAudioInfo(true, 60);
+  ui::AnimationClock::instance().advance(1.0);
+  ASSERT_TRUE(drv::WaitFrame(*Form));
+  GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(Form->gtkWindow()));
+  ASSERT_NE(window, nullptr);
+  // Takes what is waiting to be drawn (nullptr: nothing).
+  const auto takeDamage = [window] { return gdk_window_get_update_area(window); };
+  if (cairo_region_t* settled = takeDamage()) cairo_region_destroy(settled);
+
+  View->UpdateAudioInfo(true, 60);
+  EXPECT_EQ(takeDamage(), nullptr);
+
+  View->UpdateAudioInfo(true, 40);
+  View->UpdateAudioInfo(true, 30);
+  cairo_region_t* damage = takeDamage();
+  ASSERT_NE(damage, nullptr);
+  cairo_rectangle_int_t area;
+  cairo_region_get_extents(damage, &area);
+  const ui::RectF ring = View->AudioLevelIndicator->absoluteRect();
+  // From offset 0.4 to 0.7 of the ring's height, a pixel more each side.
+  EXPECT_NEAR(area.y, ring.y + 0.4f * ring.height - 1, 1.5);
+  EXPECT_NEAR(area.y + area.height, ring.y + 0.7f * ring.height + 1, 1.5);
+  EXPECT_GE(area.x, int(ring.x) - 2);
+  EXPECT_LE(area.x + area.width, int(ring.x + ring.width) + 2);
+  // Drawn as it is, then compared with the whole tile drawn again.
+  gdk_window_invalidate_region(window, damage, TRUE);
+  cairo_region_destroy(damage);
+  ASSERT_TRUE(drv::WaitFrame(*Form));
+  ui::Bitmap band;
+  ASSERT_TRUE(drv::SaveShot(*Form, "remote-tile-level-band", &band));
+  View->FMXScene->repaint();
+  ASSERT_TRUE(drv::WaitFrame(*Form));
+  ui::Bitmap full;
+  ASSERT_TRUE(drv::SaveShot(*Form, "remote-tile-level-full", &full));
+  ASSERT_EQ(band.width, full.width);
+  ASSERT_EQ(band.height, full.height);
+  int differing = 0;
+  for (size_t i = 0; i < band.pixels.size(); ++i) differing += band.pixels[i] != full.pixels[i];
+  EXPECT_EQ(differing, 0);
+  // The ring is coloured up to the new level: in the level colour below
+  // its edge, the base colour above it.
+  const auto at = [&](float AX, float AY) {
+    return band.pixel(int(ring.x + AX * ring.width), int(ring.y + AY * ring.height));
+  };
+  EXPECT_TRUE(Near(at(0.1f, 0.74f), 0xFFFF8C00)) << std::hex << at(0.1f, 0.74f);
+  EXPECT_FALSE(Near(at(0.06f, 0.64f), 0xFFFF8C00)) << std::hex << at(0.06f, 0.64f);
 }
 
 }  // namespace

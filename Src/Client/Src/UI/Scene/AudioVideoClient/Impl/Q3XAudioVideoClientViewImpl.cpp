@@ -31,11 +31,18 @@ void SetSource(cairo_t* ACr, ui::AlphaColor AColor, double AAlpha = 1.0) {
 
 void TLevelRing::setOffset(float AOffset) {
   if (AOffset == FOffset) return;
+  // Only the rows between the old and the new edge of the coloured part
+  // change (a pixel more on each side for the antialiased edge): a level
+  // message repaints a band of the ring, not the avatar under it.
+  const float w = width(), h = height(), r = std::min(w, h) / 2;
+  const float top = h / 2 - r;
+  const float y1 = top + 2 * r * std::min(FOffset, AOffset), y2 = top + 2 * r * std::max(FOffset, AOffset);
   FOffset = AOffset;
-  repaint();
+  if (r > 0) repaint(ui::RectF{w / 2 - r - 1, y1 - 1, 2 * r + 2, y2 - y1 + 2});
 }
 
 void TLevelRing::setBaseColor(ui::AlphaColor AColor) {
+  if (AColor == FBase) return;
   FBase = AColor;
   repaint();
 }
