@@ -403,8 +403,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationGeneralEdition",
                                       "conversationEditionInviteScene"};
   // The scenes registered with their own factory in place of a placeholder.
-  const std::set<std::string> own = {"informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
-                                     "customFileDialogScene", "audioVideoServerScene", "audioVideoClientScene"};
+  const std::set<std::string> own = {
+      "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
+      "customFileDialogScene",        "audioVideoServerScene",  "audioVideoClientScene"};
   for (const TRegistration& row : f.Registry->Rows) {
     SCOPED_TRACE(row.SceneName);
     if (own.count(row.SceneName)) {
