@@ -232,10 +232,25 @@ TEST_F(FullScreenMultipleMonitorTest, UntaggedTilesAlternateBetweenTheViews) {
   EXPECT_EQ(Manager->GetViewList()->Get(0)->CountStage(), 1);
   EXPECT_EQ(Manager->GetViewList()->Get(1)->CountStage(), 1);
   EXPECT_EQ(Main->Updates.size(), before + 1);
-  // One relayout per removed view; the tiles come back to the main view.
+  // One relayout for the whole removal: no tile is dealt to a view that is
+  // about to go; the tiles come back to the main view.
   Manager->DisableFullScreen();
-  EXPECT_EQ(Main->Updates.size(), before + 3);
+  EXPECT_EQ(Main->Updates.size(), before + 2);
   EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(FullScreenMultipleMonitorTest, DroppingTheManagerTakesItsViewsOffTheStage) {
+  for (const char* name : {"a", "b", "c", "d"})
+    Stage->PushScene("audioVideoClientScene", ModelNamed(name), false);
+  Manager->EnableFullScreen(3);
+  ASSERT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 2);
+  // Torn down while spread: the stage lays out over the views that stay,
+  // never over the finalized ones.
+  Manager.reset();
+  EXPECT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 0);
+  EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d"}));
+  Stage->PushScene("audioVideoClientScene", ModelNamed("e"), false);
+  EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
 }  // namespace
