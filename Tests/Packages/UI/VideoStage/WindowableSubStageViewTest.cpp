@@ -207,8 +207,8 @@ TEST_F(WindowableSubStageViewTest, ATileThatGoesWhileDetachedIsAnnouncedAttached
 TEST_F(WindowableSubStageViewTest, TheBarSpansTheTileAndGrowsWithIt) {
   EXPECT_EQ(SubStageBarHeight(100), 25);
   TTile& t = AddTile("bar");
-  // The attach button, made on a small tile, follows the bar as the others.
-  t.Root()->setSize({300, 100});
+  // The attach button, made at the first detach, follows the bar as the
+  // others do.
   t.View->SetWindowed(true);
   t.View->SetWindowed(false);
   ASSERT_TRUE(t.View->DockButton());
