@@ -98,8 +98,8 @@ void TQ3XFullScreenMultipleMonitorManager::RemoveMonitorViews() {
     if (FBrivelStageController) FBrivelStageController->Remove(view);
     FViewList->Remove(view);
     FinalizeAndNil(view);
+    if (FBrivelStageController) FBrivelStageController->UpdateBrivelViews();
   }
-  if (FBrivelStageController) FBrivelStageController->UpdateBrivelViews();
 }
 
 bool TQ3XFullScreenMultipleMonitorManager::IsFullScreen() { return FMainFormManager->FullScreenEnabled(); }

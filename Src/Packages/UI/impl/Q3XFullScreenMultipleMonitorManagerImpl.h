@@ -27,8 +27,8 @@ class TQ3XFullScreenMultipleMonitorManager : public TInterfacedObject,
   // monitors that are not the main window's until ANbOfMonitorToUse are in
   // use, enters full screen and deals the tiles anew.
   void EnableFullScreen(int32_t ANbOfMonitorToUse) override;
-  // Removes every extra view, then deals the tiles anew once; leaves full
-  // screen when the main window is in it. The extra windows go also when the main window
+  // Removes every extra view, one relayout each; leaves full screen when the
+  // main window is in it. The extra windows go also when the main window
   // left full screen by other means (the window manager, a key), so that a
   // later spread does not pile windows on top of them.
   void DisableFullScreen() override;
@@ -40,9 +40,8 @@ class TQ3XFullScreenMultipleMonitorManager : public TInterfacedObject,
 
  private:
   void CreateMonitorView(int32_t ADisplay);
-  // Takes every extra view out of the stage and finalizes it, then deals the
-  // tiles once over the views that stay (so none is dealt to a view about to
-  // go).
+  // Takes every extra view out of the stage and finalizes it, dealing the
+  // tiles anew over the views that stay after each.
   void RemoveMonitorViews();
   // The index of the monitor of the application's main form; -1 without one.
   static int32_t MainFormDisplay();

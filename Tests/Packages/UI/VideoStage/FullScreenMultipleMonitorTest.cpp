@@ -232,10 +232,9 @@ TEST_F(FullScreenMultipleMonitorTest, UntaggedTilesAlternateBetweenTheViews) {
   EXPECT_EQ(Manager->GetViewList()->Get(0)->CountStage(), 1);
   EXPECT_EQ(Manager->GetViewList()->Get(1)->CountStage(), 1);
   EXPECT_EQ(Main->Updates.size(), before + 1);
-  // One relayout for the whole removal: no tile is dealt to a view that is
-  // about to go; the tiles come back to the main view.
+  // One relayout per removed view; the tiles come back to the main view.
   Manager->DisableFullScreen();
-  EXPECT_EQ(Main->Updates.size(), before + 2);
+  EXPECT_EQ(Main->Updates.size(), before + 3);
   EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
