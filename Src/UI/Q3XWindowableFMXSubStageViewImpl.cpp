@@ -36,6 +36,10 @@ TQ3XWindowableFMXSubStageView::TQ3XWindowableFMXSubStageView(
   FLayout->setParent(root);
   FLayout->setBounds({0, root->height() - kBarHeight, root->width(), kBarHeight});
   root->onResize = [this](ui::Control*) { LayoutBar(); };
+  // What joins the tile later (a scene shown in it) stands under the bar.
+  root->onChildAdded = [this](ui::Control*, ui::Control* AChild) {
+    if (FLayout && AChild != FLayout) FLayout->bringToFront();
+  };
   FLayoutVisibilityOn = true;
   ShowUndockButton();
   ShowPodiumButton();
@@ -57,7 +61,10 @@ TQ3XWindowableFMXSubStageView::~TQ3XWindowableFMXSubStageView() {
   delete FLayout;  // and the buttons on it
   FLayout = nullptr;
   FUndockButton = FDockButton = FPodiumButton = nullptr;
-  if (ui::Control* root = GetFmxRoot()) root->onResize = nullptr;
+  if (ui::Control* root = GetFmxRoot()) {
+    root->onResize = nullptr;
+    root->onChildAdded = nullptr;
+  }
   FSubStageView = nullptr;
   if (auto* viewer = dynamic_cast<TQ3XWindowedFmxStageViewer*>(FWindowedStageView.get())) viewer->Hide();
   FinalizeIntf(FWindowedStageView);
@@ -130,6 +137,7 @@ void TQ3XWindowableFMXSubStageView::LayoutBar() {
   const float side = barHeight - FLayout->padding().top - FLayout->padding().bottom;
   if (FPodiumButton) FPodiumButton->setWidth(side);
   if (FUndockButton) FUndockButton->setWidth(side);
+  if (FDockButton) FDockButton->setWidth(side);
 }
 
 void TQ3XWindowableFMXSubStageView::SetButtonsAtTop() {
@@ -253,15 +261,9 @@ void TQ3XWindowableFMXSubStageView::BusMessageReceived(const IInterfacePtr&,
 
 // ---------------------------------------------------------------- forwarded
 
-float TQ3XWindowableFMXSubStageView::GetWidth() {
-  if (FLayout) FLayout->bringToFront();
-  return FSubStageView->GetWidth();
-}
+float TQ3XWindowableFMXSubStageView::GetWidth() { return FSubStageView->GetWidth(); }
 
-float TQ3XWindowableFMXSubStageView::GetHeight() {
-  if (FLayout) FLayout->bringToFront();
-  return FSubStageView->GetHeight();
-}
+float TQ3XWindowableFMXSubStageView::GetHeight() { return FSubStageView->GetHeight(); }
 
 void TQ3XWindowableFMXSubStageView::Show() {
   if (FWindowed)

@@ -506,6 +506,7 @@ void Control::childAdded(Object* AChild) {
   else
     LogHook()->LogWarning(this, "Control %s holds no child controls", {name()});
   realign();
+  if (onChildAdded) onChildAdded(this, c);
 }
 
 void Control::childRemoved(Object* AChild) {

@@ -44,6 +44,7 @@ using MouseWheelHandler =
 // Setting AKey to 0 and AKeyChar to 0 consumes the key.
 using KeyHandler =
     std::function<void(Control* ASender, uint16_t& AKey, char32_t& AKeyChar, ShiftState AShift)>;
+using ChildHandler = std::function<void(Control* ASender, Control* AChild)>;
 
 class Control : public Object {
  public:
@@ -137,6 +138,8 @@ class Control : public Object {
   MouseMoveHandler onMouseMove;
   MouseWheelHandler onMouseWheel;
   KeyHandler onKeyDown, onKeyUp;
+  // A child control joined (it stands in front of the others by now).
+  ChildHandler onChildAdded;
 
   // Event entry points (virtual so that subclasses add their handling).
   virtual void doClick();

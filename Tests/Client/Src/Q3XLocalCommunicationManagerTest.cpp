@@ -361,5 +361,41 @@ TEST_F(LocalCommunicationManager, WebinarMakesNoBubbleViewAndAFailingListenerSti
   EXPECT_EQ(Colors->Updates.back(), (IQ3XGroupIds{1}));
 }
 
+// The tiles a webinar already marked outside (tagged "bubble" before any
+// bubble view exists) move to the bubble view when it comes and back to
+// the main view when it goes, also when it goes with the manager.
+TEST_F(LocalCommunicationManager, TheBubbleViewTakesAndGivesBackTheTilesMarkedOutside) {
+  auto main = Make<test::TRecordingStageView>(TQ3XBrivelKindOfView::Main);
+  Stage->AddView(Ptr<IQ3XBrivelStageView>(main));
+  auto others = [] {
+    auto list = Make<TQ3XGroupList>();
+    list->CreateAndAddNewGroup()->Add(9);
+    return Ptr<IQ3XGroupList>(list);
+  };
+  PushTiles({kMe, 7});
+  Manager->CommunicationChanged(cMkWebinar, others());
+  ASSERT_EQ(TileModes(), (TLines{"5 Enable -1", "7 Enable -1"}));
+  EXPECT_EQ(main->Names, (TLines{"p5", "p7"}));
+
+  Manager->CommunicationChanged(cMkVideoPresence, others());
+  const Ptr<IQ3XBrivelStageView> bubble = Manager->BubbleBrivelStageView();
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->CountStage(), 2);
+  EXPECT_TRUE(main->Names.empty());
+
+  Manager->CommunicationChanged(cMkWebinar, others());
+  EXPECT_EQ(BubbleViews(), 0);
+  EXPECT_EQ(main->Names, (TLines{"p5", "p7"}));
+
+  Manager->CommunicationChanged(cMkVideoPresence, others());
+  ASSERT_EQ(Manager->BubbleBrivelStageView()->CountStage(), 2);
+  const Ptr<IQ3XBrivelStageView> second = Manager->BubbleBrivelStageView();
+  Manager->Finalize();
+  EXPECT_EQ(BubbleViews(), 0);
+  EXPECT_TRUE(As<IQ3XIsFinalized>(second)->IsFinalized());
+  EXPECT_FALSE(BubbleArea->visible());
+  EXPECT_EQ(main->Names, (TLines{"p5", "p7"}));
+}
+
 }  // namespace
 }  // namespace q3x::local_communication_manager_test

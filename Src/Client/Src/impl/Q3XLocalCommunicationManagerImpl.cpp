@@ -97,6 +97,9 @@ void TQ3XLocalCommunicationManager::EnterVideoPresence() {
   RegisterListener(FBubbleLayoutManager);
   FBrivelStageController->AddView(FBubbleBrivelStageView);
   if (ui::Control* root = BubbleRoot()) root->setVisible(true);
+  // Tiles already outside the local group move to the new view now, not at
+  // the next change of some tile.
+  FBrivelStageController->UpdateBrivelViews();
 }
 
 void TQ3XLocalCommunicationManager::LeaveVideoPresence() {
@@ -104,6 +107,8 @@ void TQ3XLocalCommunicationManager::LeaveVideoPresence() {
   if (FBubbleBrivelStageView) {
     FBrivelStageController->Remove(FBubbleBrivelStageView);
     FinalizeAndNil(FBubbleBrivelStageView);
+    // The finalized view let go of its tiles: deal them to the views left.
+    FBrivelStageController->UpdateBrivelViews();
   }
   if (FBubbleLayoutManager) {
     UnRegisterListener(FBubbleLayoutManager);
@@ -199,6 +204,8 @@ void TQ3XLocalCommunicationManager::Finalize() {
   if (FCommunicationManager) FCommunicationManager->UnregisterListener(Ptr<IQ3XCommunicationListener>(this));
   if (FInMeetingRightsManager)
     FInMeetingRightsManager->UnRegisterAsRightsChangeAware(Ptr<IQ3XInMeetingRightsChangeAware>(this));
+  // The stage may outlive this manager: it must not keep the bubble view.
+  if (FBrivelStageController) LeaveVideoPresence();
   FCommunicationManager = nullptr;
   FBrivelStageController = nullptr;
   FInMeetingRightsManager = nullptr;

@@ -27,6 +27,8 @@ TQ3XFullScreenMultipleMonitorManager::TQ3XFullScreenMultipleMonitorManager(
 }
 
 TQ3XFullScreenMultipleMonitorManager::~TQ3XFullScreenMultipleMonitorManager() {
+  // The stage may outlive the manager: it must not keep finalized views.
+  RemoveMonitorViews();
   FMainFormManager = nullptr;
   FFullScreenManager = nullptr;
   FBrivelStageController = nullptr;
@@ -86,12 +88,17 @@ void TQ3XFullScreenMultipleMonitorManager::CreateMonitorView(int32_t ADisplay) {
 
 void TQ3XFullScreenMultipleMonitorManager::DisableFullScreen() {
   if (IsFullScreen()) FFullScreenManager->SetFullScreen(false);
+  RemoveMonitorViews();
+}
+
+void TQ3XFullScreenMultipleMonitorManager::RemoveMonitorViews() {
+  if (!FViewList || FViewList->Count() == 0) return;
   for (int32_t i = FViewList->Count() - 1; i >= 0; --i) {
     Ptr<IQ3XBrivelStageView> view = FViewList->Get(i);
-    FBrivelStageController->Remove(view);
+    if (FBrivelStageController) FBrivelStageController->Remove(view);
     FViewList->Remove(view);
     FinalizeAndNil(view);
-    FBrivelStageController->UpdateBrivelViews();
+    if (FBrivelStageController) FBrivelStageController->UpdateBrivelViews();
   }
 }
 

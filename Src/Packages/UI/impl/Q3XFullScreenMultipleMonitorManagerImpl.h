@@ -40,6 +40,9 @@ class TQ3XFullScreenMultipleMonitorManager : public TInterfacedObject,
 
  private:
   void CreateMonitorView(int32_t ADisplay);
+  // Takes every extra view out of the stage and finalizes it, dealing the
+  // tiles anew over the views that stay after each.
+  void RemoveMonitorViews();
   // The index of the monitor of the application's main form; -1 without one.
   static int32_t MainFormDisplay();
 

@@ -238,5 +238,19 @@ TEST_F(FullScreenMultipleMonitorTest, UntaggedTilesAlternateBetweenTheViews) {
   EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST_F(FullScreenMultipleMonitorTest, DroppingTheManagerTakesItsViewsOffTheStage) {
+  for (const char* name : {"a", "b", "c", "d"})
+    Stage->PushScene("audioVideoClientScene", ModelNamed(name), false);
+  Manager->EnableFullScreen(3);
+  ASSERT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 2);
+  // Torn down while spread: the stage lays out over the views that stay,
+  // never over the finalized ones.
+  Manager.reset();
+  EXPECT_EQ(Stage->GetViewList(K::OtherMonitor)->Count(), 0);
+  EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d"}));
+  Stage->PushScene("audioVideoClientScene", ModelNamed("e"), false);
+  EXPECT_EQ(Main->Names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
 }  // namespace
 }  // namespace q3x::test

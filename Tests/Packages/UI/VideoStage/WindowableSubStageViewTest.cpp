@@ -126,7 +126,7 @@ TEST_F(WindowableSubStageViewTest, TheDetachButtonAndClosingTheWindow) {
   picture->setParent(t.Root());
   picture->setAlign(ui::Align::Client);
   picture->setFillColor(0xFF3050D0);
-  t.View->Bar()->bringToFront();
+  EXPECT_EQ(t.Root()->children().back(), t.View->Bar()) << "content joins under the bar";
   ASSERT_TRUE(drv::ShowAndFocus(*Form));
   drv::Click(*t.View->UndockButton());
   ASSERT_TRUE(drv::PumpUntil([&] { return t.View->IsWindowed(); }));
@@ -207,6 +207,11 @@ TEST_F(WindowableSubStageViewTest, ATileThatGoesWhileDetachedIsAnnouncedAttached
 TEST_F(WindowableSubStageViewTest, TheBarSpansTheTileAndGrowsWithIt) {
   EXPECT_EQ(SubStageBarHeight(100), 25);
   TTile& t = AddTile("bar");
+  // The attach button, made at the first detach, follows the bar as the
+  // others do.
+  t.View->SetWindowed(true);
+  t.View->SetWindowed(false);
+  ASSERT_TRUE(t.View->DockButton());
   const struct {
     float Height, Bar;
   } rows[] = {{100, 25}, {110, 25}, {150, 30}, {160, 32}, {165, 33}, {400, 33}};
@@ -217,9 +222,27 @@ TEST_F(WindowableSubStageViewTest, TheBarSpansTheTileAndGrowsWithIt) {
     EXPECT_EQ(t.View->Bar()->width(), 300);
     EXPECT_EQ(t.View->Bar()->position().y, row.Height - row.Bar);
     EXPECT_EQ(t.View->UndockButton()->width(), row.Bar - 4);
+    EXPECT_EQ(t.View->DockButton()->width(), row.Bar - 4);
   }
   t.View->SetButtonsAtTop();
   EXPECT_EQ(t.View->Bar()->position().y, 0);
+}
+
+// The bar stays above what joins the tile, and reading the tile's size
+// changes nothing on screen.
+TEST_F(WindowableSubStageViewTest, ContentJoinsUnderTheBarAndTheSizeGettersChangeNothing) {
+  TTile& t = AddTile("z-order");
+  auto* scene = new ui::Layout();  // freed with the tile's root
+  scene->setParent(t.Root());
+  EXPECT_EQ(t.Root()->children().back(), t.View->Bar());
+  // Something the owner raised on purpose stays in front of the bar.
+  auto* overlay = new ui::Rectangle();
+  overlay->setParent(t.Root());
+  overlay->bringToFront();
+  ASSERT_EQ(t.Root()->children().back(), overlay);
+  EXPECT_EQ(t.View->GetWidth(), 320);
+  EXPECT_EQ(t.View->GetHeight(), 240);
+  EXPECT_EQ(t.Root()->children().back(), overlay);
 }
 
 TEST_F(WindowableSubStageViewTest, TheFactoriesNeedALiveSceneFactory) {
