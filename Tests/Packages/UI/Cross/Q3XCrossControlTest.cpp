@@ -501,7 +501,8 @@ TEST_F(CrossControlTest, APageLoadsFromTheResourceFolderOfItsTime) {
   const auto ownImageWidth = [&](const std::string& AFile) {
     LoadChat();
     auto doc = FLayout->getDocument();
-    doc->getElementById("items")->setInnerHTML("<img id=\"own\" src=\"file://" + GetResourceDir() + AFile + "\">");
+    doc->getElementById("items")->setInnerHTML("<img id=\"own\" src=\"file://" + GetResourceDir() + AFile +
+                                               "\">");
     WaitApplied();
     return drv::PumpUntil([&] { return RectOf(doc->getElementById("own")).width == 64; }, 15000);
   };
