@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -308,10 +309,14 @@ TEST_F(TrayIconTest, IndicatorRegistersWhenTheWatcherAnswersBeforeTheLibrarysCon
       [] { return WatcherProperty("IsStatusNotifierHostRegistered").find("false") != std::string::npos; },
       15000))
       << "the watcher answers";
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  // Held to the end: the process's session-bus connection stays the one
+  // every g_bus_get answers only while someone holds it. Let go, it would
+  // close here, and the tray and the library would open another under
+  // another name.
+  std::unique_ptr<GDBusConnection, decltype(&g_object_unref)> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr), &g_object_unref);
   ASSERT_NE(bus, nullptr);
-  const std::string self = g_dbus_connection_get_unique_name(bus);
-  g_object_unref(bus);
+  const std::string self = g_dbus_connection_get_unique_name(bus.get());
 
   Ptr<IQ3XTrayIcon> icon;
   {

@@ -33,11 +33,15 @@ struct TTrace {
   }
 };
 
-// Every test leaves the queue empty.
+// Every test starts with the queue empty (what the objects of earlier tests
+// queued runs first) and leaves it empty.
 class MainThreadQueueTest : public testing::Test {
  protected:
-  void TearDown() override {
-    while (ProcessMainThreadQueue() > 0) {
+  void SetUp() override { Drain(); }
+  void TearDown() override { Drain(); }
+  // Bounded, so that an entry that queues itself again cannot keep it going.
+  static void Drain() {
+    for (int round = 0; round < 1000 && ProcessMainThreadQueue() > 0; ++round) {
     }
   }
 };

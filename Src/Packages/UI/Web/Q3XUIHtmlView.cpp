@@ -172,6 +172,7 @@ struct HtmlViewRequestFilter {
   enum class State { Idle, Building, Ready, Failed };
   State state = State::Idle;
   WebKitUserContentFilter* filter = nullptr;
+  std::string folder;                          // the resource folder its rules let through
   std::vector<std::function<void()>> waiting;  // the loads that wait for it
 };
 
@@ -220,6 +221,7 @@ void HtmlViewRemoveFolder(const std::string& AFolder) {
 void HtmlViewBuildFilter() {
   auto& f = HtmlViewFilter();
   f.state = HtmlViewRequestFilter::State::Building;
+  f.folder = GetResourceDir();
   gchar* dir = g_dir_make_tmp("vexlo-web-rules-XXXXXX", nullptr);
   if (!dir) {
     LogHook()->LogError(nullptr, "HtmlView: no folder for the request filter; no page is shown", {});
@@ -448,6 +450,16 @@ void HtmlView::startEngineLoad() {
   // (a page kept only for its content) starts no web process.
   if (!gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(FEngine->view)))) return;
   auto& filter = HtmlViewFilter();
+  // The rules name the resource folder as it was when they were built; the
+  // program's folder set anew (a test program sets one per test) builds
+  // them again for the views loaded from then on.
+  if ((filter.state == HtmlViewRequestFilter::State::Ready ||
+       filter.state == HtmlViewRequestFilter::State::Failed) &&
+      filter.folder != GetResourceDir()) {
+    if (filter.filter) webkit_user_content_filter_unref(filter.filter);
+    filter.filter = nullptr;
+    filter.state = HtmlViewRequestFilter::State::Idle;
+  }
   if (filter.state != HtmlViewRequestFilter::State::Ready) {
     // Nothing loads before the request filter is in place.
     if (filter.state == HtmlViewRequestFilter::State::Failed) return;

@@ -65,7 +65,16 @@ class TErrorTrap {
   // of the requests before it has arrived by then.
   explicit TErrorTrap(bool ASyncAtEnd = true) : FSyncAtEnd(ASyncAtEnd) {
     GTrappedError = 0;
-    if (GTrapDepth++ == 0) GPreviousHandler = XSetErrorHandler(TrapXError);
+    if (GTrapDepth++ == 0) {
+      // A library that saves and restores the handler around its own work
+      // (GDK's error traps do) may have saved this trap while a helper ran
+      // on another thread and put it back after that helper ended: the
+      // handler before the trap is then still the one recorded, and taking
+      // the trap for it would hand every other connection's error to the
+      // trap again without end.
+      const XErrorHandler previous = XSetErrorHandler(TrapXError);
+      if (previous != TrapXError) GPreviousHandler = previous;
+    }
   }
   ~TErrorTrap() {
     if (GDisplay && FSyncAtEnd) XSync(GDisplay, False);

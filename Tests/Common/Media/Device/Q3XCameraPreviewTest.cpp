@@ -12,6 +12,7 @@
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XConfig.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
 #include "Support/Q3XTestLogHook.h"
@@ -45,6 +46,9 @@ class TFixedConfig : public TInterfacedObject, public IQ3XAudioVideoConfig {
 };
 
 struct CameraPreview : ::testing::Test {
+  // The preview's blur filter leaves the process's blur engine, which
+  // holds the pixel library.
+  TMediaTestLeftovers Leftovers;
   TTempDir Dir;
   std::unique_ptr<TEnvGuard> Env;
   Ptr<IQ3XApplicationContext> Ctx = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();

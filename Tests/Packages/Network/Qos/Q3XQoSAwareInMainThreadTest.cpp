@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,7 +68,11 @@ TEST(QoSAwareInMainThreadTest, RejectsMissingPartsAndAWrongValueCount) {
   Ptr<IQ3XQoSAwareList> list = Make<TQ3XQoSAwareList>();
   EXPECT_THROW(factory->CreateQoSAware(IInterfacePtr(Make<TQoSDelegate>()), nullptr), EAbort);
   EXPECT_THROW(factory->CreateQoSAware(nullptr, list), EAbort);
-  auto texts = log->Texts();
+  // The assertions' lines only: the capture takes every thread's lines, and
+  // a thread another test left may log meanwhile.
+  std::vector<std::string> texts;
+  for (const std::string& t : log->Texts())
+    if (t.rfind("[ASSERT] ", 0) == 0) texts.push_back(t);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].rfind("[ASSERT] l ", 0), 0u);
   EXPECT_EQ(texts[1].rfind("[ASSERT] d ", 0), 0u);

@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XProxyPeers.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -43,10 +45,14 @@ class CrossControlTest : public testing::Test {
     test::ExpectWebEngineQuarkBlock();
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(100, 100, 400, 300);
+    NewLayout();
+    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  }
+  // A layout, with a web view of its own, filling the form.
+  void NewLayout() {
     FLayout = MakeAs<ICrossLayout, TCrossLayout>();
     FLayout->getFmxControl()->setParent(FForm.get());
     FLayout->getFmxControl()->setAlign(ui::Align::Client);
-    ASSERT_TRUE(drv::ShowAndFocus(*FForm));
   }
   void TearDown() override {
     FLayout = nullptr;
@@ -482,6 +488,30 @@ TEST_F(CrossControlTest, ChangeBatchesCountChangesAndNotifyOnce) {
   a->ScrollIntoView();
   EXPECT_EQ(a->getId(), "a");
   EXPECT_EQ(kept->getElementById("a")->getInnertText(), "1");
+}
+
+// The resource folder a page may load from is the program's when the page
+// loads: a page loaded while the program's folder was another does not
+// leave that folder's rule to the pages after it.
+TEST_F(CrossControlTest, APageLoadsFromTheResourceFolderOfItsTime) {
+  const std::string programDir = TQ3XPathManager::ProgramFullDir;
+  test::TTempDir other;
+  std::filesystem::create_directories(other.Path() / "Res");
+  std::filesystem::copy_file(GetResourceDir() + "vexloclient.png", other.Path() / "Res/other.png");
+  const auto ownImageWidth = [&](const std::string& AFile) {
+    LoadChat();
+    auto doc = FLayout->getDocument();
+    doc->getElementById("items")->setInnerHTML("<img id=\"own\" src=\"file://" + GetResourceDir() + AFile +
+                                               "\">");
+    WaitApplied();
+    return drv::PumpUntil([&] { return RectOf(doc->getElementById("own")).width == 64; }, 15000);
+  };
+  TQ3XPathManager::ProgramFullDir = other.Path().string();
+  const bool otherShown = ownImageWidth("other.png");
+  TQ3XPathManager::ProgramFullDir = programDir;
+  EXPECT_TRUE(otherShown) << "the image of the resource folder set first";
+  NewLayout();
+  EXPECT_TRUE(ownImageWidth("vexloclient.png")) << "the image of the program's own resource folder";
 }
 
 TEST_F(CrossControlTest, FinalizableLayoutFreedWithoutFinalizeIsReported) {

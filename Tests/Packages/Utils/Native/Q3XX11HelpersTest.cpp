@@ -1,11 +1,14 @@
 // The X11 helpers against a real X server (Xvfb) with a window manager that
 // keeps _NET_CLIENT_LIST_STACKING (openbox).
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
@@ -166,6 +169,56 @@ TEST_F(X11HelpersTest, IdleTimeGrowsAndInputResetsIt) {
   ASSERT_TRUE(test::TXSession::WaitFor([] { return qzt_get_idle_time() >= 300; }));
   qzt_fake_mouse_move(20, 20);
   EXPECT_LT(qzt_get_idle_time(), 300);
+}
+
+// The handler in place before the helpers': counts the errors of the other
+// connections handed on to it.
+int GOtherErrors = 0;
+int CountOtherError(Display*, XErrorEvent*) {
+  ++GOtherErrors;
+  return 0;
+}
+
+// Another library saves the error handler while a helper runs on another
+// thread (the helper inside its trap: the server is grabbed, so its round
+// trip waits) and puts it back after the helper ended, as GDK's error traps
+// do: the helpers' trap is then installed between helpers. The next
+// helper's trap must not take itself for the handler before it: the errors
+// of the other connections still reach that handler, no endless hand-on.
+TEST_F(X11HelpersTest, ATrapPutBackByAnotherLibraryHandsOtherConnectionsErrorsOn) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const XErrorHandler before = XSetErrorHandler(CountOtherError);
+  GOtherErrors = 0;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  EXPECT_EQ(qzt_get_window_rect(0x7FFFFFF, &x, &y, &w, &h), -1);
+
+  XGrabServer(other);
+  XSync(other, False);
+  std::thread helper([] {
+    int32_t hx = 0, hy = 0, hw = 0, hh = 0;
+    qzt_get_window_rect(0x7FFFFFF, &hx, &hy, &hw, &hh);
+  });
+  // Setting the same handler changes nothing until the trap is in place;
+  // then it is the other library's own handler, the trap saved.
+  XErrorHandler saved = CountOtherError;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((saved = XSetErrorHandler(CountOtherError)) == CountOtherError &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  XUngrabServer(other);
+  XSync(other, False);
+  helper.join();
+  ASSERT_NE(saved, CountOtherError) << "the helper's trap was never in place";
+  XSetErrorHandler(saved);
+
+  EXPECT_EQ(qzt_get_window_rect(0x7FFFFFF, &x, &y, &w, &h), -1);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(other, 0x7FFFFFF, &attributes);
+  XSync(other, False);
+  EXPECT_GT(GOtherErrors, 0) << "the other connection's errors reach the handler from before";
+  XSetErrorHandler(before);
+  XCloseDisplay(other);
 }
 
 TEST(X11HelpersNoDisplayTest, EveryHelperAnswersItsFailureValue) {

@@ -47,6 +47,7 @@
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -266,6 +267,8 @@ class VideoBackgroundSceneTest : public testing::Test {
     return label ? label->text() : std::string();
   }
 
+  // The blur filter a test makes leaves the process's blur engine.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Home;
   test::TEnvGuard HomeEnv{"HOME", Home.Path().c_str()};
   std::string FOldProgramDir = TQ3XPathManager::ProgramFullDir;
