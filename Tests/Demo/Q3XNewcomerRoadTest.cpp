@@ -118,10 +118,16 @@ class NewcomerRoadTest : public testing::Test {
     Expect("Schedule a meeting");
   }
 
-  std::string Printed() const {
+  // The end of the demo's output, and how the demo ended when it did (it
+  // ends with the client, with the client's exit status).
+  std::string Printed() {
     const std::string& t = FDemo.OutText;
+    std::string ended;
+    if (int status = 0; FDemo.Child.WaitFor(0, status))
+      ended = WIFEXITED(status) ? "\n--- the demo ended with status " + std::to_string(WEXITSTATUS(status))
+                                : "\n--- the demo ended by signal " + std::to_string(WTERMSIG(status));
     return t.substr(t.size() > 8000 ? t.size() - 8000 : 0) + "\n--- stderr\n" +
-           FDemo.ErrText.substr(FDemo.ErrText.size() > 3000 ? FDemo.ErrText.size() - 3000 : 0);
+           FDemo.ErrText.substr(FDemo.ErrText.size() > 3000 ? FDemo.ErrText.size() - 3000 : 0) + ended;
   }
 
   // The driver's command; its standard output.
