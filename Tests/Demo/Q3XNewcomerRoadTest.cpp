@@ -118,10 +118,16 @@ class NewcomerRoadTest : public testing::Test {
     Expect("Schedule a meeting");
   }
 
-  std::string Printed() const {
+  // The end of the demo's output, and how the demo ended when it did (it
+  // ends with the client, with the client's exit status).
+  std::string Printed() {
     const std::string& t = FDemo.OutText;
+    std::string ended;
+    if (int status = 0; FDemo.Child.WaitFor(0, status))
+      ended = WIFEXITED(status) ? "\n--- the demo ended with status " + std::to_string(WEXITSTATUS(status))
+                                : "\n--- the demo ended by signal " + std::to_string(WTERMSIG(status));
     return t.substr(t.size() > 8000 ? t.size() - 8000 : 0) + "\n--- stderr\n" +
-           FDemo.ErrText.substr(FDemo.ErrText.size() > 3000 ? FDemo.ErrText.size() - 3000 : 0);
+           FDemo.ErrText.substr(FDemo.ErrText.size() > 3000 ? FDemo.ErrText.size() - 3000 : 0) + ended;
   }
 
   // The driver's command; its standard output.
@@ -139,12 +145,12 @@ class NewcomerRoadTest : public testing::Test {
     std::vector<std::string> args = {"click", AName, std::to_string(AIndex)};
     if (!AWithin.empty()) args.push_back(AWithin);
     const std::string out = Drive(args, &code);
-    ASSERT_EQ(code, 0) << "no control " << AName << "\n" << out << Drive({"tree"});
+    ASSERT_EQ(code, 0) << "no control " << AName << "\n" << out << Drive({"tree"}) << Printed();
   }
   void Expect(const std::string& AText) {
     int code = 0;
     Drive({"waittext", AText}, &code);
-    ASSERT_EQ(code, 0) << "\"" << AText << "\" never shown\n" << Drive({"texts"});
+    ASSERT_EQ(code, 0) << "\"" << AText << "\" never shown\n" << Drive({"texts"}) << Printed();
   }
   // Waits for the client to push AScene after the step began.
   void ExpectScene(const std::string& AScene) {
@@ -164,13 +170,22 @@ class NewcomerRoadTest : public testing::Test {
         << Printed();
   }
   void BeginStep() { FStepStart = FDemo.OutText.size(); }
-  // The step's end: a shot kept, and what is shown checked.
+  // Waits until the control named AName lies wholly inside the one named
+  // AArea: a page that slides in is shown once its own controls are in
+  // place, not when its scene is pushed nor when a heading above it changed.
+  void ExpectInside(const std::string& AName, const std::string& AArea) {
+    int code = 0;
+    const std::string out = Drive({"waitinside", AName, AArea}, &code);
+    ASSERT_EQ(code, 0) << AName << " never inside " << AArea << "\n" << out << Drive({"tree"}) << Printed();
+  }
+  // The step's end: a shot of the whole screen once its picture has
+  // settled (the window drew its last frame), and what is shown checked.
   void Shot(const std::string& AName) {
     ++FStep;
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", FStep);
-    EXPECT_TRUE(test::SaveDisplayPng(FDisplay, 0, 0, 1280, 1024,
-                                     ui::test::ShotsDir() + "/newcomer-" + prefix + AName + ".png"));
+    EXPECT_TRUE(
+        test::SaveSettledDisplayPng(FDisplay, ui::test::ShotsDir() + "/newcomer-" + prefix + AName + ".png"));
     const std::string texts = Drive({"texts"});
     const std::string lower = AsciiLowerCopy(texts);
     EXPECT_EQ(lower.find("error"), std::string::npos) << AName << ": an error is shown\n" << texts;
@@ -309,19 +324,22 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   BeginStep();
   ASSERT_NO_FATAL_FAILURE(Click("Schedule a meeting"));
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingEditionScene"));
+  ASSERT_NO_FATAL_FAILURE(ExpectInside("subjectTextbox", "SceneLayout"));
   Shot("wizard-scheduling");
   Drive({"type", "Road check meeting"});
-  // The method of collaboration, the security, the invitations.
+  // The method of collaboration, the security, the invitations: each with
+  // its heading and a control of its own in the wizard's page area.
   const struct {
-    const char *Scene, *Shown;
-  } pages[] = {{"meetingEditionModeScene", "- Method of collaboration"},
-               {"meetingEditionSecurityScene", "- Security"},
-               {"meetingEditionInviteScene", "Add all contacts"}};
+    const char *Scene, *Shown, *Own;
+  } pages[] = {{"meetingEditionModeScene", "- Method of collaboration", "ModeLabel"},
+               {"meetingEditionSecurityScene", "- Security", "SecurityLabel"},
+               {"meetingEditionInviteScene", "Add all contacts", "Finish"}};
   for (const auto& page : pages) {
     BeginStep();
     ASSERT_NO_FATAL_FAILURE(Click("Next"));
     ASSERT_NO_FATAL_FAILURE(ExpectScene(page.Scene));
     ASSERT_NO_FATAL_FAILURE(Expect(page.Shown));
+    ASSERT_NO_FATAL_FAILURE(ExpectInside(page.Own, "SceneLayout"));
     Shot(std::string("wizard-") + page.Scene);
   }
   ASSERT_NO_FATAL_FAILURE(Click("Finish"));

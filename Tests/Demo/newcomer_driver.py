@@ -11,6 +11,8 @@
 #   newcomer_driver.py clickwords NAME TEXT a click on the words TEXT of the shown control named NAME
 #                                           (a link inside a line of text)
 #   newcomer_driver.py wait NAME            until a control named NAME is shown
+#   newcomer_driver.py waitinside NAME AREA until a shown control named NAME lies wholly inside the
+#                                           first shown control named AREA (a page that slid in)
 #   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
 #   newcomer_driver.py enter                the Return key
@@ -173,6 +175,24 @@ def main(argv):
         return 0
     if command == "wait":
         return 0 if until(lambda: named(argv[2])) else 2
+    if command == "waitinside":
+
+        def inside():
+            areas = named(argv[3])
+            if not areas:
+                return None
+            a = areas[0].get_extents(Atspi.CoordType.SCREEN)
+            for node in named(argv[2]):
+                e = node.get_extents(Atspi.CoordType.SCREEN)
+                if e.x >= a.x and e.y >= a.y and e.x + e.width <= a.x + a.width and e.y + e.height <= a.y + a.height:
+                    return e
+            return None
+
+        e = until(inside)
+        if not e:
+            return 2
+        print("inside", argv[2], e.x, e.y, e.width, e.height)
+        return 0
     if command == "waittext":
 
         def showing():

@@ -7,6 +7,8 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace q3x::test {
 
@@ -109,6 +111,54 @@ bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int
     XDestroyImage(image);
   }
   XCloseDisplay(display);
+  return saved;
+}
+
+namespace {
+// The pixels of the whole root window of ADisplay; empty when none.
+std::vector<uint32_t> RootPixels(Display* ADisplay, int& AWidth, int& AHeight) {
+  std::vector<uint32_t> pixels;
+  const int screen = DefaultScreen(ADisplay);
+  AWidth = DisplayWidth(ADisplay, screen);
+  AHeight = DisplayHeight(ADisplay, screen);
+  XImage* image = XGetImage(ADisplay, DefaultRootWindow(ADisplay), 0, 0, static_cast<unsigned>(AWidth),
+                            static_cast<unsigned>(AHeight), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.resize(static_cast<size_t>(AWidth) * static_cast<size_t>(AHeight));
+  for (int y = 0; y < AHeight; ++y)
+    for (int x = 0; x < AWidth; ++x)
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(AWidth) + static_cast<size_t>(x)] =
+          static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+  XDestroyImage(image);
+  return pixels;
+}
+}  // namespace
+
+bool SaveSettledDisplayPng(const std::string& ADisplay, const std::string& APath, int ASettleMs,
+                           int ATimeoutMs) {
+  Display* display = XOpenDisplay(ADisplay.c_str());
+  if (!display) return false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> last = RootPixels(display, width, height);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+  while (!last.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ASettleMs));
+    std::vector<uint32_t> next = RootPixels(display, width, height);
+    const bool settled = next == last;
+    last = std::move(next);
+    if (settled) break;
+  }
+  XCloseDisplay(display);
+  if (last.empty()) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(data + y * stride, &last[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                static_cast<size_t>(width) * sizeof(uint32_t));
+  cairo_surface_mark_dirty(surface);
+  const bool saved = cairo_surface_write_to_png(surface, APath.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
   return saved;
 }
 

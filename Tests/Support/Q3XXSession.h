@@ -79,6 +79,12 @@ inline TGtkSession& GtkSession() {
 bool SaveDisplayPng(const std::string& ADisplay, int AX, int AY, int AWidth, int AHeight,
                     const std::string& APath);
 
+// A PNG of the whole screen of ADisplay once what it shows has settled: two
+// pictures taken ASettleMs apart are alike (the window has drawn its last
+// frame), or ATimeoutMs went by. False when no picture could be had.
+bool SaveSettledDisplayPng(const std::string& ADisplay, const std::string& APath, int ASettleMs = 200,
+                           int ATimeoutMs = 30000);
+
 // The titles of the windows the window manager of ADisplay manages.
 std::vector<std::string> ManagedWindowTitles(const std::string& ADisplay);
 
