@@ -236,6 +236,11 @@ TEST_F(AudioVideoServerTile, ThePreviewShowsSiteTwoDecodesItAndSwitchVideoCycles
   Controller->Finalize();
   EXPECT_TRUE(test::Released(captureRef)) << "the camera is released";
   EXPECT_FALSE(Sender->ConferencePlaying());
+  // Pictures already on their way when the sender stopped may still land;
+  // once a half second went by without one, nothing more may come.
+  bool quiet = false;
+  for (int i = 0; i < 40 && !quiet; ++i) quiet = !Receiver.Decodes(1, 500);
+  ASSERT_TRUE(quiet) << "pictures keep coming after the tile went";
   EXPECT_FALSE(Receiver.Decodes(1, 1500)) << "nothing is sent any more";
   EXPECT_EQ(observer->Updates.load(), told);
 }
