@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -17,6 +18,37 @@ namespace tabset_detail {
 // button does not take the mouse (a read-only tab stays as it is).
 gboolean SwallowUnlessHitTest(GtkWidget*, GdkEvent*, gpointer AControl) {
   return static_cast<ui::Control*>(AControl)->hitTest() ? FALSE : TRUE;
+}
+
+// The widths of the visible tabs over AWidth: equal shares when every
+// caption fits its share; else a tab whose caption is wider than the share
+// takes its caption's width and the others share what is left, as long as
+// the row holds them all. A row too narrow for the captions keeps equal
+// shares.
+std::vector<float> TabWidths(float AWidth, const std::vector<float>& ANeeds) {
+  const size_t n = ANeeds.size();
+  std::vector<float> widths(n, n ? AWidth / static_cast<float>(n) : 0.f);
+  float needed = 0;
+  for (float need : ANeeds) needed += need;
+  if (n == 0 || needed > AWidth) return widths;
+  std::vector<bool> own(n, false);
+  for (;;) {
+    float left = AWidth;
+    size_t shared = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (own[i])
+        left -= ANeeds[i];
+      else
+        ++shared;
+    }
+    const float share = shared ? left / static_cast<float>(shared) : 0.f;
+    bool grew = false;
+    for (size_t i = 0; i < n; ++i)
+      if (!own[i] && ANeeds[i] > share) own[i] = grew = true;
+    if (grew) continue;
+    for (size_t i = 0; i < n; ++i) widths[i] = own[i] ? ANeeds[i] : share;
+    return widths;
+  }
 }
 }  // namespace tabset_detail
 
@@ -163,14 +195,9 @@ void TQ3XFMXTabset::BroadcastSelected(const Ptr<IQ3XFMXTabset>& ASender) {
 void TQ3XFMXTabset::UpdateTabsLayout() {
   ui::Layout* strip = FLayout.get();
   if (!strip) return;
-  int visible = 0;
   int32_t lastVisible = -1;
   for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i]->GetVisible()) {
-      ++visible;
-      lastVisible = static_cast<int32_t>(i);
-    }
-  const float share = visible >= 1 ? strip->width() / static_cast<float>(visible) : 0.f;
+    if (FItems[i]->GetVisible()) lastVisible = static_cast<int32_t>(i);
   const Ptr<IQ3XFMXTabset> self(static_cast<IQ3XFMXTabset*>(this));
   // The radio buttons stand in the strip in list order, so that the
   // left-aligned ones line up from the left in that order.
@@ -186,6 +213,8 @@ void TQ3XFMXTabset::UpdateTabsLayout() {
       if (std::find(order.begin(), order.end(), child) != order.end()) present.push_back(child);
     if (present != order)
       for (ui::Object* rb : order) static_cast<ui::Control*>(rb)->bringToFront();
+    // Captions and styles first: the widths follow from the captions.
+    std::vector<float> needs;
     for (size_t i = 0; i < FItems.size(); ++i) {
       const Ptr<IQ3XFMXTabsetItem>& item = FItems[i];
       ui::RadioButton* rb = item->GetRadioButton();
@@ -193,13 +222,25 @@ void TQ3XFMXTabset::UpdateTabsLayout() {
       rb->setEnabled(item->GetEnabled());
       rb->setVisible(item->GetVisible());
       rb->setText(item->GetCaption());
+      if (FStyledCallback) FStyledCallback(self, static_cast<int32_t>(i), rb);
+      if (!item->GetVisible()) continue;
+      int minimum = 0, natural = 0;
+      gtk_widget_get_preferred_width(GTK_WIDGET(rb->gtkWidget()), &minimum, &natural);
+      needs.push_back(static_cast<float>(minimum));
+    }
+    const std::vector<float> widths = tabset_detail::TabWidths(strip->width(), needs);
+    size_t next = 0;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+      const Ptr<IQ3XFMXTabsetItem>& item = FItems[i];
+      ui::RadioButton* rb = item->GetRadioButton();
+      if (!rb || !item->GetVisible()) continue;
       if (static_cast<int32_t>(i) == lastVisible) {
         rb->setAlign(ui::Align::Client);
-      } else if (visible >= 1) {
-        rb->setWidth(share);
+      } else {
+        rb->setWidth(widths[next]);
         rb->setAlign(ui::Align::Left);
       }
-      if (FStyledCallback) FStyledCallback(self, static_cast<int32_t>(i), rb);
+      ++next;
     }
   } catch (...) {
     strip->endUpdate();

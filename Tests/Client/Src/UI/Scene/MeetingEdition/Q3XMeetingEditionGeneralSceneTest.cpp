@@ -6,13 +6,14 @@
 // presets and the record's own rule, the local zone stamped into the record
 // sent (two zones, each in a child process of its own), a fault shown and
 // tried again, and leaving from the first page without a request. Shots at
-// 359 and 360 wide.
+// 359 and 360 wide, each label above its row.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Client/Src/UI/Scene/MeetingEdition/Impl/Q3XMeetingEditionControllerImpl.h"
@@ -346,6 +347,19 @@ TEST_F(MeetingEditionGeneralSceneTest, TheRowsFormACentredColumnFrom360Wide) {
     } else {
       EXPECT_EQ(v->RowsLayout->width(), 360);
       EXPECT_EQ(v->RowsLayout->position().x, (panel - 360) / 2);
+    }
+    // Each label stands above its row, the rows in order down the column.
+    const std::pair<ui::Control*, ui::Control*> rows[] = {{v->subjectLabel, v->subjectTextbox},
+                                                          {v->startLabel, v->startLayout},
+                                                          {v->durationLabel, v->durationLayout},
+                                                          {v->recurLabel, v->RecurComboBox}};
+    float above = 0;
+    for (const auto& [label, control] : rows) {
+      SCOPED_TRACE(label->name());
+      const ui::RectF l = label->absoluteRect(), r = control->absoluteRect();
+      EXPECT_LE(l.bottom(), r.y);
+      EXPECT_GE(l.y, above);
+      above = r.bottom();
     }
     drv::Pump(100);
     EXPECT_TRUE(drv::SaveShot(*FForm, "meeting-edition-general-" + std::to_string(width)));

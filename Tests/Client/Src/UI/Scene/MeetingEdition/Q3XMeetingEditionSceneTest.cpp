@@ -4,6 +4,7 @@
 // selection (never the other way round), the header caption by width, and
 // leaving, once, without touching the scene below.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <map>
@@ -185,6 +186,43 @@ TEST_F(MeetingEditionSceneTest, TheStripFollowsTheSelectionAndNeverNavigates) {
     ASSERT_TRUE(drv::PumpUntil([&] { return int(View->ContentPanel->width()) == w - 40; }));
   }
   EXPECT_EQ(Tabs(true), kAllPages);
+}
+
+// Each tab's caption lies whole inside its tab: at 600 wide the four equal
+// shares (150) are narrower than "Method of collaboration", whose tab takes
+// its caption's width while the others share the rest; with room for all,
+// the tabs are equal.
+TEST_F(MeetingEditionSceneTest, EachTabsCaptionLiesWholeInsideItsTab) {
+  for (const int width : {640, 1040}) {
+    SCOPED_TRACE(width);
+    Open({{"PinCode", "true"}}, nullptr, width);
+    ASSERT_EQ(Tabs(true), kAllPages);
+    drv::Pump(100);
+    std::vector<float> widths;
+    for (const std::string& page : kAllPages) {
+      SCOPED_TRACE(page);
+      ui::RadioButton* tab = View->Tabset()->GetItem(View->Tabset()->GetItemIndex(page))->GetRadioButton();
+      ASSERT_NE(tab, nullptr);
+      auto* widget = static_cast<GtkWidget*>(tab->gtkWidget());
+      GtkAllocation box, caption;
+      gtk_widget_get_allocation(widget, &box);
+      gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(widget)), &caption);
+      // Not wider than the tab (its rounded edges may take a pixel off).
+      EXPECT_NEAR(box.width, tab->width(), 1.f);
+      EXPECT_GE(caption.x, box.x);
+      EXPECT_LE(caption.x + caption.width, box.x + box.width);
+      EXPECT_GE(caption.y, box.y);
+      EXPECT_LE(caption.y + caption.height, box.y + box.height);
+      widths.push_back(tab->width());
+    }
+    float sum = 0;
+    for (float w : widths) sum += w;
+    EXPECT_NEAR(sum, View->Tabset()->GetItem(0)->GetRadioButton()->parentControl()->width(), 0.5f);
+    if (width == 1040)
+      for (float w : widths) EXPECT_NEAR(w, widths[0], 0.5f);
+    EXPECT_TRUE(drv::SaveShot(*Form, "meeting-edition-tabs-" + std::to_string(width - 40)));
+    TearDown();
+  }
 }
 
 TEST_F(MeetingEditionSceneTest, TheSecurityTabHidesWithItsPageAndALatePageGetsNoTab) {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -205,9 +206,10 @@ TEST_F(ConnectionViewsTest, LinkLinesShowTranslationsAsWritten) {
   connectSwitch->Finalize();
 }
 
-// "Forgot your password" is a link: 16 high under the password field, its
-// text at the left in the link style, no frame or background around it, and
-// the text whole inside the button.
+// "Forgot your password" is a link: 16 high under the password field, or
+// the height of its font's line where that is taller, its text at the left
+// in the link style, no frame or background around it, and the text whole
+// inside the button (the caption's allocation too, its last row not cut).
 TEST_F(ConnectionViewsTest, ForgotYourPasswordIsALeftAlignedLinkButton) {
   auto* password = TInterfacedFrame::Create<TQ3XAuthenticateFmxSceneView>();
   Ptr<IQ3XFmxSceneView> keep(password);
@@ -215,7 +217,8 @@ TEST_F(ConnectionViewsTest, ForgotYourPasswordIsALeftAlignedLinkButton) {
   drv::Pump(50);
   auto* forgot = drv::Find<ui::Button>(*password, "ForgotPwdButton");
   ASSERT_NE(forgot, nullptr);
-  EXPECT_EQ(forgot->height(), 16);
+  EXPECT_GE(forgot->height(), 16);
+  EXPECT_LE(forgot->height(), 20);
   EXPECT_EQ(forgot->margins().top, 8);
   EXPECT_EQ(forgot->styleName(), "link_light_buttonstyle");
   auto* button = static_cast<GtkWidget*>(forgot->gtkWidget());
@@ -240,6 +243,12 @@ TEST_F(ConnectionViewsTest, ForgotYourPasswordIsALeftAlignedLinkButton) {
   EXPECT_GE(y + ink.y, box.y);
   EXPECT_LE(y + ink.y + ink.height, box.y + box.height);
   EXPECT_LE(logical.width, box.width);
+  GtkAllocation caption;
+  gtk_widget_get_allocation(child, &caption);
+  EXPECT_EQ(box.height, std::lround(forgot->height()));
+  EXPECT_GE(caption.y, box.y);
+  EXPECT_LE(caption.y + caption.height, box.y + box.height);
+  EXPECT_LE(y + logical.y + logical.height, box.y + box.height);
   EXPECT_TRUE(drv::SaveShot(*FForm, "authenticate-forgot-link"));
   password->Finalize();
 }

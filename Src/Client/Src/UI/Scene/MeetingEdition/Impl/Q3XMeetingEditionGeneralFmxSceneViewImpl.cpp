@@ -139,6 +139,11 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
   EditionScrollBox = AddMeetingPageRowsBox(this, EditionPanel, "EditionScrollBox");
   RowsLayout = NewControl<ui::Layout>(this, &EditionScrollBox->content(), "RowsLayout", Align::None);
   RowsLayout->setHeight(4 * 78 + 30);
+  // The top-aligned labels and rows stack in the order of their positions.
+  // Each one added or resized would realign the column at once, moving the
+  // ones before it and mixing that order up; held until the last row is
+  // placed, the column aligns once, each label above its row.
+  RowsLayout->beginUpdate();
   float top = 0;
   const auto label = [&](const char* AName) {
     auto* l = NewControl<ui::Label>(this, RowsLayout, AName, Align::Top);
@@ -152,8 +157,8 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
   };
   const auto row = [&](ui::Control* AControl) {
     AControl->setHeight(38);
-    AControl->setPosition({0, top});
     AControl->setMargins({0, 0, 0, 16});
+    AControl->setPosition({0, top});
     top += 54;
   };
   subjectLabel = label("subjectLabel");
@@ -210,6 +215,7 @@ void TQ3XMeetingEditionGeneralFmxSceneView::BuildForm() {
   row(RecurComboBox);
   RecurComboBox->onChange = [this](ui::Control* s) { RecurComboBoxChange(s); };
   RowsLayout->setHeight(top + 10);
+  RowsLayout->endUpdate();
 }
 
 void TQ3XMeetingEditionGeneralFmxSceneView::Translate() {

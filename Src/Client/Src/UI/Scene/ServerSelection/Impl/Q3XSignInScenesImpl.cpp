@@ -2,6 +2,7 @@
 // ("authenticateScene"), with the column view both draw on.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Client/Src/Q3XClientConfig.h"
@@ -1204,8 +1205,12 @@ TQ3XAuthenticateFmxSceneView::TQ3XAuthenticateFmxSceneView() {
     if (auto c = Controller()) c->RefreshCaptcha();
   };
   auto* forgot = AddButton("ForgotPwdButton", "link_light_buttonstyle", "Forgot your password", 8);
-  forgot->setHeight(16);
   MakeLinkButton(*forgot, 14);
+  // 16 high, or the line of its 14 px font where that is taller: the
+  // caption's last row of pixels is not cut.
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(static_cast<GtkWidget*>(forgot->gtkWidget()), &minimum, &natural);
+  forgot->setHeight(std::max(16, minimum));
   FRememberCkBox = new ui::CheckBox(this);
   FRememberCkBox->setName("RememberCkBox");
   FRememberCkBox->setStyleName("check_buttonstyle");
