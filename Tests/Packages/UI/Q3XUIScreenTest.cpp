@@ -708,6 +708,7 @@ TEST_F(UIScreenTest, FullScreenFollowsTheWindowManager) {
                          return FALSE;
                        }),
                        &seen);
+  gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
   const gulong propertyHandler =
       g_signal_connect(window, "property-notify-event",
                        G_CALLBACK(+[](GtkWidget*, GdkEventProperty* AEvent, gpointer AData) -> gboolean {
