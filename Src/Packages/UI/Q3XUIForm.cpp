@@ -72,6 +72,13 @@ struct FormImpl {
   bool transparent = false;
   SizeConstraints constraints;
 
+  // Full screen as the window manager reports it, unless the window is
+  // withdrawn (the request then waits for the window to be shown).
+  void followWindowManager(GdkWindowState AState) {
+    if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
+    fullScreen = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  }
+
   void applyGeometryHints() {
     GdkGeometry g{};
     int mask = 0;
@@ -131,8 +138,20 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
         FImpl->state = (s & GDK_WINDOW_STATE_ICONIFIED)   ? WindowState::Minimized
                        : (s & GDK_WINDOW_STATE_MAXIMIZED) ? WindowState::Maximized
                                                           : WindowState::Normal;
-        if (e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
-          FImpl->fullScreen = (s & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+        if (e->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) FImpl->followWindowManager(s);
+        return false;
+      },
+      false);
+  // GDK reads _NET_WM_STATE when it handles a change of it, so a full screen
+  // the window manager set and took off again before that (a pager or a key
+  // binding right after the request) never shows as a window-state change:
+  // every change of the property is an answer of the window manager, and
+  // GDK's state then is the window's.
+  w.add_events(Gdk::PROPERTY_CHANGE_MASK);
+  w.signal_property_notify_event().connect(
+      [this](GdkEventProperty* e) {
+        if (e->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && e->window)
+          FImpl->followWindowManager(gdk_window_get_state(e->window));
         return false;
       },
       false);

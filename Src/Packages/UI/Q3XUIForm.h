@@ -55,7 +55,9 @@ class Form : public Object {
 
   WindowState windowState() const;
   void setWindowState(WindowState AState);
-  // Full screen as requested last, until the window manager reports otherwise.
+  // Full screen as requested last, until the window manager next changes the
+  // window's state; from then on as the window manager has it (also when it
+  // takes the window out by itself).
   bool fullScreen() const;
   void setFullScreen(bool AFullScreen);
   FormBorderStyle borderStyle() const;

@@ -670,4 +670,87 @@ TEST_F(UIScreenTest, BoundsAreCachedAsRequestedAndConstrained) {
   EXPECT_EQ(form.top(), 60);
 }
 
+bool InFullScreen(const Form& AForm) {
+  const std::vector<std::string> s = drv::NetWmState(AForm);
+  return std::find(s.begin(), s.end(), "_NET_WM_STATE_FULLSCREEN") != s.end();
+}
+
+// Waits for the window's _NET_WM_STATE on the server without running GTK's
+// events, so the client has not handled the window manager's answer yet.
+bool WaitServerFullScreen(const Form& AForm, bool AFullScreen) {
+  const gint64 end = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+  while (InFullScreen(AForm) != AFullScreen) {
+    if (g_get_monotonic_time() > end) return false;
+    g_usleep(2000);
+  }
+  return true;
+}
+
+// Full screen reads back as requested at once, then as the window manager
+// has it, also when the window manager takes the window out by itself: once
+// the window's state event arrived, and when it set and took off the state
+// before the client handled either change (GDK then reports no change).
+TEST_F(UIScreenTest, FullScreenFollowsTheWindowManager) {
+  Form form;
+  form.setBounds(60, 60, 400, 300);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  struct TSeen {
+    int fullScreen = -1;   // what GDK last reported: -1 nothing yet, else 0 or 1
+    int stateChanges = 0;  // _NET_WM_STATE changes the client handled
+  } seen;
+  GObject* window = G_OBJECT(form.gtkWindow());
+  const gulong stateHandler =
+      g_signal_connect(window, "window-state-event",
+                       G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* AEvent, gpointer AData) -> gboolean {
+                         if (AEvent->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
+                           static_cast<TSeen*>(AData)->fullScreen =
+                               (AEvent->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+                         return FALSE;
+                       }),
+                       &seen);
+  gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
+  const gulong propertyHandler =
+      g_signal_connect(window, "property-notify-event",
+                       G_CALLBACK(+[](GtkWidget*, GdkEventProperty* AEvent, gpointer AData) -> gboolean {
+                         if (AEvent->atom == gdk_atom_intern_static_string("_NET_WM_STATE"))
+                           ++static_cast<TSeen*>(AData)->stateChanges;
+                         return FALSE;
+                       }),
+                       &seen);
+
+  // Set and taken off before the client looked.
+  form.setFullScreen(true);
+  EXPECT_TRUE(form.fullScreen()) << "before the window manager answers";
+  ASSERT_TRUE(WaitServerFullScreen(form, true));
+  drv::RemoveNetWmState(form, "_NET_WM_STATE_FULLSCREEN");
+  ASSERT_TRUE(WaitServerFullScreen(form, false));
+  ASSERT_TRUE(drv::PumpUntil([&] { return seen.stateChanges >= 2; }));
+  EXPECT_FALSE(form.fullScreen());
+
+  // Taken off after the client saw it go full screen.
+  form.setFullScreen(true);
+  ASSERT_TRUE(drv::PumpUntil([&] { return seen.fullScreen == 1; }));
+  EXPECT_TRUE(form.fullScreen());
+  // The window manager may still be busy with the window that just went
+  // full screen: ask again until GDK reports it out.
+  for (int attempt = 0; attempt < 5 && seen.fullScreen != 0; ++attempt) {
+    drv::RemoveNetWmState(form, "_NET_WM_STATE_FULLSCREEN");
+    drv::PumpUntil([&] { return seen.fullScreen == 0; }, 2000);
+  }
+  ASSERT_EQ(seen.fullScreen, 0);
+  EXPECT_FALSE(InFullScreen(form));
+  EXPECT_FALSE(form.fullScreen());
+
+  // The form's own requests still work both ways.
+  form.setFullScreen(true);
+  EXPECT_TRUE(drv::PumpUntil([&] { return seen.fullScreen == 1 && InFullScreen(form); }));
+  EXPECT_TRUE(form.fullScreen());
+  form.setFullScreen(false);
+  EXPECT_FALSE(form.fullScreen());
+  EXPECT_TRUE(drv::PumpUntil([&] { return seen.fullScreen == 0 && !InFullScreen(form); }));
+  EXPECT_FALSE(form.fullScreen());
+  g_signal_handler_disconnect(window, stateHandler);
+  g_signal_handler_disconnect(window, propertyHandler);
+}
+
 }  // namespace q3x::ui::screen_test

@@ -328,6 +328,22 @@ std::vector<std::string> NetWmState(const Form& AForm) {
   return names;
 }
 
+void RemoveNetWmState(const Form& AForm, const std::string& AState) {
+  Display* d = test_driver_detail::XDisplayOfGdk();
+  const Window w = test_driver_detail::XWindowOf(AForm);
+  if (!d || !w) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 0;  // remove
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, AState.c_str(), False));
+  e.xclient.data.l[3] = 2;  // from a pager
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
 std::string ShotsDir() {
 #ifdef VEXLO_TEST_SHOTS_DIR
   std::string dir = VEXLO_TEST_SHOTS_DIR;

@@ -66,6 +66,9 @@ void Drag(const Control& AFrom, const Control& ATo, int ASteps = 10);
 // -- the window manager's view
 // The atom names of the window's _NET_WM_STATE.
 std::vector<std::string> NetWmState(const Form& AForm);
+// Asks the window manager, as a pager or a key binding does, to take the
+// state AState ("_NET_WM_STATE_FULLSCREEN") off the window.
+void RemoveNetWmState(const Form& AForm, const std::string& AState);
 
 // -- screenshots
 // The folder the shots go to (created when missing).

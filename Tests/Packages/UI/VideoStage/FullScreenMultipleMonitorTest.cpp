@@ -3,13 +3,9 @@
 // monitors get a window, where the windows stand, how they go (also after
 // the main window left full screen through the window manager) and how the
 // tiles are dealt to the extra views.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,9 +23,6 @@
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
-
-// Xlib's None would hide the border style's.
-#undef None
 
 namespace q3x::test {
 namespace {
@@ -74,26 +67,6 @@ class TMainFormState : public TInterfacedObject, public IQ3XMainFormManager {
   void ToggleMinimize() override {}
   void ToggleHide() override {}
 };
-
-// Asks the window manager, as a pager or a key binding does, to take the
-// form out of full screen.
-void LeaveFullScreenThroughWindowManager(ui::Form& AForm) {
-  const char* name = std::getenv("DISPLAY");
-  Display* d = XOpenDisplay(name ? name : "");
-  ASSERT_NE(d, nullptr);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window =
-      gdk_x11_window_get_xid(gtk_widget_get_window(static_cast<GtkWidget*>(AForm.gtkWindow())));
-  e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 0;  // remove
-  e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
-  e.xclient.data.l[3] = 2;  // from a pager
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(d);
-  XCloseDisplay(d);
-}
 
 class FullScreenMultipleMonitorTest : public testing::Test {
  protected:
@@ -210,7 +183,7 @@ TEST_F(FullScreenMultipleMonitorTest, LeavingThroughTheWindowManagerStillRemoves
   // full screen: ask again until the main window is out.
   bool left = false;
   for (int attempt = 0; attempt < 5 && !left; ++attempt) {
-    LeaveFullScreenThroughWindowManager(*MainForm);
+    drv::RemoveNetWmState(*MainForm, "_NET_WM_STATE_FULLSCREEN");
     left = drv::PumpUntil([&] { return !Manager->IsFullScreen(); }, 2000);
   }
   ASSERT_TRUE(left);
