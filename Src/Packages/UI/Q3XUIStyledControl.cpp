@@ -8,6 +8,7 @@
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
+#include "Packages/UI/Q3XUIEditors.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -56,11 +57,13 @@ Control* MakeStyledPanel(Object* AOwner) {
 // The maker of a part kind; null for an unknown kind.
 PartMaker MakerOf(const std::string& AKind) {
   static const std::pair<const char*, PartMaker> kMakers[] = {
-      {"Layout", MakeOf<Layout>},      {"Panel", MakeOf<Panel>},       {"Rectangle", MakeOf<Rectangle>},
-      {"Label", MakeOf<Label>},        {"Text", MakeOf<Label>},        {"Button", MakeOf<Button>},
-      {"Path", MakeOf<Path>},          {"Circle", MakeOf<Circle>},     {"RoundRect", MakeOf<RoundRect>},
-      {"Image", MakeOf<Image>},        {"CheckBox", MakeOf<CheckBox>}, {"StyledButton", MakeOf<StyledButton>},
-      {"StyledPanel", MakeStyledPanel}};
+      {"Layout", MakeOf<Layout>},       {"Panel", MakeOf<Panel>},
+      {"Rectangle", MakeOf<Rectangle>}, {"Label", MakeOf<Label>},
+      {"Text", MakeOf<Label>},          {"Button", MakeOf<Button>},
+      {"Path", MakeOf<Path>},           {"Circle", MakeOf<Circle>},
+      {"RoundRect", MakeOf<RoundRect>}, {"Image", MakeOf<Image>},
+      {"CheckBox", MakeOf<CheckBox>},   {"StyledButton", MakeOf<StyledButton>},
+      {"StyledPanel", MakeStyledPanel}, {"AniIndicator", MakeOf<AniIndicator>}};
   for (const auto& [kind, maker] : kMakers)
     if (AKind == kind) return maker;
   return nullptr;
@@ -118,6 +121,7 @@ struct StylePartPlan {
   std::optional<AlphaColor> fill, stroke, startValue, stopValue;
   std::optional<Path::WrapMode> wrapMode;
   std::optional<std::string> propertyName, trigger, triggerInverse;
+  std::optional<bool> loop, autoReverse;
 
   StylePartPlan(const StylePart& APart, const std::string& ATemplate) : templateName(ATemplate) {
     using namespace styled_control_detail;
@@ -129,6 +133,8 @@ struct StylePartPlan {
       duration = NumberAt(APart, "Duration");
       trigger = TextAt(APart, "Trigger");
       triggerInverse = TextAt(APart, "TriggerInverse");
+      if (auto* v = APart.property("Loop")) loop = *v == "True" || *v == "true";
+      if (auto* v = APart.property("AutoReverse")) autoReverse = *v == "True" || *v == "true";
       return;
     }
     maker = MakerOf(APart.kind);
@@ -241,6 +247,8 @@ void StyledControl::buildPart(const StylePart& APart, Control& AParent, const st
     if (plan.duration) anim->setDuration(*plan.duration);
     if (plan.trigger) anim->setTrigger(*plan.trigger);
     if (plan.triggerInverse) anim->setTriggerInverse(*plan.triggerInverse);
+    if (plan.loop) anim->setLoop(*plan.loop);
+    if (plan.autoReverse) anim->setAutoReverse(*plan.autoReverse);
     anim->setName(APart.name);
     return;
   }

@@ -24,6 +24,7 @@
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XRecordingMeetingServices.h"
@@ -202,7 +203,8 @@ struct TValuesFixture {
     V.WarningNotifier = MakeAs<IQ3XWebServiceWarningNotifier, TQ3XWebServiceWarningNotifier>(V.Notifications);
     V.WindowedStageFactory = MakeAs<IQ3XWindowedStageFactory, TFakeWindowedStageFactory>();
     V.MainFormManager = MakeAs<IQ3XMainFormManager, TQ3XMainFormManager>();
-    V.MainMenuManager = MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(nullptr, ui::Align::Left);
+    V.MainMenuManager = MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(
+        MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(), ui::Align::Left);
     V.MainStageView = MakeAs<IQ3XStageView, TFakeStageView>();
     V.MainStageViewer = MakeAs<IQ3XWindowedFmxStageView, TFakeStageView>();
     V.Terminator = MakeAs<IQ3XApplicationTerminator, TFakeTerminator>();

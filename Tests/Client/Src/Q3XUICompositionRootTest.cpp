@@ -24,6 +24,7 @@
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
@@ -125,7 +126,8 @@ TEST(UINotificationStackTest, TheHeadlessModeHasNoStackAndTheDelayedManagerIsPub
         MakeAs<IQ3XFmxStyledControlFactory, TQ3XFmxActivityControlFactory>(TQ3XActivityUse::NotificationPopup,
                                                                            CreateConnectInfos()),
         MakeAs<IQ3XOSUITools, TQ3XOSUITools>(), MakeAs<IQ3XMainFormManager, TQ3XMainFormManager>(),
-        MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(nullptr, ui::Align::Left),
+        MakeAs<IQ3XMainMenuManager, TQ3XMainMenuManager>(
+            MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(), ui::Align::Left),
         MakeAs<IQ3XStagePlaySound, TQ3XStagePlaySound>());
     auto* delayed = dynamic_cast<TQ3XDelayedUINotificationManager*>(result.get());
     ASSERT_NE(delayed, nullptr);

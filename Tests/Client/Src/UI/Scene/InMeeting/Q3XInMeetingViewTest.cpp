@@ -7,6 +7,7 @@
 // teardown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,8 +170,8 @@ TEST_F(InMeetingViewTest, ConstructionLeavesTheToolbarOfTheFormAndActivationStop
     EXPECT_FALSE(hidden->visible()) << hidden->name();
   // Gathering, full screen, background effects, recording and settings sit
   // in the sub-menu; the others on the bar.
-  for (ui::Control* always : std::initializer_list<ui::Control*>{
-           View->ButtonFullScreen, View->ButtonBlurring, View->ButtonStartRecord, View->ButtonSettings})
+  for (ui::Control* always : std::initializer_list<ui::Control*>{View->ButtonFullScreen, View->ButtonBlurring,
+                                                                 View->ButtonSettings})
     EXPECT_TRUE(Toolbar().InSubMenu(always)) << always->name();
   EXPECT_FALSE(Toolbar().InSubMenu(View->ButtonChat));
   EXPECT_EQ(View->keyExchange->findStyleResource<ui::Label>("text")->text(),
@@ -208,10 +209,7 @@ TEST_F(InMeetingViewTest, EveryToolbarButtonReachesItsControllerOperationOnce) {
   View->UpdateRights(AllRights());
   View->UpdatePassiveRemoteRoom(Ptr<IQ3XPassiveRemoteRoom>(Rooms), 0);
   View->UpdatePassiveRemoteRoom(Ptr<IQ3XPassiveRemoteRoom>(Rooms), 1);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{View->ButtonPauseRecord, View->ButtonResumeRecord,
-                                                            View->ButtonStopRecord})
-    c->setVisible(true);
-  View->RefreshToolbar();
+  View->HasRecordingFeature(true);
   ASSERT_TRUE(drv::WaitFrame(*Window));
   ASSERT_TRUE(View->ButtonPassiveRemoteRoom1->visible());
 
@@ -219,12 +217,19 @@ TEST_F(InMeetingViewTest, EveryToolbarButtonReachesItsControllerOperationOnce) {
   ClickFor(View->ButtonVideo, "SendOrStopVideo");
   ClickFor(View->ButtonReaction, "RaiseHand true");
   ClickFor(View->ButtonReaction, "RaiseHand false");
-  ClickFor(View->ButtonPauseRecord, "PauseRecord");
-  ClickFor(View->ButtonResumeRecord, "ResumeRecord");
-  ClickFor(View->ButtonStopRecord, "StopRecord");
   ClickFor(View->ButtonPassiveRemoteRoom2, "PassiveRemoteRoomClick 1");
   EXPECT_TRUE(View->ButtonPassiveRemoteRoom2->isChecked());
   ClickInSubMenu(View->ButtonStartRecord, "StartRecord");
+  // A recorder that records offers pause and stop, one that paused resume.
+  View->RecordProcessHasChanged(rpsRunning);
+  View->IsRecorderGatewayDefined(true);
+  View->RecorderStateHasChanged(TQ3XFFmpegControllerState::csRecording);
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  ClickFor(View->ButtonPauseRecord, "PauseRecord");
+  View->RecorderStateHasChanged(TQ3XFFmpegControllerState::csReady);
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  ClickFor(View->ButtonResumeRecord, "ResumeRecord");
+  ClickFor(View->ButtonStopRecord, "StopRecord");
   ClickInSubMenu(View->ButtonBlurring, "EnableOrDisableBlurring");
   ClickInSubMenu(View->ButtonSettings, "ShowSettingsScene");
   // Without the rights to talk and share, the ask buttons stand in.
@@ -300,6 +305,162 @@ TEST_F(InMeetingViewTest, RightsDecideWhichButtonsStand) {
     EXPECT_EQ(View->ButtonAskSendAV->text(), "Ask to talk");
     Release();
   }
+}
+
+// The record controls of an organizer with the recording feature, row by
+// row of the recorder's inputs: exactly the listed controls, with their
+// spinners, texts, glyphs and the stop button's clickability.
+TEST_F(InMeetingViewTest, TheRecordControlsFollowTheRecordersInputsRowByRow) {
+  using enum TQ3XFFmpegControllerState;
+  MakeView();
+  View->UpdateRights(AllRights());
+  View->HasRecordingFeature(true);
+  struct TRow {
+    TQ3XRecordProcessState Process;
+    bool Recorder;
+    TQ3XFFmpegControllerState State;
+    std::vector<ui::Control*> Shown;
+  };
+  ui::StyledButton *start = View->ButtonStartRecord, *waiting = View->ButtonWaitingRecord,
+                   *pause = View->ButtonPauseRecord, *resume = View->ButtonResumeRecord,
+                   *stop = View->ButtonStopRecord, *indicator = View->ButtonRecordIndicator;
+  const TRow rows[] = {
+      {rpsNone, false, csNone, {start}},
+      {rpsStarting, false, csRecording, {waiting}},
+      {rpsStarting, true, csStopped, {waiting}},
+      {rpsRunning, true, csRecording, {pause, stop, indicator}},
+      {rpsRunning, true, csReady, {resume, stop, indicator}},
+      {rpsTerminating, true, csRecording, {stop, indicator}},
+      {rpsTerminating, true, csReady, {stop, indicator}},
+      {rpsNone, true, csStopped, {start}},
+  };
+  auto spinning = [](ui::StyledButton* AButton) {
+    auto* w = AButton->findStyleResource<ui::AniIndicator>("waiting");
+    return w && w->visible() && w->animating();
+  };
+  auto text = [](ui::StyledButton* AButton) { return AButton->findStyleResource<ui::Label>("text")->text(); };
+  for (const TRow& r : rows) {
+    const std::string label = std::to_string(static_cast<int>(r.Process)) +
+                              (r.Recorder ? " recorder " : " - ") +
+                              std::string(FFmpegControllerStateName(r.State));
+    View->RecordProcessHasChanged(r.Process);
+    View->IsRecorderGatewayDefined(r.Recorder);
+    View->RecorderStateHasChanged(r.State);
+    for (ui::StyledButton* b : {start, waiting, pause, resume, stop, indicator})
+      EXPECT_EQ(b->visible(), std::find(r.Shown.begin(), r.Shown.end(), b) != r.Shown.end())
+          << label << ": " << b->name();
+    EXPECT_EQ(stop->hitTest(), r.Process != rpsTerminating) << label;
+    if (start->visible()) {
+      EXPECT_EQ(text(start), "Record") << label;
+      EXPECT_TRUE(start->findStyleResource<ui::Control>("glyph_not_started")->visible()) << label;
+    }
+    if (waiting->visible()) {
+      EXPECT_EQ(spinning(waiting), !r.Recorder) << label;
+      EXPECT_EQ(text(waiting), "Starting...") << label;
+      EXPECT_EQ(waiting->findStyleResource<ui::StyledControl>("Background_and_animations")->styleLookup(),
+                "inmeeting_button_radius_left_and_right_background_panelstyle");
+    }
+    if (stop->visible()) {
+      const bool stopping = r.Process == rpsTerminating;
+      EXPECT_EQ(spinning(stop), stopping) << label;
+      EXPECT_EQ(text(stop), stopping ? "Stopping..." : "Stop") << label;
+      EXPECT_EQ(stop->findStyleResource<ui::Control>("glyph")->visible(), !stopping) << label;
+      EXPECT_EQ(stop->findStyleResource<ui::StyledControl>("Background_and_animations")->styleLookup(),
+                stopping ? "inmeeting_button_radius_left_background_panelstyle"
+                         : "inmeeting_button_no_radius_background_panelstyle")
+          << label;
+    }
+    if (indicator->visible()) {
+      const bool recording = r.State == csRecording;
+      EXPECT_EQ(indicator->findStyleResource<ui::Control>("rect")->opacity(), 0.5f) << label;
+      EXPECT_EQ(indicator->findStyleResource<ui::Control>("glyph_enabled")->visible(), recording) << label;
+      EXPECT_EQ(indicator->findStyleResource<ui::Control>("glyph_disabled")->visible(), !recording) << label;
+      ui::ColorAnimation* signal = nullptr;
+      ASSERT_TRUE(FindStyleColorAnimation(indicator, "rec_signal", signal));
+      EXPECT_EQ(signal->running(), recording) << label;
+    }
+  }
+  EXPECT_FALSE(waiting->hitTest()) << "the waiting button only shows";
+}
+
+// The toast comes once per change of the recording state, for every
+// participant: a repeated refresh (rights, organizer, a new style, the
+// squeezed toolbar) says nothing again.
+TEST_F(InMeetingViewTest, TheRecordingToastComesOncePerChangeForEveryParticipant) {
+  using enum TQ3XFFmpegControllerState;
+  const std::string on = "A recording is in progress for this meeting.",
+                    off = "The recording has been suspended or stopped.";
+  for (const bool organizer : {true, false}) {
+    SCOPED_TRACE(organizer ? "organizer" : "participant");
+    Toasts = Make<TCountingToasts>();
+    MakeView();
+    View->UpdateRights(organizer ? AllRights() : TQ3XInMeetingRights{crCanSendAudio});
+    View->HasRecordingFeature(true);
+    View->RecordProcessHasChanged(rpsRunning);
+    View->IsRecorderGatewayDefined(true);
+    EXPECT_TRUE(Toasts->Shown.empty());
+    View->RecorderStateHasChanged(csRecording);
+    EXPECT_EQ(Toasts->Shown, std::vector<std::string>{on});
+    View->RecorderStateHasChanged(csRecording);
+    View->UpdateRights(organizer ? AllRights() : TQ3XInMeetingRights{crCanSendAudio});
+    View->IsOrganizer(organizer);
+    View->ButtonRecordIndicator->setStyleLookup("min_record_indicator_buttonstyle");
+    View->ButtonRecordIndicator->setStyleLookup("record_indicator_buttonstyle");
+    Resize(500);
+    EXPECT_EQ(Toasts->Shown, std::vector<std::string>{on});
+    View->RecorderStateHasChanged(csReady);
+    View->RecorderStateHasChanged(csStopped);
+    EXPECT_EQ(Toasts->Shown, (std::vector<std::string>{on, off}));
+    Release();
+  }
+}
+
+// Without the right to moderate or without the recording feature only the
+// indicator shows, its background clear.
+TEST_F(InMeetingViewTest, WhoDoesNotControlTheRecorderSeesOnlyTheIndicator) {
+  using enum TQ3XFFmpegControllerState;
+  for (const bool organizer : {true, false}) {
+    MakeView();
+    View->UpdateRights(organizer ? AllRights() : TQ3XInMeetingRights{crCanSendAudio});
+    View->HasRecordingFeature(!organizer);
+    for (TQ3XRecordProcessState p : {rpsNone, rpsStarting, rpsRunning, rpsTerminating}) {
+      View->RecordProcessHasChanged(p);
+      View->IsRecorderGatewayDefined(p != rpsNone);
+      View->RecorderStateHasChanged(p == rpsNone ? csNone : csRecording);
+      for (ui::Control* c : std::initializer_list<ui::Control*>{
+               View->ButtonStartRecord, View->ButtonWaitingRecord, View->ButtonPauseRecord,
+               View->ButtonResumeRecord, View->ButtonStopRecord})
+        EXPECT_FALSE(c->visible()) << organizer << " " << static_cast<int>(p) << " " << c->name();
+      EXPECT_EQ(View->ButtonRecordIndicator->visible(), p != rpsNone);
+      if (p != rpsNone) {
+        EXPECT_EQ(View->ButtonRecordIndicator->findStyleResource<ui::Control>("rect")->opacity(), 0.f);
+      }
+    }
+    Release();
+  }
+}
+
+TEST_F(InMeetingViewTest, RecordingControlsShotsWhileRecordingAndWhileStopping) {
+  using enum TQ3XFFmpegControllerState;
+  MakeView({}, 1200);
+  View->UpdateRights(AllRights());
+  View->HasRecordingFeature(true);
+  View->RecordProcessHasChanged(rpsRunning);
+  View->IsRecorderGatewayDefined(true);
+  View->RecorderStateHasChanged(csRecording);
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  for (ui::Control* c : std::initializer_list<ui::Control*>{View->ButtonPauseRecord, View->ButtonStopRecord,
+                                                            View->ButtonRecordIndicator})
+    EXPECT_FALSE(Toolbar().InSubMenu(c)) << c->name();
+  EXPECT_TRUE(drv::SaveShot(*Window, "in-meeting-recording-controls"));
+  View->RecordProcessHasChanged(rpsTerminating);
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  EXPECT_TRUE(drv::SaveShot(*Window, "in-meeting-recording-stopping"));
+  // Stopping, the stop button takes no click: the click after it arrives,
+  // this one never does.
+  drv::Click(*View->ButtonStopRecord);
+  ClickFor(View->ButtonAudio, "SendOrStopAudio");
+  EXPECT_EQ(Controller->Count("StopRecord"), 0);
 }
 
 TEST_F(InMeetingViewTest, TheAttendeeCountShowsAndFlashesWhileUsersWait) {

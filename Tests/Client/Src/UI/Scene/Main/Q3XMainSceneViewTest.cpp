@@ -12,6 +12,7 @@
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XMainSceneFakes.h"
 #include "Support/Q3XXSession.h"
@@ -46,6 +47,13 @@ class MainSceneViewTest : public testing::Test {
     EXPECT_TRUE(drv::ShowAndFocus(*FForm));
     EXPECT_TRUE(Resize(1024, 640));
     return FView;
+  }
+  // Waits until the menu's slide has ended (open or closed).
+  static bool Settled(TQ3XMainMenuManager& AMenu) {
+    return drv::PumpUntil([&] {
+      const TQ3XMainMenuState s = AMenu.GetMenuState();
+      return s == TQ3XMainMenuState::mOpen || s == TQ3XMainMenuState::mClose;
+    });
   }
   // Asks the window manager for the size and waits until the view has it.
   bool Resize(int AWidth, int AHeight) {
@@ -96,9 +104,11 @@ TEST_F(MainSceneViewTest, BadgesShowNineAtMostAndTheHamburgerTotalsAllButWorkspa
 // whether it covers the main panel, and whether the tab column's spacer
 // grows.
 TEST_F(MainSceneViewTest, TheMenuFollowsTheWindowsSize) {
-  auto menu = Make<TQ3XMainMenuManager>(nullptr, ui::Align::Left);
+  auto menu =
+      Make<TQ3XMainMenuManager>(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(), ui::Align::Left);
   TQ3XMainFmxSceneView* v = Show(Ptr<IQ3XMainMenuManager>(menu));
   menu->Show();
+  ASSERT_TRUE(Settled(*menu));
   ASSERT_TRUE(drv::WaitFrame(*FForm));
   EXPECT_TRUE(drv::SaveShot(*FForm, "main-scene-view-menu-open"));
   const float tabs = v->TabsPanel->width();
@@ -116,6 +126,7 @@ TEST_F(MainSceneViewTest, TheMenuFollowsTheWindowsSize) {
     SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
     menu->Show();
     ASSERT_TRUE(Resize(c.Width, c.Height));
+    ASSERT_TRUE(Settled(*menu));
     EXPECT_EQ(v->MenuButton->visible(), c.Room);
     EXPECT_EQ(menu->GetMenuState() == TQ3XMainMenuState::mOpen, c.Room) << "no room closes the menu";
     if (c.MenuWidth > 0) {
@@ -127,6 +138,7 @@ TEST_F(MainSceneViewTest, TheMenuFollowsTheWindowsSize) {
     SCOPED_TRACE(height);
     ASSERT_TRUE(Resize(1024, height));
     menu->Show();
+    ASSERT_TRUE(Settled(*menu));
     ASSERT_TRUE(drv::PumpUntil([&, height = height] { return int(v->GridPanelMenu->height()) == height; }));
     EXPECT_EQ(v->SpacerRowHeight(), spacer);
   }
@@ -136,16 +148,19 @@ TEST_F(MainSceneViewTest, TheMenuFollowsTheWindowsSize) {
 // A scene that needs the room hides an open menu and the hamburger button;
 // showing the menu again brings both back. The home keeps the menu.
 TEST_F(MainSceneViewTest, AHidingSceneTakesTheMenuAwayUntilItIsShownAgain) {
-  auto menu = Make<TQ3XMainMenuManager>(nullptr, ui::Align::Left);
+  auto menu =
+      Make<TQ3XMainMenuManager>(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(), ui::Align::Left);
   TQ3XMainFmxSceneView* v = Show(Ptr<IQ3XMainMenuManager>(menu));
   menu->Show();
+  ASSERT_TRUE(Settled(*menu));
   EXPECT_FALSE(v->HideMenuIfNeeded("shortCutScene"));
   EXPECT_TRUE(v->IsMenuOpened());
   EXPECT_TRUE(v->HideMenuIfNeeded("settingsScene"));
-  EXPECT_FALSE(v->IsMenuOpened());
+  EXPECT_FALSE(v->IsMenuOpened()) << "closing";
   EXPECT_FALSE(v->MenuButton->visible());
+  ASSERT_TRUE(Settled(*menu));
   v->ShowMenu();
-  EXPECT_TRUE(v->IsMenuOpened());
+  EXPECT_TRUE(v->IsMenuOpened()) << "opening";
   EXPECT_TRUE(v->MenuButton->visible());
 }
 

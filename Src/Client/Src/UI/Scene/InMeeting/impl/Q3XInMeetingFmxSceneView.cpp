@@ -175,6 +175,7 @@ TQ3XInMeetingView::TQ3XInMeetingView(
   FRecorderGatewayDefined = FCanControlRecorder = false;
   FRecordProcessState = rpsNone;
   FIsRecording = FIsRecordingOld = false;
+  SetUpRecordControls();
   // 16. and 17.
   FForceFullScreen = AForceFullScreen;
   RegisterButtons();
@@ -644,6 +645,144 @@ void TQ3XInMeetingView::ButtonPassiveRemoteRoomChange(TQ3XToolbarCheckBox* ABox)
   --FPassiveRemoteRoomClicked;
   if (Ptr<IQ3XInMeetingController> c = Controller())
     c->PassiveRemoteRoomClick(static_cast<int32_t>(ABox->tag()));
+}
+
+// ---------------------------------------------------------------- recording controls
+
+void TQ3XInMeetingView::SetUpRecordControls() {
+  // The waiting button only shows; the indicator never takes a click.
+  ButtonWaitingRecord->setHitTest(false);
+  for (ui::StyledButton* b : {ButtonStartRecord, ButtonWaitingRecord, ButtonPauseRecord, ButtonResumeRecord,
+                              ButtonStopRecord, ButtonRecordIndicator})
+    b->onApplyStyleLookup = [this](ui::Control*) { RecordApplyStyleLookup(); };
+}
+
+void TQ3XInMeetingView::RecordApplyStyleLookup() {
+  if (*FAlive) UpdateRecordButtons();
+}
+
+void TQ3XInMeetingView::RecorderStateHasChanged(TQ3XFFmpegControllerState ARecorderState) {
+  using enum TQ3XFFmpegControllerState;
+  FStartRecordAvailable = ARecorderState == csNone || ARecorderState == csStopped;
+  FPauseRecordAvailable = ARecorderState == csRecording;
+  FResumeRecordAvailable = ARecorderState == csReady;
+  FStopRecordAvailable = ARecorderState == csReady || ARecorderState == csRecording;
+  FRecordIndicatorAvailable = ARecorderState != csStopped;
+  FIsRecordingOld = FIsRecording;
+  FIsRecording = ARecorderState == csRecording;
+  UpdateRecordButtons();
+}
+
+void TQ3XInMeetingView::IsRecorderGatewayDefined(bool AValue) {
+  FRecorderGatewayDefined = AValue;
+  UpdateRecordButtons();
+}
+
+void TQ3XInMeetingView::HasRecordingFeature(bool AValue) {
+  FCanControlRecorder = AValue;
+  UpdateRecordButtons();
+}
+
+void TQ3XInMeetingView::RecordProcessHasChanged(TQ3XRecordProcessState AValue) {
+  FRecordProcessState = AValue;
+  UpdateRecordButtons();
+}
+
+void TQ3XInMeetingView::NotifyRecordProcessError(const std::string& AErrorMessage) {
+  FVisualNotifier->Show(AErrorMessage, "", TQ3XVisualNotificationType::vntError, true, nullptr, nullptr);
+}
+
+namespace {
+
+// A record control's style part, when its style has it.
+template <class T>
+T* RecordPart(ui::StyledButton* AButton, const char* AName) {
+  return AButton->findStyleResource<T>(AName);
+}
+
+void SetPartText(ui::StyledButton* AButton, const char* AKey) {
+  if (auto* text = RecordPart<ui::Label>(AButton, "text")) text->setText(GetRSText(AKey));
+}
+
+void ShowSpinner(ui::StyledButton* AButton, bool ARunning) {
+  if (auto* waiting = RecordPart<ui::AniIndicator>(AButton, "waiting")) {
+    waiting->setVisible(ARunning);
+    waiting->setAnimating(ARunning);
+  }
+}
+
+void SetBackgroundStyle(ui::StyledButton* AButton, const std::string& AStyle) {
+  if (auto* panel = RecordPart<ui::StyledControl>(AButton, "Background_and_animations"))
+    if (panel->styleLookup() != AStyle) panel->setStyleLookup(AStyle);
+}
+
+}  // namespace
+
+void TQ3XInMeetingView::UpdateRecordButtons() {
+  const bool controls = FIsOrganizer && FCanControlRecorder;
+  const bool terminating = FRecordProcessState == rpsTerminating;
+  // 1.
+  const bool start = controls && (FStartRecordAvailable || FRecordProcessState == rpsNone) &&
+                     FRecordProcessState != rpsStarting && FRecordProcessState != rpsRunning;
+  ButtonStartRecord->setVisible(start);
+  if (start) {
+    if (auto* glyph = RecordPart<ui::Control>(ButtonStartRecord, "glyph_not_started"))
+      glyph->setVisible(true);
+    SetPartText(ButtonStartRecord, "RSStartRecord");
+  }
+  // 2.
+  const bool waiting = controls && FRecordProcessState == rpsStarting;
+  ButtonWaitingRecord->setVisible(waiting);
+  if (waiting) {
+    SetBackgroundStyle(ButtonWaitingRecord, "inmeeting_button_radius_left_and_right_background_panelstyle");
+    ShowSpinner(ButtonWaitingRecord, !FRecorderGatewayDefined && FRecordProcessState == rpsStarting);
+    SetPartText(ButtonWaitingRecord, "RSStarting");
+  }
+  // 3. and 4.
+  ButtonPauseRecord->setVisible(controls && FRecorderGatewayDefined && FPauseRecordAvailable && !terminating);
+  ButtonResumeRecord->setVisible(controls && FRecorderGatewayDefined && FResumeRecordAvailable &&
+                                 !terminating);
+  // 5.
+  const bool stop = controls && FRecorderGatewayDefined && (FStopRecordAvailable || terminating);
+  ButtonStopRecord->setVisible(stop);
+  if (stop) {
+    ShowSpinner(ButtonStopRecord, FRecorderGatewayDefined && terminating);
+    if (auto* glyph = RecordPart<ui::Control>(ButtonStopRecord, "glyph")) glyph->setVisible(!terminating);
+    SetPartText(ButtonStopRecord, terminating ? "RSStopping" : "RSStopRecord");
+  }
+  // 6.
+  ButtonStopRecord->setHitTest(!terminating);
+  // 7.
+  if (stop)
+    SetBackgroundStyle(ButtonStopRecord, ButtonStopRecord->hitTest()
+                                             ? "inmeeting_button_no_radius_background_panelstyle"
+                                             : "inmeeting_button_radius_left_background_panelstyle");
+  // 8.
+  const bool indicator = FRecorderGatewayDefined && FRecordIndicatorAvailable;
+  ButtonRecordIndicator->setVisible(indicator);
+  if (indicator) {
+    if (auto* rect = RecordPart<ui::Control>(ButtonRecordIndicator, "rect"))
+      rect->setOpacity(controls && FRecorderGatewayDefined ? 0.5f : 0.f);
+    if (auto* on = RecordPart<ui::Control>(ButtonRecordIndicator, "glyph_enabled"))
+      on->setVisible(FIsRecording);
+    if (auto* off = RecordPart<ui::Control>(ButtonRecordIndicator, "glyph_disabled"))
+      off->setVisible(!FIsRecording);
+    ui::ColorAnimation* signal = nullptr;
+    if (FindStyleColorAnimation(ButtonRecordIndicator, "rec_signal", signal)) {
+      if (FIsRecording && !signal->running())
+        signal->start();
+      else if (!FIsRecording && signal->running())
+        signal->stop();
+    }
+  }
+  // 9.
+  if (FResponsiveToolBar) FResponsiveToolBar->LayoutElements();
+  // 10. Every participant hears it, once per change.
+  if (FIsRecording != FIsRecordingOld) {
+    FVisualNotifier->Show(GetRSText(FIsRecording ? "RSRecording" : "RSRecordingSuspendedOrStopped"), "",
+                          TQ3XVisualNotificationType::vntInformation, true, nullptr, nullptr);
+    FIsRecordingOld = FIsRecording;
+  }
 }
 
 // ---------------------------------------------------------------- auto-hide

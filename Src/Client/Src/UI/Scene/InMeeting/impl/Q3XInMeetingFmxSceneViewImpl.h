@@ -121,11 +121,11 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   void ShowMonitoringAlert(bool AEnable) override;
   void UpdateAttendees(const TQ3XAttendees& AAttendees) override;
   void UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>& Sender, int32_t AIndex) override;
-  void RecorderStateHasChanged(TQ3XFFmpegControllerState) override {}
-  void IsRecorderGatewayDefined(bool) override {}
-  void HasRecordingFeature(bool) override {}
-  void RecordProcessHasChanged(TQ3XRecordProcessState) override {}
-  void NotifyRecordProcessError(const std::string&) override {}
+  void RecorderStateHasChanged(TQ3XFFmpegControllerState ARecorderState) override;
+  void IsRecorderGatewayDefined(bool AValue) override;
+  void HasRecordingFeature(bool AValue) override;
+  void RecordProcessHasChanged(TQ3XRecordProcessState AValue) override;
+  void NotifyRecordProcessError(const std::string& AErrorMessage) override;
   void WatermarkSetup(const std::string&) override {}
   void RefreshToolbar() override;
   void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice AProc) override { FOnClickDropDownDevice = AProc; }
@@ -207,7 +207,11 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
                           TQ3XToolbarCheckBox* ABox);
   void ButtonPassiveRemoteRoomClick();
   void ButtonPassiveRemoteRoomChange(TQ3XToolbarCheckBox* ABox);
-  void UpdateRecordButtons() {}
+  // The record controls: every refresh derives them from the recorder's
+  // inputs; each control refreshes them when it receives a style.
+  void SetUpRecordControls();
+  void RecordApplyStyleLookup();
+  void UpdateRecordButtons();
   void HideToolbar();
   void ShowToolbar();
   void TimerMouseTimer();
