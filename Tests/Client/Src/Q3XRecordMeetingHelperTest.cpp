@@ -16,22 +16,17 @@
 #include "Client/Src/Q3XRecordMeetingHelperFactory.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/impl/Q3XRecordMeetingHelperImpl.h"
-#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Comm/Q3XCommFramework.h"
-#include "Common/Q3XClientApplicationContextIDs.h"
-#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Fixtures/Q3XSoapFixture.h"
-#include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
-#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
-#include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XLoopbackTlsCA.h"
+#include "Support/Q3XRecordHelperContext.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 
@@ -111,14 +106,6 @@ class TRecorder final : public TInterfacedObject, public IQ3XGatewayRemote {
   std::vector<std::string> Calls;
 };
 
-class TRetrieverFactory final : public TInterfacedObject, public IQ3XProxySettingsRetrieverFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XProxySettingsRetrieverFactory)
-  Ptr<IQ3XProxySettingsRetriever> CreateProxySettingsRetriever() override {
-    return MakeAs<IQ3XProxySettingsRetriever, test::TFixedProxyRetriever>();
-  }
-};
-
 using TAnswers = std::vector<test::THttpAnswer>;
 
 class RecordMeetingHelperTest : public testing::Test {
@@ -149,21 +136,9 @@ class RecordMeetingHelperTest : public testing::Test {
       test::RouteSoap(AHttp, "MeetingService", "stopRecordingMeeting", AStop);
     };
     Server = std::make_unique<test::TManagementServerFixture>(Tls->Chain, Tls->Leaf.KeyFile, options);
-    auto infos = CreateConnectInfos();
-    infos->SetLogin("demo@vexlo.invalid");
-    infos->SetPassword(TQ3XSecureString("demo"));
-    infos->SetQMDSAddress(Server->Http().Url("/meet/"));
-    auto features = q3x::Make<TQ3XUserFeaturesManager>(false);
-    IQ3XStrStrMapPtr map = NewUStrUStrMap();
-    map->AddOrSetValue("Gateway_REC", AFeature ? "true" : "True");
-    features->SetFeatures(map);
-    auto context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
-    context->AddContextObject(cCtxConnectInfos, IInterfacePtr(infos));
-    context->AddContextObject(cCtxProxySettingsRetrieverFactory,
-                              IInterfacePtr(MakeAs<IQ3XProxySettingsRetrieverFactory, TRetrieverFactory>()));
-    context->AddContextObject(cCtxProxySettingsCache, IInterfacePtr(CreateProxySettingsCache()));
-    context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
-    Helper = CreateRecordMeetingHelper(context, Ptr<IQ3XInMeetingView>(View), 812);
+    Helper = CreateRecordMeetingHelper(
+        test::RecordHelperContext(Server->Http().Url("/meet/"), AFeature ? "true" : "True"),
+        Ptr<IQ3XInMeetingView>(View), 812);
     ASSERT_NE(Helper, nullptr);
   }
   TQ3XRecordMeetingHelperImpl& Impl() { return dynamic_cast<TQ3XRecordMeetingHelperImpl&>(*Helper); }
@@ -337,7 +312,9 @@ TEST_F(RecordMeetingHelperTest, StateReportsFromAnotherThreadReachTheViewOnTheMa
   Deliver();
   EXPECT_EQ(View->Calls, (TCalls{"state csRecording", "state csRecording"}));
   EXPECT_EQ(View->OffMain, 0);
-  EXPECT_EQ(log->Texts().size(), 1u) << "the unknown state is dropped with a warning";
+  size_t dropped = 0;
+  for (const std::string& t : log->Texts()) dropped += t == "RecordStateReceived: unknown state 9 dropped";
+  EXPECT_EQ(dropped, 1u) << "the unknown state is dropped with a warning";
 }
 
 // The recorder's gateway remote on its own site of a loopback meeting: its

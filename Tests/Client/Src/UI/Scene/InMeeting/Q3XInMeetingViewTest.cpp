@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XRecordMeetingHelperFactory.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XResponsiveToolbarImpl.h"
+#include "Fixtures/Q3XManagementServerFixture.h"
+#include "Fixtures/Q3XSoapFixture.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -30,6 +34,8 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XLoopbackTlsCA.h"
+#include "Support/Q3XRecordHelperContext.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
@@ -461,6 +467,52 @@ TEST_F(InMeetingViewTest, RecordingControlsShotsWhileRecordingAndWhileStopping) 
   drv::Click(*View->ButtonStopRecord);
   ClickFor(View->ButtonAudio, "SendOrStopAudio");
   EXPECT_EQ(Controller->Count("StopRecord"), 0);
+}
+
+// The recording helper over this window, against the management server
+// fixture: the start posts the meeting id and shows the waiting button; the
+// recorder's gateway remote, recording already, gives pause, stop and the
+// indicator.
+TEST_F(InMeetingViewTest, TheRecordingHelperDrivesTheControlsAgainstTheManagementServer) {
+  test::TLoopbackTlsCA tls("Vexlo Recording View Test", "recordingview");
+  ASSERT_TRUE(tls.CA.Ok());
+  test::TManagementServerOptions options;
+  options.MoreRoutes = [](test::THttpFixture& AHttp) {
+    test::RouteSoap(AHttp, "MeetingService", "startRecordingMeeting",
+                    {test::SoapAnswer("startRecordingMeeting", "")});
+  };
+  test::TManagementServerFixture server(tls.Chain, tls.Leaf.KeyFile, options);
+  MakeView();
+  View->UpdateRights(AllRights());
+  Ptr<IQ3XRecordMeetingHelper> helper = CreateRecordMeetingHelper(
+      test::RecordHelperContext(server.Http().Url("/meet/"), "true"), ViewIntf, 812);
+  EXPECT_TRUE(View->ButtonStartRecord->visible());
+  helper->StartRecord();
+  EXPECT_FALSE(View->ButtonStartRecord->visible());
+  EXPECT_TRUE(View->ButtonWaitingRecord->visible());
+  auto posted = [&] {
+    for (const auto& r : server.Http().Requests())
+      if (test::ParseSoapRequest(r.Body).Operation == "startRecordingMeeting")
+        return test::ParseSoapRequest(r.Body).Arg("arg0") == "812";
+    return false;
+  };
+  ASSERT_TRUE(drv::PumpUntil(posted));
+  class TNoOutput final : public TInterfacedObject, public IQ3XOutputWriter {
+   public:
+    Q3X_IMPLEMENTS(TInterfacedObject, IQ3XOutputWriter)
+    void Write(const std::string&, bool) override {}
+    void WriteError(const std::string&, bool) override {}
+  };
+  auto recorder = Make<TQ3XGatewayRemote>(MakeAs<IQ3XOutputWriter, TNoOutput>(), false);
+  recorder->RecordStateReceived(TQ3XFFmpegControllerState::csRecording);
+  helper->SetRecGatewayRemote(Ptr<IQ3XGatewayRemote>(recorder));
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->ButtonPauseRecord->visible(); }));
+  EXPECT_TRUE(View->ButtonStopRecord->visible());
+  EXPECT_TRUE(View->ButtonRecordIndicator->visible());
+  EXPECT_FALSE(View->ButtonWaitingRecord->visible());
+  EXPECT_EQ(Toasts->Shown, std::vector<std::string>{"A recording is in progress for this meeting."});
+  helper->SetRecGatewayRemote(nullptr);
+  Query<IQ3XFinalizable>(helper)->Finalize();
 }
 
 TEST_F(InMeetingViewTest, TheAttendeeCountShowsAndFlashesWhileUsersWait) {
