@@ -197,6 +197,38 @@ TEST_F(MainMenuManagerTest, TheStateTableAndShowHideTwiceWithinTheSlideEndsClose
   EXPECT_FLOAT_EQ(MainPanel->width(), 1000);
 }
 
+// A menu made before the main panel (as the main window's) is raised just
+// above it when it opens, over the main panel in overlay mode; a control
+// that stood above both (the hamburger button) stays on top.
+TEST_F(MainMenuManagerTest, AnOpeningMenuIsRaisedAboveTheMainPanelOnly) {
+  auto* menu = new ui::Panel(Parent.get());
+  menu->setParent(Parent.get());
+  menu->setWidth(300);
+  menu->setAlign(ui::Align::Left);
+  auto* main = new ui::Layout(Parent.get());
+  main->setParent(Parent.get());
+  main->setAlign(ui::Align::Client);
+  auto* button = new ui::Panel(Parent.get());
+  button->setParent(Parent.get());
+  button->setBounds({0, 0, 68, 70});
+  Menu = q3x::Make<TQ3XMainMenuManager>(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(),
+                                        ui::Align::Left);
+  Menu->SetPanels(main, menu);
+  Menu->SetOverlayMode(true);
+  auto order = [&] {
+    std::vector<ui::Object*> controls;
+    for (ui::Object* o : Parent->children())
+      if (o == menu || o == main || o == button) controls.push_back(o);
+    return controls;
+  };
+  EXPECT_EQ(order(), (std::vector<ui::Object*>{menu, main, button}));
+  Menu->Show();
+  EXPECT_EQ(order(), (std::vector<ui::Object*>{main, menu, button}));
+  ToTheEnd();
+  EXPECT_EQ(Menu->GetMenuState(), mOpen);
+  EXPECT_FLOAT_EQ(main->width(), 1000) << "the menu lies over the main panel";
+}
+
 TEST_F(MainMenuManagerTest, WithoutPanelsNothingMovesAndMissingArgumentsAreAsserted) {
   test::TLogCapture log;
   Menu = q3x::Make<TQ3XMainMenuManager>(MakeAs<IQ3XObserversNotifier, TQ3XObserversNotifierWeak>(),
