@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "Client/Src/Q3XClientConfig.h"
 #include "Client/Src/Q3XFullScreenManager.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingAreasDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingWindowGeometry.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XResponsiveToolbarImpl.h"
+#include "Common/Q3XFileSystem.h"
+#include "Common/Q3XRetryOpenFile.h"
+#include "Common/impl/Q3XIniConfigImpl.h"
+#include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIBitmap.h"
@@ -41,10 +44,12 @@
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
@@ -110,8 +115,7 @@ class InMeetingWindowAreasTest : public testing::Test {
     FullScreen->SetMainformManager(nullptr);
     ui::Screen::setProvider(nullptr);
     ui::AnimationClock::instance().setManual(false);
-    std::error_code ignored;
-    if (!FDir.empty()) std::filesystem::remove_all(FDir, ignored);
+    if (FOwnConfig) ClearClientConfig();
   }
   void Release() {
     if (View) {
@@ -184,18 +188,12 @@ class InMeetingWindowAreasTest : public testing::Test {
     return r;
   }
   std::string WritePicture(const std::string& AName, int AWidth, int AHeight) {
-    if (FDir.empty()) {
-      FDir = (std::filesystem::temp_directory_path() / ("vexlo-watermark-" + std::to_string(::getpid())))
-                 .string();
-      std::filesystem::create_directories(FDir);
-    }
-    const std::string path = FDir + "/" + AName;
     ui::Bitmap b;
     b.width = AWidth;
     b.height = AHeight;
     b.pixels.assign(static_cast<size_t>(AWidth) * AHeight, 0xFFED7121);
-    EXPECT_TRUE(b.savePng(path));
-    return path;
+    EXPECT_TRUE(b.savePng(Dir.File(AName)));
+    return Dir.File(AName);
   }
 
   TStringsModule FStrings;
@@ -210,7 +208,8 @@ class InMeetingWindowAreasTest : public testing::Test {
   TQ3XInMeetingView* View = nullptr;
   Ptr<IQ3XInMeetingView> ViewIntf;
   Ptr<TQ3XWindowedFmxStageViewer> Window;
-  std::string FDir;
+  TTempDir Dir;
+  bool FOwnConfig = false;
 };
 
 TEST(InMeetingWindowGeometryTest, ThresholdsSplitsAndTheDropDownsPlace) {
@@ -409,10 +408,9 @@ TEST_F(InMeetingWindowAreasTest, TheWatermarkFadesInInTheCornerAndAnUnloadableFi
   EXPECT_EQ(mark->position(), corner());
   // A missing file, one that holds no picture and a folder: a warning each,
   // the meeting goes on without another watermark.
-  const std::string junk = FDir + "/junk.png";
-  std::ofstream(junk) << "not a picture";
+  const std::string junk = Dir.Write("junk.png", "not a picture");
   TLogCapture log(true);
-  for (const std::string& path : {FDir + "/missing.png", junk, FDir})
+  for (const std::string& path : {Dir.File("missing.png"), junk, Dir.Path().string()})
     EXPECT_NO_THROW(View->WatermarkSetup(path));
   EXPECT_EQ(View->Watermarks().size(), 1u);
   int warnings = 0;
@@ -506,6 +504,35 @@ TEST_F(InMeetingWindowAreasTest, TheDeviceDropDownListsTheOwnersAnswerAndLeavesI
   View->SetItemDevicePopup({dtVideoDevice, dtAudioInputDevice}, {cameras}, {"", ""});
   EXPECT_EQ(Rows(), rows);
   EXPECT_EQ(cameras->Size(), 0);
+}
+
+TEST_F(InMeetingWindowAreasTest, WithTheToolbarAtTheBottomTheDropDownOpensAboveIt) {
+  ClearClientConfig();
+  FOwnConfig = true;
+  CreateClientConfig(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), Dir.File("Config.xml"), GetConvertDir(),
+                     CreateProxySettingsCache(),
+                     MakeAs<IQ3XIniConfig, TQ3XIniConfig>(Dir.File("config.ini"), Dir.File("master.ini")));
+  ASSERT_TRUE(ClientConfig());
+  ClientConfig()->SetToolbarAtBottom(true);
+  MakeView();
+  ASSERT_EQ(View->AlignToolbar(), ui::Align::MostBottom);
+  View->UpdateRights(AllRights());
+  View->UpdateAudioVideo(true, true);
+  View->SetOnClickDropDownDevice([&](const std::vector<TQ3XDeviceType>& ATypes) {
+    View->SetItemDevicePopup(ATypes, {Names({"Front camera", "Back camera"})}, {"Back camera"});
+  });
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  drv::Click(*View->ButtonVideo->findStyleResource<ui::Control>("dropdown"));
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->DevicePopup()->IsOpened(); }));
+  ASSERT_EQ(Rows().size(), 2u) << "one list, no title";
+  EXPECT_EQ(Rows()[1]->styleLookup(), "device_popup_check_buttonstyle");
+  ASSERT_TRUE(drv::WaitFrame(*Window));
+  const ui::RectF menu = View->DevicePopupPanel()->absoluteRect();
+  const ui::RectF button = View->ButtonVideo->absoluteRect();
+  const ui::RectF bar = View->ToolbarPanel->absoluteRect();
+  EXPECT_FLOAT_EQ(menu.x + menu.width, button.x + button.width);
+  EXPECT_FLOAT_EQ(menu.y + menu.height, bar.y) << "ends on the toolbar's top edge";
+  EXPECT_FLOAT_EQ(menu.height, 80);
 }
 
 TEST_F(InMeetingWindowAreasTest, TwoMonitorsOpenTheChooserAndXTwoSpreadsTheMeetingOverBoth) {
