@@ -5,7 +5,6 @@
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
-#include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -31,7 +30,7 @@ TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, floa
                                 float APadRight) {
   // The "more" button counts with its own width, not with the cell width a
   // crowded layout left it at: the same width always gives the same layout.
-  constexpr float AMoreWidth = kToolbarMoreWidth;
+  constexpr float moreWidth = kToolbarMoreWidth;
   using enum TQ3XToolbarPlaceKind;
   TQ3XToolbarLayout r;
   const int count = static_cast<int>(AItems.size());
@@ -79,7 +78,7 @@ TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, floa
       sumW += AItems[i].Width;
     }
     const int n = static_cast<int>(row.size());
-    r.Crowded = sumW + kToolbarGap * n + AMoreWidth > avail;
+    r.Crowded = sumW + kToolbarGap * n + moreWidth > avail;
     float x, gap, cell = 0;
     bool moreLast = false;
     if (r.Crowded) {
@@ -92,7 +91,7 @@ TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, floa
       r.MoreWidth = cell;
     } else {
       gap = kToolbarGap;
-      x = APadLeft + (avail - (sumW + AMoreWidth + kToolbarGap * n)) / 2;
+      x = APadLeft + (avail - (sumW + moreWidth + kToolbarGap * n)) / 2;
       r.MoreWidth = kToolbarMoreWidth;
     }
     auto placeMore = [&] {
@@ -206,7 +205,10 @@ TQ3XResponsiveToolbar::TQ3XResponsiveToolbar(ui::Panel* AMainMenu, ui::Layout* A
   FSubmenuButton->setParent(FMainPanel);
   FSubmenuButton->setSize({kToolbarMoreWidth, kToolbarMoreWidth});
   FSubmenuButton->setText(GetRSText("RSMore"));
-  FLanguageObserver = FollowUILanguage(FAlive, [this] { FSubmenuButton->setText(GetRSText("RSMore")); });
+  FLanguageObserver = FollowUILanguage(FAlive, [this] {
+    if (ui::Control* more = FSubmenuButtonRef.get())
+      static_cast<ui::StyledButton*>(more)->setText(GetRSText("RSMore"));
+  });
   FSubmenuButton->onApplyStyleLookup = [this](ui::Control*) { SubmenuButtonApplyStyleLookup(); };
   FSubmenuButton->setStyleLookup(cSubmenuButtonStyle);
   FSubmenuButton->setX(0);
