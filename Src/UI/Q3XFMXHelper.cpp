@@ -294,6 +294,8 @@ float TQ3XFMXHelper::GetTextWidth(ui::Control* AControl) {
     text = styled->text();
   else if (auto* edit = dynamic_cast<ui::Edit*>(AControl))
     text = edit->text();
+  else if (auto* box = dynamic_cast<ui::CheckBox*>(AControl))
+    text = box->text();
   ui::TextLayout layout(*AControl);
   layout.setText(text);
   return layout.textWidth();

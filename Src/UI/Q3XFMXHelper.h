@@ -218,6 +218,8 @@ namespace fmx_helper_detail {
 // The colour of the brush AName of the active style: nothing when the style
 // has no resource of that name; EInvalidCast when the resource is no brush.
 std::optional<ui::AlphaColor> BrushResource(const std::string& AName);
+// Starts the colour animation AName of the button's style, when it has one.
+void StartColorAnimation(ui::StyledButton& AButton, const std::string& AName);
 }  // namespace fmx_helper_detail
 
 }  // namespace q3x

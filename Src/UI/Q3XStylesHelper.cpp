@@ -1,6 +1,7 @@
 #include "UI/Q3XStylesHelper.h"
 
 #include "Packages/UI/Q3XUIControl.h"
+#include "Packages/UI/Q3XUIStyledButton.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 
 namespace q3x {
@@ -58,9 +59,24 @@ ui::AlphaColor TQ3XStylesHelper::GetOnlineStatusBrushColor(UserOnlineStatusType 
 }
 
 double TQ3XStylesHelper::GetControlWidth(ui::Control* AControl, int AFontSize, ui::FontStyles AFonStyle) {
-  // Labels are the controls with text settings and a caption.
+  // Labels are the controls with text settings and a caption; a styled
+  // button's caption is drawn by its style's part "text", whose look the
+  // measure leaves as it is.
   auto* label = dynamic_cast<ui::Label*>(AControl);
-  if (!label) return 0;
+  if (!label) {
+    auto* button = dynamic_cast<ui::StyledButton*>(AControl);
+    if (!button || button->text().empty()) return 0;
+    ui::Label* part = button->findStyleResource<ui::Label>("text");
+    ui::TextFont font;
+    font.family = part ? part->fontFamily() : ui::TextLayout::defaultFontFamily();
+    font.size = AFontSize != -1 ? static_cast<float>(AFontSize) : (part ? part->fontSize() : 0.f);
+    font.bold = (AFonStyle & ui::fsBold) != 0;
+    font.italic = (AFonStyle & ui::fsItalic) != 0;
+    ui::TextLayout layout;
+    layout.setFont(font);
+    layout.setText(button->text());
+    return layout.textWidth();
+  }
   if (AFontSize != -1) label->setFontSize(static_cast<float>(AFontSize));
   label->setFontStyle(AFonStyle);
   ui::TextLayout layout;

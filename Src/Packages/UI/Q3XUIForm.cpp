@@ -45,6 +45,13 @@ class TFormWindow : public Gtk::Window {
       ACairo->paint();
       ACairo->restore();
     }
+    if (const AlphaColor fill = FForm.fillColor(); fill != 0) {
+      const auto channel = [fill](int AShift) { return ((fill >> AShift) & 0xFF) / 255.0; };
+      ACairo->save();
+      ACairo->set_source_rgba(channel(16), channel(8), channel(0), channel(24));
+      ACairo->paint();
+      ACairo->restore();
+    }
     return Gtk::Window::on_draw(ACairo);
   }
 
@@ -70,6 +77,7 @@ struct FormImpl {
   FormBorderStyle border = FormBorderStyle::Sizeable;
   FormStyle style = FormStyle::Normal;
   bool transparent = false;
+  AlphaColor fill = 0;
   SizeConstraints constraints;
 
   // Full screen as the window manager reports it, unless the window is
@@ -264,10 +272,21 @@ bool Form::transparency() const { return FImpl->transparent; }
 void Form::setTransparency(bool ATransparent) {
   FImpl->transparent = ATransparent;
   Gtk::Window& w = FImpl->window;
-  w.set_app_paintable(ATransparent);
+  w.set_app_paintable(ATransparent || FImpl->fill != 0);
   if (ATransparent && !w.get_realized())
     if (Glib::RefPtr<Gdk::Visual> rgba = w.get_screen()->get_rgba_visual())
       gtk_widget_set_visual(GTK_WIDGET(w.gobj()), rgba->gobj());
+  w.queue_draw();
+}
+
+AlphaColor Form::fillColor() const { return FImpl->fill; }
+
+void Form::setFillColor(AlphaColor AColor) {
+  if (FImpl->fill == AColor) return;
+  FImpl->fill = AColor;
+  Gtk::Window& w = FImpl->window;
+  // The theme's background is not drawn over the fill.
+  w.set_app_paintable(FImpl->transparent || AColor != 0);
   w.queue_draw();
 }
 

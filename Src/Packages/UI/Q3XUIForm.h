@@ -67,6 +67,10 @@ class Form : public Object {
   // A window with an alpha channel: what the controls leave unpainted is clear.
   bool transparency() const;
   void setTransparency(bool ATransparent);
+  // The colour painted under the controls; 0 (the default) leaves the
+  // desktop theme's window background.
+  AlphaColor fillColor() const;
+  void setFillColor(AlphaColor AColor);
   SizeConstraints constraints() const;
   void setConstraints(const SizeConstraints& AConstraints);
 

@@ -364,6 +364,30 @@ TEST_F(UIScreenTest, KnownColourWindowMatchesItsShot) {
   EXPECT_EQ(shot.pixel(50, 20), 0xFF2050A0u);
 }
 
+// A form's fill shows where no control paints, and 0 gives the theme's
+// window background back.
+TEST_F(UIScreenTest, AFormsFillShowsUnderItsControls) {
+  Form form;
+  form.setCaption("fill");
+  form.setBounds(100, 100, 200, 100);
+  auto* mark = new Rectangle(&form);
+  mark->setParent(&form);
+  mark->setBounds({10, 10, 40, 20});
+  mark->setFillColor(0xFFE03010);
+  form.setFillColor(0xFF2F374B);
+  EXPECT_EQ(form.fillColor(), 0xFF2F374Bu);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  ASSERT_TRUE(drv::WaitFrame(form));
+  Bitmap shot;
+  ASSERT_TRUE(form.screenshot(shot));
+  EXPECT_EQ(shot.pixel(150, 60), 0xFF2F374Bu);
+  EXPECT_EQ(shot.pixel(20, 15), 0xFFE03010u);
+  form.setFillColor(0);
+  ASSERT_TRUE(drv::WaitFrame(form));
+  ASSERT_TRUE(form.screenshot(shot));
+  EXPECT_NE(shot.pixel(150, 60), 0xFF2F374Bu);
+}
+
 // Under openbox, a stay-on-top form is kept above; a normal one is not.
 TEST_F(UIScreenTest, StayOnTopSetsNetWmStateAbove) {
   Form normal, onTop;

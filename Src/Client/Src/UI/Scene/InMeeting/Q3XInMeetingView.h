@@ -27,9 +27,10 @@ enum class TQ3XRecordProcessState : uint8_t {
 };
 using enum TQ3XRecordProcessState;
 
-// Asked when the user opens the device drop-down of the audio or video
-// button; the owner answers with SetItemDevicePopup.
-using TQ3XOnClickDropDownDevice = std::function<void(TQ3XDeviceType ADeviceType)>;
+// Asked when the user opens the device drop-down of the audio button (the
+// speakers and the microphones) or of the video button (the cameras); the
+// owner answers with SetItemDevicePopup.
+using TQ3XOnClickDropDownDevice = std::function<void(const std::vector<TQ3XDeviceType>& ADeviceTypes)>;
 // A device the user chose in the drop-down.
 using TQ3XOnClickDevice = std::function<void(TQ3XDeviceType ADeviceType, const std::string& ADeviceName)>;
 
@@ -63,6 +64,9 @@ struct IQ3XInMeetingView : virtual IQ3XSceneView {
   virtual void RefreshToolbar() = 0;
   virtual void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice AProc) = 0;
   virtual void SetOnClickDevice(TQ3XOnClickDevice AProc) = 0;
+  // Fills the drop-down with one list of device names per kind (the three
+  // arrays of equal length; the current device of each list by its exact
+  // name) and opens it; arrays of different lengths are ignored.
   virtual void SetItemDevicePopup(const std::vector<TQ3XDeviceType>& ADeviceType,
                                   const std::vector<Ptr<IQztList<std::string>>>& ADeviceList,
                                   const std::vector<std::string>& ADefault) = 0;

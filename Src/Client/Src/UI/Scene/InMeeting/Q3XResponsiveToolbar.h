@@ -86,9 +86,10 @@ struct TQ3XToolbarLayout {
 };
 
 // The layout of AItems on a panel APanelWidth wide with the given left and
-// right padding; AMoreWidth is the "more" button's width now (a crowded
-// row leaves it at the cell width).
+// right padding. The "more" button counts as kToolbarMoreWidth wide in the
+// checks, whatever width a crowded row left it at, so that laying out the
+// same row again gives the same result.
 TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, float APanelWidth, float APadLeft,
-                                float APadRight, float AMoreWidth = kToolbarMoreWidth);
+                                float APadRight);
 
 }  // namespace q3x

@@ -20,7 +20,7 @@
 
 namespace q3x::test {
 
-class TRecordingInMeetingController final : public TQ3XWeakInterfacedObject, public IQ3XInMeetingController {
+class TRecordingInMeetingController : public TQ3XWeakInterfacedObject, public IQ3XInMeetingController {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingController, IQ3XSceneController)
   void Initialize() override { Add("Initialize"); }

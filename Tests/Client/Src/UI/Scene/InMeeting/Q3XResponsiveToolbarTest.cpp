@@ -125,16 +125,6 @@ TEST(ResponsiveToolbarLayoutTest, OnDemandButtonsMoveIntoTheSubMenuOnceTheRowOve
   EXPECT_EQ(Xs(l)[0], 64);
 }
 
-TEST(ResponsiveToolbarLayoutTest, TheCrowdedCheckTakesTheMoreButtonsWidthAsItIs) {
-  const std::vector<TQ3XToolbarItem> items = {Item(60), Item(60), Item(60)};
-  // 3 x 76 + 70 = 298 > 290: not fitting; crowded with a 70 wide "more".
-  EXPECT_TRUE(ToolbarLayout(items, 290, 0, 0, 70).Crowded);
-  // After a crowded layout "more" is a cell wide (here 44): 180 + 48 + 44 <= 290.
-  const TQ3XToolbarLayout l = ToolbarLayout(items, 290, 0, 0, 44);
-  EXPECT_FALSE(l.Crowded);
-  EXPECT_FLOAT_EQ(l.MoreWidth, 70);
-}
-
 // The toolbar over buttons of the style book, in a stage window.
 class ResponsiveToolbarTest : public testing::Test {
  protected:
@@ -232,6 +222,65 @@ TEST_F(ResponsiveToolbarTest, AnOverflowingRowFillsTheSubMenuAndHighlightingFoll
   // A new style pair applies where the button is.
   Toolbar->ChangeButtonStyles(chat, "share_buttonstyle", "min_share_buttonstyle");
   EXPECT_EQ(chat->styleLookup(), "min_share_buttonstyle");
+}
+
+TEST_F(ResponsiveToolbarTest, LayingTheSameRowOutAgainGivesTheSameLayout) {
+  // Three 60 wide bar buttons on 295: 3 x 76 + 70 = 298 does not fit and
+  // 180 + 48 + 70 crowds; a crowded row leaves "more" a cell (65.75) wide,
+  // with which 180 + 48 + 65.75 would not crowd.
+  Make(Align::MostTop, 295);
+  std::vector<ui::StyledButton*> bar;
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new ui::StyledButton(Window.get());
+    b->setParent(Panel);
+    b->setSize({60, 64});
+    b->setStyleLookup("audio_buttonstyle");
+    Toolbar->AddButton(b, stNever, Align::Left, "", "", "");
+    bar.push_back(b);
+  }
+  ASSERT_TRUE(drv::PumpUntil([&] { return Panel->width() == 295; }));
+  std::vector<std::vector<float>> passes;
+  for (int pass = 0; pass < 3; ++pass) {
+    Toolbar->LayoutElements();
+    std::vector<float> places = {Toolbar->SubmenuButton()->position().x, Toolbar->SubmenuButton()->width()};
+    for (ui::StyledButton* b : bar) {
+      places.push_back(b->position().x);
+      places.push_back(b->width());
+    }
+    passes.push_back(places);
+  }
+  EXPECT_FLOAT_EQ(passes[0][1], (295.f - 8 * 4) / 4) << "crowded: equal cells";
+  EXPECT_EQ(passes[1], passes[0]);
+  EXPECT_EQ(passes[2], passes[0]);
+}
+
+TEST_F(ResponsiveToolbarTest, CaptionsAreMeasuredOnceEachAndMoreFollowsTheLanguage) {
+  Make(Align::MostTop, 900);
+  ui::StyledButton* chat = Add("chat_buttonstyle", stOnDemand, Align::Right, "min_chat_buttonstyle");
+  ui::StyledButton* infos = Add("inMeetingInfos_buttonstyle", stOnDemand, Align::Right, "");
+  Add("audio_buttonstyle", stNever, Align::Right, "");
+  chat->setText("Chat");
+  infos->setText("Info");
+  for (int i = 0; i < 3; ++i) Toolbar->LayoutElements();
+  EXPECT_EQ(Toolbar->MeasureCount(), 2) << "two captions, however many layouts";
+  const float shortWidth = chat->width();
+  chat->setText("A much longer chat caption");
+  Toolbar->LayoutElements();
+  Toolbar->LayoutElements();
+  EXPECT_EQ(Toolbar->MeasureCount(), 3);
+  EXPECT_GT(chat->width(), shortWidth);
+  infos->setStyleLookup("alert_inMeetingInfos_buttonstyle");
+  Toolbar->LayoutElements();
+  EXPECT_EQ(Toolbar->MeasureCount(), 4);
+  // A layout leaves the "more" caption alone; a change of language
+  // translates it again.
+  Toolbar->SubmenuButton()->setText("stale");
+  Toolbar->LayoutElements();
+  EXPECT_EQ(Toolbar->SubmenuButton()->text(), "stale");
+  SetLanguage(wlFr);
+  EXPECT_EQ(Toolbar->SubmenuButton()->text(), GetRSText("RSMore"));
+  SetLanguage(wlEn);
+  EXPECT_EQ(Toolbar->SubmenuButton()->text(), "More");
 }
 
 TEST_F(ResponsiveToolbarTest, AClickOnASubMenuButtonClosesItUnlessItIsTheFullScreenButton) {

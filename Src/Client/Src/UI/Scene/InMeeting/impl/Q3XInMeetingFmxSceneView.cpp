@@ -22,6 +22,7 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
+#include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XFMXSubStageView.h"
 #include "UI/Q3XFMXUtils.h"
 #include "UI/Q3XFmxSceneUtil.h"
@@ -37,11 +38,9 @@ std::string AttendeeNumberText(int32_t ACount) {
   return text;
 }
 
-void StartFlashing(ui::Control* AControl) {
-  for (const char* name : {"FlashText", "FlashGlyph"}) {
-    ui::ColorAnimation* animation = nullptr;
-    if (FindStyleColorAnimation(AControl, name, animation)) animation->start();
-  }
+void StartFlashing(ui::StyledButton* AControl) {
+  for (const char* name : {"FlashText", "FlashGlyph"})
+    fmx_helper_detail::StartColorAnimation(*AControl, name);
 }
 
 }  // namespace
@@ -85,6 +84,7 @@ TQ3XInMeetingView::TQ3XInMeetingView(
     bool AAllowScreenSharing, bool AAllowDesktopSharing, const Ptr<IQ3XBus>& ABus, bool ALogMeetingActivity)
     : TFinalizableInterfacedFrame(AOwner) {
   BuildForm();
+  WireWindowParts();
   // 1.
   FAllowScreenSharing = AAllowScreenSharing;
   FAllowDesktopSharing = AAllowDesktopSharing;
@@ -141,9 +141,12 @@ TQ3XInMeetingView::TQ3XInMeetingView(
   FReactionSubmenuPanelRef = FReactionSubmenuPanel;
   FPopupMenu = CreateFMXPopupMenu(FSubmenuPanel, Main, false);
   FPopupMenuStageView = CreateFMXPopupMenuStageView(FReactionSubmenuPanel, Main, false);
-  // 11. The side-panel observer (the side panel's behaviour fills it); it
-  // keeps no reference to the view.
-  FWeakObserver = MakeAs<IQ3XObserver, TQ3XMethod2Observer>([](const IInterfacePtr&) {}, nullptr);
+  // 11. The side-panel observer; it keeps no reference to the view.
+  FWeakObserver = MakeAs<IQ3XObserver, TQ3XMethod2Observer>(
+      [this, alive = std::weak_ptr<bool>(FAlive)](const IInterfacePtr& AObservable) {
+        if (auto a = alive.lock(); a && *a) SecondStageMenuChanged(AObservable);
+      },
+      nullptr);
   FSecondStageSubViewManager->RegisterObserver(FWeakObserver);
   // 12.
   ToolbarPanel->setVisible(false);
@@ -162,9 +165,7 @@ TQ3XInMeetingView::TQ3XInMeetingView(
     BubbleView->setAlign(ui::Align::Top);
   }
   // 13.
-  Main->onClick = [this](ui::Control*) {
-    if (FFullScreenSubPanel) FFullScreenSubPanel->setVisible(false);
-  };
+  Main->onClick = [this](ui::Control*) { HideFullScreenSubPanel(); };
   // 14.
   FResponsiveToolBar =
       MakeAs<IQ3XResponsiveToolbar, TQ3XResponsiveToolbar>(ToolbarPanel, Main, FAlignToolbar);
@@ -467,12 +468,15 @@ void TQ3XInMeetingView::MeetingKindChanged(TQ3XMeetingKind AMeetingKind) {
 }
 
 void TQ3XInMeetingView::MainResize() {
-  // The toolbar's part of the window's size adaptation: no room below
-  // 270 x 300 (this is also how the toolbar is first shown).
+  // No room for the toolbar below 270 x 300 (this is also how the toolbar
+  // is first shown); the side panel's width and whether it lies over the
+  // stage follow the width.
   if (!FSecondSubStageMain) return;
-  const bool room = Main->width() >= kToolbarRoomWidth && Main->height() >= kToolbarRoomHeight;
+  const bool room = ToolbarHasRoom(Main->width(), Main->height());
   ToolbarPanel->setVisible(room);
   if (!room) CloseSecondStage();
+  SecondSubStageView->setWidth(SidePanelWidth(Main->width()));
+  FSecondStageSubViewManager->SetOverlayMode(SidePanelOverlays(Main->width()));
 }
 
 void TQ3XInMeetingView::InComm() { MainSubStageResize(); }
@@ -521,6 +525,9 @@ void TQ3XInMeetingView::UpdateAudioVideo(bool AAudioStarted, bool AVideoStarted)
                                            : "video_wpopup_bottom_buttonstyle";
   FResponsiveToolBar->ChangeButtonStyles(ButtonAudio, audio, "");
   FResponsiveToolBar->ChangeButtonStyles(ButtonVideo, video, "");
+  // The drop-down arrows of the new styles (also while a button is hidden).
+  ButtonDropDownApplyStyleLookup(ButtonAudio);
+  ButtonDropDownApplyStyleLookup(ButtonVideo);
 }
 
 void TQ3XInMeetingView::SetSpeakerStyle() {
@@ -789,7 +796,7 @@ void TQ3XInMeetingView::UpdateRecordButtons() {
 
 void TQ3XInMeetingView::HideToolbar() {
   if (FInMeetingToolbarAlwaysVisible) return;
-  if (FFullScreenSubPanel) FFullScreenSubPanel->setVisible(false);
+  HideFullScreenSubPanel();
   ToolbarPanel->setParent(nullptr);
   FResponsiveToolBar->CloseSubMenu();
 }
@@ -818,10 +825,11 @@ void TQ3XInMeetingView::TimerMenuTimer() { HideToolbar(); }
 // ---------------------------------------------------------------- leaving
 
 void TQ3XInMeetingView::ButtonQuitClick() {
-  // Runs after the click handler has returned; the view stays alive until
-  // then.
+  // Runs after the click handler has returned; the view's memory stays
+  // until then, and a view finalized or destroyed meanwhile does nothing.
   const Ptr<IQ3XInMeetingView> keep(static_cast<IQ3XInMeetingView*>(this));
-  ForceQueue([this, keep] {
+  ForceQueue([this, keep, alive = FAlive] {
+    if (!*alive) return;
     if (Ptr<IQ3XInMeetingController> c = Controller()) c->Disconnect();
   });
 }

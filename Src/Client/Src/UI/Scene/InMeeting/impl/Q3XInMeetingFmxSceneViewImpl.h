@@ -17,6 +17,7 @@
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingController.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingView.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XResponsiveToolbar.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingWindowGeometry.h"
 #include "Client/Src/UI/Scene/Q3XFMXPopupMenu.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Common/Q3XVisualNotification.h"
@@ -47,8 +48,6 @@ class Timer;
 inline constexpr uint32_t kToolbarHideInterval = 1800000;
 inline constexpr uint32_t kToolbarHideIntervalFullScreen = 3000;
 inline constexpr uint32_t kToolbarMousePollInterval = 500;
-// Below this size of the main layout the toolbar is hidden.
-inline constexpr float kToolbarRoomWidth = 270, kToolbarRoomHeight = 300;
 
 // A check box of the toolbar: a styled button with a check state; onChange
 // runs after each change of the state, by a click or by code.
@@ -111,12 +110,12 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   void UpdateRights(TQ3XInMeetingRights ARights) override;
   void SetRightOffset(bool AApplyMargin) override;
   void IsOrganizer(bool AValue) override;
-  void ShowChatScene() override {}
-  void ShowInfosScene() override {}
-  void ShowAttendeesScene() override {}
-  void ShowSharingScene() override {}
+  void ShowChatScene() override;
+  void ShowInfosScene() override;
+  void ShowAttendeesScene() override;
+  void ShowSharingScene() override;
   std::string GetSecondStageCurrentScene() override { return FSecondStageControllerCurrentScene; }
-  void CloseSecondStage() override {}
+  void CloseSecondStage() override;
   void DialogClose() override;
   void ShowMonitoringAlert(bool AEnable) override;
   void UpdateAttendees(const TQ3XAttendees& AAttendees) override;
@@ -126,12 +125,13 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   void HasRecordingFeature(bool AValue) override;
   void RecordProcessHasChanged(TQ3XRecordProcessState AValue) override;
   void NotifyRecordProcessError(const std::string& AErrorMessage) override;
-  void WatermarkSetup(const std::string&) override {}
+  void WatermarkSetup(const std::string& AWatermarkPath) override;
   void RefreshToolbar() override;
   void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice AProc) override { FOnClickDropDownDevice = AProc; }
   void SetOnClickDevice(TQ3XOnClickDevice AProc) override { FOnClickDevice = AProc; }
-  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>&, const std::vector<Ptr<IQztList<std::string>>>&,
-                          const std::vector<std::string>&) override {}
+  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>& ADeviceType,
+                          const std::vector<Ptr<IQztList<std::string>>>& ADeviceList,
+                          const std::vector<std::string>& ADefault) override;
   void ShowSpeaker(bool Value) override;
   void SetAttendeesWaiting(bool AAttendeesWaiting) override;
   void ResetReactionTag() override;
@@ -193,7 +193,7 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   void RegisterButtons();
   Ptr<IQ3XInMeetingController> Controller();
   void MainResize();
-  void MainSubStageResize() {}
+  void MainSubStageResize();
   void keyExchangeApplyStyleLookup();
   void LanguageChanged();
   void SetSpeakerStyle();
@@ -238,7 +238,6 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   bool FInMeetingToolbarAlwaysVisible = false;
   bool FMonitoringAlert = false;
   bool FForceFullScreen = false;
-  ui::Panel* FFullScreenSubPanel = nullptr;
   int32_t FAttendeesCount = 0;
   bool FStartRecordAvailable = false, FPauseRecordAvailable = false, FResumeRecordAvailable = false,
        FStopRecordAvailable = false, FRecordIndicatorAvailable = false;
@@ -273,6 +272,48 @@ class TQ3XInMeetingView : public TFinalizableInterfacedFrame,
   ui::WeakRef<ui::Control> FSubmenuPanelRef, FReactionSubmenuPanelRef;
   // Cleared by Finalize: what was queued before does nothing after it.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+  // -- the side panel, the stage areas, the watermark, the device drop-down
+  // and full screen (Q3XInMeetingViewAreas.cpp)
+ public:
+  // For the tests.
+  ui::Panel* DevicePopupPanel() const { return FSubmenuPanel; }
+  const Ptr<IQ3XFMXPopupMenu>& DevicePopup() const { return FPopupMenu; }
+  ui::Panel* FullScreenSubPanel() const;
+  // The watermark layouts added so far (those still there).
+  std::vector<ui::Control*> Watermarks() const;
+
+ private:
+  // The handlers of these parts, set before the toolbar wraps them.
+  void WireWindowParts();
+  void SecondStageMenuChanged(const IInterfacePtr& AObservable);
+  void ShowSideScene(const char* AScene);
+  void ButtonChatClick();
+  void ButtonInfosClick();
+  void ButtonAttendeesClick();
+  void ButtonShareClick();
+  void CloseButtonClick() { CloseSecondStage(); }
+  // The watermarks keep their distance to the stage area's right and
+  // bottom edges.
+  void KeepWatermarksInCorner();
+  void ButtonDropDownApplyStyleLookup(ui::Control* ASender);
+  void DropDownArrowClick(ui::Control* ASender);
+  void DeviceItemClick(ui::Control* ASender);
+  void ButtonFullScreenClick(ui::Control* ASender);
+  void SetFullScreenGlyph(bool AFullScreen);
+  void ToggleFullScreenSubPanel(ui::Control* ASender);
+  void BuildFullScreenSubPanel(ui::Control* ASender);
+  void ButtonOtherMonitorFullScreenClick(ui::Control* ASender);
+  void HideFullScreenSubPanel();
+
+  struct TWatermark {
+    ui::WeakRef<ui::Control> Layout;
+    float Right = 0, Bottom = 0;
+  };
+  std::vector<TWatermark> FWatermarks;
+  bool FInStageAreas = false;
+  // The monitor chooser lives in its parent's tree; read through this.
+  ui::WeakRef<ui::Control> FFullScreenSubPanelRef;
 };
 
 // The activity name of a meeting kind: "meeting", "fusion", "conference".

@@ -1,13 +1,14 @@
 #include <algorithm>
 
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XResponsiveToolbarImpl.h"
+#include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
-#include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
+#include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XFMXUtils.h"
 
 namespace q3x {
@@ -26,7 +27,10 @@ bool Glued(const TQ3XToolbarItem& AItem, int APrevious) {
 }  // namespace
 
 TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, float APanelWidth, float APadLeft,
-                                float APadRight, float AMoreWidth) {
+                                float APadRight) {
+  // The "more" button counts with its own width, not with the cell width a
+  // crowded layout left it at: the same width always gives the same layout.
+  constexpr float moreWidth = kToolbarMoreWidth;
   using enum TQ3XToolbarPlaceKind;
   TQ3XToolbarLayout r;
   const int count = static_cast<int>(AItems.size());
@@ -74,7 +78,7 @@ TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, floa
       sumW += AItems[i].Width;
     }
     const int n = static_cast<int>(row.size());
-    r.Crowded = sumW + kToolbarGap * n + AMoreWidth > avail;
+    r.Crowded = sumW + kToolbarGap * n + moreWidth > avail;
     float x, gap, cell = 0;
     bool moreLast = false;
     if (r.Crowded) {
@@ -87,7 +91,7 @@ TQ3XToolbarLayout ToolbarLayout(const std::vector<TQ3XToolbarItem>& AItems, floa
       r.MoreWidth = cell;
     } else {
       gap = kToolbarGap;
-      x = APadLeft + (avail - (sumW + AMoreWidth + kToolbarGap * n)) / 2;
+      x = APadLeft + (avail - (sumW + moreWidth + kToolbarGap * n)) / 2;
       r.MoreWidth = kToolbarMoreWidth;
     }
     auto placeMore = [&] {
@@ -168,21 +172,21 @@ void ApplyToolbarStyle(ui::Control* AControl, const std::string& AStyle) {
   styled->setStyleLookup(AStyle);
 }
 
-float TQ3XResponsiveToolbar::MeasuredWidth(ui::Control* AControl, float AFallback) {
-  const std::string caption = ToolbarCaption(AControl);
-  if (caption.empty()) return AFallback;
+void TQ3XResponsiveToolbar::Measure(TQ3XToolBarElement& AElement) {
+  ui::Control* c = AElement.Control.get();
+  if (!c) return;
+  std::string caption = ToolbarCaption(c);
+  if (caption.empty()) return;
+  auto* styled = dynamic_cast<ui::StyledControl*>(c);
+  std::string style = styled ? styled->styleLookup() : std::string();
+  // Measured again only when the caption or the style changed.
+  if (AElement.Measured && caption == AElement.MeasuredCaption && style == AElement.MeasuredStyle) return;
   // The control's font, at its default size and without extra style.
-  ui::TextLayout layout;
-  if (auto* styled = dynamic_cast<ui::StyledControl*>(AControl)) {
-    if (auto* label = styled->findStyleResource<ui::Label>("text")) {
-      ui::TextFont font;
-      font.family = label->fontFamily();
-      font.size = label->fontSize();
-      layout.setFont(font);
-    }
-  }
-  layout.setText(caption);
-  return layout.textWidth() + kToolbarCaptionExtra;
+  AElement.OriginalWidth = Make<TQ3XFMXHelper>()->GetTextWidth(c) + kToolbarCaptionExtra;
+  AElement.Measured = true;
+  AElement.MeasuredCaption = std::move(caption);
+  AElement.MeasuredStyle = std::move(style);
+  ++FMeasureCount;
 }
 
 // ---------------------------------------------------------------- the toolbar
@@ -201,6 +205,10 @@ TQ3XResponsiveToolbar::TQ3XResponsiveToolbar(ui::Panel* AMainMenu, ui::Layout* A
   FSubmenuButton->setParent(FMainPanel);
   FSubmenuButton->setSize({kToolbarMoreWidth, kToolbarMoreWidth});
   FSubmenuButton->setText(GetRSText("RSMore"));
+  FLanguageObserver = FollowUILanguage(FAlive, [this] {
+    if (ui::Control* more = FSubmenuButtonRef.get())
+      static_cast<ui::StyledButton*>(more)->setText(GetRSText("RSMore"));
+  });
   FSubmenuButton->onApplyStyleLookup = [this](ui::Control*) { SubmenuButtonApplyStyleLookup(); };
   FSubmenuButton->setStyleLookup(cSubmenuButtonStyle);
   FSubmenuButton->setX(0);
@@ -232,6 +240,7 @@ TQ3XResponsiveToolbar::TQ3XResponsiveToolbar(ui::Panel* AMainMenu, ui::Layout* A
 
 TQ3XResponsiveToolbar::~TQ3XResponsiveToolbar() {
   *FAlive = false;
+  FLanguageObserver.reset();
   if (ui::Control* panel = FMainPanelRef.get()) panel->onResize = nullptr;
   if (ui::Control* layout = FParentLayoutRef.get()) layout->onClick = FOnCloseSubMenu;
   // The sub-menu panel goes with the popup's background once it has one;
@@ -317,13 +326,12 @@ void TQ3XResponsiveToolbar::LayoutElements() {
 }
 
 void TQ3XResponsiveToolbar::LayoutOnce() {
-  FSubmenuButton->setText(GetRSText("RSMore"));
-  // The arithmetic's input, measured now.
+  // The "more" caption follows the language by itself (see the constructor).
   std::vector<TQ3XToolbarItem> items;
   items.reserve(FElements.size());
   for (const auto& e : FElements) {
     ui::Control* c = e->Control.get();
-    if (c) e->OriginalWidth = MeasuredWidth(c, e->OriginalWidth);
+    Measure(*e);
     TQ3XToolbarItem item;
     item.Width = e->OriginalWidth;
     item.Squeezable = e->Squeezable;
@@ -339,8 +347,7 @@ void TQ3XResponsiveToolbar::LayoutOnce() {
   FSubmenuButton->setParent(FMainPanel);
 
   const ui::Bounds pad = FMainPanel->padding();
-  const TQ3XToolbarLayout layout =
-      ToolbarLayout(items, FMainPanel->width(), pad.left, pad.right, FSubmenuButton->width());
+  const TQ3XToolbarLayout layout = ToolbarLayout(items, FMainPanel->width(), pad.left, pad.right);
 
   FMainPanel->beginUpdate();
   for (size_t i = 0; i < FElements.size(); ++i) {
@@ -461,10 +468,8 @@ void TQ3XResponsiveToolbar::ElementApplyStyleLookup(TQ3XToolBarElement* AElement
 
 void TQ3XResponsiveToolbar::SubmenuButtonApplyStyleLookup() {
   if (!FIsHighlighted) return;
-  for (const char* name : {"FlashText", "FlashGlyph"}) {
-    ui::ColorAnimation* animation = nullptr;
-    if (FindStyleColorAnimation(FSubmenuButton, name, animation)) animation->start();
-  }
+  for (const char* name : {"FlashText", "FlashGlyph"})
+    fmx_helper_detail::StartColorAnimation(*FSubmenuButton, name);
 }
 
 }  // namespace q3x

@@ -11,6 +11,7 @@
 #include "Client/Src/UI/Scene/Q3XFMXPopupMenu.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIObject.h"
+#include "Packages/Utils/Q3XObserverIntf.h"
 
 namespace q3x {
 
@@ -40,6 +41,9 @@ class TQ3XToolBarElement : public TInterfacedObject {
   ui::NotifyHandler OriginalOnClick;
   ui::NotifyHandler OriginalOnApplyStyleLookup;
   std::vector<TQ3XToolBarElement*> GluedElements;
+  // What OriginalWidth was measured for (captioned controls).
+  bool Measured = false;
+  std::string MeasuredCaption, MeasuredStyle;
 };
 
 class TQ3XResponsiveToolbar : public TInterfacedObject, public IQ3XResponsiveToolbar {
@@ -68,11 +72,14 @@ class TQ3XResponsiveToolbar : public TInterfacedObject, public IQ3XResponsiveToo
   const Ptr<IQ3XFMXPopupMenu>& PopupMenu() const { return FPopupMenu; }
   bool IsHighlighted() const { return FIsHighlighted; }
   bool InSubMenu(const ui::Control* AControl) const;
+  // How many captions were measured so far.
+  int MeasureCount() const { return FMeasureCount; }
 
  private:
   TQ3XToolBarElement* ElementOf(const ui::Control* AControl) const;
-  // The width a captioned control needs (its text + 30); its own width else.
-  static float MeasuredWidth(ui::Control* AControl, float AFallback);
+  // A captioned control's OriginalWidth := its text's width + 30, measured
+  // when its caption or style changed since the last time.
+  void Measure(TQ3XToolBarElement& AElement);
   void ReapplyStyle(TQ3XToolBarElement& AElement);
   void ElementClick(TQ3XToolBarElement* AElement);
   void ElementApplyStyleLookup(TQ3XToolBarElement* AElement, ui::Control* ASender);
@@ -92,6 +99,8 @@ class TQ3XResponsiveToolbar : public TInterfacedObject, public IQ3XResponsiveToo
   bool FIsHighlighted = false;
   bool FLayingOut = false, FRelayoutWanted = false;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  Ptr<IQ3XObserver> FLanguageObserver;
+  int FMeasureCount = 0;
   // What may go before the toolbar does: the panel (with the "more"
   // button it owns) and the layout belong to the view.
   ui::WeakRef<ui::Control> FMainPanelRef, FParentLayoutRef, FSubmenuButtonRef, FSubmenuPanelRef;
