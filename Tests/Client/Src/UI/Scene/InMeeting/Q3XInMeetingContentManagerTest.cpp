@@ -174,6 +174,9 @@ class TViewerView final : public TFinalizableInterfacedFrame, public IQ3XFmxScen
   TViewerView() {
     FRect = new ui::Rectangle(this);
     FRect->setParent(this);
+    auto* content = new ui::Rectangle(this);
+    content->setParent(FRect);
+    content->setAlign(ui::Align::Client);
   }
   ui::Rectangle* GetFmxScene() override { return FRect; }
 
@@ -312,7 +315,8 @@ struct InMeetingContentManager : ::testing::Test {
     S1->Bus->Subscribe(Ptr<IQ3XBusReceiver>(BusNotes), cMeetingConnectionStartedChannel, false);
     S1->Bus->Subscribe(Ptr<IQ3XBusReceiver>(BusNotes), cMeetingConnectionEndedChannel, false);
     // Site 1 knows both participants before anything is registered.
-    ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Users->FindUserBySessionID(2) != nullptr; }));
+    ASSERT_TRUE(TMediaSites::PumpUntil(
+        [&] { return Users->FindUserBySessionID(1) && Users->FindUserBySessionID(2); }));
   }
   void TearDown() override {
     for (const std::string& t : Log->Texts())
@@ -410,7 +414,9 @@ struct InMeetingContentManager : ::testing::Test {
     std::vector<std::string> r;
     const std::string prefix = std::to_string(ASite) + " 0.118 RegisterService(";
     for (const std::string& c : Server->Calls())
-      if (c.starts_with(prefix)) r.push_back(c.substr(c.find('"')));
+      // Published media outputs aside.
+      if (c.starts_with(prefix) && c.find("\"OuputFilterService\"") == std::string::npos)
+        r.push_back(c.substr(c.find('"')));
     return r;
   }
 
@@ -457,16 +463,15 @@ TEST_F(InMeetingContentManager, FiveStepsWithSiteTwo) {
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return BusNotes->Channels.size() == 2; }));
   EXPECT_EQ(BusNotes->Channels, (TLines{cMeetingConnectionStartedChannel, cMeetingConnectionEndedChannel}));
   const std::vector<std::string> mine = RegistryCallsOf(1);
-  ASSERT_GE(mine.size(), 4u);
+  ASSERT_GE(mine.size(), 4u) << testing::PrintToString(mine);
   EXPECT_TRUE(mine[0].starts_with("\"ServerKeyService\""));
   EXPECT_TRUE(mine[1].starts_with("\"ChatService\""));
   EXPECT_TRUE(mine[2].starts_with("\"GatewayRemoteService\""));
-  EXPECT_TRUE(mine[3].starts_with("\"AudioVideoServerService\""));
+  EXPECT_TRUE(mine[3].starts_with("\"AudioVideoServerService\"")) << testing::PrintToString(mine);
   ASSERT_TRUE(Manager->GetLocalTile());
   EXPECT_EQ(Output->Lines, (TLines{"ready-to-communicate\n"}));
 
   // 2. Bob's key server, chat and camera.
-  Register2(cServerKeyServiceKind, Props({}));
   S2->Client->framework->GetCommServiceRegistry()->RegisterService(
       S2->ServerKeyAddress(), RawByteString(cServerKeyServiceKind), Props({}));
   const std::string bobChat = ChatName(MakeCommAddress(2, 777));

@@ -460,9 +460,14 @@ void TQ3XInMeetingContentManager::AddRemoteTile(TQ3XCommAddress AAddress,
   if (!Admit(site, cAudioVideoServerServiceKind, AAddress)) return;
   const Ptr<IQ3XCommEndPointFactory> endPoints = framework->GetCommEndPointFactory();
   Q3X_ASSERT(endPoints != nullptr, "b");
-  const Ptr<IQ3XCommEndPoint> endPoint = endPoints->CreateCommEndPointEx(
-      nullptr, rtInThread,
-      MakeCommAddress(FApplicationContext->LocalSessionID(), cServiceObjectIdBase + site), mpHigh);
+  // The first tile of a site answers at the site's service object; a
+  // further one at a fresh address, as one address takes one receiver.
+  const TQ3XCommAddress endPointAddress =
+      GetAudioVideoClientControllerBySessionId(site)
+          ? TQ3XCommAddress()
+          : MakeCommAddress(FApplicationContext->LocalSessionID(), cServiceObjectIdBase + site);
+  const Ptr<IQ3XCommEndPoint> endPoint =
+      endPoints->CreateCommEndPointEx(nullptr, rtInThread, endPointAddress, mpHigh);
   const std::string nickname = ParticipantName(site, AProperties);
   auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
   model->AddSceneModel("ApplicationContext", IInterfacePtr(FApplicationContext));
