@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/AudioVideoClientDoubles.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
@@ -218,6 +219,42 @@ class TViewerFactory final : public TInterfacedObject, public IQ3XSceneFactory {
   std::vector<Ptr<TViewer>> Made;
 };
 
+// The user's own share: its infos, closed by its finalization.
+class TSender final : public TQ3XFinalizableWeakInterfacedObject,
+                      public IQ3XApplicationSharingSenderSceneController {
+ public:
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController,
+                 IQ3XApplicationSharingSenderSceneController)
+  explicit TSender(Ptr<IQ3XSharingInfos> AInfos) : FInfos(std::move(AInfos)) {}
+  void Initialize() override {}
+  void Activate() override {}
+  void Deactivate() override {}
+  void StageShow() override {}
+  void StageHide() override {}
+  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
+  std::string GetSceneName() override { return cSharingSenderSceneName; }
+  void ShareControlWith(const std::string&) override {}
+  void CloseSharing() override {}
+  Ptr<IQ3XSharingInfos> GetSharingInfos() override { return FInfos; }
+
+ private:
+  Ptr<IQ3XSharingInfos> FInfos;
+  Ptr<IQ3XSceneView> FView{TInterfacedFrame::Create<TViewerView>()};
+};
+
+class TSenderFactory final : public TInterfacedObject, public IQ3XSceneFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
+                                       const Ptr<IQ3XStageController>&) override {
+    const auto model = Query<IQ3XSceneModelList>(AModel);
+    auto sender = Make<TSender>(Query<IQ3XSharingInfos>(model->GetSceneModel("SharingInfosModel")));
+    Made.push_back(sender);
+    return Ptr<IQ3XSceneController>(sender);
+  }
+  std::vector<Ptr<TSender>> Made;
+};
+
 // The off-screen stage of headless mode: makes the scenes by name.
 class TDummyStage final : public test::TTestStageController, public IQ3XFinalizable {
  public:
@@ -299,6 +336,7 @@ struct InMeetingContentManager : ::testing::Test {
     Scenes->RegisterFactory(cLocalTileSceneName,
                             MakeAs<IQ3XSceneFactory, TQ3XAudioVideoServerControllerFactory>());
     Scenes->RegisterFactory(cSharingReceiverSceneName, Ptr<IQ3XSceneFactory>(Viewers));
+    Scenes->RegisterFactory(cSharingSenderSceneName, Ptr<IQ3XSceneFactory>(Senders));
     Form = std::make_unique<ui::Form>();
     Form->setBounds(40, 40, 640, 360);
     Area = new ui::Layout(Form.get());
@@ -423,6 +461,8 @@ struct InMeetingContentManager : ::testing::Test {
   test::RendererWindow Window;
   test::TMediaTestLeftovers Leftovers;
   test::TLogCapture Log;
+  // The rights changes' toasts.
+  test::TEnglishTextsAndToasts Texts;
   std::unique_ptr<TMediaSites> Sites = std::make_unique<TMediaSites>();
   std::shared_ptr<meetingserver::TMeetingServer> Server = Sites->Server;
   std::unique_ptr<TMediaSite> Site1, Site2;
@@ -435,6 +475,7 @@ struct InMeetingContentManager : ::testing::Test {
   Ptr<test::TCommDouble> Comm = Make<test::TCommDouble>();
   Ptr<TQ3XGenericSceneFactory> Scenes = Make<TQ3XGenericSceneFactory>();
   Ptr<TViewerFactory> Viewers = Make<TViewerFactory>();
+  Ptr<TSenderFactory> Senders = Make<TSenderFactory>();
   Ptr<IQ3XBrivelStageList> Tiles = test::NewStageList();
   Ptr<TQ3XBrivelStageController> Stage;
   std::unique_ptr<ui::Form> Form;
@@ -633,6 +674,92 @@ TEST_F(InMeetingContentManager, FinalizeRemovesEverySceneAndLaterNoticesChangeNo
   EXPECT_EQ(Stage->Count(), 0);
   EXPECT_EQ(Viewers->Made.size(), 1u);
   EXPECT_TRUE(Manager->GetRemoteTiles().empty());
+}
+
+// The local tile follows the send rights the meeting server grants: gone
+// with both, back (a new tile, a new registration) with one; observers
+// registered before it reach every later tile.
+TEST_F(InMeetingContentManager, TheLocalTileFollowsTheRightsTheServerGrants) {
+  auto observer = Make<test::TCountingObserver>();
+  MakeManager(false);
+  Manager->RegisterAsAudioVideoObserver(Ptr<IQ3XObserver>(observer));
+  Manager->Init();
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Manager->GetLocalTile() != nullptr; }));
+  const Ptr<IQ3XAudioVideoServerController> first = Manager->GetLocalTile();
+  const auto registered = [&] {
+    int n = 0;
+    for (const std::string& c : RegistryCallsOf(1)) n += c.starts_with("\"AudioVideoServerService\"");
+    return n;
+  };
+  EXPECT_EQ(registered(), 1);
+  // Bob moderates: he takes Alice's send rights, then gives one back.
+  const auto give = [&](TQ3XInMeetingRights ARights) {
+    S2->Client->framework->GetCommUserManager()->GiveRights(
+        2, 1, MakeAs<IQ3XInMeetingRights, TQ3XInMeetingRightsObj>(ARights));
+  };
+  give({crCanChat, crCanShare});
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Manager->GetLocalTile() == nullptr; }));
+  EXPECT_TRUE(IsIntfFinalized(first));
+  EXPECT_TRUE(Server->WaitForCall("1 0.118 UnregisterService(", 20000));
+  give({crCanChat, crCanSendAudio});
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Manager->GetLocalTile() != nullptr; }));
+  EXPECT_NE(Manager->GetLocalTile(), first);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return registered() == 2; }));
+  // Gaining video too keeps the tile.
+  const Ptr<IQ3XAudioVideoServerController> second = Manager->GetLocalTile();
+  give({crCanChat, crCanSendAudio, crCanSendVideo});
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Users->GetMyRights().Contains(crCanSendVideo); }));
+  EXPECT_EQ(Manager->GetLocalTile(), second);
+  EXPECT_EQ(registered(), 2);
+  // The observer registered before any tile was handed to both.
+  const int before = observer->Updates.load();
+  second->SetWantToSendAudio(!second->GetWantToSendAudio());
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return observer->Updates.load() > before; }));
+}
+
+// The user's shares: one at a time; by type a toolbar tile in the main
+// view, no tile, or the podium.
+TEST_F(InMeetingContentManager, SharesRunOneAtATime) {
+  MakeManager(false);
+  const auto infos = [](TQ3XSharingType AType, const char* AName, bool AShared = false) {
+    return MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(AType, AName, "src", "", nullptr, AShared);
+  };
+  struct TCase {
+    TQ3XSharingType Type;
+    bool Tile, Toolbar, Podium;
+  };
+  const TCase cases[] = {{stDesktop, true, true, false},
+                         {stApplication, true, true, false},
+                         {stVideoBus, false, false, false},
+                         {stCaptureCard, true, false, true}};
+  Ptr<TSender> previous;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Type));
+    const Ptr<IQ3XSharingInfos> share = infos(c.Type, "Share");
+    Manager->Share(share);
+    ASSERT_EQ(Manager->GetSharingsSentList()->GetCount(), 1);
+    EXPECT_EQ(Manager->GetSharingsSentList()->Get(0), IInterfacePtr(share));
+    const Ptr<TSender> sender = Senders->Made.back();
+    // The running share ended first.
+    if (previous) EXPECT_TRUE(previous->IsFinalized());
+    EXPECT_FALSE(sender->IsFinalized());
+    const Ptr<IQ3XBrivelStage> tile = Tiles->GetByRootScene(Ptr<IQ3XSceneController>(sender));
+    ASSERT_EQ(tile != nullptr, c.Tile);
+    if (tile) {
+      EXPECT_TRUE(tile->IsTagged("forceMainView"));
+      EXPECT_EQ(tile->IsToolbar(), c.Toolbar);
+      EXPECT_EQ(tile->GetPodium(), c.Podium);
+    }
+    previous = sender;
+  }
+  // A share already shared changes nothing.
+  Manager->Share(infos(stDesktop, "Again", true));
+  EXPECT_EQ(Senders->Made.size(), 4u);
+  EXPECT_FALSE(previous->IsFinalized());
+  Manager->CloseAllSharing();
+  EXPECT_TRUE(previous->IsFinalized());
+  EXPECT_EQ(Manager->GetSharingsSentList()->GetCount(), 0);
+  EXPECT_EQ(Stage->Count(), 0);
 }
 
 // The lines a headless client writes for its parent, byte for byte.
