@@ -511,6 +511,13 @@ TEST_F(InMeetingContentManager, FiveStepsWithSiteTwo) {
   EXPECT_TRUE(mine[3].starts_with("\"AudioVideoServerService\"")) << testing::PrintToString(mine);
   ASSERT_TRUE(Manager->GetLocalTile());
   EXPECT_EQ(Output->Lines, (TLines{"ready-to-communicate\n"}));
+  // Bob fetches Alice's key from the key server she published.
+  TQ3XCommAddress aliceKey;
+  for (const std::string& c : Server->Calls())
+    if (c.starts_with("1 0.118 RegisterService(1.") && c.find("\"ServerKeyService\"") != std::string::npos)
+      aliceKey = MakeCommAddress(1, std::stoi(c.substr(c.find('(') + 3)));
+  ASSERT_TRUE(aliceKey.IsValid());
+  EXPECT_TRUE(S2->FetchKeyOf(1, aliceKey));
 
   // 2. Bob's key server, chat and camera.
   S2->Client->framework->GetCommServiceRegistry()->RegisterService(

@@ -69,14 +69,35 @@ bool AppendObserverOnce(std::vector<Ptr<IQ3XObserver>>& AList, const Ptr<IQ3XObs
 // AText as the contents of a JSON string: quotes and backslashes escaped,
 // every character below 32 and above 127 as \u and its UTF-16 units.
 void AppendJsonStringText(std::string& AOut, std::string_view AText) {
-  char buf[8];
+  static constexpr char hex[] = "0123456789abcdef";
+  const auto unit = [&AOut](uint32_t AUnit) {
+    const char escape[6] = {'\\',
+                            'u',
+                            hex[(AUnit >> 12) & 0xF],
+                            hex[(AUnit >> 8) & 0xF],
+                            hex[(AUnit >> 4) & 0xF],
+                            hex[AUnit & 0xF]};
+    AOut.append(escape, sizeof escape);
+  };
   size_t pos = 0;
   while (pos < AText.size()) {
     const unsigned char c = static_cast<unsigned char>(AText[pos]);
     if (c >= 32 && c < 128) {
-      if (c == '"' || c == '\\') AOut += '\\';
-      AOut += static_cast<char>(c);
-      ++pos;
+      // The plain run up to the next character that needs an escape.
+      size_t end = pos;
+      while (end < AText.size()) {
+        const unsigned char d = static_cast<unsigned char>(AText[end]);
+        if (d < 32 || d >= 128 || d == '"' || d == '\\') break;
+        ++end;
+      }
+      AOut.append(AText.data() + pos, end - pos);
+      if (end == pos) {
+        AOut += '\\';
+        AOut += static_cast<char>(c);
+        ++pos;
+      } else {
+        pos = end;
+      }
       continue;
     }
     char32_t cp = 0;
@@ -86,11 +107,11 @@ void AppendJsonStringText(std::string& AOut, std::string_view AText) {
     } else if (!Utf8DecodeChecked(AText, pos, cp)) {
       cp = 0xFFFD;  // an ill-formed sequence (pos moved past it)
     }
-    std::u16string units;
-    Utf16Append(units, cp);
-    for (char16_t u : units) {
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(u));
-      AOut += buf;
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
     }
   }
 }
@@ -233,7 +254,8 @@ void TQ3XInMeetingContentManager::UserConnected(int32_t ASessionID, const std::s
     const Ptr<IQ3XCommAddressGenerator> addresses = framework->GetCommAddressGenerator();
     const Ptr<IQ3XInterfaceProxyCommServerFactory> servers = framework->GetProxyServerFactory();
     const TQ3XCommAddress keyAddress = addresses->GetUniqueAddress();
-    servers->CreateProxyServer(IInterfacePtr(FServerKey), IQ3XServerKey::IID, keyAddress);
+    FProxyServers.push_back(
+        servers->CreateProxyServer(IInterfacePtr(FServerKey), IQ3XServerKey::IID, keyAddress));
     FCommServiceRegistry->RegisterService(keyAddress, RawByteString(cServerKeyServiceKind),
                                           ContentProperties());
     const TQ3XCommAddress chatAddress = addresses->GetUniqueAddress();
@@ -243,7 +265,8 @@ void TQ3XInMeetingContentManager::UserConnected(int32_t ASessionID, const std::s
     FCommServiceRegistry->RegisterService(chatAddress, RawByteString(cChatServiceKind), chat);
     if (FSilentMode) {
       const TQ3XCommAddress gatewayAddress = addresses->GetUniqueAddress();
-      servers->CreateProxyServer(IInterfacePtr(FGatewayRemote), IQ3XGatewayRemote::IID, gatewayAddress);
+      FProxyServers.push_back(
+          servers->CreateProxyServer(IInterfacePtr(FGatewayRemote), IQ3XGatewayRemote::IID, gatewayAddress));
       Ptr<IQ3XProperties> gateway = ContentProperties();
       gateway->SetParam(RawByteString(cNicknameProperty), TQ3XVariant(ANickName));
       gateway->SetParam(RawByteString(cGatewayRemoteDisabledProperty), TQ3XVariant(FNoGatewayRemoteControls));
@@ -677,6 +700,7 @@ void TQ3XInMeetingContentManager::Finalize() {
     controller->RemoveListener(Ptr<IQ3XDeviceCadencerListener>(this));
   RemoveAllScenes();
   FApplicationContext = nullptr;
+  FProxyServers.clear();
   FCommServiceRegistry = nullptr;
   FCommFramework = nullptr;
   FBrivelStageController = nullptr;

@@ -246,6 +246,9 @@ class TQ3XInMeetingContentManager : public TQ3XUserFinalizableRemotableObject,
   std::map<TServiceKey, std::vector<int64_t>> FAdmitted;
   // The recorder's gateway remote is the recording helper's.
   int32_t FRecorderSite = -1;
+  // What publishes the local key server and gateway remote: held for the
+  // meeting.
+  std::vector<Ptr<IQ3XInterfaceProxyCommServer>> FProxyServers;
 };
 
 // The "webrtc_command " documents: JSON text in which every character
