@@ -683,6 +683,31 @@ TEST_F(InMeetingContentManager, FinalizeRemovesEverySceneAndLaterNoticesChangeNo
   EXPECT_TRUE(Manager->GetRemoteTiles().empty());
 }
 
+// The recorder is the site the meeting names "RECORDER VEXLO", not one
+// that writes that name into its gateway service.
+TEST_F(InMeetingContentManager, TheRecorderIsTheSiteTheMeetingNamesSo) {
+  std::unique_ptr<TMediaSite> recorder = JoinSite(3, cRecorderNickname);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Users->FindUserBySessionID(3) != nullptr; }));
+  MakeManager(false);
+  Manager->Init();
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return BusNotes->Channels.size() == 2; }));
+  const auto proxies = Query<IQ3XGatewayRemoteProxies>(Ctx().GetContextObjectIntf(cCtxGatewayRemoteProxies));
+  Register2(cGatewayRemoteServiceName, Props({{cNicknameProperty, TQ3XVariant(cRecorderNickname)}}));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return proxies->Get(2) != nullptr; }));
+  EXPECT_TRUE(Recorder->Calls.empty());
+  const TQ3XCommAddress gateway = recorder->Client->framework->GetCommAddressGenerator()->GetUniqueAddress();
+  recorder->Client->framework->GetCommServiceRegistry()->RegisterService(
+      gateway, RawByteString(cGatewayRemoteServiceName), Props({{cNicknameProperty, TQ3XVariant("Anyone")}}));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return proxies->Get(3) != nullptr; }));
+  EXPECT_EQ(Recorder->Calls, TLines{"Rec set"});
+  recorder->Client->framework->GetCommServiceRegistry()->UnregisterService(
+      gateway, RawByteString(cGatewayRemoteServiceName));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return proxies->Get(3) == nullptr; }));
+  EXPECT_EQ(Recorder->Calls, (TLines{"Rec set", "Rec nil"}));
+  Manager->Finalize();
+  recorder->Leave();
+}
+
 // The local tile follows the send rights the meeting server grants: gone
 // with both, back (a new tile, a new registration) with one; observers
 // registered before it reach every later tile.

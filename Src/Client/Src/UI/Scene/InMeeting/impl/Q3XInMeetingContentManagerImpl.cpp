@@ -356,15 +356,17 @@ std::string TQ3XInMeetingContentManager::ParticipantName(int32_t ASite,
 }
 
 bool TQ3XInMeetingContentManager::Admit(int32_t ASite, const std::string& AKind, int64_t AAddress) {
-  std::lock_guard g(FLock);
-  std::vector<int64_t>& addresses = FAdmitted[{ASite, AKind}];
-  if (addresses.size() >= size_t(cMaxServicesPerSite)) {
-    ContentWarn(this, "TQ3XInMeetingContentManager: %s of site %d refused, it has %d already",
-                {AKind, ASite, cMaxServicesPerSite});
-    return false;
+  {
+    std::lock_guard g(FLock);
+    std::vector<int64_t>& addresses = FAdmitted[{ASite, AKind}];
+    if (addresses.size() < size_t(cMaxServicesPerSite)) {
+      addresses.push_back(AAddress);
+      return true;
+    }
   }
-  addresses.push_back(AAddress);
-  return true;
+  ContentWarn(this, "TQ3XInMeetingContentManager: %s of site %d refused, it has %d already",
+              {AKind, ASite, cMaxServicesPerSite});
+  return false;
 }
 
 bool TQ3XInMeetingContentManager::ReleaseAdmitted(int32_t ASite, const std::string& AKind, int64_t AAddress) {
@@ -622,18 +624,13 @@ void TQ3XInMeetingContentManager::ClearPresentationSource() {
 }
 
 void TQ3XInMeetingContentManager::RemoveRemoteTile(int32_t ASite) {
-  Ptr<IQ3XAudioVideoClientController> tile;
+  const Ptr<IQ3XAudioVideoClientController> tile = GetAudioVideoClientControllerBySessionId(ASite);
+  if (!tile) return;
   {
     std::lock_guard g(FLock);
-    for (auto it = FAudioVideoClientControllerList.rbegin(); it != FAudioVideoClientControllerList.rend();
-         ++it)
-      if ((*it)->SessionID() == ASite) {
-        tile = *it;
-        FAudioVideoClientControllerList.erase(std::next(it).base());
-        break;
-      }
+    std::erase_if(FAudioVideoClientControllerList,
+                  [&](const auto& t) { return Identity(t) == Identity(tile); });
   }
-  if (!tile) return;
   FBrivelStageController->RemoveScene(Query<IQ3XSceneController>(tile));
   if (const auto listener = Query<IQ3EventsCommunicationManagerListener>(tile))
     FLocalCommunicationManager->UnRegisterListener(listener);
@@ -642,26 +639,25 @@ void TQ3XInMeetingContentManager::RemoveRemoteTile(int32_t ASite) {
 
 void TQ3XInMeetingContentManager::RemoveSharingReceiver(TQ3XCommAddress AAddress) {
   Q3X_ASSERT(AAddress.IsValid(), "ca.isvalid");
+  // The list is read under the lock, the viewers asked outside it.
+  const std::vector<Ptr<IQ3XSharingReceiverSceneController>> viewers = GetSharingViewers();
   Ptr<IQ3XSharingReceiverSceneController> viewer;
+  for (auto it = viewers.rbegin(); it != viewers.rend() && !viewer; ++it)
+    if ((*it)->GetCommAddress() == AAddress) viewer = *it;
+  if (!viewer) return;
   {
     std::lock_guard g(FLock);
-    auto& list = FSharingReceiverSceneControllerList;
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-      if ((*it)->GetCommAddress() == AAddress) {
-        viewer = *it;
-        list.erase(std::next(it).base());
-        break;
-      }
+    std::erase_if(FSharingReceiverSceneControllerList,
+                  [&](const auto& v) { return Identity(v) == Identity(viewer); });
   }
-  if (!viewer) return;
   FBrivelStageController->RemoveScene(Ptr<IQ3XSceneController>(viewer));
   FinalizeIntf(viewer);
 }
 
 Ptr<IQ3XAudioVideoClientController> TQ3XInMeetingContentManager::GetAudioVideoClientControllerBySessionId(
     int32_t ASessionId) {
-  std::lock_guard g(FLock);
-  for (auto it = FAudioVideoClientControllerList.rbegin(); it != FAudioVideoClientControllerList.rend(); ++it)
+  const std::vector<Ptr<IQ3XAudioVideoClientController>> tiles = GetRemoteTiles();
+  for (auto it = tiles.rbegin(); it != tiles.rend(); ++it)
     if ((*it)->SessionID() == ASessionId) return *it;
   return nullptr;
 }
