@@ -22,6 +22,7 @@
 #include "Client/Src/Q3XRecordMeetingHelper.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingOutputLines.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Comm/Q3XCommServiceRegistryChangeAware.h"
@@ -250,13 +251,5 @@ class TQ3XInMeetingContentManager : public TQ3XUserFinalizableRemotableObject,
   // meeting.
   std::vector<Ptr<IQ3XInterfaceProxyCommServer>> FProxyServers;
 };
-
-// The "webrtc_command " documents: JSON text in which every character
-// below 32 and above 127 is a \u escape (UTF-16 units), quotes and
-// backslashes escaped too.
-std::string ChatMessageDocument(const std::string& AAuthor, const std::string& AMessage, TDateTime ADate);
-std::string RightsDocument(TQ3XInMeetingRights ARights);
-// "webrtc_command " and the Base64 text of the document, on one line.
-std::string WebRtcCommandLine(const std::string& ADocument);
 
 }  // namespace q3x
