@@ -749,6 +749,63 @@ TEST_F(InMeetingContentManager, TheLocalTileFollowsTheRightsTheServerGrants) {
   EXPECT_TRUE(TMediaSites::PumpUntil([&] { return observer->Updates.load() > before; }));
 }
 
+// The local tile's sender under the rights the meeting server grants,
+// through this manager: the user wants video only; each row is what the
+// camera's conference filter is asked (its stops keep or free the camera).
+TEST_F(InMeetingContentManager, TheLocalSenderFollowsTheSendRightsOfTheServer) {
+  test::TTempDir dir;
+  test::TEnvGuard cameras("VEXLO_CAMERA_LIST",
+                          dir.Write("cameras.txt", "camera synth0 Front\ncap 640x360@30\n").c_str());
+  Config->Settings->SetConfSendVideo(true);
+  Config->Settings->SetVideoQuality(2);
+  Config->Settings->SetVideoDevice("synth0");
+  Config->Cameras = {"synth0"};
+  auto engine = Make<test::TTapEngine>(S1->Engine);
+  Ctx().RemoveContextObject(cCtxMediaGraphEngine);
+  Ctx().AddContextObject(cCtxMediaGraphEngine, IInterfacePtr(Ptr<IQ3XMediaGraphEngine>(engine)));
+  const auto give = [&](TQ3XInMeetingRights ARights) {
+    S2->Client->framework->GetCommUserManager()->GiveRights(
+        2, 1, MakeAs<IQ3XInMeetingRights, TQ3XInMeetingRightsObj>(ARights));
+    ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Users->GetMyRights() == ARights; }));
+  };
+  const auto calls = [&] {
+    TLines r;
+    for (const std::string& c : engine->Tap ? engine->Tap->Calls() : TLines{})
+      r.push_back(c.substr(
+          0, c.find('(') == std::string::npos || c.starts_with("Stop") ? std::string::npos : c.find('(')));
+    if (engine->Tap) engine->Tap->ClearCalls();
+    return r;
+  };
+  MakeManager(false);
+  Manager->Init();
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return Manager->GetLocalTile() != nullptr; }));
+  EXPECT_EQ(calls(), (TLines{"Stop(free)", "SelectSettings", "Start"})) << "all rights: the camera starts";
+  struct TRow {
+    const char* What;
+    TQ3XInMeetingRights Rights;
+    TLines Calls;
+  };
+  const TRow rows[] = {
+      {"audio and video only: nothing changes", {crCanSendAudio, crCanSendVideo}, {}},
+      {"video withdrawn: nothing wanted is allowed, the camera is freed", {crCanSendAudio}, {"Stop(free)"}},
+      {"video again: a full start",
+       {crCanSendAudio, crCanSendVideo},
+       {"Stop(free)", "SelectSettings", "Start"}},
+      {"audio withdrawn: not wanted, nothing changes", {crCanSendVideo}, {}},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.What);
+    give(r.Rights);
+    EXPECT_EQ(calls(), r.Calls);
+    EXPECT_TRUE(Manager->GetLocalTile());
+  }
+  // No send right: the manager removes the tile, whose sender frees the
+  // camera.
+  give({crCanChat});
+  EXPECT_FALSE(Manager->GetLocalTile());
+  EXPECT_EQ(calls(), TLines{"Stop(free)"});
+}
+
 // The user's shares: one at a time; by type a toolbar tile in the main
 // view, no tile, or the podium.
 TEST_F(InMeetingContentManager, SharesRunOneAtATime) {
