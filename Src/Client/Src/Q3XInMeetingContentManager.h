@@ -19,6 +19,8 @@
 #include "Packages/Task/Q3XThreadPool.h"
 #include "Packages/Utils/Q3XBase.h"
 #include "Packages/Utils/Q3XCloneable.h"
+#include "Packages/Utils/Q3XDateTime.h"
+#include "Packages/Utils/Q3XInterfaceList.h"
 
 namespace q3x {
 
@@ -96,21 +98,64 @@ class TQ3XSharingInfos : public TInterfacedObject, public IQ3XSharingInfos, publ
 
 using enum TQ3XFFmpegControllerState;
 
+struct IQ3XApplicationSharingSenderSceneController;
+struct IQ3XAudioVideoClientController;
+struct IQ3XLocalCommunicationManager;
+struct IQ3XObserver;
+
+// The meeting's bridge between its service registry and what the client
+// shows, and the user's meeting actions (audio, video, sharing, recording,
+// gateway input, presentation, chat and rights output). Main thread.
 struct IQ3XInMeetingContentManager : virtual IInterface {
   Q3X_INTERFACE(IQ3XInMeetingContentManager, IInterface, "{E7193B6C-2A4F-4E85-8C0D-5B3F9A1E6D72}")
-  virtual void Sendvideo() = 0;
-  virtual void Stopvideo() = 0;
+  virtual void Init() = 0;
+  virtual bool IsInit() = 0;
+  // Nothing for a sharing already shared; otherwise the running sharings end
+  // first.
+  virtual void Share(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
+  virtual void CloseAppSharing(
+      const Ptr<IQ3XApplicationSharingSenderSceneController>& AAppSharingSenderSceneController) = 0;
+  // The most recent tile of that participant; nil when none.
+  virtual Ptr<IQ3XAudioVideoClientController> GetAudioVideoClientControllerBySessionId(
+      int32_t ASessionId) = 0;
+  // The live list of the sharing infos being shared.
+  virtual Ptr<IQ3XInterfaceList> GetSharingsSentList() = 0;
+  // The local tile's operations; nothing while there is no local tile
+  // (Sendvideo logs it).
+  virtual void SendOrStopAudio() = 0;
+  virtual void SendOrStopVideo() = 0;
   virtual void SendAudio() = 0;
   virtual void StopAudio() = 0;
-  virtual void Share(const Ptr<IQ3XSharingInfos>& ASharingInfos) = 0;
-  virtual void CloseAllSharing() = 0;
+  virtual void Sendvideo() = 0;
+  virtual void Stopvideo() = 0;
+  virtual void SwitchVideo() = 0;
+  // The parent's answer to "presentation_start ".
   virtual void PresentationStarted() = 0;
+  // Observers of the local tile, also of the tiles made later.
+  virtual void RegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
+  virtual void UnRegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>& AObserver) = 0;
+  virtual void AskToShare() = 0;
+  virtual void AskToSendAudioVideo() = 0;
+  virtual Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() = 0;
+  virtual Ptr<IQ3XChatManager> GetChatManager() = 0;
+  virtual Ptr<IQ3XLocalCommunicationManager> GetLocalCommunicationManager() = 0;
+  virtual void CloseAllSharing() = 0;
+  // Gateway input (headless mode only).
   virtual void HandleMessage(const std::string& AText) = 0;
   virtual void HandleDTMF(const std::string& AText) = 0;
   virtual void HandleFECC(const std::string& AText) = 0;
   virtual void HandleRecorderState(TQ3XFFmpegControllerState AState) = 0;
-  virtual Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() = 0;
-  virtual Ptr<IQ3XChatManager> GetChatManager() = 0;
+  virtual void StartRecord() = 0;
+  virtual void StopRecord() = 0;
+  virtual void ResumeRecord() = 0;
+  virtual void PauseRecord() = 0;
+  // Every chat text received; headless mode writes it for the parent.
+  virtual void ChatMessageReceived(const std::string& AAuthor, const std::string& AChatMessage,
+                                   TDateTime AMessageDate) = 0;
+  // The local user's rights; headless mode writes them for the parent.
+  virtual void RightsReceived(TQ3XInMeetingRights ARights) = 0;
+  virtual void EnableOrDisableBlurring() = 0;
+  virtual bool GetWantToBlurring() = 0;
 };
 
 }  // namespace q3x

@@ -96,6 +96,30 @@ class TFakeContentManager final : public TInterfacedObject, public IQ3XInMeeting
   }
   Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override { return Rights; }
   Ptr<IQ3XChatManager> GetChatManager() override { return Chat; }
+  // Not reached by the commands.
+  void Init() override {}
+  bool IsInit() override { return true; }
+  void CloseAppSharing(const Ptr<IQ3XApplicationSharingSenderSceneController>&) override {}
+  Ptr<IQ3XAudioVideoClientController> GetAudioVideoClientControllerBySessionId(int32_t) override {
+    return nullptr;
+  }
+  Ptr<IQ3XInterfaceList> GetSharingsSentList() override { return nullptr; }
+  void SendOrStopAudio() override {}
+  void SendOrStopVideo() override {}
+  void SwitchVideo() override {}
+  void RegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>&) override {}
+  void UnRegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>&) override {}
+  void AskToShare() override {}
+  void AskToSendAudioVideo() override {}
+  Ptr<IQ3XLocalCommunicationManager> GetLocalCommunicationManager() override { return nullptr; }
+  void StartRecord() override {}
+  void StopRecord() override {}
+  void ResumeRecord() override {}
+  void PauseRecord() override {}
+  void ChatMessageReceived(const std::string&, const std::string&, TDateTime) override {}
+  void RightsReceived(TQ3XInMeetingRights) override {}
+  void EnableOrDisableBlurring() override {}
+  bool GetWantToBlurring() override { return false; }
 
   TCalls Calls;
   Ptr<TFakeRights> Rights = Make<TFakeRights>(Calls);

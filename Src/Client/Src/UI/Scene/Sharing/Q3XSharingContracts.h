@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
+#include "Packages/Comm/Q3XCommTypes.h"
 #include "Packages/RemoteInterfaceCall/Q3XRemoteInterface.h"
 #include "Packages/Utils/Q3XProperties.h"
 #include "UI/Q3XFmxSceneView.h"
@@ -78,6 +79,14 @@ struct IQ3XApplicationSharingSenderSceneController : virtual IQ3XSceneController
   virtual void ShareControlWith(const std::string& ASelectedAttendeeID) = 0;
   virtual void CloseSharing() = 0;
   virtual Ptr<IQ3XSharingInfos> GetSharingInfos() = 0;
+};
+
+// A viewer of another participant's share on the video stage: the address
+// of the sender service it shows.
+struct IQ3XSharingReceiverSceneController : virtual IQ3XSceneController {
+  Q3X_INTERFACE(IQ3XSharingReceiverSceneController, IQ3XSceneController,
+                "{8A4C2E95-1D7B-4F36-9E80-5B3F7C1A6D24}")
+  virtual TQ3XCommAddress GetCommAddress() = 0;
 };
 
 // Attendee user id → nick name.
