@@ -7,7 +7,8 @@
 
 namespace q3x {
 
-TQ3XCircleAnimationHelperImpl::TQ3XCircleAnimationHelperImpl() : FAnimationTimer(std::make_unique<TQ3XUITimer>()) {
+TQ3XCircleAnimationHelperImpl::TQ3XCircleAnimationHelperImpl()
+    : FAnimationTimer(std::make_unique<TQ3XUITimer>()) {
   FAnimationTimer->SetEnabled(false);
   FAnimationTimer->SetInterval(kCircleAnimationTickMs);
   FAnimationTimer->SetOnTimer([this](TObject*) { DoOnAnminationTimer(); });
@@ -58,7 +59,8 @@ void TQ3XCircleAnimationHelperImpl::DoOnAnminationTimer() {
                     Interpolation::Linear, false);
     Q3XAnimateFloat(circle, "width", kCircleEndSize, kCircleGrowSeconds, AnimationType::In,
                     Interpolation::Linear, false);
-    Q3XAnimateFloat(circle, "Opacity", 0, kCircleGrowSeconds, AnimationType::In, Interpolation::Linear, false);
+    Q3XAnimateFloat(circle, "Opacity", 0, kCircleGrowSeconds, AnimationType::In, Interpolation::Linear,
+                    false);
     return;
   }
 }

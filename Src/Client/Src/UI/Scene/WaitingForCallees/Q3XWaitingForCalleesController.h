@@ -18,7 +18,8 @@ inline constexpr int32_t kWaitingForCalleesRingMs = 9000;
 enum class TWaitingForCalleesViewState : uint8_t { wcvsRinging = 0, wcvsNoResponse = 1 };
 
 struct IQ3XWaitingForCalleesController : virtual IQ3XSceneController {
-  Q3X_INTERFACE(IQ3XWaitingForCalleesController, IQ3XSceneController, "{EC56B638-D4A8-4A74-860D-F0E2F0CC2471}")
+  Q3X_INTERFACE(IQ3XWaitingForCalleesController, IQ3XSceneController,
+                "{EC56B638-D4A8-4A74-860D-F0E2F0CC2471}")
   virtual void Validate() = 0;
   // Pops the scene from its stage.
   virtual void Back() = 0;

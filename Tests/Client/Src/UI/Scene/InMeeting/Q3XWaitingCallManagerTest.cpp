@@ -25,8 +25,8 @@
 
 namespace q3x::waiting_call_manager_test {
 
-using test::TAttendee;
 using test::FullInfos;
+using test::TAttendee;
 using K = TQ3XBrivelKindOfView;
 using TNames = std::vector<std::string>;
 
@@ -49,7 +49,7 @@ class WaitingCallManagerTest : public testing::Test {
       auto view = Make<test::TRecordingWaitingCallView>();
       TileViews.push_back(view);
       Tiles_.push_back(Make<TQ3XWaitingCallController>(Ptr<IQ3XStageController>(SubStages->Last),
-                                                        Ptr<IQ3XWaitingCallView>(view), name));
+                                                       Ptr<IQ3XWaitingCallView>(view), name));
       return Ptr<IQ3XSceneController>(Tiles_.back());
     };
   }
@@ -61,10 +61,9 @@ class WaitingCallManagerTest : public testing::Test {
     if (!Stage->IsFinalized()) Stage->Finalize();
   }
   void NewManager() {
-    Manager = Make<TQ3XWaitingCallManager>(Ptr<IQ3XBrivelStageController>(Stage),
-                                           Ptr<IQ3XAsyncServicePeriodicOperation>(Operation),
-                                           Ptr<IQ3XMulticastCadencerController>(Cadencer),
-                                           Ptr<IQ3XConnectedUserList>(Users));
+    Manager = Make<TQ3XWaitingCallManager>(
+        Ptr<IQ3XBrivelStageController>(Stage), Ptr<IQ3XAsyncServicePeriodicOperation>(Operation),
+        Ptr<IQ3XMulticastCadencerController>(Cadencer), Ptr<IQ3XConnectedUserList>(Users));
   }
   void Answer(const std::vector<TAttendee>& AAttendees) { Operation->Answer(FullInfos(AAttendees)); }
   // The tiles' names on the stage, in stage order.
@@ -92,9 +91,9 @@ TEST(WaitingCallNames, RoomsAndPhonesByCaseSensitiveMarks) {
   struct TCase {
     const char* Name;
     bool RoomOrPhone;
-  } cases[] = {{"Room SIP 1", true},    {"Room H.323 Hall", true}, {"Alice Phone", true},
-               {"Phone", true},         {"phone 3", false},        {"room sip 1", false},
-               {"Room H323", false},    {"Ann Lee", false},        {"", false}};
+  } cases[] = {{"Room SIP 1", true}, {"Room H.323 Hall", true}, {"Alice Phone", true},
+               {"Phone", true},      {"phone 3", false},        {"room sip 1", false},
+               {"Room H323", false}, {"Ann Lee", false},        {"", false}};
   for (const TCase& c : cases) EXPECT_EQ(IsRoomOrPhoneName(c.Name), c.RoomOrPhone) << c.Name;
 }
 

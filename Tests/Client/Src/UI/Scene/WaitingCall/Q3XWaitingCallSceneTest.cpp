@@ -107,7 +107,8 @@ class WaitingCallSceneTest : public testing::Test {
 };
 
 TEST_F(WaitingCallSceneTest, TheTileCallsByTheNameAsGivenAndRingsOnce) {
-  auto factory = Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
+  auto factory =
+      Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
   const Ptr<IQ3XSceneController> tile = NewTile(factory, " Room SIP 12 ");
   EXPECT_EQ(tile->GetSceneName(), "waitingCall");
   EXPECT_EQ(As<IQ3XWaitingCallController>(tile)->GetNickName(), " Room SIP 12 ");
@@ -130,7 +131,8 @@ TEST_F(WaitingCallSceneTest, TheTileCallsByTheNameAsGivenAndRingsOnce) {
 
 TEST_F(WaitingCallSceneTest, WithoutItsSoundFileTheTileIsSilentAndSaysWhichFile) {
   test::TLogCapture log(true);
-  auto factory = Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/none/", Ptr<IQ3XSimpleWavePlayer>(Player));
+  auto factory =
+      Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/none/", Ptr<IQ3XSimpleWavePlayer>(Player));
   const Ptr<IQ3XSceneController> tile = NewTile(factory, "Room SIP 12");
   EXPECT_TRUE(Player->Calls.empty());
   EXPECT_EQ(ViewOf(tile)->MessageLabel->text(), "Calling Room SIP 12");
@@ -143,7 +145,8 @@ TEST_F(WaitingCallSceneTest, WithoutItsSoundFileTheTileIsSilentAndSaysWhichFile)
 
 TEST_F(WaitingCallSceneTest, TheElapsedTimeComesEveryThirtySecondsWhileTheTileLives) {
   test::TSimulatedTime sim;
-  auto factory = Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
+  auto factory =
+      Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
   const Ptr<IQ3XSceneController> tile = NewTile(factory, "Room SIP 12");
   auto listener = Make<TElapsedListener>();
   As<IQ3XWaitingCallController>(tile)->SetElaspedTimeWaitinCall(Ptr<IQ3XElapsedTimeWaitingCall>(listener));
@@ -164,21 +167,24 @@ TEST_F(WaitingCallSceneTest, TheElapsedTimeComesEveryThirtySecondsWhileTheTileLi
 
 // The manager's tile on a video stage whose tiles the factory makes.
 TEST_F(WaitingCallSceneTest, TheManagersTileRingsForTheRoomUntilItJoins) {
-  auto factory = Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
+  auto factory =
+      Make<TQ3XWaitingCallFactory>(Sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(Player));
   auto subStages = Make<test::TRecordingSubStageFactory>();
   subStages->MakeScene = [&]() {
     return factory->CreateScene(subStages->Last->Model, Ptr<IQ3XStageController>(subStages->Last));
   };
-  auto stage = Make<TQ3XBrivelStageController>(
-      Ptr<IQ3XFMXSubStageFactory>(subStages), test::NewStageList(),
-      MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false),
-      MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
+  auto stage =
+      Make<TQ3XBrivelStageController>(Ptr<IQ3XFMXSubStageFactory>(subStages), test::NewStageList(),
+                                      MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false),
+                                      MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
   auto operation = Make<test::TFullInfosOperation>();
   auto users = Make<test::TConnectedUsers>();
   auto manager = Make<TQ3XWaitingCallManager>(
       Ptr<IQ3XBrivelStageController>(stage), Ptr<IQ3XAsyncServicePeriodicOperation>(operation),
-      Ptr<IQ3XMulticastCadencerController>(Make<test::TRefreshCadencer>()), Ptr<IQ3XConnectedUserList>(users));
-  operation->Answer(test::FullInfos({{"ann@example.test", "Ann", "Lee"}, {"r12@example.test", "Room", "SIP 12"}}));
+      Ptr<IQ3XMulticastCadencerController>(Make<test::TRefreshCadencer>()),
+      Ptr<IQ3XConnectedUserList>(users));
+  operation->Answer(
+      test::FullInfos({{"ann@example.test", "Ann", "Lee"}, {"r12@example.test", "Room", "SIP 12"}}));
   ASSERT_EQ(stage->Count(), 1);
   const Ptr<IQ3XSceneController> tile = stage->GetSceneByIndex(0);
   TQ3XWaitingCallFmxSceneView* view = ViewOf(tile);

@@ -21,7 +21,8 @@
 
 namespace q3x::test {
 
-class TFullInfosOperation : public TQ3XFinalizableWeakInterfacedObject, public IQ3XAsyncServicePeriodicOperation {
+class TFullInfosOperation : public TQ3XFinalizableWeakInterfacedObject,
+                            public IQ3XAsyncServicePeriodicOperation {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XAsyncServicePeriodicOperation, IQ3XAsyncService)
   void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
@@ -77,7 +78,8 @@ class TConnectedUsers : public TInterfacedObject, public IQ3XConnectedUserList {
   // ANickName joins the meeting; the listeners are told.
   void Join(const std::string& ANickName) {
     Connected.push_back(ANickName);
-    for (const auto& l : std::vector(Listeners)) l->UserConnected(static_cast<int32_t>(Connected.size()), ANickName, false);
+    for (const auto& l : std::vector(Listeners))
+      l->UserConnected(static_cast<int32_t>(Connected.size()), ANickName, false);
   }
   std::vector<Ptr<IQ3XConnectedUserChangeAware>> Listeners;
   std::vector<std::string> Connected;
@@ -116,8 +118,8 @@ inline IQ3XUserInfosPtr NewAttendee(const TAttendee& A) {
   return IQ3XUserInfosPtr(user);
 }
 
-inline IQ3XMeetingFullInfosPtr FullInfos(const std::vector<TAttendee>& AAttendees, const std::string& AUid = "uid-1",
-                                         int64_t AMeetingId = 1) {
+inline IQ3XMeetingFullInfosPtr FullInfos(const std::vector<TAttendee>& AAttendees,
+                                         const std::string& AUid = "uid-1", int64_t AMeetingId = 1) {
   auto infos = Make<TQ3XMeetingFullInfos>();
   auto list = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
   for (const TAttendee& a : AAttendees) list->Add(NewAttendee(a));

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XClientConfig.h"
+#include "Client/Src/UI/Scene/Impl/Q3XCircleAnimationHelperImpl.h"
 #include "Client/Src/UI/Scene/WaitingCall/Q3XWaitingCallTestKit.h"
 #include "Client/Src/UI/Scene/WaitingForCallees/Impl/Q3XWaitingForCalleesControllerImpl.h"
 #include "Client/Src/UI/Scene/WaitingForCallees/Impl/Q3XWaitingForCalleesFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/WaitingForCallees/Impl/Q3XWaitingForCalleesSceneFactoryImpl.h"
-#include "Client/Src/UI/Scene/Impl/Q3XCircleAnimationHelperImpl.h"
 #include "Client/Src/UI/SceneModelInfos/Impl/Q3XMeetingInfosImpl.h"
-#include "Client/Src/Q3XClientConfig.h"
 #include "Common/Q3XFileSystem.h"
 #include "Common/Q3XRetryOpenFile.h"
 #include "Common/impl/Q3XIniConfigImpl.h"
@@ -67,7 +67,9 @@ class TMeetingService : public TInterfacedObject, public IQ3XAsyncMeetingService
   Ptr<IQ3XAsyncServiceOperation> GetMeetingFullInfos(int64_t AMeetingId) override {
     return Hold("GetMeetingFullInfos " + std::to_string(AMeetingId));
   }
-  Ptr<IQ3XAsyncServiceOperation> MakeCall(const IQ3XMeetingEditingInfosPtr&) override { return Hold("MakeCall"); }
+  Ptr<IQ3XAsyncServiceOperation> MakeCall(const IQ3XMeetingEditingInfosPtr&) override {
+    return Hold("MakeCall");
+  }
   Ptr<IQ3XAsyncServiceOperation> RejectCall(int64_t AMeetingId, const std::string& AUserEmail) override {
     return Hold("RejectCall " + std::to_string(AMeetingId) + " " + AUserEmail);
   }
@@ -185,7 +187,8 @@ class WaitingForCalleesSceneTest : public testing::Test {
     Scene = factory->CreateScene(model, Ptr<IQ3XStageController>(Stage));
     ASSERT_TRUE(Scene);
     EXPECT_EQ(Scene->GetSceneName(), "waitingForCalleesScene");
-    View = dynamic_cast<TQ3XWaitingForCalleesFmxSceneView*>(Query<IQ3XFmxSceneView>(Scene->GetSceneView()).get());
+    View = dynamic_cast<TQ3XWaitingForCalleesFmxSceneView*>(
+        Query<IQ3XFmxSceneView>(Scene->GetSceneView()).get());
     ASSERT_NE(View, nullptr);
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(60, 60, AWidth, 600);
@@ -215,7 +218,9 @@ class WaitingForCalleesSceneTest : public testing::Test {
 };
 
 TEST_F(WaitingForCalleesSceneTest, TheCalleesShowWithoutTheCallerAndTheRingStarts) {
-  Open({{"bob@example.test", "Bob", "Roe"}, {"ME@Example.test", "Me", "Self"}, {"me@example.test", "Me", "Again"}});
+  Open({{"bob@example.test", "Bob", "Roe"},
+        {"ME@Example.test", "Me", "Self"},
+        {"me@example.test", "Me", "Again"}});
   const auto* controller = dynamic_cast<TWaitingForCalleesController*>(Scene.get());
   ASSERT_NE(controller, nullptr);
   // Only the first entry of the caller's address (letter case ignored) goes.
@@ -281,7 +286,8 @@ TEST_F(WaitingForCalleesSceneTest, HangingUpRejectsTheCallAndGoesBackOnSuccessOn
   EXPECT_EQ(View->Errorlabel->text(), "Rejected too late");
   EXPECT_TRUE(Stage->Calls.empty());
   drv::Click(*View->HangUpButton);
-  Services->Service->Calls.back()->Answer(IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
+  Services->Service->Calls.back()->Answer(
+      IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
   EXPECT_EQ(Stage->Calls, TNames{"PopScene"});
   // Leaving drops what is pending: a late answer changes nothing.
   Meetings->Answer(MeetingsToAttend({41}));
@@ -308,7 +314,12 @@ TEST_F(WaitingForCalleesSceneTest, AnotherConnectedAttendeeJoinsTheCallMeeting) 
       {"bob answered", {meConnected, bobConnected}, false, false, "", {}, {"Connect(call-uid, 0)"}},
       {"a connection on its way", {bobConnected}, false, true, "", {}, {}},
       {"already in the call", {bobConnected}, true, false, "call-uid", {}, {}},
-      {"in another meeting", {bobConnected}, true, false, "other", {"PopAllAndPush shortCutScene"},
+      {"in another meeting",
+       {bobConnected},
+       true,
+       false,
+       "other",
+       {"PopAllAndPush shortCutScene"},
        {"Connect(call-uid, 0)"}},
   };
   for (const TCase& c : cases) {
@@ -336,9 +347,10 @@ TEST_F(WaitingForCalleesSceneTest, AnotherConnectedAttendeeJoinsTheCallMeeting) 
 TEST_F(WaitingForCalleesSceneTest, MutedAlwaysTheScreenRingsNeverTheCirclesStillRun) {
   test::TTempDir home;
   home.Write("cfg/.keep", "");
-  CreateClientConfig(Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), home.File("cfg/Config.xml"),
-                     GetConvertDir(), CreateProxySettingsCache(),
-                     MakeAs<IQ3XIniConfig, TQ3XIniConfig>(home.File("cfg/config.ini"), home.File("cfg/master.ini")));
+  CreateClientConfig(
+      Make<TQ3XRetryOpenFile>(Make<TQ3XFileSystem>()), home.File("cfg/Config.xml"), GetConvertDir(),
+      CreateProxySettingsCache(),
+      MakeAs<IQ3XIniConfig, TQ3XIniConfig>(home.File("cfg/config.ini"), home.File("cfg/master.ini")));
   ASSERT_TRUE(ClientConfig());
   ClientConfig()->SetMuteNotifications(TQ3XMuteNotifications::mnAlways);
   Open({{"bob@example.test", "Bob", "Roe"}});
@@ -348,8 +360,11 @@ TEST_F(WaitingForCalleesSceneTest, MutedAlwaysTheScreenRingsNeverTheCirclesStill
 }
 
 TEST_F(WaitingForCalleesSceneTest, TheLayoutSwitchesAt710AndTheCalleeAreaFollowsTheirNumber) {
-  const std::vector<test::TAttendee> five = {{"a@x.test", "A", "A"}, {"b@x.test", "B", "B"}, {"c@x.test", "C", "C"},
-                                             {"d@x.test", "D", "D"}, {"e@x.test", "E", "E"}};
+  const std::vector<test::TAttendee> five = {{"a@x.test", "A", "A"},
+                                             {"b@x.test", "B", "B"},
+                                             {"c@x.test", "C", "C"},
+                                             {"d@x.test", "D", "D"},
+                                             {"e@x.test", "E", "E"}};
   struct TCase {
     size_t Callees;
     float Height;
@@ -415,7 +430,8 @@ class WaitingForCalleesRingTest : public WaitingForCalleesSceneTest {
     model->AddSceneModel("MeetingID", Make<TQ3XInteger>(41));
     model->AddSceneModel("MeetingInfos", IQ3XMeetingEditingInfosPtr(Make<TQ3XMeetingEditingInfos>()));
     Scene = factory->CreateScene(model, Ptr<IQ3XStageController>(Stage));
-    View = dynamic_cast<TQ3XWaitingForCalleesFmxSceneView*>(Query<IQ3XFmxSceneView>(Scene->GetSceneView()).get());
+    View = dynamic_cast<TQ3XWaitingForCalleesFmxSceneView*>(
+        Query<IQ3XFmxSceneView>(Scene->GetSceneView()).get());
     FForm = std::make_unique<ui::Form>();
     FForm->setBounds(60, 60, 800, 600);
     View->GetFmxScene()->setParent(FForm.get());
@@ -472,7 +488,8 @@ TEST_F(WaitingForCalleesRingTest, AfterHangingUpNoRingStartsAgain) {
   ASSERT_TRUE(AwaitOnsets(1, 20000));
   drv::Click(*View->HangUpButton);
   ASSERT_EQ(CallNames(), TNames{"RejectCall 41 me@example.test"});
-  Services->Service->Calls.back()->Answer(IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
+  Services->Service->Calls.back()->Answer(
+      IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
   EXPECT_EQ(Stage->Calls, TNames{"PopScene"});
   // Past the second ring's time the monitor heard nothing new.
   WaitPumping([] { return false; }, 11000);

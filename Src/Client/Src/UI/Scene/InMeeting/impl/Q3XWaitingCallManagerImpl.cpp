@@ -81,7 +81,8 @@ void TQ3XWaitingCallManager::AddWaitingCall(const std::string& AName) {
   stage->UpdateBrivelViews();
   Ptr<IQ3XWaitingCallController> tile;
   if (!Supports<IQ3XWaitingCallController>(scene, tile)) return;
-  tile->SetElaspedTimeWaitinCall(Ptr<IQ3XElapsedTimeWaitingCall>(static_cast<IQ3XElapsedTimeWaitingCall*>(this)));
+  tile->SetElaspedTimeWaitinCall(
+      Ptr<IQ3XElapsedTimeWaitingCall>(static_cast<IQ3XElapsedTimeWaitingCall*>(this)));
   FWaitingCallSceneList.push_back(tile);
 }
 
@@ -113,7 +114,8 @@ void TQ3XWaitingCallManager::UserDisconnected(int32_t) {}
 
 std::vector<std::string> TQ3XWaitingCallManager::WaitingNickNames() {
   std::vector<std::string> names;
-  for (const Ptr<IQ3XWaitingCallController>& tile : FWaitingCallSceneList) names.push_back(tile->GetNickName());
+  for (const Ptr<IQ3XWaitingCallController>& tile : FWaitingCallSceneList)
+    names.push_back(tile->GetNickName());
   return names;
 }
 

@@ -14,12 +14,12 @@ TQ3XWaitingCallFactory::TQ3XWaitingCallFactory(const std::string& ASoundPath,
     : FSoundPath(ASoundPath),
       FSimpleWavePlayer(ASimpleWavePlayer ? std::move(ASimpleWavePlayer) : CreateMediaWavePlayer()) {}
 
-Ptr<IQ3XSceneController> TQ3XWaitingCallFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                             const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XWaitingCallFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "smna");
-  auto* viewObject = TInterfacedFrame::Create<TQ3XWaitingCallFmxSceneView>(FSimpleWavePlayer,
-                                                                           FSoundPath + kWaitingCallSoundFile);
+  auto* viewObject = TInterfacedFrame::Create<TQ3XWaitingCallFmxSceneView>(
+      FSimpleWavePlayer, FSoundPath + kWaitingCallSoundFile);
   Ptr<IQ3XWaitingCallView> view(static_cast<IQ3XWaitingCallView*>(viewObject));
   Ptr<IQ3XSceneModelList> models;
   Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");

@@ -67,7 +67,8 @@ void TQ3XWaitingCallFmxSceneView::BottomPanelResize() {
   if (MessageLabel->height() > 0) MessageLabel->setFontSize(MessageLabel->height() / 2);
 }
 
-void TQ3XWaitingCallFmxSceneView::SetController(const Ptr<IQ3XWaitingCallController>& AWaitingCallController) {
+void TQ3XWaitingCallFmxSceneView::SetController(
+    const Ptr<IQ3XWaitingCallController>& AWaitingCallController) {
   FWaitingCallController = AWaitingCallController ? WeakRef(AWaitingCallController) : nullptr;
 }
 

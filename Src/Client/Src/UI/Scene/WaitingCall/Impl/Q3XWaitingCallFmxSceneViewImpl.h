@@ -25,7 +25,8 @@ class TQ3XWaitingCallFmxSceneView : public TFinalizableInterfacedFrame,
   Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XWaitingCallView, IQ3XSceneView, IQ3XFmxSceneView)
   Q3X_CLASS_NAME(TQ3XWaitingCallFmxSceneView)
   // Asserts the translation dispatcher ("gld") and the player ("w").
-  TQ3XWaitingCallFmxSceneView(const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer, const std::string& ASoundFileName);
+  TQ3XWaitingCallFmxSceneView(const Ptr<IQ3XSimpleWavePlayer>& AWavePlayer,
+                              const std::string& ASoundFileName);
   ~TQ3XWaitingCallFmxSceneView() override;
 
   // Kept weakly.

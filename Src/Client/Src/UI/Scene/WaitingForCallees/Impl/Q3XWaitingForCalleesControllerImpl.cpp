@@ -127,7 +127,8 @@ void TWaitingForCalleesController::MeetingsToAttend(const Ptr<IQ3XInterfaceList>
   }
   FAbsenceMeansNoAnswer = true;
   FMeetingService->SetUp(Ptr<IQ3XBaseConnectInfos>(FConnectInfos));
-  Run(FMeetingService->GetMeetingFullInfos(FMeetingID), &TWaitingForCalleesController::Update_GetMeetingFullInfos);
+  Run(FMeetingService->GetMeetingFullInfos(FMeetingID),
+      &TWaitingForCalleesController::Update_GetMeetingFullInfos);
 }
 
 void TWaitingForCalleesController::Run(const Ptr<IQ3XAsyncServiceOperation>& AOperation,
@@ -154,7 +155,8 @@ void TWaitingForCalleesController::Update_GetMeetingFullInfos(const IInterfacePt
   if (FMeetingConnectionService->GetConnected()) {
     if (FMeetingConnectionService->GetUniqueMeetingId() == uid) return;
     Ptr<IQ3XStageController> stage;
-    if (WeakRefGetAs(FStageController, stage)) stage->PopAllAndPush(kWaitingForCalleesHomeScene, nullptr, true);
+    if (WeakRefGetAs(FStageController, stage))
+      stage->PopAllAndPush(kWaitingForCalleesHomeScene, nullptr, true);
   }
   FMeetingConnectionService->Connect(uid, "");
 }

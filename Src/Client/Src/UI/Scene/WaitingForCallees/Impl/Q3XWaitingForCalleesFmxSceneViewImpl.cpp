@@ -13,7 +13,8 @@ namespace q3x {
 
 TQ3XWaitingForCalleesFmxSceneView::TQ3XWaitingForCalleesFmxSceneView(
     const IQ3XItemListFmxSceneHelperPtr& AAttendeeListHelper, const std::string& ASoundPath,
-    const Ptr<IQ3XSimpleWavePlayer>& ASimpleWavePlayer, const Ptr<IQ3XCircleAnimationHelper>& ACircleAnimationHelper)
+    const Ptr<IQ3XSimpleWavePlayer>& ASimpleWavePlayer,
+    const Ptr<IQ3XCircleAnimationHelper>& ACircleAnimationHelper)
     : TFinalizableInterfacedFrame(nullptr) {
   Q3X_ASSERT(AAttendeeListHelper != nullptr, "alh");
   FAttendeeListHelper = AAttendeeListHelper;
@@ -66,7 +67,8 @@ void TQ3XWaitingForCalleesFmxSceneView::BuildForm() {
   titleLabel->setMargins({15, 0, 0, 0});
   titleLabel->setStyleName("h3_labelstyle");
 
-  MeetingAttendeesPanel = NewControl<ui::Panel>(this, ConstraintedLayout, "MeetingAttendeesPanel", Align::Client);
+  MeetingAttendeesPanel =
+      NewControl<ui::Panel>(this, ConstraintedLayout, "MeetingAttendeesPanel", Align::Client);
   MeetingAttendeesPanel->setStyleName("content_panelstyle");
   MeetingAttendeesPanel->setPadding({16, 6, 16, 6});
   ErrorPanel = NewControl<ui::Panel>(this, ConstraintedLayout, "ErrorPanel", Align::Bottom);
@@ -99,7 +101,8 @@ void TQ3XWaitingForCalleesFmxSceneView::BuildForm() {
   CalleeListBox->setStyleName("unframed_listboxstyle");
   CalleeListBox->setHitTest(false);
   CalleeListBox->onResize = [this](ui::Control*) { CalleeListBoxResized(); };
-  ProgressCallLayout = NewControl<ui::Layout>(this, MeetingAttendeesPanel, "ProgressCallLayout", Align::Right);
+  ProgressCallLayout =
+      NewControl<ui::Layout>(this, MeetingAttendeesPanel, "ProgressCallLayout", Align::Right);
   ProgressCallLayout->setWidth(316);
   ProgressCallLayout->setPadding({0, 0, 0, 10});
   UserMsgLabel = NewControl<ui::Label>(this, ProgressCallLayout, "UserMsgLabel", Align::MostTop);
@@ -161,7 +164,8 @@ void TQ3XWaitingForCalleesFmxSceneView::SetSceneState(TWaitingForCalleesViewStat
     previousBtn->setVisible(false);
     HangUpButton->setText(GetRSText("RS_HANG_UP"));
     HangUpButton->setStyleLookup("hangup_buttonstyle");
-    if (FSimpleWavePlayer && !RingMuted()) FSimpleWavePlayer->Play(FSoundPath, true, kWaitingForCalleesRingMs);
+    if (FSimpleWavePlayer && !RingMuted())
+      FSimpleWavePlayer->Play(FSoundPath, true, kWaitingForCalleesRingMs);
     noResponsePanel->setVisible(false);
     CircelAnimLayout->setVisible(true);
   } else {

@@ -55,12 +55,12 @@ Ptr<IQ3XSceneController> TQ3XWaitingForCalleesSceneFactory::CreateScene(
   Q3X_ASSERT(Supports<IQ3XMeetingEditingInfos>(models->GetSceneModel("MeetingInfos"), meetingInfos), "");
   const auto pending = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
   Ptr<IQ3XAsyncMeetingService> meetingService;
-  Q3X_ASSERT(Supports<IQ3XAsyncMeetingService>(FMeetingServiceFactory->CreateAsyncService(), meetingService), "");
+  Q3X_ASSERT(Supports<IQ3XAsyncMeetingService>(FMeetingServiceFactory->CreateAsyncService(), meetingService),
+             "");
 
-  auto controller = Make<TWaitingForCalleesController>(AStageController, connectInfos, attendees, view,
-                                                       meetingService, meetingId->GetValue(),
-                                                       FMeetingConnectionService, pending,
-                                                       FPeriodicMeetingToAttend, meetingInfos);
+  auto controller = Make<TWaitingForCalleesController>(
+      AStageController, connectInfos, attendees, view, meetingService, meetingId->GetValue(),
+      FMeetingConnectionService, pending, FPeriodicMeetingToAttend, meetingInfos);
   view->SetController(Ptr<IQ3XWaitingForCalleesController>(controller));
   controller->Initialize();
   return Ptr<IQ3XSceneController>(controller);
