@@ -32,11 +32,11 @@ struct TCallScreen {
     Held = Ptr<IQ3XWaitingForCalleesView>(static_cast<IQ3XWaitingForCalleesView*>(View));
     auto callees = MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>();
     for (int i = 0; i < 5; ++i) {
-      auto user = Make<TQ3XUserInfos>();
-      user->SetEmail("callee" + std::to_string(i) + "@example.test");
-      user->SetFirstName("Callee");
-      user->SetLastName(std::to_string(i));
-      callees->Add(IQ3XUserInfosPtr(user));
+      callees->Add(MakeAs<IQ3XUserInfos, TQ3XUserInfos>(
+          MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(EQ3XUserType::REGISTERED,
+                                                       "callee" + std::to_string(i) + "@example.test",
+                                                       "Callee", std::to_string(i), "", ""),
+          0u, UserOnlineStatusType::OFFLINE, nullptr, nullptr));
     }
     Form = std::make_unique<ui::Form>();
     Form->setBounds(0, 0, 900, 700);

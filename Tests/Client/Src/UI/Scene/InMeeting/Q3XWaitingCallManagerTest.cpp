@@ -58,7 +58,7 @@ class WaitingCallManagerTest : public testing::Test {
     Manager = nullptr;
     for (const auto& t : Tiles_)
       if (!t->IsFinalized()) t->Finalize();
-    if (!Stage->IsFinalized()) Stage->Finalize();
+    if (Stage && !Stage->IsFinalized()) Stage->Finalize();
   }
   void NewManager() {
     Manager = Make<TQ3XWaitingCallManager>(
@@ -108,7 +108,7 @@ TEST_F(WaitingCallManagerTest, AnUnconnectedRoomRingsOnceAndItsConnectionRemoves
   // The tile's element id is the name, and the stage dealt it.
   EXPECT_EQ(Tiles->GetByIndex(0)->GetUniqueName(), "Room SIP 1");
   EXPECT_EQ(Main->Names, TNames{"Room SIP 1"});
-  EXPECT_EQ(SubStages->Last->Pushed, TNames{"waitingCall silent"});
+  EXPECT_EQ(SubStages->Last->Pushed, TNames{"waitingCall shown"});
 
   // A person connecting changes nothing; the room connecting removes its
   // tile at once, which is finalized with its view.

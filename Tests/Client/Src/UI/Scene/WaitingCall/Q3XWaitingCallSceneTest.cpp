@@ -35,6 +35,7 @@
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x::waiting_call_scene_test {
 

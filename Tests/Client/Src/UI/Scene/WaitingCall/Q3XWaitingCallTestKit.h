@@ -110,10 +110,8 @@ struct TAttendee {
 };
 
 inline IQ3XUserInfosPtr NewAttendee(const TAttendee& A) {
-  auto user = Make<TQ3XMeetingUserInfos>();
-  user->SetEmail(A.Email);
-  user->SetFirstName(A.FirstName);
-  user->SetLastName(A.LastName);
+  auto user = Make<TQ3XMeetingUserInfos>(MakeAs<IQ3XUserBaseInfos, TQ3XUserBaseInfos>(
+      EQ3XUserType::REGISTERED, A.Email, A.FirstName, A.LastName, "", ""));
   user->SetCallState(A.CallState);
   return IQ3XUserInfosPtr(user);
 }

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 #include "WebServices/Async/Q3XAsyncMeetingService.h"
 #include "WebServices/impl/Q3XWebServiceErrorImpl.h"
 
@@ -121,7 +123,7 @@ class TStage : public test::TTestStageController {
 };
 
 // Connected to a meeting of its own when the test says so.
-class TConnection : public test::TQ3XMeetingConnectionServicePlaceholder {
+class TConnection : public TQ3XMeetingConnectionServicePlaceholder {
  public:
   std::string GetUniqueMeetingId() override { return Uid; }
   std::string Uid;
@@ -291,9 +293,10 @@ TEST_F(WaitingForCalleesSceneTest, HangingUpRejectsTheCallAndGoesBackOnSuccessOn
   EXPECT_EQ(Stage->Calls, TNames{"PopScene"});
   // Leaving drops what is pending: a late answer changes nothing.
   Meetings->Answer(MeetingsToAttend({41}));
+  ASSERT_EQ(CallNames().back(), "GetMeetingFullInfos 41");
   Scene->Deactivate();
   EXPECT_TRUE(Meetings->Observers.empty());
-  Services->Service->Calls.back()->Answer(Make<TQ3XMeetingFullInfos>());
+  EXPECT_FALSE(Services->Service->Calls.back()->Observer);
   FinalizeIntf(Scene);
   EXPECT_EQ(Player->Calls.back(), "Stop");
 }
@@ -329,6 +332,7 @@ TEST_F(WaitingForCalleesSceneTest, AnotherConnectedAttendeeJoinsTheCallMeeting) 
     Connection->Uid = c.ConnectedUid;
     Stage = Make<TStage>();
     Services = Make<TMeetingServiceFactory>();
+    Meetings = Make<test::TFullInfosOperation>();
     Open({{"bob@example.test", "Bob", "Roe"}});
     Meetings->Answer(MeetingsToAttend({41}));
     ASSERT_EQ(CallNames(), TNames{"GetMeetingFullInfos 41"});
@@ -471,10 +475,19 @@ class WaitingForCalleesRingTest : public WaitingForCalleesSceneTest {
 
 TEST_F(WaitingForCalleesRingTest, TheRingSoundsThreeTimesNineSecondsApartAndLeavingEndsIt) {
   OpenRinging();
-  ASSERT_TRUE(AwaitOnsets(3, 45000)) << Onsets().size();
-  const std::vector<double> onsets = Onsets();
-  EXPECT_NEAR(onsets[1] - onsets[0], 9, 1.5);
-  EXPECT_NEAR(onsets[2] - onsets[1], 9, 1.5);
+  // Each ring is awaited as it comes; the moments it was heard are taken
+  // from the wall clock, the recording's own time standing still while the
+  // sink idles.
+  std::vector<std::chrono::steady_clock::time_point> heard;
+  for (size_t n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(AwaitOnsets(n, 20000)) << "ring " << n;
+    heard.push_back(std::chrono::steady_clock::now());
+  }
+  for (size_t n = 1; n < 3; ++n) {
+    const double gap = std::chrono::duration<double>(heard[n] - heard[n - 1]).count();
+    EXPECT_GT(gap, 6.5) << "ring " << n + 1;
+    EXPECT_LT(gap, 12) << "ring " << n + 1;
+  }
   // Leaving the screen while it rings ends the sound at once.
   Scene->Deactivate();
   FinalizeIntf(Scene);

@@ -11,12 +11,14 @@ namespace q3x {
 
 TQ3XWaitingCallFactory::TQ3XWaitingCallFactory(const std::string& ASoundPath,
                                                Ptr<IQ3XSimpleWavePlayer> ASimpleWavePlayer)
-    : FSoundPath(ASoundPath),
-      FSimpleWavePlayer(ASimpleWavePlayer ? std::move(ASimpleWavePlayer) : CreateMediaWavePlayer()) {}
+    : FSoundPath(ASoundPath), FSimpleWavePlayer(std::move(ASimpleWavePlayer)) {}
 
 Ptr<IQ3XSceneController> TQ3XWaitingCallFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
+  // The player looks its program up when it is made: made with the first
+  // scene, not at start-up.
+  if (!FSimpleWavePlayer) FSimpleWavePlayer = CreateMediaWavePlayer();
   Q3X_ASSERT(ASceneModel != nullptr, "smna");
   auto* viewObject = TInterfacedFrame::Create<TQ3XWaitingCallFmxSceneView>(
       FSimpleWavePlayer, FSoundPath + kWaitingCallSoundFile);

@@ -16,7 +16,7 @@ class TQ3XWaitingCallFactory : public TInterfacedObject, public IQ3XSceneFactory
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   // ASoundPath: the sounds folder, ending with a path delimiter. Without a
-  // player the factory makes the sound server's one.
+  // player the factory makes the sound server's one with its first tile.
   explicit TQ3XWaitingCallFactory(const std::string& ASoundPath,
                                   Ptr<IQ3XSimpleWavePlayer> ASimpleWavePlayer = nullptr);
   // Asserts the stage ("sc"), the model ("smna") and that it is a

@@ -80,15 +80,15 @@ void TQ3XWaitingForCalleesFmxSceneView::BuildForm() {
   Errorlabel->setWordWrap(true);
   ButtonsLayout = NewControl<ui::Layout>(this, ConstraintedLayout, "ButtonsLayout", Align::Bottom);
   ButtonsLayout->setHeight(50);
-  previousBtn = NewControl<ui::StyledButton>(this, ButtonsLayout, "previousBtn", Align::Left);
+  previousBtn = NewControl<ui::Button>(this, ButtonsLayout, "previousBtn", Align::Left);
   previousBtn->setSize({75, 50});
-  previousBtn->setStyleLookup("previous_buttonstyle");
+  previousBtn->setStyleName("previous_buttonstyle");
   previousBtn->onClick = [this, alive = FAlive](ui::Control*) {
     if (*alive) previousBtnClick();
   };
-  HangUpButton = NewControl<ui::StyledButton>(this, ButtonsLayout, "HangUpButton", Align::Right);
+  HangUpButton = NewControl<ui::Button>(this, ButtonsLayout, "HangUpButton", Align::Right);
   HangUpButton->setSize({204, 50});
-  HangUpButton->setStyleLookup("hangup_buttonstyle");
+  HangUpButton->setStyleName("hangup_buttonstyle");
   HangUpButton->onClick = [this, alive = FAlive](ui::Control*) {
     if (*alive) HangUpButtonClick();
   };
@@ -163,7 +163,7 @@ void TQ3XWaitingForCalleesFmxSceneView::SetSceneState(TWaitingForCalleesViewStat
     UserMsgLabel->setText(GetRSText("RS_CALL_WAITING"));
     previousBtn->setVisible(false);
     HangUpButton->setText(GetRSText("RS_HANG_UP"));
-    HangUpButton->setStyleLookup("hangup_buttonstyle");
+    HangUpButton->setStyleName("hangup_buttonstyle");
     if (FSimpleWavePlayer && !RingMuted())
       FSimpleWavePlayer->Play(FSoundPath, true, kWaitingForCalleesRingMs);
     noResponsePanel->setVisible(false);
@@ -171,7 +171,7 @@ void TQ3XWaitingForCalleesFmxSceneView::SetSceneState(TWaitingForCalleesViewStat
   } else {
     UserMsgLabel->setText(GetRSText("RS_CALL_NO_RESPONSE"));
     HangUpButton->setText(GetRSText("RSCallAgain"));
-    HangUpButton->setStyleLookup("callthem_buttonstyle");
+    HangUpButton->setStyleName("callthem_buttonstyle");
     previousBtn->setVisible(true);
     if (FSimpleWavePlayer) FSimpleWavePlayer->Stop();
     noResponsePanel->setVisible(true);

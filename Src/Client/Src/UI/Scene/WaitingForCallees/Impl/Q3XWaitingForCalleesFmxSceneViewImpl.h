@@ -13,7 +13,7 @@
 #include "Packages/PlatformTools/Q3XSimpleWavePlayer.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIEditors.h"
-#include "Packages/UI/Q3XUIStyledButton.h"
+#include "Packages/UI/Q3XUIStyledControl.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XObserverIntf.h"
@@ -68,8 +68,8 @@ class TQ3XWaitingForCalleesFmxSceneView : public TFinalizableInterfacedFrame,
   ui::Panel* ErrorPanel;
   ui::Label* Errorlabel;
   ui::Layout* ButtonsLayout;
-  ui::StyledButton* previousBtn;
-  ui::StyledButton* HangUpButton;
+  ui::Button* previousBtn;
+  ui::Button* HangUpButton;
   ui::Layout* AttendeesLayout;
   ui::Label* AttendeesLabel;
   ui::ListBox* CalleeListBox;

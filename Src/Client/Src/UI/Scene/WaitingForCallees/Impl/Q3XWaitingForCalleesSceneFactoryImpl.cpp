@@ -22,7 +22,7 @@ TQ3XWaitingForCalleesSceneFactory::TQ3XWaitingForCalleesSceneFactory(
     : FMeetingServiceFactory(AMeetingServiceFactory),
       FMeetingConnectionService(AMeetingConnectionService),
       FPeriodicMeetingToAttend(APeriodicMeetingToAttend),
-      FSimpleWavePlayer(ASimpleWavePlayer ? std::move(ASimpleWavePlayer) : CreateMediaWavePlayer()),
+      FSimpleWavePlayer(std::move(ASimpleWavePlayer)),
       FSoundPath(ASoundPath) {
   Q3X_ASSERT(FMeetingServiceFactory != nullptr, "");
   Q3X_ASSERT(FMeetingConnectionService != nullptr, "");
@@ -32,6 +32,9 @@ TQ3XWaitingForCalleesSceneFactory::TQ3XWaitingForCalleesSceneFactory(
 Ptr<IQ3XSceneController> TQ3XWaitingForCalleesSceneFactory::CreateScene(
     const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
+  // The player looks its program up when it is made: made with the first
+  // scene, not at start-up.
+  if (!FSimpleWavePlayer) FSimpleWavePlayer = CreateMediaWavePlayer();
   Ptr<IQ3XSceneModelList> models;
   Q3X_ASSERT(Supports<IQ3XSceneModelList>(ASceneModel, models), "sml");
   IQ3XUserFeaturesManagerPtr features;

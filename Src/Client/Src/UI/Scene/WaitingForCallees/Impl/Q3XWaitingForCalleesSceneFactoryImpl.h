@@ -18,7 +18,8 @@ class TQ3XWaitingForCalleesSceneFactory : public TInterfacedObject, public IQ3XS
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   // The first three are required; ASoundPath ends with a path delimiter.
-  // Without a player the factory makes the sound server's one.
+  // Without a player the factory makes the sound server's one with
+  // its first scene.
   TQ3XWaitingForCalleesSceneFactory(const Ptr<IQ3XAsyncServiceFactory>& AMeetingServiceFactory,
                                     const Ptr<IQ3XMeetingConnectionService>& AMeetingConnectionService,
                                     const Ptr<IQ3XAsyncServicePeriodicOperation>& APeriodicMeetingToAttend,
