@@ -41,6 +41,7 @@
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XRecordingMeetingServices.h"
+#include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XTestStageController.h"
@@ -361,6 +362,28 @@ TEST_F(WaitingForCalleesSceneTest, MutedAlwaysTheScreenRingsNeverTheCirclesStill
   EXPECT_TRUE(Player->Calls.empty());
   EXPECT_TRUE(View->CircelAnimLayout->visible());
   EXPECT_EQ(View->CircelAnimLayout->childCount(), 4u);  // the icon and three circles
+}
+
+TEST_F(WaitingForCalleesSceneTest, TheCirclesStartOneTickApartEachFromFiftyWide) {
+  test::TSimulatedTime sim;
+  Open({{"bob@example.test", "Bob", "Roe"}});
+  std::vector<ui::Control*> circles;
+  for (ui::Object* child : View->CircelAnimLayout->children())
+    if (auto* layout = dynamic_cast<ui::Layout*>(child)) circles.push_back(layout);
+  ASSERT_EQ(circles.size(), 3u);
+  auto started = [&] {
+    std::string s;
+    for (ui::Control* c : circles) s += c->opacity() > 0 ? "o" : "-";
+    return s;
+  };
+  EXPECT_EQ(started(), "---");
+  for (const char* expected : {"o--", "oo-", "ooo"}) {
+    sim->Advance(500);
+    ProcessMainThreadQueue();
+    EXPECT_EQ(started(), expected);
+  }
+  EXPECT_EQ(circles[2]->width(), 50);
+  EXPECT_EQ(circles[2]->align(), ui::Align::Center);
 }
 
 TEST_F(WaitingForCalleesSceneTest, TheLayoutSwitchesAt710AndTheCalleeAreaFollowsTheirNumber) {
