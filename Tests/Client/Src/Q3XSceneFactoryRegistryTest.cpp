@@ -403,7 +403,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "messageListScene",
                                       "WorkspaceMessageListScene",
                                       "conversationGeneralEdition",
-                                      "conversationEditionInviteScene"};
+                                      "conversationEditionInviteScene",
+                                      "waitingCall",
+                                      "waitingForCalleesScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",

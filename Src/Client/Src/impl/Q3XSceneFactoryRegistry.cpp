@@ -35,6 +35,8 @@
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/Signup/Q3XOnboardingSceneFactories.h"
+#include "Client/Src/UI/Scene/WaitingCall/Impl/Q3XWaitingCallFactoryImpl.h"
+#include "Client/Src/UI/Scene/WaitingForCallees/Impl/Q3XWaitingForCalleesSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosDetailSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/WorkspaceInfos/Impl/Q3XWorkspaceInfosSceneFactoryImpl.h"
@@ -532,6 +534,20 @@ Ptr<IQ3XSceneFactory> MakeConversationAttendeesSelectionFactory(
       A.at(6).ObjectAs<IQ3XAsyncServiceFactory>());
 }
 
+// The waiting-call tile from its row's value: the sounds folder.
+Ptr<IQ3XSceneFactory> MakeWaitingCallFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWaitingCallFactory>(A.at(0).AsText());
+}
+
+// The outgoing call screen from its row's values: the meeting service
+// factory, the meeting connection service, the periodic meetings to attend
+// and the sounds folder.
+Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XWaitingForCalleesSceneFactory>(
+      A.at(0).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(1).ObjectAs<IQ3XMeetingConnectionService>(),
+      A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(3).AsText());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -590,6 +606,9 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The discussion group scenes.
       {"TQ3XConversationEditionGeneralSceneFactory", &MakeConversationEditionGeneralSceneFactory},
       {"TQ3XConversationAttendeesSelectionFactoryImpl", &MakeConversationAttendeesSelectionFactory},
+      // The call scenes.
+      {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
+      {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
   };
   return makers;
 }
