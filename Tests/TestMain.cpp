@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
+#include "Packages/Utils/Q3XChronoTrigger.h"
+#include "Packages/Utils/Q3XUITimer.h"
 #include "Support/Q3XChildProcess.h"
 #include "UI/Q3XSceneRouting.h"
 
@@ -47,6 +50,29 @@ void EndChildrenWhenDying() {
   sigaction(SIGABRT, &action, nullptr);
 }
 
+// With VEXLO_TRACE_LEFTOVERS set (the one-process run sets it), prints after
+// each test what it left counting down in the process: UI timers and
+// scheduler jobs that run on the main thread. A test that blocks the main
+// thread while it moves a simulated clock waits forever on such a leftover's
+// tick, so the line names the test that left it.
+class TLeftoverTrace final : public testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const testing::TestInfo& AInfo) override {
+    const size_t timers = q3x::TQ3XUITimer::RunningCount();
+    q3x::TSchedulerThread* scheduler = q3x::TSchedulerThread::Instance();
+    const size_t jobs = scheduler ? scheduler->QueuedMainThreadJobs() : 0;
+    if (timers == FTimers && jobs == FJobs) return;
+    FTimers = timers;
+    FJobs = jobs;
+    std::fprintf(stderr, "[leftovers] after %s.%s: %zu running UI timers, %zu main-thread jobs queued\n",
+                 AInfo.test_suite_name(), AInfo.name(), timers, jobs);
+  }
+
+ private:
+  size_t FTimers = 0;
+  size_t FJobs = 0;
+};
+
 }  // namespace
 
 // The GL vendor library and its software driver stay loaded for the whole
@@ -75,6 +101,8 @@ int main(int argc, char** argv) {
   // No test reaches the desktop keyring of the session it runs in: the tests
   // of the keyring install the real store on a private bus of their own.
   q3x::SetIniConfigPasswordStore(nullptr);
+  if (std::getenv("VEXLO_TRACE_LEFTOVERS"))
+    testing::UnitTest::GetInstance()->listeners().Append(new TLeftoverTrace);
   int rc = RUN_ALL_TESTS();
   q3x::UIFrameworkShutdown();
   q3x::FoundationFinalize();

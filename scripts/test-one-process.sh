@@ -18,6 +18,10 @@ seed="${2:-${VEXLO_SHUFFLE_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}}"
 # GL drivers, the X extensions of displays opened and closed) ends with
 # what the unloaded libraries still held, which no stack can name.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# Each test that leaves UI timers or main-thread scheduler jobs running is
+# named in the log (Tests/TestMain.cpp): a later test that blocks the main
+# thread while it moves a simulated clock would wait on their ticks.
+export VEXLO_TRACE_LEFTOVERS=1
 excluded="$(grep -v '^#' Tests/OneProcessExclusions.txt | sed '/^[[:space:]]*$/d' | paste -sd:)"
 echo "one-process run, shuffle seed $seed"
 status=0

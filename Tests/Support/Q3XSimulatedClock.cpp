@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
@@ -67,8 +68,18 @@ void TSimulatedClock::Settle() {
       if (SettledLocked()) break;
     }
     FChanged.wait_for(l, milliseconds(1));
-    if (steady_clock::now() > limit)
-      throw std::runtime_error("simulated clock: the threads never came to rest");
+    if (steady_clock::now() > limit) {
+      size_t due = 0;
+      for (TQ3XClockWaiter* w : FWaiters)
+        if (w->Stop.load() || w->Event->IsSet()) ++due;
+      // What kept it from rest, so the report names the kind of leftover:
+      // work handed to a blocked main thread, a waiter never woken, or a
+      // clock-driven thread busy elsewhere.
+      throw std::runtime_error("simulated clock: the threads never came to rest (" + std::to_string(FWork) +
+                               " pieces of work running, " + std::to_string(due) + " of " +
+                               std::to_string(FWaiters.size()) + " waiters due or woken, clock loops " +
+                               (TQ3XClockLoop::AllRestingOn(this) ? "resting)" : "not all resting)"));
+    }
   }
 }
 

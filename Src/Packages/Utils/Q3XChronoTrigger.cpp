@@ -372,6 +372,13 @@ void TSchedulerThread::RemoveJob(uint64_t AID) {
   removed->SetStatus(TSchedulerThread::TStatus::Stopped);
 }
 
+size_t TSchedulerThread::QueuedMainThreadJobs() {
+  std::lock_guard g(FState->JobsLock);
+  return static_cast<size_t>(std::count_if(FState->Jobs.begin(), FState->Jobs.end(), [](const auto& j) {
+    return j->Infos().FOptions.Contains(TQ3XChronoTrigger::TOption::MainThread);
+  }));
+}
+
 TSchedulerThread* TSchedulerThread::Instance() {
   return chrono_trigger_detail::GScheduler.load(std::memory_order_acquire);
 }

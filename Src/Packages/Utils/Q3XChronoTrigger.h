@@ -87,6 +87,10 @@ class TSchedulerThread : public TObject {
   // The process-wide scheduler; nil before the start-up and after shutdown.
   static TSchedulerThread* Instance();
 
+  // The jobs waiting in the queue whose closure runs on the main thread
+  // (read by the tests' check for what a test left running).
+  size_t QueuedMainThreadJobs();
+
   struct TState;
 
  private:

@@ -49,6 +49,8 @@ class TTimerService {
   void UpdateLocked(const std::shared_ptr<TState>& AState, bool ARestart,
                     std::unique_ptr<struct TRunner>& AStopped);
 
+  size_t ArmedCountLocked() const { return FArmed.size(); }
+
   // What UpdateLocked asked to stop, joined outside the lock.
   static void Finish(std::unique_ptr<TRunner> AStopped);
 
@@ -183,6 +185,12 @@ TQ3XUITimer::TQ3XUITimer() : FState(std::make_shared<TState>()) { FState->Owner 
 
 TQ3XUITimer::~TQ3XUITimer() {
   ui_timer_detail::ChangeTimer(FState, false, [](TState& s) { return !(s.Alive = false); });
+}
+
+size_t TQ3XUITimer::RunningCount() {
+  ui_timer_detail::TTimerService& service = ui_timer_detail::TTimerService::Instance();
+  std::lock_guard g(service.Lock);
+  return service.ArmedCountLocked();
 }
 
 uint32_t TQ3XUITimer::GetInterval() const {

@@ -43,6 +43,10 @@ class TQ3XUITimer final : public TObject {
   int64_t GetTag() const;
   void SetTag(int64_t ATag);
 
+  // The timers of the process that are counting down now (read by the
+  // tests' check for what a test left running).
+  static size_t RunningCount();
+
   struct TState;
 
  private:

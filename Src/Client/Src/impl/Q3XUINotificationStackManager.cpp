@@ -147,6 +147,9 @@ TQ3XUINotificationStackManager::~TQ3XUINotificationStackManager() {
 void TQ3XUINotificationStackManager::Finalize() {
   if (IsFinalized()) return;
   TQ3XFinalizableWeakInterfacedObject::Finalize();
+  // A finalized stack shows nothing more: its display tick stops with it
+  // (disabled, not destroyed: Finalize may run inside that tick).
+  if (FTimer) FTimer->SetEnabled(false);
   FBus->UnSubscribe(Ptr<IQ3XBusReceiver>(this));
   if (Ptr<IQ3XMeetingConnector> connector = FMeetingConnectionService->GetMeetingConnector())
     connector->RemoveListener(Ptr<IQ3XMeetingConnectorListener>(this));

@@ -87,6 +87,9 @@ class SecureSocket : public ::testing::Test {
     TQ3XPathManager::PinnedCertsDir = FOldPins;
     QztTLSSetTrustFolder(nullptr);
     InitializeSecureSocket();
+    // The pins of the folder from before: the store this test loaded would
+    // otherwise stay the process's and refuse later tests' loopback servers.
+    LoadPinnedCerts();
   }
 
   // Connects through ALayer (a new standard layer when null); empty when the

@@ -341,6 +341,16 @@ TEST_F(ActivityUITest, OneTimerServesAllItemsAndATickRewritesOnlyTheTime) {
   a->RemoveAndFinalizeItem(removed);
   delete removed;
   EXPECT_EQ(TQ3XFmxSceneActivityItemFactory::LiveItemCount(), before + 1);
+  // With no item left the refresh stops, and the next item starts it.
+  if (before == 0) {
+    FList->clear();
+    EXPECT_EQ(TQ3XFmxSceneActivityItemFactory::LiveItemCount(), 0u);
+    EXPECT_FALSE(timer->enabled());
+    a->CreateItem(FList, IInterfacePtr(Activity("A3", "E3", "MESSAGE", Message("", "Eve", "hi"))), Listener,
+                  true, -1);
+    EXPECT_EQ(TQ3XFmxSceneActivityItemFactory::ItemTimer(), timer);
+    EXPECT_TRUE(timer->enabled());
+  }
 }
 
 TEST_F(ActivityUITest, AControlFactoryRefreshesItsLiveControlsUntilFinalized) {

@@ -472,14 +472,18 @@ TQ3XFmxSceneActivityItemFactory::TListBoxItemActivity::TListBoxItemActivity(
     r.timer = std::make_unique<ui::Timer>();
     r.timer->setInterval(kActivityTimeRefreshInterval);
     r.timer->setOnTimer([](ui::Timer*) { RefreshAllItemTimes(); });
-    r.timer->setEnabled(true);
   }
+  r.timer->setEnabled(true);
   r.items.push_back(this);
 }
 
 TQ3XFmxSceneActivityItemFactory::TListBoxItemActivity::~TListBoxItemActivity() {
-  auto& items = Registry().items;
+  TItemRegistry& r = Registry();
+  auto& items = r.items;
   if (auto it = std::find(items.begin(), items.end(), this); it != items.end()) items.erase(it);
+  // The refresh runs while there is an item to refresh; the next item
+  // starts it again.
+  if (items.empty() && r.timer) r.timer->setEnabled(false);
 }
 
 void TQ3XFmxSceneActivityItemFactory::RefreshAllItemTimes() {
