@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -72,11 +73,34 @@ struct FormImpl {
   bool transparent = false;
   SizeConstraints constraints;
 
+  // A full-screen request the window manager has not answered yet, and the
+  // changes of the window's state seen since that read otherwise.
+  std::optional<bool> requestedFullScreen;
+  int changesAgainstRequest = 0;
+
+  void request(bool AFullScreen) {
+    fullScreen = AFullScreen;
+    requestedFullScreen = AFullScreen;
+    changesAgainstRequest = 0;
+  }
   // Full screen as the window manager reports it, unless the window is
   // withdrawn (the request then waits for the window to be shown).
   void followWindowManager(GdkWindowState AState) {
     if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
     fullScreen = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    requestedFullScreen.reset();
+  }
+  // After a change of _NET_WM_STATE. While a request waits, one change
+  // that reads otherwise may be another one made before the window manager
+  // came to the request, and the request still stands; a change that reads
+  // as asked answers it, and so does a second one that reads otherwise (the
+  // window manager set the state and took it off again before this client
+  // looked).
+  void stateChanged(GdkWindowState AState) {
+    if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
+    const bool now = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (requestedFullScreen && now != *requestedFullScreen && ++changesAgainstRequest < 2) return;
+    followWindowManager(AState);
   }
 
   void applyGeometryHints() {
@@ -145,13 +169,13 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
   // GDK reads _NET_WM_STATE when it handles a change of it, so a full screen
   // the window manager set and took off again before that (a pager or a key
   // binding right after the request) never shows as a window-state change:
-  // every change of the property is an answer of the window manager, and
-  // GDK's state then is the window's.
+  // every change of the property is read, and GDK's state then is the
+  // window's (see stateChanged for a request still waiting).
   w.add_events(Gdk::PROPERTY_CHANGE_MASK);
   w.signal_property_notify_event().connect(
       [this](GdkEventProperty* e) {
         if (e->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && e->window)
-          FImpl->followWindowManager(gdk_window_get_state(e->window));
+          FImpl->stateChanged(gdk_window_get_state(e->window));
         return false;
       },
       false);
@@ -230,7 +254,7 @@ void Form::setFullScreen(bool AFullScreen) {
     FImpl->window.fullscreen();
   else
     FImpl->window.unfullscreen();
-  FImpl->fullScreen = AFullScreen;
+  FImpl->request(AFullScreen);
 }
 
 FormBorderStyle Form::borderStyle() const { return FImpl->border; }
