@@ -10,6 +10,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
+#include "Packages/UI/impl/Q3XUIFormX11.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x::ui {
@@ -77,6 +78,12 @@ struct FormImpl {
   // changes of the window's state seen since that read otherwise.
   std::optional<bool> requestedFullScreen;
   int changesAgainstRequest = 0;
+  // On X11: the request's sequence number and that of the last change of
+  // _NET_WM_STATE (an X event carries the number of the last request the
+  // server had done when it made the event), so a change the server made
+  // before it had the request is known.
+  unsigned long requestSerial = 0, stateSerial = 0;
+  bool serials = false;
 
   void request(bool AFullScreen) {
     fullScreen = AFullScreen;
@@ -98,6 +105,9 @@ struct FormImpl {
   // looked).
   void stateChanged(GdkWindowState AState) {
     if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
+    // Made before the server had the request: no answer, and no word
+    // against it either.
+    if (requestedFullScreen && serials && stateSerial < requestSerial) return;
     const bool now = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     if (requestedFullScreen && now != *requestedFullScreen && ++changesAgainstRequest < 2) return;
     followWindowManager(AState);
@@ -172,6 +182,10 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
   // every change of the property is read, and GDK's state then is the
   // window's (see stateChanged for a request still waiting).
   w.add_events(Gdk::PROPERTY_CHANGE_MASK);
+  w.signal_realize().connect([this] {
+    FImpl->serials = form_x11::WatchStateSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())),
+                                                &FImpl->stateSerial);
+  });
   w.signal_property_notify_event().connect(
       [this](GdkEventProperty* e) {
         if (e->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && e->window)
@@ -191,6 +205,9 @@ Form::~Form() {
   form_detail::LiveForms().erase(this);
   destroyContents();
   FImpl->window.hide();
+  if (FImpl->serials)
+    form_x11::UnwatchStateSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())),
+                                 &FImpl->stateSerial);
 }
 
 Control& Form::root() const { return *FImpl->root; }
@@ -250,6 +267,9 @@ void Form::setWindowState(WindowState AState) {
 bool Form::fullScreen() const { return FImpl->fullScreen; }
 
 void Form::setFullScreen(bool AFullScreen) {
+  if (FImpl->serials)
+    FImpl->requestSerial =
+        form_x11::NextRequestSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())));
   if (AFullScreen)
     FImpl->window.fullscreen();
   else
