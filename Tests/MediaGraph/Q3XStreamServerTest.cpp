@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Packages/Comm/Q3XRemotableObject.h"
 #include "Packages/MediaGraph/Q3XMediaFilterFactory.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Q3XMediaTestFilters.h"
@@ -101,6 +102,66 @@ TEST_F(StreamServer, ClientOfAReleasedFilterWarnsOnlyWhenItNeverDelivered) {
   bIn->Receive(Sample(1));
   bIn->ChangeMedia(Description(), InitSamples());
   EXPECT_EQ(count(), 1);
+}
+
+// A server on another site, as its proxy shows it.
+class TFakeRemoteServer : public TInterfacedObject,
+                          public IQ3XStreamServer,
+                          public IQ3XInterfaceProxyCommClient {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XStreamServer, IQ3XInterfaceProxyCommObject,
+                 IQ3XInterfaceProxyCommClient)
+  explicit TFakeRemoteServer(int32_t ASite) : FAddress(MakeCommAddress(ASite, 3)) {}
+  void RegisterClient(const Ptr<IQ3XStreamClient>&) override { ++Registered; }
+  void UnRegisterClient(const Ptr<IQ3XStreamClient>&) override { ++Unregistered; }
+  bool IsProxyOf(const IInterfacePtr&, const TGUID&, const TQ3XCommAddress&) override { return false; }
+  TQ3XCommAddress GetProxyServerAddress() override { return FAddress; }
+  int Registered = 0;
+  int Unregistered = 0;
+
+ private:
+  TQ3XCommAddress FAddress;
+};
+
+// Only the server's site feeds or cuts a client connected to a server of
+// another site, and after a reconnection to a server of that same site,
+// samples of the earlier stream still on their way are not taken: what a
+// server sends a new client begins with a sync point or a description.
+TEST(StreamClient, OnlyTheServersSiteFeedsOrCutsItAndAnEarlierStreamsSamplesAreDropped) {
+  Ptr<TTestSinkFilter> sink = Make<TTestSinkFilter>();
+  Ptr<IQ3XConnectableStreamClient> in = sink->Input();
+  auto from = [&](int32_t ASite, auto ACall) {
+    const TQ3XRemoteCallScope scope(As<IQ3XRemotableObject>(in).get(), MakeCommAddress(ASite, 9));
+    ACall();
+  };
+  auto times = [&] {
+    std::vector<int64_t> r;
+    for (const auto& s : sink->Samples) r.push_back(s->SampleTime());
+    return r;
+  };
+  test::TLogCapture log;
+  Ptr<TFakeRemoteServer> first = Make<TFakeRemoteServer>(5);
+  in->ConnectTo(Ptr<IQ3XStreamServer>(first));
+  from(5, [&] { in->Receive(Sample(0, 1)); });
+  from(5, [&] { in->Receive(Sample(1, 2)); });
+  from(7, [&] { in->Receive(Sample(0, 3)); });
+  from(7, [&] { in->Disconnect(); });
+  from(5, [&] { in->Receive(Sample(0, 4)); });
+  EXPECT_EQ(times(), (std::vector<int64_t>{2, 4}));
+
+  // The server lets the client go; it connects to another server of site 5.
+  from(5, [&] { in->Disconnect(); });
+  Ptr<TFakeRemoteServer> second = Make<TFakeRemoteServer>(5);
+  in->ConnectTo(Ptr<IQ3XStreamServer>(second));
+  EXPECT_EQ(second->Registered, 1);
+  from(5, [&] { in->Receive(Sample(0, 5)); });
+  from(5, [&] { in->ChangeMedia(Description(), InitSamples()); });
+  from(5, [&] { in->Receive(Sample(1, 6)); });
+  EXPECT_EQ(times(), (std::vector<int64_t>{2, 4, 6}));
+  EXPECT_EQ(sink->MediaChanges.size(), 1u);
+  in->UnregisterAndDisconnect();
+  EXPECT_EQ(first->Unregistered, 0);
+  EXPECT_EQ(second->Unregistered, 1);
 }
 
 TEST(StreamClientList, MoveReversesTheOrderAndEmptiesTheSource) {

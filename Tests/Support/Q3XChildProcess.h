@@ -203,6 +203,7 @@ class TXvfb {
   bool StartWindowManager() {
     return FWindowManager.Start({"openbox", "--sm-disable"}, {"DISPLAY=" + FDisplay});
   }
+  pid_t WindowManagerPid() const { return FWindowManager.Pid(); }
 
  private:
   TChildProcess FServer;

@@ -21,6 +21,9 @@ class TXSession {
   TXSession(const TXSession&) = delete;
   TXSession& operator=(const TXSession&) = delete;
   bool Ready() const { return FClient != nullptr; }
+  // The window manager's process (-1 without one), for a test that holds
+  // it to act before its answer.
+  pid_t WindowManagerPid() const { return FServer.WindowManagerPid(); }
 
   // A mapped top-level window of a solid colour (0xRRGGBB); AType is the
   // window type atom's name, or null for none.

@@ -65,11 +65,16 @@ class TQ3XStreamClient : public TQ3XUserRemotableObject, public IQ3XConnectableS
 
   // A call from another site than the server's is dropped (one warning
   // per client and site in a row; quietly when not connected, as samples
-  // sent before a disconnection arrive after it).
+  // sent before a disconnection arrive after it). After connecting to a
+  // server of another site, its samples are dropped until its description
+  // or a sync point (where a server lets a new client in): those still on
+  // their way from an earlier connection to a server of that site are not
+  // taken.
   void Receive(const Ptr<IQ3XMediaSample>& AMediaSample) override;
   void ChangeMedia(const Ptr<IQ3XProperties>& AMediaDescription,
                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) override;
   void ConnectTo(const Ptr<IQ3XStreamServer>& AStreamServer) override;
+  // Like the calls above, from the server's site or this program only.
   void Disconnect() override;
   void UnregisterAndDisconnect() override;
 
@@ -93,6 +98,9 @@ class TQ3XStreamClient : public TQ3XUserRemotableObject, public IQ3XConnectableS
   static constexpr int32_t cLocalServer = -1;
   static constexpr int32_t cNoServer = -2;
   std::atomic<int32_t> FServerSite{cNoServer};
+  // Set by ConnectTo to a server of another site, cleared by its first
+  // description or sync point.
+  std::atomic<bool> FAwaitingStreamStart{false};
   // The last site whose call was dropped, so that a flood warns once.
   std::atomic<int32_t> FWarnedSite{-1};
 };

@@ -3,12 +3,14 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/impl/Q3XUIControlImpl.h"
+#include "Packages/UI/impl/Q3XUIFormX11.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 
 namespace q3x::ui {
@@ -80,11 +82,43 @@ struct FormImpl {
   AlphaColor fill = 0;
   SizeConstraints constraints;
 
+  // A full-screen request the window manager has not answered yet, and the
+  // changes of the window's state seen since that read otherwise.
+  std::optional<bool> requestedFullScreen;
+  int changesAgainstRequest = 0;
+  // On X11: the request's sequence number and that of the last change of
+  // _NET_WM_STATE (an X event carries the number of the last request the
+  // server had done when it made the event), so a change the server made
+  // before it had the request is known.
+  unsigned long requestSerial = 0, stateSerial = 0;
+  bool serials = false;
+
+  void request(bool AFullScreen) {
+    fullScreen = AFullScreen;
+    requestedFullScreen = AFullScreen;
+    changesAgainstRequest = 0;
+  }
   // Full screen as the window manager reports it, unless the window is
   // withdrawn (the request then waits for the window to be shown).
   void followWindowManager(GdkWindowState AState) {
     if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
     fullScreen = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    requestedFullScreen.reset();
+  }
+  // After a change of _NET_WM_STATE. While a request waits, one change
+  // that reads otherwise may be another one made before the window manager
+  // came to the request, and the request still stands; a change that reads
+  // as asked answers it, and so does a second one that reads otherwise (the
+  // window manager set the state and took it off again before this client
+  // looked).
+  void stateChanged(GdkWindowState AState) {
+    if (AState & GDK_WINDOW_STATE_WITHDRAWN) return;
+    // Made before the server had the request: no answer, and no word
+    // against it either.
+    if (requestedFullScreen && serials && stateSerial < requestSerial) return;
+    const bool now = (AState & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (requestedFullScreen && now != *requestedFullScreen && ++changesAgainstRequest < 2) return;
+    followWindowManager(AState);
   }
 
   void applyGeometryHints() {
@@ -153,13 +187,17 @@ Form::Form(Object* AOwner) : Object(AOwner), FImpl(std::make_unique<FormImpl>(*t
   // GDK reads _NET_WM_STATE when it handles a change of it, so a full screen
   // the window manager set and took off again before that (a pager or a key
   // binding right after the request) never shows as a window-state change:
-  // every change of the property is an answer of the window manager, and
-  // GDK's state then is the window's.
+  // every change of the property is read, and GDK's state then is the
+  // window's (see stateChanged for a request still waiting).
   w.add_events(Gdk::PROPERTY_CHANGE_MASK);
+  w.signal_realize().connect([this] {
+    FImpl->serials = form_x11::WatchStateSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())),
+                                                &FImpl->stateSerial);
+  });
   w.signal_property_notify_event().connect(
       [this](GdkEventProperty* e) {
         if (e->atom == gdk_atom_intern_static_string("_NET_WM_STATE") && e->window)
-          FImpl->followWindowManager(gdk_window_get_state(e->window));
+          FImpl->stateChanged(gdk_window_get_state(e->window));
         return false;
       },
       false);
@@ -175,6 +213,9 @@ Form::~Form() {
   form_detail::LiveForms().erase(this);
   destroyContents();
   FImpl->window.hide();
+  if (FImpl->serials)
+    form_x11::UnwatchStateSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())),
+                                 &FImpl->stateSerial);
 }
 
 Control& Form::root() const { return *FImpl->root; }
@@ -234,11 +275,14 @@ void Form::setWindowState(WindowState AState) {
 bool Form::fullScreen() const { return FImpl->fullScreen; }
 
 void Form::setFullScreen(bool AFullScreen) {
+  if (FImpl->serials)
+    FImpl->requestSerial =
+        form_x11::NextRequestSerial(gtk_widget_get_window(GTK_WIDGET(FImpl->window.gobj())));
   if (AFullScreen)
     FImpl->window.fullscreen();
   else
     FImpl->window.unfullscreen();
-  FImpl->fullScreen = AFullScreen;
+  FImpl->request(AFullScreen);
 }
 
 FormBorderStyle Form::borderStyle() const { return FImpl->border; }

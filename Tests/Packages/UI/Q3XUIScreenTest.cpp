@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -774,6 +776,50 @@ TEST_F(UIScreenTest, FullScreenFollowsTheWindowManager) {
   EXPECT_TRUE(drv::PumpUntil([&] { return seen.fullScreen == 0 && !InFullScreen(form); }));
   EXPECT_FALSE(form.fullScreen());
   g_signal_handler_disconnect(window, stateHandler);
+  g_signal_handler_disconnect(window, propertyHandler);
+}
+
+// Another change of the window's state that the client handles while the
+// window manager has not come to a full-screen request yet (held here)
+// leaves the request standing; the window manager's answer then keeps it.
+TEST_F(UIScreenTest, AFullScreenRequestStandsUntilTheWindowManagerAnswersIt) {
+  const pid_t windowManager = q3x::test::GtkSession().Session.WindowManagerPid();
+  ASSERT_GT(windowManager, 0);
+  Form form;
+  form.setBounds(60, 60, 400, 300);
+  ASSERT_TRUE(drv::ShowAndFocus(form));
+  int stateChanges = 0;
+  GObject* window = G_OBJECT(form.gtkWindow());
+  gtk_widget_add_events(GTK_WIDGET(window), GDK_PROPERTY_CHANGE_MASK);
+  const gulong propertyHandler =
+      g_signal_connect(window, "property-notify-event",
+                       G_CALLBACK(+[](GtkWidget*, GdkEventProperty* AEvent, gpointer AData) -> gboolean {
+                         if (AEvent->atom == gdk_atom_intern_static_string("_NET_WM_STATE"))
+                           ++*static_cast<int*>(AData);
+                         return FALSE;
+                       }),
+                       &stateChanges);
+  struct THeld {
+    pid_t pid;
+    ~THeld() { kill(pid, SIGCONT); }
+  };
+  for (const bool fullScreen : {true, false}) {
+    SCOPED_TRACE(fullScreen ? "into full screen" : "out of full screen");
+    int held = 0;
+    {
+      ASSERT_EQ(kill(windowManager, SIGSTOP), 0);
+      const THeld hold{windowManager};
+      form.setFullScreen(fullScreen);
+      const int before = stateChanges;
+      drv::RewriteNetWmState(form);
+      ASSERT_TRUE(drv::PumpUntil([&] { return stateChanges > before; }));
+      EXPECT_EQ(InFullScreen(form), !fullScreen) << "the window manager has not answered";
+      EXPECT_EQ(form.fullScreen(), fullScreen);
+      held = stateChanges;
+    }
+    ASSERT_TRUE(drv::PumpUntil([&] { return InFullScreen(form) == fullScreen && stateChanges > held; }));
+    EXPECT_EQ(form.fullScreen(), fullScreen);
+  }
   g_signal_handler_disconnect(window, propertyHandler);
 }
 

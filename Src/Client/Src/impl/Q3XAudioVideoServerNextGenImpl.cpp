@@ -87,52 +87,69 @@ void TQ3XAudioVideoServerNextGen::NotifyObserver() {
   if (observer) observer->Update(IInterfacePtr(Ptr<IQ3XAudioVideoServer>(this)));
 }
 
-bool TQ3XAudioVideoServerNextGen::PrepareSending(bool AFastRestart, std::vector<std::string>& AToasts) {
-  FSendingVideo = false;
-  FSendingAudio = false;
+TQ3XAudioVideoServerNextGen::TSendPlan TQ3XAudioVideoServerNextGen::PlanSending(
+    bool AWantAudio, bool AWantVideo, std::vector<std::string>& AToasts) {
+  TSendPlan plan;
   const Ptr<IQ3XAudioVideoMeetingSettings> switches = MeetingSettings();
-  std::string microphone, camera;
-  if (FWantToSendAudio && !(switches && switches->GetNoSendAudio())) {
-    microphone = FAudioInputDeviceChooser->GetDeviceId();
-    if (microphone.empty())
+  if (AWantAudio && !(switches && switches->GetNoSendAudio())) {
+    plan.Microphone = FAudioInputDeviceChooser->GetDeviceId();
+    if (plan.Microphone.empty())
       AToasts.push_back("RSNoAudioCaptureDevice");
     else
-      FSendingAudio = true;
+      plan.Audio = true;
   }
-  int32_t width = 0, height = 0;
-  if (FWantToSendVideo && !(switches && switches->GetNoSendVideo())) {
-    camera = FVideoInputDeviceChooser->GetDeviceId();
-    if (camera.empty()) {
+  if (AWantVideo && !(switches && switches->GetNoSendVideo())) {
+    plan.Camera = FVideoInputDeviceChooser->GetDeviceId();
+    if (plan.Camera.empty()) {
       AToasts.push_back("RSNoVideoCaptureDevice");
     } else {
-      ConferenceVideoSizeOfQuality(FSettings->GetVideoQuality(), width, height);
-      FSendingVideo = true;
+      ConferenceVideoSizeOfQuality(FSettings->GetVideoQuality(), plan.Width, plan.Height);
+      plan.Video = true;
     }
   }
-  if (!FSendingAudio && !FSendingVideo) return false;
-  FVideoConferenceSender->Stop(!AFastRestart);
-  FVideoConferenceSender->SelectSettings(FSendingAudio, FSendingVideo, camera, width, height, 30, microphone,
-                                         INT32_MAX, vcuWebConf, nullptr);
-  return true;
+  return plan;
 }
 
 void TQ3XAudioVideoServerNextGen::Start(bool AFastRestart) {
-  // The toasts are shown once the lock is left.
+  // The choosers, the switches and the filter are called outside FLock;
+  // the toasts are shown once the filter has been started.
+  Ptr<IQ3XVideoConferenceSenderMediaFilter> filter;
+  bool wantAudio = false, wantVideo = false;
+  TFilterStop stopped = fsRunning;
+  {
+    TQ3XLockGuard g(FLock.get());
+    filter = FVideoConferenceSender;
+    wantAudio = FWantToSendAudio;
+    wantVideo = FWantToSendVideo;
+    stopped = FFilterStop;
+  }
+  if (!filter) return;
   std::vector<std::string> toasts;
   try {
+    const TSendPlan plan = PlanSending(wantAudio, wantVideo, toasts);
     {
       TQ3XLockGuard g(FLock.get());
-      if (!FVideoConferenceSender) return;
-      if (PrepareSending(AFastRestart, toasts)) {
-        try {
-          FVideoConferenceSender->Start();
-        } catch (...) {
-          FVideoConferenceSender->Stop(true);
-          FStarted = false;
-          throw;
-        }
-        FStarted = true;
+      FSendingAudio = plan.Audio;
+      FSendingVideo = plan.Video;
+    }
+    if (plan.Audio || plan.Video) {
+      // A filter stopped since it last ran (the stop of a restart), with
+      // its camera freed when this start asks so, is not stopped again.
+      if (stopped == fsRunning || (!AFastRestart && stopped == fsKeptCapture)) filter->Stop(!AFastRestart);
+      filter->SelectSettings(plan.Audio, plan.Video, plan.Camera, plan.Width, plan.Height, 30,
+                             plan.Microphone, INT32_MAX, vcuWebConf, nullptr);
+      try {
+        filter->Start();
+      } catch (...) {
+        filter->Stop(true);
+        TQ3XLockGuard g(FLock.get());
+        FStarted = false;
+        FFilterStop = fsFreed;
+        throw;
       }
+      TQ3XLockGuard g(FLock.get());
+      FStarted = true;
+      FFilterStop = fsRunning;
     }
   } catch (const std::exception& e) {
     for (const std::string& key : toasts) ShowToast(GetRSText(key));
@@ -163,7 +180,14 @@ void TQ3XAudioVideoServerNextGen::Stop(bool AFastRestart) {
     FStarted = false;
     filter = FVideoConferenceSender;
   }
-  if (filter) filter->Stop(!AFastRestart);
+  if (filter) {
+    filter->Stop(!AFastRestart);
+    TQ3XLockGuard g(FLock.get());
+    if (!AFastRestart)
+      FFilterStop = fsFreed;
+    else if (FFilterStop == fsRunning)
+      FFilterStop = fsKeptCapture;
+  }
   NotifyObserver();
 }
 
@@ -216,7 +240,11 @@ void TQ3XAudioVideoServerNextGen::EnableOrDisableBlurring() {
 }
 
 bool TQ3XAudioVideoServerNextGen::GetWantToBlurring() {
-  const Ptr<IQ3XVideoConferenceSenderMediaFilter> filter = FVideoConferenceSender;
+  Ptr<IQ3XVideoConferenceSenderMediaFilter> filter;
+  {
+    TQ3XLockGuard g(FLock.get());
+    filter = FVideoConferenceSender;
+  }
   return filter && filter->GetWanttoBlurring();
 }
 

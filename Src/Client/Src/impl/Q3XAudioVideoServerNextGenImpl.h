@@ -42,6 +42,7 @@ class TQ3XAudioVideoServerNextGen : public TQ3XFinalizableWeakInterfacedObject, 
 
   void Stop(bool AFastRestart) override;
   // Never raises: a failed start is shown to the user ("RSCantStartConference").
+  // Start and Stop come from one thread (the tile's).
   void Start(bool AFastRestart) override;
   bool ConferencePlaying() override;
   bool PlayingAudio() override;
@@ -70,9 +71,15 @@ class TQ3XAudioVideoServerNextGen : public TQ3XFinalizableWeakInterfacedObject, 
   void AfterConstruction() override;
 
  private:
-  // Under FLock: what to send; false when nothing (the filter untouched).
-  // The keys of the missing devices' texts go to AToasts.
-  bool PrepareSending(bool AFastRestart, std::vector<std::string>& AToasts);
+  // What to send and with which devices; neither medium when none can go
+  // (the filter is then left as it is). The keys of the missing devices'
+  // texts go to AToasts. Outside FLock.
+  struct TSendPlan {
+    bool Audio = false, Video = false;
+    std::string Microphone, Camera;
+    int32_t Width = 0, Height = 0;
+  };
+  TSendPlan PlanSending(bool AWantAudio, bool AWantVideo, std::vector<std::string>& AToasts);
   void ReportStartError(const std::exception& AError);
   void NotifyObserver();
   void OnInputFrameSize();
@@ -88,6 +95,11 @@ class TQ3XAudioVideoServerNextGen : public TQ3XFinalizableWeakInterfacedObject, 
   std::string FPublishedVideoConferenceSenderName;
   Ptr<IQ3XPublishedOutPutNameManager> FPublishedOutPutNameManager;
   bool FStarted = false;
+  // How the filter was stopped since it last ran (a start after a stop of
+  // that kind does not stop it again); running until the first stop, as
+  // nothing says what the filter holds before.
+  enum TFilterStop { fsRunning, fsKeptCapture, fsFreed };
+  TFilterStop FFilterStop = fsRunning;
   bool FSendingVideo = false;
   bool FSendingAudio = false;
   bool FWantToSendAudio = false;

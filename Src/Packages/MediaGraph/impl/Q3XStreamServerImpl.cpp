@@ -107,6 +107,13 @@ bool TQ3XStreamClient::FromServerSite(const char* ACall) {
 void TQ3XStreamClient::Receive(const Ptr<IQ3XMediaSample>& AMediaSample) {
   Q3X_ASSERT(AMediaSample, "MediaSample");
   if (!FromServerSite("Receive")) return;
+  // A server lets a new client in at a sync point (or describes its stream
+  // to it first): until then, a sample from the server's site belongs to an
+  // earlier connection's stream still on its way.
+  if (FAwaitingStreamStart.load()) {
+    if (!AMediaSample->IsSyncPoint()) return;
+    FAwaitingStreamStart = false;
+  }
   if (Ptr<IQ3XMediaStreamsReceiver> r = FStreamsReceiver->GetAs<IQ3XMediaStreamsReceiver>()) {
     FReceiveCalled = true;
     r->Receive(FInputID, AMediaSample);
@@ -120,6 +127,7 @@ void TQ3XStreamClient::ChangeMedia(const Ptr<IQ3XProperties>& AMediaDescription,
                                    const Ptr<IQ3XMediaSampleQueue>& AInitMediaSamples) {
   Q3X_ASSERT(AMediaDescription && AInitMediaSamples, "MediaDescription");
   if (!FromServerSite("ChangeMedia")) return;
+  FAwaitingStreamStart = false;
   Ptr<IQ3XMediaStreamsReceiver> r = FStreamsReceiver->GetAs<IQ3XMediaStreamsReceiver>();
   if (!r || r->ChangeMedia(FInputID, AMediaDescription, AInitMediaSamples)) return;
   Ptr<IQ3XStreamServer> server;
@@ -144,6 +152,10 @@ void TQ3XStreamClient::ConnectTo(const Ptr<IQ3XStreamServer>& AStreamServer) {
     // client while it registers it.
     const int32_t site = ProxiedSite(IInterfacePtr(AStreamServer));
     FServerSite = site >= 0 ? site : cLocalServer;
+    // What a server of another site sends a new client begins with a
+    // description or a sync point: what comes from that site before
+    // belongs to an earlier connection.
+    FAwaitingStreamStart = site >= 0;
     FWarnedSite = -1;
   }
   try {
@@ -162,6 +174,7 @@ void TQ3XStreamClient::ConnectTo(const Ptr<IQ3XStreamServer>& AStreamServer) {
 }
 
 void TQ3XStreamClient::Disconnect() {
+  if (!FromServerSite("Disconnect")) return;
   std::lock_guard g(FLock);
   FStreamServer = nullptr;
   FServerSite = cNoServer;

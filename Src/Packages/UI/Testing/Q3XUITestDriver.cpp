@@ -328,6 +328,17 @@ std::vector<std::string> NetWmState(const Form& AForm) {
   return names;
 }
 
+void RewriteNetWmState(const Form& AForm) {
+  Display* d = test_driver_detail::XDisplayOfGdk();
+  const Window w = test_driver_detail::XWindowOf(AForm);
+  if (!d || !w) return;
+  std::vector<Atom> atoms;
+  for (const std::string& name : NetWmState(AForm)) atoms.push_back(XInternAtom(d, name.c_str(), False));
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+  XFlush(d);
+}
+
 void RemoveNetWmState(const Form& AForm, const std::string& AState) {
   Display* d = test_driver_detail::XDisplayOfGdk();
   const Window w = test_driver_detail::XWindowOf(AForm);

@@ -69,6 +69,9 @@ std::vector<std::string> NetWmState(const Form& AForm);
 // Asks the window manager, as a pager or a key binding does, to take the
 // state AState ("_NET_WM_STATE_FULLSCREEN") off the window.
 void RemoveNetWmState(const Form& AForm, const std::string& AState);
+// Writes the window's _NET_WM_STATE again as it stands, as another client
+// may: a change of the property that is no answer to any request.
+void RewriteNetWmState(const Form& AForm);
 
 // -- screenshots
 // The folder the shots go to (created when missing).

@@ -301,6 +301,8 @@ TEST_F(FileReceiver, TheSameOfferAgainSkipsAndOtherContentGetsTheNextFreeName) {
   EXPECT_EQ(calls->Get(), (std::vector<std::string>{"Path(" + dir.File("photo.jpg") + ")", "AlreadyExists"}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes", "photo.jpg"}));
 
+  TearDown();
+  SetUp();
   calls->Calls.clear();
   const std::string other = Pattern(5000, 2);
   dir.Write("photo (1).jpg", "taken");
@@ -310,13 +312,47 @@ TEST_F(FileReceiver, TheSameOfferAgainSkipsAndOtherContentGetsTheNextFreeName) {
   EXPECT_EQ(dir.Read("photo (2).jpg"), other);
   EXPECT_EQ(dir.Read("photo.jpg"), content);
   EXPECT_EQ(calls->Get().back(), "Complete");
+}
 
-  // A second description closes the open file and names a new one.
-  calls->Calls.clear();
-  ASSERT_TRUE(Describe("notes", "new!"));
-  ASSERT_TRUE(Describe("notes", "new!"));
-  EXPECT_EQ(calls->Get(), (std::vector<std::string>{"Path(" + dir.File("notes (1)") + ")",
-                                                    "Path(" + dir.File("notes (2)") + ")"}));
+// One filter receives one file. The same description may come again (in
+// the join window) and changes nothing; one naming another file, size or
+// digest fails the download and makes no second file, so an accepted
+// offer can never write more than its one file.
+TEST_F(FileReceiver, ADescriptionOfAnotherFileFailsAndTheSameOneAgainChangesNothing) {
+  const std::string content = Pattern(6000);
+  const std::string failed = "Failed(" + GetRSText("RSCheckFileIntegrity") + ")";
+  const struct {
+    const char* name;
+    std::string again, againContent;
+    bool withDigest;
+    bool completes;
+  } cases[] = {{"the same description", "a.bin", content, true, true},
+               {"the same one without size and digest", "a.bin", "", false, true},
+               {"another name of the same size", "b.bin", content, true, false},
+               {"the same name, another size", "a.bin", Pattern(5000), true, false},
+               {"the same name, another digest", "a.bin", Pattern(6000, 5), true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directory(dir.Path());
+    SetUp();
+    calls->Calls.clear();
+    filter->SetFileSizeLimit(int64_t(content.size()));
+    ASSERT_TRUE(Describe("a.bin", content));
+    Send(content.substr(0, 3000), true);
+    if (c.againContent.empty()) {
+      ASSERT_TRUE(filter->ChangeMedia(
+          0, test::Bag({{"Format", "FileExchange"}, {"FileName", EncodeBase64(c.again, 76)}}), nullptr));
+    } else {
+      ASSERT_TRUE(Describe(c.again, c.againContent, c.withDigest));
+    }
+    Send(content.substr(3000), false);
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.bin"});
+    EXPECT_EQ(calls->Has("Complete"), c.completes);
+    EXPECT_EQ(calls->Get().back(), c.completes ? "Complete" : failed);
+    EXPECT_EQ(dir.Read("a.bin"), c.completes ? content : content.substr(0, 3000));
+  }
 }
 
 TEST_F(FileReceiver, HostileNamesAreRefusedAndFoldersAreDropped) {
@@ -333,6 +369,8 @@ TEST_F(FileReceiver, HostileNamesAreRefusedAndFoldersAreDropped) {
                {"a\r\nb", ""}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
     calls->Calls.clear();
     test::TLogCapture log;
     ASSERT_TRUE(Describe(c.name, "abc"));
@@ -361,6 +399,8 @@ TEST_F(FileReceiver, PlantedLinksAreNeitherFollowedNorTruncated) {
   ASSERT_EQ(::symlink(outside.File("new").c_str(), dir.File("b.txt").c_str()), 0);
   ASSERT_TRUE(Describe("a.txt", "payload"));
   Send("payload", true);
+  TearDown();
+  SetUp();
   ASSERT_TRUE(Describe("b.txt", "payload"));
   Send("payload", true);
   EXPECT_EQ(outside.Read("victim"), "keep me");
@@ -381,10 +421,11 @@ TEST_F(FileReceiver, LateOrRepeatedSyncPointsAndABadDigestAreReported) {
   EXPECT_EQ(failures, 2);
   EXPECT_EQ(calls->Get().back(), "Complete");
 
+  TearDown();
+  SetUp();
   calls->Calls.clear();
   test::TLogCapture log;
-  // Without a digest of its own the description keeps the last one, which
-  // other content does not match.
+  // Without a digest the written file cannot be checked.
   const std::string other = Pattern(300, 9);
   ASSERT_TRUE(Describe("g.bin", other, false));
   SendAll(other, 300);

@@ -10,6 +10,7 @@
 
 #include "Client/Src/Q3XAudioVideoClientIntf.h"
 #include "Client/Src/UI/Scene/Reactions/Q3XReactions.h"
+#include "Client/Src/UI/Scene/TileParts/Q3XTileText.h"
 #include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
 #include "Packages/UI/Q3XUISceneView.h"
 
@@ -17,7 +18,7 @@ namespace q3x {
 
 inline constexpr char cAudioVideoClientSceneName[] = "audioVideoClientScene";
 // The meeting recorder's nickname, matched exactly.
-inline constexpr char cRecorderNickname[] = "RECORDER VEXLO";
+using tile::cRecorderNickname;
 
 // What the participant sends.
 enum class TQ3XAudioVideoClientSceneState : uint8_t {
@@ -78,14 +79,11 @@ struct IQ3XAudioVideoClientView : virtual IQ3XSceneView {
 // The view's arithmetic, apart from any window.
 namespace avclient {
 
-// The footer's height in a tile AHeight high: 36 × clamp(AHeight / 360,
-// 0.5, 1.5).
-float FooterHeight(float AHeight);
-// The gradient offset of the level ring: 1 − level / 100 clamped to 0.2 …
-// 0.8 while speaking, 0.8 while silent.
-float LevelRingOffset(bool ASpeaking, int32_t AAudioLevel);
-// The name a user's tile shows: a trailing "(…)" goes (with the blanks
-// before it) when the first ")" is the last character; others unchanged.
+// The footer's height and the level ring's offset, as every tile has them.
+using tile::FooterHeight;
+using tile::LevelRingOffset;
+// The name a user's tile shows (tile::ShownName); other kinds show their
+// nickname unchanged.
 std::string DisplayedNickname(TQ3XAudioVideoClientSceneKind AKind, const std::string& ANickName);
 // The initials: a user's first character of every word (words split at
 // blanks, hyphens and full stops); a room's name without "Room SIP" and

@@ -1,7 +1,7 @@
 // The arithmetic of the local participant's tile, as plain functions: the
-// name shown for a nickname, its initials, the footer's scale, the level
-// ring's gradient stop, the fusion presentation's geometry and when a
-// raised hand is lowered by speech.
+// footer's scale, the fusion presentation's geometry and when a raised hand
+// is lowered by speech (the shown name and the level ring's offset are the
+// tiles' shared ones, Q3XTileText.h).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,6 @@
 #include <string_view>
 
 namespace q3x {
-
-// A nickname whose first ")" is its last character is cut before its first
-// "(" and trimmed ("X (guest)" gives "X"); any other stays as it is.
-std::string AudioVideoServerShownName(std::string_view ANickName);
-// The initials of the shown name.
-std::string AudioVideoServerInitials(std::string_view ANickName);
 
 // The tile's scale for a tile AHeight high (design height 360) and what
 // follows from it: the initials scale freely, the footer and its font
@@ -25,10 +19,6 @@ struct TQ3XAudioVideoServerTileScale {
   float FooterFontSize;
 };
 TQ3XAudioVideoServerTileScale AudioVideoServerTileScale(float AHeight);
-
-// The offset of the level ring's second gradient stop: 0.8 without speech,
-// else 1 - level / 100 kept between 0.2 and 0.8.
-float AudioVideoServerLevelStop(bool AVoiceActivity, int32_t AAudioLevel);
 
 // The fusion presentation in an area AWidth x AHeight: a 16:9 container
 // 0.9 of the height high, centred across; the name below it 0.1 of the

@@ -121,25 +121,30 @@ bool TQ3XFileReceiverMediaFilter::ChangeMedia(int32_t AInputID, const Ptr<IQ3XPr
   } catch (const std::exception&) {
     LogHook()->LogError(this, "TQ3XFileReceiverMediaFilter: FileSize is no number");
   }
-  if (FFailed) return true;
+  if (FFailed || FComplete) return true;
+  const std::string digest = AMediaDescription->GetOptionalParam("MD5CheckSum"_rb, "").ToString();
+  const std::string encodedName = AMediaDescription->GetOptionalParam("FileName"_rb, "").ToString();
+  // One filter receives one file: once it is named, the description may
+  // come again (a copy in the join window, a restart of the stream) but
+  // never name another file or change its size or digest.
+  if (FFileNamed) {
+    const bool same = (encodedName.empty() || encodedName == FNamedFile) &&
+                      (expected <= 0 || expected == FFileSize) &&
+                      (digest.empty() || digest == FFileMD5Checksum);
+    if (!same) Fail("is described again as another file");
+    return true;
+  }
   if (FFileSizeLimit > 0 && expected > 0 && expected != FFileSizeLimit) {
     Fail("announces " + std::to_string(expected) + " bytes, the offer " + std::to_string(FFileSizeLimit));
     return true;
   }
   if (expected > 0 || FFileSizeLimit > 0) FFileSize = expected > 0 ? expected : FFileSizeLimit;
-  const std::string digest = AMediaDescription->GetOptionalParam("MD5CheckSum"_rb, "").ToString();
   if (!digest.empty()) FFileMD5Checksum = digest;
-  const std::string encodedName = AMediaDescription->GetOptionalParam("FileName"_rb, "").ToString();
   if (!encodedName.empty()) CreateFile(encodedName);
   return true;
 }
 
 void TQ3XFileReceiverMediaFilter::CreateFile(const std::string& AEncodedName) {
-  // A second description starts a new file: the one open is closed first.
-  if (FFileStream >= 0) {
-    ::close(FFileStream);
-    FFileStream = -1;
-  }
   FFirstSample = true;
   FHasLastSampleTime = false;
   FReceivedSize = 0;
@@ -163,6 +168,8 @@ void TQ3XFileReceiverMediaFilter::CreateFile(const std::string& AEncodedName) {
           ACallBack.FileFullPath(path);
           ACallBack.DownloadAlreadyExists();
         });
+        FFileNamed = true;
+        FNamedFile = AEncodedName;
         if (FInput) FInput->UnregisterAndDisconnect();
         return;
       }
@@ -172,6 +179,8 @@ void TQ3XFileReceiverMediaFilter::CreateFile(const std::string& AEncodedName) {
       if (fd >= 0) {
         FFileFullPath = path;
         FFileStream = fd;
+        FFileNamed = true;
+        FNamedFile = AEncodedName;
         if (FFileCallBack) FFileCallBack->FileFullPath(FFileFullPath);
         return;
       }
@@ -261,6 +270,7 @@ void TQ3XFileReceiverMediaFilter::HandleSample(const Ptr<IQ3XMediaSample>& AMedi
     }
   }
   if (FReceivedSize >= FFileSize) {
+    FComplete = true;
     CloseFile();
     if (CheckMD5(FFileFullPath)) {
       Queue([](IQ3XFileReceiverMediaFilterCallBack& ACallBack) { ACallBack.DownloadComplete(); });

@@ -5,7 +5,9 @@
 // and never through a link; a name already taken gets the next free
 // " (n)", and a file already there with the announced size and digest
 // skips the download. A sample not later than the last one is a copy and
-// is dropped. With a size limit set by the owner (the offer's size), a
+// is dropped. Once the file is named, a description naming another file,
+// size or digest fails the download; the same description again changes
+// nothing. With a size limit set by the owner (the offer's size), a
 // stream announcing another size, or bringing bytes past it, fails.
 // Progress goes out at most every 200 ms (held at 99 until the last
 // byte); once all bytes are in, the digest decides between completion
@@ -78,6 +80,11 @@ class TQ3XFileReceiverMediaFilter : public TQ3XFinalizableWeakInterfacedObject,
   std::string FFileMD5Checksum;
   bool FFirstSample = true;
   bool FFailed = false;
+  bool FComplete = false;  // all bytes in: later descriptions are ignored
+  // Set once a description's name made the file (or found it already
+  // there); FNamedFile is that description's encoded name.
+  bool FFileNamed = false;
+  std::string FNamedFile;
   // The time of the last sample taken: a sample not later is a copy.
   bool FHasLastSampleTime = false;
   int64_t FLastSampleTime = 0;

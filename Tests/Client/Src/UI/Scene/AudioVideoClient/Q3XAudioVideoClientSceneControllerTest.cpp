@@ -296,7 +296,7 @@ TEST_F(AudioVideoClientSceneController, RightsAndKindChangesRetagAtOnce) {
   EXPECT_FALSE(Hidden());
   // Another participant's change is not this tile's.
   Rights->RemoteRights = {};
-  for (const auto& a : std::vector(Rights->Aware))
+  for (const auto& a : std::vector(Rights->Listeners))
     a->OnRightsChange(
         MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kRemote + 1, "x", "x", TQ3XInMeetingRights{}, false));
   EXPECT_FALSE(Hidden());
@@ -326,6 +326,16 @@ TEST_F(AudioVideoClientSceneController, KindTable) {
     Controller->SetNickName(r.Nick);
     EXPECT_EQ(View->Kind, r.Kind);
   }
+  // The server marks the site as a special gateway user after its nickname
+  // came: the tile becomes the recorder's.
+  Rights->Special = false;
+  Controller->SetNickName("RECORDER VEXLO");
+  EXPECT_EQ(View->Kind, skUser);
+  EXPECT_FALSE(Hidden());
+  Rights->Special = true;
+  Rights->Tell({});
+  EXPECT_EQ(View->Kind, skRecorder);
+  EXPECT_TRUE(Hidden());
 }
 
 class TGatewayRemote final : public TInterfacedObject, public IQ3XGatewayRemote {
@@ -347,7 +357,7 @@ class TGatewayRemote final : public TInterfacedObject, public IQ3XGatewayRemote 
 
 TEST_F(AudioVideoClientSceneController, GatewayButtonsOnlyForAModeratorAndNeverForTheRecorder) {
   // Without a gateway remote: no button, even for a moderator.
-  Rights->MyRights = {crCanModerate};
+  Rights->Mine = {crCanModerate};
   MakeTile("Room SIP 1");
   EXPECT_FALSE(View->GatewayRemote);
   // The hang-up button: a moderator facing a special gateway user.
@@ -355,7 +365,7 @@ TEST_F(AudioVideoClientSceneController, GatewayButtonsOnlyForAModeratorAndNeverF
   Rights->Special = true;
   Receiver->Changed();
   EXPECT_TRUE(View->HangUp);
-  Rights->MyRights = {};
+  Rights->Mine = {};
   Receiver->Changed();
   EXPECT_FALSE(View->HangUp);
 
@@ -367,7 +377,7 @@ TEST_F(AudioVideoClientSceneController, GatewayButtonsOnlyForAModeratorAndNeverF
   GatewayRemote = MakeAs<IQ3XGatewayRemote, TGatewayRemote>();
   MakeTile("Room SIP 1");
   EXPECT_FALSE(View->GatewayRemote);
-  Rights->MyRights = {crCanModerate};
+  Rights->Mine = {crCanModerate};
   Receiver->Changed();
   EXPECT_TRUE(View->GatewayRemote);
   Controller->SetNoGatewayRemoteControls(true);
@@ -377,6 +387,10 @@ TEST_F(AudioVideoClientSceneController, GatewayButtonsOnlyForAModeratorAndNeverF
   Controller->SetNickName("RECORDER VEXLO");
   Receiver->Changed();
   EXPECT_FALSE(View->GatewayRemote);
+  // The name alone makes no recorder: the participant is offered the button.
+  Rights->Special = false;
+  Receiver->Changed();
+  EXPECT_TRUE(View->GatewayRemote);
 }
 
 TEST_F(AudioVideoClientSceneController, VideoAspectBubbleModeAndUserActions) {
@@ -448,7 +462,7 @@ TEST_F(AudioVideoClientSceneController, EditingTheDevicesPausesAPlayingReceiver)
   // receiver finalized.
   Controller->Finalize();
   EXPECT_TRUE(Config->Observers.empty());
-  EXPECT_TRUE(Rights->Aware.empty());
+  EXPECT_TRUE(Rights->Listeners.empty());
   EXPECT_TRUE(Receiver->IsFinalized());
   Voice(true);
   EXPECT_FALSE(View->Lit);

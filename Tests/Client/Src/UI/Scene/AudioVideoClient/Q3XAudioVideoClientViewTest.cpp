@@ -57,7 +57,8 @@ TEST(AudioVideoClientViewArithmetic, FooterLevelRingNameAndInitials) {
   }
   EXPECT_EQ(ParseColor("#3366CC", 0), 0xFF3366CCu);
   EXPECT_EQ(ParseColor("#803366CC", 0), 0x803366CCu);
-  EXPECT_EQ(ParseColor("blue", 7), 7u);
+  EXPECT_EQ(ParseColor("$FF67B3F4", 0), 0xFF67B3F4u) << "as the group colours are written";
+  EXPECT_EQ(ParseColor("no colour", 7), 7u);
 }
 
 class TColors final : public TInterfacedObject, public IQ3XBubbleGroupColors {
@@ -139,6 +140,13 @@ TEST_F(AudioVideoClientView, WhatEachStateShows) {
   EXPECT_FALSE(View->EjectButton->visible());
   View->DisableVideoPresenceMode(3);
   EXPECT_TRUE(View->EjectButton->visible());
+  // Each kind has its avatar style, also when it turns back into a user.
+  for (const auto& [kind, style] :
+       {std::pair{skRoom, "roomip_off_panelstyle"}, std::pair{skUser, "video_off_user_panelstyle"},
+        std::pair{skTelephone, "phone_panelstyle"}, std::pair{skUser, "video_off_user_panelstyle"}}) {
+    View->SetKind(kind);
+    EXPECT_EQ(View->AudioLevelIndicator->styleName(), style);
+  }
 }
 
 TEST_F(AudioVideoClientView, ShotOfASpeakingTile) {

@@ -125,9 +125,9 @@ TEST_F(AudioVideoSender, SiteTwoDecodesThePublishedCameraAndTheFastRestartKeepsI
   EXPECT_FALSE(Sender->ConferencePlaying());
   EXPECT_FALSE(Sender->PlayingVideo());
   Sender->Start(true);
+  // The restart's stop is not repeated by the start.
   EXPECT_EQ(Engine->Tap->Calls(),
-            (std::vector<std::string>{"Stop(keep)", "Stop(keep)", Select(false, true, "synth0", 640, 360, ""),
-                                      "Start"}));
+            (std::vector<std::string>{"Stop(keep)", Select(false, true, "synth0", 640, 360, ""), "Start"}));
   EXPECT_EQ(Identity(Engine->Tap->GetVideoCapture()), Identity(capture));
   EXPECT_TRUE(Receiver.Decodes(10)) << "the stream goes on";
 
@@ -218,13 +218,12 @@ TEST_F(AudioVideoSender, TheMeetingWideSwitchesKeepAMediumOffAndTheirChangeResta
   Engine->Tap->ClearCalls();
   Switches()->ApplyNoSendVideoToMeeting(true);
   EXPECT_EQ(Engine->Tap->Calls(),
-            (std::vector<std::string>{"Stop(free)", "Stop(free)", Select(true, false, "", 0, 0, "vsine"),
-                                      "Start"}));
+            (std::vector<std::string>{"Stop(free)", Select(true, false, "", 0, 0, "vsine"), "Start"}));
   EXPECT_TRUE(Sender->PlayingAudio());
   EXPECT_FALSE(Sender->PlayingVideo());
   // A wish set while started changes nothing until the next start.
   Sender->SetWantToSendAudio(false);
-  EXPECT_EQ(Engine->Tap->Calls().size(), 4u);
+  EXPECT_EQ(Engine->Tap->Calls().size(), 3u);
   EXPECT_FALSE(Sender->PlayingAudio()) << "the flags read the wish";
   EXPECT_TRUE(Sender->ConferencePlaying());
 }

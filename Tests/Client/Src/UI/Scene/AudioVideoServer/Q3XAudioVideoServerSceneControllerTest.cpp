@@ -337,12 +337,12 @@ TEST_F(AudioVideoTileController, FinalizedItLetsGoOfEverythingAndHearsNothingMor
   auto observer = q3x::Make<TCounter>();
   Controller->RegisterObserver(Ptr<IQ3XObserver>(observer));
   EXPECT_EQ(observer->Count, 1) << "told at once";
-  EXPECT_EQ(Config->Observers, 1);
+  EXPECT_EQ(Config->Observers.size(), 1u);
   EXPECT_EQ(Rights->Listeners.size(), 1u);
   Controller->Finalize();
   EXPECT_EQ(Sender->Calls.back(), "Finalize");
   EXPECT_TRUE(QoS->IsFinalized());
-  EXPECT_EQ(Config->Observers, 0);
+  EXPECT_TRUE(Config->Observers.empty());
   EXPECT_TRUE(Rights->Listeners.empty());
   // A notice still on its way and a bus message change nothing.
   Sender->Start(false);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XAudioVideoServerIntf.h"
+#include "Client/Src/UI/Scene/TileDoubles.h"
 #include "Common/Media/Device/Q3XDeviceChooser.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceReceiver/Q3XVideoConferenceReceiverMediaFilterImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceRelay/Q3XVideoConferenceRelayMediaFilterImpl.h"
@@ -322,81 +323,8 @@ class TStageDouble : public TQ3XWeakInterfacedObject, public IQ3XBrivelStageCont
 
 // The meeting's rights as the server hands them out: a change reaches
 // every listener with the attendee whose rights changed.
-class TRightsDouble : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRightsManager {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingRightsManager)
-  explicit TRightsDouble(int32_t AMySession = 5) : MySession(AMySession) {}
-  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
-  void AskRight(TQ3XInMeetingRight) override {}
-  TQ3XInMeetingRights GetMyRights() override { return Mine; }
-  Ptr<IQ3XAttendee> GetMyAttendee() override { return Attendee(MySession, Mine); }
-  int32_t GetMyID() override { return MySession; }
-  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
-  TQ3XAttendees GetAttendeeList() override { return {}; }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
-    Listeners.push_back(A);
-    A->OnRightsChange(GetMyAttendee());
-  }
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
-    std::erase_if(Listeners, [&](const auto& l) { return Identity(l) == Identity(A); });
-  }
-  void DisconnectAttendee(int32_t) override {}
-  bool IsSpecialGatewayUser(int32_t) override { return false; }
-
-  void Grant(int32_t ASession, TQ3XInMeetingRights ARights) {
-    if (ASession == MySession) Mine = ARights;
-    const auto listeners = Listeners;
-    for (const auto& l : listeners) l->OnRightsChange(Attendee(ASession, ARights));
-  }
-  static Ptr<IQ3XAttendee> Attendee(int32_t ASession, TQ3XInMeetingRights ARights) {
-    return MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(ASession, "", "", ARights, false);
-  }
-  int32_t MySession;
-  TQ3XInMeetingRights Mine;
-  std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> Listeners;
-};
-
-class TConfigDouble : public TInterfacedObject,
-                      public IQ3XAudioVideoConfig,
-                      public IQ3XWebcamConfigController {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAudioVideoConfig, IQ3XWebcamConfigController)
-  void ReleaseViews() override {}
-  void AttachViews(const Ptr<IQ3XSoundPlaybackConfigView>&, const Ptr<IQ3XSoundRecordingConfigView>&,
-                   const Ptr<IQ3XWebcamConfigView>&) override {}
-  void UpdateAudioPlaybackView() override {}
-  void UpdateAudioRecordView() override {}
-  bool UpdateSettings() override { return false; }
-  void AddObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override { ++Observers; }
-  void RemoveObserver(const Ptr<IQ3XAudioVideoSettingChangeAware>&) override { --Observers; }
-  bool HasAudioVideoFeature() override { return true; }
-  Ptr<IQ3XAudioVideoSettings> GetSettings() override { return Settings; }
-  TQ3XDeviceNameList GetAudioOutputDevices() override { return nullptr; }
-  TQ3XDeviceNameList GetAudioInputDevices() override { return nullptr; }
-  TQ3XDeviceNameList GetVideoDevices() override {
-    auto list = NewThreadSafeStringList();
-    for (const std::string& c : Cameras) list->Add(c);
-    return list;
-  }
-  std::string GetVideoDeviceName() override { return Settings->GetVideoDevice(); }
-  std::string GetSpeakerDeviceName() override { return {}; }
-  std::string GetAudioDeviceName() override { return {}; }
-  void AttachWebcamConfigView(const Ptr<IQ3XWebcamConfigView>&) override {}
-  void SelectWebcamDevice(const std::string& A) override {
-    Selected.push_back(A);
-    Settings->SetVideoDevice(A);
-  }
-  void WebcamQualityChanged(int32_t) override {}
-  void OpenWebcamProperties(const std::string&) override {}
-  bool GetWantToSendVideo() override { return false; }
-  void SetWantToSendVideo(bool) override {}
-
-  Ptr<IQ3XAudioVideoSettings> Settings =
-      MakeAs<IQ3XAudioVideoSettings, TQ3XAudioVideoSettings>(nullptr, nullptr);
-  std::vector<std::string> Cameras;
-  std::vector<std::string> Selected;
-  int Observers = 0;
-};
+using TRightsDouble = TTileRights;
+using TConfigDouble = TTileConfig;
 
 class TCommDouble : public TInterfacedObject, public IQ3XCommunicationManager {
  public:

@@ -20,6 +20,7 @@
 #include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTestKit.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTileArithmetic.h"
+#include "Client/Src/UI/Scene/TileParts/Q3XTileText.h"
 #include "Client/Src/impl/Q3XAudioVideoServerNextGenImpl.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
@@ -27,6 +28,7 @@
 #include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
+#include "Packages/Utils/Q3XStringUtils.h"
 #include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
 #include "Packages/Utils/impl/Q3XObserverInMainThreadImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
@@ -258,8 +260,8 @@ TEST(AudioVideoServerTileArithmetic, NamesInitialsFootersLevelsAndTheFusionGeome
   };
   for (const TName& n : names) {
     SCOPED_TRACE(n.Nickname);
-    EXPECT_EQ(AudioVideoServerShownName(n.Nickname), n.Shown);
-    EXPECT_EQ(AudioVideoServerInitials(n.Nickname), n.Initials);
+    EXPECT_EQ(tile::ShownName(n.Nickname), n.Shown);
+    EXPECT_EQ(GetInitials(tile::ShownName(n.Nickname)), n.Initials);
   }
   struct TScale {
     float Height, Initials, Footer, Font;
@@ -272,10 +274,10 @@ TEST(AudioVideoServerTileArithmetic, NamesInitialsFootersLevelsAndTheFusionGeome
     EXPECT_FLOAT_EQ(t.FooterHeight, s.Footer);
     EXPECT_FLOAT_EQ(t.FooterFontSize, s.Font);
   }
-  EXPECT_FLOAT_EQ(AudioVideoServerLevelStop(false, 90), 0.8f);
-  EXPECT_FLOAT_EQ(AudioVideoServerLevelStop(true, 50), 0.5f);
-  EXPECT_FLOAT_EQ(AudioVideoServerLevelStop(true, 100), 0.2f);
-  EXPECT_FLOAT_EQ(AudioVideoServerLevelStop(true, 5), 0.8f);
+  EXPECT_FLOAT_EQ(tile::LevelRingOffset(false, 90), 0.8f);
+  EXPECT_FLOAT_EQ(tile::LevelRingOffset(true, 50), 0.5f);
+  EXPECT_FLOAT_EQ(tile::LevelRingOffset(true, 100), 0.2f);
+  EXPECT_FLOAT_EQ(tile::LevelRingOffset(true, 5), 0.8f);
   const TQ3XFusionGeometry g = AudioVideoServerFusionGeometry(1000, 400);
   EXPECT_FLOAT_EQ(g.ContainerHeight, 360);
   EXPECT_FLOAT_EQ(g.ContainerWidth, 640);
@@ -350,9 +352,9 @@ TEST_F(AudioVideoServerViewShots, SpeakingMutedAndFusion) {
   View->UpdateAudioInfo(true, 70);
   Settle();
   EXPECT_FLOAT_EQ(View->VoiceActivityIndicator->strokeThickness(), 4);
-  EXPECT_FLOAT_EQ(View->AudioLevelIndicator->GradientStop(), 0.3f);
+  EXPECT_FLOAT_EQ(View->AudioLevelIndicator->offset(), 0.3f);
   View->SetReaction(rHand, true);
-  EXPECT_TRUE(View->ReactionSVGIconImage->HasDrawing());
+  EXPECT_TRUE(View->ReactionSVGIconImage->hasDrawing());
   drv::Pump(100);
   const ui::Bitmap speaking = Window.Shot("local-tile-speaking");
   // The dark-orange border along the top edge.
@@ -439,7 +441,7 @@ TEST_F(AudioVideoServerViewShots, WithoutUIRenderingVoiceReportsChangeNothing) {
   View->UpdateAudioInfo(true, 90);
   Settle();
   EXPECT_FLOAT_EQ(View->VoiceActivityIndicator->strokeThickness(), 0);
-  EXPECT_FLOAT_EQ(View->AudioLevelIndicator->GradientStop(), 0.8f);
+  EXPECT_FLOAT_EQ(View->AudioLevelIndicator->offset(), 0.8f);
 }
 
 }  // namespace q3x::av_tile_test

@@ -146,9 +146,16 @@ Ptr<IQ3XCrossVideoRenderer> TQ3XAudioVideoClientNextGen::GetVideoRenderer() {
 }
 
 void TQ3XAudioVideoClientNextGen::SetObserver(const Ptr<IQ3XObserver>& AObserver) {
-  std::lock_guard g(FObserverSlot->Lock);
-  FObserverSlot->Observer = AObserver;
-  if (FVideoConferenceReceiver) FVideoConferenceReceiver->SetObserver(AObserver);
+  // The filter is read under FLock, which Finalize clears it under, and
+  // called once both locks are left.
+  Ptr<IQ3XVideoConferenceReceiverMediaFilter> receiver;
+  {
+    std::lock_guard g(FLock);
+    receiver = FVideoConferenceReceiver;
+    std::lock_guard o(FObserverSlot->Lock);
+    FObserverSlot->Observer = AObserver;
+  }
+  if (receiver) receiver->SetObserver(AObserver);
 }
 
 Ptr<IQ3XCommEndPoint> TQ3XAudioVideoClientNextGen::GetCommEndPoint() {

@@ -81,7 +81,6 @@ TQ3XAudioVideoClientSceneController::TQ3XAudioVideoClientSceneController(
 
   FGroupId = 0;
   UpdateSceneKind();
-  FBubbled = false;
   FAspectRatio = 4.0f / 3.0f;
   FMeetingKind = FLocalCommunicationManager->GetMeetindKind();
   FRights = GetRemoteRights();
@@ -287,8 +286,8 @@ void TQ3XAudioVideoClientSceneController::UpdateGatewayRemoteButton() {
   const auto rights = RightsManager();
   if (!rights || !FAudioVideoClientView) return;
   FAudioVideoClientView->EnableGatewayRemote(FGatewayRemote != nullptr &&
-                                             rights->GetMyRights().Contains(crCanModerate) &&
-                                             FNickName != cRecorderNickname && !FNoGatewayRemoteControls);
+                                             rights->GetMyRights().Contains(crCanModerate) && !IsRecorder() &&
+                                             !FNoGatewayRemoteControls);
 }
 
 void TQ3XAudioVideoClientSceneController::UpdateAspectRatio() {
@@ -316,6 +315,9 @@ void TQ3XAudioVideoClientSceneController::OnRightsChange(const Ptr<IQ3XAttendee>
   Update(IInterfacePtr(Ptr<IQ3XObserver>(this)));
   FRights = AAttendee->GetRights();
   UpdateHiddenTag(FRights);
+  // The server may mark the site as a special gateway user after its
+  // nickname came: the recorder is known only then.
+  UpdateSceneKind();
 }
 
 void TQ3XAudioVideoClientSceneController::EnableVideoPresenceMode(int32_t AGroupId) {
@@ -325,7 +327,6 @@ void TQ3XAudioVideoClientSceneController::EnableVideoPresenceMode(int32_t AGroup
   }
   // Bubbles show the video; their sound is not played.
   if (FAudioVideoClient) FAudioVideoClient->IgnoreAudioOnly();
-  FBubbled = true;
   if (const auto stage = Stage()) {
     stage->SetAspectInfos(Scene(), 4.0f / 3.0f, 0);
     stage->TagScene(Scene(), "bubble");
@@ -338,7 +339,6 @@ void TQ3XAudioVideoClientSceneController::DisableVideoPresenceMode(int32_t AGrou
   FGroupId = 0;
   if (FAudioVideoClient) FAudioVideoClient->DisableIgnoreAudioOnly();
   if (FAudioVideoClientView) FAudioVideoClientView->DisableVideoPresenceMode(AGroupId);
-  FBubbled = false;
   if (const auto stage = Stage()) {
     stage->SetAspectInfos(Scene(), FAspectRatio, 0);
     stage->RemoveTagFromScene(Scene(), "bubble");

@@ -160,7 +160,6 @@ class TQ3XAudioVideoClientSceneController : public TQ3XFinalizableWeakInterfaced
   int32_t FLastAudioLevel = 0;
   bool FPlayingVideo = false;
   bool FPlayingAudio = false;
-  bool FBubbled = false;
   bool FIsIgnoringConference = true;
   bool FConnectedToMeeting = false;
   bool FConferenceWasPlaying = false;

@@ -1,13 +1,13 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientViewImpl.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Packages/UI/Q3XUIEditors.h"
+#include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -28,68 +28,6 @@ void SetSource(cairo_t* ACr, ui::AlphaColor AColor, double AAlpha = 1.0) {
 }
 
 }  // namespace
-
-void TLevelRing::setOffset(float AOffset) {
-  if (AOffset == FOffset) return;
-  // Only the rows between the old and the new edge of the coloured part
-  // change (a pixel more on each side for the antialiased edge): a level
-  // message repaints a band of the ring, not the avatar under it.
-  const float w = width(), h = height(), r = std::min(w, h) / 2;
-  const float top = h / 2 - r;
-  const float y1 = top + 2 * r * std::min(FOffset, AOffset), y2 = top + 2 * r * std::max(FOffset, AOffset);
-  FOffset = AOffset;
-  if (r > 0) repaint(ui::RectF{w / 2 - r - 1, y1 - 1, 2 * r + 2, y2 - y1 + 2});
-}
-
-void TLevelRing::setBaseColor(ui::AlphaColor AColor) {
-  if (AColor == FBase) return;
-  FBase = AColor;
-  repaint();
-}
-
-void TLevelRing::paint(void* ACairo, float AWidth, float AHeight) {
-  auto* cr = static_cast<cairo_t*>(ACairo);
-  const double r = std::min(AWidth, AHeight) / 2.0, cx = AWidth / 2.0, cy = AHeight / 2.0;
-  if (r <= 0) return;
-  // The ring, coloured from the bottom up to 1 - offset of its height (the
-  // louder, the more), solid fills only: a gradient per message costs the X
-  // server far more.
-  cairo_save(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * G_PI);
-  cairo_arc_negative(cr, cx, cy, r * 0.86, 2 * G_PI, 0);
-  cairo_clip(cr);
-  SetSource(cr, FBase);
-  cairo_paint(cr);
-  const double top = cy - r + 2 * r * FOffset;
-  cairo_rectangle(cr, cx - r, top, 2 * r, cy + r - top);
-  SetSource(cr, FLevel);
-  cairo_fill(cr);
-  cairo_restore(cr);
-  // The avatar disc inside the ring.
-  cairo_arc(cr, cx, cy, r * 0.82, 0, 2 * G_PI);
-  SetSource(cr, FBase);
-  cairo_fill(cr);
-}
-
-TSvgImage::~TSvgImage() {
-  if (FHandle) g_object_unref(FHandle);
-}
-
-void TSvgImage::setSvg(std::string_view ASvg) {
-  if (FHandle) g_object_unref(FHandle);
-  FHandle = nullptr;
-  GError* error = nullptr;
-  FHandle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(ASvg.data()), ASvg.size(), &error);
-  if (error) g_error_free(error);
-  repaint();
-}
-
-void TSvgImage::paint(void* ACairo, float AWidth, float AHeight) {
-  if (!FHandle) return;
-  const RsvgRectangle viewport{0, 0, AWidth, AHeight};
-  rsvg_handle_render_document(static_cast<RsvgHandle*>(FHandle), static_cast<cairo_t*>(ACairo), &viewport,
-                              nullptr);
-}
 
 void TFusionMask::setColor(ui::AlphaColor AColor) {
   if (AColor == FColor) return;
@@ -116,17 +54,12 @@ void TFusionMask::paint(void* ACairo, float AWidth, float AHeight) {
 }
 
 ui::AlphaColor ParseColor(const std::string& AText, ui::AlphaColor AFallback) {
-  std::string hex = AText;
-  if (hex.rfind("#", 0) == 0)
-    hex = hex.substr(1);
-  else if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0 || hex.rfind("$", 0) == 0)
-    hex = hex.substr(hex[0] == '$' ? 1 : 2);
-  if ((hex.size() != 6 && hex.size() != 8) ||
-      hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    return AFallback;
-  auto value = static_cast<ui::AlphaColor>(std::strtoul(hex.c_str(), nullptr, 16));
-  if (hex.size() == 6) value |= 0xFF000000;
-  return value;
+  std::string text = AText;
+  if (text.starts_with("$"))
+    text = "#" + text.substr(1);
+  else if (text.starts_with("0x") || text.starts_with("0X"))
+    text = "#" + text.substr(2);
+  return ui::ParseHtmlColor(text).value_or(AFallback);
 }
 
 }  // namespace avclient
@@ -180,7 +113,7 @@ TQ3XAudioVideoClientView::TQ3XAudioVideoClientView(const Ptr<IQ3XBubbleGroupColo
   AudioLevelContainer = NewControl<ui::Layout>(this, NoVideoLayout, "AudioLevelContainer", Align::Fit);
   AudioLevelContainer->setSize({200, 200});
   AudioLevelIndicator =
-      NewControl<avclient::TLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
+      NewControl<tile::TLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
   AudioLevelIndicator->setStyleName("video_off_user_panelstyle");
   Initials = NewText(this, AudioLevelContainer, "Initials", 48);
   EncryptedLayout = NewControl<ui::Layout>(this, AudioVideoLayout, "EncryptedLayout", Align::Fit);
@@ -234,7 +167,7 @@ TQ3XAudioVideoClientView::TQ3XAudioVideoClientView(const Ptr<IQ3XBubbleGroupColo
   MuteIcon->setStyleName("mute_micro_withvideo_panelstyle");
   MuteIcon->setHitTest(false);
   ReactionSVGIconImage =
-      NewControl<avclient::TSvgImage>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
+      NewControl<tile::TSvgImage>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
   ReactionSVGIconImage->setSize({40, 40});
 
   RecorderLayout = NewControl<ui::Layout>(this, NormalLayout, "RecorderLayout", Align::Client);
@@ -386,8 +319,9 @@ void TQ3XAudioVideoClientView::SetState(TQ3XAudioVideoClientSceneState AState) {
 void TQ3XAudioVideoClientView::SetKind(TQ3XAudioVideoClientSceneKind AKind) {
   if (AKind == FSceneKind) return;
   FSceneKind = AKind;
-  if (AKind == skRoom) AudioLevelIndicator->setStyleName("roomip_off_panelstyle");
-  if (AKind == skTelephone) AudioLevelIndicator->setStyleName("phone_panelstyle");
+  AudioLevelIndicator->setStyleName(AKind == skRoom        ? "roomip_off_panelstyle"
+                                    : AKind == skTelephone ? "phone_panelstyle"
+                                                           : "video_off_user_panelstyle");
   RefreshView();
 }
 
@@ -450,9 +384,6 @@ void TQ3XAudioVideoClientView::RecordStateReceived(TQ3XFFmpegControllerState ARe
 
 void TQ3XAudioVideoClientView::UpdateAudioInfo(bool AVoiceActivityState, int32_t AAudioLevel) {
   if (FNoUIRendering) return;
-  // Set again only when it changed: the frame covers the whole tile, and a
-  // repaint of it at every message would redraw the tile 50 times a second.
-  if (VoiceActivityIndicator->strokeColor() != FColor) VoiceActivityIndicator->setStrokeColor(FColor);
   if (VoiceActivityIndicator->visible() && AVoiceActivityState != FLastVoiceActivityState) {
     FLastVoiceActivityState = AVoiceActivityState;
     VoiceActivityAnimation->stopAtCurrent();
@@ -460,7 +391,7 @@ void TQ3XAudioVideoClientView::UpdateAudioInfo(bool AVoiceActivityState, int32_t
     VoiceActivityAnimation->start();
   }
   if (NoVideoLayout->visible())
-    AudioLevelIndicator->setOffset(avclient::LevelRingOffset(AVoiceActivityState, AAudioLevel));
+    AudioLevelIndicator->setOffset(tile::LevelRingOffset(AVoiceActivityState, AAudioLevel));
 }
 
 void TQ3XAudioVideoClientView::UpdateEncryptionState(bool AIsEncrypted) {
@@ -472,11 +403,10 @@ void TQ3XAudioVideoClientView::UpdateEncryptionState(bool AIsEncrypted) {
 void TQ3XAudioVideoClientView::LayoutFooterAndTexts() {
   const float h = AudioVideoLayout->height(), w = AudioVideoLayout->width();
   const float s = h / 360.0f;
-  const float c = std::clamp(s, 0.5f, 1.5f);
   // The layer draws at scale 1 only: the initials follow by their font.
   Initials->setFontSize(std::max(1.0f, 48.0f * s));
-  FooterLayout->setHeight(avclient::FooterHeight(h));
-  Fullname->setFontSize(16.0f * c);
+  FooterLayout->setHeight(tile::FooterHeight(h));
+  Fullname->setFontSize(16.0f * tile::FooterScale(h));
   ui::TextLayout text(*Fullname);
   text.setFont({Fullname->fontFamily(), Fullname->fontSize()});
   text.setText(Fullname->text());

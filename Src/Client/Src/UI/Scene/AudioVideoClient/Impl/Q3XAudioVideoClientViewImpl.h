@@ -13,6 +13,7 @@
 
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
+#include "Client/Src/UI/Scene/TileParts/Q3XTileControls.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -23,39 +24,6 @@
 namespace q3x {
 
 namespace avclient {
-
-// The avatar with its level ring: the ring is coloured from the bottom up
-// to the offset (a share of its height from the top); the louder, the
-// smaller the offset and the more of the ring is coloured.
-class TLevelRing : public ui::DrawnControl {
- public:
-  explicit TLevelRing(ui::Object* AOwner = nullptr) : ui::DrawnControl(AOwner) {}
-  float offset() const { return FOffset; }
-  void setOffset(float AOffset);
-  ui::AlphaColor baseColor() const { return FBase; }
-  void setBaseColor(ui::AlphaColor AColor);
-
- protected:
-  void paint(void* ACairo, float AWidth, float AHeight) override;
-
- private:
-  float FOffset = 0.8f;
-  ui::AlphaColor FBase = 0xFF5A6170, FLevel = 0xFFFF8C00;
-};
-
-// An SVG document drawn by librsvg, fitted and centred.
-class TSvgImage : public ui::DrawnControl {
- public:
-  explicit TSvgImage(ui::Object* AOwner = nullptr) : ui::DrawnControl(AOwner) {}
-  ~TSvgImage() override;
-  void setSvg(std::string_view ASvg);
-
- protected:
-  void paint(void* ACairo, float AWidth, float AHeight) override;
-
- private:
-  void* FHandle = nullptr;  // RsvgHandle*
-};
 
 // The bubble's frame: a rounded outline in the group colour over the same
 // colour at 0.6 opacity, the outline 1 % of the mask's height.
@@ -72,7 +40,8 @@ class TFusionMask : public ui::DrawnControl {
   ui::AlphaColor FColor = 0xFF808080;
 };
 
-// "#RRGGBB", "#AARRGGBB" or "0xAARRGGBB" as a colour; AFallback otherwise.
+// A colour as the group colours are written ("$AARRGGBB", also "0x…") or
+// as ui::ParseHtmlColor reads it; AFallback otherwise.
 ui::AlphaColor ParseColor(const std::string& AText, ui::AlphaColor AFallback);
 
 }  // namespace avclient
@@ -109,11 +78,11 @@ class TQ3XAudioVideoClientView : public TInterfacedFrame,
       *RecorderLayout, *FusionLayout, *FusionClipper, *FusionContainer;
   ui::Rectangle *FMXScene, *FooterBackground, *VoiceActivityIndicator, *RecorderBackground;
   ui::Panel *AudioVideoBackground, *EncryptedIcon, *MuteIcon;
-  avclient::TLevelRing* AudioLevelIndicator;
+  tile::TLevelRing* AudioLevelIndicator;
   ui::Label *Initials, *Fullname, *RecorderBubbleText, *FusionName;
   ui::Button *GatewayHangupButton, *GatewayRemoteButton, *EjectButton;
   ui::Circle* CircleInRecord;
-  avclient::TSvgImage* ReactionSVGIconImage;
+  tile::TSvgImage* ReactionSVGIconImage;
   avclient::TFusionMask* FusionMask;
   ui::FloatAnimation *VoiceActivityAnimation, *GatewayRemoteAnimation, *RecorderAnimationW,
       *RecorderAnimationH;

@@ -1,15 +1,16 @@
 #include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerFmxSceneViewImpl.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 
+#include "Client/Src/UI/Scene/TileParts/Q3XTileText.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Q3XAudioVideoServerController.h"
 #include "Packages/UI/Q3XUITextLayout.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XClock.h"
+#include "Packages/Utils/Q3XStringUtils.h"
 #include "Packages/Utils/impl/Q3XLangUI.h"
 #include "UI/Q3XFmxSceneUtil.h"
 
@@ -28,12 +29,6 @@ constexpr const char* cMutedMicrophone =
 void SetSourceColor(cairo_t* ACr, ui::AlphaColor AColor) {
   cairo_set_source_rgba(ACr, ((AColor >> 16) & 0xFF) / 255.0, ((AColor >> 8) & 0xFF) / 255.0,
                         (AColor & 0xFF) / 255.0, ((AColor >> 24) & 0xFF) / 255.0);
-}
-
-void AddColorStop(cairo_pattern_t* APattern, double AOffset, ui::AlphaColor AColor) {
-  cairo_pattern_add_color_stop_rgba(APattern, AOffset, ((AColor >> 16) & 0xFF) / 255.0,
-                                    ((AColor >> 8) & 0xFF) / 255.0, (AColor & 0xFF) / 255.0,
-                                    ((AColor >> 24) & 0xFF) / 255.0);
 }
 
 void RoundedRectangle(cairo_t* ACr, double AX, double AY, double AW, double AH, double AR) {
@@ -57,24 +52,16 @@ ui::SizeF TextSize(const ui::Label& ALabel) {
 
 }  // namespace
 
-void TQ3XAudioLevelRing::SetGradientStop(float AStop) {
-  if (FStop == AStop) return;
-  FStop = AStop;
-  repaint();
-}
-
-void TQ3XAudioLevelRing::paint(void* ACairo, float AWidth, float AHeight) {
-  auto* cr = static_cast<cairo_t*>(ACairo);
-  const double radius = std::min(AWidth, AHeight) / 2.0 * 0.7;
-  const double cx = AWidth / 2.0, cy = AHeight / 2.0;
-  cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-  AddColorStop(gradient, 0, 0xFF5A6270);
-  AddColorStop(gradient, FStop, 0xFF5A6270);
-  AddColorStop(gradient, 1, 0xFF8FD3A8);
-  cairo_arc(cr, cx, cy, radius, 0, 2 * G_PI);
-  cairo_set_source(cr, gradient);
-  cairo_fill(cr);
-  cairo_pattern_destroy(gradient);
+// A layout pass runs at every state change and resize; a text is measured
+// again only when it or its font changed.
+ui::SizeF TQ3XAudioVideoServerView::TMeasuredText::Of(const ui::Label& ALabel) {
+  if (ALabel.text() != Text || ALabel.fontSize() != FontSize || ALabel.fontFamily() != FontFamily) {
+    Text = ALabel.text();
+    FontSize = ALabel.fontSize();
+    FontFamily = ALabel.fontFamily();
+    Size = TextSize(ALabel);
+  }
+  return Size;
 }
 
 void TQ3XFusionMask::SetInnerStroke(float AThickness) {
@@ -101,31 +88,6 @@ void TQ3XFusionMask::paint(void* ACairo, float AWidth, float AHeight) {
   }
 }
 
-TQ3XSvgBadge::TQ3XSvgBadge(ui::Object* AOwner) : ui::DrawnControl(AOwner) {}
-
-TQ3XSvgBadge::~TQ3XSvgBadge() {
-  if (FHandle) g_object_unref(FHandle);
-}
-
-bool TQ3XSvgBadge::SetSvg(const std::string& ASvg) {
-  if (FHandle) g_object_unref(FHandle);
-  FHandle = nullptr;
-  GError* error = nullptr;
-  FHandle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(ASvg.data()), ASvg.size(), &error);
-  if (error) g_error_free(error);
-  repaint();
-  return FHandle != nullptr;
-}
-
-void TQ3XSvgBadge::paint(void* ACairo, float AWidth, float AHeight) {
-  if (!FHandle) return;
-  const RsvgRectangle viewport{0, 0, AWidth, AHeight};
-  GError* error = nullptr;
-  rsvg_handle_render_document(static_cast<RsvgHandle*>(FHandle), static_cast<cairo_t*>(ACairo), &viewport,
-                              &error);
-  if (error) g_error_free(error);
-}
-
 TQ3XAudioVideoServerView::TQ3XAudioVideoServerView(ui::Object* AOwner, bool ANoUIRendering)
     : TFinalizableInterfacedFrame(AOwner) {
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
@@ -140,7 +102,6 @@ TQ3XAudioVideoServerView::TQ3XAudioVideoServerView(ui::Object* AOwner, bool ANoU
 }
 
 TQ3XAudioVideoServerView::~TQ3XAudioVideoServerView() {
-  *FAlive = false;
   Ptr<IQ3XCrossVideoRenderer> renderer;
   if (WeakRefGetAs(FVideoRenderer, renderer)) renderer->SetParent(nullptr);
   Root->onClick = nullptr;
@@ -180,7 +141,7 @@ void TQ3XAudioVideoServerView::BuildForm() {
   AudioLevelContainer->setSize({360, 360});
   AudioLevelContainer->onResize = [this](ui::Control*) { ScaleToTile(); };
   AudioLevelIndicator =
-      NewControl<TQ3XAudioLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
+      NewControl<tile::TLevelRing>(this, AudioLevelContainer, "AudioLevelIndicator", Align::Client);
   AudioLevelIndicator->setStyleName("video_off_user_panelstyle");
   Initials = NewControl<ui::Label>(this, AudioLevelContainer, "Initials", Align::None);
   Initials->setFontSize(48);
@@ -222,7 +183,7 @@ void TQ3XAudioVideoServerView::BuildForm() {
   MuteIcon->setStrokeThickness(0);
 
   ReactionSVGIconImage =
-      NewControl<TQ3XSvgBadge>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
+      NewControl<tile::TSvgImage>(this, AudioVideoLayout, "ReactionSVGIconImage", Align::None);
   ReactionSVGIconImage->setSize({40, 40});
 
   EjectButton = NewControl<ui::Button>(this, NormalLayout, "EjectButton", Align::None);
@@ -258,10 +219,10 @@ Ptr<IQ3XAudioVideoServerController> TQ3XAudioVideoServerView::Controller() {
 
 void TQ3XAudioVideoServerView::SetNickname(const std::string& ANickName) {
   Initials->setText("");
-  const std::string name = AudioVideoServerShownName(ANickName);
+  const std::string name = tile::ShownName(ANickName);
   Fullname->setText(name);
   FusionName->setText(name);
-  Initials->setText(AudioVideoServerInitials(ANickName));
+  Initials->setText(GetInitials(name));
   ScaleToTile();
 }
 
@@ -334,12 +295,12 @@ void TQ3XAudioVideoServerView::UpdateAudioInfo(bool AVoiceActivityState, int32_t
   if (FHandRaiseClock.Report(AVoiceActivityState, ReactionSVGIconImage->visible(), MillisecondTick()))
     RequestHandRemoval();
   if (NoVideoLayout->visible())
-    AudioLevelIndicator->SetGradientStop(AudioVideoServerLevelStop(AVoiceActivityState, AAudioLevel));
+    AudioLevelIndicator->setOffset(tile::LevelRingOffset(AVoiceActivityState, AAudioLevel));
 }
 
 void TQ3XAudioVideoServerView::SetReaction(TQ3XReactions AReaction, bool AVisible) {
   ReactionSVGIconImage->setVisible(AVisible);
-  if (AVisible) ReactionSVGIconImage->SetSvg(std::string(TQ3XReactionsHelper{AReaction}.ToSvgString()));
+  if (AVisible) ReactionSVGIconImage->setSvg(TQ3XReactionsHelper{AReaction}.ToSvgString());
   ScaleToTile();
 }
 
@@ -355,13 +316,13 @@ void TQ3XAudioVideoServerView::ScaleToTile() {
   Initials->setFontSize(std::clamp(48.f * scale.InitialsScale, 1.f, 512.f));
   FooterLayout->setHeight(scale.FooterHeight);
   Fullname->setFontSize(scale.FooterFontSize);
-  const float text = TextSize(*Fullname).width;
+  const float text = FNameSize.Of(*Fullname).width;
   ReactionSVGIconImage->setPosition(
       {(w - text) / 2 - ReactionSVGIconImage->width(), h - ReactionSVGIconImage->height() - 8});
   PlaceMuteIcon();
   // The labels draw from their left edge: the initials are centred in the
   // ring by their measured size.
-  const ui::SizeF initials = TextSize(*Initials);
+  const ui::SizeF initials = FInitialsSize.Of(*Initials);
   const float cw = AudioLevelContainer->width(), ch = AudioLevelContainer->height();
   Initials->setBounds({(cw - initials.width - 4) / 2, (ch - initials.height - 4) / 2, initials.width + 4,
                        initials.height + 4});

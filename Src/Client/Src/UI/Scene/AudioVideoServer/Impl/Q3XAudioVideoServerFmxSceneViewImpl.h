@@ -10,6 +10,7 @@
 
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTileArithmetic.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerView.h"
+#include "Client/Src/UI/Scene/TileParts/Q3XTileControls.h"
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIDrawn.h"
@@ -18,22 +19,6 @@
 #include "UI/Q3XInterfacedFrame.h"
 
 namespace q3x {
-
-// The ring behind the initials: a disc whose radial gradient runs from the
-// tile's accent at the centre to its background, the second stop at
-// GradientStop (the audio level moves it).
-class TQ3XAudioLevelRing : public ui::DrawnControl {
- public:
-  explicit TQ3XAudioLevelRing(ui::Object* AOwner = nullptr) : ui::DrawnControl(AOwner) {}
-  float GradientStop() const { return FStop; }
-  void SetGradientStop(float AStop);
-
- protected:
-  void paint(void* ACairo, float AWidth, float AHeight) override;
-
- private:
-  float FStop = 0.8f;
-};
 
 // The fusion mask: dark outside a rounded 16:9 window, with an inner
 // stroke of the thickness set.
@@ -48,22 +33,6 @@ class TQ3XFusionMask : public ui::DrawnControl {
 
  private:
   float FInnerStroke = 0;
-};
-
-// An SVG picture drawn by librsvg, scaled to fit and centred.
-class TQ3XSvgBadge : public ui::DrawnControl {
- public:
-  explicit TQ3XSvgBadge(ui::Object* AOwner = nullptr);
-  ~TQ3XSvgBadge() override;
-  // False when librsvg cannot read it (nothing is drawn then).
-  bool SetSvg(const std::string& ASvg);
-  bool HasDrawing() const { return FHandle != nullptr; }
-
- protected:
-  void paint(void* ACairo, float AWidth, float AHeight) override;
-
- private:
-  void* FHandle = nullptr;
 };
 
 class TQ3XAudioVideoServerView : public TFinalizableInterfacedFrame,
@@ -109,13 +78,13 @@ class TQ3XAudioVideoServerView : public TFinalizableInterfacedFrame,
   ui::Layout* VideoRendererContainer;
   ui::Layout* NoVideoLayout;
   ui::Layout* AudioLevelContainer;
-  TQ3XAudioLevelRing* AudioLevelIndicator;
+  tile::TLevelRing* AudioLevelIndicator;
   ui::Label* Initials;
   ui::Rectangle* VoiceActivityIndicator;
   ui::FloatAnimation* VoiceActivityAnimation;
   ui::Circle* MuteIconBackground;
   ui::Path* MuteIcon;
-  TQ3XSvgBadge* ReactionSVGIconImage;
+  tile::TSvgImage* ReactionSVGIconImage;
   ui::Button* EjectButton;
   ui::Layout* FusionLayout;
   ui::Layout* FusionClipper;
@@ -137,8 +106,15 @@ class TQ3XAudioVideoServerView : public TFinalizableInterfacedFrame,
   bool FLastVoiceActivityState = false;
   bool FNoUIRendering = false;
   TQ3XHandRaiseSpeechClock FHandRaiseClock;
+  // A label's text size, kept until its text or font changes.
+  struct TMeasuredText {
+    ui::SizeF Of(const ui::Label& ALabel);
+    std::string Text, FontFamily;
+    float FontSize = -1;
+    ui::SizeF Size;
+  };
+  TMeasuredText FNameSize, FInitialsSize;
   int FUpdateViews = 0;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace q3x

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Client/Src/UI/Scene/TileParts/Q3XTileText.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/Q3XAudioVideoSettings.h"
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XSceneModel.h"
@@ -19,14 +21,7 @@ namespace {
 constexpr uint32_t cVoiceActivationDelayMs = 300;
 constexpr uint32_t cVoiceDeactivationDelayMs = 1000;
 constexpr uint32_t cAskTalkMs = 10000;
-constexpr const char* cRecorderNickName = "RECORDER VEXLO";
 constexpr const char* cHiddenTag = "hidden";
-
-std::string AsciiLower(std::string AText) {
-  for (char& c : AText)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return AText;
-}
 
 }  // namespace
 
@@ -222,11 +217,11 @@ void TQ3XAudioVideoServerSceneController::SwitchVideo() {
   if (was) FAudioVideoServer->Stop(false);
   std::string configured;
   if (const Ptr<IQ3XAudioVideoSettings> settings = FAudioVideoConfig->GetSettings())
-    configured = AsciiLower(settings->GetVideoDevice());
+    configured = AsciiLowerCopy(settings->GetVideoDevice());
   int32_t index = -1;
   if (!configured.empty()) {
     for (size_t i = 0; i < cameras.size(); ++i)
-      if (AsciiLower(cameras[i]) == configured) {
+      if (AsciiLowerCopy(cameras[i]) == configured) {
         index = static_cast<int32_t>(i);
         break;
       }
@@ -296,7 +291,7 @@ void TQ3XAudioVideoServerSceneController::UpdateHiddenTag() {
     stage->TagScene(Self(), cHiddenTag);
     return;
   }
-  if (FNickName == cRecorderNickName) {
+  if (FNickName == tile::cRecorderNickname) {
     if (FMeetingKind == cMkVideoPresence)
       stage->RemoveTagFromScene(Self(), cHiddenTag);
     else

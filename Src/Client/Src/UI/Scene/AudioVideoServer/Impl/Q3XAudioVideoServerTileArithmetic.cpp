@@ -2,42 +2,12 @@
 
 #include <algorithm>
 
-#include "Packages/Utils/Q3XStringUtils.h"
+#include "Client/Src/UI/Scene/TileParts/Q3XTileText.h"
 
 namespace q3x {
 
-namespace {
-
-std::string_view Trimmed(std::string_view AText) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!AText.empty() && blank(AText.front())) AText.remove_prefix(1);
-  while (!AText.empty() && blank(AText.back())) AText.remove_suffix(1);
-  return AText;
-}
-
-}  // namespace
-
-std::string AudioVideoServerShownName(std::string_view ANickName) {
-  const size_t close = ANickName.find(')');
-  if (close == std::string_view::npos || close + 1 != ANickName.size()) return std::string(ANickName);
-  const size_t open = ANickName.find('(');
-  if (open == std::string_view::npos) return std::string(ANickName);
-  return std::string(Trimmed(ANickName.substr(0, open)));
-}
-
-std::string AudioVideoServerInitials(std::string_view ANickName) {
-  return GetInitials(AudioVideoServerShownName(ANickName));
-}
-
 TQ3XAudioVideoServerTileScale AudioVideoServerTileScale(float AHeight) {
-  const float s = AHeight / 360.f;
-  const float clamped = std::clamp(s, 0.5f, 1.5f);
-  return {s, 36.f * clamped, 16.f * clamped};
-}
-
-float AudioVideoServerLevelStop(bool AVoiceActivity, int32_t AAudioLevel) {
-  if (!AVoiceActivity) return 0.8f;
-  return std::clamp(1.f - static_cast<float>(AAudioLevel) / 100.f, 0.2f, 0.8f);
+  return {AHeight / 360.f, tile::FooterHeight(AHeight), 16.f * tile::FooterScale(AHeight)};
 }
 
 TQ3XFusionGeometry AudioVideoServerFusionGeometry(float AWidth, float AHeight) {

@@ -188,10 +188,18 @@ void TQ3XFileTransferManager::SetGetCallback(const Ptr<IQ3XFileReceiverCallback>
 // Offers received
 // ---------------------------------------------------------------------------
 
-void TQ3XFileTransferManager::CheckDownloadDirectory(const std::string& ADir) {
+namespace {
+
+void RequireFolder(const std::string& ADir) {
   struct stat st {};
   if (::stat(ADir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     throw Exception(Format("Download dir does not exists: %s", ADir));
+}
+
+}  // namespace
+
+void TQ3XFileTransferManager::CheckDownloadDirectory(const std::string& ADir) {
+  RequireFolder(ADir);
   // Created only where nothing is, and never through a link.
   const std::string probe = (std::filesystem::path(ADir) / ProbeFileName()).string();
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -215,9 +223,7 @@ void TQ3XFileTransferManager::GetFile(const std::string& AFileUUID) {
   // The folder took a probe file when it was chosen; that it is still a
   // folder we may write in is enough here (the receiver filter creates
   // the file and reports a failure).
-  struct stat st {};
-  if (::stat(FDownloadDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    throw Exception(Format("Download dir does not exists: %s", FDownloadDir));
+  RequireFolder(FDownloadDir);
   if (::access(FDownloadDir.c_str(), W_OK | X_OK) != 0)
     throw Exception(Format("Cannot create a file in download dir: %s (error: %s).", FDownloadDir,
                            std::string(std::strerror(errno))));
