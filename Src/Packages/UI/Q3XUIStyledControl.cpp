@@ -8,6 +8,7 @@
 #include "Packages/UI/Q3XUIAnimation.h"
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
+#include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -60,7 +61,7 @@ PartMaker MakerOf(const std::string& AKind) {
       {"Label", MakeOf<Label>},        {"Text", MakeOf<Label>},        {"Button", MakeOf<Button>},
       {"Path", MakeOf<Path>},          {"Circle", MakeOf<Circle>},     {"RoundRect", MakeOf<RoundRect>},
       {"Image", MakeOf<Image>},        {"CheckBox", MakeOf<CheckBox>}, {"StyledButton", MakeOf<StyledButton>},
-      {"StyledPanel", MakeStyledPanel}};
+      {"StyledPanel", MakeStyledPanel}, {"HtmlPanel", MakeOf<HtmlLabel>}};
   for (const auto& [kind, maker] : kMakers)
     if (AKind == kind) return maker;
   return nullptr;
