@@ -164,8 +164,11 @@ TEST_F(ChatRows, MessagesOfOneSenderWithinAMinuteShareARowThatKeepsTheFirstTime)
 
 TEST_F(ChatRows, AJoinedRowStopsGrowingPastItsBound) {
   Add(Message("Cyd", "x", 0));
-  Add(Message("Ann", std::string(cChatJoinedTextMaxBytes - 10, 'a'), 1));
+  std::string words;
+  while (words.size() < cChatJoinedTextMaxBytes - 16) words += "word ";
+  Add(Message("Ann", words, 1));
   Add(Message("Ann", "fits", 2));
+  EXPECT_EQ(MessageAt(1)->GetTextContent(), words + "\nfits");
   ASSERT_EQ(FList->count(), 2);
   Add(Message("Ann", "no longer", 3));
   ASSERT_EQ(FList->count(), 3);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Client/Src/Q3XHelpService.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageHtml.h"
 #include "Client/Src/UI/Scene/Chat/Q3XChatMessage.h"
 #include "Client/Src/UI/Scene/Q3XFmxSceneItem.h"
 #include "Packages/UI/Q3XUITypes.h"
@@ -31,47 +32,9 @@ class Control;
 class HtmlLabel;
 }  // namespace ui
 
-inline constexpr size_t cChatShownTextMaxBytes = 64 * 1024;
-inline constexpr size_t cChatJoinedTextMaxBytes = 16 * 1024;
 // Messages of one sender at most this many whole seconds apart join.
 inline constexpr int64_t cChatJoinSeconds = 60;
 inline constexpr float cChatRowBaseHeight = 40;
-
-// The mention patterns of one attendee list, compiled once: a mention is
-// "@" and the exact nickname (letter case ignored) at the start of a line or
-// after white space, followed by white space or the end of a line.
-class TQ3XChatMentionPatterns {
- public:
-  explicit TQ3XChatMentionPatterns(std::vector<std::string> ANicknames);
-  ~TQ3XChatMentionPatterns();
-  TQ3XChatMentionPatterns(const TQ3XChatMentionPatterns&) = delete;
-  TQ3XChatMentionPatterns& operator=(const TQ3XChatMentionPatterns&) = delete;
-  const std::vector<std::string>& Nicknames() const { return FNicknames; }
-  // AText with every mention wrapped in <span class="mention">…</span>,
-  // nickname after nickname in list order.
-  std::string Mark(const std::string& AText) const;
-
- private:
-  struct Impl;
-  std::vector<std::string> FNicknames;
-  std::unique_ptr<Impl> FImpl;
-};
-
-// The message's HTML: encoded (& < > " only), http(s) links, then mentions,
-// wrapped in the message div, line breaks as <br/>.
-std::string BuildChatMessageHtml(const std::string& AText, const TQ3XChatMentionPatterns& AMentions);
-// The same with the patterns compiled for this one call.
-std::string BuildChatMessageHtml(const std::string& AText, const std::vector<std::string>& AAttendees);
-// The row's style sheet for these CSS colours.
-std::string ChatMessageCss(const std::string& ALinkColor, const std::string& ATextColor,
-                           const std::string& AMentionColor);
-// "#AARRGGBB", with an opaque "#FF" written "#".
-std::string ChatCssColor(ui::AlphaColor AColor);
-// At most cChatShownTextMaxBytes of AText, cut at a character with a marker
-// after it; ACut tells whether it was cut.
-std::string ChatShownText(const std::string& AText, bool& ACut);
-// Whether a link of a message opens: an http or https address.
-bool IsChatLinkUrl(const std::string& AUrl);
 
 class TQ3XChatMessageFmxItemFactory : public TFinalizableInterfacedObject, public IQ3XFmxSceneItemFactoryEx {
  public:
