@@ -70,7 +70,8 @@ void BM_OnePrecompiledAlternation(benchmark::State& state) {
   for (auto _ : state) {
     size_t start = 0;
     int found = 0;
-    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, md, nullptr) >= 0) {
+    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, md, nullptr) >=
+           0) {
       ++found;
       start = pcre2_get_ovector_pointer(md)[1];
     }
@@ -96,8 +97,9 @@ void BM_Append1000MessageRows(benchmark::State& state) {
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i)
       factory->CreateItem(list,
-                          MakeAs<IQ3XChatMessage, TQ3XChatMessage>(i % 2 ? "Ann" : "Bob", "message number " + std::to_string(i),
-                                                                   TDateTime(46000.0 + i / 1440.0), i % 2 == 1),
+                          MakeAs<IQ3XChatMessage, TQ3XChatMessage>(
+                              i % 2 ? "Ann" : "Bob", "message number " + std::to_string(i),
+                              TDateTime(46000.0 + i / 1440.0), i % 2 == 1),
                           nullptr, true, -1);
     drv::WaitFrame(form);
   }

@@ -441,9 +441,9 @@ std::string HtmlToPangoMarkup(const std::string& AHtml, const HtmlClassLooks& AC
         const auto it = AClasses.find(TrimmedText(*c));
         if (it != AClasses.end()) classLook = &it->second;
       }
-    const bool styledDiv = tag.name == "div" && (classLook || (tag.closing && !AClasses.empty() &&
-                                                               std::find(open.begin(), open.end(), "div") !=
-                                                                   open.end()));
+    const bool styledDiv =
+        tag.name == "div" && (classLook || (tag.closing && !AClasses.empty() &&
+                                            std::find(open.begin(), open.end(), "div") != open.end()));
     const bool known = tag.name == "a" || tag.name == "b" || tag.name == "i" || tag.name == "font" ||
                        tag.name == "span" || tag.name == "strong" || tag.name == "em" || styledDiv;
     if (!known) continue;
@@ -500,7 +500,8 @@ HtmlLabel::HtmlLabel(Object* AOwner) : Label(AOwner), FImpl(new Impl) {
   // A right click is the owner's (onMouseDown saw it first): a selectable
   // label's own menu stays closed.
   FImpl->press = label->signal_button_press_event().connect(
-      [this](GdkEventButton* AEvent) { return AEvent->button == 3 && static_cast<bool>(onMouseDown); }, false);
+      [this](GdkEventButton* AEvent) { return AEvent->button == 3 && static_cast<bool>(onMouseDown); },
+      false);
 }
 
 HtmlLabel::~HtmlLabel() {

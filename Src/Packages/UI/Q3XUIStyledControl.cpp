@@ -57,10 +57,12 @@ Control* MakeStyledPanel(Object* AOwner) {
 // The maker of a part kind; null for an unknown kind.
 PartMaker MakerOf(const std::string& AKind) {
   static const std::pair<const char*, PartMaker> kMakers[] = {
-      {"Layout", MakeOf<Layout>},      {"Panel", MakeOf<Panel>},       {"Rectangle", MakeOf<Rectangle>},
-      {"Label", MakeOf<Label>},        {"Text", MakeOf<Label>},        {"Button", MakeOf<Button>},
-      {"Path", MakeOf<Path>},          {"Circle", MakeOf<Circle>},     {"RoundRect", MakeOf<RoundRect>},
-      {"Image", MakeOf<Image>},        {"CheckBox", MakeOf<CheckBox>}, {"StyledButton", MakeOf<StyledButton>},
+      {"Layout", MakeOf<Layout>},       {"Panel", MakeOf<Panel>},
+      {"Rectangle", MakeOf<Rectangle>}, {"Label", MakeOf<Label>},
+      {"Text", MakeOf<Label>},          {"Button", MakeOf<Button>},
+      {"Path", MakeOf<Path>},           {"Circle", MakeOf<Circle>},
+      {"RoundRect", MakeOf<RoundRect>}, {"Image", MakeOf<Image>},
+      {"CheckBox", MakeOf<CheckBox>},   {"StyledButton", MakeOf<StyledButton>},
       {"StyledPanel", MakeStyledPanel}, {"HtmlPanel", MakeOf<HtmlLabel>}};
   for (const auto& [kind, maker] : kMakers)
     if (AKind == kind) return maker;

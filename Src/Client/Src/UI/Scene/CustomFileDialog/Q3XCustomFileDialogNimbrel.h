@@ -48,7 +48,8 @@ class TQ3XCustomFileDialogNimbrel : public TInterfacedObject,
   void GetItems(const Ptr<IQ3XCustomFileDialogItem>& AItem,
                 TQ3XCustomFileDialogChildrenCallback ACallback) override;
   // Search is not offered: never answers.
-  void FindItems(const std::string&, const TQ3XCustomFileDialogItems&, TQ3XCustomFileDialogFindCallback) override {}
+  void FindItems(const std::string&, const TQ3XCustomFileDialogItems&,
+                 TQ3XCustomFileDialogFindCallback) override {}
   // The owner drops abandoned answers through its operation list.
   void Abort() override {}
   // The dialog's own share slot; the share goes through the other overload.

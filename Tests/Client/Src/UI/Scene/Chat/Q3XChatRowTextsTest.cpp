@@ -34,11 +34,13 @@ TEST(ChatRowTexts, MessageHtmlEncodesLinksOnlyWebAddressesAndMarksMentions) {
       {"xhttp://a.b", Wrapped("xhttp://a.b")},
       {"HTTPS://A.B/c", Wrapped("<a href=\"HTTPS://A.B/c\">HTTPS://A.B/c</a>")},
       // A quote cannot leave the address: it is encoded inside it.
-      {"http://e.f/\"onclick=x", Wrapped("<a href=\"http://e.f/&quot;onclick=x\">http://e.f/&quot;onclick=x</a>")},
+      {"http://e.f/\"onclick=x",
+       Wrapped("<a href=\"http://e.f/&quot;onclick=x\">http://e.f/&quot;onclick=x</a>")},
       // Mentions: any letter case, at a line's start or after a blank, then a
       // blank or the end; the nickname is literal.
       {"@BOB hi @Bob! x@bob", Wrapped("<span class=\"mention\">@BOB</span> hi @Bob! x@bob")},
-      {"@a.b @axb @c(d @cd", Wrapped("<span class=\"mention\">@a.b</span> @axb <span class=\"mention\">@c(d</span> @cd")},
+      {"@a.b @axb @c(d @cd",
+       Wrapped("<span class=\"mention\">@a.b</span> @axb <span class=\"mention\">@c(d</span> @cd")},
       {"hey @Zoe Li", Wrapped("hey <span class=\"mention\">@Zoe Li</span>")},
       // A mention inside a link is no mention.
       {"http://x.y/ @bob http://x.y/@bob",
@@ -58,10 +60,11 @@ TEST(ChatRowTexts, MessageHtmlEncodesLinksOnlyWebAddressesAndMarksMentions) {
 }
 
 TEST(ChatRowTexts, StyleSheetAndColours) {
-  EXPECT_EQ(ChatMessageCss("#ED7121", "#2F374B", "#FCE3CF"),
-            "a {  color: #ED7121;  text-decoration: none;}.msg {  color: #2F374B;  font-family: Tahoma, Arial, "
-            "Helvetica, sans-serif;  word-wrap: break-word;  white-space: pre-wrap;  padding: 3px;}.mention {  "
-            "padding: 2px;  background: #FCE3CF;  border-radius: 5px;  line-height: 1.5;}");
+  EXPECT_EQ(
+      ChatMessageCss("#ED7121", "#2F374B", "#FCE3CF"),
+      "a {  color: #ED7121;  text-decoration: none;}.msg {  color: #2F374B;  font-family: Tahoma, Arial, "
+      "Helvetica, sans-serif;  word-wrap: break-word;  white-space: pre-wrap;  padding: 3px;}.mention {  "
+      "padding: 2px;  background: #FCE3CF;  border-radius: 5px;  line-height: 1.5;}");
   EXPECT_EQ(ChatCssColor(0xFFED7121), "#ED7121");
   EXPECT_EQ(ChatCssColor(0x80112233), "#80112233");
   EXPECT_EQ(ChatCssColor(0x00000000), "#00000000");
@@ -96,17 +99,17 @@ TEST(ChatRowTexts, FileRowHeights) {
     size_t receivers;
     float row, status;
   } cases[] = {
-      {ftReceiver, ftCountdown, 0, 195, 45},   // the download button
-      {ftReceiver, ftAccepted, 0, 195, 45},    // cancel
+      {ftReceiver, ftCountdown, 0, 195, 45},  // the download button
+      {ftReceiver, ftAccepted, 0, 195, 45},   // cancel
       {ftReceiver, ftTransferring, 0, 195, 45},
       {ftReceiver, ftComplete, 0, 160, 45},
       {ftReceiver, ftAlreadyExists, 0, 160, 45},
-      {ftReceiver, ftError, 0, 160, 45},       // no "send again" on this side
+      {ftReceiver, ftError, 0, 160, 45},  // no "send again" on this side
       {ftSender, ftCountdown, 0, 190, 45},
       {ftSender, ftTransferring, 0, 190, 45},
       {ftSender, ftTransferring, 3, 272, 127},  // 24 x 3 + 10 + 45, then + 110 + 35
       {ftSender, ftAccepted, 1, 189, 79},
-      {ftSender, ftError, 0, 190, 45},          // send again
+      {ftSender, ftError, 0, 190, 45},  // send again
       {ftSender, ftComplete, 2, 213, 103},
   };
   for (const auto& c : cases) {

@@ -42,7 +42,9 @@ class TClicks : public TInterfacedObject,
                 public IQ3XFmxSceneItemMouseDownListener {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XFmxSceneItemClickListener, IQ3XFmxSceneItemMouseDownListener)
-  void ClickOnItem(const IInterfacePtr& AInfos, int32_t ACode) override { Clicks.emplace_back(AInfos, ACode); }
+  void ClickOnItem(const IInterfacePtr& AInfos, int32_t ACode) override {
+    Clicks.emplace_back(AInfos, ACode);
+  }
   void MouseDownOnItem(const IInterfacePtr& AData, int32_t AControl, float AX, float AY) override {
     Downs.push_back({AData, AControl, AX, AY});
   }
@@ -106,7 +108,9 @@ class ChatRows : public testing::Test {
   Ptr<IQ3XChatMessage> MessageAt(int AIndex) {
     return Query<IQ3XChatMessage>(TFmxObjectHelper::GetIntf(FList->item(AIndex)));
   }
-  ui::HtmlLabel* Html(int AIndex) { return FList->item(AIndex)->findStyleResource<ui::HtmlLabel>("HtmlMessage"); }
+  ui::HtmlLabel* Html(int AIndex) {
+    return FList->item(AIndex)->findStyleResource<ui::HtmlLabel>("HtmlMessage");
+  }
   std::string LabelText(int AIndex, const std::string& AName) {
     auto* label = FList->item(AIndex)->findStyleResource<ui::Label>(AName);
     return label ? label->text() : "<none>";
@@ -124,7 +128,8 @@ class ChatRows : public testing::Test {
   std::unique_ptr<ui::Form> FForm;
   ui::ListBox* FList = nullptr;
   Ptr<TNotingHelp> Help = Make<TNotingHelp>();
-  Ptr<TQ3XChatMessageFmxItemFactory> Messages = Make<TQ3XChatMessageFmxItemFactory>(Ptr<IQ3XHelpService>(Help));
+  Ptr<TQ3XChatMessageFmxItemFactory> Messages =
+      Make<TQ3XChatMessageFmxItemFactory>(Ptr<IQ3XHelpService>(Help));
   Ptr<TQ3XChatFileFmxItemFactory> Files = Make<TQ3XChatFileFmxItemFactory>();
   Ptr<TClicks> Listener = Make<TClicks>();
 };
@@ -143,7 +148,8 @@ TEST_F(ChatRows, MessagesOfOneSenderWithinAMinuteShareARowThatKeepsTheFirstTime)
   EXPECT_TRUE(MessageAt(2)->CloseToPrevMessage());
   EXPECT_EQ(LabelText(2, "Date"), "10:00 AM");
   EXPECT_EQ(LabelText(2, "SenderName"), "Ann");
-  EXPECT_EQ(Html(2)->html(), BuildChatMessageHtml("one\ntwo @Bob\nthree", std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(Html(2)->html(),
+            BuildChatMessageHtml("one\ntwo @Bob\nthree", std::vector<std::string>{"Ann", "Bob"}));
   // 70 s after the latest of the group: a new row with its own time.
   Add(Message("Ann", "four", 180));
   ASSERT_EQ(FList->count(), 4);
@@ -231,16 +237,46 @@ TEST_F(ChatRows, FileRowsByTypeAndState) {
     std::vector<const char*> shown, hidden;
     std::vector<std::pair<const char*, int32_t>> clicks;
   } cases[] = {
-      {"receiver-countdown", ftReceiver, ftCountdown, 0, 195, {"countdown_layout", "accept_layout"},
-       {"cancel_layout", "progressbar_layout", "folder_icon"}, {{"Accept", 3}, {"FileName", 0}}},
-      {"receiver-accepted", ftReceiver, ftAccepted, 0, 195, {"progressbar_layout", "cancel_layout"},
-       {"accept_layout", "countdown_layout"}, {{"Cancel", 2}}},
-      {"receiver-complete", ftReceiver, ftComplete, 0, 160, {"complete_layout", "folder_icon"},
-       {"cancel_layout", "error_layout"}, {{"folder_icon", 1}}},
-      {"sender-error", ftSender, ftError, 0, 190, {"error_layout", "resend_layout"}, {"cancel_layout"},
+      {"receiver-countdown",
+       ftReceiver,
+       ftCountdown,
+       0,
+       195,
+       {"countdown_layout", "accept_layout"},
+       {"cancel_layout", "progressbar_layout", "folder_icon"},
+       {{"Accept", 3}, {"FileName", 0}}},
+      {"receiver-accepted",
+       ftReceiver,
+       ftAccepted,
+       0,
+       195,
+       {"progressbar_layout", "cancel_layout"},
+       {"accept_layout", "countdown_layout"},
+       {{"Cancel", 2}}},
+      {"receiver-complete",
+       ftReceiver,
+       ftComplete,
+       0,
+       160,
+       {"complete_layout", "folder_icon"},
+       {"cancel_layout", "error_layout"},
+       {{"folder_icon", 1}}},
+      {"sender-error",
+       ftSender,
+       ftError,
+       0,
+       190,
+       {"error_layout", "resend_layout"},
+       {"cancel_layout"},
        {{"ReSend", 4}}},
-      {"sender-transferring", ftSender, ftTransferring, 3, 272, {"progressbar_layout", "cancel_layout"},
-       {"resend_layout", "complete_layout"}, {{"Cancel", 2}, {"Size", 0}}},
+      {"sender-transferring",
+       ftSender,
+       ftTransferring,
+       3,
+       272,
+       {"progressbar_layout", "cancel_layout"},
+       {"resend_layout", "complete_layout"},
+       {{"Cancel", 2}, {"Size", 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +296,8 @@ TEST_F(ChatRows, FileRowsByTypeAndState) {
     for (const char* part : c.shown) EXPECT_TRUE(Visible(0, part)) << part;
     for (const char* part : c.hidden) EXPECT_FALSE(Visible(0, part)) << part;
     if (c.state == ftTransferring) {
-      EXPECT_EQ(LabelText(0, "progressbar_label"), "Transfer in progress (" + FormatSize(131072, "%s %s") + "/s)");
+      EXPECT_EQ(LabelText(0, "progressbar_label"),
+                "Transfer in progress (" + FormatSize(131072, "%s %s") + "/s)");
       ui::Control* bar = Part(0, "progressbar");
       ui::Control* container = Part(0, "progressbar_layout")->parentControl();
       EXPECT_FLOAT_EQ(bar->width(), container->width() / 2);
@@ -268,8 +305,7 @@ TEST_F(ChatRows, FileRowsByTypeAndState) {
     }
     if (c.state == ftCountdown) EXPECT_EQ(LabelText(0, "Countdown"), "10 seconds...");
     if (c.state == ftError) EXPECT_EQ(LabelText(0, "Error"), "Canceled: File is empty");
-    if (c.type == ftReceiver && c.state != ftComplete)
-      EXPECT_EQ(Part(0, "FileName")->margins().right, 10);
+    if (c.type == ftReceiver && c.state != ftComplete) EXPECT_EQ(Part(0, "FileName")->margins().right, 10);
     drv::Pump(50);
     EXPECT_TRUE(drv::SaveShot(*FForm, std::string("chat-file-row-") + c.name));
     for (const auto& [part, code] : c.clicks) {

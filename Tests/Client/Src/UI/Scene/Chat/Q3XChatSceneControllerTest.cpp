@@ -38,8 +38,12 @@ class TView : public TFinalizableInterfacedObject, public IQ3XChatSceneView {
   }
   void AddSendedText(const std::string&, const std::string&) override {}
   void FocusOnTextEdit() override { Calls.push_back("Focus"); }
-  void ToggleSendFile(bool AEnabled) override { Calls.push_back(AEnabled ? "SendFile(on)" : "SendFile(off)"); }
-  void FileStateChanged(const Ptr<IQ3XFileTransfer>& T) override { Calls.push_back("File(" + T->GetUUID() + ")"); }
+  void ToggleSendFile(bool AEnabled) override {
+    Calls.push_back(AEnabled ? "SendFile(on)" : "SendFile(off)");
+  }
+  void FileStateChanged(const Ptr<IQ3XFileTransfer>& T) override {
+    Calls.push_back("File(" + T->GetUUID() + ")");
+  }
   void ActivateListbox() override { Calls.push_back("ActivateListbox"); }
   void ActivateExternalSharingProvider(TQ3XExternalProvider AProvider,
                                        const Ptr<rest::IFileSharingTokenDto>& AToken) override {
@@ -69,8 +73,9 @@ struct TToast {
 class TToasts : public TInterfacedObject, public IQ3XVisualNotification {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
-  void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType AType, bool ASound,
-            const Ptr<IQ3XThreadPoolTask>& ABackground, const Ptr<IQ3XThreadPoolTask>& AButton) override {
+  void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType AType,
+            bool ASound, const Ptr<IQ3XThreadPoolTask>& ABackground,
+            const Ptr<IQ3XThreadPoolTask>& AButton) override {
     Shown.push_back({AMessage, ATitle, AType, ASound, ABackground, AButton});
   }
   std::vector<TToast> Shown;
@@ -125,7 +130,8 @@ class TParticipants : public TQ3XWeakInterfacedObject,
   // A new listener hears of everyone present, as the meeting's list does.
   void RegisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>& L) override {
     Users.push_back(L);
-    for (const auto& a : TQ3XAttendees(Attendees)) L->UserConnected(a->GetSessionID(), a->GetNickName(), false);
+    for (const auto& a : TQ3XAttendees(Attendees))
+      L->UserConnected(a->GetSessionID(), a->GetNickName(), false);
   }
   void UnregisterChangeListener(const Ptr<IQ3XConnectedUserChangeAware>& L) override {
     std::erase_if(Users, [&](const auto& u) { return SameObject(u, L); });
@@ -152,7 +158,8 @@ class TParticipants : public TQ3XWeakInterfacedObject,
   bool IsSpecialGatewayUser(int32_t) override { return false; }
 
   void Join(int32_t ASession, const std::string& ANick) {
-    Attendees.push_back(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(ASession, ANick, "", TQ3XInMeetingRights{}, false));
+    Attendees.push_back(
+        MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(ASession, ANick, "", TQ3XInMeetingRights{}, false));
     for (const auto& u : std::vector(Users)) u->UserConnected(ASession, ANick, false);
   }
   void Leave(int32_t ASession) {
@@ -192,7 +199,9 @@ class TFiles : public TFinalizableInterfacedObject,
     Sends = nullptr;
     Gets = nullptr;
   }
-  void Note(const char* AWhat, const std::string& AArg) { Calls.push_back(std::string(AWhat) + "(" + AArg + ")"); }
+  void Note(const char* AWhat, const std::string& AArg) {
+    Calls.push_back(std::string(AWhat) + "(" + AArg + ")");
+  }
   Ptr<IQ3XFileSenderCallback> Sends;
   Ptr<IQ3XFileReceiverCallback> Gets;
   TLog Calls;
@@ -226,14 +235,15 @@ class TUserRest : public TInterfacedObject, public IQ3XAsyncUserServiceREST {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncService, IQ3XAsyncUserServiceREST)
   void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
   void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
-  void Setup(const Ptr<IQ3XConnectInfos>&, const Ptr<IQ3XJX2RequestInfos>&, const std::string& AURI) override {
+  void Setup(const Ptr<IQ3XConnectInfos>&, const Ptr<IQ3XJX2RequestInfos>&,
+             const std::string& AURI) override {
     SetupURI = AURI;
   }
   Q3X_ASYNC_USER_SERVICE_REST_ENDPOINTS(Q3X_TEST_NO_ENDPOINT)
   Ptr<IQ3XAsyncServiceOperation> Token(const char* AName) {
     Asked.push_back(AName);
     return std::string(AName) == "GetFileSharingToken" ? MakeAs<IQ3XAsyncServiceOperation, TAnswer>(Answer)
-                                                         : nullptr;
+                                                       : nullptr;
   }
   IInterfacePtr Answer;
   std::string SetupURI;
@@ -291,19 +301,21 @@ struct ChatSceneController : ::testing::Test {
     strings.reset();
     TQ3XPathManager::ProgramFullDir = oldProgramDir;
   }
-  Ptr<TQ3XChatManager> Manager(TMediaSite& ASite, const std::string& ANick, const Ptr<IQ3XConnectedUserList>& AUsers) {
-    return Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(ASite.Engine),
-                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(ASite.Engine),
-                                 ANick, AUsers);
+  Ptr<TQ3XChatManager> Manager(TMediaSite& ASite, const std::string& ANick,
+                               const Ptr<IQ3XConnectedUserList>& AUsers) {
+    return Make<TQ3XChatManager>(
+        MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(ASite.Engine),
+        MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(ASite.Engine), ANick, AUsers);
   }
   void MakeController(IInterfacePtr ATokenAnswer = nullptr) {
     rest->Answer = std::move(ATokenAnswer);
     controller = Make<TQ3XChatSceneController>(
         Ptr<IQ3XStageController>(stage), Ptr<IQ3XChatSceneView>(view), Ptr<IQ3XChatManager>(bob), "Bob",
-        Ptr<IQ3XVisualNotification>(toasts), Ptr<IQ3XInMeetingView>(window), Ptr<IQ3XFileTransferManager>(files),
-        Ptr<IQ3XInMeetingRightsManager>(participants), Ptr<IQ3XHelpService>(help),
-        MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(), nullptr,
-        Ptr<IQ3XAsyncUserServiceREST>(rest), CreateConnectInfos(), Ptr<IQ3XConnectedUserList>(participants));
+        Ptr<IQ3XVisualNotification>(toasts), Ptr<IQ3XInMeetingView>(window),
+        Ptr<IQ3XFileTransferManager>(files), Ptr<IQ3XInMeetingRightsManager>(participants),
+        Ptr<IQ3XHelpService>(help), MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),
+        nullptr, Ptr<IQ3XAsyncUserServiceREST>(rest), CreateConnectInfos(),
+        Ptr<IQ3XConnectedUserList>(participants));
     controller->Initialize();
   }
   // Ann sends AText, then a marker; true once the marker reached Bob's
@@ -355,8 +367,8 @@ TEST_F(ChatSceneController, ReceivedTextsAndReactionsWithThePanelShownAndHidden)
   const struct {
     const char* text;
     bool shown;
-  } texts[] = {{"hello", true}, {"hand", false}, {"!hand", false}, {"clap", true}, {"!clap", true},
-               {"Hand", true}};
+  } texts[] = {{"hello", true}, {"hand", false}, {"!hand", false},
+               {"clap", true},  {"!clap", true}, {"Hand", true}};
   for (const char* side : {"", "attendeesScene", "chatScene"}) {
     SCOPED_TRACE(std::string("side panel: ") + side);
     window->Side = side;
@@ -479,8 +491,8 @@ TEST_F(ChatSceneController, TheViewsFileActionsGoToTheFileTransferManager) {
   controller->CancelGetFile("u3");
   controller->OpenFile("u4");
   controller->OpenFolder("u5");
-  EXPECT_EQ(files->Calls, (TLog{"SendFile(/tmp/a.txt)", "CancelSendFile(u1)", "GetFile(u2)", "CancelGetFile(u3)",
-                                "OpenFile(u4)", "OpenFolder(u5)"}));
+  EXPECT_EQ(files->Calls, (TLog{"SendFile(/tmp/a.txt)", "CancelSendFile(u1)", "GetFile(u2)",
+                                "CancelGetFile(u3)", "OpenFile(u4)", "OpenFolder(u5)"}));
   // A sent text reaches the other site under the local nickname.
   const auto annHeard = Make<TChatCallsRecorder>();
   ann->SetChatCallBack(Ptr<IQ3XChatCallBack>(annHeard));
@@ -562,7 +574,8 @@ TEST_F(ChatSceneController, TheCloudFileChooserNeedsAGrantedTokenForAnHttpsAddre
     TLog expected = {"Cloud(off)"};
     if (c.on) expected.push_back("Cloud(on)");
     EXPECT_EQ(view->Of("Cloud("), expected);
-    for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("secret-token-77"), std::string::npos) << line;
+    for (const std::string& line : log->Texts())
+      EXPECT_EQ(line.find("secret-token-77"), std::string::npos) << line;
   }
 }
 

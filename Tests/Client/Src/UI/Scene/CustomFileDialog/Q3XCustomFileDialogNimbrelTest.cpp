@@ -98,9 +98,11 @@ class CustomFileDialogNimbrel : public testing::Test {
   Ptr<IQ3XProxySettingsCache> Cache = CreateProxySettingsCache();
   Ptr<IQ3XProxySettingsRetrieverFactory> Retrievers =
       CreateProxySettingsRetrieverFactory(CreateProxySettings(nullptr, CreateSecurePasswordStore()), Cache);
-  Ptr<IQ3XWebServiceFactoryHelper> FactoryHelper = MakeAs<IQ3XWebServiceFactoryHelper, TQ3XWebServiceFactoryHelperImpl>();
+  Ptr<IQ3XWebServiceFactoryHelper> FactoryHelper =
+      MakeAs<IQ3XWebServiceFactoryHelper, TQ3XWebServiceFactoryHelperImpl>();
   Ptr<IQ3XAsyncNimbrelService> Service;
-  Ptr<IQ3XAsyncServiceOperationList> Operations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
+  Ptr<IQ3XAsyncServiceOperationList> Operations =
+      MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
 };
 
 TEST_F(CustomFileDialogNimbrel, ListsTheTopWithoutItsBinThenAFoldersFirstPage) {
@@ -163,7 +165,8 @@ TEST_F(CustomFileDialogNimbrel, ARefusedListingIsLoggedWithItsStatusAndAnswersEm
         std::string("Q3XCustomFileDialogNimbrelImpl.TQ3XCustomFileDialogNimbrel.GetItems Nimbrel Https ") +
         (folder ? "(Children)" : "(root)") + " has failed, StatusCode : " + std::to_string(status);
     bool logged = false;
-    for (const auto& line : log->Lines()) logged = logged || (line.Level == lvWarning && line.Text == expected);
+    for (const auto& line : log->Lines())
+      logged = logged || (line.Level == lvWarning && line.Text == expected);
     EXPECT_TRUE(logged) << expected;
   }
   for (const std::string& line : log->Texts()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
@@ -225,8 +228,9 @@ TEST_F(CustomFileDialogNimbrel, ATokenWithoutAnHttpsAddressIsRefused) {
   // Without a token at all the listing answers at once too.
   const auto none = Make<TQ3XCustomFileDialogNimbrel>(nullptr, Service, Operations);
   bool answered = false;
-  none->GetItems(nullptr, [&](const IInterfacePtr&, const TQ3XCustomFileDialogItems&, const TQ3XCustomFileDialogItems&,
-                              const TQ3XCustomFileDialogItems&) { answered = true; });
+  none->GetItems(nullptr,
+                 [&](const IInterfacePtr&, const TQ3XCustomFileDialogItems&, const TQ3XCustomFileDialogItems&,
+                     const TQ3XCustomFileDialogItems&) { answered = true; });
   EXPECT_TRUE(answered);
 }
 

@@ -82,7 +82,8 @@ ui::ListBoxItem* TQ3XChatFileFmxItemFactory::CreateFileItem(ui::ListBox* AListBo
 }
 
 void TQ3XChatFileFmxItemFactory::CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                                            const IQ3XFmxSceneItemClickListenerPtr& AListener, bool, int32_t) {
+                                            const IQ3XFmxSceneItemClickListenerPtr& AListener, bool,
+                                            int32_t) {
   const Ptr<IQ3XFileTransfer> transfer = Query<IQ3XFileTransfer>(AItemInfos);
   Q3X_ASSERT(transfer, "cm");
   FClickListener = AListener;
@@ -118,7 +119,9 @@ void TQ3XChatFileFmxItemFactory::Clickable(ui::ListBoxItem* AItem, const char* A
   if (!control) return;
   TFmxObjectHelper::SetIntf(control, ATransfer);
   control->setHitTest(true);
-  control->onClick = [this, ACode](ui::Control* ASender) { DispatchItemClick(FClickListener, ASender, ACode); };
+  control->onClick = [this, ACode](ui::Control* ASender) {
+    DispatchItemClick(FClickListener, ASender, ACode);
+  };
 }
 
 void TQ3XChatFileFmxItemFactory::RenderFileItem(ui::ListBoxItem* AItem, const Ptr<IQ3XFileTransfer>& T) {
@@ -130,7 +133,8 @@ void TQ3XChatFileFmxItemFactory::RenderFileItem(ui::ListBoxItem* AItem, const Pt
   if (auto* name = AItem->findStyleResource<ui::Label>("SenderName")) {
     name->setText(T->GetSenderNickName());
     double width = 0;
-    if (TQ3XStylesHelper* styles = GlobalStylesHelper()) width = styles->GetControlWidth(name, 14, ui::fsBold);
+    if (TQ3XStylesHelper* styles = GlobalStylesHelper())
+      width = styles->GetControlWidth(name, 14, ui::fsBold);
     if (width <= 0) width = ui::GetTextWidth(*name, T->GetSenderNickName());
     name->setWidth(static_cast<float>(width) + 12);
   }
@@ -139,7 +143,8 @@ void TQ3XChatFileFmxItemFactory::RenderFileItem(ui::ListBoxItem* AItem, const Pt
   AItem->stylesData["Date"] = FormatDateTime(GetRSText("RSTimeFormat"), T->GetTime());
 
   // 2. The heights without buttons.
-  const std::vector<std::string> receivers = sender ? T->GetReceiverNickNameList() : std::vector<std::string>{};
+  const std::vector<std::string> receivers =
+      sender ? T->GetReceiverNickNameList() : std::vector<std::string>{};
   const TQ3XChatFileRowHeights base = ChatFileRowHeights(type, ftComplete, receivers.size());
   float rowHeight = base.Row;
 
@@ -265,6 +270,8 @@ void TQ3XChatFileFmxItemFactory::CreateTooMuchItem(ui::ListBox* AListBox) {
   ScrollToBottom(AListBox);
 }
 
-void TQ3XChatFileFmxItemFactory::RemoveAndFinalizeItem(ui::ListBoxItem* AItem) { RemoveAndFinalizeListItem(AItem); }
+void TQ3XChatFileFmxItemFactory::RemoveAndFinalizeItem(ui::ListBoxItem* AItem) {
+  RemoveAndFinalizeListItem(AItem);
+}
 
 }  // namespace q3x

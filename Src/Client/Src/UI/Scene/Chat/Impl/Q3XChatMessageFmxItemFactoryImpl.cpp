@@ -1,6 +1,5 @@
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageFmxItemFactoryImpl.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,10 +89,9 @@ ui::ListBoxItem* TQ3XChatMessageFmxItemFactory::CreateChatItem(ui::ListBox* ALis
   return item;
 }
 
-void TQ3XChatMessageFmxItemFactory::CreateItemEx(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
-                                                 const IQ3XFmxSceneItemClickListenerPtr& AListener, bool,
-                                                 int32_t,
-                                                 const Ptr<IQ3XFmxSceneItemMouseDownListener>& AMouseDownListener) {
+void TQ3XChatMessageFmxItemFactory::CreateItemEx(
+    ui::ListBox* AListBox, const IInterfacePtr& AItemInfos, const IQ3XFmxSceneItemClickListenerPtr& AListener,
+    bool, int32_t, const Ptr<IQ3XFmxSceneItemMouseDownListener>& AMouseDownListener) {
   FClickListener = AListener;
   FMouseDownListener = AMouseDownListener;
   const Ptr<IQ3XChatMessage> message = Query<IQ3XChatMessage>(AItemInfos);
@@ -133,7 +131,8 @@ void TQ3XChatMessageFmxItemFactory::ApplyMessageStyle(ui::Control* ASender) {
   UpdateItemHeight(item);
 }
 
-void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem, const Ptr<IQ3XChatMessage>& AMessage) {
+void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem,
+                                                      const Ptr<IQ3XChatMessage>& AMessage) {
   const std::optional<ui::AlphaColor> link = RowColor(AItem, "link_color");
   const std::optional<ui::AlphaColor> text = RowColor(AItem, "text_color");
   const std::optional<ui::AlphaColor> mention = ui::StyleBook::activeStyle().brush("mention_color");
@@ -144,7 +143,8 @@ void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem, co
   if (auto* clipboard = AItem->findStyleResource<ui::Control>("clipboard")) {
     TFmxObjectHelper::SetIntf(clipboard, AMessage);
     clipboard->onClick = [](ui::Control* ASender) {
-      if (const Ptr<IQ3XChatMessage> m = MessageOf(ASender)) TQ3XClipboard::GetInstance()->SetText(m->GetTextContent());
+      if (const Ptr<IQ3XChatMessage> m = MessageOf(ASender))
+        TQ3XClipboard::GetInstance()->SetText(m->GetTextContent());
     };
     clipboard->setVisible(false);
   }
@@ -161,7 +161,8 @@ void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem, co
                              int32_t(cChatShownTextMaxBytes)});
     panel->setHtml(BuildChatMessageHtml(shown, MentionsOf(AMessage->GetAttendees())));
     panel->setSelectable(true);
-    panel->onMouseDown = [this](ui::Control* ASender, ui::MouseButton AButton, ui::ShiftState, ui::PointF APoint) {
+    panel->onMouseDown = [this](ui::Control* ASender, ui::MouseButton AButton, ui::ShiftState,
+                                ui::PointF APoint) {
       HtmlMouseDown(dynamic_cast<ui::HtmlLabel*>(ASender), AButton, APoint);
     };
     TFmxObjectHelper::SetIntf(panel, AMessage);
@@ -184,7 +185,8 @@ void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem, co
   if (auto* sender = AItem->findStyleResource<ui::Label>("SenderName")) {
     sender->setText(AMessage->GetSenderNickName());
     double width = 0;
-    if (TQ3XStylesHelper* styles = GlobalStylesHelper()) width = styles->GetControlWidth(sender, 14, ui::fsBold);
+    if (TQ3XStylesHelper* styles = GlobalStylesHelper())
+      width = styles->GetControlWidth(sender, 14, ui::fsBold);
     if (width <= 0) width = ui::GetTextWidth(*sender, AMessage->GetSenderNickName());
     sender->setWidth(static_cast<float>(width) + 12);
   }
@@ -227,7 +229,8 @@ void TQ3XChatMessageFmxItemFactory::UpdateItemHeight(ui::ListBoxItem* AItem) {
   AItem->setHeight(std::ceil(panel->contentHeight(width)) + cChatRowBaseHeight);
 }
 
-void TQ3XChatMessageFmxItemFactory::UpdateItem(ui::ListBox* AListBox, int32_t AIndex, const IInterfacePtr& AItemInfos,
+void TQ3XChatMessageFmxItemFactory::UpdateItem(ui::ListBox* AListBox, int32_t AIndex,
+                                               const IInterfacePtr& AItemInfos,
                                                const IQ3XFmxSceneItemClickListenerPtr&, bool AIsEnabled) {
   const Ptr<IQ3XChatMessage> message = Query<IQ3XChatMessage>(AItemInfos);
   Q3X_ASSERT(message, "cm");
@@ -247,7 +250,8 @@ std::string TQ3XChatMessageFmxItemFactory::CreateHtmlItem(const IInterfacePtr&, 
 void TQ3XChatMessageFmxItemFactory::CreateTooMuchItem(ui::ListBox* AListBox) {
   if (!AListBox) return;
   ui::ListBoxItem* item = CreateChatItem(AListBox, false);
-  const auto message = MakeAs<IQ3XChatMessage, TQ3XChatMessage>(GetRSText("RSTooMuchItems"), "", TDateTime(0.0), true);
+  const auto message =
+      MakeAs<IQ3XChatMessage, TQ3XChatMessage>(GetRSText("RSTooMuchItems"), "", TDateTime(0.0), true);
   TFmxObjectHelper::SetIntf(item, message);
   item->onApplyStyleLookup = [this](ui::Control* ASender) { ApplyMessageStyle(ASender); };
   item->needStyleLookup();

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "Packages/Utils/Q3XAsciiText.h"
-#include "Packages/Utils/Q3XFormat.h"
 
 namespace q3x {
 
@@ -154,7 +153,8 @@ std::string TQ3XChatMentionPatterns::Mark(const std::string& AText) const {
   std::string text = AText;
   // A text without "@" mentions nobody: the patterns need not run.
   if (text.find('@') == std::string::npos) return text;
-  for (const TCode& code : FImpl->codes) text = ReplaceMatches(text, code.get(), "<span class=\"mention\">", "</span>");
+  for (const TCode& code : FImpl->codes)
+    text = ReplaceMatches(text, code.get(), "<span class=\"mention\">", "</span>");
   return text;
 }
 
@@ -168,7 +168,8 @@ std::string BuildChatMessageHtml(const std::string& AText, const TQ3XChatMention
     pcre2_match_data* md = code ? pcre2_match_data_create_from_pattern(code, nullptr) : nullptr;
     size_t at = 0, start = 0;
     while (md && start < text.size()) {
-      if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, md, nullptr) < 0)
+      if (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, md, nullptr) <
+          0)
         break;
       const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
       const std::string url = text.substr(ov[0], ov[1] - ov[0]);
@@ -195,11 +196,11 @@ std::string BuildChatMessageHtml(const std::string& AText, const std::vector<std
 
 std::string ChatMessageCss(const std::string& ALinkColor, const std::string& ATextColor,
                            const std::string& AMentionColor) {
-  return Format(
-      "a {  color: %s;  text-decoration: none;}.msg {  color: %s;  font-family: Tahoma, Arial, Helvetica, "
-      "sans-serif;  word-wrap: break-word;  white-space: pre-wrap;  padding: 3px;}.mention {  padding: 2px;  "
-      "background: %s;  border-radius: 5px;  line-height: 1.5;}",
-      ALinkColor, ATextColor, AMentionColor);
+  return "a {  color: " + ALinkColor + ";  text-decoration: none;}.msg {  color: " + ATextColor +
+         ";  font-family: Tahoma, Arial, Helvetica, sans-serif;  word-wrap: break-word;  white-space: "
+         "pre-wrap;  "
+         "padding: 3px;}.mention {  padding: 2px;  background: " +
+         AMentionColor + ";  border-radius: 5px;  line-height: 1.5;}";
 }
 
 std::string ChatCssColor(uint32_t AColor) {

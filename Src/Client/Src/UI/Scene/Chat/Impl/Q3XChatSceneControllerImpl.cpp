@@ -129,7 +129,8 @@ TQ3XChatSceneController::TQ3XChatSceneController(
   AOperationList->Start(FAsyncUserServiceREST->GetFileSharingToken(nullptr, nullptr),
                         closure::IQ3XObserver([self](const IInterfacePtr& AAnswer) {
                           Ptr<IQ3XChatSceneController> hold;
-                          if (TQ3XChatSceneController* c = Alive(self, hold)) c->FileSharingTokenAnswered(AAnswer);
+                          if (TQ3XChatSceneController* c = Alive(self, hold))
+                            c->FileSharingTokenAnswered(AAnswer);
                         }));
 }
 
@@ -163,7 +164,8 @@ void TQ3XChatSceneController::Finalize() {
   if (auto finalizable = Query<IQ3XFinalizable>(FFileTransferManager)) finalizable->Finalize();
   FFileTransferManager.reset();
   if (auto finalizable = Query<IQ3XFinalizable>(FChatView)) finalizable->Finalize();
-  if (FConnectedUserList) FConnectedUserList->UnregisterChangeListener(Ptr<IQ3XConnectedUserChangeAware>(this));
+  if (FConnectedUserList)
+    FConnectedUserList->UnregisterChangeListener(Ptr<IQ3XConnectedUserChangeAware>(this));
 }
 
 void TQ3XChatSceneController::Initialize() {
@@ -203,7 +205,8 @@ void TQ3XChatSceneController::GetFile(const std::string& AFileUUID) {
 }
 
 void TQ3XChatSceneController::CancelGetFile(const std::string& AFileUUID) {
-  if (auto receiver = Query<IQ3XFileManagerReceiver>(FFileTransferManager)) receiver->CancelGetFile(AFileUUID);
+  if (auto receiver = Query<IQ3XFileManagerReceiver>(FFileTransferManager))
+    receiver->CancelGetFile(AFileUUID);
 }
 
 void TQ3XChatSceneController::OpenFile(const std::string& AFileUUID) {
@@ -221,7 +224,8 @@ bool TQ3XChatSceneController::ChatPanelShown() {
 void TQ3XChatSceneController::ReceivedText(int32_t, const std::string& ANickname, const std::string& AText) {
   if (IsFinalized()) return;
   const int32_t reaction = ReactionFromString(AText);
-  if (reaction >= 0 && TQ3XReactionsHelper{static_cast<TQ3XReactions>(reaction)}.VisibleOnAudioVideo()) return;
+  if (reaction >= 0 && TQ3XReactionsHelper{static_cast<TQ3XReactions>(reaction)}.VisibleOnAudioVideo())
+    return;
   FChatView->AddReceivedText(ANickname, AText);
   if (ChatPanelShown()) return;
   Ptr<IQ3XThreadPoolTask> button;

@@ -37,9 +37,9 @@ TDateTime DateOf(const TValue& AValue) {
 
 using namespace nimbrel_dialog_detail;
 
-TQ3XCustomFileDialogNimbrel::TQ3XCustomFileDialogNimbrel(const Ptr<rest::IFileSharingTokenDto>& AToken,
-                                                         const Ptr<IQ3XAsyncNimbrelService>& ANimbrelService,
-                                                         const Ptr<IQ3XAsyncServiceOperationList>& AOperationList)
+TQ3XCustomFileDialogNimbrel::TQ3XCustomFileDialogNimbrel(
+    const Ptr<rest::IFileSharingTokenDto>& AToken, const Ptr<IQ3XAsyncNimbrelService>& ANimbrelService,
+    const Ptr<IQ3XAsyncServiceOperationList>& AOperationList)
     : FPendingOperations(AOperationList), FNimbrelService(ANimbrelService) {
   Q3X_ASSERT(FNimbrelService, "ns");
   Q3X_ASSERT(FPendingOperations, "ol");
@@ -85,10 +85,10 @@ void TQ3XCustomFileDialogNimbrel::GetItems(const Ptr<IQ3XCustomFileDialogItem>& 
       operation = FNimbrelService->GetChildren(request, nullptr);
     }
     const Ptr<IQ3XCustomFileDialog> self(this);
-    FPendingOperations->Start(operation, closure::IQ3XObserver([self, AItem, ACallback](const IInterfacePtr& A) {
-                                static_cast<TQ3XCustomFileDialogNimbrel*>(self.get())->ItemsAnswered(A, AItem,
-                                                                                                       ACallback);
-                              }));
+    FPendingOperations->Start(
+        operation, closure::IQ3XObserver([self, AItem, ACallback](const IInterfacePtr& A) {
+          static_cast<TQ3XCustomFileDialogNimbrel*>(self.get())->ItemsAnswered(A, AItem, ACallback);
+        }));
   } catch (const std::exception& e) {
     LogHook()->LogError(this, &e, std::string(kLogPrefix) + "Nimbrel request has failed (Exception)");
   }
@@ -150,14 +150,15 @@ void TQ3XCustomFileDialogNimbrel::CreateShare(const std::vector<std::string>& AF
   options->SethasWatermark(false);
   options->SethasPassword(false);
   request->Setoptions(options);
-  FPendingOperations->Start(FNimbrelService->CreateShare(nullptr, Ptr<IJX2>(request)),
-                            closure::IQ3XObserver([AShareCallback](const IInterfacePtr& AAnswer) {
-                              const Ptr<IQ3XJX2Response> response = Query<IQ3XJX2Response>(AAnswer);
-                              const Ptr<IQ3XJX2ResponseInfos> infos = response ? response->GetInfos() : nullptr;
-                              const Ptr<rest::INBCreateShareRes> share = Query<rest::INBCreateShareRes>(AAnswer);
-                              if (!infos || !infos->GetSuccess().AsBoolean() || !share) return;
-                              if (AShareCallback) AShareCallback(share->Getlink().AsString());
-                            }));
+  FPendingOperations->Start(
+      FNimbrelService->CreateShare(nullptr, Ptr<IJX2>(request)),
+      closure::IQ3XObserver([AShareCallback](const IInterfacePtr& AAnswer) {
+        const Ptr<IQ3XJX2Response> response = Query<IQ3XJX2Response>(AAnswer);
+        const Ptr<IQ3XJX2ResponseInfos> infos = response ? response->GetInfos() : nullptr;
+        const Ptr<rest::INBCreateShareRes> share = Query<rest::INBCreateShareRes>(AAnswer);
+        if (!infos || !infos->GetSuccess().AsBoolean() || !share) return;
+        if (AShareCallback) AShareCallback(share->Getlink().AsString());
+      }));
 }
 
 }  // namespace q3x
