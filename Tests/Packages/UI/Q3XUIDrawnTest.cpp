@@ -216,7 +216,8 @@ TEST(HtmlLabelTest, ColoursAsText) {
 
 // Class rules colour the spans and divs of their class; other divs go.
 TEST(HtmlLabelTest, ClassRulesColourTheirSpansAndDivs) {
-  const HtmlClassLooks classes = {{"msg", {0xFF2F374B, std::nullopt}}, {"mention", {std::nullopt, 0xFFFCE3CF}}};
+  const HtmlClassLooks classes = {{"msg", {0xFF2F374B, std::nullopt}},
+                                  {"mention", {std::nullopt, 0xFFFCE3CF}}};
   const std::pair<const char*, const char*> cases[] = {
       {"<div class=\"msg\">a <span class=\"mention\">@b</span></div>",
        "<span foreground=\"#2F374B\">a <span background=\"#FCE3CF\">@b</span></span>"},

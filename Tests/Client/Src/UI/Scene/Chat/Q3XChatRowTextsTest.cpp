@@ -86,6 +86,25 @@ TEST(ChatRowTexts, ATextPastTheBoundIsCutAtACharacterWithAMarker) {
   EXPECT_EQ(kept, long_text.substr(0, kept.size()));
 }
 
+TEST(ChatRowTexts, LongUnbrokenRunsGetBreakOpportunitiesOutsideTags) {
+  const std::string zw = "\xE2\x80\x8B";
+  const std::string a64(64, 'a'), e(63, 'e');
+  const struct {
+    std::string html, shown;
+  } cases[] = {
+      {a64, a64},
+      {a64 + "b", a64 + zw + "b"},
+      {a64 + a64 + "c", a64 + zw + a64 + zw + "c"},
+      {a64 + " " + a64, a64 + " " + a64},
+      // A reference and a multi-byte character are one character each.
+      {e + "&amp;x", e + "&amp;" + zw + "x"},
+      {e + "\xC3\xA9x", e + "\xC3\xA9" + zw + "x"},
+      // Tags (a link's address) are left whole.
+      {"<a href=\"http://" + a64 + a64 + "\">x</a>", "<a href=\"http://" + a64 + a64 + "\">x</a>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChatBreakLongRuns(c.html), c.shown) << c.html;
+}
+
 TEST(ChatRowTexts, LinksThatOpen) {
   for (const char* url : {"http://x.y", "https://x.y/a", "HTTP://X"}) EXPECT_TRUE(IsChatLinkUrl(url)) << url;
   for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "", "httpx://a"})

@@ -168,6 +168,16 @@ TEST_F(ChatRows, MessagesOfOneSenderWithinAMinuteShareARowThatKeepsTheFirstTime)
   EXPECT_TRUE(drv::SaveShot(*FForm, "chat-rows"));
 }
 
+// A text of one long run without a blank is laid out in a moment.
+TEST_F(ChatRows, ALongUnbrokenTextShowsWhole) {
+  Add(Message("Cyd", "x", 0));
+  Add(Message("Ann", std::string(cChatJoinedTextMaxBytes, 'a'), 1));
+  ASSERT_EQ(FList->count(), 2);
+  EXPECT_GT(FList->item(1)->height(), 200);
+  drv::Pump(50);
+  EXPECT_TRUE(drv::SaveShot(*FForm, "chat-row-long-run"));
+}
+
 TEST_F(ChatRows, AJoinedRowStopsGrowingPastItsBound) {
   Add(Message("Cyd", "x", 0));
   std::string words;

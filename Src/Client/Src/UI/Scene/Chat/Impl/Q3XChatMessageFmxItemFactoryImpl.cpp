@@ -159,7 +159,7 @@ void TQ3XChatMessageFmxItemFactory::RenderMessageItem(ui::ListBoxItem* AItem,
       LogHook()->LogWarning(this, "A chat message of %d bytes is shown cut to %d bytes",
                             {int32_t(std::min<size_t>(AMessage->GetTextContent().size(), INT32_MAX)),
                              int32_t(cChatShownTextMaxBytes)});
-    panel->setHtml(BuildChatMessageHtml(shown, MentionsOf(AMessage->GetAttendees())));
+    panel->setHtml(ChatBreakLongRuns(BuildChatMessageHtml(shown, MentionsOf(AMessage->GetAttendees()))));
     panel->setSelectable(true);
     panel->onMouseDown = [this](ui::Control* ASender, ui::MouseButton AButton, ui::ShiftState,
                                 ui::PointF APoint) {

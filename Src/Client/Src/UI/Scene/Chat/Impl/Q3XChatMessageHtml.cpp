@@ -219,6 +219,52 @@ std::string ChatShownText(const std::string& AText, bool& ACut) {
   return AText.substr(0, end) + kCutMarker;
 }
 
+std::string ChatBreakLongRuns(const std::string& AHtml, size_t ARun) {
+  std::string out;
+  out.reserve(AHtml.size() + AHtml.size() / 16);
+  bool inTag = false;
+  size_t run = 0;
+  for (size_t i = 0; i < AHtml.size(); ++i) {
+    const char c = AHtml[i];
+    if (inTag) {
+      out += c;
+      inTag = c != '>';
+      continue;
+    }
+    if (c == '<') {
+      inTag = true;
+      out += c;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      run = 0;
+      out += c;
+      continue;
+    }
+    // A continuation byte belongs to the character before it.
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+      out += c;
+      continue;
+    }
+    if (run >= ARun) {
+      out += "\xE2\x80\x8B";
+      run = 0;
+    }
+    ++run;
+    // A character reference is one character.
+    if (c == '&') {
+      const size_t end = AHtml.find(';', i);
+      if (end != std::string::npos && end - i <= 10) {
+        out.append(AHtml, i, end - i + 1);
+        i = end;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
 bool IsChatLinkUrl(const std::string& AUrl) {
   const std::string lower = AsciiLowerCopy(AUrl.substr(0, 8));
   return lower.starts_with("http://") || lower.starts_with("https://");

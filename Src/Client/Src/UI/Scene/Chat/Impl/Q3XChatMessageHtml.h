@@ -48,6 +48,11 @@ std::string ChatCssColor(uint32_t AColor);
 // At most cChatShownTextMaxBytes of AText, cut at a character with a marker
 // after it; ACut tells whether it was cut.
 std::string ChatShownText(const std::string& AText, bool& ACut);
+// A line-break opportunity (U+200B) in the shown text of AHtml after every
+// ARun characters without a blank, outside tags: Pango lays a long
+// unbroken run out in a time that grows much faster than its length.
+inline constexpr size_t cChatUnbrokenRun = 64;
+std::string ChatBreakLongRuns(const std::string& AHtml, size_t ARun = cChatUnbrokenRun);
 // Whether a link of a message opens: an http or https address.
 bool IsChatLinkUrl(const std::string& AUrl);
 
