@@ -8,15 +8,25 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatFileFmxItemFactoryImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatManagerImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageFmxItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatSceneControllerImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferManagerImpl.h"
 #include "Client/Src/UI/Scene/Chat/Q3XChatSceneKit.h"
+#include "Client/Src/UI/Scene/Chat/Q3XFileTransferKit.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
+#include "Fixtures/Q3XMediaSites.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
@@ -27,6 +37,9 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XStylesHelper.h"
@@ -354,5 +367,226 @@ TEST_F(ChatRows, AReportedTransferIsDrawnAgainInItsOwnRow) {
   EXPECT_EQ(LabelText(8, "complete_label"), "File already available");
   EXPECT_EQ(FList->count(), 10);
 }
+
+// ---------------------------------------------------------------------
+// A real offer between two harness sites, shown in Bob's list: Ann (site 1)
+// offers a file, Bob's controller raises the toast, its download button
+// accepts, the file arrives and Bob's row shows it done.
+
+namespace chat_file_offer {
+
+using namespace q3x::test;
+
+// The chat view's part that matters here: the transfer rows in a real list.
+class TRowsView : public TFinalizableInterfacedObject, public IQ3XChatSceneView {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XSceneView, IQ3XChatSceneView)
+  TRowsView(ui::ListBox* AList, Ptr<TQ3XChatFileFmxItemFactory> AFiles)
+      : FList(AList), FFiles(std::move(AFiles)) {}
+  void InitContent() override {}
+  void AddReceivedText(const std::string&, const std::string&) override {}
+  void AddSendedText(const std::string&, const std::string&) override {}
+  void FocusOnTextEdit() override {}
+  void ToggleSendFile(bool) override {}
+  void FileStateChanged(const Ptr<IQ3XFileTransfer>& T) override {
+    FFiles->CreateItem(FList, T, nullptr, true, -1);
+    Reports.push_back(T->GetState());
+  }
+  void ActivateListbox() override {}
+  void ActivateExternalSharingProvider(TQ3XExternalProvider,
+                                       const Ptr<rest::IFileSharingTokenDto>&) override {}
+  void UpdateMentions(const std::vector<std::string>&) override {}
+  std::vector<TQ3XFileTransferState> Reports;
+
+ private:
+  ui::ListBox* FList;
+  Ptr<TQ3XChatFileFmxItemFactory> FFiles;
+};
+
+class TToasts : public TInterfacedObject, public IQ3XVisualNotification {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
+  void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType, bool,
+            const Ptr<IQ3XThreadPoolTask>&, const Ptr<IQ3XThreadPoolTask>& AButton) override {
+    Shown.push_back(ATitle + "|" + AMessage);
+    Buttons.push_back(AButton);
+  }
+  std::vector<std::string> Shown;
+  std::vector<Ptr<IQ3XThreadPoolTask>> Buttons;
+};
+
+class TNoWindow : public TInterfacedObject, public IQ3XInMeetingView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XInMeetingView)
+  void Activate() override {}
+  void UpdateAudioVideo(bool, bool) override {}
+  void UpdateRights(TQ3XInMeetingRights) override {}
+  void SetRightOffset(bool) override {}
+  void IsOrganizer(bool) override {}
+  void ShowChatScene() override { ++ChatShown; }
+  void ShowInfosScene() override {}
+  void ShowAttendeesScene() override {}
+  void ShowSharingScene() override {}
+  std::string GetSecondStageCurrentScene() override { return ""; }
+  void CloseSecondStage() override {}
+  void DialogClose() override {}
+  void ShowMonitoringAlert(bool) override {}
+  void UpdateAttendees(const TQ3XAttendees&) override {}
+  void UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>&, int32_t) override {}
+  void RecorderStateHasChanged(TQ3XFFmpegControllerState) override {}
+  void IsRecorderGatewayDefined(bool) override {}
+  void HasRecordingFeature(bool) override {}
+  void RecordProcessHasChanged(TQ3XRecordProcessState) override {}
+  void NotifyRecordProcessError(const std::string&) override {}
+  void WatermarkSetup(const std::string&) override {}
+  void RefreshToolbar() override {}
+  void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice) override {}
+  void SetOnClickDevice(TQ3XOnClickDevice) override {}
+  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>&, const std::vector<Ptr<IQztList<std::string>>>&,
+                          const std::vector<std::string>&) override {}
+  void ShowSpeaker(bool) override {}
+  void SetAttendeesWaiting(bool) override {}
+  void ResetReactionTag() override {}
+  int ChatShown = 0;
+};
+
+class TRights : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRightsManager {
+ public:
+  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingRightsManager)
+  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
+  void AskRight(TQ3XInMeetingRight) override {}
+  TQ3XInMeetingRights GetMyRights() override { return {crCanShare}; }
+  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
+  int32_t GetMyID() override { return 2; }
+  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
+  TQ3XAttendees GetAttendeeList() override { return {}; }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>&) override {}
+  void DisconnectAttendee(int32_t) override {}
+  bool IsSpecialGatewayUser(int32_t) override { return false; }
+};
+
+class TNoRest : public TInterfacedObject, public IQ3XAsyncUserServiceREST {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncService, IQ3XAsyncUserServiceREST)
+  void SetUp(const std::string&, const TQ3XSecureString&, const std::string&) override {}
+  void SetUp(const Ptr<IQ3XBaseConnectInfos>&) override {}
+  void Setup(const Ptr<IQ3XConnectInfos>&, const Ptr<IQ3XJX2RequestInfos>&, const std::string&) override {}
+#define Q3X_TEST_NO_CALL(NAME, VERB, PATH, RESULT) \
+  Ptr<IQ3XAsyncServiceOperation> NAME(Q3X_ASYNC_REST_ENDPOINT_PARAMS) override { return nullptr; }
+  Q3X_ASYNC_USER_SERVICE_REST_ENDPOINTS(Q3X_TEST_NO_CALL)
+#undef Q3X_TEST_NO_CALL
+};
+
+// Sets an environment variable for a scope.
+class TEnv {
+ public:
+  TEnv(const char* AName, const char* AValue) : FName(AName) {
+    if (const char* old = std::getenv(AName)) FOld = old;
+    AValue ? ::setenv(AName, AValue, 1) : ::unsetenv(AName);
+  }
+  ~TEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+
+ private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
+
+TEST_F(ChatRows, ARealOfferReachesTheRowsThroughTheControllerAndLandsOnceAccepted) {
+  TMediaSites sites;
+  TMediaSite* ann = &sites.Add(1);
+  TMediaSite* bob = &sites.Add(2);
+  ASSERT_TRUE(bob->FetchKeyOf(*ann));
+  ASSERT_TRUE(ann->FetchKeyOf(*bob));
+  std::optional<TSimulatedTime> sim;
+  sim.emplace();
+  const auto annUsers = Make<TSiteUsers>(), bobUsers = Make<TSiteUsers>();
+  annUsers->Nicks[2] = "Bob";
+  bobUsers->Nicks[1] = "Ann";
+  const auto manager = [](TMediaSite& S, const char* N, const Ptr<TSiteUsers>& U) {
+    return Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(S.Engine),
+                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(S.Engine),
+                                 N, Ptr<IQ3XConnectedUserList>(U));
+  };
+  const auto annChat = manager(*ann, "Ann", annUsers), bobChat = manager(*bob, "Bob", bobUsers);
+  const auto annHeard = Make<TChatCallsRecorder>(), bobHeard = Make<TChatCallsRecorder>();
+  annChat->SetChatCallBack(Ptr<IQ3XChatCallBack>(annHeard));
+  bobChat->SetChatCallBack(Ptr<IQ3XChatCallBack>(bobHeard));
+  annChat->AddChatUserService(bobChat->GetLocalAdressChatService(), 2);
+  bobChat->AddChatUserService(annChat->GetLocalAdressChatService(), 1);
+  for (const auto& way : {std::pair{annChat, bobHeard}, std::pair{bobChat, annHeard}})
+    ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+      way.first->SendText("", "warm");
+      return !way.second->Calls().empty();
+    }));
+  (*sim)->Advance(201);
+  TTempDir annHome, bobHome, source;
+  Ptr<TQ3XFileTransferManager> files[2];
+  {
+    const TEnv noConfigHome("XDG_CONFIG_HOME", nullptr);
+    int i = 0;
+    for (auto [home, site, chat, users, nick] : {std::tuple{&annHome, ann, annChat, annUsers, "Ann"},
+                                                 std::tuple{&bobHome, bob, bobChat, bobUsers, "Bob"}}) {
+      home->Write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+      std::filesystem::create_directory(home->File("Downloads"));
+      const TEnv homeOf("HOME", home->Path().c_str());
+      files[i++] = Make<TQ3XFileTransferManager>(
+          Ptr<IQ3XChatManager>(chat), MakeAs<IQ3XFileTransferFactory, TQ3XFileTransferFactory>(site->Engine),
+          nick, As<IQ3XBandwidthManager>(site->QoSManager), Ptr<IQ3XConnectedUserList>(users), false,
+          100000000);
+    }
+  }
+  const auto annSends = Make<TSendListener>();
+  files[0]->SetSendCallback(Ptr<IQ3XFileSenderCallback>(annSends));
+  const auto view = Make<TRowsView>(FList, Files);
+  const auto toasts = Make<TToasts>();
+  const auto window = Make<TNoWindow>();
+  const auto rights = Make<TRights>();
+  const auto controller = Make<TQ3XChatSceneController>(
+      Ptr<IQ3XStageController>(Make<TTestStageController>()), Ptr<IQ3XChatSceneView>(view),
+      Ptr<IQ3XChatManager>(bobChat), "Bob", Ptr<IQ3XVisualNotification>(toasts),
+      Ptr<IQ3XInMeetingView>(window), Ptr<IQ3XFileTransferManager>(files[1]),
+      Ptr<IQ3XInMeetingRightsManager>(rights), Ptr<IQ3XHelpService>(Help), nullptr, nullptr,
+      MakeAs<IQ3XAsyncUserServiceREST, TNoRest>(), nullptr, nullptr);
+  controller->Initialize();
+
+  const std::string path = source.Write("minutes.txt", std::string(200000, 'm'));
+  const Ptr<IQ3XFileTransfer> sent = files[0]->SendFile(path);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !toasts->Shown.empty(); }));
+  EXPECT_EQ(toasts->Shown, std::vector<std::string>{"File from Ann|minutes.txt"});
+  ASSERT_EQ(FList->count(), 1);
+  EXPECT_TRUE(Visible(0, "accept_layout"));
+  EXPECT_EQ(LabelText(0, "Countdown"), "10 seconds...");
+  EXPECT_EQ(FList->item(0)->height(), 195);
+  // The toast's download button accepts on the main thread and shows the
+  // panel.
+  toasts->Buttons[0]->Execute();
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return annSends->Has(sent->GetUUID(), "Accepted:Bob"); }));
+  EXPECT_EQ(window->ChatShown, 1);
+  for (int i = 0; i < 10; ++i) {
+    (*sim)->Advance(1000);
+    TMediaSites::PumpUntil([] { return false; }, 20);
+  }
+  ASSERT_TRUE(TMediaSites::PumpUntil(
+      [&] {
+        (*sim)->Advance(50);
+        return !view->Reports.empty() && view->Reports.back() == ftComplete;
+      },
+      60000));
+  EXPECT_EQ(FList->count(), 1);
+  EXPECT_EQ(LabelText(0, "complete_label"), "Transfer complete");
+  EXPECT_TRUE(Visible(0, "folder_icon"));
+  EXPECT_EQ(FList->item(0)->height(), 160);
+  EXPECT_EQ(std::filesystem::file_size(bobHome.File("Downloads/minutes.txt")), 200000u);
+  drv::Pump(50);
+  EXPECT_TRUE(drv::SaveShot(*FForm, "chat-file-row-real-offer"));
+
+  controller->Finalize();
+  files[0]->Finalize();
+  for (auto* chat : {&bobChat, &annChat}) (*chat)->Finalize();
+  ProcessMainThreadQueue();
+}
+
+}  // namespace chat_file_offer
 
 }  // namespace q3x::chat_rows_test
