@@ -393,6 +393,13 @@ TEST_F(ChatSceneController, ReceivedTextsAndReactionsWithThePanelShownAndHidden)
       EXPECT_FALSE(toast.Button);
     }
   }
+  // An empty text is shown and raises no toast (the toast service refuses
+  // an empty message).
+  toasts->Shown.clear();
+  window->Side = "";
+  controller->ReceivedText(1, "Ann", "");
+  EXPECT_EQ(view->Calls.back(), "Received(Ann|)");
+  EXPECT_TRUE(toasts->Shown.empty());
   // The toast's own action shows the chat panel, from the main thread's
   // queue, whatever thread runs it.
   window->Side = "";

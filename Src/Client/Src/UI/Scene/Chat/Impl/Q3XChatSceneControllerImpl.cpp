@@ -227,7 +227,8 @@ void TQ3XChatSceneController::ReceivedText(int32_t, const std::string& ANickname
   if (reaction >= 0 && TQ3XReactionsHelper{static_cast<TQ3XReactions>(reaction)}.VisibleOnAudioVideo())
     return;
   FChatView->AddReceivedText(ANickname, AText);
-  if (ChatPanelShown()) return;
+  // A toast needs a text: an empty one from a peer raises none.
+  if (AText.empty() || ChatPanelShown()) return;
   Ptr<IQ3XThreadPoolTask> button;
   if (IsWebAddress(AText)) button = MakeAs<IQ3XThreadPoolTask, TQ3XChatOpenUrlTask>(AText, FHelpService);
   FVisualNotifier->Show(AText, ANickname, TQ3XVisualNotificationType::vntChat, true,
