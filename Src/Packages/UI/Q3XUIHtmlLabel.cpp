@@ -268,6 +268,17 @@ std::string PangoColorAttrs(AlphaColor AColor) {
   return out;
 }
 
+std::string PangoBackgroundAttrs(AlphaColor AColor) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " background=\"#%06X\"", AColor & 0xFFFFFF);
+  std::string out = buf;
+  if ((AColor >> 24) != 0xFF) {
+    std::snprintf(buf, sizeof buf, " bgalpha=\"%u\"", std::max(1u, (AColor >> 24) * 257));
+    out += buf;
+  }
+  return out;
+}
+
 struct Tag {
   std::string name;  // lower case
   bool closing = false;
@@ -385,7 +396,7 @@ std::optional<AlphaColor> ParseHtmlColor(const std::string& AText) {
   return std::nullopt;
 }
 
-std::string HtmlToPangoMarkup(const std::string& AHtml) {
+std::string HtmlToPangoMarkup(const std::string& AHtml, const HtmlClassLooks& AClasses) {
   using namespace html_label_detail;
   // Pango refuses markup that is not UTF-8, and a NUL would end it early:
   // ill-formed bytes and NULs become U+FFFD first, so that every text shows.
@@ -423,8 +434,18 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
       if (!tag.closing) out += '\n';
       continue;
     }
+    // A div of a styled class is a span of that class; other divs are dropped.
+    const HtmlClassLook* classLook = nullptr;
+    if (!AClasses.empty() && !tag.closing && (tag.name == "span" || tag.name == "div"))
+      if (const std::string* c = tag.attribute("class")) {
+        const auto it = AClasses.find(TrimmedText(*c));
+        if (it != AClasses.end()) classLook = &it->second;
+      }
+    const bool styledDiv =
+        tag.name == "div" && (classLook || (tag.closing && !AClasses.empty() &&
+                                            std::find(open.begin(), open.end(), "div") != open.end()));
     const bool known = tag.name == "a" || tag.name == "b" || tag.name == "i" || tag.name == "font" ||
-                       tag.name == "span" || tag.name == "strong" || tag.name == "em";
+                       tag.name == "span" || tag.name == "strong" || tag.name == "em" || styledDiv;
     if (!known) continue;
     const std::string name = tag.name == "strong" ? "b" : tag.name == "em" ? "i" : tag.name;
     if (tag.closing) {
@@ -442,12 +463,14 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
       const std::string* href = tag.attribute("href");
       out += "<a href=\"" + Escape(href ? *href : std::string()) + "\">";
     }
-    if (name == "font" || name == "span") {
-      std::optional<AlphaColor> color;
+    if (name == "font" || name == "span" || name == "div") {
+      std::optional<AlphaColor> color, background;
+      if (classLook) color = classLook->color, background = classLook->background;
       if (const std::string* c = tag.attribute("color")) color = ParseHtmlColor(*c);
       if (const std::string* s = tag.attribute("style"))
         color = StyleColor(*s).has_value() ? StyleColor(*s) : color;
-      out += "<span" + (color ? PangoColorAttrs(*color) : std::string()) + ">";
+      out += "<span" + (color ? PangoColorAttrs(*color) : std::string()) +
+             (background ? PangoBackgroundAttrs(*background) : std::string()) + ">";
     }
     open.push_back(name);
   }
@@ -458,7 +481,7 @@ std::string HtmlToPangoMarkup(const std::string& AHtml) {
 
 struct HtmlLabel::Impl {
   Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
-  sigc::connection link;
+  sigc::connection link, press;
 };
 
 HtmlLabel::HtmlLabel(Object* AOwner) : Label(AOwner), FImpl(new Impl) {
@@ -474,9 +497,15 @@ HtmlLabel::HtmlLabel(Object* AOwner) : Label(AOwner), FImpl(new Impl) {
         return true;  // never opened by GTK
       },
       false);
+  // A right click is the owner's (onMouseDown saw it first): a selectable
+  // label's own menu stays closed.
+  FImpl->press = label->signal_button_press_event().connect(
+      [this](GdkEventButton* AEvent) { return AEvent->button == 3 && static_cast<bool>(onMouseDown); },
+      false);
 }
 
 HtmlLabel::~HtmlLabel() {
+  FImpl->press.disconnect();
   FImpl->link.disconnect();
   delete FImpl;
 }
@@ -500,6 +529,15 @@ void HtmlLabel::stylesChanged() {
       const auto decls = Declarations(line.substr(open + 1, close - open - 1));
       pos = close + 1;
       const bool body = selector == "body", link = selector == "a:link" || selector == "a";
+      if (selector.size() > 1 && selector[0] == '.' &&
+          selector.find_first_of(" .#:>,[", 1) == std::string::npos) {
+        HtmlClassLook& cls = FLook.classes[selector.substr(1)];
+        for (const auto& [name, value] : decls) {
+          if (name == "color") cls.color = ParseHtmlColor(value);
+          if (name == "background" || name == "background-color") cls.background = ParseHtmlColor(value);
+        }
+        continue;
+      }
       if (!body && !link) continue;
       for (const auto& [name, value] : decls) {
         if (name == "color") {
@@ -545,8 +583,34 @@ void HtmlLabel::stylesChanged() {
   label->set_justify(align == "center"  ? Gtk::JUSTIFY_CENTER
                      : align == "right" ? Gtk::JUSTIFY_RIGHT
                                         : Gtk::JUSTIFY_LEFT);
+  // The class rules colour the markup itself.
+  if (!FHtml.empty()) render();
 }
 
-void HtmlLabel::render() { static_cast<Gtk::Label*>(impl().widget)->set_markup(HtmlToPangoMarkup(FHtml)); }
+void HtmlLabel::render() {
+  static_cast<Gtk::Label*>(impl().widget)->set_markup(HtmlToPangoMarkup(FHtml, FLook.classes));
+}
+
+void HtmlLabel::setSelectable(bool ASelectable) {
+  static_cast<Gtk::Label*>(impl().widget)->set_selectable(ASelectable);
+}
+
+std::string HtmlLabel::selectedText() const {
+  auto* label = static_cast<Gtk::Label*>(impl().widget);
+  int start = 0, end = 0;
+  if (!label->get_selection_bounds(start, end) || start == end) return {};
+  const Glib::ustring text = label->get_text();
+  if (start > end) std::swap(start, end);
+  return text.substr(static_cast<Glib::ustring::size_type>(start),
+                     static_cast<Glib::ustring::size_type>(end - start));
+}
+
+float HtmlLabel::contentHeight(float AWidth) const {
+  auto* label = static_cast<Gtk::Label*>(impl().widget);
+  const int width = static_cast<int>(AWidth > 0 ? AWidth : std::max(1.f, this->width()));
+  int minimum = 0, natural = 0;
+  label->get_preferred_height_for_width(width, minimum, natural);
+  return static_cast<float>(std::max(minimum, natural));
+}
 
 }  // namespace q3x::ui

@@ -15,7 +15,7 @@
 // Top-level blocks: "Brush" (StyleName, Color), "Path" (StyleName,
 // Data.Data) and templates: any other kind, named by StyleName, whose child
 // blocks are its named parts (kinds Layout, Panel, Rectangle, Label, Button,
-// and ColorAnimation inside a part). A template's "StylesData.<Slot> =
+// HtmlPanel (an HTML label), and ColorAnimation inside a part). A template's "StylesData.<Slot> =
 // 'Part.Property'" lines name its data slots.
 //
 // The generated CSS starts with a reset (everything below a styled control

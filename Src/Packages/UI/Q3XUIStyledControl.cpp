@@ -9,6 +9,7 @@
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIEditors.h"
+#include "Packages/UI/Q3XUIHtmlLabel.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
 #include "Packages/UI/Q3XUIWidgets.h"
@@ -63,7 +64,8 @@ PartMaker MakerOf(const std::string& AKind) {
       {"Path", MakeOf<Path>},           {"Circle", MakeOf<Circle>},
       {"RoundRect", MakeOf<RoundRect>}, {"Image", MakeOf<Image>},
       {"CheckBox", MakeOf<CheckBox>},   {"StyledButton", MakeOf<StyledButton>},
-      {"StyledPanel", MakeStyledPanel}, {"AniIndicator", MakeOf<AniIndicator>}};
+      {"StyledPanel", MakeStyledPanel}, {"AniIndicator", MakeOf<AniIndicator>},
+      {"HtmlPanel", MakeOf<HtmlLabel>}};
   for (const auto& [kind, maker] : kMakers)
     if (AKind == kind) return maker;
   return nullptr;

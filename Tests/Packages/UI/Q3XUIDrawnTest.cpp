@@ -214,6 +214,21 @@ TEST(HtmlLabelTest, ColoursAsText) {
   for (const auto& [text, color] : parsed) EXPECT_EQ(ParseHtmlColor(text), color) << text;
 }
 
+// Class rules colour the spans and divs of their class; other divs go.
+TEST(HtmlLabelTest, ClassRulesColourTheirSpansAndDivs) {
+  const HtmlClassLooks classes = {{"msg", {0xFF2F374B, std::nullopt}},
+                                  {"mention", {std::nullopt, 0xFFFCE3CF}}};
+  const std::pair<const char*, const char*> cases[] = {
+      {"<div class=\"msg\">a <span class=\"mention\">@b</span></div>",
+       "<span foreground=\"#2F374B\">a <span background=\"#FCE3CF\">@b</span></span>"},
+      {"<div class=\"other\">x</div><span class=\"other\">y</span>", "x<span>y</span>"},
+      {"<div>plain</div>", "plain"},
+  };
+  for (const auto& [html, markup] : cases) EXPECT_EQ(HtmlToPangoMarkup(html, classes), markup) << html;
+  // Without class rules a div is dropped as before.
+  EXPECT_EQ(HtmlToPangoMarkup("<div class=\"msg\">a</div>"), "a");
+}
+
 // A Turkish C locale keeps "I" upper case in tolower; colour and tag names
 // fold A..Z in every locale.
 TEST(HtmlLabelTest, NamesFoldTheSameInATurkishLocale) {
