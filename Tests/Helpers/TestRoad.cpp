@@ -1286,20 +1286,27 @@ constexpr int kSignalMs = 200000;
 test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose) {
   test::TClientRoad road = NewcomerRoad(AAddress, false);
   const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
-  // The contacts are on the menu: the hamburger button opens it.
-  const auto bob = [](const TContext& C) -> q3x::ui::Control* {
-    auto* list = dynamic_cast<q3x::ui::ListBox*>(test::FindShown(C, "ContactListBox"));
-    return list && list->count() > 0 ? list->item(0) : nullptr;
-  };
-  road.Await("the hamburger button, for the contacts", InMainScene("MenuButton"),
-             [](const TContext& C, q3x::ui::Control& AButton) {
-               if (!test::FindVisible(C, "ContactListBox")) drv::Click(AButton);
-             })
-      .Await("Bob in the contact list", bob,
-             [](const TContext&, q3x::ui::Control& AItem) {
-               // On his name, left of the row's shortcut buttons.
-               drv::ClickAt(AItem.localToScreen({40, AItem.height() / 2}));
-             })
+  // The contacts are on the menu: while they do not show, the hamburger
+  // button opens it, three seconds apart (a click that came as the window
+  // was being placed is lost; the menu shown is never clicked closed).
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  road.Await(
+          "Bob in the contact list",
+          [last](const TContext& C) -> q3x::ui::Control* {
+            auto* list = dynamic_cast<q3x::ui::ListBox*>(test::FindShown(C, "ContactListBox"));
+            if (list && list->count() > 0) return list->item(0);
+            if (!test::FindVisible(C, "ContactListBox") &&
+                std::chrono::steady_clock::now() - *last > std::chrono::seconds(3))
+              if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
+                *last = std::chrono::steady_clock::now();
+                drv::Click(*menu);
+              }
+            return nullptr;
+          },
+          [](const TContext&, q3x::ui::Control& AItem) {
+            // On his name, left of the row's shortcut buttons.
+            drv::ClickAt(AItem.localToScreen({40, AItem.height() / 2}));
+          })
       .Await("Bob's \"Video call\"", test::ShownAndEnabled("callBtn"), click)
       .Await("the call screen with its callees", &CallScreenWithCallees,
              [](const TContext& C, q3x::ui::Control& AList) {

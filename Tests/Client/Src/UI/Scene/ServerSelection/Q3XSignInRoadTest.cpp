@@ -1526,9 +1526,7 @@ class OutgoingCallRoadTest : public SignInRoadTest {
                                  "--rate=8000", "--channels=1", "--latency-msec=20", FRaw}));
   }
   void TearDown() override {
-    // A test that failed half-way lets the road go on to its end.
-    for (const char* s : {"hang-up", "call-again", "close"}) Signal(s);
-    EndRoad();
+    FinishRoad();
     if (FRecorder.Pid() > 0) {
       kill(FRecorder.Pid(), SIGINT);
       int status = 0;
@@ -1544,6 +1542,11 @@ class OutgoingCallRoadTest : public SignInRoadTest {
   std::string EndRoad() {
     if (FRoad.joinable()) FRoad.join();
     return FAnswer;
+  }
+  // A test that failed half-way lets the road go on to its end at once.
+  std::string FinishRoad() {
+    for (const char* s : {"hang-up", "call-again", "close"}) Signal(s);
+    return EndRoad();
   }
   void Signal(const std::string& AName) { std::ofstream(FDir.File("signals/" + AName)); }
   // Waits until ACount sounds started, within ATimeoutMs; false at once when
@@ -1595,7 +1598,7 @@ TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
   StartRoad("outgoing-call", server.Address());
   const auto heard = ThreeRings();
-  ASSERT_EQ(heard.size(), 3u) << EndRoad() << "\n" << Tail(FLog);
+  ASSERT_EQ(heard.size(), 3u) << FinishRoad() << "\n" << Tail(FLog);
   for (size_t n = 1; n < 3; ++n) {
     const double gap = std::chrono::duration<double>(heard[n] - heard[n - 1]).count();
     EXPECT_GT(gap, 6.5) << "ring " << n + 1;
@@ -1628,7 +1631,7 @@ TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
 TEST_F(OutgoingCallRoadTest, ClosingTheWindowWhileItRingsEndsTheRingAndTheProgram) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob({}));
   StartRoad("outgoing-call-close", server.Address());
-  ASSERT_TRUE(AwaitOnsets(1, 200000)) << EndRoad() << "\n" << Tail(FLog);
+  ASSERT_TRUE(AwaitOnsets(1, 200000)) << FinishRoad() << "\n" << Tail(FLog);
   Signal("close");
   const std::string answer = EndRoad();
   EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
