@@ -1264,6 +1264,13 @@ test::TRoadCheck Signalled(const std::string& AName) {
   };
 }
 
+// Tells the test program something: the file AName in the folder of
+// VEXLO_ROAD_SIGNALS.
+void SignalTheTest(const std::string& AName) {
+  const char* dir = std::getenv("VEXLO_ROAD_SIGNALS");
+  std::ofstream(std::string(dir ? dir : ".") + "/" + AName) << "\n";
+}
+
 // The outgoing call screen on "mainScene > Main", once its callees are
 // listed.
 q3x::ui::Control* CallScreenWithCallees(const TContext& C) {
@@ -1278,7 +1285,8 @@ q3x::ui::Control* CallScreenWithCallees(const TContext& C) {
 constexpr int kSignalMs = 200000;
 
 // Signed in, Bob called from his contact scene: the call screen with its
-// callees ("road callees: …"). Then either the main window is closed while
+// callees ("road callees: …"; the file "call-screen" tells the test). Then
+// either the main window is closed while
 // it rings (AClose; the program must end by itself), or "Hang up" is
 // clicked, the screen leaves ("road hung up: <scene below>"), Bob is called
 // again and, once he answered, the connector is asked to join the call
@@ -1319,6 +1327,7 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose) {
                std::printf("road callees: %s\n", callees.c_str());
                std::fflush(stdout);
                test::SaveMainStageShot(C, "outgoing-call-ringing");
+               SignalTheTest("call-screen");
              });
   if (AClose) {
     road.Await(

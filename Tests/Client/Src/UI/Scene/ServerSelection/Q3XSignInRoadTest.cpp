@@ -1640,4 +1640,23 @@ TEST_F(OutgoingCallRoadTest, ClosingTheWindowWhileItRingsEndsTheRingAndTheProgra
   EXPECT_EQ(test::SoundOnsets(FRaw).size(), 1u);
 }
 
+// With notifications muted always in config.ini, the call screen never
+// rings: past the first ring's time and a whole period after it the monitor
+// heard nothing.
+TEST_F(OutgoingCallRoadTest, MutedAlwaysTheCallScreenNeverRings) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob({}));
+  std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "MuteNotifications=2\n";
+  StartRoad("outgoing-call-close", server.Address());
+  const std::string shown = FDir.File("signals/call-screen");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  while (!std::filesystem::exists(shown) && !FEnded && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(shown)) << FinishRoad() << "\n" << Tail(FLog);
+  std::this_thread::sleep_for(std::chrono::seconds(12));
+  EXPECT_TRUE(test::SoundOnsets(FRaw).empty());
+  Signal("close");
+  EXPECT_TRUE(EndRoad().starts_with("ok end-ms=")) << Tail(FLog);
+  EXPECT_EQ(FExitCode, 0);
+}
+
 }  // namespace q3x::sign_in_road_test
