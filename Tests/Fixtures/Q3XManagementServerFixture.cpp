@@ -124,6 +124,71 @@ TManagementServerOptions StartedMeetingFoundByPin(const std::string& AMeetingSer
   return options;
 }
 
+TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall) {
+  TManagementServerOptions options;
+  options.MoreRoutes = [ACall, login = options.Login](THttpFixture& AHttp) {
+    const std::string id = std::to_string(ACall.MeetingId);
+    RouteSoap(AHttp, "ContactService", "getMyContactList",
+              {SoapAnswer("getMyContactList",
+                          "<ContactInfos><userType>REGISTERED</userType><email>bob@vexlo.invalid</email>"
+                          "<firstName>Bob</firstName><lastName>Callee</lastName><userId>5</userId>"
+                          "<source>PERSONAL</source></ContactInfos>")});
+    RouteSoap(
+        AHttp, "MeetingService", "getMyDefaultMeetingInfos",
+        {SoapAnswer("getMyDefaultMeetingInfos",
+                    "<creatorEmail>" + login +
+                        "</creatorEmail><duration>15</duration><startDate>2026-12-20T08:00:00Z</startDate>"
+                        "<subject>Default</subject><attendeesEmails><string>" +
+                        login + "</string></attendeesEmails>")});
+    // The meetings to attend hold the call once it was made: the route of
+    // "makeCall" notes it as it takes the request.
+    const auto placed = std::make_shared<std::atomic<bool>>(false);
+    const auto operation = [](const char* AOperation) {
+      return [AOperation](const THttpRecordedRequest& R) {
+        return ParseSoapRequest(R.Body).Operation == AOperation;
+      };
+    };
+    const std::string path = "/meet/services/MeetingService";
+    AHttp.RouteIf("POST", path,
+                  [placed, isCall = operation("makeCall")](const THttpRecordedRequest& R) {
+                    if (!isCall(R)) return false;
+                    *placed = true;
+                    return true;
+                  },
+                  {SoapAnswer("makeCall", id)});
+    AHttp.RouteIf(
+        "POST", path,
+        [placed, isList = operation("getMyMeetingsToAttend")](const THttpRecordedRequest& R) {
+          return *placed && isList(R);
+        },
+        {SoapAnswer("getMyMeetingsToAttend",
+                    "<MeetingListingInfos><call>true</call><creatorEmail>" + login +
+                        "</creatorEmail><duration>15</duration><meetingId>" + id +
+                        "</meetingId><startDate>2026-12-20T08:00:00Z</startDate><started>true</started>"
+                        "<subject>Call</subject><serverAddress>localhost</serverAddress><uniqueId>" +
+                        ACall.UniqueId + "</uniqueId></MeetingListingInfos>")});
+    const auto full = [&](const char* ABobState) {
+      return SoapAnswer(
+          "getMeetingFullInfos",
+          "<creatorEmail>" + login + "</creatorEmail><duration>15</duration><meetingId>" + id +
+              "</meetingId><startDate>2026-12-20T08:00:00Z</startDate><subject>Call</subject>"
+              "<attendees><MeetingUserInfos><email>" +
+              login +
+              "</email><userId>1</userId><callState>CONNECTED</callState></MeetingUserInfos>"
+              "<MeetingUserInfos><email>bob@vexlo.invalid</email><userId>5</userId><callState>" +
+              ABobState + "</callState></MeetingUserInfos></attendees><uniqueId>" + ACall.UniqueId +
+              "</uniqueId>");
+    };
+    AHttp.RouteIf("POST", path,
+                  [answered = ACall.Answered, isFull = operation("getMeetingFullInfos")](
+                      const THttpRecordedRequest& R) { return *answered && isFull(R); },
+                  {full("CONNECTED")});
+    RouteSoap(AHttp, "MeetingService", "getMeetingFullInfos", {full("RINGING")});
+    RouteSoap(AHttp, "MeetingService", "rejectCall", {SoapAnswer("rejectCall", "")});
+  };
+  return options;
+}
+
 THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMessage) {
   const nlohmann::json body = {{"exception", {{"code", ACode}, {"message", AMessage}}}};
   return JsonAnswer(AStatus, AStatus == 401 ? "Unauthorized" : "Error", body.dump());

@@ -22,6 +22,10 @@
 //        empty answers to "getMyContactList", "getMyPendingReceivedContact",
 //        "getMyMeetingsToAttend" and "getLastMessageForAllConversations"
 //        (after the options' MoreRoutes, whose routes come first)
+//   An outgoing call (OutgoingCallToBob): the contact list holds one
+//   contact, and "getMyDefaultMeetingInfos", "makeCall",
+//   "getMyMeetingsToAttend", "getMeetingFullInfos" and "rejectCall" answer
+//   the call the user places to it
 //
 // Every request is logged as one line ("POST /meet/services/json/login/password")
 // with what matters of it and never a secret's value. Requests no route
@@ -121,5 +125,19 @@ THttpAnswer ManagementErrorAnswer(int AStatus, int ACode, const std::string& AMe
 // whose record names AMeetingServer as its meeting server, and the user's
 // features are answered.
 TManagementServerOptions StartedMeetingFoundByPin(const std::string& AMeetingServer);
+
+// The user's call to the one contact "Bob Callee" (bob@vexlo.invalid). The
+// contact list holds Bob; the default meeting infos are answered;
+// "makeCall" answers MeetingId, and from then on the meetings to attend
+// hold the call (UniqueId, started, on the meeting server "localhost"); its
+// full infos name the user and Bob, who is "RINGING", or "CONNECTED" while
+// Answered is set (the test sets it while the client runs); "rejectCall"
+// succeeds.
+struct TOutgoingCall {
+  int64_t MeetingId = 41;
+  std::string UniqueId = "call41";
+  std::shared_ptr<std::atomic<bool>> Answered = std::make_shared<std::atomic<bool>>(false);
+};
+TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall);
 
 }  // namespace q3x::test

@@ -49,6 +49,12 @@
 // --theme-key; the connect switch in the theme's look, then back to the
 // server selection in the default look; "road theme: …" lines on the
 // standard output tell the logo and style files at each step),
+// "outgoing-call" (the newcomer's road, then a call to the contact Bob from
+// his contact scene: the call screen's callees written out, "Hang up" once
+// a file "hang-up" appears in the folder of VEXLO_ROAD_SIGNALS, Bob called
+// again once "call-again" appears, then the connector's calls written out),
+// "outgoing-call-close" (the same call, then the main window closed once
+// "close" appears; the program must end by itself),
 // "main-clicks" (the newcomer's road, then the meeting list's "Past" and
 // "Upcoming" tabs clicked ten times each and the video background scene
 // opened from the settings and left by Previous ten times, every click once
@@ -1247,6 +1253,128 @@ test::TClientRoad MainSceneCloseRoad(const std::string& AAddress) {
   return road;
 }
 
+// The main stage's root once the test program made the file AName in the
+// folder of VEXLO_ROAD_SIGNALS: the test tells the road when to go on
+// (after the rings it heard, say).
+test::TRoadCheck Signalled(const std::string& AName) {
+  const char* dir = std::getenv("VEXLO_ROAD_SIGNALS");
+  const std::string file = std::string(dir ? dir : ".") + "/" + AName;
+  return [file](const TContext& C) -> q3x::ui::Control* {
+    return std::filesystem::exists(file) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
+  };
+}
+
+// Tells the test program something: the file AName in the folder of
+// VEXLO_ROAD_SIGNALS.
+void SignalTheTest(const std::string& AName) {
+  const char* dir = std::getenv("VEXLO_ROAD_SIGNALS");
+  std::ofstream(std::string(dir ? dir : ".") + "/" + AName) << "\n";
+}
+
+// The outgoing call screen on "mainScene > Main", once its callees are
+// listed.
+q3x::ui::Control* CallScreenWithCallees(const TContext& C) {
+  auto* main = MainScene();
+  if (!main || main->SubStageMain()->GetLastSceneName() != "waitingForCalleesScene") return nullptr;
+  auto* list = dynamic_cast<q3x::ui::ListBox*>(test::FindShown(C, "CalleeListBox"));
+  return list && list->count() > 0 ? list : nullptr;
+}
+
+// The waits of the test for the rings: generous, the sign-in before them
+// included.
+constexpr int kSignalMs = 200000;
+
+// Signed in, Bob called from his contact scene: the call screen with its
+// callees ("road callees: …"; the file "call-screen" tells the test). Then
+// either the main window is closed while
+// it rings (AClose; the program must end by itself), or "Hang up" is
+// clicked, the screen leaves ("road hung up: <scene below>"), Bob is called
+// again and, once he answered, the connector is asked to join the call
+// ("road calls: …").
+test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
+  // The contacts are on the menu: while they do not show, the hamburger
+  // button opens it, three seconds apart (a click that came as the window
+  // was being placed is lost; the menu shown is never clicked closed).
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  road.Await(
+          "Bob in the contact list",
+          [last](const TContext& C) -> q3x::ui::Control* {
+            auto* list = dynamic_cast<q3x::ui::ListBox*>(test::FindShown(C, "ContactListBox"));
+            if (list && list->count() > 0) return list->item(0);
+            if (!test::FindVisible(C, "ContactListBox") &&
+                std::chrono::steady_clock::now() - *last > std::chrono::seconds(3))
+              if (q3x::ui::Control* menu = InMainScene("MenuButton")(C)) {
+                *last = std::chrono::steady_clock::now();
+                drv::Click(*menu);
+              }
+            return nullptr;
+          },
+          [](const TContext&, q3x::ui::Control& AItem) {
+            // On his name, left of the row's shortcut buttons.
+            drv::ClickAt(AItem.localToScreen({40, AItem.height() / 2}));
+          })
+      .Await("Bob's \"Video call\"", test::ShownAndEnabled("callBtn"), click)
+      .Await("the call screen with its callees", &CallScreenWithCallees,
+             [](const TContext& C, q3x::ui::Control& AList) {
+               auto& list = static_cast<q3x::ui::ListBox&>(AList);
+               std::string callees;
+               for (int i = 0; i < list.count(); ++i) {
+                 auto* email = list.item(i)->findStyleResource<q3x::ui::Label>("Email");
+                 callees += std::string(i ? "|" : "") + (email ? email->text() : "?");
+               }
+               std::printf("road callees: %s\n", callees.c_str());
+               std::fflush(stdout);
+               test::SaveMainStageShot(C, "outgoing-call-ringing");
+               SignalTheTest("call-screen");
+             });
+  if (AClose) {
+    road.Await(
+            "the test's word to close the window", Signalled("close"),
+            [](const TContext& C, q3x::ui::Control&) {
+              const char* display = getenv("DISPLAY");
+              test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+            },
+            kSignalMs)
+        .ThenItEndsWithin(30000);
+    return road;
+  }
+  road.Await(
+          "the test's word to hang up",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return Signalled("hang-up")(C) ? CallScreenWithCallees(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            if (q3x::ui::Control* button = test::FindVisible(C, "HangUpButton")) drv::Click(*button);
+          },
+          kSignalMs)
+      .Await(
+          "the call screen gone after \"Hang up\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            auto* main = MainScene();
+            if (!main || main->SubStageMain()->GetLastSceneName() == "waitingForCalleesScene") return nullptr;
+            return test::ShownAndEnabled("callBtn")(C);
+          },
+          [](const TContext&, q3x::ui::Control&) {
+            std::printf("road hung up: %s\n", MainScene()->SubStageMain()->GetLastSceneName().c_str());
+            std::fflush(stdout);
+          })
+      .Await(
+          "the test's word to call again",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return Signalled("call-again")(C) ? test::ShownAndEnabled("callBtn")(C) : nullptr;
+          },
+          click, kSignalMs)
+      .Await(
+          "the connector asked to join the answered call",
+          [](const TContext& C) -> q3x::ui::Control* {
+            return AskedToConnect(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) { PrintCalls(C); });
+  return road;
+}
+
 }  // namespace
 
 // -- the other ways to sign in ---------------------------------------------------
@@ -1901,6 +2029,8 @@ int main(int argc, char** argv) {
     steps = MainCountersRoad(address);
   } else if (road == "main-scene-close") {
     steps = MainSceneCloseRoad(address);
+  } else if (road == "outgoing-call" || road == "outgoing-call-close") {
+    steps = OutgoingCallRoad(address, road == "outgoing-call-close");
   } else if (road == "themed") {
     steps = ThemedRoad(address, themeKey);
   } else if (road == "unaided") {

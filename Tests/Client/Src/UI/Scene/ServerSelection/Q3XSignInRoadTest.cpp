@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XSoapFixture.h"
@@ -28,8 +30,10 @@
 #include "Support/Q3XLogText.h"
 #include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XProxyPeers.h"
+#include "Support/Q3XSoundOnsets.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestKeyring.h"
+#include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XThemeArchiveMaker.h"
 #include "Support/Q3XXSession.h"
 
@@ -1498,6 +1502,161 @@ TEST_F(SignInRoadTest, ACodeSignInRefusedForACaptchaSendsTheNewChallengeNext) {
   EXPECT_EQ(BodyField(codes[1], "challenge"), "CH1");
   EXPECT_EQ(BodyField(codes[1], "otp"), "123456");
   EXPECT_FALSE(test::HoldsNumber(FLog, "123456"));
+}
+
+}  // namespace q3x::sign_in_road_test
+
+namespace q3x::sign_in_road_test {
+
+// The outgoing call in the client program: Bob, called from his contact
+// scene, rings on the test program's PulseAudio daemon, whose default sink's
+// monitor is recorded at 8 kHz. The road runs on a thread of its own and
+// goes on when the test leaves a file in its signals folder.
+class OutgoingCallRoadTest : public SignInRoadTest {
+ protected:
+  void SetUp() override {
+    SignInRoadTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(test::TestPulseAudio().Running());
+    std::filesystem::create_directories(FDir.Path() / "signals");
+    FMoreEnv = {"PULSE_SERVER=" + test::TestPulseAudio().Server(),
+                "VEXLO_ROAD_SIGNALS=" + FDir.File("signals")};
+    FRaw = FDir.File("monitor.raw");
+    ASSERT_TRUE(FRecorder.Start({"parecord", "--device=@DEFAULT_MONITOR@", "--raw", "--format=s16le",
+                                 "--rate=8000", "--channels=1", "--latency-msec=20", FRaw}));
+  }
+  void TearDown() override {
+    FinishRoad();
+    if (FRecorder.Pid() > 0) {
+      kill(FRecorder.Pid(), SIGINT);
+      int status = 0;
+      FRecorder.WaitFor(10000, status);
+    }
+  }
+  void StartRoad(const std::string& ARoad, const std::string& AAddress) {
+    FRoad = std::thread([this, ARoad, AAddress] {
+      FAnswer = RunRoad(ARoad, AAddress);
+      FEnded = true;
+    });
+  }
+  std::string EndRoad() {
+    if (FRoad.joinable()) FRoad.join();
+    return FAnswer;
+  }
+  // A test that failed half-way lets the road go on to its end at once.
+  std::string FinishRoad() {
+    for (const char* s : {"hang-up", "call-again", "close"}) Signal(s);
+    return EndRoad();
+  }
+  void Signal(const std::string& AName) { std::ofstream(FDir.File("signals/" + AName)); }
+  // Waits until ACount sounds started, within ATimeoutMs; false at once when
+  // the road ended.
+  bool AwaitOnsets(size_t ACount, int ATimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
+    while (test::SoundOnsets(FRaw).size() < ACount) {
+      if (FEnded || std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+  // The moments the next three rings were heard.
+  std::vector<std::chrono::steady_clock::time_point> ThreeRings() {
+    std::vector<std::chrono::steady_clock::time_point> heard;
+    for (size_t n = 1; n <= 3; ++n) {
+      // The first ring comes after the sign-in and the call.
+      if (!AwaitOnsets(n, n == 1 ? 200000 : 30000)) break;
+      heard.push_back(std::chrono::steady_clock::now());
+    }
+    return heard;
+  }
+  // The requests of the SOAP operation AOperation, their arguments joined.
+  std::vector<std::string> Operations(test::TManagementServerFixture& AServer,
+                                      const std::string& AOperation) {
+    std::vector<std::string> r;
+    for (const test::THttpRecordedRequest& q : AServer.Http().Requests()) {
+      const test::TSoapRequestView v = test::ParseSoapRequest(q.Body);
+      if (v.Operation != AOperation) continue;
+      std::string args;
+      for (const auto& [name, value] : v.Args) args += (args.empty() ? "" : " ") + value;
+      r.push_back(args);
+    }
+    return r;
+  }
+
+  std::string FRaw;
+  test::TChildProcess FRecorder;
+  std::thread FRoad;
+  std::string FAnswer;
+  std::atomic<bool> FEnded{false};
+};
+
+// Bob called from his contact scene: the call screen lists him alone and
+// rings three times about 9 s apart; "Hang up" sends the rejection and no
+// ring starts afterwards; called again, Bob's answer joins the call.
+TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
+  test::TOutgoingCall call;
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
+  StartRoad("outgoing-call", server.Address());
+  const auto heard = ThreeRings();
+  ASSERT_EQ(heard.size(), 3u) << FinishRoad() << "\n" << Tail(FLog);
+  for (size_t n = 1; n < 3; ++n) {
+    const double gap = std::chrono::duration<double>(heard[n] - heard[n - 1]).count();
+    EXPECT_GT(gap, 6.5) << "ring " << n + 1;
+    EXPECT_LT(gap, 12) << "ring " << n + 1;
+  }
+  Signal("hang-up");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Operations(server, "rejectCall").empty() && !FEnded && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Operations(server, "rejectCall"), std::vector<std::string>{"41 demo@vexlo.invalid"});
+  // Past the next ring's time the monitor heard nothing new.
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  EXPECT_EQ(test::SoundOnsets(FRaw).size(), 3u);
+
+  *call.Answered = true;
+  Signal("call-again");
+  ASSERT_EQ(EndRoad(), "ok") << Tail(FLog);
+  // The callees without the caller; the call screen left the home scene
+  // below it on "mainScene > Main" (Bob's contact scene is on the menu).
+  EXPECT_NE(FLog.find("road callees: bob@vexlo.invalid\n"), std::string::npos) << Tail(FLog);
+  EXPECT_NE(FLog.find("road hung up: shortCutScene\n"), std::string::npos) << Tail(FLog);
+  ExpectRoadLine("road calls: Connect(call41@localhost, 0) ");
+  EXPECT_NE(FLog.find(", call=1; "), std::string::npos) << Tail(FLog);
+  EXPECT_EQ(Operations(server, "makeCall").size(), 2u);
+  EXPECT_EQ(FExitCode, 0);
+}
+
+// The main window closed while the call rings ends the ring and the
+// program, which leaves nothing behind.
+TEST_F(OutgoingCallRoadTest, ClosingTheWindowWhileItRingsEndsTheRingAndTheProgram) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob({}));
+  StartRoad("outgoing-call-close", server.Address());
+  ASSERT_TRUE(AwaitOnsets(1, 200000)) << FinishRoad() << "\n" << Tail(FLog);
+  Signal("close");
+  const std::string answer = EndRoad();
+  EXPECT_TRUE(answer.starts_with("ok end-ms=")) << answer << "\n" << Tail(FLog);
+  EXPECT_EQ(FExitCode, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  EXPECT_EQ(test::SoundOnsets(FRaw).size(), 1u);
+}
+
+// With notifications muted always in config.ini, the call screen never
+// rings: past the first ring's time and a whole period after it the monitor
+// heard nothing.
+TEST_F(OutgoingCallRoadTest, MutedAlwaysTheCallScreenNeverRings) {
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob({}));
+  std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "MuteNotifications=2\n";
+  StartRoad("outgoing-call-close", server.Address());
+  const std::string shown = FDir.File("signals/call-screen");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+  while (!std::filesystem::exists(shown) && !FEnded && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(shown)) << FinishRoad() << "\n" << Tail(FLog);
+  std::this_thread::sleep_for(std::chrono::seconds(12));
+  EXPECT_TRUE(test::SoundOnsets(FRaw).empty());
+  Signal("close");
+  EXPECT_TRUE(EndRoad().starts_with("ok end-ms=")) << Tail(FLog);
+  EXPECT_EQ(FExitCode, 0);
 }
 
 }  // namespace q3x::sign_in_road_test

@@ -42,6 +42,7 @@
 #include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XSoundOnsets.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XTestStageController.h"
@@ -465,27 +466,8 @@ class WaitingForCalleesRingTest : public WaitingForCalleesSceneTest {
     ASSERT_TRUE(drv::ShowAndFocus(*FForm));
     Scene->Activate();
   }
-  // The starts of the sounds recorded so far, in seconds from the start of
-  // the recording: 20 ms windows above a level, a sound starting after 2 s
-  // of quiet (the ring's own short pause inside it does not count).
-  std::vector<double> Onsets() {
-    std::ifstream f(Raw, std::ios::binary);
-    std::vector<int16_t> pcm;
-    int16_t v;
-    while (f.read(reinterpret_cast<char*>(&v), 2)) pcm.push_back(v);
-    std::vector<double> onsets;
-    constexpr size_t kWindow = 160;  // 20 ms
-    double lastLoud = -10;
-    for (size_t w = 0; w + kWindow <= pcm.size(); w += kWindow) {
-      double sum = 0;
-      for (size_t i = w; i < w + kWindow; ++i) sum += double(pcm[i]) * pcm[i];
-      const double t = double(w) / 8000;
-      if (std::sqrt(sum / kWindow) < 1000) continue;
-      if (t - lastLoud > 2) onsets.push_back(t);
-      lastLoud = t;
-    }
-    return onsets;
-  }
+  // The starts of the sounds recorded so far.
+  std::vector<double> Onsets() { return test::SoundOnsets(Raw); }
   // Pumps until ACount sounds started, within ATimeoutMs.
   bool AwaitOnsets(size_t ACount, uint32_t ATimeoutMs) {
     return WaitPumping([&] { return Onsets().size() >= ACount; }, ATimeoutMs);
