@@ -103,13 +103,18 @@ class NewcomerRoadTest : public testing::Test {
           std::string("--profile"), FDir.File("demo"), std::string("/debug")})
       args.push_back(a);
     if (ASignedOut) args.push_back("--signed-out");
-    const char* ubsan = getenv("UBSAN_OPTIONS");
-    ASSERT_TRUE(FDemo.Start(
-        args, {"DISPLAY=" + FDisplay,
-               "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
-               "PULSE_SERVER=" + test::TTestPulseAudio::Get().Server(),
-               "LSAN_OPTIONS=suppressions=" + FSuppressions,
-               std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : ""), "LANG=en_US.UTF-8", "LANGUAGE=en"}));
+    // The client is a sanitized program of its own: without the suppressions
+    // (when the caller's environment names none) the type check stops it on
+    // the script engine's objects with status 1 (Tests/ubsan.supp says why).
+    std::string ubsan = getenv("UBSAN_OPTIONS") ? getenv("UBSAN_OPTIONS") : "";
+    if (ubsan.find("suppressions=") == std::string::npos)
+      ubsan += std::string(ubsan.empty() ? "" : ":") +
+               "print_stacktrace=1:halt_on_error=1:suppressions=" VEXLO_SOURCE_DIR "/Tests/ubsan.supp";
+    ASSERT_TRUE(FDemo.Start(args, {"DISPLAY=" + FDisplay, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=",
+                                   "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
+                                   "PULSE_SERVER=" + test::TTestPulseAudio::Get().Server(),
+                                   "LSAN_OPTIONS=suppressions=" + FSuppressions, "UBSAN_OPTIONS=" + ubsan,
+                                   "LANG=en_US.UTF-8", "LANGUAGE=en"}));
     if (ASignedOut) {
       ASSERT_TRUE(FDemo.WaitForOutput("Scene pushed: auth", kSignInMs)) << Printed();
       return;
