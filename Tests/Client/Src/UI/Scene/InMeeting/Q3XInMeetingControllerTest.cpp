@@ -37,11 +37,14 @@ namespace {
 // One journal for every double, so that orders across parts show.
 using TJournal = std::vector<std::string>;
 
-int64_t ClockNow() { return GetClock()->Now(); }
-
-class TRecordingView final : public TInterfacedObject, public IQ3XInMeetingView {
+class TRecordingView final : public TInterfacedObject,
+                             public IQ3XInMeetingView,
+                             public IQ3EventsCommunicationManagerListener {
  public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingView, IQ3XSceneView)
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingView, IQ3XSceneView, IQ3EventsCommunicationManagerListener)
+  void MeetingKindChanged(TQ3XMeetingKind) override {}
+  void InComm() override {}
+  void OutOfComm() override {}
   explicit TRecordingView(TJournal& AJournal) : J(AJournal) {}
   void Activate() override { J.push_back("view Activate"); }
   void UpdateAudioVideo(bool A, bool V) override { J.push_back(Format("view UpdateAudioVideo %d %d", A, V)); }
@@ -147,6 +150,12 @@ class TChat final : public TInterfacedObject, public IQ3XChatManager {
 class TComm final : public TInterfacedObject, public IQ3XLocalCommunicationManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XLocalCommunicationManager)
+  void SwitchMeetingKind(TQ3XMeetingKind) override {}
+  void EnterInComm(TQ3XSessionID, TQ3XSessionID) override {}
+  void OutOfAllComm(TQ3XSessionID) override {}
+  void Init() override {}
+  void NeedUpdate() override {}
+  TQ3XMeetingKind GetMeetindKind() override { return {}; }
   void RegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>& A) override { L.push_back(A); }
   void UnRegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>& A) override { std::erase(L, A); }
   bool IsInComm() override { return false; }

@@ -19,6 +19,9 @@
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingController.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingView.h"
 #include "Client/Src/Q3XInviteInMeetingHelper.h"
+#include "Client/Src/Q3XMeetingConnectionService.h"
+#include "Common/Media/Device/Q3XDeviceManagerIntf.h"
+#include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
 #include "Common/Q3XInMeetingRights.h"
 #include "Packages/Comm/Q3XRemotableObject.h"
 #include "Packages/MediaGraph/Q3XFFmpegControllerState.h"
@@ -41,11 +44,6 @@
 
 namespace q3x {
 
-struct IQ3XDeviceManager;
-struct IQ3XAudioVideoConfig;
-struct IQ3XSoundRecordingConfigController;
-struct IQ3XSoundPlaybackConfigController;
-struct IQ3XWebcamConfigController;
 struct IQ3XMeetingConnector;
 class TQ3XUITimer;
 
