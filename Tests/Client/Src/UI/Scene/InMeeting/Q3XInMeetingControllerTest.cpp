@@ -158,6 +158,7 @@ TEST_F(InMeetingControllerTest, SetsTheContentUpOnceAfterTheCurrentEventAndHides
   EXPECT_EQ(Menu->L.size(), 1u);
   Controller->Deactivate();
   EXPECT_TRUE(Menu->L.empty());
+  Finish();
 }
 
 // A bad report shows the alert at once; it goes off at the second tick
@@ -197,6 +198,7 @@ TEST_F(InMeetingControllerTest, MonitoringAlertFollowsBadReportsOnTheClock) {
     s.Act();
     EXPECT_EQ(View->Alerts, s.Shown);
   }
+  Finish();
 }
 
 // The waiting indicator: push activities of this meeting count user keys;
@@ -337,7 +339,14 @@ TEST_F(InMeetingControllerTest, FinalizeLeavesNothingRegistered) {
   View->Waiting.clear();
   Push(WaitingEvent("ATTENDEE_REQUEST", "M1", "u1"));
   EXPECT_TRUE(View->Waiting.empty());
+  // The connection closes after the stop that waited for the rooms.
+  const auto at = [&](const std::string& APrefix) {
+    return std::find_if(J.begin(), J.end(), [&](const std::string& s) { return s.starts_with(APrefix); }) - J.begin();
+  };
   EXPECT_EQ(std::count(J.begin(), J.end(), "connector Disconnect"), 1);
+  EXPECT_LT(at("rooms RemoveAll"), at("connector StopMeeting"));
+  EXPECT_LT(at("connector StopMeeting"), at("connector Disconnect"));
+  EXPECT_LT(at("connector Disconnect"), static_cast<std::ptrdiff_t>(J.size()));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLogging.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
-#include "Packages/Utils/Q3XMethod2Observer.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XUITimer.h"
 #include "WebServices/Q3XMeetingAttendeeInfos.h"
@@ -59,27 +58,37 @@ std::string_view WaitingTypeText(rest_activities::TMeetingActivityType AType) {
 // The meeting is stopped on the main loop once the rooms' removal had its
 // time; the pending stop keeps the connector and itself alive until then,
 // also when the controller goes meanwhile.
-struct TPendingStop {
+}  // namespace
+
+struct TQ3XInMeetingController::TPendingStop {
   std::unique_ptr<TQ3XUITimer> Timer;
   Ptr<IQ3XMeetingConnector> Connector;
+  // The teardown came during the wait: the connection closes after the stop.
+  bool DisconnectAfter = false;
 };
 
-void StopAfterWait(const Ptr<IQ3XMeetingConnector>& AConnector, uint32_t AWaitMs) {
-  auto pending = std::make_shared<TPendingStop>();
+namespace {
+
+std::shared_ptr<TQ3XInMeetingController::TPendingStop> StopAfterWait(const Ptr<IQ3XMeetingConnector>& AConnector,
+                                                                    uint32_t AWaitMs) {
+  auto pending = std::make_shared<TQ3XInMeetingController::TPendingStop>();
+  const auto result = pending;
   pending->Connector = AConnector;
   pending->Timer = std::make_unique<TQ3XUITimer>();
   pending->Timer->SetEnabled(false);
   pending->Timer->SetInterval(AWaitMs);
   pending->Timer->SetOnTimer([pending](TObject*) mutable {
     if (!pending) return;
-    std::shared_ptr<TPendingStop> self = std::move(pending);
+    std::shared_ptr<TQ3XInMeetingController::TPendingStop> self = std::move(pending);
     self->Timer->SetEnabled(false);
     const Ptr<IQ3XMeetingConnector> connector = std::move(self->Connector);
     // The timer goes after its own tick, not from inside it.
     ForceQueue([self]() mutable { self.reset(); });
     connector->StopMeeting();
+    if (self->DisconnectAfter) connector->Disconnect();
   });
   pending->Timer->SetEnabled(true);
+  return result;
 }
 
 }  // namespace
@@ -187,8 +196,12 @@ TQ3XInMeetingController::TQ3XInMeetingController(const TQ3XInMeetingControllerAr
   FWaitingList.clear();
   Q3X_ASSERT(AArgs.OSTools != nullptr, "ost");
   FOSTools = AArgs.OSTools;
-  // Weak: the OS tools must not keep the controller alive.
-  FSysEventsObserver = Method2WeakObserver(this, &TQ3XInMeetingController::SysEvents);
+  // The OS tools hold the observer, and it the controller only weakly: an
+  // event on the sleep watcher's thread finds the controller or nothing.
+  FSysEventsObserver = closure::IQ3XObserver([weak](const IInterfacePtr& AObservable) {
+    Ptr<IQ3XInMeetingController> c;
+    if (WeakRefGetAs(weak, c)) static_cast<TQ3XInMeetingController*>(c.get())->SysEvents(AObservable);
+  });
   FOSTools->RegisterSysEvents(FSysEventsObserver);
 }
 
@@ -454,7 +467,7 @@ void TQ3XInMeetingController::Disconnect() {
     // No nested main loop: the rooms' removal goes out, and the meeting is
     // stopped from the main loop once it had its time.
     FPassiveRemoteRoom->RemoveAll(nullptr);
-    StopAfterWait(connector, cInMeetingRoomsRemovalWaitMs);
+    FPendingStop = StopAfterWait(connector, cInMeetingRoomsRemovalWaitMs);
     return;
   }
   connector->StopMeeting();
@@ -555,8 +568,14 @@ void TQ3XInMeetingController::Finalize() {
     FReactionsStageController->FlushAllScenes();
     FinalizeAndNil(FReactionsStageController);
   }
-  Ptr<IQ3XMeetingConnector> connector;
-  if (FMeetingConnector && WeakRefGetAs(FMeetingConnector, connector)) connector->Disconnect();
+  // While the stop waits, the connection closes after it, as it would after
+  // a wait on the spot.
+  if (const auto pending = FPendingStop.lock(); pending && pending->Connector) {
+    pending->DisconnectAfter = true;
+  } else {
+    Ptr<IQ3XMeetingConnector> connector;
+    if (FMeetingConnector && WeakRefGetAs(FMeetingConnector, connector)) connector->Disconnect();
+  }
   if (FConnectedUserList)
     FConnectedUserList->UnregisterChangeListener(
         Ptr<IQ3XConnectedUserChangeAware>(static_cast<IQ3XConnectedUserChangeAware*>(this)));

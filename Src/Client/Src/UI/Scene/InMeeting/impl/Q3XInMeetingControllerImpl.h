@@ -189,6 +189,9 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
   // the meeting's parts the controller owns.
   void Finalize() override;
 
+  // The meeting's stop while it waits on the main loop.
+  struct TPendingStop;
+
  private:
   Ptr<IQ3XInMeetingRightsManager> RightsManager();
   void RefreshAttendees();
@@ -245,6 +248,7 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
   // What InitContent registered with, to unregister the same objects.
   Ptr<IQ3XInMeetingRightsManager> FRightsManager;
   Ptr<IQ3XChatManager> FContentChatManager;
+  std::weak_ptr<TPendingStop> FPendingStop;
 };
 
 }  // namespace q3x
