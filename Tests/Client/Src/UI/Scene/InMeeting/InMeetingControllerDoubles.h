@@ -27,6 +27,9 @@ namespace q3x::test::in_meeting_controller {
 // One journal for every double, so that orders across parts show.
 using TJournal = std::vector<std::string>;
 
+// The program's clock in milliseconds.
+inline int64_t Milliseconds() { return int64_t(MillisecondTick()); }
+
 class TRecordingView final : public TInterfacedObject,
                              public IQ3XInMeetingView,
                              public IQ3EventsCommunicationManagerListener {
@@ -37,7 +40,7 @@ class TRecordingView final : public TInterfacedObject,
   void OutOfComm() override {}
   explicit TRecordingView(TJournal& AJournal) : J(AJournal) {}
   void Activate() override { J.push_back("view Activate"); }
-  void UpdateAudioVideo(bool A, bool V) override { J.push_back(Format("view UpdateAudioVideo %d %d", A, V)); }
+  void UpdateAudioVideo(bool A, bool V) override { J.push_back(Format("view UpdateAudioVideo %d %d", int(A), int(V))); }
   void UpdateRights(TQ3XInMeetingRights) override { ++Rights; }
   void SetRightOffset(bool) override {}
   void IsOrganizer(bool AValue) override { Organizer = AValue; }
@@ -83,7 +86,7 @@ class TTile final : public TInterfacedObject, public IQ3XAudioVideoClientControl
   Ptr<IQ3XAudioVideoClient> GetAudioVideoClient() override { return nullptr; }
   void SetNickName(const std::string&) override {}
   void SetReaction(TQ3XReactions AReaction, bool AVisible) override {
-    Reactions.push_back(Format("%d %d", static_cast<int>(AReaction), AVisible));
+    Reactions.push_back(Format("%d %d", static_cast<int>(AReaction), int(AVisible)));
   }
   void TogglePodium() override {}
   void ExclusivePodium() override {}
@@ -158,7 +161,7 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   explicit TContent(TJournal& AJournal) : J(AJournal) {}
   void Init() override {
     const Ptr<IQ3XAudioVideoMeetingSettings> s(TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance());
-    J.push_back(Format("content Init noSend=%d noReceive=%d", s->GetNoSendVideo(), s->GetNoReceiveVideo()));
+    J.push_back(Format("content Init noSend=%d noReceive=%d", int(s->GetNoSendVideo()), int(s->GetNoReceiveVideo())));
     Inited = true;
   }
   bool IsInit() override { return Inited; }
@@ -253,7 +256,10 @@ class TConnector final : public TQ3XWeakInterfacedObject, public IQ3XMeetingConn
     J.push_back("connector Disconnect");
     return true;
   }
-  void StopMeeting() override { J.push_back(Format("connector StopMeeting at %d", int(ClockNow() - Start))); }
+  void StopMeeting() override {
+    J.push_back("connector StopMeeting");
+    StopAt.push_back(Milliseconds() - Start);
+  }
   Ptr<IQ3XClientCommunicator> GetClientCommunicator() override { return nullptr; }
   std::string CurrentMeetingId() override { return ""; }
   std::string CurrentPinId() override { return ""; }
@@ -262,7 +268,10 @@ class TConnector final : public TQ3XWeakInterfacedObject, public IQ3XMeetingConn
   void BroadcastConnected() override {}
   void BroadcastDisconnected(TQ3XDisconnectionKind) override {}
   TJournal& J;
+  // Milliseconds of the clock when the test started the leave, and when
+  // each stop came.
   int64_t Start = 0;
+  std::vector<int64_t> StopAt;
 };
 
 class TRooms final : public TInterfacedObject, public IQ3XPassiveRemoteRoom {
@@ -291,7 +300,7 @@ class TMenu final : public TInterfacedObject, public IQ3XMainMenuManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XMainMenuManager)
   void Show() override {}
-  void Hide() override { HiddenAt.push_back(ClockNow()); }
+  void Hide() override { HiddenAt.push_back(Milliseconds()); }
   void ShowHide() override {}
   void SetPanels(ui::Control*, ui::Control*) override {}
   TQ3XMainMenuState GetMenuState() override { return TQ3XMainMenuState::mOpen; }

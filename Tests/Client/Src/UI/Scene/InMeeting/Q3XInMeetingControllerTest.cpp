@@ -42,7 +42,7 @@ IInterfacePtr Infos(int AWaiting) {
   for (int i = 0; i < AWaiting; ++i)
     list += std::string(i ? "," : "") + R"({"userKey":"k)" + std::to_string(i) + R"(","fullname":"W"})";
   return IInterfacePtr(TQ3XJSonMeetingAttendeeInfosResult::Deserialize(
-      R"({"id":"M1","subject":"S","duration":30,"state":"STARTED","attendees":[],"waitingList":[)" + list + "]}"));
+      R"({"id":"M1","subject":"S","duration":30,"state":"STARTED","serverAddress":"qsv.x.org","attendees":[],"waitingList":[)" + list + "]}"));
 }
 
 // A waiting-room push activity of AMeeting about user AKey.
@@ -131,7 +131,7 @@ TEST_F(InMeetingControllerTest, SetsTheContentUpOnceAfterTheCurrentEventAndHides
   Make(false, true);
   Controller->Initialize();
   EXPECT_FALSE(Content->Inited) << "Initialize runs the set-up from the queue";
-  const int64_t t0 = ClockNow();
+  const int64_t t0 = Milliseconds();
   ProcessMainThreadQueue();
   EXPECT_EQ(J, (TJournal{"content Init noSend=1 noReceive=1"}));
   Controller->InitContent();
@@ -184,12 +184,15 @@ TEST_F(InMeetingControllerTest, MonitoringAlertFollowsBadReportsOnTheClock) {
        {}},
       {"off at the second tick", [&] { time->Advance(1000); }, {false}},
       {"a bad processor shows it", [&] { Controller->HandleCpuResults({99.5, cpuBad}); }, {true}},
-      {"a bad download while shown only keeps it",
+      {"a bad download after a tick that left one more shows it again",
        [&] {
          time->Advance(1000);
          Controller->HandleQoSResults(good, bad, 0, 0);
        },
-       {true}},
+       {true, true}},
+      {"a bad report while the countdown is full says nothing",
+       [&] { Controller->HandleCpuResults({99.5, cpuBad}); },
+       {}},
       {"two ticks after the last bad one", [&] { time->Advance(2000); }, {true, false}},
   };
   for (const TStep& s : steps) {
@@ -268,7 +271,7 @@ TEST_F(InMeetingControllerTest, DisconnectRemovesTheRoomsWaitsOnTheMainLoopAndSt
     Make(rooms);
     Start();
     J.clear();
-    Connector->Start = ClockNow();
+    Connector->Start = Milliseconds();
     Controller->Disconnect();
     Controller->Disconnect();
     if (rooms) {
@@ -276,18 +279,21 @@ TEST_F(InMeetingControllerTest, DisconnectRemovesTheRoomsWaitsOnTheMainLoopAndSt
       bool ran = false;
       ForceQueue([&] { ran = true; });
       time->Advance(499);
+      ProcessMainThreadQueue();
       EXPECT_TRUE(ran) << "the main loop runs during the wait";
       EXPECT_EQ(J.size(), 1u);
       time->Advance(1);
-      EXPECT_EQ(J, (TJournal{"rooms RemoveAll", "connector StopMeeting at 500"}));
+      EXPECT_EQ(J, (TJournal{"rooms RemoveAll", "connector StopMeeting"}));
+      EXPECT_EQ(Connector->StopAt, (std::vector<int64_t>{500}));
     } else {
-      EXPECT_EQ(J, (TJournal{"connector StopMeeting at 0"}));
+      EXPECT_EQ(J, (TJournal{"connector StopMeeting"}));
+      EXPECT_EQ(Connector->StopAt, (std::vector<int64_t>{0}));
     }
     Finish();
     time->Advance(1000);
     ProcessMainThreadQueue();
-    EXPECT_EQ(std::count_if(J.begin(), J.end(), [](const std::string& s) { return s.starts_with("connector Stop"); }),
-              1);
+    EXPECT_EQ(Connector->StopAt.size(), 1u);
+    Connector->StopAt.clear();
   }
 }
 
@@ -303,7 +309,7 @@ TEST_F(InMeetingControllerTest, SuspendLeavesOnTheMainThread) {
   Tools->FireFromAnotherThread(stSuspend);
   EXPECT_TRUE(J.empty()) << "handed to the main thread";
   ProcessMainThreadQueue();
-  EXPECT_EQ(J, (TJournal{"connector StopMeeting at 0"}));
+  EXPECT_EQ(J, (TJournal{"connector StopMeeting"}));
   Tools->FireFromAnotherThread(stSuspend);
   ProcessMainThreadQueue();
   EXPECT_EQ(J.size(), 1u);

@@ -69,26 +69,34 @@ struct TQ3XInMeetingController::TPendingStop {
 
 namespace {
 
+// The stops that wait, held here: the controller may go before its stop.
+// Main thread only.
+std::vector<std::shared_ptr<TQ3XInMeetingController::TPendingStop>>& PendingStops() {
+  static std::vector<std::shared_ptr<TQ3XInMeetingController::TPendingStop>> stops;
+  return stops;
+}
+
 std::shared_ptr<TQ3XInMeetingController::TPendingStop> StopAfterWait(const Ptr<IQ3XMeetingConnector>& AConnector,
                                                                     uint32_t AWaitMs) {
   auto pending = std::make_shared<TQ3XInMeetingController::TPendingStop>();
-  const auto result = pending;
   pending->Connector = AConnector;
   pending->Timer = std::make_unique<TQ3XUITimer>();
   pending->Timer->SetEnabled(false);
   pending->Timer->SetInterval(AWaitMs);
-  pending->Timer->SetOnTimer([pending](TObject*) mutable {
-    if (!pending) return;
-    std::shared_ptr<TQ3XInMeetingController::TPendingStop> self = std::move(pending);
+  const std::weak_ptr<TQ3XInMeetingController::TPendingStop> weak = pending;
+  pending->Timer->SetOnTimer([weak](TObject*) {
+    const auto self = weak.lock();
+    if (!self || !self->Connector) return;
     self->Timer->SetEnabled(false);
     const Ptr<IQ3XMeetingConnector> connector = std::move(self->Connector);
     // The timer goes after its own tick, not from inside it.
-    ForceQueue([self]() mutable { self.reset(); });
+    ForceQueue([self] { std::erase(PendingStops(), self); });
     connector->StopMeeting();
     if (self->DisconnectAfter) connector->Disconnect();
   });
   pending->Timer->SetEnabled(true);
-  return result;
+  PendingStops().push_back(pending);
+  return pending;
 }
 
 }  // namespace
