@@ -68,7 +68,8 @@ BENCHMARK(BM_ControllerReactionAmong25Tiles);
 
 void BM_BareReactionTextMatch(benchmark::State& state) {
   std::vector<std::string> texts;
-  for (int32_t r = 0; r < cReactionCount; ++r) texts.push_back(TQ3XReactionsHelper{TQ3XReactions(r)}.ToString(true));
+  for (int32_t r = 0; r < cReactionCount; ++r)
+    texts.push_back(TQ3XReactionsHelper{TQ3XReactions(r)}.ToString(true));
   const std::string hand = TQ3XReactionsHelper{rHand}.ToString(true);
   for (auto _ : state) {
     int32_t found = -1;

@@ -25,8 +25,8 @@ struct IQ3XInviteInMeetingHelper : virtual IInterface {
 // The helper over the application context's connect infos and proxy
 // settings ("connectInfos", "ProxySettingsRetrieverFactory",
 // "proxySettingsCache"); AStageController is required ("mcs").
-Ptr<IQ3XInviteInMeetingHelper> CreateInviteInMeetingHelper(const Ptr<IQ3XApplicationContext>& AApplicationContext,
-                                                           const Ptr<IQ3XStageController>& AStageController,
-                                                           int64_t AMeetingId, bool AIsOrganizer);
+Ptr<IQ3XInviteInMeetingHelper> CreateInviteInMeetingHelper(
+    const Ptr<IQ3XApplicationContext>& AApplicationContext, const Ptr<IQ3XStageController>& AStageController,
+    int64_t AMeetingId, bool AIsOrganizer);
 
 }  // namespace q3x

@@ -76,8 +76,8 @@ class InviteInMeetingHelperTest : public testing::Test {
     };
     Server = std::make_unique<test::TManagementServerFixture>(Tls->Chain, Tls->Leaf.KeyFile, options);
     Context = test::RecordHelperContext(Server->Http().Url("/meet/"), "true");
-    Helper = CreateInviteInMeetingHelper(Context, MakeAs<IQ3XStageController, test::TTestStageController>(), 812,
-                                         true);
+    Helper = CreateInviteInMeetingHelper(Context, MakeAs<IQ3XStageController, test::TTestStageController>(),
+                                         812, true);
     ASSERT_NE(Helper, nullptr);
   }
   // The MeetingService operations asked so far, in order.
@@ -128,7 +128,8 @@ TEST_F(InviteInMeetingHelperTest, AFaultOrAHostGoneEndsTheFlowSilently) {
     Make({test::SoapFault("No such meeting")}, {test::SoapAnswer("validateMeetingInfos", "7")});
     auto host = q3x::Make<THostStage>();
     Helper->ShowMeetingAttendeesSelection(Ptr<IQ3XStageController>(host));
-    ASSERT_TRUE(test::TMediaSites::PumpUntil([&] { return !Server->Log().empty() && !Operations().empty(); }));
+    ASSERT_TRUE(
+        test::TMediaSites::PumpUntil([&] { return !Server->Log().empty() && !Operations().empty(); }));
     for (int i = 0; i < 20; ++i) Deliver();
     EXPECT_EQ(Operations(), (std::vector<std::string>{"getMeetingFullInfos"}));
     EXPECT_TRUE(host->Pushed.empty());
@@ -136,7 +137,8 @@ TEST_F(InviteInMeetingHelperTest, AFaultOrAHostGoneEndsTheFlowSilently) {
   }
   {
     SCOPED_TRACE("the host stage gone before the answer");
-    Make({test::SoapAnswer("getMeetingFullInfos", FullXml())}, {test::SoapAnswer("validateMeetingInfos", "7")});
+    Make({test::SoapAnswer("getMeetingFullInfos", FullXml())},
+         {test::SoapAnswer("validateMeetingInfos", "7")});
     auto host = q3x::Make<THostStage>();
     Helper->ShowMeetingAttendeesSelection(Ptr<IQ3XStageController>(host));
     const int before = THostStage::AllPushes;

@@ -16,11 +16,10 @@
 
 namespace q3x {
 
-TQ3XInviteInMeetingHelper::TQ3XInviteInMeetingHelper(const Ptr<IQ3XConnectInfos>& AConnectInfos,
-                                                     const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
-                                                     const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
-                                                     const Ptr<IQ3XMeetingInfosConverter>& AMeetingInfosConverter,
-                                                     int64_t AMeetingID, bool AIsOrganizer)
+TQ3XInviteInMeetingHelper::TQ3XInviteInMeetingHelper(
+    const Ptr<IQ3XConnectInfos>& AConnectInfos, const Ptr<IQ3XAsyncMeetingService>& AMeetingService,
+    const Ptr<IQ3XAsyncServiceOperationList>& APendingOperations,
+    const Ptr<IQ3XMeetingInfosConverter>& AMeetingInfosConverter, int64_t AMeetingID, bool AIsOrganizer)
     : FConnectInfos(AConnectInfos),
       FMeetingService(AMeetingService),
       FPendingOperations(APendingOperations),
@@ -33,7 +32,8 @@ TQ3XInviteInMeetingHelper::TQ3XInviteInMeetingHelper(const Ptr<IQ3XConnectInfos>
   Q3X_ASSERT(FMeetingInfosConverter != nullptr, "mic");
 }
 
-void TQ3XInviteInMeetingHelper::ShowMeetingAttendeesSelection(const Ptr<IQ3XStageController>& AHostStageController) {
+void TQ3XInviteInMeetingHelper::ShowMeetingAttendeesSelection(
+    const Ptr<IQ3XStageController>& AHostStageController) {
   if (FHostStageController) FinalizeAndNil(FHostStageController);
   Q3X_ASSERT(AHostStageController != nullptr, "uahsc");
   FHostStageController = WeakRef(AHostStageController);
@@ -42,7 +42,8 @@ void TQ3XInviteInMeetingHelper::ShowMeetingAttendeesSelection(const Ptr<IQ3XStag
   const IInterfacePtr self(static_cast<IQ3XInviteInMeetingHelper*>(this));
   FPendingOperations->Start(
       FMeetingService->GetMeetingFullInfos(FMeetingID),
-      closure::IQ3XObserver([this](const IInterfacePtr& AAnswer) { Update_GetMeetingFullInfos(AAnswer); }, {self}));
+      closure::IQ3XObserver([this](const IInterfacePtr& AAnswer) { Update_GetMeetingFullInfos(AAnswer); },
+                            {self}));
 }
 
 void TQ3XInviteInMeetingHelper::Update_GetMeetingFullInfos(const IInterfacePtr& AObservable) {
@@ -90,9 +91,9 @@ void TQ3XInviteInMeetingHelper::Finalize() {
   if (FPendingOperations) FPendingOperations->Unlink();
 }
 
-Ptr<IQ3XInviteInMeetingHelper> CreateInviteInMeetingHelper(const Ptr<IQ3XApplicationContext>& AApplicationContext,
-                                                           const Ptr<IQ3XStageController>& AStageController,
-                                                           int64_t AMeetingId, bool AIsOrganizer) {
+Ptr<IQ3XInviteInMeetingHelper> CreateInviteInMeetingHelper(
+    const Ptr<IQ3XApplicationContext>& AApplicationContext, const Ptr<IQ3XStageController>& AStageController,
+    int64_t AMeetingId, bool AIsOrganizer) {
   Q3X_ASSERT(AStageController != nullptr, "mcs");
   const Ptr<IQ3XConnectInfos> connectInfos =
       Query<IQ3XConnectInfos>(AApplicationContext->GetContextObjectIntf(cCtxConnectInfos));
@@ -102,7 +103,8 @@ Ptr<IQ3XInviteInMeetingHelper> CreateInviteInMeetingHelper(const Ptr<IQ3XApplica
   const Ptr<IQ3XProxySettingsCache> cache =
       Query<IQ3XProxySettingsCache>(AApplicationContext->GetContextObjectIntf(cCtxProxySettingsCache));
   Q3X_ASSERT(cache != nullptr, "psc");
-  const auto factory = MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncMeetingServiceFactoryImpl>(cache, retrieverFactory);
+  const auto factory =
+      MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncMeetingServiceFactoryImpl>(cache, retrieverFactory);
   const Ptr<IQ3XAsyncMeetingService> service = Query<IQ3XAsyncMeetingService>(factory->CreateAsyncService());
   return MakeAs<IQ3XInviteInMeetingHelper, TQ3XInviteInMeetingHelper>(
       connectInfos, service, MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>(),

@@ -23,7 +23,6 @@
 
 namespace q3x::test::in_meeting_controller {
 
-
 // One journal for every double, so that orders across parts show.
 using TJournal = std::vector<std::string>;
 
@@ -40,7 +39,9 @@ class TRecordingView final : public TInterfacedObject,
   void OutOfComm() override {}
   explicit TRecordingView(TJournal& AJournal) : J(AJournal) {}
   void Activate() override { J.push_back("view Activate"); }
-  void UpdateAudioVideo(bool A, bool V) override { J.push_back(Format("view UpdateAudioVideo %d %d", int(A), int(V))); }
+  void UpdateAudioVideo(bool A, bool V) override {
+    J.push_back(Format("view UpdateAudioVideo %d %d", int(A), int(V)));
+  }
   void UpdateRights(TQ3XInMeetingRights) override { ++Rights; }
   void SetRightOffset(bool) override {}
   void IsOrganizer(bool AValue) override { Organizer = AValue; }
@@ -110,7 +111,9 @@ class TRights final : public TInterfacedObject, public IQ3XInMeetingRightsManage
   bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
   TQ3XAttendees GetAttendeeList() override { return {}; }
   void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { L.push_back(A); }
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { std::erase(L, A); }
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    std::erase(L, A);
+  }
   void DisconnectAttendee(int32_t) override {}
   bool IsSpecialGatewayUser(int32_t) override { return false; }
   std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> L;
@@ -161,7 +164,8 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   explicit TContent(TJournal& AJournal) : J(AJournal) {}
   void Init() override {
     const Ptr<IQ3XAudioVideoMeetingSettings> s(TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance());
-    J.push_back(Format("content Init noSend=%d noReceive=%d", int(s->GetNoSendVideo()), int(s->GetNoReceiveVideo())));
+    J.push_back(
+        Format("content Init noSend=%d noReceive=%d", int(s->GetNoSendVideo()), int(s->GetNoReceiveVideo())));
     Inited = true;
   }
   bool IsInit() override { return Inited; }
@@ -184,7 +188,9 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   void UnRegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>& A) override { std::erase(Observers, A); }
   void AskToShare() override {}
   void AskToSendAudioVideo() override {}
-  Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override { return Ptr<IQ3XInMeetingRightsManager>(Rights); }
+  Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override {
+    return Ptr<IQ3XInMeetingRightsManager>(Rights);
+  }
   Ptr<IQ3XChatManager> GetChatManager() override { return Ptr<IQ3XChatManager>(Chat); }
   Ptr<IQ3XLocalCommunicationManager> GetLocalCommunicationManager() override {
     return Ptr<IQ3XLocalCommunicationManager>(Comm);
@@ -313,7 +319,9 @@ class TMenu final : public TInterfacedObject, public IQ3XMainMenuManager {
   std::vector<Ptr<IQ3XObserver>> L;
 };
 
-class TInviteHelper final : public TInterfacedObject, public IQ3XInviteInMeetingHelper, public IQ3XFinalizable {
+class TInviteHelper final : public TInterfacedObject,
+                            public IQ3XInviteInMeetingHelper,
+                            public IQ3XFinalizable {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInviteInMeetingHelper, IQ3XFinalizable)
   void ShowMeetingAttendeesSelection(const Ptr<IQ3XStageController>&) override {}
@@ -345,7 +353,9 @@ class TQoSAdapter final : public TInterfacedObject, public IQ3XQoSAwareInMainThr
   IInterfacePtr Delegate;
 };
 
-class TQoSFactory final : public TInterfacedObject, public IQ3XQoSAwareInMainThreadFactory, public IQ3XQoSAwareList {
+class TQoSFactory final : public TInterfacedObject,
+                          public IQ3XQoSAwareInMainThreadFactory,
+                          public IQ3XQoSAwareList {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAwareInMainThreadFactory, IQ3XQoSAwareList)
   Ptr<IQ3XQoSAwareInMainThread> CreateQoSAware(const IInterfacePtr& ADelegate,

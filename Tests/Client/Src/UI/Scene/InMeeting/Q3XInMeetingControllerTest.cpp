@@ -42,14 +42,17 @@ IInterfacePtr Infos(int AWaiting) {
   for (int i = 0; i < AWaiting; ++i)
     list += std::string(i ? "," : "") + R"({"userKey":"k)" + std::to_string(i) + R"(","fullname":"W"})";
   return IInterfacePtr(TQ3XJSonMeetingAttendeeInfosResult::Deserialize(
-      R"({"id":"M1","subject":"S","duration":30,"state":"STARTED","serverAddress":"qsv.x.org","attendees":[],"waitingList":[)" + list + "]}"));
+      R"({"id":"M1","subject":"S","duration":30,"state":"STARTED","serverAddress":"qsv.x.org","attendees":[],"waitingList":[)" +
+      list + "]}"));
 }
 
 // A waiting-room push activity of AMeeting about user AKey.
-IInterfacePtr WaitingEvent(const std::string& ASubType, const std::string& AMeeting, const std::string& AKey) {
-  std::string data = activity_json::Meeting(
-      ASubType, false, "STARTED", "", activity_json::User("o@x.org", "O"), 2, "[]",
-      R"(,"target":"ORGANIZER","waitingUser":{"userKey":")" + AKey + R"(","fullname":"Wendy","requestId":"R"})");
+IInterfacePtr WaitingEvent(const std::string& ASubType, const std::string& AMeeting,
+                           const std::string& AKey) {
+  std::string data =
+      activity_json::Meeting(ASubType, false, "STARTED", "", activity_json::User("o@x.org", "O"), 2, "[]",
+                             R"(,"target":"ORGANIZER","waitingUser":{"userKey":")" + AKey +
+                                 R"(","fullname":"Wendy","requestId":"R"})");
   const std::string marker = R"("uniqueId":"U7")";
   data.replace(data.find(marker), marker.size(), R"("uniqueId":")" + AMeeting + "\"");
   return IInterfacePtr(activity_json::Activity("a-" + ASubType, "e", "MEETING", data));
@@ -143,7 +146,8 @@ TEST_F(InMeetingControllerTest, SetsTheContentUpOnceAfterTheCurrentEventAndHides
   EXPECT_EQ(Users->L.size(), 1u);
   ASSERT_EQ(Attendees->Calls.size(), 1u);
   EXPECT_EQ(Attendees->Calls[0]->Name, "GetInfos");
-  EXPECT_EQ(View->Speaker, (std::vector<bool>{false})) << "no audio device: the loudspeaker button stays hidden";
+  EXPECT_EQ(View->Speaker, (std::vector<bool>{false}))
+      << "no audio device: the loudspeaker button stays hidden";
 
   time->Advance(999);
   EXPECT_TRUE(Menu->HiddenAt.empty());
@@ -183,7 +187,11 @@ TEST_F(InMeetingControllerTest, MonitoringAlertFollowsBadReportsOnTheClock) {
        },
        {}},
       {"off at the second tick", [&] { time->Advance(1000); }, {false}},
-      {"a bad processor shows it", [&] { Controller->HandleCpuResults({99.5, cpuBad}); }, {true}},
+      {"a bad processor shows it",
+       [&] {
+         Controller->HandleCpuResults({99.5, cpuBad});
+       },
+       {true}},
       {"a bad download after a tick that left one more shows it again",
        [&] {
          time->Advance(1000);
@@ -191,7 +199,9 @@ TEST_F(InMeetingControllerTest, MonitoringAlertFollowsBadReportsOnTheClock) {
        },
        {true, true}},
       {"a bad report while the countdown is full says nothing",
-       [&] { Controller->HandleCpuResults({99.5, cpuBad}); },
+       [&] {
+         Controller->HandleCpuResults({99.5, cpuBad});
+       },
        {}},
       {"two ticks after the last bad one", [&] { time->Advance(2000); }, {true, false}},
   };
@@ -235,7 +245,8 @@ TEST_F(InMeetingControllerTest, WaitingRoomFollowsPushActivitiesOfThisMeeting) {
   }
   const std::vector<std::string> texts = log->Texts();
   auto logged = [&](const std::string& AText) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(AText) != t.npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(AText) != t.npos; });
   };
   EXPECT_TRUE(logged("WAIT Request User u1 Wendy, 1 waiting"));
   EXPECT_TRUE(logged("WAIT Approved User u1 Wendy, 0 waiting"));
@@ -254,7 +265,7 @@ TEST_F(InMeetingControllerTest, ChatReactionsReachTheSendersTileUnderTheAuthorTh
   Content->Chat->Receive(2, "Bob", "hand");
   Content->Chat->Receive(2, "Alice", "!hand");
   Content->Chat->Receive(2, "Bob", "applaud");  // shown elsewhere, not on the tile
-  Content->Chat->Receive(7, "Carl", "hand");     // no tile, unknown site
+  Content->Chat->Receive(7, "Carl", "hand");    // no tile, unknown site
   EXPECT_EQ(tile->Reactions, (std::vector<std::string>{"4 1", "4 0"}));
   EXPECT_EQ(Content->Messages,
             (std::vector<std::string>{"Bob: hand", "Bob: !hand", "Bob: applaud", "Carl: hand"}));
@@ -347,7 +358,8 @@ TEST_F(InMeetingControllerTest, FinalizeLeavesNothingRegistered) {
   EXPECT_TRUE(View->Waiting.empty());
   // The connection closes after the stop that waited for the rooms.
   const auto at = [&](const std::string& APrefix) {
-    return std::find_if(J.begin(), J.end(), [&](const std::string& s) { return s.starts_with(APrefix); }) - J.begin();
+    return std::find_if(J.begin(), J.end(), [&](const std::string& s) { return s.starts_with(APrefix); }) -
+           J.begin();
   };
   EXPECT_EQ(std::count(J.begin(), J.end(), "connector Disconnect"), 1);
   EXPECT_LT(at("rooms RemoveAll"), at("connector StopMeeting"));

@@ -28,7 +28,8 @@ namespace q3x {
 TAudioRoute CurrentAudioRoute(const TAudioDeviceList& ADevices) {
   using T = TAudioDevice::TType;
   auto has = [&](T AType) {
-    return std::any_of(ADevices.begin(), ADevices.end(), [&](const TAudioDevice& d) { return d.Type == AType; });
+    return std::any_of(ADevices.begin(), ADevices.end(),
+                       [&](const TAudioDevice& d) { return d.Type == AType; });
   };
   if (has(T::WiredHeadphones) || has(T::WiredHeadset) || has(T::USBHeadset)) return TAudioRoute::Headphones;
   if (has(T::BluetoothSCO)) return TAudioRoute::Bluetooth;
@@ -76,8 +77,8 @@ std::vector<std::shared_ptr<TQ3XInMeetingController::TPendingStop>>& PendingStop
   return stops;
 }
 
-std::shared_ptr<TQ3XInMeetingController::TPendingStop> StopAfterWait(const Ptr<IQ3XMeetingConnector>& AConnector,
-                                                                    uint32_t AWaitMs) {
+std::shared_ptr<TQ3XInMeetingController::TPendingStop> StopAfterWait(
+    const Ptr<IQ3XMeetingConnector>& AConnector, uint32_t AWaitMs) {
   auto pending = std::make_shared<TQ3XInMeetingController::TPendingStop>();
   pending->Connector = AConnector;
   pending->Timer = std::make_unique<TQ3XUITimer>();
@@ -166,7 +167,8 @@ TQ3XInMeetingController::TQ3XInMeetingController(const TQ3XInMeetingControllerAr
   FHideMenuTimer->SetInterval(cInMeetingHideMenuDelayMs);
   FHideMenuTimer->SetOnTimer([this](TObject*) { HideMenuTick(); });
   // 10.
-  if (const Ptr<IQ3XLocalCommunicationManager> comm = FInMeetingContentManager->GetLocalCommunicationManager())
+  if (const Ptr<IQ3XLocalCommunicationManager> comm =
+          FInMeetingContentManager->GetLocalCommunicationManager())
     if (const auto listener = Query<IQ3EventsCommunicationManagerListener>(FInMeetingView))
       comm->RegisterListener(listener);
   // 11.
@@ -177,7 +179,8 @@ TQ3XInMeetingController::TQ3XInMeetingController(const TQ3XInMeetingControllerAr
   // 12.
   if (FThemeChanger->WatermarkPresent()) FInMeetingView->WatermarkSetup(FThemeChanger->WatermarkFilePath());
   // 13. The view holds these: they reach the controller weakly.
-  const Ptr<IQ3XWeakRef> weak = WeakRef(Ptr<IQ3XInMeetingController>(static_cast<IQ3XInMeetingController*>(this)));
+  const Ptr<IQ3XWeakRef> weak =
+      WeakRef(Ptr<IQ3XInMeetingController>(static_cast<IQ3XInMeetingController*>(this)));
   FInMeetingView->SetOnClickDropDownDevice([weak](const std::vector<TQ3XDeviceType>& ATypes) {
     Ptr<IQ3XInMeetingController> c;
     if (WeakRefGetAs(weak, c)) static_cast<TQ3XInMeetingController*>(c.get())->OnClickDropDownDevice(ATypes);
@@ -371,7 +374,8 @@ void TQ3XInMeetingController::SysEvents(const IInterfacePtr& AObservable) {
   ForceQueue([this, self] { Disconnect(); });
 }
 
-void TQ3XInMeetingController::BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) {
+void TQ3XInMeetingController::BusMessageReceived(const IInterfacePtr& APayLoad,
+                                                 const std::string& ASourceChannel) {
   using namespace rest_activities;
   if (ASourceChannel == cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY) {
     const Ptr<IActivity> activity = Query<IActivity>(APayLoad);
@@ -390,7 +394,8 @@ void TQ3XInMeetingController::BusMessageReceived(const IInterfacePtr& APayLoad, 
                                             user->GetFullname(), static_cast<int32_t>(FWaitingList.size())));
           }
           if (const Ptr<IQ3XMeetingUser> organizer = data->GetAnswerMaker())
-            LogHook()->LogInfo(this, Format("WAIT Organizer %s %s ", organizer->GetUserKey(), organizer->GetFullname()));
+            LogHook()->LogInfo(
+                this, Format("WAIT Organizer %s %s ", organizer->GetUserKey(), organizer->GetFullname()));
           FInMeetingView->SetAttendeesWaiting(true);
           break;
         }
@@ -398,7 +403,8 @@ void TQ3XInMeetingController::BusMessageReceived(const IInterfacePtr& APayLoad, 
         case TMeetingActivityType::ATTENDEE_REQUEST_REJECTED: {
           if (!user) break;
           const std::string key = user->GetUserKey();
-          if (const auto it = std::find(FWaitingList.begin(), FWaitingList.end(), key); it != FWaitingList.end())
+          if (const auto it = std::find(FWaitingList.begin(), FWaitingList.end(), key);
+              it != FWaitingList.end())
             FWaitingList.erase(it);
           LogHook()->LogInfo(this, Format("WAIT %s User %s %s, %d waiting", WaitingTypeText(type), key,
                                           user->GetFullname(), static_cast<int32_t>(FWaitingList.size())));
@@ -549,10 +555,12 @@ void TQ3XInMeetingController::Finalize() {
   FCPUManager = nullptr;
   FinalizeAndNil(FQoSAwareInMainThread);
   if (FInMeetingContentManager) {
-    if (const Ptr<IQ3XLocalCommunicationManager> comm = FInMeetingContentManager->GetLocalCommunicationManager())
+    if (const Ptr<IQ3XLocalCommunicationManager> comm =
+            FInMeetingContentManager->GetLocalCommunicationManager())
       if (const auto listener = Query<IQ3EventsCommunicationManagerListener>(FInMeetingView))
         comm->UnRegisterListener(listener);
-    FInMeetingContentManager->UnRegisterAsAudioVideoObserver(Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)));
+    FInMeetingContentManager->UnRegisterAsAudioVideoObserver(
+        Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)));
   }
   if (FRightsManager)
     FRightsManager->UnRegisterAsRightsChangeAware(

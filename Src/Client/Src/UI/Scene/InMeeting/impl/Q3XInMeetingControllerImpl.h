@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
+#include "Client/Src/Q3XInviteInMeetingHelper.h"
+#include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/Q3XNotificationContracts.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XAudioManager.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingController.h"
 #include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingView.h"
-#include "Client/Src/Q3XInviteInMeetingHelper.h"
-#include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
 #include "Common/Q3XInMeetingRights.h"
@@ -32,8 +32,8 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XClassName.h"
 #include "Packages/Utils/Q3XFinalizableInterfacedObject.h"
-#include "Packages/Utils/Q3XObserverIntf.h"
 #include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XObserverIntf.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "UI/Q3XPassiveRemoteRoom.h"
 #include "UI/Q3XStageController.h"
@@ -71,11 +71,11 @@ struct TQ3XInMeetingControllerArgs {
   std::string ServerName;
   bool AllowScreenSharing = false;
   bool AllowDesktopSharing = false;
-  Ptr<IQ3XDeviceManager> DeviceManager;  // optional
-  Ptr<IQ3XAudioVideoConfig> AudioVideoConfig;  // optional
+  Ptr<IQ3XDeviceManager> DeviceManager;                                    // optional
+  Ptr<IQ3XAudioVideoConfig> AudioVideoConfig;                              // optional
   Ptr<IQ3XSoundRecordingConfigController> SoundRecordingConfigController;  // optional
-  Ptr<IQ3XSoundPlaybackConfigController> SoundPlaybackConfigController;  // optional
-  Ptr<IQ3XWebcamConfigController> WebcamConfigController;  // optional
+  Ptr<IQ3XSoundPlaybackConfigController> SoundPlaybackConfigController;    // optional
+  Ptr<IQ3XWebcamConfigController> WebcamConfigController;                  // optional
   Ptr<IQ3XChatManager> ChatManager;
   Ptr<IQ3XAsyncMeetingAttendeeService> MeetingAttendeeService;
   Ptr<IQ3XConnectInfos> ConnectInfos;
