@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingControllerImpl.h"
 #include "Common/Q3XCommunicationManager.h"
+#include "Packages/Network/Qos/impl/Q3XQoSAwareInMainThreadImpl.h"
+#include "Packages/Network/Qos/impl/Q3XQoSAwareListImpl.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSingleton.h"
@@ -72,6 +75,10 @@ class InMeetingControllerTest : public testing::Test {
 
   void Make(bool AWithRooms, bool AAudioOnly = false) {
     TQ3XInMeetingControllerArgs a;
+    MakeWith(a, AWithRooms, AAudioOnly);
+  }
+  // AArgs with the sources the test set already kept.
+  void MakeWith(TQ3XInMeetingControllerArgs& a, bool AWithRooms, bool AAudioOnly = false) {
     a.StageController = MakeAs<IQ3XStageController, TTestStageController>();
     a.SecondStageController = MakeAs<IQ3XStageController, TTestStageController>();
     a.ReactionsStageController = MakeAs<IQ3XStageController, TTestStageController>();
@@ -80,9 +87,10 @@ class InMeetingControllerTest : public testing::Test {
     a.MeetingConnector = Ptr<IQ3XMeetingConnector>(Connector);
     a.MainMenuManager = Ptr<IQ3XMainMenuManager>(Menu);
     a.InviteInMeetingHelper = Ptr<IQ3XInviteInMeetingHelper>(Invite);
-    a.QoSAwareInMainThreadFactory = Ptr<IQ3XQoSAwareInMainThreadFactory>(QoS);
-    a.QosAwareList = Ptr<IQ3XQoSAwareList>(QoS);
-    a.CPUManager = Ptr<IQ3XCPUManager>(CPU);
+    if (!a.QoSAwareInMainThreadFactory)
+      a.QoSAwareInMainThreadFactory = Ptr<IQ3XQoSAwareInMainThreadFactory>(QoS);
+    if (!a.QosAwareList) a.QosAwareList = Ptr<IQ3XQoSAwareList>(QoS);
+    if (!a.CPUManager) a.CPUManager = Ptr<IQ3XCPUManager>(CPU);
     a.ConnectedUserList = Ptr<IQ3XConnectedUserList>(Users);
     if (AWithRooms) a.PassiveRemoteRoom = Ptr<IQ3XPassiveRemoteRoom>(Rooms);
     a.ThemeChanger = MakeAs<IQ3XThemeChanger, TTestThemeChanger>();
@@ -212,6 +220,44 @@ TEST_F(InMeetingControllerTest, MonitoringAlertFollowsBadReportsOnTheClock) {
     EXPECT_EQ(View->Alerts, s.Shown);
   }
   Finish();
+}
+
+// The program's own sources: a bad network analysis told on the QoS list's
+// thread reaches the alert through the main-thread adapter; a processor
+// over its limit reaches it at the CPU manager's tick.
+TEST_F(InMeetingControllerTest, TheProgramsNetworkAndProcessorSourcesRaiseTheAlert) {
+  TSimulatedTime time;
+  std::atomic<int32_t> usage{10};
+  auto cpu = q3x::Make<TQ3XCPUManager>([&usage] { return usage.load(); });
+  auto list = MakeAs<IQ3XQoSAwareList, TQ3XQoSAwareList>();
+  TQ3XInMeetingControllerArgs a;
+  a.CPUManager = Ptr<IQ3XCPUManager>(cpu);
+  a.QosAwareList = list;
+  a.QoSAwareInMainThreadFactory = MakeAs<IQ3XQoSAwareInMainThreadFactory, TQ3XQoSAwareInMainThreadFactory>();
+  MakeWith(a, false);
+  auto shown = [&] {
+    return std::find(View->Alerts.begin(), View->Alerts.end(), true) != View->Alerts.end();
+  };
+
+  time->Advance(3000);
+  EXPECT_FALSE(shown()) << "a processor below its limit";
+  std::thread([&] { list->NotifyAll({1000, nsOptimal}, {1000, nsBad}, 0, 0); }).join();
+  EXPECT_FALSE(shown()) << "delivered on the main thread, not on the list's";
+  ProcessMainThreadQueue();
+  EXPECT_TRUE(shown());
+
+  time->Advance(3000);
+  View->Alerts.clear();
+  usage = 99;
+  for (int i = 0; i < 3 && !shown(); ++i) time->Advance(1000);
+  EXPECT_TRUE(shown());
+  Finish();
+  View->Alerts.clear();
+  std::thread([&] { list->NotifyAll({1000, nsBad}, {1000, nsBad}, 0, 0); }).join();
+  ProcessMainThreadQueue();
+  usage = 99;
+  time->Advance(2000);
+  EXPECT_TRUE(View->Alerts.empty()) << "neither source reaches a finalized controller";
 }
 
 // The waiting indicator: push activities of this meeting count user keys;
