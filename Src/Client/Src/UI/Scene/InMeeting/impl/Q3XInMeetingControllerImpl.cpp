@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/Reactions/Q3XReactions.h"
 #include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
+#include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XAudioVideoServerController.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -216,7 +217,8 @@ TQ3XInMeetingController::TQ3XInMeetingController(const TQ3XInMeetingControllerAr
   FOSTools->RegisterSysEvents(FSysEventsObserver);
 }
 
-TQ3XInMeetingController::~TQ3XInMeetingController() = default;
+// The meeting's end lets the shared voice engine go; its holders keep theirs.
+TQ3XInMeetingController::~TQ3XInMeetingController() { ReleaseVoiceEngine(); }
 
 Ptr<IQ3XSceneView> TQ3XInMeetingController::GetSceneView() { return Query<IQ3XSceneView>(FInMeetingView); }
 
