@@ -20,18 +20,27 @@
 #include "Client/Src/UI/Scene/InMeeting/InMeetingControllerDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingControllerImpl.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Packages/Network/Qos/impl/Q3XQoSAwareInMainThreadImpl.h"
 #include "Packages/Network/Qos/impl/Q3XQoSAwareListImpl.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XUITimer.h"
+#include "Packages/Utils/impl/Q3XBusSimpleImpl.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XHeldServiceCall.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XTestThemeChanger.h"
+#include "Support/Q3XXSession.h"
+#include "UI/Q3XDelayedObjectsDestructor.h"
+#include "UI/Q3XWindowedFmxStageViewer.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/impl/RESTMeetingAttendeeImpl.h"
 
@@ -82,7 +91,7 @@ class InMeetingControllerTest : public testing::Test {
     a.StageController = MakeAs<IQ3XStageController, TTestStageController>();
     a.SecondStageController = MakeAs<IQ3XStageController, TTestStageController>();
     a.ReactionsStageController = MakeAs<IQ3XStageController, TTestStageController>();
-    a.InMeetingView = Ptr<IQ3XInMeetingView>(View);
+    if (!a.InMeetingView) a.InMeetingView = Ptr<IQ3XInMeetingView>(View);
     a.InMeetingContentManager = Ptr<IQ3XInMeetingContentManager>(Content);
     a.MeetingConnector = Ptr<IQ3XMeetingConnector>(Connector);
     a.MainMenuManager = Ptr<IQ3XMainMenuManager>(Menu);
@@ -258,6 +267,70 @@ TEST_F(InMeetingControllerTest, TheProgramsNetworkAndProcessorSourcesRaiseTheAle
   usage = 99;
   time->Advance(2000);
   EXPECT_TRUE(View->Alerts.empty()) << "neither source reaches a finalized controller";
+}
+
+// The controller drives the meeting window itself (the real view in a
+// window under Xvfb): the waiting room highlights the attendee button, a
+// bad report gives the information button its alert style, and the quit
+// button, clicked through XTest, stops the meeting once.
+TEST_F(InMeetingControllerTest, DrivesTheMeetingWindowAndLeavesFromItsQuitButton) {
+  namespace drv = ui::test;
+  ASSERT_TRUE(GtkSession().Session.Ready());
+  ASSERT_TRUE(drv::StartApp());
+  TStringsModule strings;
+  ASSERT_TRUE(strings.DataModuleCreate());
+  SetLanguage(wlEn);
+  auto* view = TInterfacedFrame::Create<TQ3XInMeetingView>(
+      nullptr, MakeAs<IQ3XMainMenuManager, TCountingMenuManager>(),
+      MakeAs<IQ3XFullScreenMultipleMonitorManager, TCountingMonitorManager>(),
+      MakeAs<IQ3XOSTools, TCountingOSTools>(), false, false,
+      MakeAs<IQ3XVisualNotification, TCountingToasts>(),
+      MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
+          MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>()),
+      false, true, true, MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), true);
+  Ptr<IQ3XInMeetingView> real(view);
+  auto window = Ptr<TQ3XWindowedFmxStageViewer>(
+      TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "meeting"));
+  window->setBounds(20, 20, 1600, 700);
+  view->setParent(window->GetFmxRoot());
+  view->setAlign(ui::Align::Client);
+  ui::App::setMainForm(window.get());
+  ASSERT_TRUE(drv::ShowAndFocus(*window));
+
+  TQ3XInMeetingControllerArgs a;
+  a.InMeetingView = real;
+  MakeWith(a, false);
+  view->SetController(Ptr<IQ3XInMeetingController>(Controller));
+  Start();
+  Controller->Activate();
+  view->UpdateRights({crCanModerate, crCanSendAudio, crCanSendVideo, crCanChat});
+  ASSERT_TRUE(drv::WaitFrame(*window));
+
+  Push(WaitingEvent("ATTENDEE_REQUEST", "M1", "u1"));
+  ASSERT_TRUE(drv::WaitFrame(*window));
+  EXPECT_NE(view->ButtonAttendees->styleLookup().find("highlighted"), std::string::npos)
+      << view->ButtonAttendees->styleLookup();
+  Controller->HandleQoSResults({1000, nsBad}, {1000, nsOptimal}, 0, 0);
+  EXPECT_TRUE(view->ButtonInfos->styleLookup().starts_with("alert_")) << view->ButtonInfos->styleLookup();
+
+  J.clear();
+  drv::Click(*view->ButtonQuit);
+  EXPECT_TRUE(drv::PumpUntil([&] {
+    ProcessMainThreadQueue();
+    return !Connector->StopAt.empty();
+  }));
+  drv::Click(*view->ButtonQuit);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(drv::WaitFrame(*window));
+  ProcessMainThreadQueue();
+  EXPECT_EQ(J, (TJournal{"connector StopMeeting"}));
+
+  // The controller's teardown finalizes the view.
+  Finish();
+  real.reset();
+  ui::App::setMainForm(nullptr);
+  window->Finalize();
+  window.reset();
+  ProcessMainThreadQueue();
 }
 
 // The waiting indicator: push activities of this meeting count user keys;
