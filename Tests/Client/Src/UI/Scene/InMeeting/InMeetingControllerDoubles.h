@@ -191,7 +191,7 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override {
     return Ptr<IQ3XInMeetingRightsManager>(Rights);
   }
-  Ptr<IQ3XChatManager> GetChatManager() override { return Ptr<IQ3XChatManager>(Chat); }
+  Ptr<IQ3XChatManager> GetChatManager() override { return RealChat ? RealChat : Ptr<IQ3XChatManager>(Chat); }
   Ptr<IQ3XLocalCommunicationManager> GetLocalCommunicationManager() override {
     return Ptr<IQ3XLocalCommunicationManager>(Comm);
   }
@@ -219,6 +219,8 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   std::vector<std::string> Messages;
   Ptr<TRights> Rights = Make<TRights>();
   Ptr<TChat> Chat = Make<TChat>();
+  // A chat manager of a real site, in place of the double when set.
+  Ptr<IQ3XChatManager> RealChat;
   Ptr<TComm> Comm = Make<TComm>();
 };
 
