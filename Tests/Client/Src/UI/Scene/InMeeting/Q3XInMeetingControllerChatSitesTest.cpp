@@ -89,16 +89,21 @@ TEST(InMeetingControllerChatSites, ReactionsOfOtherSitesReachTheirTilesUnderTheN
     }));
   }
   (*sim)->Advance(201);
-  content->Messages.clear();
+  // Warm-up texts still on their way are left out of what is compared.
+  auto said = [&] {
+    std::vector<std::string> out = content->Messages;
+    std::erase_if(out, [](const std::string& m) { return m.ends_with(": warm"); });
+    return out;
+  };
 
   a->SendText("Ann", "hand");
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return annTile->Reactions.size() == 1; }));
   a->SendText("Ann", "!hand");
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return annTile->Reactions.size() == 2; }));
   c->SendText("Ann", "I am Ann");
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return last() == "Cyd: I am Ann"; }));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !said().empty() && said().back() == "Cyd: I am Ann"; }));
   EXPECT_EQ(annTile->Reactions, (std::vector<std::string>{"4 1", "4 0"}));
-  EXPECT_EQ(content->Messages, (std::vector<std::string>{"Ann: hand", "Ann: !hand", "Cyd: I am Ann"}));
+  EXPECT_EQ(said(), (std::vector<std::string>{"Ann: hand", "Ann: !hand", "Cyd: I am Ann"}));
 
   controller->Finalize();
   controller = nullptr;
