@@ -208,11 +208,15 @@ TQ3XInMeetingController::TQ3XInMeetingController(const TQ3XInMeetingControllerAr
   FWaitingList.clear();
   Q3X_ASSERT(AArgs.OSTools != nullptr, "ost");
   FOSTools = AArgs.OSTools;
-  // The OS tools hold the observer, and it the controller only weakly: an
-  // event on the sleep watcher's thread finds the controller or nothing.
+  // The OS tools hold the observer, and it the controller only weakly. The
+  // sleep watcher may tell from its own thread: the event is looked at on
+  // the main thread, after the current event, where the controller is
+  // resolved (so that it never goes on the watcher's thread).
   FSysEventsObserver = closure::IQ3XObserver([weak](const IInterfacePtr& AObservable) {
-    Ptr<IQ3XInMeetingController> c;
-    if (WeakRefGetAs(weak, c)) static_cast<TQ3XInMeetingController*>(c.get())->SysEvents(AObservable);
+    ForceQueue([weak, AObservable] {
+      Ptr<IQ3XInMeetingController> c;
+      if (WeakRefGetAs(weak, c)) static_cast<TQ3XInMeetingController*>(c.get())->SysEvents(AObservable);
+    });
   });
   FOSTools->RegisterSysEvents(FSysEventsObserver);
 }
@@ -369,11 +373,7 @@ void TQ3XInMeetingController::StateChanged(const Ptr<IQ3XPassiveRemoteRoom>& ASe
 
 void TQ3XInMeetingController::SysEvents(const IInterfacePtr& AObservable) {
   Ptr<IQ3XSystemEventParam> event;
-  if (!Supports(AObservable, event) || event->GetSystemEventType() != stSuspend) return;
-  // The sleep watcher may tell from its own thread: leaving runs on the main
-  // thread, after the current event.
-  const IInterfacePtr self(static_cast<IQ3XInMeetingController*>(this));
-  ForceQueue([this, self] { Disconnect(); });
+  if (Supports(AObservable, event) && event->GetSystemEventType() == stSuspend) Disconnect();
 }
 
 void TQ3XInMeetingController::BusMessageReceived(const IInterfacePtr& APayLoad,

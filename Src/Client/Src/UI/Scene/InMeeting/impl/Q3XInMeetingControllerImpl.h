@@ -181,8 +181,8 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
                         int32_t ACurrentUpload, int32_t ACurrentDownload) override;
   void OnRightsChange(const Ptr<IQ3XAttendee>& AAttendee) override;
   void Update(const IInterfacePtr& AObservable) override;
-  // A system event, from any thread: a suspend leaves the meeting, on the
-  // main thread.
+  // A system event, handed to the main thread by the observer registered
+  // with the OS tools: a suspend leaves the meeting.
   void SysEvents(const IInterfacePtr& AObservable);
 
   // Ends the registrations and the timers, leaves the meeting and finalizes
