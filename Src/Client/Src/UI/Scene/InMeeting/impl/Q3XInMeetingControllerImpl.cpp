@@ -57,11 +57,11 @@ std::string_view WaitingTypeText(rest_activities::TMeetingActivityType AType) {
   }
 }
 
-// The meeting is stopped on the main loop once the rooms' removal had its
-// time; the pending stop keeps the connector and itself alive until then,
-// also when the controller goes meanwhile.
 }  // namespace
 
+// The meeting is stopped on the main loop once the rooms' removal had its
+// time; the pending stop keeps the connector alive until then, also when
+// the controller goes meanwhile.
 struct TQ3XInMeetingController::TPendingStop {
   std::unique_ptr<TQ3XUITimer> Timer;
   Ptr<IQ3XMeetingConnector> Connector;
