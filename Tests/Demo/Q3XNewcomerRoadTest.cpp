@@ -152,6 +152,12 @@ class NewcomerRoadTest : public testing::Test {
     const std::string out = Drive(args, &code);
     ASSERT_EQ(code, 0) << "no control " << AName << "\n" << out << Drive({"tree"}) << Printed();
   }
+  // Whether a control named AName shows now (no wait).
+  bool Shown(const std::string& AName) {
+    int code = 0;
+    Drive({"shown", AName}, &code);
+    return code == 0;
+  }
   void Expect(const std::string& AText) {
     int code = 0;
     Drive({"waittext", AText}, &code);
@@ -351,7 +357,9 @@ TEST_F(NewcomerRoadTest, EveryScene) {
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));
   Shot("meeting-created");
   BeginStep();
-  ASSERT_NO_FATAL_FAILURE(Click("MenuButton"));
+  // The menu the wizard hid comes back when the wizard ends, as it was
+  // open before it; else the button opens it.
+  if (!Shown("MeetingsTabRadioButton")) ASSERT_NO_FATAL_FAILURE(Click("MenuButton"));
   ASSERT_NO_FATAL_FAILURE(Click("MeetingsTabRadioButton"));
   ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingListScene"));
   ASSERT_NO_FATAL_FAILURE(Expect("Road check meeting"));

@@ -175,6 +175,8 @@ def main(argv):
         return 0
     if command == "wait":
         return 0 if until(lambda: named(argv[2])) else 2
+    if command == "shown":
+        return 0 if named(argv[2]) else 2
     if command == "waitinside":
 
         def inside():

@@ -788,9 +788,9 @@ TEST_F(InMeetingContentManager, TheLocalSenderFollowsTheSendRightsOfTheServer) {
   const TRow rows[] = {
       {"audio and video only: nothing changes", {crCanSendAudio, crCanSendVideo}, {}},
       {"video withdrawn: nothing wanted is allowed, the camera is freed", {crCanSendAudio}, {"Stop(free)"}},
-      {"video again: a full start",
+      {"video again: a full start, the camera freed already",
        {crCanSendAudio, crCanSendVideo},
-       {"Stop(free)", "SelectSettings", "Start"}},
+       {"SelectSettings", "Start"}},
       {"audio withdrawn: not wanted, nothing changes", {crCanSendVideo}, {}},
   };
   for (const TRow& r : rows) {

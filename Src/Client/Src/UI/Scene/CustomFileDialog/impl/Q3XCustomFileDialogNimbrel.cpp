@@ -1,6 +1,5 @@
 #include "Client/Src/UI/Scene/CustomFileDialog/Q3XCustomFileDialogNimbrel.h"
 
-#include <cctype>
 #include <exception>
 #include <string_view>
 
@@ -23,7 +22,7 @@ bool IsHttpsAddress(const std::string& AUrl) {
   static constexpr std::string_view kScheme = "https://";
   if (AUrl.size() < kScheme.size()) return false;
   for (size_t i = 0; i < kScheme.size(); ++i)
-    if (static_cast<char>(std::tolower(static_cast<unsigned char>(AUrl[i]))) != kScheme[i]) return false;
+    if (const char c = AUrl[i]; (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i]) return false;
   return true;
 }
 
