@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientViewImpl.h"
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerFmxSceneViewImpl.h"
 
 #include <cairo.h>
+#include <glib.h>
 
 #include <algorithm>
 
