@@ -360,6 +360,22 @@ TEST_F(MainWindowTest, FinalizeOfTheFactoryWritesTheWindowSection) {
   Make<TQ3XWindowedStageFactory>(Ptr<IQ3XGenericSceneFactory>(Registry))->Finalize();
 }
 
+TEST_F(MainWindowTest, AProfileFolderGoneBeforeTheEndCostsOnlyTheWindowPlace) {
+  auto dir = std::make_unique<test::TTempDir>();
+  dir->Write("config.ini", "[Window]\nLeft=5\nTop=6\nWidth=300\nHeight=400\nState=0\n");
+  auto ini = Make<TQ3XIniConfig>(dir->File("config.ini"), dir->File("master.ini"));
+  ini->Load();
+  const std::string folder = dir->File("");
+  Ptr<IQ3XWindowPositionPersistence> store =
+      MakeAs<IQ3XWindowPositionPersistence, TQ3XWindowPositionPersistence>(Ptr<IQ3XIniConfig>(ini));
+  TQ3XClientWindowedFmxStageViewer* w = MakeMainWindow(700, 500, false, store);
+  ASSERT_TRUE(drv::PumpUntil([&] { return ServerBounds(*w).Width() == 700; }));
+  dir.reset();
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  EXPECT_NO_THROW(Factory->Finalize());
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing written in its place";
+}
+
 TEST_F(MainWindowTest, CloseBringsTheHomePageBackAndHidesWhileATrayShowsTheIconElseQuits) {
   TQ3XClientWindowedFmxStageViewer* w = MakeMainWindow(800, 600, true);
   auto manager = Make<TQ3XMainFormManager>();

@@ -1,10 +1,13 @@
 #include "Client/Src/impl/Q3XWindowPositionPersistenceImpl.h"
 
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <string>
 
 #include "Packages/UI/Q3XUIApp.h"
 #include "Packages/Utils/Q3XAssertions.h"
+#include "Packages/Utils/Q3XUtilsHooks.h"
 
 namespace q3x {
 
@@ -36,7 +39,14 @@ void TQ3XWindowPositionPersistence::Write() {
   w.Width = form->width();
   w.Height = form->height();
   w.State = form->fullScreen() ? 1 : 0;
-  FIniConfig->Save();
+  // The place is written as the program ends: a profile folder that went
+  // away (or a full disk) costs the next start its window place, never the
+  // orderly end of this one.
+  try {
+    FIniConfig->Save();
+  } catch (const std::exception& e) {
+    LogHook()->LogWarning(this, "The window's place was not saved: %s", {std::string(e.what())});
+  }
 }
 
 }  // namespace q3x

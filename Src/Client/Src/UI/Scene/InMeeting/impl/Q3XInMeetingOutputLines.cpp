@@ -65,7 +65,7 @@ void AppendJsonStringText(std::string& AOut, std::string_view AText) {
 std::string ChatMessageDocument(const std::string& AAuthor, const std::string& AMessage, TDateTime ADate) {
   uint16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
   DecodeDateTime(ADate, y, mo, d, h, mi, s, ms);
-  char date[40];
+  char date[64];
   std::snprintf(date, sizeof date, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", y, mo, d, h, mi, s, ms);
   std::string json;
   json.reserve(64 + AAuthor.size() + AMessage.size() * 2);
