@@ -126,6 +126,16 @@ TManagementServerOptions StartedMeetingFoundByPin(const std::string& AMeetingSer
 
 TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall) {
   TManagementServerOptions options;
+  // The call gone from the meetings is pushed once, as the server tells its
+  // users of every change of their meetings.
+  options.PushSource = [vanished = ACall.Vanished, told = std::make_shared<std::atomic<bool>>(false)] {
+    if (!*vanished) {
+      *told = false;
+      return std::vector<std::string>{};
+    }
+    if (told->exchange(true)) return std::vector<std::string>{};
+    return std::vector<std::string>{"UPDATE_MEETINGS"};
+  };
   options.MoreRoutes = [ACall, login = options.Login](THttpFixture& AHttp) {
     const std::string id = std::to_string(ACall.MeetingId);
     RouteSoap(AHttp, "ContactService", "getMyContactList",
@@ -149,18 +159,19 @@ TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall) {
       };
     };
     const std::string path = "/meet/services/MeetingService";
-    AHttp.RouteIf("POST", path,
-                  [placed, isCall = operation("makeCall")](const THttpRecordedRequest& R) {
-                    if (!isCall(R)) return false;
-                    *placed = true;
-                    return true;
-                  },
-                  {SoapAnswer("makeCall", id)});
     AHttp.RouteIf(
         "POST", path,
-        [placed, isList = operation("getMyMeetingsToAttend")](const THttpRecordedRequest& R) {
-          return *placed && isList(R);
+        [placed, vanished = ACall.Vanished, isCall = operation("makeCall")](const THttpRecordedRequest& R) {
+          if (!isCall(R)) return false;
+          *placed = true;
+          *vanished = false;
+          return true;
         },
+        {SoapAnswer("makeCall", id)});
+    AHttp.RouteIf(
+        "POST", path,
+        [placed, vanished = ACall.Vanished, isList = operation("getMyMeetingsToAttend")](
+            const THttpRecordedRequest& R) { return *placed && !*vanished && isList(R); },
         {SoapAnswer("getMyMeetingsToAttend",
                     "<MeetingListingInfos><call>true</call><creatorEmail>" + login +
                         "</creatorEmail><duration>15</duration><meetingId>" + id +

@@ -137,6 +137,10 @@ struct TOutgoingCall {
   int64_t MeetingId = 41;
   std::string UniqueId = "call41";
   std::shared_ptr<std::atomic<bool>> Answered = std::make_shared<std::atomic<bool>>(false);
+  // Set, the meetings to attend no longer hold the call (no one answered in
+  // time) and the push channel says the meetings changed; the next
+  // "makeCall" brings the call back.
+  std::shared_ptr<std::atomic<bool>> Vanished = std::make_shared<std::atomic<bool>>(false);
 };
 TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall);
 

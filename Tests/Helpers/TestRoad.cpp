@@ -55,6 +55,9 @@
 // again once "call-again" appears, then the connector's calls written out),
 // "outgoing-call-close" (the same call, then the main window closed once
 // "close" appears; the program must end by itself),
+// "outgoing-call-no-answer" (the same call, shots at widths 700 and 720,
+// "road no answer: …" once the screen says no one answered, "Call again"
+// once "call-again" appears, then the window closed once "close" appears),
 // "main-clicks" (the newcomer's road, then the meeting list's "Past" and
 // "Upcoming" tabs clicked ten times each and the video background scene
 // opened from the settings and left by Previous ten times, every click once
@@ -1291,7 +1294,7 @@ constexpr int kSignalMs = 200000;
 // clicked, the screen leaves ("road hung up: <scene below>"), Bob is called
 // again and, once he answered, the connector is asked to join the call
 // ("road calls: …").
-test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose) {
+test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, bool ANoAnswer = false) {
   test::TClientRoad road = NewcomerRoad(AAddress, false);
   const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
   // The contacts are on the menu: while they do not show, the hamburger
@@ -1329,6 +1332,61 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose) {
                test::SaveMainStageShot(C, "outgoing-call-ringing");
                SignalTheTest("call-screen");
              });
+  if (ANoAnswer) {
+    // The call screen at the two widths around its narrow layout; then the
+    // meeting gone from the server's list: "No one answered your call"
+    // with "Call again", which calls Bob again once the test heard the
+    // silence; the ringing screen back, then the window closed.
+    ResizeTheMainWindow(road, 700, 700, "outgoing-call-700");
+    ResizeTheMainWindow(road, 720, 700, "outgoing-call-720");
+    road.Await("the call screen after its shots", &CallScreenWithCallees,
+               [](const TContext&, q3x::ui::Control&) { SignalTheTest("shots"); });
+    const auto text = [](const TContext& C, const char* AName) {
+      q3x::ui::Control* control = test::FindVisible(C, AName);
+      if (auto* label = dynamic_cast<q3x::ui::Label*>(control)) return label->text();
+      if (auto* button = dynamic_cast<q3x::ui::Button*>(control)) return button->text();
+      return std::string();
+    };
+    road.Await(
+            "\"No one answered your call\"",
+            [text](const TContext& C) -> q3x::ui::Control* {
+              return text(C, "UserMsgLabel") == "No one answered your call" &&
+                             test::FindVisible(C, "previousBtn")
+                         ? test::FindVisible(C, "HangUpButton")
+                         : nullptr;
+            },
+            [text](const TContext& C, q3x::ui::Control&) {
+              std::printf("road no answer: %s|%s\n", text(C, "UserMsgLabel").c_str(),
+                          text(C, "HangUpButton").c_str());
+              std::fflush(stdout);
+              test::SaveMainStageShot(C, "outgoing-call-no-answer");
+              SignalTheTest("no-answer");
+            },
+            kSignalMs)
+        .Await(
+            "the test's word to call again",
+            [](const TContext& C) -> q3x::ui::Control* {
+              return Signalled("call-again")(C) ? test::FindVisible(C, "HangUpButton") : nullptr;
+            },
+            click, kSignalMs)
+        .Await(
+            "the call screen ringing again",
+            [text](const TContext& C) -> q3x::ui::Control* {
+              return text(C, "HangUpButton") == "Hang up" && !test::FindVisible(C, "previousBtn")
+                         ? CallScreenWithCallees(C)
+                         : nullptr;
+            },
+            [](const TContext&, q3x::ui::Control&) { SignalTheTest("ringing-again"); })
+        .Await(
+            "the test's word to close the window", Signalled("close"),
+            [](const TContext& C, q3x::ui::Control&) {
+              const char* display = getenv("DISPLAY");
+              test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+            },
+            kSignalMs)
+        .ThenItEndsWithin(30000);
+    return road;
+  }
   if (AClose) {
     road.Await(
             "the test's word to close the window", Signalled("close"),
@@ -2031,6 +2089,8 @@ int main(int argc, char** argv) {
     steps = MainSceneCloseRoad(address);
   } else if (road == "outgoing-call" || road == "outgoing-call-close") {
     steps = OutgoingCallRoad(address, road == "outgoing-call-close");
+  } else if (road == "outgoing-call-no-answer") {
+    steps = OutgoingCallRoad(address, false, true);
   } else if (road == "themed") {
     steps = ThemedRoad(address, themeKey);
   } else if (road == "unaided") {

@@ -1626,6 +1626,46 @@ TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
   EXPECT_EQ(FExitCode, 0);
 }
 
+// The call gone from the server's meetings while it rings: the screen says
+// no one answered, the ring stops; "Call again" places the call once more
+// and rings again. The call screen is shot at widths 700 and 720.
+TEST_F(OutgoingCallRoadTest, NoAnswerStopsTheRingAndCallAgainRingsAgain) {
+  test::TOutgoingCall call;
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
+  StartRoad("outgoing-call-no-answer", server.Address());
+  const auto awaitSignal = [&](const char* AName, int ASeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ASeconds);
+    while (!std::filesystem::exists(FDir.File(std::string("signals/") + AName)) && !FEnded &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return std::filesystem::exists(FDir.File(std::string("signals/") + AName));
+  };
+  ASSERT_TRUE(AwaitOnsets(1, 200000)) << FinishRoad() << "\n" << Tail(FLog);
+  // The ringing screen shot at both widths first.
+  ASSERT_TRUE(awaitSignal("shots", 120)) << FinishRoad() << "\n" << Tail(FLog);
+  *call.Vanished = true;
+  ASSERT_TRUE(awaitSignal("no-answer", 120))
+      << Operations(server, "getMyMeetingsToAttend").size() << " lists asked\n"
+      << FinishRoad() << "\n"
+      << Tail(FLog);
+  // A whole ring period later the monitor heard nothing new.
+  const size_t heard = test::SoundOnsets(FRaw).size();
+  std::this_thread::sleep_for(std::chrono::seconds(11));
+  EXPECT_EQ(test::SoundOnsets(FRaw).size(), heard);
+  EXPECT_EQ(Operations(server, "makeCall").size(), 1u);
+  Signal("call-again");
+  ASSERT_TRUE(awaitSignal("ringing-again", 120)) << FinishRoad() << "\n" << Tail(FLog);
+  EXPECT_EQ(Operations(server, "makeCall").size(), 2u);
+  EXPECT_TRUE(AwaitOnsets(heard + 1, 30000)) << "rings again";
+  Signal("close");
+  EXPECT_TRUE(EndRoad().starts_with("ok end-ms=")) << Tail(FLog);
+  EXPECT_EQ(FExitCode, 0);
+  EXPECT_NE(FLog.find("road no answer: No one answered your call|Call again\n"), std::string::npos)
+      << Tail(FLog);
+  for (const char* shot : {"outgoing-call-700", "outgoing-call-720", "outgoing-call-no-answer"})
+    EXPECT_TRUE(std::filesystem::exists(ui::test::ShotsDir() + "/" + shot + ".png")) << shot;
+}
+
 // The main window closed while the call rings ends the ring and the
 // program, which leaves nothing behind.
 TEST_F(OutgoingCallRoadTest, ClosingTheWindowWhileItRingsEndsTheRingAndTheProgram) {
