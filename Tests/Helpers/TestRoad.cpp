@@ -1287,6 +1287,20 @@ q3x::ui::Control* CallScreenWithCallees(const TContext& C) {
 // included.
 constexpr int kSignalMs = 200000;
 
+// The main window closed through the window manager once the test made the
+// file "close"; the program must then end by itself.
+void CloseOnTheTestsWord(test::TClientRoad& ARoad) {
+  ARoad
+      .Await(
+          "the test's word to close the window", Signalled("close"),
+          [](const TContext& C, q3x::ui::Control&) {
+            const char* display = getenv("DISPLAY");
+            test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
+          },
+          kSignalMs)
+      .ThenItEndsWithin(30000);
+}
+
 // Signed in, Bob called from his contact scene: the call screen with its
 // callees ("road callees: …"; the file "call-screen" tells the test). Then
 // either the main window is closed while
@@ -1376,26 +1390,12 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, boo
                          ? CallScreenWithCallees(C)
                          : nullptr;
             },
-            [](const TContext&, q3x::ui::Control&) { SignalTheTest("ringing-again"); })
-        .Await(
-            "the test's word to close the window", Signalled("close"),
-            [](const TContext& C, q3x::ui::Control&) {
-              const char* display = getenv("DISPLAY");
-              test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
-            },
-            kSignalMs)
-        .ThenItEndsWithin(30000);
+            [](const TContext&, q3x::ui::Control&) { SignalTheTest("ringing-again"); });
+    CloseOnTheTestsWord(road);
     return road;
   }
   if (AClose) {
-    road.Await(
-            "the test's word to close the window", Signalled("close"),
-            [](const TContext& C, q3x::ui::Control&) {
-              const char* display = getenv("DISPLAY");
-              test::RequestWindowClose(display ? display : "", test::MainStageTitle(C));
-            },
-            kSignalMs)
-        .ThenItEndsWithin(30000);
+    CloseOnTheTestsWord(road);
     return road;
   }
   road.Await(
