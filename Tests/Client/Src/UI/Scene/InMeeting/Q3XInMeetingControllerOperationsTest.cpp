@@ -15,6 +15,7 @@
 #include "Client/Src/UI/Scene/Chat/Q3XChatScene.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingControllerDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
+#include "Client/Src/UI/Scene/InMeeting/InMeetingWindowFixture.h"
 #include "Client/Src/impl/Q3XAudioVideoConfigImpl.h"
 #include "Client/Src/impl/Q3XModalStageManagerImpl.h"
 #include "Client/Src/impl/Q3XPassiveRemoteRoomImpl.h"
@@ -160,7 +161,7 @@ class InMeetingControllerOperations : public testing::Test {
   }
   // The controller over the doubles, with what AArgs already names.
   void MakeWith(TQ3XInMeetingControllerArgs a) {
-    a.InMeetingView = Ptr<IQ3XInMeetingView>(View);
+    if (!a.InMeetingView) a.InMeetingView = Ptr<IQ3XInMeetingView>(View);
     a.InMeetingContentManager = Ptr<IQ3XInMeetingContentManager>(Content);
     a.MeetingConnector = Ptr<IQ3XMeetingConnector>(Connector);
     a.MainMenuManager = Ptr<IQ3XMainMenuManager>(Menu);
@@ -472,10 +473,15 @@ TEST_F(InMeetingControllerOperations, TheRaisedHandGoesToTheChatAndToTheLocalTil
   GetBus()->UnSubscribe(Ptr<IQ3XBusReceiver>(tile));
 }
 
-// The rooms of a config.ini in a meeting whose session the test scripts: a
-// click invites a disconnected room and removes an invited or connected
-// one, and the view follows each state the list reports.
-TEST_F(InMeetingControllerOperations, RoomClicksInviteOrRemoveByTheRoomsStateAndTheViewFollows) {
+// The rooms of a config.ini in a meeting whose session the test scripts,
+// on the meeting window under Xvfb: a click (XTest) on a room's box
+// invites a disconnected room and removes an invited or connected one, and
+// the box follows each state the list reports.
+TEST_F(InMeetingControllerOperations, RoomBoxesInviteOrRemoveByTheRoomsStateAndFollowIt) {
+  namespace drv = ui::test;
+  TMeetingWindow meeting;
+  ASSERT_TRUE(meeting.Open());
+  TQ3XInMeetingView* view = meeting.View;
   // Leaving with rooms waits on the clock before the stop.
   TSimulatedTime time;
   TTempDir dir;
@@ -506,52 +512,64 @@ TEST_F(InMeetingControllerOperations, RoomClicksInviteOrRemoveByTheRoomsStateAnd
   session->MyLogin = "me@example.test";
 
   TQ3XInMeetingControllerArgs a;
+  a.InMeetingView = meeting.Real;
   a.PassiveRemoteRoom = rooms;
   MakeWith(a);
+  view->SetController(Ptr<IQ3XInMeetingController>(Controller));
   Start();
-  EXPECT_EQ(View->Rooms, (std::vector<std::string>{"0 disconnected", "1 disconnected"}))
-      << "at the activation";
-  View->Rooms.clear();
+  view->UpdateRights({crCanModerate, crCanSendAudio, crCanSendVideo, crCanChat});
+  TQ3XToolbarCheckBox* boxes[] = {view->ButtonPassiveRemoteRoom1, view->ButtonPassiveRemoteRoom2};
+  ASSERT_TRUE(drv::PumpUntil([&] { return boxes[0]->visible() && boxes[1]->visible(); }));
+  EXPECT_EQ(boxes[0]->text() + " " + boxes[1]->text(), "Hall Lab");
+  EXPECT_FALSE(boxes[0]->isChecked());
+  ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
   session->Calls.clear();
 
   struct TStep {
     const char* What;
-    int32_t Click;
+    int Box;
+    std::string Call;
     std::map<std::string, bool> Invited, Connected;  // the session's answer afterwards
-    std::vector<std::string> Calls, Told;
+    bool Checked[2];
   };
   const TStep steps[] = {
       {"a disconnected room is invited",
        0,
+       "Invite hall@example.test",
        {{"hall@example.test", true}},
        {},
-       {"Invite hall@example.test"},
-       {"0 invited"}},
-      {"a room being invited is removed", 0, {}, {}, {"Remove hall@example.test"}, {"0 disconnected"}},
-      {"the second one invited and joined",
+       {true, false}},
+      {"a room being invited is removed", 0, "Remove hall@example.test", {}, {}, {false, false}},
+      {"the other one invited, and it joins",
        1,
+       "Invite lab@example.test",
        {{"lab@example.test", true}},
        {{"lab@example.test", true}},
-       {"Invite lab@example.test"},
-       {"1 connected"}},
-      {"a connected room is removed", 1, {}, {}, {"Remove lab@example.test"}, {"1 disconnected"}},
+       {false, true}},
+      {"a connected room is removed", 1, "Remove lab@example.test", {}, {}, {false, false}},
   };
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.What);
-    Controller->PassiveRemoteRoomClick(s.Click);
-    EXPECT_EQ(session->Calls, s.Calls);
+    drv::Click(*boxes[s.Box]);
+    ASSERT_TRUE(drv::PumpUntil([&] { return !session->Calls.empty(); }));
+    EXPECT_EQ(session->Calls, std::vector<std::string>{s.Call});
     session->Calls.clear();
     session->Invited = s.Invited;
     session->Connected = s.Connected;
     session->Changed();
-    EXPECT_EQ(View->Rooms, s.Told);
-    View->Rooms.clear();
+    EXPECT_EQ(boxes[0]->isChecked(), s.Checked[0]);
+    EXPECT_EQ(boxes[1]->isChecked(), s.Checked[1]);
+    ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
   }
+  drv::SaveShot(*meeting.Window, "in-meeting-room-boxes");
+
   Finish();
   time->Advance(cInMeetingRoomsRemovalWaitMs);
   EXPECT_EQ(Connector->StopAt.size(), 1u);
+  meeting.Close();
   FinalizeIntf(rooms);
   context->Clear();
+  ProcessMainThreadQueue();
 }
 
 // The toolbar's pop-up lists the kind its first entry names with the
