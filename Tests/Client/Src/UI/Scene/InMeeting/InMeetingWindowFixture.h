@@ -18,6 +18,7 @@
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XSceneDialogManager.h"
+#include "UI/Q3XStylesHelper.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
 
 namespace q3x::test::in_meeting_controller {
@@ -30,6 +31,8 @@ struct TMeetingWindow {
       ADD_FAILURE() << "no X session for the meeting window";
       return false;
     }
+    // The styles helper measures the device pop-up's entries.
+    UIFrameworkInitialize();
     SetLanguage(wlEn);
     View = TInterfacedFrame::Create<TQ3XInMeetingView>(
         nullptr, MakeAs<IQ3XMainMenuManager, TCountingMenuManager>(),

@@ -7,6 +7,7 @@
 // controller, the raised hand on the chat and the bus, and the forwarders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -572,30 +573,44 @@ TEST_F(InMeetingControllerOperations, RoomBoxesInviteOrRemoveByTheRoomsStateAndF
   ProcessMainThreadQueue();
 }
 
+// Two devices of each kind, the first chosen in the A/V settings of a
+// client configuration in a private folder, and the real A/V settings
+// controller over them.
+struct TMeetingDevices {
+  TMeetingDevices() {
+    Devices->Lists[dtAudioOutputDevice] = {"Speakers", "Headset"};
+    Devices->Lists[dtAudioInputDevice] = {"Built-in Mic", "USB Mic"};
+    Devices->Lists[dtVideoDevice] = {"Cam A", "Cam B"};
+    Settings->SetSpeakerDevice("Speakers");
+    Settings->SetAudioDevice("Built-in Mic");
+    Settings->SetVideoDevice("Cam A");
+  }
+  // The controller's arguments that name them.
+  TQ3XInMeetingControllerArgs Args() const {
+    TQ3XInMeetingControllerArgs a;
+    a.DeviceManager = Ptr<IQ3XDeviceManager>(Devices);
+    a.AudioVideoConfig = Ptr<IQ3XAudioVideoConfig>(AV);
+    a.SoundRecordingConfigController = Ptr<IQ3XSoundRecordingConfigController>(AV);
+    a.SoundPlaybackConfigController = Ptr<IQ3XSoundPlaybackConfigController>(AV);
+    a.WebcamConfigController = Ptr<IQ3XWebcamConfigController>(AV);
+    return a;
+  }
+  TTempDir Dir;
+  Ptr<av_fakes::TCountingClientConfig> Config = q3x::Make<av_fakes::TCountingClientConfig>(Dir);
+  Ptr<IQ3XAudioVideoSettings> Settings = Config->GetAudioVideoSettings();
+  Ptr<av_fakes::TFakeDeviceManager> Devices = q3x::Make<av_fakes::TFakeDeviceManager>();
+  Ptr<TQ3XAudioVideoConfig> AV = q3x::Make<TQ3XAudioVideoConfig>(
+      "/opt/vexlo", Ptr<IQ3XClientConfig>(Config), Ptr<IQ3XDeviceManager>(Devices),
+      MakeAs<IQ3XUserFeaturesManager, TQ3XUserFeaturesManager>(false), MakeAs<IQ3XOSTools, TFakeOSTools>());
+};
+
 // The toolbar's pop-up lists the kind its first entry names with the
 // current device; choosing another device restarts that send on it, also
 // when the selection fails, and choosing the current one changes nothing.
 TEST_F(InMeetingControllerOperations, DevicePopupAndDeviceChangesGoThroughTheSettingsController) {
-  TTempDir dir;
-  auto config = q3x::Make<av_fakes::TCountingClientConfig>(dir);
-  const Ptr<IQ3XAudioVideoSettings> settings = config->GetAudioVideoSettings();
-  auto devices = q3x::Make<av_fakes::TFakeDeviceManager>();
-  devices->Lists[dtAudioOutputDevice] = {"Speakers", "Headset"};
-  devices->Lists[dtAudioInputDevice] = {"Built-in Mic", "USB Mic"};
-  devices->Lists[dtVideoDevice] = {"Cam A", "Cam B"};
-  settings->SetSpeakerDevice("Speakers");
-  settings->SetAudioDevice("Built-in Mic");
-  settings->SetVideoDevice("Cam A");
-  auto av = q3x::Make<TQ3XAudioVideoConfig>(
-      "/opt/vexlo", Ptr<IQ3XClientConfig>(config), Ptr<IQ3XDeviceManager>(devices),
-      MakeAs<IQ3XUserFeaturesManager, TQ3XUserFeaturesManager>(false), MakeAs<IQ3XOSTools, TFakeOSTools>());
-  TQ3XInMeetingControllerArgs a;
-  a.DeviceManager = Ptr<IQ3XDeviceManager>(devices);
-  a.AudioVideoConfig = Ptr<IQ3XAudioVideoConfig>(av);
-  a.SoundRecordingConfigController = Ptr<IQ3XSoundRecordingConfigController>(av);
-  a.SoundPlaybackConfigController = Ptr<IQ3XSoundPlaybackConfigController>(av);
-  a.WebcamConfigController = Ptr<IQ3XWebcamConfigController>(av);
-  MakeWith(a);
+  TMeetingDevices devices;
+  MakeWith(devices.Args());
+  const Ptr<IQ3XAudioVideoSettings> settings = devices.Settings;
   ASSERT_TRUE(View->DropDown && View->Device) << "installed at construction";
 
   View->DropDown({dtVideoDevice});
@@ -649,6 +664,57 @@ TEST_F(InMeetingControllerOperations, DevicePopupAndDeviceChangesGoThroughTheSet
         settings->GetSpeakerDevice() + "|" + settings->GetAudioDevice() + "|" + settings->GetVideoDevice(),
         k.Speaker + "|" + k.Microphone + "|" + k.Camera);
   }
+}
+
+// The meeting window's own controls under Xvfb (XTest): the camera's
+// drop-down lists the cameras with the current one checked and another
+// one chosen there restarts the camera on it; the hand button raises and
+// lowers the hand through the chat.
+TEST_F(InMeetingControllerOperations, TheWindowsCameraDropDownAndHandButtonReachTheController) {
+  namespace drv = ui::test;
+  TMeetingWindow meeting;
+  ASSERT_TRUE(meeting.Open());
+  TQ3XInMeetingView* view = meeting.View;
+  TMeetingDevices devices;
+  TQ3XInMeetingControllerArgs a = devices.Args();
+  a.InMeetingView = meeting.Real;
+  MakeWith(a);
+  view->SetController(Ptr<IQ3XInMeetingController>(Controller));
+  Start();
+  view->UpdateRights({crCanModerate, crCanSendAudio, crCanSendVideo, crCanChat});
+  view->UpdateAudioVideo(true, true);
+  ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
+
+  ui::Control* arrow = view->ButtonVideo->findStyleResource<ui::Control>("dropdown");
+  ASSERT_NE(arrow, nullptr);
+  drv::Click(*arrow);
+  ASSERT_TRUE(drv::PumpUntil([&] { return view->DevicePopup()->IsOpened(); }));
+  std::vector<ui::StyledButton*> rows;
+  for (ui::Object* o : view->DevicePopupPanel()->children())
+    if (auto* b = dynamic_cast<ui::StyledButton*>(o); b && b->visible()) rows.push_back(b);
+  std::sort(rows.begin(), rows.end(), [](auto* l, auto* r) { return l->position().y < r->position().y; });
+  std::vector<std::string> listed;
+  for (ui::StyledButton* r : rows) listed.push_back(r->text() + " " + r->styleLookup());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Cam A device_popup_check_buttonstyle",
+                                              "Cam B device_popup_uncheck_buttonstyle"}));
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
+  drv::SaveShot(*meeting.Window, "in-meeting-camera-drop-down");
+  J.clear();
+  drv::Click(*rows[1]);
+  ASSERT_TRUE(drv::PumpUntil([&] { return J.size() >= 2; }));
+  EXPECT_EQ(J, (TJournal{"content Stopvideo", "content Sendvideo"}));
+
+  ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
+  drv::Click(*view->ButtonReaction);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Content->Chat->Sent.size() == 1; }));
+  ASSERT_TRUE(drv::WaitFrame(*meeting.Window));
+  drv::Click(*view->ButtonReaction);
+  ASSERT_TRUE(drv::PumpUntil([&] { return Content->Chat->Sent.size() == 2; }));
+  EXPECT_EQ(Content->Chat->Sent, (std::vector<std::string>{"Me: hand", "Me: !hand"}));
+
+  Finish();
+  meeting.Close();
 }
 
 // Under Xvfb: the settings scene comes on the host stage over the meeting
