@@ -4,13 +4,16 @@
 // told to raise), and the meeting's audio/video controller.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Client/Src/Q3XClientConfig.h"
 #include "Common/Media/Device/Q3XDeviceIntf.h"
+#include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
 #include "Common/Q3XAudioVideoServerController.h"
 #include "Common/Q3XDeviceCadencer.h"
@@ -20,6 +23,7 @@
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/Q3XWeakRef.h"
 #include "Support/Q3XTempDir.h"
 
@@ -332,6 +336,49 @@ class TFakeCadencerListener : public TInterfacedObject, public IQ3XDeviceCadence
   void RecordAudioChange() override { Log.Note(Name + ".RecordAudioChange"); }
   TCallLog& Log;
   std::string Name;
+};
+
+// Device names per kind and the objects the test gives some of them.
+class TFakeDeviceManager : public TInterfacedObject, public IQ3XDeviceManager {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XDeviceManager)
+  void Refresh() override { ++Refreshes; }
+  bool CheckAudioOutputList() override { return false; }
+  bool CheckAudioInputList() override { return false; }
+  bool Exists(TQ3XDeviceType AType, const std::string& AName) override {
+    const auto& l = Lists[AType];
+    return std::find(l.begin(), l.end(), AName) != l.end();
+  }
+  Ptr<IQztList<std::string>> GetAudioOutputDevices() override { return List(dtAudioOutputDevice); }
+  Ptr<IQztList<std::string>> GetAudioInputDevices() override { return List(dtAudioInputDevice); }
+  Ptr<IQztList<std::string>> GetVideoDevices() override { return List(dtVideoDevice); }
+  std::string GetDefaultAudioOutputDeviceID() override { return ""; }
+  std::string GetDefaultAudioInputDeviceID() override { return ""; }
+  bool GetHasVideoInputDeviceID() override { return !Lists[dtVideoDevice].empty(); }
+  Ptr<IQ3XDeviceAudioOutput> GetAudioOutputDevice(const std::string& AName) override {
+    return Query<IQ3XDeviceAudioOutput>(Object(AName));
+  }
+  Ptr<IQ3XDeviceAudioInput> GetAudioInputDevice(const std::string& AName) override {
+    return Query<IQ3XDeviceAudioInput>(Object(AName));
+  }
+  Ptr<IQ3XDeviceVideo> GetVideoDevice(const std::string& AName) override {
+    return Query<IQ3XDeviceVideo>(Object(AName));
+  }
+
+  std::map<TQ3XDeviceType, std::vector<std::string>> Lists;
+  std::map<std::string, IInterfacePtr> Objects;
+  int Refreshes = 0;
+
+ private:
+  Ptr<IQztList<std::string>> List(TQ3XDeviceType AType) {
+    Ptr<IQztList<std::string>> l = NewThreadSafeStringList();
+    for (const std::string& n : Lists[AType]) l->Add(n);
+    return l;
+  }
+  IInterfacePtr Object(const std::string& AName) {
+    auto it = Objects.find(AName);
+    return it == Objects.end() ? nullptr : it->second;
+  }
 };
 
 }  // namespace q3x::test::av_fakes

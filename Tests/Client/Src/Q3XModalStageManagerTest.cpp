@@ -12,6 +12,7 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Support/Q3XColourSceneView.h"
 #include "Support/Q3XLeakSuppressions.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
@@ -30,23 +31,7 @@ namespace q3x::modal_stage_manager_test {
 using namespace scene_test;
 namespace drv = ui::test;
 
-// A scene view of one colour filling its scene.
-class TColourSceneView : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  explicit TColourSceneView(ui::AlphaColor AColour) {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* content = new ui::Rectangle(this);
-    content->setParent(FRect);
-    content->setAlign(ui::Align::Client);
-    content->setFillColor(AColour);
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
-};
+using test::TColourSceneView;
 
 Ptr<IQ3XSceneFactory> ColourScenes(const std::string& AName, const TEventLog& ALog, ui::AlphaColor AColour) {
   return Make<TFakeSceneFactory>(AName, ALog, [AColour](const std::string&) {

@@ -14,12 +14,17 @@
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
+#include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingControllerImpl.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Packages/Utils/Q3XClock.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Support/Q3XHeldServiceCall.h"
+#include "Support/Q3XTestStageController.h"
+#include "Support/Q3XTestThemeChanger.h"
+#include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
+#include "WebServices/Q3XConnectInfos.h"
 
 namespace q3x::test::in_meeting_controller {
 
@@ -45,16 +50,21 @@ class TRecordingView final : public TInterfacedObject,
   void UpdateRights(TQ3XInMeetingRights) override { ++Rights; }
   void SetRightOffset(bool) override {}
   void IsOrganizer(bool AValue) override { Organizer = AValue; }
-  void ShowChatScene() override {}
-  void ShowInfosScene() override {}
-  void ShowAttendeesScene() override {}
-  void ShowSharingScene() override {}
-  std::string GetSecondStageCurrentScene() override { return ""; }
-  void CloseSecondStage() override {}
-  void DialogClose() override {}
+  // The side panel as the view keeps it: the scene it was told to show,
+  // empty while closed; each call is written to SideLog when set.
+  void ShowChatScene() override { Side("ShowChatScene", "chatScene"); }
+  void ShowInfosScene() override { Side("ShowInfosScene", "inmeetingInfosScene"); }
+  void ShowAttendeesScene() override { Side("ShowAttendeesScene", "attendeesScene"); }
+  void ShowSharingScene() override { Side("ShowSharingScene", "sharingSelectionScene"); }
+  std::string GetSecondStageCurrentScene() override { return Panel; }
+  void CloseSecondStage() override { Side("CloseSecondStage", ""); }
+  void DialogClose() override { ++DialogCloses; }
   void ShowMonitoringAlert(bool AEnable) override { Alerts.push_back(AEnable); }
   void UpdateAttendees(const TQ3XAttendees&) override { ++Attendees; }
-  void UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>&, int32_t) override {}
+  void UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>& ASender, int32_t AIndex) override {
+    static constexpr const char* states[] = {"disconnected", "invited", "connected"};
+    Rooms.push_back(Format("%d %s", AIndex, states[static_cast<int>(ASender->GetState(AIndex))]));
+  }
   void RecorderStateHasChanged(TQ3XFFmpegControllerState) override {}
   void IsRecorderGatewayDefined(bool) override {}
   void HasRecordingFeature(bool) override {}
@@ -64,16 +74,37 @@ class TRecordingView final : public TInterfacedObject,
   void RefreshToolbar() override {}
   void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice AProc) override { DropDown = std::move(AProc); }
   void SetOnClickDevice(TQ3XOnClickDevice AProc) override { Device = std::move(AProc); }
-  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>&, const std::vector<Ptr<IQztList<std::string>>>&,
-                          const std::vector<std::string>&) override {}
+  // One line per kind: "<kind> <names, comma separated> [<current>]".
+  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>& ATypes,
+                          const std::vector<Ptr<IQztList<std::string>>>& ALists,
+                          const std::vector<std::string>& ACurrent) override {
+    std::vector<std::string> popup;
+    for (size_t i = 0; i < ATypes.size(); ++i) {
+      std::string names;
+      if (i < ALists.size() && ALists[i])
+        for (int32_t j = 0; j < ALists[i]->Size(); ++j) names += (j ? "," : "") + ALists[i]->Get(j);
+      popup.push_back(
+          Format("%d %s [%s]", static_cast<int>(ATypes[i]), names, i < ACurrent.size() ? ACurrent[i] : "?"));
+    }
+    Popups.push_back(popup);
+  }
   void ShowSpeaker(bool Value) override { Speaker.push_back(Value); }
   void SetAttendeesWaiting(bool AValue) override { Waiting.push_back(AValue); }
   void ResetReactionTag() override { ++ResetReaction; }
 
+  void Side(const char* ACall, const char* APanel) {
+    Panel = APanel;
+    if (SideLog) SideLog->push_back(std::string("view ") + ACall);
+  }
+
   TJournal& J;
   std::vector<bool> Alerts, Waiting, Speaker;
-  int Rights = 0, Attendees = 0, ResetReaction = 0;
+  int Rights = 0, Attendees = 0, ResetReaction = 0, DialogCloses = 0;
   bool Organizer = false;
+  std::string Panel;
+  std::vector<std::string>* SideLog = nullptr;
+  std::vector<std::string> Rooms;
+  std::vector<std::vector<std::string>> Popups;
   TQ3XOnClickDropDownDevice DropDown;
   TQ3XOnClickDevice Device;
 };
@@ -122,7 +153,9 @@ class TRights final : public TInterfacedObject, public IQ3XInMeetingRightsManage
 class TChat final : public TInterfacedObject, public IQ3XChatManager {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatManager, IQ3XChatSender)
-  void SendText(const std::string&, const std::string&) override {}
+  void SendText(const std::string& ANick, const std::string& AText) override {
+    Sent.push_back(ANick + ": " + AText);
+  }
   void SendAvailableFile(const Ptr<IQ3XFileTransfer>&) override {}
   void SendAcceptFile(const std::string&, const std::string&) override {}
   void SendCancel(const std::string&, const std::string&) override {}
@@ -141,6 +174,7 @@ class TChat final : public TInterfacedObject, public IQ3XChatManager {
     for (const auto& l : listeners) l->OnReceivedText(ASite, ANick, AText);
   }
   std::vector<Ptr<IQ3XChatChangeAware>> L;
+  std::vector<std::string> Sent;
 };
 
 class TComm final : public TInterfacedObject, public IQ3XLocalCommunicationManager {
@@ -154,7 +188,8 @@ class TComm final : public TInterfacedObject, public IQ3XLocalCommunicationManag
   TQ3XMeetingKind GetMeetindKind() override { return {}; }
   void RegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>& A) override { L.push_back(A); }
   void UnRegisterListener(const Ptr<IQ3EventsCommunicationManagerListener>& A) override { std::erase(L, A); }
-  bool IsInComm() override { return false; }
+  bool IsInComm() override { return InCommNow; }
+  bool InCommNow = false;
   std::vector<Ptr<IQ3EventsCommunicationManagerListener>> L;
 };
 
@@ -176,18 +211,18 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
     return it == Tiles.end() ? nullptr : Ptr<IQ3XAudioVideoClientController>(it->second);
   }
   Ptr<IQ3XInterfaceList> GetSharingsSentList() override { return nullptr; }
-  void SendOrStopAudio() override {}
-  void SendOrStopVideo() override {}
-  void SendAudio() override {}
-  void StopAudio() override {}
-  void Sendvideo() override {}
-  void Stopvideo() override {}
-  void SwitchVideo() override {}
+  void SendOrStopAudio() override { J.push_back("content SendOrStopAudio"); }
+  void SendOrStopVideo() override { J.push_back("content SendOrStopVideo"); }
+  void SendAudio() override { J.push_back("content SendAudio"); }
+  void StopAudio() override { J.push_back("content StopAudio"); }
+  void Sendvideo() override { J.push_back("content Sendvideo"); }
+  void Stopvideo() override { J.push_back("content Stopvideo"); }
+  void SwitchVideo() override { J.push_back("content SwitchVideo"); }
   void PresentationStarted() override {}
   void RegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>& A) override { Observers.push_back(A); }
   void UnRegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>& A) override { std::erase(Observers, A); }
-  void AskToShare() override {}
-  void AskToSendAudioVideo() override {}
+  void AskToShare() override { J.push_back("content AskToShare"); }
+  void AskToSendAudioVideo() override { J.push_back("content AskToSendAudioVideo"); }
   Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override {
     return Ptr<IQ3XInMeetingRightsManager>(Rights);
   }
@@ -200,17 +235,18 @@ class TContent final : public TInterfacedObject, public IQ3XInMeetingContentMana
   void HandleDTMF(const std::string&) override {}
   void HandleFECC(const std::string&) override {}
   void HandleRecorderState(TQ3XFFmpegControllerState) override {}
-  void StartRecord() override {}
-  void StopRecord() override {}
-  void ResumeRecord() override {}
-  void PauseRecord() override {}
+  void StartRecord() override { J.push_back("content StartRecord"); }
+  void StopRecord() override { J.push_back("content StopRecord"); }
+  void ResumeRecord() override { J.push_back("content ResumeRecord"); }
+  void PauseRecord() override { J.push_back("content PauseRecord"); }
   void ChatMessageReceived(const std::string& AAuthor, const std::string& AText, TDateTime) override {
     Messages.push_back(AAuthor + ": " + AText);
   }
   void RightsReceived(TQ3XInMeetingRights) override {}
   void EnableOrDisableBlurring() override {}
-  bool GetWantToBlurring() override { return false; }
+  bool GetWantToBlurring() override { return WantToBlurring; }
   void Finalize() override { J.push_back("content Finalize"); }
+  bool WantToBlurring = false;
 
   TJournal& J;
   bool Inited = false;
@@ -326,11 +362,15 @@ class TInviteHelper final : public TInterfacedObject,
                             public IQ3XFinalizable {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInviteInMeetingHelper, IQ3XFinalizable)
-  void ShowMeetingAttendeesSelection(const Ptr<IQ3XStageController>&) override {}
-  void SetIsOrganizer(bool) override {}
-  bool IsOrganizer() override { return true; }
+  void ShowMeetingAttendeesSelection(const Ptr<IQ3XStageController>& AStage) override {
+    Shown.push_back(AStage);
+  }
+  void SetIsOrganizer(bool AValue) override { Organizer = AValue; }
+  bool IsOrganizer() override { return Organizer; }
   void Finalize() override { ++Finalized; }
   int Finalized = 0;
+  bool Organizer = true;
+  std::vector<Ptr<IQ3XStageController>> Shown;
 };
 
 class TCPU final : public TInterfacedObject, public IQ3XCPUManager {
@@ -392,5 +432,38 @@ class TAttendeeService final : public TInterfacedObject, public IQ3XAsyncMeeting
   std::vector<Ptr<THeldServiceCall>> Calls;
   int SetUps = 0;
 };
+
+// AArgs with each required part it leaves empty made of a fresh double
+// (those that record write to AJournal), and meeting "M1" when it names
+// none: a test gives only the parts it watches.
+inline TQ3XInMeetingControllerArgs WithDoubles(TQ3XInMeetingControllerArgs a, TJournal& AJournal) {
+  auto stage = [] { return MakeAs<IQ3XStageController, TTestStageController>(); };
+  if (!a.StageController) a.StageController = stage();
+  if (!a.SecondStageController) a.SecondStageController = stage();
+  if (!a.ReactionsStageController) a.ReactionsStageController = stage();
+  if (!a.InMeetingView) a.InMeetingView = MakeAs<IQ3XInMeetingView, TRecordingView>(AJournal);
+  if (!a.InMeetingContentManager)
+    a.InMeetingContentManager = MakeAs<IQ3XInMeetingContentManager, TContent>(AJournal);
+  if (!a.MeetingConnector) a.MeetingConnector = MakeAs<IQ3XMeetingConnector, TConnector>(AJournal);
+  if (!a.MainMenuManager) a.MainMenuManager = MakeAs<IQ3XMainMenuManager, TMenu>();
+  if (!a.InviteInMeetingHelper) a.InviteInMeetingHelper = MakeAs<IQ3XInviteInMeetingHelper, TInviteHelper>();
+  if (!a.QoSAwareInMainThreadFactory || !a.QosAwareList) {
+    const auto qos = Make<TQoSFactory>();
+    if (!a.QoSAwareInMainThreadFactory)
+      a.QoSAwareInMainThreadFactory = Ptr<IQ3XQoSAwareInMainThreadFactory>(qos);
+    if (!a.QosAwareList) a.QosAwareList = Ptr<IQ3XQoSAwareList>(qos);
+  }
+  if (!a.CPUManager) a.CPUManager = MakeAs<IQ3XCPUManager, TCPU>();
+  if (!a.ThemeChanger) a.ThemeChanger = MakeAs<IQ3XThemeChanger, TTestThemeChanger>();
+  if (a.MeetingUID.empty()) a.MeetingUID = "M1";
+  if (!a.ChatManager) a.ChatManager = MakeAs<IQ3XChatManager, TChat>();
+  if (!a.MeetingAttendeeService)
+    a.MeetingAttendeeService = MakeAs<IQ3XAsyncMeetingAttendeeService, TAttendeeService>();
+  if (!a.ConnectInfos) a.ConnectInfos = CreateConnectInfos();
+  if (!a.PendingOperations)
+    a.PendingOperations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
+  if (!a.OSTools) a.OSTools = MakeAs<IQ3XOSTools, TCountingOSTools>();
+  return a;
+}
 
 }  // namespace q3x::test::in_meeting_controller

@@ -82,27 +82,11 @@ TEST(InMeetingControllerPush, PushedWaitingRoomActivitiesOfThisMeetingSetTheAtte
   TJournal journal;
   auto view = Make<TRecordingView>(journal);
   auto content = Make<TContent>(journal);
-  auto qos = Make<TQoSFactory>();
   TQ3XInMeetingControllerArgs a;
-  a.StageController = MakeAs<IQ3XStageController, TTestStageController>();
-  a.SecondStageController = MakeAs<IQ3XStageController, TTestStageController>();
-  a.ReactionsStageController = MakeAs<IQ3XStageController, TTestStageController>();
   a.InMeetingView = Ptr<IQ3XInMeetingView>(view);
   a.InMeetingContentManager = Ptr<IQ3XInMeetingContentManager>(content);
-  auto connector = Make<TConnector>(journal);
-  a.MeetingConnector = Ptr<IQ3XMeetingConnector>(connector);
-  a.MainMenuManager = MakeAs<IQ3XMainMenuManager, TMenu>();
-  a.InviteInMeetingHelper = MakeAs<IQ3XInviteInMeetingHelper, TInviteHelper>();
-  a.QoSAwareInMainThreadFactory = Ptr<IQ3XQoSAwareInMainThreadFactory>(qos);
-  a.QosAwareList = Ptr<IQ3XQoSAwareList>(qos);
-  a.CPUManager = MakeAs<IQ3XCPUManager, TCPU>();
-  a.ThemeChanger = MakeAs<IQ3XThemeChanger, TTestThemeChanger>();
-  a.MeetingUID = "M1";
   a.ChatManager = Ptr<IQ3XChatManager>(content->Chat);
-  a.MeetingAttendeeService = MakeAs<IQ3XAsyncMeetingAttendeeService, TAttendeeService>();
-  a.ConnectInfos = CreateConnectInfos();
-  a.PendingOperations = MakeAs<IQ3XAsyncServiceOperationList, TQ3XAsyncServiceOperationList>();
-  a.OSTools = MakeAs<IQ3XOSTools, TCountingOSTools>();
+  a = WithDoubles(a, journal);
   auto controller = Make<TQ3XInMeetingController>(a);
 
   TQ3XPushChannelSettings settings;

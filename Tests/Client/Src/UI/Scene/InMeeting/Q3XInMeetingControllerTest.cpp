@@ -19,6 +19,7 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingControllerDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingViewDoubles.h"
+#include "Client/Src/UI/Scene/InMeeting/InMeetingWindowFixture.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingControllerImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Common/Q3XCommunicationManager.h"
@@ -275,30 +276,12 @@ TEST_F(InMeetingControllerTest, TheProgramsNetworkAndProcessorSourcesRaiseTheAle
 // button, clicked through XTest, stops the meeting once.
 TEST_F(InMeetingControllerTest, DrivesTheMeetingWindowAndLeavesFromItsQuitButton) {
   namespace drv = ui::test;
-  ASSERT_TRUE(GtkSession().Session.Ready());
-  ASSERT_TRUE(drv::StartApp());
-  TStringsModule strings;
-  ASSERT_TRUE(strings.DataModuleCreate());
-  SetLanguage(wlEn);
-  auto* view = TInterfacedFrame::Create<TQ3XInMeetingView>(
-      nullptr, MakeAs<IQ3XMainMenuManager, TCountingMenuManager>(),
-      MakeAs<IQ3XFullScreenMultipleMonitorManager, TCountingMonitorManager>(),
-      MakeAs<IQ3XOSTools, TCountingOSTools>(), false, false,
-      MakeAs<IQ3XVisualNotification, TCountingToasts>(),
-      MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
-          MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>()),
-      false, true, true, MakeAs<IQ3XBus, TQ3XBusSimpleImpl>(), true);
-  Ptr<IQ3XInMeetingView> real(view);
-  auto window = Ptr<TQ3XWindowedFmxStageViewer>(
-      TInterfacedForm::Create<TQ3XWindowedFmxStageViewer>(1.f, 1.f, "meeting"));
-  window->setBounds(20, 20, 1600, 700);
-  view->setParent(window->GetFmxRoot());
-  view->setAlign(ui::Align::Client);
-  ui::App::setMainForm(window.get());
-  ASSERT_TRUE(drv::ShowAndFocus(*window));
-
+  TMeetingWindow meeting;
+  ASSERT_TRUE(meeting.Open());
+  TQ3XInMeetingView* view = meeting.View;
+  auto& window = meeting.Window;
   TQ3XInMeetingControllerArgs a;
-  a.InMeetingView = real;
+  a.InMeetingView = meeting.Real;
   MakeWith(a, false);
   view->SetController(Ptr<IQ3XInMeetingController>(Controller));
   Start();
@@ -326,11 +309,7 @@ TEST_F(InMeetingControllerTest, DrivesTheMeetingWindowAndLeavesFromItsQuitButton
 
   // The controller's teardown finalizes the view.
   Finish();
-  real.reset();
-  ui::App::setMainForm(nullptr);
-  window->Finalize();
-  window.reset();
-  ProcessMainThreadQueue();
+  meeting.Close();
 }
 
 // The waiting indicator: push activities of this meeting count user keys;

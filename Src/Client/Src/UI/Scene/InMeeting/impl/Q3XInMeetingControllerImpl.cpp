@@ -6,6 +6,7 @@
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/Q3XMeetingConnectionService.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
+#include "Client/Src/UI/Scene/Chat/Q3XChatScene.h"
 #include "Client/Src/UI/Scene/Reactions/Q3XReactions.h"
 #include "Common/Media/Device/Q3XDeviceManagerIntf.h"
 #include "Common/Media/Q3XAudioVideoConfigInterfaces.h"
@@ -19,8 +20,12 @@
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLogging.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XSceneModelList.h"
 #include "Packages/Utils/Q3XSingleton.h"
 #include "Packages/Utils/Q3XUITimer.h"
+#include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "UI/Q3XModalStageManager.h"
 #include "WebServices/Q3XMeetingAttendeeInfos.h"
 #include "WebServices/RESTActivities.h"
 
@@ -261,6 +266,9 @@ void TQ3XInMeetingController::InitContent() {
   FHideMenuTimer->SetEnabled(true);
   RefreshAttendees();
   RefreshSpeakerButton();
+  if (FSecondStageController)
+    if (const auto chat = Query<IQ3XChatSceneController>(FSecondStageController->GetLastScene()))
+      chat->InitContent();
   FInMeetingView->RefreshToolbar();
   InitializeWaitingRoom();
 }
@@ -469,9 +477,184 @@ void TQ3XInMeetingController::SwitchSpeakerValue() {
   ApplyAudioRoute();
 }
 
-void TQ3XInMeetingController::OnClickDropDownDevice(const std::vector<TQ3XDeviceType>&) {}
+void TQ3XInMeetingController::OnClickDropDownDevice(const std::vector<TQ3XDeviceType>& ADeviceTypes) {
+  if (!FDeviceManager || !FAudioVideoConfig || ADeviceTypes.empty() || !FInMeetingView) return;
+  if (ADeviceTypes.front() == dtVideoDevice) {
+    FInMeetingView->SetItemDevicePopup({dtVideoDevice}, {FDeviceManager->GetVideoDevices()},
+                                       {FAudioVideoConfig->GetVideoDeviceName()});
+  } else {
+    FInMeetingView->SetItemDevicePopup(
+        {dtAudioInputDevice, dtAudioOutputDevice},
+        {FDeviceManager->GetAudioInputDevices(), FDeviceManager->GetAudioOutputDevices()},
+        {FAudioVideoConfig->GetAudioDeviceName(), FAudioVideoConfig->GetSpeakerDeviceName()});
+  }
+}
 
-void TQ3XInMeetingController::ChangeDevice(TQ3XDeviceType, const std::string&) {}
+namespace {
+
+// Runs ASelect between AStop and ASend; the send restarts also when the
+// selection throws.
+template <class TStop, class TSelect, class TSend>
+void RestartSendOnDevice(TStop AStop, TSelect ASelect, TSend ASend) {
+  AStop();
+  try {
+    ASelect();
+  } catch (...) {
+    ASend();
+    throw;
+  }
+  ASend();
+}
+
+}  // namespace
+
+void TQ3XInMeetingController::ChangeDevice(TQ3XDeviceType ADeviceType, const std::string& AName) {
+  if (!FAudioVideoConfig || !FInMeetingContentManager) return;
+  // The content manager is held through the call: a send may end the meeting.
+  const Ptr<IQ3XInMeetingContentManager> content = FInMeetingContentManager;
+  switch (ADeviceType) {
+    case dtAudioOutputDevice:
+      if (AName == FAudioVideoConfig->GetSpeakerDeviceName() || !FSoundPlaybackConfigController) return;
+      RestartSendOnDevice([&] { content->StopAudio(); },
+                          [&] { FSoundPlaybackConfigController->SelectPlaybackDevice(AName, true); },
+                          [&] { content->SendAudio(); });
+      break;
+    case dtAudioInputDevice:
+      if (AName == FAudioVideoConfig->GetAudioDeviceName() || !FSoundRecordingConfigController) return;
+      RestartSendOnDevice([&] { content->StopAudio(); },
+                          [&] { FSoundRecordingConfigController->SelectRecordingDevice(AName, true); },
+                          [&] { content->SendAudio(); });
+      break;
+    case dtVideoDevice:
+      if (AName == FAudioVideoConfig->GetVideoDeviceName() || !FWebcamConfigController) return;
+      RestartSendOnDevice([&] { content->Stopvideo(); },
+                          [&] { FWebcamConfigController->SelectWebcamDevice(AName); },
+                          [&] { content->Sendvideo(); });
+      break;
+  }
+}
+
+Ptr<IQ3XStageController> TQ3XInMeetingController::HostStage() {
+  Ptr<IQ3XStageController> stage;
+  if (FStageController) WeakRefGetAs(FStageController, stage);
+  return stage;
+}
+
+Ptr<IQ3XInMeetingController> TQ3XInMeetingController::Self() {
+  return Ptr<IQ3XInMeetingController>(static_cast<IQ3XInMeetingController*>(this));
+}
+
+void TQ3XInMeetingController::PushSideScene(const char* ASceneName, const IInterfacePtr& ASceneModel,
+                                            void (IQ3XInMeetingView::*AViewCall)()) {
+  if (!FSecondStageController || !FInMeetingView) return;
+  // An open panel takes the new scene with the incoming transition; a
+  // closed one gets it silently and the view then opens the panel.
+  const bool panelOpen = !FInMeetingView->GetSecondStageCurrentScene().empty();
+  FSecondStageController->PopToFirstAndPush(ASceneName, ASceneModel, panelOpen);
+  (FInMeetingView.get()->*AViewCall)();
+}
+
+void TQ3XInMeetingController::Share() {
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("InMeetingContentManager", IInterfacePtr(FInMeetingContentManager));
+  model->AddSceneModel("InMeetingController", IInterfacePtr(Self()));
+  PushSideScene("sharingSelectionScene", IInterfacePtr(model), &IQ3XInMeetingView::ShowSharingScene);
+}
+
+// The model of the meeting information scene or, with AAttendees, of the
+// attendees scene, its keys in the order the scenes know them.
+IInterfacePtr TQ3XInMeetingController::MeetingSceneModel(bool AAttendees,
+                                                         const Ptr<IQ3XStageController>& AHost) {
+  const Ptr<IQ3XLocalCommunicationManager> comm =
+      FInMeetingContentManager ? FInMeetingContentManager->GetLocalCommunicationManager() : nullptr;
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("meetingRightsManager", IInterfacePtr(RightsManager()));
+  model->AddSceneModel("localCommunicationManager", IInterfacePtr(comm));
+  if (AAttendees) model->AddSceneModel("isOrganizer", MakeAs<IQ3XBoolean, TQ3XBoolean>(FIsOrganizer));
+  model->AddSceneModel("inviteInMeetingHelper", IInterfacePtr(FInviteInMeetingHelper));
+  model->AddSceneModel("hostStageController", IInterfacePtr(AHost));
+  model->AddSceneModel("meetingUID", MakeAs<IQ3XString, TQ3XString>(FMeetingUID));
+  if (!AAttendees) {
+    model->AddSceneModel("meetingName", MakeAs<IQ3XString, TQ3XString>(FMeetingName));
+    model->AddSceneModel("meetingCreator", MakeAs<IQ3XString, TQ3XString>(FMeetingCreator));
+    model->AddSceneModel("serverName", MakeAs<IQ3XString, TQ3XString>(FServerName));
+  }
+  return IInterfacePtr(model);
+}
+
+void TQ3XInMeetingController::ShowInfosScene() {
+  const Ptr<IQ3XStageController> host = HostStage();
+  Q3X_ASSERT(host != nullptr, "uasc");
+  PushSideScene("inmeetingInfosScene", MeetingSceneModel(false, host), &IQ3XInMeetingView::ShowInfosScene);
+}
+
+void TQ3XInMeetingController::ShowAttendees() {
+  const Ptr<IQ3XStageController> host = HostStage();
+  Q3X_ASSERT(host != nullptr, "uasc");
+  PushSideScene("attendeesScene", MeetingSceneModel(true, host), &IQ3XInMeetingView::ShowAttendeesScene);
+}
+
+void TQ3XInMeetingController::ShowQosScene() {
+  if (FSecondStageController) FSecondStageController->PopToFirstAndPush("QoSScene", nullptr, true);
+}
+
+void TQ3XInMeetingController::ShowSettingsScene() {
+  const Ptr<IQ3XStageController> host = HostStage();
+  Q3X_ASSERT(host != nullptr, "sss");
+  host->PushScene("settingsScene", MakeAs<IQ3XBoolean, TQ3XBoolean>(true), true);
+}
+
+void TQ3XInMeetingController::EnableOrDisableBlurring() {
+  Q3X_ASSERT(HostStage() != nullptr, "uasc");
+  const Ptr<IQ3XModalStageManager> modal = ModalStageManager();
+  if (!modal) {
+    LogHook()->LogWarning(this, "No modal stage for the video background");
+    return;
+  }
+  modal->ShowModalScene(Ptr<IQ3XSceneController>(Self()), "settingsBackGroundScene",
+                        MakeAs<IQ3XBoolean, TQ3XBoolean>(false), nullptr);
+}
+
+void TQ3XInMeetingController::ShowChatScene() {
+  if (!FSecondStageController) return;
+  const Ptr<IQ3XStageController> side = FSecondStageController;
+  if (side->PopToFirst()) return;
+  if (const Ptr<IQ3XSceneController> chat = side->GetLastScene()) chat->Activate();
+}
+
+void TQ3XInMeetingController::CloseSecondStage() {
+  if (FInMeetingView) FInMeetingView->CloseSecondStage();
+  if (FSecondStageController) FSecondStageController->PopToFirst();
+}
+
+void TQ3XInMeetingController::DialogClose() {
+  if (FInMeetingView) FInMeetingView->DialogClose();
+}
+
+void TQ3XInMeetingController::InviteAttendee() {
+  if (FInviteInMeetingHelper && FInviteInMeetingHelper->IsOrganizer())
+    FInviteInMeetingHelper->ShowMeetingAttendeesSelection(FSecondStageController);
+}
+
+void TQ3XInMeetingController::PassiveRemoteRoomClick(int32_t AIndex) {
+  if (!FPassiveRemoteRoom) return;
+  const Ptr<IQ3XPassiveRemoteRoom> rooms = FPassiveRemoteRoom;
+  // No nested main loop here either: the request goes out, and the room's
+  // new state comes back through StateChanged.
+  if (rooms->GetState(AIndex) == EPassiveRemoteRoomState::disconnected)
+    rooms->Invite(AIndex, nullptr);
+  else
+    rooms->Remove(AIndex, nullptr);
+}
+
+void TQ3XInMeetingController::RaiseHand(bool AValue) {
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("reaction", MakeAs<IQ3XInteger, TQ3XInteger>(static_cast<int32_t>(rHand)));
+  model->AddSceneModel("reactionValue", MakeAs<IQ3XBoolean, TQ3XBoolean>(AValue));
+  if (const Ptr<IQ3XChatManager> chat = FChatManager)
+    chat->SendText(chat->GetLocalNickname(), TQ3XReactionsHelper{rHand}.ToString(AValue));
+  GetBus()->Send(cBusChannel_SendReaction, IInterfacePtr(model));
+}
 
 void TQ3XInMeetingController::Disconnect() {
   LogHook()->LogDebug(this, "Q3XInMeetingController.Disconnect");

@@ -136,34 +136,46 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
   // Leaves the meeting once: the passive rooms are removed, and after
   // cInMeetingRoomsRemovalWaitMs on the main loop the meeting is stopped.
   void Disconnect() override;
-  void Share() override {}
+  // The side scenes go above the chat scene of the side panel, which stays
+  // at the bottom; with the panel closed they come without transition and
+  // the view opens the panel.
+  void Share() override;
   void SendOrStopAudio() override;
   void SendOrStopVideo() override;
   void SwitchVideo() override;
-  void ShowInfosScene() override {}
-  void ShowAttendees() override {}
+  // Assertion "uasc" when the host stage is gone.
+  void ShowInfosScene() override;
+  void ShowAttendees() override;
   void AskShare() override;
   void AskSendAudioVideo() override;
-  void InviteAttendee() override {}
-  void ShowChatScene() override {}
-  void ShowQosScene() override {}
-  void ShowSettingsScene() override {}
-  void CloseSecondStage() override {}
-  void DialogClose() override {}
+  void InviteAttendee() override;
+  // Back to the chat scene: the scenes above it go; a chat scene alone is
+  // activated again.
+  void ShowChatScene() override;
+  void ShowQosScene() override;
+  // On the host stage; assertion "sss" when it is gone.
+  void ShowSettingsScene() override;
+  void CloseSecondStage() override;
+  void DialogClose() override;
   bool IsInComm() override;
   bool IsOrganizer() override { return FIsOrganizer; }
   Ptr<IQ3XPassiveRemoteRoom> GetPassiveRemoteRoom() override { return FPassiveRemoteRoom; }
-  void PassiveRemoteRoomClick(int32_t) override {}
+  // A disconnected room is invited; an invited or connected one removed.
+  void PassiveRemoteRoomClick(int32_t AIndex) override;
   void StartRecord() override;
   void StopRecord() override;
   void ResumeRecord() override;
   void PauseRecord() override;
   TQ3XUserConnectionType UserConnectionType() override { return FUserConnectionType; }
-  void EnableOrDisableBlurring() override {}
+  // The video background scene on a modal stage over the meeting;
+  // assertion "uasc" when the host stage is gone.
+  void EnableOrDisableBlurring() override;
   bool GetWantToBlurring() override;
   bool GetSpeakerValue() override { return FForceSpeaker; }
   void SwitchSpeakerValue() override;
-  void RaiseHand(bool) override {}
+  // The other participants learn it from the chat text of the hand, the
+  // local tile from the bus ("SendReaction").
+  void RaiseHand(bool AValue) override;
 
   // Notifications.
   void BusMessageReceived(const IInterfacePtr& APayLoad, const std::string& ASourceChannel) override;
@@ -184,6 +196,13 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
   // A system event, handed to the main thread by the observer registered
   // with the OS tools: a suspend leaves the meeting.
   void SysEvents(const IInterfacePtr& AObservable);
+  // The toolbar's device pop-up: the cameras when the first kind asked is
+  // the camera, else the microphones and the speakers, each list with the
+  // current device.
+  void OnClickDropDownDevice(const std::vector<TQ3XDeviceType>& ADeviceTypes);
+  // Another device of the kind restarts the local send of that kind on it
+  // (also when the selection fails); the current one changes nothing.
+  void ChangeDevice(TQ3XDeviceType ADeviceType, const std::string& AName);
 
   // Ends the registrations and the timers, leaves the meeting and finalizes
   // the meeting's parts the controller owns.
@@ -201,8 +220,11 @@ class TQ3XInMeetingController : public TQ3XFinalizableWeakInterfacedObject,
   void MonitoringAlertTick();
   void HideMenuTick();
   void InitializeWaitingRoom();
-  void OnClickDropDownDevice(const std::vector<TQ3XDeviceType>& ADeviceTypes);
-  void ChangeDevice(TQ3XDeviceType ADeviceType, const std::string& AName);
+  Ptr<IQ3XStageController> HostStage();
+  Ptr<IQ3XInMeetingController> Self();
+  IInterfacePtr MeetingSceneModel(bool AAttendees, const Ptr<IQ3XStageController>& AHost);
+  void PushSideScene(const char* ASceneName, const IInterfacePtr& ASceneModel,
+                     void (IQ3XInMeetingView::*AViewCall)());
 
   Ptr<IQ3XWeakRef> FStageController;
   Ptr<IQ3XStageController> FSecondStageController;
