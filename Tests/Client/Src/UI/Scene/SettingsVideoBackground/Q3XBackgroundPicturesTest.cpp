@@ -17,8 +17,8 @@
 
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Q3XBackgroundPictures.h"
 #include "Packages/Utils/Q3XFiles.h"
+#include "Packages/Utils/Q3XTimeZoneGuard.h"
 #include "Support/Q3XTempDir.h"
-#include "Support/Q3XTestEnv.h"
 
 namespace q3x::background_pictures_test {
 
@@ -213,8 +213,9 @@ TEST(BackgroundPictures, AHugePictureIsRefusedWithoutDecodingByTheImportAndTheLi
 }
 
 TEST(BackgroundPictures, TheStoredNameIsTheLocalTimeToTheMillisecondAndTheTileCount) {
-  test::TEnvGuard tz("TZ", "Europe/Paris");
-  tzset();
+  // Restored with tzset() at the end too: the C library keeps the zone it
+  // read last, which later tests of the process would see.
+  test::TTimeZoneGuard tz("Europe/Paris");
   // 2026-12-20 20:05:09.007 UTC is 21:05:09 in Paris.
   const int64_t ms = int64_t(1797797109) * 1000 + 7;
   EXPECT_EQ(BackgroundPictureName(ms, 10), "2026122021050900710.png");
