@@ -169,8 +169,8 @@ class SharingSelectionSceneTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(FSession.Start());
     SetSharingSelectionContentStyle(ssDocument);
-    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(Styles), cBusChannel_Gui_Q3XSharingSelectionFMXSceneView_ChangeDocumentSharingType,
-                        false);
+    GetBus()->Subscribe(Ptr<IQ3XBusReceiver>(Styles),
+                        cBusChannel_Gui_Q3XSharingSelectionFMXSceneView_ChangeDocumentSharingType, false);
   }
   void TearDown() override {
     CloseStage();
@@ -227,7 +227,8 @@ class SharingSelectionSceneTest : public testing::Test {
       Stage = meeting_edition_fakes::NewFormStage(*Form, registry);
     }
     auto models = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-    models->AddSceneModel("InMeetingContentManager", IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(Content)));
+    models->AddSceneModel("InMeetingContentManager",
+                          IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(Content)));
     models->AddSceneModel("InMeetingController", IInterfacePtr(Ptr<IQ3XInMeetingController>(Meeting)));
     Scene = Stage->PushScene(kSharingSelectionSceneName, models, false);
     if (!Scene) return nullptr;
@@ -311,7 +312,8 @@ TEST_F(SharingSelectionSceneTest, TheDesktopEntriesFollowTheDisplaysWithThePrima
   EXPECT_TRUE(whole->savePng(drv::ShotsDir() + "/sharing_selection_desktop_thumbnail.png"));
 }
 
-TEST_F(SharingSelectionSceneTest, WindowsAreListedWithTheirNamesAsTextBoundedAndTheirPicturesFittedAndCentred) {
+TEST_F(SharingSelectionSceneTest,
+       WindowsAreListedWithTheirNamesAsTextBoundedAndTheirPicturesFittedAndCentred) {
   const std::string markup = "Editor <b>draft</b> & <span foreground=\"red\">notes</span>";
   const std::string longTitle(5000, 'x');
   const TQztWindow wide = OpenWindow(markup.c_str(), 0xFF0000, 40, 40, 400, 200);
@@ -438,8 +440,8 @@ TEST_F(SharingSelectionSceneTest, AClickOnATileClosesThePanelThenSharesItOnceInT
   drv::Click(*background);
   ASSERT_TRUE(drv::PumpUntil([&] { return Journal.size() >= 2; }));
   drv::Pump(50);
-  EXPECT_EQ(Journal, (TJournalLines{"CloseSecondStage",
-                                    "Share 1 'Slides' " + std::to_string(window) + " style 1"}));
+  EXPECT_EQ(Journal,
+            (TJournalLines{"CloseSecondStage", "Share 1 'Slides' " + std::to_string(window) + " style 1"}));
 
   // The panel opened again shows the last position; a description shared
   // already only closes the panel, and its tile is disabled.
@@ -520,7 +522,8 @@ TEST_F(SharingSelectionSceneTest, SectionsGrowByRowsOfTwoAndTheDesktopSectionFol
   for (const TCase& c : {TCase{5, 3, false}, TCase{2, 1, false}, TCase{1, 1, false}, TCase{0, 0, true}}) {
     SCOPED_TRACE(c.Count);
     std::vector<Ptr<IQ3XSharingInfos>> items;
-    for (int i = 0; i < c.Count; ++i) items.push_back(Described(stApplication, "W" + std::to_string(i), std::to_string(100 + i)));
+    for (int i = 0; i < c.Count; ++i)
+      items.push_back(Described(stApplication, "W" + std::to_string(i), std::to_string(100 + i)));
     view->UpdateApplicationList(ListOf(items));
     EXPECT_EQ(view->ApplicationListBox->count(), c.Count);
     EXPECT_EQ(view->EmptyListLabel->visible(), c.EmptyLabel);
@@ -533,8 +536,9 @@ TEST_F(SharingSelectionSceneTest, SectionsGrowByRowsOfTwoAndTheDesktopSectionFol
       EXPECT_TRUE(drv::SaveShot(*Form, "sharing_selection_five_windows"));
     }
   }
-  view->UpdateDesktopList(ListOf({Described(stDesktop, "Full desktop", "0"), Described(stDesktop, "Display 2", "-2"),
-                                  Described(stDesktop, "Display 1", "-1")}));
+  view->UpdateDesktopList(
+      ListOf({Described(stDesktop, "Full desktop", "0"), Described(stDesktop, "Display 2", "-2"),
+              Described(stDesktop, "Display 1", "-1")}));
   EXPECT_FLOAT_EQ(view->DesktopLayout->height(), kSharingDesktopTitleHeight + 2 * kSharingTileHeight);
   EXPECT_FLOAT_EQ(view->ApplicationLayout->position().y, view->DesktopLayout->height());
   // Without a list the empty-list label shows.

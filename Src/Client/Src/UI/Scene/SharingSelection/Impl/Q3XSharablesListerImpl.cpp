@@ -32,7 +32,8 @@ Ptr<IQ3XSharingInfos> NewSharable(TQ3XSharingType AType, const std::string& ANam
 // a display's index for that display).
 Ptr<IQ3XSharingInfos> DesktopSharable(const std::string& AName, int32_t ASource) {
   auto capture = Make<TQ3XLinuxScreenCapture>(ASource);
-  Ptr<IQ3XSharingInfos> infos = NewSharable(stDesktop, AName, std::to_string(ASource), capture->CaptureScreen());
+  Ptr<IQ3XSharingInfos> infos =
+      NewSharable(stDesktop, AName, std::to_string(ASource), capture->CaptureScreen());
   capture->Finalize();
   return infos;
 }
@@ -54,8 +55,8 @@ ui::Bitmap MakeSharingThumbnail(const ui::Bitmap& ACapture) {
   // The capture's alpha byte is not a coverage: the source is read as
   // opaque (RGB24), and so is what is drawn.
   cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<ui::AlphaColor*>(ACapture.pixels.data())), CAIRO_FORMAT_RGB24,
-      ACapture.width, ACapture.height, ACapture.width * 4);
+      reinterpret_cast<unsigned char*>(const_cast<ui::AlphaColor*>(ACapture.pixels.data())),
+      CAIRO_FORMAT_RGB24, ACapture.width, ACapture.height, ACapture.width * 4);
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(target);
   cairo_scale(cr, double(w) / ACapture.width, double(h) / ACapture.height);
@@ -91,7 +92,8 @@ Ptr<IQ3XInterfaceList> TQ3XSharablesLister::GetDesktopList(const Ptr<IQ3XInterfa
   const auto count = static_cast<int32_t>(table.Displays.size());
   if (count > 1)
     for (int32_t i = 0; i < count; ++i) {
-      Ptr<IQ3XSharingInfos> display = DesktopSharable(Format(GetRSText("RSDisplay"), std::to_string(i + 1)), ~i);
+      Ptr<IQ3XSharingInfos> display =
+          DesktopSharable(Format(GetRSText("RSDisplay"), std::to_string(i + 1)), ~i);
       if (i == table.Primary)
         list->Insert(1, display);
       else

@@ -24,7 +24,9 @@ class TQ3XSharingThumbnail : public TInterfacedObject, public IQ3XSharingThumbna
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharingThumbnail, IQ3XCloneable)
   explicit TQ3XSharingThumbnail(ui::Bitmap ABitmap) : FBitmap(std::move(ABitmap)) {}
   const ui::Bitmap& GetBitmap() override { return FBitmap; }
-  IInterfacePtr Clone() override { return IInterfacePtr(MakeAs<IQ3XSharingThumbnail, TQ3XSharingThumbnail>(FBitmap)); }
+  IInterfacePtr Clone() override {
+    return IInterfacePtr(MakeAs<IQ3XSharingThumbnail, TQ3XSharingThumbnail>(FBitmap));
+  }
 
  private:
   ui::Bitmap FBitmap;

@@ -28,7 +28,8 @@ const TQ3XFormText kSharingSelectionFormTexts[] = {
     {"ApplicationTitleLabel", {"Window sharing", "Partage de fenêtre", "", "", "", "", "", "", ""}},
     {"EmptyListLabel",
      {"To share an application or a document, open it and come back here...",
-      "Pour partager une application ou un document, ouvrez-le puis revenez ici...", "", "", "", "", "", "", ""}},
+      "Pour partager une application ou un document, ouvrez-le puis revenez ici...", "", "", "", "", "", "",
+      ""}},
     {"HintLabel",
      {"Use the OS screen share dialog to select an application or window to share.",
       "Utilisez la fenêtre de partage d'écran du système pour choisir une application ou une fenêtre à "
@@ -58,8 +59,8 @@ float SharingSectionHeight(float ASubtitleHeight, uint32_t ACount) {
 }
 
 TQ3XSharingSelectionFMXSceneView::TQ3XSharingSelectionFMXSceneView(
-    const IQ3XItemListFmxSceneHelperPtr& ASharingListHelper, const Ptr<IQ3XBus>& ABus, bool AAllowDesktopSharing,
-    bool AAllowApplicationSharing)
+    const IQ3XItemListFmxSceneHelperPtr& ASharingListHelper, const Ptr<IQ3XBus>& ABus,
+    bool AAllowDesktopSharing, bool AAllowApplicationSharing)
     : TFinalizableInterfacedFrame(nullptr) {
   BuildForm();
   Q3X_ASSERT(ASharingListHelper != nullptr, "lh");
@@ -75,7 +76,7 @@ TQ3XSharingSelectionFMXSceneView::TQ3XSharingSelectionFMXSceneView(
   DesktopLayout->setVisible(FAllowDesktopSharing);
   ApplicationLayout->setVisible(FAllowApplicationSharing);
   FSwitch->SetValue(GetSharingSelectionContentStyle() == ssMultimedia ? TPMSwitchValue::SwitchRight
-                                                                       : TPMSwitchValue::SwitchLeft);
+                                                                      : TPMSwitchValue::SwitchLeft);
   ResizeSections();
 }
 
@@ -154,7 +155,8 @@ void TQ3XSharingSelectionFMXSceneView::BuildForm() {
   EmptyListLabel->setHeight(kSharingEmptyLabelHeight);
   EmptyListLabel->setWordWrap(true);
   EmptyListLabel->setMargins({10, 0, 10, 0});
-  ApplicationIndicator = NewControl<ui::AniIndicator>(this, ApplicationLayout, "ApplicationIndicator", Align::Top);
+  ApplicationIndicator =
+      NewControl<ui::AniIndicator>(this, ApplicationLayout, "ApplicationIndicator", Align::Top);
   ApplicationIndicator->setHeight(kSharingTileHeight);
   ApplicationIndicator->setAnimating(true);
   ApplicationListBox = NewControl<ui::ListBox>(this, ApplicationLayout, "ApplicationListBox", Align::Client);
@@ -181,17 +183,18 @@ void TQ3XSharingSelectionFMXSceneView::CentreStyleRow() {
   const float left = std::max(0.f, (StyleLayout->width() - group) / 2);
   OfficeLabel->setBounds({left, 0, office, kSharingRowHeight});
   FSwitch->setBounds({left + office + kSharingSwitchGap + kSharingSwitchMargin,
-                      (kSharingRowHeight - kSharingSwitchHeight) / 2, kSharingSwitchWidth, kSharingSwitchHeight});
-  VideoLabel->setBounds({left + office + kSharingSwitchGap + kSharingSwitchWidth + 2 * kSharingSwitchMargin, 0,
-                         video, kSharingRowHeight});
+                      (kSharingRowHeight - kSharingSwitchHeight) / 2, kSharingSwitchWidth,
+                      kSharingSwitchHeight});
+  VideoLabel->setBounds({left + office + kSharingSwitchGap + kSharingSwitchWidth + 2 * kSharingSwitchMargin,
+                         0, video, kSharingRowHeight});
 }
 
 void TQ3XSharingSelectionFMXSceneView::ResizeSections() {
   const float width = std::max(1.f, SharingScrollBox->width());
   // Until its list came, a section shows its busy indicator in one row.
   const float desktop = SharingSectionHeight(kSharingDesktopTitleHeight, FNbDesktop);
-  float application = SharingSectionHeight(kSharingApplicationTitleHeight, FNbApp) +
-                      kSharingApplicationListBottomMargin;
+  float application =
+      SharingSectionHeight(kSharingApplicationTitleHeight, FNbApp) + kSharingApplicationListBottomMargin;
   if (EmptyListLabel->visible()) application += kSharingEmptyLabelHeight;
   DesktopLayout->setBounds({0, 0, width, desktop});
   ApplicationLayout->setBounds({0, DesktopLayout->visible() ? desktop : 0, width, application});

@@ -23,7 +23,8 @@ TQ3XSharingSelectionSceneController::TQ3XSharingSelectionSceneController(
     const Ptr<IQ3XStageController>& AStageController,
     const Ptr<IQ3XSharingSelectionSceneView>& ASharingSelectionSceneView,
     const Ptr<IQ3XInMeetingContentManager>& AInMeetingContentManager,
-    const Ptr<IQ3XInMeetingController>& AInMeetingController, const Ptr<IQ3XSharablesLister>& ASharablesLister,
+    const Ptr<IQ3XInMeetingController>& AInMeetingController,
+    const Ptr<IQ3XSharablesLister>& ASharablesLister,
     std::unique_ptr<TQ3XUITimer> ARefreshApplicationListTimer, bool AWaylandShareAllowed) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASharingSelectionSceneView != nullptr, "sssv");

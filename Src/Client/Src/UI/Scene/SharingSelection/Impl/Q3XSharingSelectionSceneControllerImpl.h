@@ -29,7 +29,8 @@ bool SameSharingLists(const Ptr<IQ3XInterfaceList>& ALeft, const Ptr<IQ3XInterfa
 class TQ3XSharingSelectionSceneController : public TQ3XFinalizableWeakInterfacedObject,
                                             public IQ3XSharingSelectionSceneController {
  public:
-  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XSharingSelectionSceneController)
+  Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController,
+                 IQ3XSharingSelectionSceneController)
   Q3X_CLASS_NAME(TQ3XSharingSelectionSceneController)
   // Asserts its arguments ("sc", "sssv", "imcm", "imc", "sl", "ralt"); keeps
   // the stage, the content manager and the in-meeting controller weakly.

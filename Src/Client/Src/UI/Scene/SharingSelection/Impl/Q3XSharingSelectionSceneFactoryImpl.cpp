@@ -19,9 +19,8 @@
 
 namespace q3x {
 
-TQ3XSharingSelectionSceneFactory::TQ3XSharingSelectionSceneFactory(const Ptr<IQ3XApplicationContext>& AAppContext,
-                                                                   std::string ACaptureCard,
-                                                                   std::string AAudioCaptureCard)
+TQ3XSharingSelectionSceneFactory::TQ3XSharingSelectionSceneFactory(
+    const Ptr<IQ3XApplicationContext>& AAppContext, std::string ACaptureCard, std::string AAudioCaptureCard)
     : FAppContext(AAppContext),
       FCaptureCard(std::move(ACaptureCard)),
       FAudioCaptureCaptureId(std::move(AAudioCaptureCard)) {}
