@@ -30,6 +30,7 @@
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XInvokeRegistry.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -159,6 +160,36 @@ const ui::Bitmap* ThumbnailOf(const Ptr<IQ3XSharingInfos>& AInfos) {
   const Ptr<IQ3XSharingThumbnail> t = Query<IQ3XSharingThumbnail>(AInfos ? AInfos->GetThumbnail() : nullptr);
   return t ? &t->GetBitmap() : nullptr;
 }
+
+// A view that counts what it is asked to show.
+class TCountingSelectionView final : public TFinalizableInterfacedObject,
+                                     public IQ3XSharingSelectionSceneView {
+ public:
+  Q3X_IMPLEMENTS(TFinalizableInterfacedObject, IQ3XSharingSelectionSceneView, IQ3XSceneView)
+  void UpdateDesktopList(const Ptr<IQ3XInterfaceList>&) override { ++Desktops; }
+  void UpdateApplicationList(const Ptr<IQ3XInterfaceList>& AList) override {
+    Shown.push_back(Entries(AList));
+  }
+  void DisableSharingSelectionOnWayland() override { ++Wayland; }
+  void SetAllowDesktopSharing(bool) override {}
+  int Desktops = 0, Wayland = 0;
+  std::vector<std::vector<std::string>> Shown;
+};
+
+// A lister whose window list the test sets.
+class TSetLister final : public TInterfacedObject, public IQ3XSharablesLister {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSharablesLister)
+  Ptr<IQ3XInterfaceList> GetDesktopList(const Ptr<IQ3XInterfaceList>&) override {
+    return ListOf({Described(stDesktop, "Full desktop", "0")});
+  }
+  Ptr<IQ3XInterfaceList> GetApplicationList(const Ptr<IQ3XInterfaceList>&) override {
+    std::vector<Ptr<IQ3XSharingInfos>> items;
+    for (const std::string& name : Names) items.push_back(Described(stApplication, name, "7"));
+    return ListOf(items);
+  }
+  std::vector<std::string> Names;
+};
 
 // The display table a test gives the lister.
 std::optional<TQ3XDisplayTable> GTestDisplays;
@@ -544,9 +575,76 @@ TEST_F(SharingSelectionSceneTest, SectionsGrowByRowsOfTwoAndTheDesktopSectionFol
   // Without a list the empty-list label shows.
   view->UpdateApplicationList(nullptr);
   EXPECT_TRUE(view->EmptyListLabel->visible());
+  // Past the list's 200 rows one disabled tile says there are more.
+  std::vector<Ptr<IQ3XSharingInfos>> many;
+  for (int i = 0; i < kSharablesMaxWindows; ++i)
+    many.push_back(Described(stApplication, "W", std::to_string(i + 1)));
+  view->UpdateApplicationList(ListOf(many));
+  ASSERT_EQ(view->ApplicationListBox->count(), ItemListMaxRows + 1);
+  ui::ListBoxItem* last = view->ApplicationListBox->item(ItemListMaxRows);
+  EXPECT_FALSE(last->enabled());
+  EXPECT_EQ(last->findStyleResource<ui::Label>("SharingName")->text(), "Too many applications");
 }
 
-TEST_F(SharingSelectionSceneTest, ACaptureCardOrAMissingMeetingMakesNoScene) {
+TEST_F(SharingSelectionSceneTest, TheDesktopListComesOnceAndAnUnchangedWindowListOnlyWhileNothingIsShared) {
+  auto view = Make<TCountingSelectionView>();
+  auto lister = Make<TSetLister>();
+  lister->Names = {"A"};
+  const Ptr<IQ3XStageController> stage = Make<test::TTestStageController>();
+  auto controller = Make<TQ3XSharingSelectionSceneController>(
+      stage, Ptr<IQ3XSharingSelectionSceneView>(view), Ptr<IQ3XInMeetingContentManager>(Content),
+      Ptr<IQ3XInMeetingController>(Meeting), Ptr<IQ3XSharablesLister>(lister),
+      std::make_unique<TQ3XUITimer>(), true);
+  EXPECT_FALSE(controller->RefreshTimer().GetEnabled());
+  EXPECT_EQ(controller->RefreshTimer().GetInterval(), kSharingSelectionFirstRefreshMs);
+  controller->Activate();
+  EXPECT_EQ(controller->RefreshTimer().GetInterval(), kSharingSelectionRefreshMs);
+  using TShown = std::vector<std::vector<std::string>>;
+  struct TStep {
+    const char* What;
+    std::vector<std::string> Windows;
+    bool Sharing;
+    size_t Shown;
+  };
+  const TStep steps[] = {
+      {"unchanged, nothing shared: shown again", {"A"}, false, 2},
+      {"unchanged while sharing: kept", {"A"}, true, 2},
+      {"changed while sharing: shown", {"A", "B"}, true, 3},
+      {"unchanged again while sharing: kept", {"A", "B"}, true, 3},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    lister->Names = step.Windows;
+    Content->Sent->Clear();
+    if (step.Sharing) Content->Sent->Add(Described(stApplication, "A", "7"));
+    controller->Refresh();
+    EXPECT_EQ(view->Shown.size(), step.Shown);
+    EXPECT_TRUE(controller->RefreshTimer().GetEnabled());
+  }
+  EXPECT_EQ(view->Desktops, 1);
+  EXPECT_EQ(view->Shown.back(), (std::vector<std::string>{"7 A", "7 B"}));
+  EXPECT_EQ(view->Wayland, 0);
+  // A content manager that went leaves the sent list empty.
+  const size_t before = view->Shown.size();
+  auto goneContent = Make<TSharingContentManager>(Journal);
+  auto other = Make<TQ3XSharingSelectionSceneController>(
+      stage, Ptr<IQ3XSharingSelectionSceneView>(view), Ptr<IQ3XInMeetingContentManager>(goneContent),
+      Ptr<IQ3XInMeetingController>(Meeting), Ptr<IQ3XSharablesLister>(lister),
+      std::make_unique<TQ3XUITimer>(), true);
+  goneContent = nullptr;
+  other->Activate();
+  other->Refresh();
+  EXPECT_EQ(view->Shown.size(), before + 2);
+  // Deactivated or finalized, the timer rests.
+  controller->Deactivate();
+  EXPECT_FALSE(controller->RefreshTimer().GetEnabled());
+  FinalizeIntf(Ptr<IQ3XSharingSelectionSceneController>(other));
+  EXPECT_FALSE(other->RefreshTimer().GetEnabled());
+  EXPECT_TRUE(view->IsFinalized());
+  controller->Finalize();
+}
+
+TEST_F(SharingSelectionSceneTest, ACaptureCardOrAMissingMeetingMakesNoSceneAndTheContractsAreRegistered) {
   test::TLogCapture log;
   auto models = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
   models->AddSceneModel("InMeetingContentManager", IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(Content)));
@@ -559,6 +657,10 @@ TEST_F(SharingSelectionSceneTest, ACaptureCardOrAMissingMeetingMakesNoScene) {
   EXPECT_ANY_THROW(factory.CreateScene(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>(), stage));
   EXPECT_TRUE(test::LoggedAssert(log, "imcm"));
   EXPECT_ANY_THROW(factory.CreateScene(Make<TQ3XString>("no list"), stage));
+  // Remote calls find the panel's view and lister contracts.
+  TInterfaceTypeInfo info;
+  EXPECT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XSharingSelectionSceneView::IID, info));
+  EXPECT_TRUE(InvokeRegistry().GetInterfaceTypeInfo(IQ3XSharablesLister::IID, info));
   // The lists compare entry by entry.
   const auto a1 = ListOf({Described(stApplication, "A", "1")});
   EXPECT_TRUE(SameSharingLists(a1, ListOf({Described(stApplication, "A", "1")})));
