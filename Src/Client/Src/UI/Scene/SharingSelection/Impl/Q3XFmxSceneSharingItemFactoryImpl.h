@@ -18,7 +18,7 @@ std::string SharingTileStyle(const Ptr<IQ3XSharingInfos>& AInfos);
 
 class TQ3XFmxSceneSharingItemFactory : public scene_item_factories::TQ3XSceneItemFactoryBase {
  public:
-  Q3X_IMPLEMENTS(TQ3XSceneItemFactoryBase)
+  Q3X_IMPLEMENTS(TQ3XSceneItemFactoryBase, IQ3XFmxSceneItemFactory)
   // Always appends: AInsertIndex is not used. Infos that are no sharing
   // description make no tile.
   void CreateItem(ui::ListBox* AListBox, const IInterfacePtr& AItemInfos,
