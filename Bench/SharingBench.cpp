@@ -13,6 +13,10 @@
 // grant and the share's input receiver to the performer's XTest call
 // (control handed over by the sharer's sender service, real keys), beside a
 // bare XTestFakeMotionEvent plus XFlush (counter "x_xtest_motion").
+// Last, one refresh of the sharing selection panel's window list (names
+// and 240 x 240 thumbnails) over 20 windows of 1280 x 720 on a private
+// Xvfb with openbox, beside bare qzt_get_window_screenshot calls of the
+// same windows (counter "x_window_screenshots").
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <vpx/vp8cx.h>
@@ -29,6 +33,7 @@
 #include "BareFigure.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
+#include "Client/Src/UI/Scene/SharingSelection/Impl/Q3XSharablesListerImpl.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilter.h"
@@ -52,6 +57,7 @@
 #include "Vp8DirectEncoder.h"
 
 // Xlib after every header of ours: its macros stay in this file.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -357,5 +363,77 @@ void BM_SharingMoveListenerToXTest(benchmark::State& state) {
   FinalizeIntf(Ptr<IQ3XApplicationSharingSenderService>(service));
 }
 BENCHMARK(BM_SharingMoveListenerToXTest)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A private X session with openbox (the window list comes from the window
+// manager) and 20 mapped windows of 1280 x 720, each of its own colour.
+class TSelectionWindows {
+ public:
+  static constexpr int kCount = 20, kWindowWidth = 1280, kWindowHeight = 720;
+  TSelectionWindows() {
+    if (FServer.Display().empty() || !FServer.StartWindowManager()) return;
+    FDisplay = XOpenDisplay(FServer.Display().c_str());
+    if (!FDisplay) return;
+    for (int i = 0; i < kCount; ++i) {
+      const Window w =
+          XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 20 * i, 10 * i, kWindowWidth,
+                              kWindowHeight, 0, 0, 0x0A1F33ul * (i + 1) & 0xFFFFFFul);
+      XStoreName(FDisplay, w, ("Window " + std::to_string(i)).c_str());
+      // The native window list takes windows of a normal type only.
+      Atom normal = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+      XChangeProperty(FDisplay, w, XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&normal), 1);
+      XMapWindow(FDisplay, w);
+      FWindows.push_back(w);
+    }
+    XSync(FDisplay, False);
+  }
+  ~TSelectionWindows() {
+    if (FDisplay) XCloseDisplay(FDisplay);
+  }
+  // Points the native helpers at this session; false when it is not up.
+  bool Use() {
+    if (!FDisplay) return false;
+    qzt_close_display();
+    setenv("DISPLAY", FServer.Display().c_str(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (qzt_count_windows() < kCount)
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+  }
+  const std::vector<Window>& Windows() const { return FWindows; }
+
+ private:
+  test::TXvfb FServer;
+  Display* FDisplay = nullptr;
+  std::vector<Window> FWindows;
+};
+
+void BM_SharingSelectionWindowRefresh(benchmark::State& state) {
+  TSelectionWindows session;
+  if (!session.Use()) return state.SkipWithError("Xvfb or openbox did not start");
+  auto lister = Make<TQ3XSharablesLister>();
+  std::vector<uint32_t> picture(size_t(TSelectionWindows::kWindowWidth) * TSelectionWindows::kWindowHeight);
+  auto bare = [&] {
+    for (Window w : session.Windows())
+      qzt_get_window_screenshot(picture.data(), w, TSelectionWindows::kWindowWidth,
+                                TSelectionWindows::kWindowHeight);
+  };
+  bare();
+  int32_t listed = 0;
+  const bench::TLoopTimer own;
+  for (auto _ : state) {
+    const Ptr<IQ3XInterfaceList> list = lister->GetApplicationList(nullptr);
+    listed = list->GetCount();
+    benchmark::DoNotOptimize(listed);
+  }
+  const double ownNanos = own.NanosPerRun(state.iterations());
+  state.counters["windows"] = listed;
+  bench::SetBareFigure(state, "window_screenshots", ownNanos, bench::NanosPerRun(state.iterations(), bare));
+  qzt_close_display();
+}
+BENCHMARK(BM_SharingSelectionWindowRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace q3x::sharing_bench

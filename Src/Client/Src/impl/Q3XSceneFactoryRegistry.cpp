@@ -33,6 +33,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
+#include "Client/Src/UI/Scene/SharingSelection/Impl/Q3XSharingSelectionSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/Signup/Q3XOnboardingSceneFactories.h"
 #include "Client/Src/UI/Scene/WaitingCall/Impl/Q3XWaitingCallFactoryImpl.h"
@@ -548,6 +549,13 @@ Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSc
       A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(3).AsText());
 }
 
+// The sharing selection panel from its row's values: the application
+// context and the capture card settings.
+Ptr<IQ3XSceneFactory> MakeSharingSelectionSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XSharingSelectionSceneFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).AsText(), A.at(2).AsText());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -609,6 +617,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The call scenes.
       {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      // The sharing scenes.
+      {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
   };
   return makers;
 }

@@ -45,6 +45,7 @@ std::optional<TQ3XDisplayTable> GdkDisplayTable() {
       u = {std::min(u.Left, rect.Left), std::min(u.Top, rect.Top), std::max(u.Right, rect.Right),
            std::max(u.Bottom, rect.Bottom)};
     }
+    if (gdk_monitor_is_primary(monitor)) table.Primary = static_cast<int32_t>(table.Displays.size());
     table.Displays.push_back(rect);
   }
   return table;

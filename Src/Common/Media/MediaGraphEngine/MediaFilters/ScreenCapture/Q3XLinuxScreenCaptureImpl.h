@@ -22,11 +22,13 @@ struct TQ3XCaptureRect {
   bool operator==(const TQ3XCaptureRect&) const = default;
 };
 
-// The UI platform's displays in its order and the virtual desktop (their
-// union).
+// The UI platform's displays in its order, the virtual desktop (their
+// union) and the index of the primary display (0 when the platform names
+// none).
 struct TQ3XDisplayTable {
   std::vector<TQ3XCaptureRect> Displays;
   TQ3XCaptureRect VirtualDesktop;
+  int32_t Primary = 0;
 };
 
 // Reads the platform's displays; nothing while the platform has no display
