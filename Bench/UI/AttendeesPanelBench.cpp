@@ -47,9 +47,9 @@ class TBenchMeeting final : public TInterfacedObject,
   void Reset() {
     Attendees.clear();
     for (int i = 0; i < kAttendees; ++i)
-      Attendees.push_back(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
-          kMe + i, i == 0 ? "Ann" : BenchNickname(i), "l" + std::to_string(i), BenchRights(i == 0 ? 0x3F : 0x18),
-          false));
+      Attendees.push_back(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(kMe + i, i == 0 ? "Ann" : BenchNickname(i),
+                                                                  "l" + std::to_string(i),
+                                                                  BenchRights(i == 0 ? 0x3F : 0x18), false));
   }
   // IQ3XInMeetingRightsManager
   void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
@@ -60,14 +60,16 @@ class TBenchMeeting final : public TInterfacedObject,
   bool GiveRights(const Ptr<IQ3XAttendee>& AAttendee, TQ3XInMeetingRights ARights) override {
     for (Ptr<IQ3XAttendee>& a : Attendees)
       if (a->GetSessionID() == AAttendee->GetSessionID()) {
-        a = MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(a->GetSessionID(), a->GetNickName(), a->GetLogin(), ARights,
-                                                   false);
+        a = MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(a->GetSessionID(), a->GetNickName(), a->GetLogin(),
+                                                    ARights, false);
         for (const auto& l : std::vector(Rights)) l->OnRightsChange(a);
       }
     return true;
   }
   TQ3XAttendees GetAttendeeList() override { return Attendees; }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { Rights.push_back(A); }
+  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    Rights.push_back(A);
+  }
   void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
     std::erase_if(Rights, [&](const auto& l) { return Identity(l) == Identity(A); });
   }

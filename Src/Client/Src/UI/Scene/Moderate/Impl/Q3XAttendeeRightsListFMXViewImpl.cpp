@@ -1,6 +1,7 @@
 #include "Client/Src/UI/Scene/Moderate/Impl/Q3XAttendeeRightsListFMXViewImpl.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include "Packages/UI/Q3XUIDrawn.h"
 #include "Packages/UI/Q3XUIStyledButton.h"
@@ -34,6 +35,18 @@ const char* AttendeeMenuTextKey(TQ3XAttendeeMenuCode ACode, bool AOfAll) {
       return "RSModerateDisAllow";
   }
   return "";
+}
+
+// The top-left corner of AControl in its window. A part of a row's style
+// lies below the list's own rows, which the control tree does not chain
+// to the window: the widgets do.
+ui::PointF AttendeeRightsWindowPoint(ui::Control* AControl) {
+  auto* widget = static_cast<GtkWidget*>(AControl->gtkWidget());
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  int x = 0, y = 0;
+  if (!top || !gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y))
+    return AControl->localToAbsolute({0, 0});
+  return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 const char* AttendeeMenuIcon(TQ3XAttendeeMenuCode ACode) {
@@ -391,8 +404,9 @@ void TQ3XAttendeeRightsListFMXView::OpenMenu(ui::Control* ASender, const Ptr<IQ3
     button->setStyleLookup("attendee_popupitemstyle");
     button->setText(text);
   }
-  FPopupMenu->SetAbsPosition(
-      ASender->localToAbsolute({ASender->width() - panel->width(), ASender->height()}));
+  // The right edges line up, the popup's top on the sender's bottom.
+  const ui::PointF corner = AttendeeRightsWindowPoint(ASender);
+  FPopupMenu->SetAbsPosition({corner.x + ASender->width() - panel->width(), corner.y + ASender->height()});
   FPopupMenu->Show();
 }
 

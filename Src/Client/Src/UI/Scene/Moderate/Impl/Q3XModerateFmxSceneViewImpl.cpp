@@ -78,6 +78,9 @@ void TQ3XModerateFmxSceneView::BuildForm() {
   TitleLayout->setHeight(50);
   TitleLabel = NewControl<ui::Label>(this, TitleLayout, "TitleLabel", Align::Client);
   TitleLabel->setStyleName("InMeetingSceneLabel");
+  // The style's white is for the meeting window's dark side stage; the
+  // panel's own background is light.
+  TitleLabel->setFontColor(0xFF2F374B);
   TitleLabel->setMargins({16, 0, 16, 0});
   BottomLayout = NewControl<ui::Layout>(this, Background, "BottomLayout", Align::Bottom);
   BottomLayout->setHeight(82);
