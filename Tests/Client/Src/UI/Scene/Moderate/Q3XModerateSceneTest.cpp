@@ -422,6 +422,7 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
           R"("attendees":[],"waitingList":[{"userKey":"w1","fullname":"<b>Wes</b>","requestId":"R1"}]})")});
   Http.Route("PATCH", KMeeting + "/attendees",
              {test::THttpAnswer(204, "No Content"), test::THttpAnswer(204, "No Content"),
+              test::THttpAnswer(204, "No Content"),
               ModerateJson(500, R"({"code":12,"message":"  The attendee store is down  "})")});
   ShowPanel(true);
   if (HasFatalFailure()) return;
@@ -502,12 +503,28 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
   EXPECT_FALSE(MenuEntry("ExcludeEntry", "Ann")->enabled());
   EXPECT_FALSE(MenuEntry("RemoveOrganizerEntry", "Ann")->enabled());
   Attendees()->PopupMenu()->Hide();
+  // "Exclude attendees" of the header's menu, once bob has gone: never the
+  // local user nor a moderator (Carol), both of dave's connections in row
+  // order, in one PATCH.
+  ASSERT_TRUE(Until([&] { return Attendees()->GetCount() == 4; }));
+  ui::Control* all = Attendees()->EditHeader()->findStyleResource<ui::Control>("BurgerLayout");
+  ASSERT_NE(all, nullptr);
+  ASSERT_TRUE(ClickUntil(all, [&] { return MenuEntry("ExcludeEntry", ""); }));
+  EXPECT_TRUE(MenuEntry("GrantOrganizerEntry", ""));
+  ASSERT_TRUE(ClickUntil(MenuEntry("ExcludeEntry", ""), [&] { return Patches().size() == 3; }));
+  EXPECT_EQ(
+      Patches()[2],
+      KMeeting +
+          R"(/attendees {"attendees":[{"userKey":"dave","status":"NONE"},{"userKey":"dave","status":"NONE"}]})");
+  for (int32_t dave : {People[1]->Site(), People[4]->Site()})
+    EXPECT_EQ(CallsWith(" 0.121 ImminentDisconnection(" + std::to_string(dave) + ")"), 1u) << dave;
+  EXPECT_EQ(CallsWith(" 0.121 ImminentDisconnection("), 3u);
   // Carol's "Remove from organizers": the server refuses the PATCH and the
   // panel shows its message.
   ASSERT_TRUE(ClickUntil(RowPart(Attendees(), "Carol", "Burger"),
                          [&] { return MenuEntry("RemoveOrganizerEntry", "Carol"); }));
-  ASSERT_TRUE(ClickUntil(MenuEntry("RemoveOrganizerEntry", "Carol"), [&] { return Patches().size() == 3; }));
-  EXPECT_EQ(Patches()[2], KMeeting + R"(/attendees {"attendees":[{"userKey":"carol","status":"ATTENDEE"}]})");
+  ASSERT_TRUE(ClickUntil(MenuEntry("RemoveOrganizerEntry", "Carol"), [&] { return Patches().size() == 4; }));
+  EXPECT_EQ(Patches()[3], KMeeting + R"(/attendees {"attendees":[{"userKey":"carol","status":"ATTENDEE"}]})");
   ASSERT_TRUE(Until([&] { return DialogText().find("The attendee store is down") != std::string::npos; }));
   Shot("refused");
 
@@ -517,8 +534,8 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
   EXPECT_FALSE(View->WaitingLayout->visible());
   EXPECT_FALSE(View->BottomLayout->visible());
   EXPECT_FALSE(View->AttendeesEditHeaderLayout->visible());
-  EXPECT_FALSE(RowPart(Attendees(), "dave", "Burger")->visible());
-  EXPECT_FALSE(RowPart(Attendees(), "dave", "CanAudio")->enabled());
+  EXPECT_FALSE(RowPart(Attendees(), "Carol", "Burger")->visible());
+  EXPECT_FALSE(RowPart(Attendees(), "Carol", "CanAudio")->enabled());
 }
 
 // As a plain attendee: no waiting room, no invite strip, the switches
