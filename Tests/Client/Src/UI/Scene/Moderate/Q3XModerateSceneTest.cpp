@@ -453,6 +453,9 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
   }
   EXPECT_TRUE(RowPart(Attendees(), "Carol", "CanShare")->visible());
   Shot("moderator");
+  // "Invite" opens the invitation flow on the meeting window's stage.
+  ASSERT_TRUE(ClickUntil(View->AttendeeButton, [&] { return Invite->Shown.size() == 1; }));
+  EXPECT_EQ(Identity(Invite->Shown[0]), Identity(Ptr<IQ3XStageController>(HostStage)));
 
   // A webinar: Ann and Carol talk, so they are the speakers.
   Kinds->Switch(cMkWebinar);
@@ -481,6 +484,13 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
   Shot("webinar");
   Kinds->Switch(cMkStandard);
   ASSERT_TRUE(Until([&] { return Attendees()->GetCount() == 5; }));
+  // dave's share switch: his whole set with sharing, then the box follows
+  // the broadcast.
+  ASSERT_TRUE(ClickUntil(RowPart(Attendees(), "dave", "CanShare"),
+                         [&] { return CallsWith(Rights(me, People[1]->Site(), 0x1E)) == 1; }));
+  ASSERT_TRUE(Until(
+      [&] { return dynamic_cast<ui::CheckBox*>(RowPart(Attendees(), "dave", "CanShare"))->isChecked(); }));
+  EXPECT_FALSE(dynamic_cast<ui::CheckBox*>(RowPart(Attendees(), dave2, "CanShare"))->isChecked());
 
   // bob's menu: "Exclude attendee" disconnects bob, then one PATCH "NONE".
   ASSERT_TRUE(
