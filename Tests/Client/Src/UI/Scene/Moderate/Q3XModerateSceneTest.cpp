@@ -412,7 +412,7 @@ std::string Rights(int32_t ASource, int32_t ADest, int ABits) {
 // (PATCH "ORGANIZER", crCanModerate); a refused PATCH shows its message;
 // losing crCanModerate takes the waiting room and the strip away at once.
 TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
-  OpenMeeting("127.0.0.61", KFive);
+  OpenMeeting("127.0.0.171", KFive);
   if (HasFatalFailure()) return;
   Http.Route(
       "GET", KMeeting,
@@ -552,7 +552,7 @@ TEST_F(ModerateScene, AsModeratorTheRowsSwitchesMenusAndServerCalls) {
 // disabled and no menu; a rights change forced from this site is refused
 // by the meeting server.
 TEST_F(ModerateScene, AsAPlainAttendeeNothingIsOfferedAndTheServerRefuses) {
-  OpenMeeting("127.0.0.62", {{"bob", "bob"}, {"ann", "Ann"}, {"carol", "Carol"}});
+  OpenMeeting("127.0.0.172", {{"bob", "bob"}, {"ann", "Ann"}, {"carol", "Carol"}});
   if (HasFatalFailure()) return;
   Invite->Organizer = false;
   ShowPanel(false);
@@ -629,7 +629,7 @@ IInterfacePtr ModerateEvent(const std::string& ASubType, const std::string& AMee
 // toast's click opens the panel through the displayer, and does nothing
 // once the meeting window's controller is gone.
 TEST_F(ModerateScene, OneRefreshPerChangeAndTheToastsWayToThePanel) {
-  OpenMeeting("127.0.0.63", {{"ann", "Ann"}, {"bob", "bob"}});
+  OpenMeeting("127.0.0.173", {{"ann", "Ann"}, {"bob", "bob"}});
   if (HasFatalFailure()) return;
   auto rights = Make<TCountingRights>(Me().List());
   int changes = 0;
