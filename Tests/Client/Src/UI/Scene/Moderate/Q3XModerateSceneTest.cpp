@@ -571,6 +571,12 @@ TEST_F(ModerateScene, AsAPlainAttendeeNothingIsOfferedAndTheServerRefuses) {
     EXPECT_FALSE(RowPart(Attendees(), nick, "Burger")->visible());
   }
   Shot("attendee");
+  // Another language: the panel's own texts follow.
+  SetLanguage(wlFr);
+  ASSERT_TRUE(Until([&] { return View->TitleLabel->text() == "Participants"; }));
+  EXPECT_EQ(View->AttendeeButton->text(), "Inviter");
+  SetLanguage(wlEn);
+  ASSERT_TRUE(Until([&] { return View->TitleLabel->text() == "Attendees"; }));
   // Forced: the server refuses and nothing changes; Ann's later change
   // shows that the refusal was read before it.
   const int32_t carol = SiteOf("Carol");

@@ -155,15 +155,21 @@ void TQ3XAttendeeRightsListFMXView::UpdateHeaders() {
                                                                           : "micro_light_pathstyle");
 }
 
-void TQ3XAttendeeRightsListFMXView::SetupHeader() {
+void TQ3XAttendeeRightsListFMXView::TranslateHeader() {
   ui::StyledControl* header = FEditHeader.get();
-  Q3X_ASSERT(header != nullptr, "na");
+  if (!header) return;
   const auto text = [&](const char* APart, const char* AKey) {
     if (auto* label = header->findStyleResource<ui::Label>(APart)) label->setText(AttendeeRightsText(AKey));
   };
   text("AudioTitle", "RSAudioTitle");
   text("VideoTitle", "RSVideoTitle");
   text("ModeratorTitle", "RSModeratorTitle");
+}
+
+void TQ3XAttendeeRightsListFMXView::SetupHeader() {
+  ui::StyledControl* header = FEditHeader.get();
+  Q3X_ASSERT(header != nullptr, "na");
+  TranslateHeader();
   const auto column = [&](const char* APart, TQ3XInMeetingRight AKind) {
     ui::Control* layout = header->findStyleResource<ui::Control>(APart);
     if (!layout) return;
@@ -260,6 +266,8 @@ void TQ3XAttendeeRightsListFMXView::RefreshAllItems() {
     FShownKind = FWorkingList->GetMeetingKind();
   }
   TQ3XAttendeeRightsListViewBase::RefreshAllItems();
+  // Also the language's: the column titles are translated again.
+  TranslateHeader();
   UpdateHeaders();
 }
 

@@ -105,6 +105,7 @@ class TQ3XAttendeeRightsListFMXView : public TQ3XAttendeeRightsListViewBase,
 
  private:
   void SetupHeader();
+  void TranslateHeader();
   void SetupCheckBox(ui::CheckBox* ABox, const Ptr<IQ3XAttendee>& AAttendee, TQ3XInMeetingRight AKind,
                      bool AChecked, bool AHighlighted, bool AEnabled, ui::StyledControl* ARow);
   void ToggleRight(const Ptr<IQ3XAttendee>& AAttendee, TQ3XInMeetingRight AKind, bool AAllowWithdraw);
