@@ -406,7 +406,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationEditionInviteScene",
                                       "waitingCall",
                                       "waitingForCalleesScene",
-                                      "sharingSelectionScene"};
+                                      "sharingSelectionScene",
+                                      "attendeesScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
@@ -509,7 +510,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
                                       "serverSelectionScene", f.V.ConnectInfos),
        {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"attendeesScene", f.V.ConnectInfos, {"attendeesScene"}},
+      {"sharingReceiverScene", f.V.ConnectInfos, {"sharingReceiverScene"}},
       {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.

@@ -29,6 +29,7 @@
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFactoryImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
+#include "Client/Src/UI/Scene/Moderate/Impl/Q3XModerateFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
@@ -540,6 +541,11 @@ Ptr<IQ3XSceneFactory> MakeWaitingCallFactory(const std::vector<TQ3XSceneFactoryA
   return MakeAs<IQ3XSceneFactory, TQ3XWaitingCallFactory>(A.at(0).AsText());
 }
 
+// The attendees panel from its row's value: the application context.
+Ptr<IQ3XSceneFactory> MakeModerateFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XModerateFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The outgoing call screen from its row's values: the meeting service
 // factory, the meeting connection service, the periodic meetings to attend
 // and the sounds folder.
@@ -619,6 +625,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
       // The sharing scenes.
       {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
+      // The meeting panels.
+      {"TQ3XModerateFactory", &MakeModerateFactory},
   };
   return makers;
 }

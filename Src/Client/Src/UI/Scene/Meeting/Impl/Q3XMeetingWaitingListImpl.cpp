@@ -11,6 +11,17 @@
 
 namespace q3x {
 
+Ptr<rest_activities::IMeetingActivityData> MeetingActivityFor(const IInterfacePtr& APayLoad,
+                                                              const std::string& AChannel,
+                                                              const std::string& AMeetingUID) {
+  using namespace rest_activities;
+  if (AChannel != cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY) return nullptr;
+  const Ptr<IActivity> activity = Query<IActivity>(APayLoad);
+  if (!activity || activity->GetType() != TActivityType::MEETING) return nullptr;
+  const Ptr<IMeetingActivityData> data = Query<IMeetingActivityData>(activity->GetData());
+  return data && data->GetUniqueId() == AMeetingUID ? data : nullptr;
+}
+
 TQ3XMeetingWaitingList::TQ3XMeetingWaitingList(
     const Ptr<IQ3XAsyncServiceFactory>& AAsyncMeetingAttendeeServiceFactory,
     const Ptr<IQ3XConnectInfos>& AConnectInfos, const std::string& AMeetingUID, const Ptr<IQ3XBus>& ABus,
@@ -99,12 +110,10 @@ void TQ3XMeetingWaitingList::Refuse(const IQ3XMeetingUserPtr& AItem, TQ3XRemoteL
 
 void TQ3XMeetingWaitingList::BusMessageReceived(const IInterfacePtr& APayLoad,
                                                 const std::string& ASourceChannel) {
-  if (IsFinalized() || ASourceChannel != cBusChannel_QMDSComMgr_Websocket_UPDATE_ACTIVITY) return;
+  if (IsFinalized()) return;
   using namespace rest_activities;
-  const Ptr<IActivity> activity = Query<IActivity>(APayLoad);
-  if (!activity || activity->GetType() != TActivityType::MEETING) return;
-  const Ptr<IMeetingActivityData> data = Query<IMeetingActivityData>(activity->GetData());
-  if (!data || data->GetUniqueId() != FMeetingUID) return;
+  const Ptr<IMeetingActivityData> data = MeetingActivityFor(APayLoad, ASourceChannel, FMeetingUID);
+  if (!data) return;
   const IQ3XMeetingUserPtr user = data->GetWaitingUser();
   switch (data->GetType()) {
     case TMeetingActivityType::ATTENDEE_REQUEST:

@@ -11,8 +11,16 @@
 #include "WebServices/Async/Q3XAsyncMeetingAttendeeService.h"
 #include "WebServices/Async/Q3XAsyncServiceFactory.h"
 #include "WebServices/Q3XConnectInfos.h"
+#include "WebServices/RESTActivities.h"
 
 namespace q3x {
+
+// The meeting event of a push message APayLoad received on AChannel, when
+// the channel is "QMDSComMgr.Websocket.UPDATE_ACTIVITY", the activity is a
+// meeting's and the meeting is AMeetingUID (exact text); nil otherwise.
+Ptr<rest_activities::IMeetingActivityData> MeetingActivityFor(const IInterfacePtr& APayLoad,
+                                                              const std::string& AChannel,
+                                                              const std::string& AMeetingUID);
 
 using TQ3XMeetingWaitingRemoteList = TQ3XRemoteList<std::string, IQ3XMeetingUserPtr>;
 

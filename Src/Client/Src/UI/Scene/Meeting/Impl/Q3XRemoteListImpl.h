@@ -106,6 +106,8 @@ class TQ3XRemoteList : public TQ3XFinalizableWeakInterfacedObject, public virtua
   size_t Count() const { return FItems.size(); }
 
  protected:
+  // The stored copies by key.
+  const std::map<K, V>& StoredItems() const { return FItems; }
   // The set items of a batch by key, in batch order; a key met again keeps
   // its first place and takes the later item.
   std::vector<std::pair<K, V>> Batch(const std::vector<V>& AValue) {
