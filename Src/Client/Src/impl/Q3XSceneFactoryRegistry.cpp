@@ -33,8 +33,8 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
-#include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
 #include "Client/Src/UI/Scene/Signup/Q3XOnboardingSceneFactories.h"
 #include "Client/Src/UI/Scene/WaitingCall/Impl/Q3XWaitingCallFactoryImpl.h"
 #include "Client/Src/UI/Scene/WaitingForCallees/Impl/Q3XWaitingForCalleesSceneFactoryImpl.h"
@@ -550,11 +550,12 @@ Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSc
 }
 
 // The sharer's scene from its row's values, in constructor order.
-Ptr<IQ3XSceneFactory> MakeApplicationSharingSenderSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+Ptr<IQ3XSceneFactory> MakeApplicationSharingSenderSceneFactory(
+    const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XApplicationSharingSenderSceneFactory>(
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XMainFormManager>(),
-      A.at(2).ObjectAs<IQ3XOSTools>(), A.at(3).AsText(), A.at(4).AsText(), A.at(5).ObjectAs<IQ3XMainMenuManager>(),
-      A.at(6).AsBoolean());
+      A.at(2).ObjectAs<IQ3XOSTools>(), A.at(3).AsText(), A.at(4).AsText(),
+      A.at(5).ObjectAs<IQ3XMainMenuManager>(), A.at(6).AsBoolean());
 }
 
 // The scenes built so far, by factory class; every other row stands as a

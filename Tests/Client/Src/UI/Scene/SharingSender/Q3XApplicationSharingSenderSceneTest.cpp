@@ -7,7 +7,7 @@
 // server; the toolbar is used through XTest; each state leaves a PNG shot.
 #include <gtest/gtest.h>
 
-#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <map>
@@ -111,7 +111,8 @@ class TSharingContent final : public TQ3XWeakInterfacedObject, public IQ3XInMeet
   void Share(const Ptr<IQ3XSharingInfos>& AInfos) override {
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
     model->AddSceneModel("SharingInfosModel", IInterfacePtr(AInfos));
-    model->AddSceneModel("InMeetingContentManagerModel", IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(this)));
+    model->AddSceneModel("InMeetingContentManagerModel",
+                         IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(this)));
     model->AddSceneModel("BrivelElementID", Make<TQ3XString>("sharing"));
     model->AddSceneModel("BrivelStageController", IInterfacePtr(Stage));
     Scene = Stage->PushScene(kApplicationSharingSenderSceneName, IInterfacePtr(model), true);
@@ -280,15 +281,17 @@ class TServiceWatch final : public TQ3XRemotableObject,
   int Registered = 0, Unregistered = 0;
 };
 
-Ptr<IQ3XCommFramework> FrameworkOf(TMediaSite& ASite) { return Ptr<IQ3XCommFramework>(ASite.Client->framework); }
+Ptr<IQ3XCommFramework> FrameworkOf(TMediaSite& ASite) {
+  return Ptr<IQ3XCommFramework>(ASite.Client->framework);
+}
 
 struct TSharingViewer {
   TSharingViewer(TMediaSite& ASite, const std::string& AName, TSwitchRecord& ARecord)
       : Site(&ASite),
         Listener(Make<TSwitchedListener>(AName, ARecord)),
         View(Make<TQuietViewerView>()),
-        Service(Make<TQ3XApplicationSharingReceiverService>(Ptr<IQ3XInputListener>(Listener),
-                                                            Ptr<IQ3XSharingReceiverSceneView>(View), "tile")) {
+        Service(Make<TQ3XApplicationSharingReceiverService>(
+            Ptr<IQ3XInputListener>(Listener), Ptr<IQ3XSharingReceiverSceneView>(View), "tile")) {
     FrameworkOf(ASite)->GetCommServiceRegistry()->RegisterChangeListener(
         Ptr<IQ3XCommServiceRegistryChangeAware>(Watch));
   }
@@ -435,13 +438,14 @@ class SharingSenderScene : public testing::Test {
     return view;
   }
   static TQ3XSharingSenderFMXSceneView* ViewOf(const Ptr<IQ3XSceneController>& AScene) {
-    return dynamic_cast<TQ3XSharingSenderFMXSceneView*>(Query<IQ3XFmxSceneView>(AScene->GetSceneView()).get());
+    return dynamic_cast<TQ3XSharingSenderFMXSceneView*>(
+        Query<IQ3XFmxSceneView>(AScene->GetSceneView()).get());
   }
   // The whole screen once it settled.
   void Shot(const std::string& AName) {
     drv::Pump(100);
-    EXPECT_TRUE(test::SaveSettledDisplayPng(getenv("DISPLAY"), drv::ShotsDir() + "/" + AName + ".png", 200,
-                                            5000));
+    EXPECT_TRUE(
+        test::SaveSettledDisplayPng(getenv("DISPLAY"), drv::ShotsDir() + "/" + AName + ".png", 200, 5000));
   }
   TSharingViewer& AddViewer(int32_t ASite, const std::string& ANick) {
     TMediaSite& v = Sites.Add(ASite);
@@ -451,19 +455,42 @@ class SharingSenderScene : public testing::Test {
     Nicks[ASite] = ANick;
     return *Viewers.back();
   }
-  // Opens the list from the keyboard, as a user tabbing to it does, walks
-  // to entry AIndex and takes it.
-  void PickEntry(TQ3XSharingSenderFMXSceneView& AView, int AIndex) {
-    drv::FocusWindow(*Main);
-    AView.ControlComboBox->setFocus();
+  // Opens the list with a click and clicks entry AIndex of the open list
+  // (the list's rows share its height).
+  bool PickEntry(TQ3XSharingSenderFMXSceneView& AView, int AIndex) {
+    drv::Click(*AView.ControlComboBox);
+    TQ3XSharingRect menu;
+    // Under the stay-on-top reduced window the click may only focus it:
+    // the list then opens as its key binding opens it.
+    if (!drv::PumpUntil([&] { return (menu = OpenMenu()).Height > 0; }, 1000)) {
+      gtk_combo_box_popup(GTK_COMBO_BOX(AView.ControlComboBox->gtkWidget()));
+      if (!drv::PumpUntil([&] { return (menu = OpenMenu()).Height > 0; }, 5000)) return false;
+    }
+    Shot("sharing_sender_control_list_open");
+    const int rows = static_cast<int>(AView.Entries().size());
+    const float row = float(menu.Height) / float(rows);
+    drv::ClickAt({float(menu.X + menu.Width / 2), float(menu.Y) + row * (float(AIndex) + 0.5f)});
     drv::SettleInput(200);
-    drv::Key(GDK_KEY_Down, ui::ssAlt);
-    drv::Pump(300);
-    const int from = AView.ControlComboBox->itemIndex();
-    for (int i = from; i < AIndex; ++i) drv::Key(GDK_KEY_Down);
-    for (int i = from; i > AIndex; --i) drv::Key(GDK_KEY_Up);
-    drv::Key(GDK_KEY_Return);
-    drv::SettleInput(200);
+    return true;
+  }
+  // The list's pop-up window (GTK's own) once shown; empty before.
+  static TQ3XSharingRect OpenMenu() {
+    TQ3XSharingRect found;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+      GtkWidget* widget = GTK_WIDGET(w->data);
+      if (gtk_window_get_window_type(GTK_WINDOW(widget)) != GTK_WINDOW_POPUP ||
+          !gtk_widget_get_mapped(widget))
+        continue;
+      GdkWindow* gdk = gtk_widget_get_window(widget);
+      if (!gdk) continue;
+      int x = 0, y = 0;
+      gdk_window_get_origin(gdk, &x, &y);
+      const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+      if (width > 20 && height > 20) found = {x, y, width, height};
+    }
+    g_list_free(windows);
+    return found;
   }
   ui::MonitorInfo Monitor() { return ui::Screen::monitors().at(0); }
 
@@ -495,15 +522,16 @@ TEST_F(SharingSenderScene, AWindowUnderTheMainWindowGoesBesideItAndBackAndAWindo
   const TQztWindow under = NewWindow("shared editor", 400, 260, 640, 420);
   const TQ3XSharingRect before = FrameOf(under);
   auto watch = Make<TServiceWatch>();
-  FrameworkOf(*S)->GetCommServiceRegistry()->RegisterChangeListener(Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
+  FrameworkOf(*S)->GetCommServiceRegistry()->RegisterChangeListener(
+      Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
   TQ3XSharingSenderFMXSceneView* view = Share(stApplication, std::to_string(under));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(FormManager->GetReduceState(), TQ3XMainFormReduceState::rsSide);
   EXPECT_EQ(Main->formStyle(), ui::FormStyle::StayOnTop);
   EXPECT_EQ(Menu->Calls, std::vector<std::string>{"Hide"});
   EXPECT_TRUE(view->WillRestoreSharedWindow());
-  const TQ3XSharingRect beside{static_cast<int32_t>(work.x), static_cast<int32_t>(work.y), Main->left() - int32_t(work.x),
-                               static_cast<int32_t>(work.height)};
+  const TQ3XSharingRect beside{static_cast<int32_t>(work.x), static_cast<int32_t>(work.y),
+                               Main->left() - int32_t(work.x), static_cast<int32_t>(work.height)};
   EXPECT_TRUE(drv::PumpUntil([&] { return FrameOf(under) == beside; }, 10000))
       << Text(FrameOf(under)) << " wanted " << Text(beside);
   EXPECT_EQ(StageArea->height(), 33);
@@ -606,7 +634,7 @@ TEST_F(SharingSenderScene, ControlGoesToTheViewerPickedByItsIdAndTheToolbarTurns
                     false);
 
   // The second "Sam" through the list, with the keyboard on the open list.
-  PickEntry(*view, 4);
+  ASSERT_TRUE(PickEntry(*view, 4)) << "no list opened";
   ASSERT_TRUE(drv::PumpUntil([&] { return view->SelectedUserID() == "5"; }))
       << view->ControlComboBox->itemIndex();
   ASSERT_TRUE(TMediaSites::PumpUntil([&] {
@@ -621,7 +649,7 @@ TEST_F(SharingSenderScene, ControlGoesToTheViewerPickedByItsIdAndTheToolbarTurns
   Shot("sharing_sender_control_given");
 
   // Entry 0 takes control back.
-  PickEntry(*view, 0);
+  ASSERT_TRUE(PickEntry(*view, 0)) << "no list opened";
   ASSERT_TRUE(drv::PumpUntil([&] { return view->SelectedUserID().empty(); }));
   ASSERT_TRUE(TMediaSites::PumpUntil([&] { return !fourth.Listener->IsEnabled(); }));
   EXPECT_EQ(view->Toolbar->styleName(), "toolbar_panelstyle");
@@ -640,7 +668,8 @@ TEST_F(SharingSenderScene, TheToolbarFollowsTheWidthOfItsBackground) {
   struct TCase {
     float Background, Width, Left, Button, Control;
   };
-  for (const TCase& c : {TCase{1000, 450, 275, 175, 200}, TCase{300, 300, 0, 175, 55}, TCase{60, 90, 0, 40, 55}}) {
+  for (const TCase& c :
+       {TCase{1000, 450, 275, 175, 200}, TCase{300, 300, 0, 175, 55}, TCase{60, 90, 0, 40, 55}}) {
     SCOPED_TRACE(c.Background);
     view->GetFmxScene()->setParent(nullptr);
     view->GetFmxScene()->setAlign(ui::Align::None);
@@ -664,7 +693,8 @@ TEST_F(SharingSenderScene, WithoutGiveControlTheListNeverShowsAndNothingIsHanded
 
 TEST_F(SharingSenderScene, AnUnreadableSourceIdSharesNothing) {
   auto watch = Make<TServiceWatch>();
-  FrameworkOf(*S)->GetCommServiceRegistry()->RegisterChangeListener(Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
+  FrameworkOf(*S)->GetCommServiceRegistry()->RegisterChangeListener(
+      Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
   for (const char* source : {"12ab", "", " 7", "99999999999"}) {
     SCOPED_TRACE(source);
     test::TLogCapture log(true);
@@ -673,11 +703,13 @@ TEST_F(SharingSenderScene, AnUnreadableSourceIdSharesNothing) {
                                                   stApplication, "Editor", source, "", nullptr, false)));
     model->AddSceneModel("InMeetingContentManagerModel",
                          IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(Content)));
-    EXPECT_THROW(Factory->CreateScene(IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>()),
-                 EAbort);
+    EXPECT_THROW(
+        Factory->CreateScene(IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>()),
+        EAbort);
     bool logged = false;
     for (const auto& l : log->Lines())
-      logged |= l.Level == TQ3XLogLevel::lvError && l.Text.find("is not a decimal integer") != std::string::npos;
+      logged |=
+          l.Level == TQ3XLogLevel::lvError && l.Text.find("is not a decimal integer") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(S->Context->GetContextObjectIntf(cCtxSharingData), nullptr);
   }

@@ -45,7 +45,8 @@ TQ3XApplicationSharingSenderSceneController::TQ3XApplicationSharingSenderSceneCo
 
 Ptr<IQ3XInMeetingRightsManager> TQ3XApplicationSharingSenderSceneController::RightsManager() {
   Ptr<IQ3XInMeetingContentManager> manager;
-  if (FInMeetingContentManager && FInMeetingContentManager->GetAs(manager)) return manager->GetInMeetingRightsManager();
+  if (FInMeetingContentManager && FInMeetingContentManager->GetAs(manager))
+    return manager->GetInMeetingRightsManager();
   return nullptr;
 }
 
@@ -97,7 +98,8 @@ void TQ3XApplicationSharingSenderSceneController::CadencerEvent() {
   if (FIsClosing || IsFinalized() || FSharingInfos->GetSourceId() == "0") return;
   // A closed window ends its share: its input must not go on landing on
   // whatever now lies where it was.
-  if (FSharedWindow != 0 && qzt_window_exists(static_cast<TQztWindow>(static_cast<uint32_t>(FSharedWindow))) == 0)
+  if (FSharedWindow != 0 &&
+      qzt_window_exists(static_cast<TQztWindow>(static_cast<uint32_t>(FSharedWindow))) == 0)
     CloseSharing();
 }
 
@@ -107,7 +109,8 @@ void TQ3XApplicationSharingSenderSceneController::Finalize() {
   if (FCadencer) FCadencer->AskToTerminate();
   FCadencer = nullptr;
   FApplicationSharingSenderSceneView->ReduceMainFormSize(false);
-  if (FRightsManager) FRightsManager->UnRegisterAsRightsChangeAware(Ptr<IQ3XInMeetingRightsChangeAware>(this));
+  if (FRightsManager)
+    FRightsManager->UnRegisterAsRightsChangeAware(Ptr<IQ3XInMeetingRightsChangeAware>(this));
   FRightsManager = nullptr;
   FinalizeIntf(FApplicationSharingSenderSceneView);
   FinalizeIntf(FSharingSender);

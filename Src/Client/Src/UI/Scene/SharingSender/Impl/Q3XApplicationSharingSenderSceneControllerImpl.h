@@ -32,8 +32,8 @@ class TQ3XApplicationSharingSenderSceneController : public TQ3XFinalizableWeakIn
                                                     public IQ3XAsyncCallReceiver {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController,
-                 IQ3XApplicationSharingSenderSceneController, IQ3XInMeetingRightsChangeAware, IQ3XCadencerEvent,
-                 IQ3XAsyncCallReceiver)
+                 IQ3XApplicationSharingSenderSceneController, IQ3XInMeetingRightsChangeAware,
+                 IQ3XCadencerEvent, IQ3XAsyncCallReceiver)
   Q3X_CLASS_NAME(TQ3XApplicationSharingSenderSceneController)
   // Required: the view ("asssv"), the share ("si"), the sender ("ss"), the
   // sender service ("sss"), the content manager ("imcm", kept weakly) and
@@ -44,8 +44,8 @@ class TQ3XApplicationSharingSenderSceneController : public TQ3XFinalizableWeakIn
       const Ptr<IQ3XApplicationSharingSender>& ASharingSender,
       const Ptr<IQ3XLocalApplicationSharingSenderService>& ASharingSenderService,
       const Ptr<IQ3XInMeetingContentManager>& AInMeetingContentManager,
-      const Ptr<IQ3XMainFormManager>& AMainFormManager, const Ptr<IQ3XBrivelStageController>& AStageController,
-      bool AAllowGiveControl, bool AForceFullScreen);
+      const Ptr<IQ3XMainFormManager>& AMainFormManager,
+      const Ptr<IQ3XBrivelStageController>& AStageController, bool AAllowGiveControl, bool AForceFullScreen);
 
   // Listens to the rights manager.
   void Initialize() override;

@@ -71,7 +71,8 @@ Ptr<IQ3XSceneController> TQ3XApplicationSharingSenderSceneFactory::CreateScene(
   if (withControl) {
     source = SharingSourceNumber(infos->GetSourceId());
     if (!source) {
-      LogHook()->LogError(this, "%s.CreateScene: the source id \"%s\" is not a decimal integer, nothing shared",
+      LogHook()->LogError(this,
+                          "%s.CreateScene: the source id \"%s\" is not a decimal integer, nothing shared",
                           {ClassName(), infos->GetSourceId()});
       throw EAbort("source id");
     }
@@ -84,8 +85,8 @@ Ptr<IQ3XSceneController> TQ3XApplicationSharingSenderSceneFactory::CreateScene(
     allowGiveControl = features->GetFeatureOption("GiveControl") == "true";
 
   // 3. The view.
-  auto* viewObject = TInterfacedFrame::Create<TQ3XSharingSenderFMXSceneView>(infos, FMainFormManager,
-                                                                             FMainMenuManager, allowGiveControl, FBus);
+  auto* viewObject = TInterfacedFrame::Create<TQ3XSharingSenderFMXSceneView>(
+      infos, FMainFormManager, FMainMenuManager, allowGiveControl, FBus);
   const Ptr<IQ3XApplicationSharingSenderSceneView> view(
       static_cast<IQ3XApplicationSharingSenderSceneView*>(viewObject));
 
@@ -105,20 +106,22 @@ Ptr<IQ3XSceneController> TQ3XApplicationSharingSenderSceneFactory::CreateScene(
     const Ptr<IQ3XInputControl> control = TQ3XInputControlFactory().CreateInputControl();
     performer = TQ3XInputPerformerFactory().CreateInputPerformer(control);
     if (type == stApplication)
-      if (const auto filter = Query<IQ3XInputKeyboardFilter>(performer)) filter->KeyboardFilter(&SharingWindowsKey);
+      if (const auto filter = Query<IQ3XInputKeyboardFilter>(performer))
+        filter->KeyboardFilter(&SharingWindowsKey);
     Q3X_ASSERT(engine != nullptr, "mge");
     const IQ3XMediaFilterPtr inputReceiver =
         engine->CreateFilter("MfInputReceiver", TQ3XPropertiesFactory().CreateProperties());
     As<IQ3XInputReceiverMediaFilter>(inputReceiver)->SetPerformer(performer);
     performer->SetWindowHandle(*source);
     service = Make<TQ3XApplicationSharingSenderService>(engine, inputReceiver, control, view, users,
-                                                         infos->GetName());
+                                                        infos->GetName());
   } else {
     service = Make<TQ3XApplicationSharingSenderService>(users, infos->GetName());
   }
 
   // 6. The sharing sender.
-  const Ptr<IQ3XIniConfig> ini = Query<IQ3XIniConfig>(FApplicationContext->GetContextObjectIntf(cCtxIniConfig));
+  const Ptr<IQ3XIniConfig> ini =
+      Query<IQ3XIniConfig>(FApplicationContext->GetContextObjectIntf(cCtxIniConfig));
   Q3X_ASSERT(ini != nullptr, "ini");
   const Ptr<TQ3XApplicationSharingSender> sender = Make<TQ3XApplicationSharingSender>(
       ini->ScreenSharing()->ToProperties(), engine, framework->GetCommServiceRegistry(),

@@ -173,9 +173,9 @@ void TQ3XSharingSenderFMXSceneView::ApplyAttendeesList() {
 
 void TQ3XSharingSenderFMXSceneView::EntryChosen() {
   const int index = ControlComboBox->itemIndex();
-  const std::string id =
-      index > 0 && static_cast<size_t>(index) < FEntries.size() ? FEntries[static_cast<size_t>(index)].UserId
-                                                                : std::string();
+  const std::string id = index > 0 && static_cast<size_t>(index) < FEntries.size()
+                             ? FEntries[static_cast<size_t>(index)].UserId
+                             : std::string();
   if (id == FSelectedUserID) return;
   FChoosing = true;
   try {
@@ -207,7 +207,8 @@ void TQ3XSharingSenderFMXSceneView::CloseSharing() {
   if (const auto controller = Controller()) controller->CloseSharing();
 }
 
-void TQ3XSharingSenderFMXSceneView::BusMessageReceived(const IInterfacePtr&, const std::string& ASourceChannel) {
+void TQ3XSharingSenderFMXSceneView::BusMessageReceived(const IInterfacePtr&,
+                                                       const std::string& ASourceChannel) {
   if (ASourceChannel == cBusChannel_CloseSharing) CloseSharing();
 }
 
@@ -252,8 +253,9 @@ void TQ3XSharingSenderFMXSceneView::ReduceForApplication(ui::Form& AMain) {
   TQ3XSharingRect inner;
   FRestoreSharedAppPos = false;
   if (qzt_get_window_rect(window, &inner.X, &inner.Y, &inner.Width, &inner.Height) != 0) return;
-  LogHook()->LogDebug(this, "qzt_get_window_rect((" + std::to_string(inner.X) + "," + std::to_string(inner.Y) +
-                                "," + std::to_string(inner.Width) + "," + std::to_string(inner.Height));
+  LogHook()->LogDebug(this, "qzt_get_window_rect((" + std::to_string(inner.X) + "," +
+                                std::to_string(inner.Y) + "," + std::to_string(inner.Width) + "," +
+                                std::to_string(inner.Height));
   // The window's rectangle is its frame's: the window manager places a
   // moved window by its frame.
   int32_t l = 0, r = 0, t = 0, b = 0;
@@ -268,7 +270,8 @@ void TQ3XSharingSenderFMXSceneView::ReduceForApplication(ui::Form& AMain) {
   MoveSharedWindowBesideMain(frame, AMain);
 }
 
-void TQ3XSharingSenderFMXSceneView::MoveSharedWindowBesideMain(const TQ3XSharingRect& AWindow, ui::Form& AMain) {
+void TQ3XSharingSenderFMXSceneView::MoveSharedWindowBesideMain(const TQ3XSharingRect& AWindow,
+                                                               ui::Form& AMain) {
   FRestoreSharedAppPos = true;
   FSharedAppOrigBounds = AWindow;
   const std::vector<TQ3XSharingDisplay> displays = SharingDisplays();
@@ -276,7 +279,8 @@ void TQ3XSharingSenderFMXSceneView::MoveSharedWindowBesideMain(const TQ3XSharing
       0, ui::Screen::monitorAt({static_cast<float>(AMain.left()), static_cast<float>(AMain.top())})));
   const std::optional<size_t> display = SharingDisplayOf(AWindow, displays, mainDisplay);
   if (!display) return;
-  const TQ3XSharingRect target = SharingWindowBesideMain(displays[*display], SharingMainRect(AMain), SharingScale());
+  const TQ3XSharingRect target =
+      SharingWindowBesideMain(displays[*display], SharingMainRect(AMain), SharingScale());
   const TQztWindow window =
       static_cast<TQztWindow>(static_cast<uint32_t>(*SharingSourceNumber(FSharingInfos->GetSourceId())));
   int32_t l = 0, r = 0, t = 0, b = 0;
