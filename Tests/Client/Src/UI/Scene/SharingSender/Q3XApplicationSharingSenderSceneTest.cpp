@@ -50,10 +50,12 @@
 #include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
 #include "Support/Q3XMainSceneFakes.h"
+#include "Support/Q3XSharingSenderStandIns.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x::sharing_sender_scene_test {
 namespace {
@@ -64,106 +66,8 @@ using test::TMediaSites;
 
 // --- Doubles of the meeting objects the scene is handed ------------------
 
-class TSenderRights final : public TInterfacedObject, public IQ3XInMeetingRightsManager {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XInMeetingRightsManager)
-  void SetModerateDisplayerCallFactory(const Ptr<IQ3XModerateDisplayerCallFactory>&) override {}
-  void AskRight(TQ3XInMeetingRight) override {}
-  TQ3XInMeetingRights GetMyRights() override { return Rights; }
-  Ptr<IQ3XAttendee> GetMyAttendee() override { return nullptr; }
-  int32_t GetMyID() override { return 1; }
-  bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
-  TQ3XAttendees GetAttendeeList() override { return {}; }
-  void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
-    Listeners.push_back(A);
-  }
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
-    std::erase(Listeners, A);
-  }
-  void DisconnectAttendee(int32_t) override {}
-  bool IsSpecialGatewayUser(int32_t) override { return false; }
-  TQ3XInMeetingRights Rights{crCanShare};
-  std::vector<Ptr<IQ3XInMeetingRightsChangeAware>> Listeners;
-};
-
-class TSenderAttendee final : public TInterfacedObject, public IQ3XAttendee {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAttendee)
-  explicit TSenderAttendee(int32_t ASession) : FSession(ASession) {}
-  int32_t GetSessionID() override { return FSession; }
-  std::string GetNickName() override { return "Me"; }
-  std::string GetLogin() override { return ""; }
-  TQ3XInMeetingRights GetRights() override { return {}; }
-  bool IsSpecialGatewayUser() override { return false; }
-
- private:
-  int32_t FSession;
-};
-
-// The content manager's two sharing operations over a video stage: Share
-// pushes the scene as the meeting does, CloseAppSharing removes and ends
-// it and counts.
-class TSharingContent final : public TQ3XWeakInterfacedObject, public IQ3XInMeetingContentManager {
- public:
-  Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XInMeetingContentManager)
-  void Init() override {}
-  bool IsInit() override { return true; }
-  void Share(const Ptr<IQ3XSharingInfos>& AInfos) override {
-    auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-    model->AddSceneModel("SharingInfosModel", IInterfacePtr(AInfos));
-    model->AddSceneModel("InMeetingContentManagerModel",
-                         IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(this)));
-    model->AddSceneModel("BrivelElementID", Make<TQ3XString>("sharing"));
-    model->AddSceneModel("BrivelStageController", IInterfacePtr(Stage));
-    Scene = Stage->PushScene(kApplicationSharingSenderSceneName, IInterfacePtr(model), true);
-  }
-  void CloseAppSharing(const Ptr<IQ3XApplicationSharingSenderSceneController>& AController) override {
-    ++Closes;
-    const Ptr<IQ3XSceneController> scene(AController);
-    Stage->RemoveScene(scene);
-    FinalizeIntf(scene);
-    if (Identity(scene) == Identity(Scene)) Scene = nullptr;
-  }
-  Ptr<IQ3XAudioVideoClientController> GetAudioVideoClientControllerBySessionId(int32_t) override {
-    return nullptr;
-  }
-  Ptr<IQ3XInterfaceList> GetSharingsSentList() override { return nullptr; }
-  void SendOrStopAudio() override {}
-  void SendOrStopVideo() override {}
-  void SendAudio() override {}
-  void StopAudio() override {}
-  void Sendvideo() override {}
-  void Stopvideo() override {}
-  void SwitchVideo() override {}
-  void PresentationStarted() override {}
-  void RegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>&) override {}
-  void UnRegisterAsAudioVideoObserver(const Ptr<IQ3XObserver>&) override {}
-  void AskToShare() override {}
-  void AskToSendAudioVideo() override {}
-  Ptr<IQ3XInMeetingRightsManager> GetInMeetingRightsManager() override {
-    return Ptr<IQ3XInMeetingRightsManager>(Rights);
-  }
-  Ptr<IQ3XChatManager> GetChatManager() override { return nullptr; }
-  Ptr<IQ3XLocalCommunicationManager> GetLocalCommunicationManager() override { return nullptr; }
-  void CloseAllSharing() override {}
-  void HandleMessage(const std::string&) override {}
-  void HandleDTMF(const std::string&) override {}
-  void HandleFECC(const std::string&) override {}
-  void HandleRecorderState(TQ3XFFmpegControllerState) override {}
-  void StartRecord() override {}
-  void StopRecord() override {}
-  void ResumeRecord() override {}
-  void PauseRecord() override {}
-  void ChatMessageReceived(const std::string&, const std::string&, TDateTime) override {}
-  void RightsReceived(TQ3XInMeetingRights) override {}
-  void EnableOrDisableBlurring() override {}
-  bool GetWantToBlurring() override { return false; }
-
-  Ptr<IQ3XBrivelStageController> Stage;
-  Ptr<TSenderRights> Rights = Make<TSenderRights>();
-  Ptr<IQ3XSceneController> Scene;
-  int Closes = 0;
-};
+using test::TSenderAttendee;
+using test::TSharingContent;
 
 // The sharer's participant list: tells its listeners who is in the
 // meeting.
@@ -565,6 +469,27 @@ TEST_F(SharingSenderScene, AWindowUnderTheMainWindowGoesBesideItAndBackAndAWindo
   Shot("sharing_sender_window_not_moved");
   FrameworkOf(*S)->GetCommServiceRegistry()->UnregisterChangeListener(
       Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
+}
+
+// Leaving the meeting while a window is shared: the meeting's stage goes
+// and ends the scene, which withdraws the share and puts the window and the
+// main window back.
+TEST_F(SharingSenderScene, LeavingTheMeetingEndsTheShareAndPutsTheWindowBack) {
+  TSharingViewer& viewer = AddViewer(2, "Ann");
+  const TQztWindow under = NewWindow("shared editor", 400, 260, 640, 420);
+  const TQ3XSharingRect before = FrameOf(under);
+  ASSERT_NE(Share(stApplication, std::to_string(under)), nullptr);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return viewer.Watch->RegisteredCount() == 1; }));
+  ASSERT_TRUE(drv::PumpUntil([&] { return !(FrameOf(under) == before); }, 10000));
+  const Ptr<IQ3XSceneController> scene = Content->Scene;
+  Content->Scene = nullptr;
+  Stage->FlushAllScenes();
+  FinalizeIntf(scene);
+  EXPECT_TRUE(drv::PumpUntil([&] { return FrameOf(under) == before; }, 10000))
+      << Text(FrameOf(under)) << " wanted " << Text(before);
+  EXPECT_EQ(FormManager->GetReduceState(), TQ3XMainFormReduceState::rsNone);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return viewer.Watch->UnregisteredCount() == 1; }));
+  EXPECT_EQ(Content->Closes, 0);
 }
 
 TEST_F(SharingSenderScene, AWholeDesktopShareReducesToTheBottomAndEveryCloseRequestClosesOnce) {
