@@ -17,6 +17,11 @@
 // and 240 x 240 thumbnails) over 20 windows of 1280 x 720 on a private
 // Xvfb with openbox, beside bare qzt_get_window_screenshot calls of the
 // same windows (counter "x_window_screenshots").
+// And the sharer's scene: its factory building the scene and starting a
+// 1280 x 720 window share up to the service's registration (view, input
+// chain, sender service, sender, the filter started and published),
+// beside the bare start of the "MfSharingSender" filter for the same
+// window (counter "x_filter_start").
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 #include <vpx/vp8cx.h>
@@ -34,6 +39,9 @@
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
 #include "Client/Src/UI/Scene/SharingSelection/Impl/Q3XSharablesListerImpl.h"
+#include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneFactoryImpl.h"
+#include "Client/Src/impl/Q3XMainFormManagerImpl.h"
+#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Comm/Q3XCommFramework.h"
 #include "Common/Media/MediaGraphEngine/Impl/Q3XLocalMediaGraphEngineFactoryImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/Encryption/Q3XEncryptionMediaFilter.h"
@@ -42,18 +50,33 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XLinuxScreenCaptureImpl.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/ScreenCapture/Q3XScreenCaptureMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/SharingSender/Q3XSharingSenderMediaFilterImpl.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/impl/Q3XIniConfigImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XStreamClientLists.h"
 #include "Packages/MediaGraph/Q3XStreamServer.h"
 #include "Packages/MediaGraph/Q3XVP8Filters.h"
 #include "Packages/MediaGraph/Q3XVideoFilters.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XFinalizable.h"
+#include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XLinuxVexloLib.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
+#include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Packages/Utils/impl/Q3XOSToolsImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
+#include "Support/Q3XMainSceneFakes.h"
+#include "Support/Q3XSharingSenderStandIns.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestInputPerformer.h"
+#include "Support/Q3XTestStageController.h"
+#include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 #include "Vp8DirectEncoder.h"
 
 // Xlib after every header of ours: its macros stay in this file.
@@ -435,5 +458,82 @@ void BM_SharingSelectionWindowRefresh(benchmark::State& state) {
   qzt_close_display();
 }
 BENCHMARK(BM_SharingSelectionWindowRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_SharingSenderSceneStart(benchmark::State& state) {
+  if (SharingBenchDisplay().empty()) return state.SkipWithError("Xvfb did not start");
+  qzt_close_display();
+  if (!ui::test::StartApp()) return state.SkipWithError("no GTK");
+  // What the program's start-up adds to the foundation's: the renderer and
+  // the sharing filters in the catalogue.
+  static const bool units = [] {
+    InitializeVideoRendererUnit();
+    InitializeSharingFiltersUnit();
+    return true;
+  }();
+  (void)units;
+  UIFrameworkInitialize();
+  TStringsModule strings;
+  strings.DataModuleCreate();
+  SetLanguage(wlEn);
+  // The 1280 x 720 window to share.
+  Display* x = XOpenDisplay(SharingBenchDisplay().c_str());
+  if (!x) return state.SkipWithError("no display");
+  const ::Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 1280, 720, 0, 0, 0x3465A4);
+  XMapWindow(x, window);
+  XSync(x, False);
+  // The sharer's client stack and what the factory reads of it.
+  test::TMediaSites sites;
+  test::TMediaSite& sharer = sites.Add(91);
+  test::TTempDir home;
+  sharer.Context->AddContextObject(cCtxCommFrameWork,
+                                   IInterfacePtr(Ptr<IQ3XCommFramework>(sharer.Client->framework)));
+  sharer.Context->AddContextObject(cCtxIniConfig, IInterfacePtr(MakeAs<IQ3XIniConfig, TQ3XIniConfig>(
+                                                      home.File("config.ini"), home.File("master.ini"))));
+  auto features = Make<TQ3XUserFeaturesManager>(false);
+  IQ3XStrStrMapPtr options = NewUStrUStrMap();
+  options->AddOrSetValue("GiveControl", "true");
+  features->SetFeatures(options);
+  sharer.Context->AddContextObject(cCtxFeaturesManager,
+                                   IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
+  auto factory = Make<TQ3XApplicationSharingSenderSceneFactory>(
+      sharer.Context, MakeAs<IQ3XMainFormManager, TQ3XMainFormManager>(), MakeAs<IQ3XOSTools, TQ3XOSTools>(),
+      "", "", MakeAs<IQ3XMainMenuManager, test::TRecordingMenuManager>(), false);
+  auto content = Make<test::TSharingContent>();
+  const Ptr<IQ3XSharingInfos> infos = MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(
+      stApplication, "Editor", std::to_string(window), "", nullptr, false);
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("SharingInfosModel", IInterfacePtr(infos));
+  model->AddSceneModel("InMeetingContentManagerModel",
+                       IInterfacePtr(Ptr<IQ3XInMeetingContentManager>(content)));
+  const auto stage = MakeAs<IQ3XStageController, test::TTestStageController>();
+  int64_t n = 0;
+  double ownTotal = 0;
+  for (auto _ : state) {
+    // CreateScene returns once the service is registered: an application
+    // share registers at once.
+    const auto start = std::chrono::steady_clock::now();
+    const Ptr<IQ3XSceneController> scene = factory->CreateScene(IInterfacePtr(model), stage);
+    ownTotal += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    FinalizeIntf(scene);
+    ProcessMainThreadQueue();
+    state.ResumeTiming();
+    ++n;
+  }
+  const double own = ownTotal / double(std::max<int64_t>(n, 1));
+  // The bare figure: the filter made and started for the same window.
+  const Ptr<IQ3XProperties> limits = SharingBenchBag({{"MaxBitrateKb", 0}, {"MaxFPS", 10}, {"MaxPixels", 0}});
+  const double bare = bench::NanosPerRun(std::max<int64_t>(n, 5), [&] {
+    IQ3XMediaFilterPtr filter = sharer.Engine->CreateRemoteFilter("MfSharingSender", limits, mpNormal);
+    As<IQ3XSharingSenderMediaFilter>(filter)->Start();
+    As<IQ3XSharingSenderMediaFilter>(filter)->Stop();
+    FinalizeIntf(filter);
+    ProcessMainThreadQueue();
+  });
+  bench::SetBareFigure(state, "filter_start", own, bare);
+  XDestroyWindow(x, window);
+  XCloseDisplay(x);
+  qzt_close_display();
+}
+BENCHMARK(BM_SharingSenderSceneStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace q3x::sharing_bench

@@ -36,6 +36,12 @@ char* qzt_get_window_name(int32_t AIndex, TQztWindow* AWindow);
 // The window's inner origin on the screen and inner size: 0, or -1.
 int32_t qzt_get_window_rect(TQztWindow AWindow, int32_t* AX, int32_t* AY, int32_t* AWidth, int32_t* AHeight);
 void qzt_move_resize_window(TQztWindow AWindow, int32_t AX, int32_t AY, int32_t AWidth, int32_t AHeight);
+// 1 while the window exists, 0 once it is gone, -1 without a display.
+int32_t qzt_window_exists(TQztWindow AWindow);
+// The widths of the window manager's frame around the window
+// (_NET_FRAME_EXTENTS): 0, or -1 when the window has none (all four 0).
+int32_t qzt_get_frame_extents(TQztWindow AWindow, int32_t* ALeft, int32_t* ARight, int32_t* ATop,
+                              int32_t* ABottom);
 void qzt_move_window(TQztWindow AWindow, int32_t AX, int32_t AY);
 void qzt_activate_window(TQztWindow AWindow);
 void qzt_maximize_window(TQztWindow AWindow);

@@ -18,6 +18,7 @@
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
 #include "Client/Src/impl/Q3XMainFormManagerImpl.h"
 #include "Client/Src/impl/Q3XNotificationServicesImpl.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/DI/DIComponentManager.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -195,6 +196,8 @@ struct TValuesFixture {
         MakeAs<IQ3XMeetingConnectionService, TQ3XMeetingConnectionServicePlaceholder>();
     V.ConnectInfos = CreateConnectInfos();
     V.Bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
+    // As at start-up: the sharer's scene factory takes the bus from the context.
+    V.Context->AddContextObject(cCtxInternalAppBus, IInterfacePtr(V.Bus));
     V.HelpService = MakeAs<IQ3XHelpService, TQ3XHelpService>();
     V.OSTools = TGDIComponentManager::Resolve<IQ3XOSTools>();
     V.QMDSComMgr = QMDS;
@@ -407,7 +410,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "waitingCall",
                                       "waitingForCalleesScene",
                                       "sharingSelectionScene",
-                                      "attendeesScene"};
+                                      "attendeesScene",
+                                      "applicationSharingSenderScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",

@@ -478,6 +478,37 @@ extern "C" void qzt_move_resize_window(TQztWindow AWindow, int32_t AX, int32_t A
   XMoveResizeWindow(xh::GDisplay, AWindow, AX, AY, AWidth, AHeight);
 }
 
+extern "C" int32_t qzt_window_exists(TQztWindow AWindow) {
+  if (!AWindow) return 0;
+  xh::THelperScope trap(false);
+  if (!trap) return -1;
+  XWindowAttributes attributes;
+  const Status ok = XGetWindowAttributes(xh::GDisplay, AWindow, &attributes);
+  return ok && !trap.Failed() ? 1 : 0;
+}
+
+extern "C" int32_t qzt_get_frame_extents(TQztWindow AWindow, int32_t* ALeft, int32_t* ARight, int32_t* ATop,
+                                         int32_t* ABottom) {
+  *ALeft = *ARight = *ATop = *ABottom = 0;
+  if (!AWindow) return -1;
+  xh::THelperScope trap;
+  if (!trap) return -1;
+  unsigned long items = 0;
+  unsigned char* data = nullptr;
+  if (!xh::GetProperty(AWindow, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, &data, &items) || items != 4) {
+    if (data) XFree(data);
+    return -1;
+  }
+  const long* extents = reinterpret_cast<const long*>(data);
+  auto width = [](long AValue) { return static_cast<int32_t>(std::clamp(AValue, 0L, 10000L)); };
+  *ALeft = width(extents[0]);
+  *ARight = width(extents[1]);
+  *ATop = width(extents[2]);
+  *ABottom = width(extents[3]);
+  XFree(data);
+  return 0;
+}
+
 extern "C" void qzt_move_window(TQztWindow AWindow, int32_t AX, int32_t AY) {
   if (!AWindow) return;
   xh::THelperScope trap;

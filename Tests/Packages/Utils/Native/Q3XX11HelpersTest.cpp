@@ -123,6 +123,25 @@ TEST_F(X11HelpersTest, UnreadableWindowsAnswerFailure) {
   EXPECT_EQ(qzt_get_window_rect(0x7FFFFFF, &x, &y, &w, &h), -1);
 }
 
+// A window exists until it is destroyed; the window manager's frame
+// around it is read from its extents.
+TEST_F(X11HelpersTest, AWindowExistsUntilDestroyedAndItsFrameIsTheWindowManagers) {
+  const TQztWindow win = FSession->CreateWindow("framed", 0x3366CC, 100, 100, 200, 120);
+  ASSERT_TRUE(test::TXSession::WaitFor([&] { return FSession->IsMapped(win); }));
+  EXPECT_EQ(qzt_window_exists(win), 1);
+  int32_t l = -1, r = -1, t = -1, b = -1;
+  ASSERT_TRUE(test::TXSession::WaitFor([&] { return qzt_get_frame_extents(win, &l, &r, &t, &b) == 0; }));
+  EXPECT_GT(t, 0) << "openbox draws a title bar";
+  EXPECT_GE(l, 0);
+  EXPECT_GE(r, 0);
+  EXPECT_GE(b, 0);
+  FSession->DestroyWindow(win);
+  ASSERT_TRUE(test::TXSession::WaitFor([&] { return qzt_window_exists(win) == 0; }));
+  EXPECT_EQ(qzt_window_exists(0), 0);
+  EXPECT_EQ(qzt_get_frame_extents(0x7FFFFFF, &l, &r, &t, &b), -1);
+  EXPECT_EQ((std::vector<int32_t>{l, r, t, b}), (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
 TEST_F(X11HelpersTest, MonitorGeometryAndUnknownMonitors) {
   int32_t x = -1, y = -1, w = 0, h = 0;
   ASSERT_EQ(qzt_get_monitor_rect(0, &x, &y, &w, &h), 0);
@@ -232,6 +251,7 @@ TEST(X11HelpersNoDisplayTest, EveryHelperAnswersItsFailureValue) {
   int32_t x = 5, y = 6;
   qzt_get_pointer_position(&x, &y);
   EXPECT_EQ(x, 5);
+  EXPECT_EQ(qzt_window_exists(0x7FFFFFF), -1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Error opening X11 Display !"), std::string::npos);
 }
 
