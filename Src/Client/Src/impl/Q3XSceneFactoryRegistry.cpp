@@ -561,250 +561,252 @@ Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSc
 Ptr<IQ3XSceneFactory> MakeSharingSelectionSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
   return MakeAs<IQ3XSceneFactory, TQ3XSharingSelectionSceneFactory>(
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).AsText(), A.at(2).AsText());
-  // The sharer's scene from its row's values, in constructor order.
-  Ptr<IQ3XSceneFactory> MakeApplicationSharingSenderSceneFactory(
-      const std::vector<TQ3XSceneFactoryArgument>& A) {
-    return MakeAs<IQ3XSceneFactory, TQ3XApplicationSharingSenderSceneFactory>(
-        A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XMainFormManager>(),
-        A.at(2).ObjectAs<IQ3XOSTools>(), A.at(3).AsText(), A.at(4).AsText(),
-        A.at(5).ObjectAs<IQ3XMainMenuManager>(), A.at(6).AsBoolean());
-  }
+}
 
-  // The scenes built so far, by factory class; every other row stands as a
-  // placeholder.
-  const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
-    static const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>> makers = {
-        // The connection and pre-login scenes.
-        {"TQ3XConnectionHostFactory", &MakeConnectionHostFactory},
-        {"TQ3XServerSelectionSceneFactory", &MakeServerSelectionSceneFactory},
-        {"TQ3XAuthSelectionSceneFactory", &MakeAuthSelectionSceneFactory},
-        {"TQ3XAuthenticateSceneFactory", &MakeAuthenticateSceneFactory},
-        {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
-        {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
-        {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
-        {"TQ3XGdprPolicySceneFactory", &MakeGdprPolicySceneFactory},
-        // The onboarding scenes.
-        {"TQ3XSignupSceneFactory", &MakeSignupSceneFactory},
-        {"TQ3XWaitingForUserActivationSceneFactory", &MakeWaitingForUserActivationSceneFactory},
-        {"TQ3XWaitingForUserActivationRetroSceneFactory", &MakeWaitingForUserActivationRetroSceneFactory},
-        // The join-request scenes.
-        {"TQ3XAskForMeetingParticipationSceneFactory", &MakeAskForMeetingParticipationSceneFactory},
-        {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},
-        // The workspace scenes.
-        {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
-        {"TQ3XWorkspaceInfosSceneFactory", &MakeWorkspaceInfosSceneFactory},
-        {"TQ3XWorkspaceInfosDetailSceneFactory", &MakeWorkspaceInfosDetailSceneFactory},
-        {"TQ3XWorkspaceEditionGeneralSceneFactory", &MakeWorkspaceEditionGeneralSceneFactory},
-        {"TQ3XWorkspaceAttendeesSelectionFactoryImpl", &MakeWorkspaceAttendeesSelectionFactory},
-        // The meeting scenes.
-        {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
-        {"TQ3XMeetingSceneFactory", &MakeMeetingSceneFactory},
-        {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
-        {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
-        {"TQ3XMeetingEditionModeFactoryImpl", &MakeMeetingEditionModeFactory},
-        {"TQ3XMeetingEditionSecurityFactoryImpl", &MakeMeetingEditionSecurityFactory},
-        {"TQ3XMeetingEditionAttendeesFactoryImpl", &MakeMeetingEditionAttendeesFactory},
-        // The activity and presence scenes.
-        {"TQ3XActivityListSceneFactory", &MakeActivityListSceneFactory},
-        {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},
-        // The signed-in main scene.
-        {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
-        {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
-        // The home scene.
-        {"TQ3XShortCutFactory", &MakeShortCutFactory},
-        // The contact scene.
-        {"TQ3XContactSceneFactory", &MakeContactSceneFactory},
-        // The settings scene.
-        {"TQ3XSettingsFactory", &MakeSettingsFactory},
-        {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},
-        {"TQ3XSettingsVideoBackgroundFactory", &MakeSettingsVideoBackgroundFactory},
-        // The contact scenes.
-        {"TQ3XAddContactFactory", &MakeAddContactFactory},
-        {"TQ3XContactListSceneFactory", &MakeContactListSceneFactory},
-        {"TQ3XContactRequestSceneFactory", &MakeContactRequestSceneFactory},
-        // The conversation scenes.
-        {"TQ3XConversationListSceneFactory", &MakeConversationListSceneFactory},
-        {"TQ3XMessageListSceneFactory", &MakeMessageListSceneFactory},
-        // The discussion group scenes.
-        {"TQ3XConversationEditionGeneralSceneFactory", &MakeConversationEditionGeneralSceneFactory},
-        {"TQ3XConversationAttendeesSelectionFactoryImpl", &MakeConversationAttendeesSelectionFactory},
-        // The call scenes.
-        {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
-        {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
-        // The sharing scenes.
-        {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
-        // The meeting panels.
-        {"TQ3XModerateFactory", &MakeModerateFactory},
-        // The sharer's scene.
-        {"TQ3XApplicationSharingSenderSceneFactory", &MakeApplicationSharingSenderSceneFactory},
-    };
-    return makers;
-  }
+// The sharer's scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeApplicationSharingSenderSceneFactory(
+    const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XApplicationSharingSenderSceneFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XMainFormManager>(),
+      A.at(2).ObjectAs<IQ3XOSTools>(), A.at(3).AsText(), A.at(4).AsText(),
+      A.at(5).ObjectAs<IQ3XMainMenuManager>(), A.at(6).AsBoolean());
+}
 
-  // The message-list displayer is made right before this row.
-  constexpr const char* kDisplayerFirstNeededBy = "mainScene";
-
-  // A new service of AFactory as I; nil without a factory or when the
-  // service is not an I.
-  template <Interface I>
-  IInterfacePtr NewServiceOf(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {
-    if (!AFactory) return nullptr;
-    return Query<I>(AFactory->CreateAsyncService());
-  }
-
-  // Fetches each value when a factory needs it, in the factory's argument
-  // order: the service factories and periodic operations from QMDSComMgr.
-  class TSceneFactoryArguments {
-   public:
-    TSceneFactoryArguments(const TQ3XSceneFactoryValues& AValues,
-                           const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry)
-        : V(AValues), FRegistry(ARegistry) {}
-
-    void MakeDisplayer() {
-      FDisplayer = MakeAs<IQ3XMessageListDisplayer, TQ3XMessageListDisplayer>(V.ConnectInfos);
-    }
-
-    TQ3XSceneFactoryArgument Fetch(ESceneFactoryValue AValue) {
-      using A = TQ3XSceneFactoryArgument;
-      using enum ESceneFactoryValue;
-      IQ3XQMDSComMgr& q = *V.QMDSComMgr;
-      switch (AValue) {
-        case Context:
-          return A::Object("context", V.Context);
-        case Mcs:
-          return A::Object("mcs", V.MeetingConnectionService);
-        case Ci:
-          return A::Object("ci", V.ConnectInfos);
-        case Bus:
-          return A::Object("bus", V.Bus);
-        case Help:
-          return A::Object("help", V.HelpService);
-        case OSTools:
-          return A::Object("OS tools", V.OSTools);
-        case QMDS:
-          return A::Object("QMDS", V.QMDSComMgr);
-        case Notifications:
-          return A::Object("notifications", V.Notifications);
-        case WarningNotifier:
-          return A::Object("warning notifier", V.WarningNotifier);
-        case Wsf:
-          return A::Object("wsf", V.WindowedStageFactory);
-        case Gsf:
-          // The registry holds the factory that is handed it.
-          return A::WeakObject("gsf", Query<IQ3XGenericSceneFactory>(FRegistry));
-        case Mfm:
-          return A::Object("mfm", V.MainFormManager);
-        case Mmm:
-          return A::Object("mmm", V.MainMenuManager);
-        case MainStageView:
-          return A::Object("main stage view", V.MainStageView);
-        case MainStageViewer:
-          return A::Object("main stage viewer", V.MainStageViewer);
-        case Displayer:
-          return A::Object("displayer", FDisplayer);
-        case Terminator:
-          return A::Object("terminator", V.Terminator);
-        case ConnectionParameters:
-          return A::Object("connection parameters", V.ConnectParamManager);
-        case RestSignUp:
-          return A::Object("REST sign-up", V.SignUpServiceREST);
-        case RestLogin:
-          return A::Object("REST login", V.LoginServiceREST);
-        case RestCaptcha:
-          return A::Object("REST captcha", V.CaptchaServiceREST);
-        case RestUser:
-          return A::Object("REST user", V.UserServiceREST);
-        case Silent:
-          return A::Boolean("silent", V.SilentMode);
-        case StartHidden:
-          return A::Boolean("start hidden", V.StartHidden);
-        case NoGatewayRemoteControls:
-          return A::Boolean("no gateway remote controls", V.NoGatewayRemoteControls);
-        case Debug:
-          return A::Boolean("debug", V.Debug);
-        case AutoAnswer:
-          return A::Boolean("auto answer", V.AutoAnswer);
-        case FtRate:
-          return A::Integer("ft rate", V.FileTransferByteRateMax);
-        case KioskRefresh:
-          return A::Integer("kiosk refresh", V.KioskRefreshMS);
-        case CaptureCard:
-          return A::Text("capture card", V.CaptureCard);
-        case AudioCaptureCard:
-          return A::Text("audio capture card", V.AudioCaptureCard);
-        case ForceFullScreen:
-          return A::Boolean("force full screen", V.ForceFullScreen);
-        case FullScreenNumber:
-          return A::Integer("full screen number", V.FullScreenNumber);
-        case DisableFileTransfer:
-          return A::Boolean("disable file transfer", V.DisableFileTransfer);
-        case DisableSimplifiedUI:
-          return A::Boolean("disable simplified UI", V.DisableSimplifiedUI);
-        case SoundsDir:
-          return A::Text("sounds dir", V.SoundsDir);
-        case StageSound:
-          return A::Object("stage sound", V.StageSound);
-        case NewPropertiesFactory:
-          return A::Object("properties factory", MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
-        case EmbeddedViewTrue:
-          return A::Boolean("embedded view", true);
-        case EmbeddedViewFalse:
-          return A::Boolean("embedded view", false);
-        case NimbrelService:
-          return A::Object("nimbrel service",
-                           NewServiceOf<IQ3XAsyncNimbrelService>(q.GetAsyncNimbrelServiceFactory()));
-        case UserServiceEx:
-          return A::Object("user service ex",
-                           NewServiceOf<IQ3XAsyncUserServiceEx>(q.GetAsyncUserServiceFactory()));
-        case FMeeting:
-          return A::Object("F-Meeting", q.GetAsyncMeetingServiceFactory());
-        case FUser:
-          return A::Object("F-User", q.GetAsyncUserServiceFactory());
-        case FUserREST:
-          return A::Object("F-UserREST", q.GetAsyncUserServiceRESTFactory());
-        case FContact:
-          return A::Object("F-Contact", q.GetAsyncContactServiceFactory());
-        case FContactREST:
-          return A::Object("F-ContactREST", q.GetAsyncContactRESTServiceFactory());
-        case FConversation:
-          return A::Object("F-Conversation", q.GetAsyncConversationServiceFactory());
-        case FMessage:
-          return A::Object("F-Message", q.GetAsyncMessageServiceFactory());
-        case FAttendee:
-          return A::Object("F-Attendee", q.GetAsyncMeetingAttendeeServiceFactory());
-        case FActivities:
-          return A::Object("F-Activities", q.GetAsyncActivitiesServiceFactory());
-        case FWorkspace:
-          return A::Object("F-Workspace", q.GetAsyncWorkspaceServiceFactory());
-        case FVersion:
-          return A::Object("F-Version", q.GetAsyncVersionServiceFactory());
-        case FRegistration:
-          return A::Object("F-Registration", q.GetAsyncUserRegistrationServiceFactory());
-        case FPinCode:
-          return A::Object("F-PinCode", q.GetAsyncPinCodeServiceFactory());
-        case PMeetings:
-          return A::Object("P-Meetings", q.GetPeriodicOp_GetMyMeetingsToAttend());
-        case PPendingContacts:
-          return A::Object("P-PendingContacts", q.GetPeriodicOp_GetMyPendingReceivedContact());
-        case PMessages:
-          return A::Object("P-Messages", q.GetPeriodicOp_GetMyLastMessages());
-        case PUnreadActivities:
-          return A::Object("P-UnreadActivities", q.GetPeriodicOp_GetMyUnreadActivities());
-        case PContacts:
-          return A::Object("P-Contacts", q.GetPeriodicOp_GetMyContactList());
-        case PWorkspaces:
-          return A::Object("P-Workspaces", q.GetPeriodicOp_GetMyWorkspaces());
-        case PVersion:
-          return A::Object("P-Version", q.GetPeriodicOp_GetVersion());
-      }
-      return A::Object("?", nullptr);
-    }
-
-   private:
-    const TQ3XSceneFactoryValues& V;
-    Ptr<IQ3XPluggableGenericSceneFactory> FRegistry;
-    Ptr<IQ3XMessageListDisplayer> FDisplayer;
+// The scenes built so far, by factory class; every other row stands as a
+// placeholder.
+const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
+  static const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>> makers = {
+      // The connection and pre-login scenes.
+      {"TQ3XConnectionHostFactory", &MakeConnectionHostFactory},
+      {"TQ3XServerSelectionSceneFactory", &MakeServerSelectionSceneFactory},
+      {"TQ3XAuthSelectionSceneFactory", &MakeAuthSelectionSceneFactory},
+      {"TQ3XAuthenticateSceneFactory", &MakeAuthenticateSceneFactory},
+      {"TQ3XConnectSwitchSceneFactory", &MakeConnectSwitchSceneFactory},
+      {"TQ3XConnectByPinSceneFactory", &MakeConnectByPinSceneFactory},
+      {"TQ3XMeetingDisonnectionFactoryImpl", &MakeMeetingDisconnectionFactory},
+      {"TQ3XGdprPolicySceneFactory", &MakeGdprPolicySceneFactory},
+      // The onboarding scenes.
+      {"TQ3XSignupSceneFactory", &MakeSignupSceneFactory},
+      {"TQ3XWaitingForUserActivationSceneFactory", &MakeWaitingForUserActivationSceneFactory},
+      {"TQ3XWaitingForUserActivationRetroSceneFactory", &MakeWaitingForUserActivationRetroSceneFactory},
+      // The join-request scenes.
+      {"TQ3XAskForMeetingParticipationSceneFactory", &MakeAskForMeetingParticipationSceneFactory},
+      {"TQ3XWaitingForMeetingParticipationSceneFactory", &MakeWaitingForMeetingParticipationSceneFactory},
+      // The workspace scenes.
+      {"TQ3XWorkspaceListSceneFactory", &MakeWorkspaceListSceneFactory},
+      {"TQ3XWorkspaceInfosSceneFactory", &MakeWorkspaceInfosSceneFactory},
+      {"TQ3XWorkspaceInfosDetailSceneFactory", &MakeWorkspaceInfosDetailSceneFactory},
+      {"TQ3XWorkspaceEditionGeneralSceneFactory", &MakeWorkspaceEditionGeneralSceneFactory},
+      {"TQ3XWorkspaceAttendeesSelectionFactoryImpl", &MakeWorkspaceAttendeesSelectionFactory},
+      // The meeting scenes.
+      {"TQ3XMeetingListFactory", &MakeMeetingListFactory},
+      {"TQ3XMeetingSceneFactory", &MakeMeetingSceneFactory},
+      {"TQ3XMeetingEditionFactoryImpl", &MakeMeetingEditionFactory},
+      {"TQ3XMeetingEditionGeneralFactoryImpl", &MakeMeetingEditionGeneralFactory},
+      {"TQ3XMeetingEditionModeFactoryImpl", &MakeMeetingEditionModeFactory},
+      {"TQ3XMeetingEditionSecurityFactoryImpl", &MakeMeetingEditionSecurityFactory},
+      {"TQ3XMeetingEditionAttendeesFactoryImpl", &MakeMeetingEditionAttendeesFactory},
+      // The activity and presence scenes.
+      {"TQ3XActivityListSceneFactory", &MakeActivityListSceneFactory},
+      {"TQ3XOnlineStatusSceneFactory", &MakeOnlineStatusSceneFactory},
+      // The signed-in main scene.
+      {"TQ3XMainSceneFactory", &MakeMainSceneFactory},
+      {"TQ3XMainPINSceneFactory", &MakeMainPINSceneFactory},
+      // The home scene.
+      {"TQ3XShortCutFactory", &MakeShortCutFactory},
+      // The contact scene.
+      {"TQ3XContactSceneFactory", &MakeContactSceneFactory},
+      // The settings scene.
+      {"TQ3XSettingsFactory", &MakeSettingsFactory},
+      {"TQ3XMeetingSetupFactory", &MakeMeetingSetupFactory},
+      {"TQ3XSettingsVideoBackgroundFactory", &MakeSettingsVideoBackgroundFactory},
+      // The contact scenes.
+      {"TQ3XAddContactFactory", &MakeAddContactFactory},
+      {"TQ3XContactListSceneFactory", &MakeContactListSceneFactory},
+      {"TQ3XContactRequestSceneFactory", &MakeContactRequestSceneFactory},
+      // The conversation scenes.
+      {"TQ3XConversationListSceneFactory", &MakeConversationListSceneFactory},
+      {"TQ3XMessageListSceneFactory", &MakeMessageListSceneFactory},
+      // The discussion group scenes.
+      {"TQ3XConversationEditionGeneralSceneFactory", &MakeConversationEditionGeneralSceneFactory},
+      {"TQ3XConversationAttendeesSelectionFactoryImpl", &MakeConversationAttendeesSelectionFactory},
+      // The call scenes.
+      {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
+      {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      // The sharing scenes.
+      {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
+      // The meeting panels.
+      {"TQ3XModerateFactory", &MakeModerateFactory},
+      // The sharer's scene.
+      {"TQ3XApplicationSharingSenderSceneFactory", &MakeApplicationSharingSenderSceneFactory},
   };
+  return makers;
+}
+
+// The message-list displayer is made right before this row.
+constexpr const char* kDisplayerFirstNeededBy = "mainScene";
+
+// A new service of AFactory as I; nil without a factory or when the
+// service is not an I.
+template <Interface I>
+IInterfacePtr NewServiceOf(const Ptr<IQ3XAsyncServiceFactory>& AFactory) {
+  if (!AFactory) return nullptr;
+  return Query<I>(AFactory->CreateAsyncService());
+}
+
+// Fetches each value when a factory needs it, in the factory's argument
+// order: the service factories and periodic operations from QMDSComMgr.
+class TSceneFactoryArguments {
+ public:
+  TSceneFactoryArguments(const TQ3XSceneFactoryValues& AValues,
+                         const Ptr<IQ3XPluggableGenericSceneFactory>& ARegistry)
+      : V(AValues), FRegistry(ARegistry) {}
+
+  void MakeDisplayer() {
+    FDisplayer = MakeAs<IQ3XMessageListDisplayer, TQ3XMessageListDisplayer>(V.ConnectInfos);
+  }
+
+  TQ3XSceneFactoryArgument Fetch(ESceneFactoryValue AValue) {
+    using A = TQ3XSceneFactoryArgument;
+    using enum ESceneFactoryValue;
+    IQ3XQMDSComMgr& q = *V.QMDSComMgr;
+    switch (AValue) {
+      case Context:
+        return A::Object("context", V.Context);
+      case Mcs:
+        return A::Object("mcs", V.MeetingConnectionService);
+      case Ci:
+        return A::Object("ci", V.ConnectInfos);
+      case Bus:
+        return A::Object("bus", V.Bus);
+      case Help:
+        return A::Object("help", V.HelpService);
+      case OSTools:
+        return A::Object("OS tools", V.OSTools);
+      case QMDS:
+        return A::Object("QMDS", V.QMDSComMgr);
+      case Notifications:
+        return A::Object("notifications", V.Notifications);
+      case WarningNotifier:
+        return A::Object("warning notifier", V.WarningNotifier);
+      case Wsf:
+        return A::Object("wsf", V.WindowedStageFactory);
+      case Gsf:
+        // The registry holds the factory that is handed it.
+        return A::WeakObject("gsf", Query<IQ3XGenericSceneFactory>(FRegistry));
+      case Mfm:
+        return A::Object("mfm", V.MainFormManager);
+      case Mmm:
+        return A::Object("mmm", V.MainMenuManager);
+      case MainStageView:
+        return A::Object("main stage view", V.MainStageView);
+      case MainStageViewer:
+        return A::Object("main stage viewer", V.MainStageViewer);
+      case Displayer:
+        return A::Object("displayer", FDisplayer);
+      case Terminator:
+        return A::Object("terminator", V.Terminator);
+      case ConnectionParameters:
+        return A::Object("connection parameters", V.ConnectParamManager);
+      case RestSignUp:
+        return A::Object("REST sign-up", V.SignUpServiceREST);
+      case RestLogin:
+        return A::Object("REST login", V.LoginServiceREST);
+      case RestCaptcha:
+        return A::Object("REST captcha", V.CaptchaServiceREST);
+      case RestUser:
+        return A::Object("REST user", V.UserServiceREST);
+      case Silent:
+        return A::Boolean("silent", V.SilentMode);
+      case StartHidden:
+        return A::Boolean("start hidden", V.StartHidden);
+      case NoGatewayRemoteControls:
+        return A::Boolean("no gateway remote controls", V.NoGatewayRemoteControls);
+      case Debug:
+        return A::Boolean("debug", V.Debug);
+      case AutoAnswer:
+        return A::Boolean("auto answer", V.AutoAnswer);
+      case FtRate:
+        return A::Integer("ft rate", V.FileTransferByteRateMax);
+      case KioskRefresh:
+        return A::Integer("kiosk refresh", V.KioskRefreshMS);
+      case CaptureCard:
+        return A::Text("capture card", V.CaptureCard);
+      case AudioCaptureCard:
+        return A::Text("audio capture card", V.AudioCaptureCard);
+      case ForceFullScreen:
+        return A::Boolean("force full screen", V.ForceFullScreen);
+      case FullScreenNumber:
+        return A::Integer("full screen number", V.FullScreenNumber);
+      case DisableFileTransfer:
+        return A::Boolean("disable file transfer", V.DisableFileTransfer);
+      case DisableSimplifiedUI:
+        return A::Boolean("disable simplified UI", V.DisableSimplifiedUI);
+      case SoundsDir:
+        return A::Text("sounds dir", V.SoundsDir);
+      case StageSound:
+        return A::Object("stage sound", V.StageSound);
+      case NewPropertiesFactory:
+        return A::Object("properties factory", MakeAs<IQ3XPropertiesFactory, TQ3XPropertiesFactory>());
+      case EmbeddedViewTrue:
+        return A::Boolean("embedded view", true);
+      case EmbeddedViewFalse:
+        return A::Boolean("embedded view", false);
+      case NimbrelService:
+        return A::Object("nimbrel service",
+                         NewServiceOf<IQ3XAsyncNimbrelService>(q.GetAsyncNimbrelServiceFactory()));
+      case UserServiceEx:
+        return A::Object("user service ex",
+                         NewServiceOf<IQ3XAsyncUserServiceEx>(q.GetAsyncUserServiceFactory()));
+      case FMeeting:
+        return A::Object("F-Meeting", q.GetAsyncMeetingServiceFactory());
+      case FUser:
+        return A::Object("F-User", q.GetAsyncUserServiceFactory());
+      case FUserREST:
+        return A::Object("F-UserREST", q.GetAsyncUserServiceRESTFactory());
+      case FContact:
+        return A::Object("F-Contact", q.GetAsyncContactServiceFactory());
+      case FContactREST:
+        return A::Object("F-ContactREST", q.GetAsyncContactRESTServiceFactory());
+      case FConversation:
+        return A::Object("F-Conversation", q.GetAsyncConversationServiceFactory());
+      case FMessage:
+        return A::Object("F-Message", q.GetAsyncMessageServiceFactory());
+      case FAttendee:
+        return A::Object("F-Attendee", q.GetAsyncMeetingAttendeeServiceFactory());
+      case FActivities:
+        return A::Object("F-Activities", q.GetAsyncActivitiesServiceFactory());
+      case FWorkspace:
+        return A::Object("F-Workspace", q.GetAsyncWorkspaceServiceFactory());
+      case FVersion:
+        return A::Object("F-Version", q.GetAsyncVersionServiceFactory());
+      case FRegistration:
+        return A::Object("F-Registration", q.GetAsyncUserRegistrationServiceFactory());
+      case FPinCode:
+        return A::Object("F-PinCode", q.GetAsyncPinCodeServiceFactory());
+      case PMeetings:
+        return A::Object("P-Meetings", q.GetPeriodicOp_GetMyMeetingsToAttend());
+      case PPendingContacts:
+        return A::Object("P-PendingContacts", q.GetPeriodicOp_GetMyPendingReceivedContact());
+      case PMessages:
+        return A::Object("P-Messages", q.GetPeriodicOp_GetMyLastMessages());
+      case PUnreadActivities:
+        return A::Object("P-UnreadActivities", q.GetPeriodicOp_GetMyUnreadActivities());
+      case PContacts:
+        return A::Object("P-Contacts", q.GetPeriodicOp_GetMyContactList());
+      case PWorkspaces:
+        return A::Object("P-Workspaces", q.GetPeriodicOp_GetMyWorkspaces());
+      case PVersion:
+        return A::Object("P-Version", q.GetPeriodicOp_GetVersion());
+    }
+    return A::Object("?", nullptr);
+  }
+
+ private:
+  const TQ3XSceneFactoryValues& V;
+  Ptr<IQ3XPluggableGenericSceneFactory> FRegistry;
+  Ptr<IQ3XMessageListDisplayer> FDisplayer;
+};
 
 }  // namespace
 
