@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/Q3XSceneFactoryRegistry.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatFileFmxItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatManagerImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageFmxItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatPopupsImpl.h"
-#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XEmojisImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferManagerImpl.h"
@@ -57,6 +57,8 @@
 #include "UI/Q3XDelayedObjectsDestructor.h"
 #include "UI/Q3XStylesHelper.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
+#include "WebServices/Async/Q3XAsyncNimbrelService.h"
+#include "WebServices/Async/Q3XAsyncUserServiceEx.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XConnectInfosFactory.h"
@@ -167,9 +169,14 @@ class ChatPanel : public testing::Test {
     const auto userRest = Query<IQ3XAsyncUserServiceREST>(
         MakeAs<IQ3XAsyncServiceFactory, TQ3XAsyncUserServiceRESTFactoryImpl>(Cache, Retrievers)
             ->CreateAsyncService());
-    return MakeAs<IQ3XSceneFactory, TQ3XChatSceneFactory>(
-        context, Ptr<IQ3XUINotificationManager>(Notifications), Ptr<IQ3XHelpService>(Help),
-        ADisableFileTransfer, nimbrel, userEx, userRest);
+    // Made as the registry's row makes it, from the row's values.
+    using A = TQ3XSceneFactoryArgument;
+    const TQ3XSceneFactoryMaker maker = SceneFactoryMakerOf("TQ3XChatSceneFactory");
+    if (!maker) return nullptr;
+    return maker({A::Object("context", context), A::Object("notifications", Notifications),
+                  A::Object("help", Help), A::Boolean("disable file transfer", ADisableFileTransfer),
+                  A::Object("nimbrel service", nimbrel), A::Object("user service ex", userEx),
+                  A::Object("REST user", userRest)});
   }
   Ptr<IQ3XSceneModelList> Model(bool AWithFiles = true) {
     const auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
@@ -184,7 +191,9 @@ class ChatPanel : public testing::Test {
   // Builds Bob's panel in the stage window, as the meeting builds it: the
   // scene made, its content set up and the scene activated.
   void OpenScene(const std::string& AFileTransfer = "true", bool ADisable = false) {
-    Scene = Factory(AFileTransfer, ADisable)->CreateScene(Model(), Ptr<IQ3XStageController>(Stage));
+    const Ptr<IQ3XSceneFactory> factory = Factory(AFileTransfer, ADisable);
+    ASSERT_TRUE(factory);
+    Scene = factory->CreateScene(Model(), Ptr<IQ3XStageController>(Stage));
     ASSERT_TRUE(Scene);
     View = dynamic_cast<TQ3XChatFmxSceneView*>(Scene->GetSceneView().get());
     ASSERT_NE(View, nullptr);
@@ -449,6 +458,7 @@ TEST_F(ChatPanel, FileTransferNeedsTheExactFeatureOptionAndTheFactorysConsent) {
 
 TEST_F(ChatPanel, ASceneModelWithoutTheFileManagerMakesNothing) {
   const Ptr<IQ3XSceneFactory> factory = Factory("true");
+  ASSERT_TRUE(factory);
   EXPECT_ANY_THROW(factory->CreateScene(Model(false), Ptr<IQ3XStageController>(Stage)));
   // No controller took the chat manager's callback.
   const auto heard = Make<TChatCallsRecorder>();
