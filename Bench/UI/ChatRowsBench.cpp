@@ -128,12 +128,14 @@ BENCHMARK(BM_Append1000LabelsToABareGtkListBox)->Unit(benchmark::kMillisecond)->
 void BM_OpenEmojiPicker320(benchmark::State& state) {
   ui::Form form;
   form.setBounds(0, 0, 420, 300);
-  auto* panel = new THTMLPopupPanel(&form, THTMLPopupPanel::TKind::Flow, false, true);
-  panel->setParent(&form);
-  panel->setAlign(ui::Align::Client);
   drv::ShowAndFocus(form);
   const std::string html = ChatEmojiPickerHtml();
+  THTMLPopupPanel* panel = nullptr;
   for (auto _ : state) {
+    delete panel;
+    panel = new THTMLPopupPanel(&form, THTMLPopupPanel::TKind::Flow, false, true);
+    panel->setParent(&form);
+    panel->setAlign(ui::Align::Client);
     panel->BeginUpdate();
     panel->HtmlText() = html;
     panel->EndUpdate();

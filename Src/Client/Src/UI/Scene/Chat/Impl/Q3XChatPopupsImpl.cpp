@@ -170,12 +170,6 @@ ui::Control* THTMLPopupPanel::EntryOf(const ui::HtmlElement& ALink) const {
 }
 
 void THTMLPopupPanel::Rebuild() {
-  for (TEntry& e : FEntries) {
-    e.Box->onClick = nullptr;
-    e.Box->onMouseEnter = nullptr;
-    delete e.Box;
-  }
-  FEntries.clear();
   FDocument = ui::HtmlDocument::Parse(FHtmlText);
   // The links in document order, by an explicit stack (no recursion on a
   // document whose depth comes from its text).
@@ -188,45 +182,60 @@ void THTMLPopupPanel::Rebuild() {
       links.push_back({FDocument, node});
     for (size_t i = FDocument->childCount(node); i-- > 0;) stack.push_back(FDocument->childAt(node, i));
   }
+  // The entries drawn before are kept and given their new link: a filter
+  // typed letter by letter makes no new controls.
   ui::Control& content = FScroll->content();
   content.beginUpdate();
-  for (const ui::HtmlElement& link : links) {
-    TEntry e{link};
-    ui::Control* box = nullptr;
-    if (FKind == TKind::Lines) {
-      auto* r = new ui::Rectangle(&content);
-      r->setFillColor(0);
-      r->setStrokeThickness(0);
-      box = r;
-    } else {
-      box = new ui::Layout(&content);
-    }
-    box->setParent(&content);
-    box->setHitTest(true);
-    auto* label = new ui::Label(box);
-    label->setParent(box);
-    label->setAlign(ui::Align::Client);
-    label->setText(FDocument->innerText(link.xid()));
-    if (FKind == TKind::Flow) {
-      label->setFontSize(kEmojiPointSize);
-    } else {
-      label->setFontColor(kMentionText);
-      label->setMargins({6, 0, 0, 0});
-      label->setTrimming(true);
-    }
-    e.Box = box;
-    e.Text = label;
-    box->onClick = [this, link](ui::Control*) {
-      if (OnUrlClick) OnUrlClick(link);
-    };
-    box->onMouseEnter = [this, link](ui::Control*) {
-      if (OnUrlEnter) OnUrlEnter(link);
-    };
-    FEntries.push_back(e);
+  while (FEntries.size() > links.size()) {
+    TEntry& e = FEntries.back();
+    e.Box->onClick = nullptr;
+    e.Box->onMouseEnter = nullptr;
+    delete e.Box;
+    FEntries.pop_back();
   }
-  content.endUpdate();
+  for (size_t i = 0; i < links.size(); ++i) {
+    if (i == FEntries.size()) FEntries.push_back(NewEntry(i));
+    FEntries[i].Link = links[i];
+    const std::string text = FDocument->innerText(links[i].xid());
+    if (FEntries[i].Text->text() != text) FEntries[i].Text->setText(text);
+  }
   PlaceEntries();
+  content.endUpdate();
+  FScroll->updateContentBounds();
+  FitHeight();
   Refresh();
+}
+
+THTMLPopupPanel::TEntry THTMLPopupPanel::NewEntry(size_t AIndex) {
+  ui::Control& content = FScroll->content();
+  TEntry e;
+  if (FKind == TKind::Lines) {
+    auto* r = new ui::Rectangle(&content);
+    r->setFillColor(0);
+    r->setStrokeThickness(0);
+    e.Box = r;
+  } else {
+    e.Box = new ui::Layout(&content);
+  }
+  e.Box->setParent(&content);
+  e.Box->setHitTest(true);
+  e.Text = new ui::Label(e.Box);
+  e.Text->setParent(e.Box);
+  e.Text->setAlign(ui::Align::Client);
+  if (FKind == TKind::Flow) {
+    e.Text->setFontSize(kEmojiPointSize);
+  } else {
+    e.Text->setFontColor(kMentionText);
+    e.Text->setMargins({6, 0, 0, 0});
+    e.Text->setTrimming(true);
+  }
+  e.Box->onClick = [this, AIndex](ui::Control*) {
+    if (OnUrlClick && AIndex < FEntries.size()) OnUrlClick(FEntries[AIndex].Link);
+  };
+  e.Box->onMouseEnter = [this, AIndex](ui::Control*) {
+    if (OnUrlEnter && AIndex < FEntries.size()) OnUrlEnter(FEntries[AIndex].Link);
+  };
+  return e;
 }
 
 void THTMLPopupPanel::PlaceEntries() {
@@ -247,8 +256,6 @@ void THTMLPopupPanel::PlaceEntries() {
   }
   FPlacedWidth = FScroll->width();
   FContentHeight = FEntries.empty() ? 0 : (FKind == TKind::Flow ? y + kFlowCell : y);
-  FScroll->updateContentBounds();
-  FitHeight();
 }
 
 void THTMLPopupPanel::FitHeight() {
@@ -262,8 +269,11 @@ void THTMLPopupPanel::FitHeight() {
 
 void THTMLPopupPanel::Refresh() {
   if (FKind != TKind::Lines) return;
-  for (TEntry& e : FEntries)
-    static_cast<ui::Rectangle*>(e.Box)->setFillColor(HtmlHasClass(e.Link, "selected") ? kSelectedFill : 0);
+  for (TEntry& e : FEntries) {
+    auto* box = static_cast<ui::Rectangle*>(e.Box);
+    const ui::AlphaColor fill = HtmlHasClass(e.Link, "selected") ? kSelectedFill : 0;
+    if (box->fillColor() != fill) box->setFillColor(fill);
+  }
 }
 
 void THTMLPopupPanel::ScrollIntoView(const ui::HtmlElement& ALink) {
@@ -281,7 +291,12 @@ void THTMLPopupPanel::resized() {
   ui::Control::resized();
   // The entries follow a new width; the auto size's own height change
   // moves nothing.
-  if (FScroll->width() != FPlacedWidth) PlaceEntries();
+  if (FScroll->width() == FPlacedWidth) return;
+  FScroll->content().beginUpdate();
+  PlaceEntries();
+  FScroll->content().endUpdate();
+  FScroll->updateContentBounds();
+  FitHeight();
 }
 
 }  // namespace q3x

@@ -96,7 +96,9 @@ class THTMLPopupPanel : public ui::Control {
   void resized() override;
 
  private:
+  struct TEntry;
   void Rebuild();
+  TEntry NewEntry(size_t AIndex);
   void PlaceEntries();
   void FitHeight();
 
