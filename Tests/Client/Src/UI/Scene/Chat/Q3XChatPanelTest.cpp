@@ -492,6 +492,34 @@ TEST_F(ChatPanel, WithoutItsControllerTypedTextIsNeitherSentNorShownAsSent) {
   object->setParent(nullptr);
 }
 
+TEST_F(ChatPanel, ARightClickNearTheEdgeOpensCopyToTheLeftAndCopiesTheWholeText) {
+  OpenScene();
+  AliceChat->SendText("Alice", "copy me please");
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return View->ChatList()->count() == 1; }));
+  auto* html = View->ChatList()->item(0)->findStyleResource<ui::HtmlLabel>("HtmlMessage");
+  ASSERT_NE(html, nullptr);
+  ASSERT_TRUE(drv::WaitFrame(*Viewer));
+  const ui::PointF offset{html->width() - 4, html->height() / 2};
+  const ui::PointF at = drv::ScreenPoint(*html, &offset);
+  drv::ClickAt(at, ui::MouseButton::Right);
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->MessageMenu()->IsOpened(); }));
+  ASSERT_TRUE(drv::WaitFrame(*Viewer));
+  // The menu's top-right corner at the pointer: it opens to the left.
+  const ui::PointF menu = View->MessageMenuPanel()->localToScreen({0, 0});
+  EXPECT_NEAR(menu.y, at.y, 2);
+  EXPECT_NEAR(menu.x + View->MessageMenuPanel()->width(), at.x, 2);
+  EXPECT_GE(menu.x, View->Background->localToScreen({0, 0}).x);
+  EXPECT_TRUE(drv::SaveShot(*Viewer, "chat-panel-message-menu"));
+  auto* copy = drv::Find<ui::Button>(*View->MessageMenuPanel(), "CopyMessageButton");
+  ASSERT_NE(copy, nullptr);
+  drv::Click(*copy);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !View->MessageMenu()->IsOpened(); }));
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "copy me please");
+  g_free(text);
+}
+
 TEST(ChatPanelTexts, TheMentionListHtmlKeepsItsExactFormAndEncodesNames) {
   EXPECT_EQ(ChatMentionListHtml({"Ann", "Bob", "Z<b>\"&"}, "Bob", ""),
             "<div><span><a class=\"selected\" href=\"#\">Ann</a></span>"

@@ -17,6 +17,7 @@
 #include "Client/Src/UI/Scene/Q3XSceneLanguage.h"
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
 #include "Packages/UI/Q3XUIDragDrop.h"
+#include "Packages/UI/Q3XUIPlatform.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
@@ -384,11 +385,15 @@ void TQ3XChatFmxSceneView::ClickOnItem(const IInterfacePtr& AItemInfos, int32_t 
   }
 }
 
-void TQ3XChatFmxSceneView::MouseDownOnItem(const IInterfacePtr& AItemData, int32_t, float AX, float AY) {
+void TQ3XChatFmxSceneView::MouseDownOnItem(const IInterfacePtr& AItemData, int32_t, float, float) {
   FSelectedMessage.reset();
   FSelectedMessage = Query<IQ3XChatMessage>(AItemData);
   if (!FSelectedMessage) return;
-  ui::PointF at = Background->absoluteToLocal({AX, AY});
+  // The point the row reports is in the row's own coordinates (a list row's
+  // chain of parents ends at the row): the menu goes where the pointer is.
+  const ui::PointF pointer = ui::Screen::mousePos();
+  const ui::PointF origin = Background->localToScreen({0, 0});
+  ui::PointF at{pointer.x - origin.x, pointer.y - origin.y};
   if (FPopupWidthChatMessage + at.x + 22 > Background->width()) at.x -= float(FPopupWidthChatMessage);
   FPopupMenuChatMessage->SetSize({float(FPopupWidthChatMessage), float(FPopupHeightChatMessage)});
   FPopupMenuChatMessage->SetPosition(at);
