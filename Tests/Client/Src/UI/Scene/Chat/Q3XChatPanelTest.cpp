@@ -28,12 +28,17 @@
 #include "Client/Src/UI/Scene/Chat/Q3XChatPanelDoubles.h"
 #include "Client/Src/UI/Scene/Chat/Q3XChatSceneKit.h"
 #include "Client/Src/UI/Scene/Chat/Q3XFileTransferKit.h"
+#include "Client/Src/UI/Scene/CustomFileDialog/Q3XCustomFileDialogScene.h"
+#include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogView.h"
 #include "Client/Src/UI/Scene/Q3XStringUtilsImpl.h"
+#include "Client/Src/impl/Q3XModalStageManagerImpl.h"
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/Media/MediaGraphEngine/Chat/Q3XChatTestKit.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
+#include "Fixtures/Q3XNimbrelFixture.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
 #include "Packages/Network/Core/Q3XProxySettingsRetriever.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
@@ -48,6 +53,7 @@
 #include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Support/Q3XLoopbackTlsCA.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -55,6 +61,11 @@
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XChatTextInput.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
+#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
+#include "UI/Q3XGenericSceneFactoryImpl.h"
+#include "UI/Q3XSceneStackImpl.h"
+#include "UI/Q3XSceneTransitionerImpl.h"
+#include "UI/Q3XStageControllerImpl.h"
 #include "UI/Q3XStylesHelper.h"
 #include "UI/Q3XWindowedFmxStageViewer.h"
 #include "WebServices/Async/Q3XAsyncNimbrelService.h"
@@ -62,6 +73,7 @@
 #include "WebServices/Async/impl/Q3XAsyncServiceFactoriesImpl.h"
 #include "WebServices/Async/impl/Q3XAsyncServiceOperationListImpl.h"
 #include "WebServices/Q3XConnectInfosFactory.h"
+#include "WebServices/impl/RESTQCLImpl.h"
 
 namespace q3x::chat_panel_test {
 
@@ -518,6 +530,93 @@ TEST_F(ChatPanel, ARightClickNearTheEdgeOpensCopyToTheLeftAndCopiesTheWholeText)
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "copy me please");
   g_free(text);
+}
+
+// The cloud file chooser of the panel against the cloud storage's stand-in
+// over TLS, in a modal stage of the stage window.
+class ChatPanelCloud : public ChatPanel {
+ protected:
+  static void SetUpTestSuite() { Tls = new test::TLoopbackTlsCA("Vexlo Chat Cloud Test", "chatcloud"); }
+  static void TearDownTestSuite() {
+    delete Tls;
+    Tls = nullptr;
+  }
+  void SetUp() override {
+    ChatPanel::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Tls->CA.Ok());
+    Cloud.emplace(Tls->Chain, Tls->Leaf.KeyFile, "tok-chat-99", "cid-9");
+    auto registry = Make<TQ3XGenericSceneFactory>();
+    registry->RegisterFactory(kCustomFileDialogSceneName,
+                              MakeAs<IQ3XSceneFactory, TQ3XCustomFileDialogSceneFactory>());
+    const auto view = Ptr<IQ3XFmxStageView>(Viewer);
+    Stages = Make<TQ3XStageController>(
+        Ptr<IQ3XStageView>(Viewer), Make<TQ3XSceneStack>(), registry,
+        Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(view),
+                                          Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
+        false);
+    Viewer->SetStageController(Stages);
+    GetModalStageManagerInstance()->SetItemFactory(
+        Make<TQ3XFMXModalStageFactory>(Ptr<IQ3XStageView>(Viewer), Stages));
+  }
+  void TearDown() override {
+    ReleaseModalStageManagerInstance();
+    if (Stages) {
+      Stages->FlushAllScenes();
+      Stages->Finalize();
+    }
+    Stages.reset();
+    ChatPanel::TearDown();
+    Cloud.reset();
+  }
+  // The chooser's view, by the owner of its OK button (the view's frame is
+  // not in the tree, its scene is).
+  TQ3XCustomFileDialogView* DialogView() {
+    for (ui::Object* o = drv::FindNamed(*Viewer->GetFmxRoot(), "okButton"); o; o = o->owner())
+      if (auto* v = dynamic_cast<TQ3XCustomFileDialogView*>(o)) return v;
+    return nullptr;
+  }
+  static inline test::TLoopbackTlsCA* Tls = nullptr;
+  std::optional<test::TNimbrelFixture> Cloud;
+  Ptr<TQ3XStageController> Stages;
+};
+
+TEST_F(ChatPanelCloud, TheChooserListsTheTopWithoutItsBinAndItsShareLinkGoesToTheOtherSite) {
+  Cloud->SetRoot({{"b1", "BIN", true}, {"d1", "Docs", true}, {"f1", "notes.txt", false, 1234}});
+  OpenScene();
+  const auto token = Make<rest::TFileSharingTokenDto>();
+  token->Settoken("tok-chat-99");
+  token->SetclientId("cid-9");
+  token->SetbaseUrl(Cloud->BaseUrl());
+  View->ActivateExternalSharingProvider(TQ3XExternalProvider::Nimbrel,
+                                        Ptr<rest::IFileSharingTokenDto>(token));
+  // The send-file button now opens the two-entry menu.
+  drv::Click(*Input()->SendFileButton());
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->SendFileMenu()->IsOpened(); }));
+  ASSERT_TRUE(drv::WaitFrame(*Viewer));
+  EXPECT_TRUE(drv::SaveShot(*Viewer, "chat-panel-send-file-menu"));
+  drv::Click(*drv::Find<ui::Button>(*View->SendFileMenuPanel(), "SendFileCloudButton"));
+  TQ3XCustomFileDialogView* dialog = nullptr;
+  ASSERT_TRUE(drv::PumpUntil([&] { return (dialog = DialogView()) != nullptr; }));
+  ASSERT_TRUE(drv::PumpUntil(
+      [&] { return dialog->CurrentList().size() >= 2 && !dialog->waitingAnimation->visible(); }, 10000));
+  std::vector<std::string> names;
+  for (const auto& item : dialog->CurrentList()) names.push_back(item->getName());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "BIN"), 0);
+  ASSERT_NE(std::find(names.begin(), names.end(), "notes.txt"), names.end());
+  const int row = int(std::find(names.begin(), names.end(), "notes.txt") - names.begin());
+  ASSERT_TRUE(drv::WaitFrame(*Viewer));
+  drv::Click(*dialog->Row(row));
+  ASSERT_TRUE(drv::PumpUntil([&] { return dialog->CurrentList()[size_t(row)]->GetIsChecked(); }));
+  EXPECT_TRUE(drv::SaveShot(*Viewer, "chat-panel-cloud-chooser"));
+  drv::Click(*dialog->okButton);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] {
+    const auto calls = AliceHeard->Calls();
+    return !calls.empty() && calls.back() == "Text(2|Bob|https://share.example/s/1)";
+  }));
+  EXPECT_EQ(Cloud->Shares().size(), 1u);
+  EXPECT_EQ(Input()->Text(), "");
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->ChatList()->count() == 1; }));
 }
 
 TEST(ChatPanelTexts, TheMentionListHtmlKeepsItsExactFormAndEncodesNames) {
