@@ -619,6 +619,30 @@ TEST_F(ChatPanelCloud, TheChooserListsTheTopWithoutItsBinAndItsShareLinkGoesToTh
   ASSERT_TRUE(drv::PumpUntil([&] { return View->ChatList()->count() == 1; }));
 }
 
+TEST_F(ChatPanel, ALongMentionListGrowsUpToTheChatListAndTheTextsFollowTheLanguage) {
+  for (int i = 0; i < 40; ++i) Participants->Join(10 + i, "guest" + std::to_string(i));
+  OpenScene();
+  drv::Click(*Input()->Edit());
+  drv::Type("@");
+  ASSERT_TRUE(drv::PumpUntil([&] { return View->MentionsMenu()->IsOpened(); }));
+  ASSERT_TRUE(drv::WaitFrame(*Viewer));
+  THTMLPopupPanel* list = View->MentionsPanel();
+  EXPECT_EQ(list->Links().size(), 42u);
+  // As high as the chat list (and its frame), its bottom on the message row.
+  EXPECT_FLOAT_EQ(list->height(), View->ChatList()->height() + 10);
+  EXPECT_NEAR(list->localToScreen({0, list->height()}).y, View->sendMsgLayout->localToScreen({0, 0}).y, 1);
+  EXPECT_TRUE(drv::SaveShot(*Viewer, "chat-panel-long-mentions"));
+  drv::Key(GDK_KEY_Escape);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !View->MentionsMenu()->IsOpened(); }));
+  EXPECT_EQ(Input()->Text(), "@");
+
+  SetLanguage(wlFr);
+  EXPECT_EQ(View->Title()->text(), "Discussion sécurisée");
+  EXPECT_EQ(Input()->PlaceHolderText(), "Entrez votre message");
+  SetLanguage(wlEn);
+  EXPECT_EQ(View->Title()->text(), "Secure Chat");
+}
+
 TEST(ChatPanelTexts, TheMentionListHtmlKeepsItsExactFormAndEncodesNames) {
   EXPECT_EQ(ChatMentionListHtml({"Ann", "Bob", "Z<b>\"&"}, "Bob", ""),
             "<div><span><a class=\"selected\" href=\"#\">Ann</a></span>"
