@@ -3,7 +3,9 @@
 // message, with the patterns of the list compiled once (as the rows keep
 // them), beside one precompiled alternation of all 500 names; and 1000
 // message rows appended to a list (style, HTML, layout, scroll to the end)
-// beside 1000 labels appended to a bare GtkListBox.
+// beside 1000 labels appended to a bare GtkListBox; the emoji picker (320
+// entries) built and drawn beside a bare GtkFlowBox of 320 labels, and the
+// mention list of 500 names filtered as a user types, drawn each time.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -14,11 +16,14 @@
 
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageFmxItemFactoryImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatMessageImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatPopupsImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XEmojisImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XPath.h"
+#include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Q3XBareListBox.h"
 #include "Q3XBenchSession.h"
@@ -117,6 +122,77 @@ void BM_Append1000LabelsToABareGtkListBox(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Append1000LabelsToABareGtkListBox)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The picker as the chat panel opens it the first time: the document of
+// 320 links parsed, one control an entry, laid out and drawn.
+void BM_OpenEmojiPicker320(benchmark::State& state) {
+  ui::Form form;
+  form.setBounds(0, 0, 420, 300);
+  drv::ShowAndFocus(form);
+  const std::string html = ChatEmojiPickerHtml();
+  THTMLPopupPanel* panel = nullptr;
+  for (auto _ : state) {
+    delete panel;
+    panel = new THTMLPopupPanel(&form, THTMLPopupPanel::TKind::Flow, false, true);
+    panel->setParent(&form);
+    panel->setAlign(ui::Align::Client);
+    panel->BeginUpdate();
+    panel->HtmlText() = html;
+    panel->EndUpdate();
+    drv::WaitFrame(form);
+  }
+}
+BENCHMARK(BM_OpenEmojiPicker320)->Unit(benchmark::kMillisecond);
+
+// The alternative: 320 labels of the same characters in a bare GtkFlowBox.
+void BM_BareGtkFlowBoxOf320Labels(benchmark::State& state) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 420, 300);
+  GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(window), scroll);
+  gtk_widget_show_all(window);
+  std::vector<std::string> texts;
+  const TQ3XEmojis& emojis = TQ3XEmojis::Instance();
+  for (int32_t i = 0; i < emojis.Count(); ++i) {
+    std::string t;
+    Utf8Append(t, char32_t(emojis.Items(i)->GetDecimalValue()));
+    texts.push_back(t);
+  }
+  GtkWidget* flow = nullptr;
+  for (auto _ : state) {
+    if (flow) gtk_widget_destroy(flow);
+    flow = gtk_flow_box_new();
+    for (const auto& t : texts) gtk_container_add(GTK_CONTAINER(flow), gtk_label_new(t.c_str()));
+    gtk_container_add(GTK_CONTAINER(scroll), flow);
+    gtk_widget_show_all(flow);
+    drv::WaitWindowFrame(window);
+  }
+  gtk_widget_destroy(window);
+}
+BENCHMARK(BM_BareGtkFlowBoxOf320Labels)->Unit(benchmark::kMillisecond);
+
+// The mention list of 500 names filtered at each typed letter ("", "a",
+// "at", ... "attendee4"), its document made and drawn each time.
+void BM_FilterMentionListOf500Names(benchmark::State& state) {
+  ui::Form form;
+  form.setBounds(0, 0, 420, 600);
+  auto* panel = new THTMLPopupPanel(&form, THTMLPopupPanel::TKind::Lines, true, true);
+  panel->setParent(&form);
+  panel->setBounds({0, 0, 400, 100});
+  panel->SetMaxHeight(560);
+  drv::ShowAndFocus(form);
+  const auto names = Attendees();
+  const std::string typed = "attendee4";
+  for (auto _ : state) {
+    for (size_t n = 0; n <= typed.size(); ++n) {
+      panel->BeginUpdate();
+      panel->HtmlText() = ChatMentionListHtml(names, "attendee0", typed.substr(0, n));
+      panel->EndUpdate();
+      drv::WaitFrame(form);
+    }
+  }
+}
+BENCHMARK(BM_FilterMentionListOf500Names)->Unit(benchmark::kMillisecond);
 
 }  // namespace q3x::chat_rows_bench
 

@@ -412,6 +412,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "sharingSelectionScene",
                                       "attendeesScene",
                                       "applicationSharingSenderScene"};
+  // Made only with their web services, which the fake manager has none of.
+  const std::set<std::string> madeWithServices = {"chatScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
@@ -424,6 +426,11 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
       continue;
     }
     ASSERT_NE(row.Factory, nullptr);
+    if (madeWithServices.count(row.SceneName)) {
+      EXPECT_EQ(row.Factory->GetMadeFactory(), nullptr);
+      EXPECT_NE(SceneFactoryMakerOf(row.Factory->GetFactoryClass()), nullptr);
+      continue;
+    }
     EXPECT_EQ(row.Factory->GetMadeFactory() != nullptr, made.count(row.SceneName) == 1);
     EXPECT_EQ(SceneFactoryMakerOf(row.Factory->GetFactoryClass()) != nullptr, made.count(row.SceneName) == 1);
   }

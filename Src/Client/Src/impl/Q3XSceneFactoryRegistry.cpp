@@ -9,6 +9,7 @@
 #include "Client/Src/UI/Scene/AddContact/impl/Q3XAddContactFactoryImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoServer/Impl/Q3XAudioVideoServerSceneControllerFactoryImpl.h"
+#include "Client/Src/UI/Scene/Chat/Impl/Q3XChatSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Contact/Impl/Q3XContactSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactList/Impl/Q3XContactListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ContactRequest/Impl/Q3XContactRequestSceneFactoryImpl.h"
@@ -572,6 +573,20 @@ Ptr<IQ3XSceneFactory> MakeApplicationSharingSenderSceneFactory(
       A.at(5).ObjectAs<IQ3XMainMenuManager>(), A.at(6).AsBoolean());
 }
 
+// The meeting's chat panel from its row's values, in constructor order;
+// without one of its services the placeholder stands for it.
+Ptr<IQ3XSceneFactory> MakeChatSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  const auto context = A.at(0).ObjectAs<IQ3XApplicationContext>();
+  const auto notifications = A.at(1).ObjectAs<IQ3XUINotificationManager>();
+  const auto help = A.at(2).ObjectAs<IQ3XHelpService>();
+  const auto nimbrel = A.at(4).ObjectAs<IQ3XAsyncNimbrelService>();
+  const auto userEx = A.at(5).ObjectAs<IQ3XAsyncUserServiceEx>();
+  const auto userRest = A.at(6).ObjectAs<IQ3XAsyncUserServiceREST>();
+  if (!context || !notifications || !help || !nimbrel || !userEx || !userRest) return nullptr;
+  return MakeAs<IQ3XSceneFactory, TQ3XChatSceneFactory>(context, notifications, help, A.at(3).AsBoolean(),
+                                                        nimbrel, userEx, userRest);
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -639,6 +654,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XModerateFactory", &MakeModerateFactory},
       // The sharer's scene.
       {"TQ3XApplicationSharingSenderSceneFactory", &MakeApplicationSharingSenderSceneFactory},
+      // The meeting's chat panel.
+      {"TQ3XChatSceneFactory", &MakeChatSceneFactory},
   };
   return makers;
 }

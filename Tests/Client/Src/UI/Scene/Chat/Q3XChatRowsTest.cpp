@@ -23,6 +23,7 @@
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferImpl.h"
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XFileTransferManagerImpl.h"
+#include "Client/Src/UI/Scene/Chat/Q3XChatPanelDoubles.h"
 #include "Client/Src/UI/Scene/Chat/Q3XChatSceneKit.h"
 #include "Client/Src/UI/Scene/Chat/Q3XFileTransferKit.h"
 #include "Client/Src/UI/Scene/Q3XFmxObjectIntf.h"
@@ -415,40 +416,7 @@ class TToasts : public TInterfacedObject, public IQ3XVisualNotification {
   std::vector<Ptr<IQ3XThreadPoolTask>> Buttons;
 };
 
-class TNoWindow : public TInterfacedObject, public IQ3XInMeetingView {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XInMeetingView)
-  void Activate() override {}
-  void UpdateAudioVideo(bool, bool) override {}
-  void UpdateRights(TQ3XInMeetingRights) override {}
-  void SetRightOffset(bool) override {}
-  void IsOrganizer(bool) override {}
-  void ShowChatScene() override { ++ChatShown; }
-  void ShowInfosScene() override {}
-  void ShowAttendeesScene() override {}
-  void ShowSharingScene() override {}
-  std::string GetSecondStageCurrentScene() override { return ""; }
-  void CloseSecondStage() override {}
-  void DialogClose() override {}
-  void ShowMonitoringAlert(bool) override {}
-  void UpdateAttendees(const TQ3XAttendees&) override {}
-  void UpdatePassiveRemoteRoom(const Ptr<IQ3XPassiveRemoteRoom>&, int32_t) override {}
-  void RecorderStateHasChanged(TQ3XFFmpegControllerState) override {}
-  void IsRecorderGatewayDefined(bool) override {}
-  void HasRecordingFeature(bool) override {}
-  void RecordProcessHasChanged(TQ3XRecordProcessState) override {}
-  void NotifyRecordProcessError(const std::string&) override {}
-  void WatermarkSetup(const std::string&) override {}
-  void RefreshToolbar() override {}
-  void SetOnClickDropDownDevice(TQ3XOnClickDropDownDevice) override {}
-  void SetOnClickDevice(TQ3XOnClickDevice) override {}
-  void SetItemDevicePopup(const std::vector<TQ3XDeviceType>&, const std::vector<Ptr<IQztList<std::string>>>&,
-                          const std::vector<std::string>&) override {}
-  void ShowSpeaker(bool) override {}
-  void SetAttendeesWaiting(bool) override {}
-  void ResetReactionTag() override {}
-  int ChatShown = 0;
-};
+using TNoWindow = test::chat::TChatMeetingWindow;
 
 class TRights : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRightsManager {
  public:
@@ -478,20 +446,6 @@ class TNoRest : public TInterfacedObject, public IQ3XAsyncUserServiceREST {
 #undef Q3X_TEST_NO_CALL
 };
 
-// Sets an environment variable for a scope.
-class TEnv {
- public:
-  TEnv(const char* AName, const char* AValue) : FName(AName) {
-    if (const char* old = std::getenv(AName)) FOld = old;
-    AValue ? ::setenv(AName, AValue, 1) : ::unsetenv(AName);
-  }
-  ~TEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-
- private:
-  const char* FName;
-  std::optional<std::string> FOld;
-};
-
 TEST_F(ChatRows, ARealOfferReachesTheRowsThroughTheControllerAndLandsOnceAccepted) {
   TMediaSites sites;
   TMediaSite* ann = &sites.Add(1);
@@ -503,39 +457,17 @@ TEST_F(ChatRows, ARealOfferReachesTheRowsThroughTheControllerAndLandsOnceAccepte
   const auto annUsers = Make<TSiteUsers>(), bobUsers = Make<TSiteUsers>();
   annUsers->Nicks[2] = "Bob";
   bobUsers->Nicks[1] = "Ann";
-  const auto manager = [](TMediaSite& S, const char* N, const Ptr<TSiteUsers>& U) {
-    return Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(S.Engine),
-                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(S.Engine),
-                                 N, Ptr<IQ3XConnectedUserList>(U));
-  };
-  const auto annChat = manager(*ann, "Ann", annUsers), bobChat = manager(*bob, "Bob", bobUsers);
+  const auto annChat = test::chat::SiteChatManager(*ann, "Ann", Ptr<IQ3XConnectedUserList>(annUsers));
+  const auto bobChat = test::chat::SiteChatManager(*bob, "Bob", Ptr<IQ3XConnectedUserList>(bobUsers));
   const auto annHeard = Make<TChatCallsRecorder>(), bobHeard = Make<TChatCallsRecorder>();
-  annChat->SetChatCallBack(Ptr<IQ3XChatCallBack>(annHeard));
-  bobChat->SetChatCallBack(Ptr<IQ3XChatCallBack>(bobHeard));
-  annChat->AddChatUserService(bobChat->GetLocalAdressChatService(), 2);
-  bobChat->AddChatUserService(annChat->GetLocalAdressChatService(), 1);
-  for (const auto& way : {std::pair{annChat, bobHeard}, std::pair{bobChat, annHeard}})
-    ASSERT_TRUE(TMediaSites::PumpUntil([&] {
-      way.first->SendText("", "warm");
-      return !way.second->Calls().empty();
-    }));
+  ASSERT_TRUE(test::chat::LinkSiteChats(annChat, annHeard, bobChat, bobHeard));
   (*sim)->Advance(201);
   TTempDir annHome, bobHome, source;
-  Ptr<TQ3XFileTransferManager> files[2];
-  {
-    const TEnv noConfigHome("XDG_CONFIG_HOME", nullptr);
-    int i = 0;
-    for (auto [home, site, chat, users, nick] : {std::tuple{&annHome, ann, annChat, annUsers, "Ann"},
-                                                 std::tuple{&bobHome, bob, bobChat, bobUsers, "Bob"}}) {
-      home->Write(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
-      std::filesystem::create_directory(home->File("Downloads"));
-      const TEnv homeOf("HOME", home->Path().c_str());
-      files[i++] = Make<TQ3XFileTransferManager>(
-          Ptr<IQ3XChatManager>(chat), MakeAs<IQ3XFileTransferFactory, TQ3XFileTransferFactory>(site->Engine),
-          nick, As<IQ3XBandwidthManager>(site->QoSManager), Ptr<IQ3XConnectedUserList>(users), false,
-          100000000);
-    }
-  }
+  Ptr<TQ3XFileTransferManager> files[2] = {
+      test::chat::SiteFileManager(annHome, *ann, Ptr<IQ3XChatManager>(annChat),
+                                  Ptr<IQ3XConnectedUserList>(annUsers), "Ann"),
+      test::chat::SiteFileManager(bobHome, *bob, Ptr<IQ3XChatManager>(bobChat),
+                                  Ptr<IQ3XConnectedUserList>(bobUsers), "Bob")};
   const auto annSends = Make<TSendListener>();
   files[0]->SetSendCallback(Ptr<IQ3XFileSenderCallback>(annSends));
   const auto view = Make<TRowsView>(FList, Files);
