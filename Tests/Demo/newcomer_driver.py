@@ -16,6 +16,8 @@
 #   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
 #   newcomer_driver.py enter                the Return key
+#   newcomer_driver.py extents NAME [UP]    the place of the first shown control named NAME (or of its
+#                                           UP-th parent): "extents X Y W H"
 #   newcomer_driver.py texts                every shown text, one a line
 #   newcomer_driver.py tree                 the shown controls with their places
 #
@@ -88,6 +90,14 @@ def named(name, within=None):
         roots = named(within)[:1]
     for root in roots:
         walk(root, lambda n, d: found.append(n) if n.get_name() == name else None)
+    return found
+
+
+def textual(text):
+    """The shown controls whose text is text."""
+    found = []
+    for app in client_apps():
+        walk(app, lambda n, d: found.append(n) if text_of(n) == text else None)
     return found
 
 
@@ -205,6 +215,21 @@ def main(argv):
             return found
 
         return 0 if until(showing) else 2
+    if command == "extents":
+
+        def place():
+            for node in named(argv[2]) + [n for n in textual(argv[2])]:
+                for _ in range(int(argv[3]) if len(argv) > 3 else 0):
+                    node = node.get_parent() if node is not None else None
+                if node is not None:
+                    return node.get_extents(Atspi.CoordType.SCREEN)
+            return None
+
+        e = until(place)
+        if not e:
+            return 2
+        print("extents", e.x, e.y, e.width, e.height)
+        return 0
     if command == "texts":
         lines = []
 

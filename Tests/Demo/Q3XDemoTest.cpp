@@ -1,0 +1,96 @@
+// The demo's meeting as a newcomer meets it: the demo started signed out,
+// the guest follows what it printed (the meeting ID and the PIN), joins the
+// started meeting and sees the scripted participant's moving picture in
+// its tile, then ends the demo with Ctrl+C. Real client, real demo, Xvfb
+// with openbox, XTest clicks and typing, PNG shots kept.
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "Demo/Q3XDemoRoad.h"
+
+namespace q3x::demo_meeting_test {
+
+using namespace demo_road;
+
+class DemoMeetingTest : public TDemoRoadTest {
+ protected:
+  // The words printed after ALead up to the end of that line.
+  std::string PrintedAfter(const std::string& ALead) {
+    const size_t at = FDemo.OutText.find(ALead);
+    if (at == std::string::npos) return {};
+    const size_t from = at + ALead.size();
+    return FDemo.OutText.substr(from, FDemo.OutText.find('\n', from) - from);
+  }
+  // The bytes of a shot of the screen's rectangle.
+  std::string Picture(int AX, int AY, int AW, int AH) {
+    const std::string path = FDir.File("region.png");
+    if (!test::SaveDisplayPng(FDisplay, AX, AY, AW, AH, path)) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPicture) {
+  FShotPrefix = "demo-meeting-";
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  if (!FInNamespace) {
+    // Port 443 of the loopback cannot be the demo's: it says so in one line.
+    ASSERT_TRUE(FDemo.WaitForOutput("meetings cannot be joined", kStepMs)) << Printed();
+    GTEST_SKIP() << "no user and network namespace for the demo here, so no meeting server on 127.0.0.1:443 "
+                    "(the demo said so); the guest's road to the meeting was not walked";
+  }
+  // What the demo printed for a guest.
+  ASSERT_TRUE(FDemo.WaitForOutput("a guest joins it with the meeting ID ", kStepMs)) << Printed();
+  std::smatch code;
+  const std::string line = PrintedAfter("a guest joins it with the meeting ID ");
+  ASSERT_TRUE(std::regex_match(line, code, std::regex("([0-9]+) and the PIN ([0-9]+)"))) << line;
+  const std::string id = code[1], pin = code[2];
+  EXPECT_NE(FDemo.OutText.find("is in it, sends a moving picture and a tone"), std::string::npos) << Printed();
+  Shot("sign-in");
+
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("Join with a meeting code"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("connectByPinScene"));
+  ASSERT_NO_FATAL_FAILURE(Click("EditMeetingID1"));
+  Drive({"type", id});
+  ASSERT_NO_FATAL_FAILURE(Click("EditPIN"));
+  Drive({"type", pin});
+  Shot("meeting-code");
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("Join the meeting"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("GET /meet/services/json/meetings?sumi=" + id));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("meetingSetupScene"));
+  ASSERT_NO_FATAL_FAILURE(Click("nicknameEdit"));
+  Drive({"type", "Gwen Guest"});
+  Shot("guest-name");
+  BeginStep();
+  ASSERT_NO_FATAL_FAILURE(Click("Join the meeting"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOutput("/unauthenticated-attendees-requests"));
+  ASSERT_NO_FATAL_FAILURE(ExpectScene("inMeetingScene"));
+  Shot("in-meeting");
+
+  // The participant's tile, named by its nickname, shows a picture that
+  // moves: two shots of it differ.
+  int code2 = 0;
+  const std::string at = Drive({"extents", "Robin Demo"}, &code2);
+  ASSERT_EQ(code2, 0) << "no tile of the participant\n" << Drive({"tree"}) << Printed();
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(at.c_str(), "extents %d %d %d %d", &x, &y, &w, &h), 4) << at;
+  const std::string first = Picture(x, y, w, h);
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(FDemo.WaitUntil([&] { return Picture(x, y, w, h) != first; }, kStepMs))
+      << "the tile's picture stands still\n"
+      << Printed();
+  Shot("remote-picture");
+
+  // Ctrl+C ends the demo and its client.
+  kill(FDemo.Child.Pid(), SIGINT);
+  FDemo.ReadToEnd(kEndMs);
+  int status = 0;
+  ASSERT_TRUE(FDemo.Child.WaitFor(kEndMs, status)) << Printed();
+}
+
+}  // namespace q3x::demo_meeting_test
