@@ -1094,9 +1094,8 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
                  {"refreshTokenExpiryDelay", 86400}}}});
   }
   if (AMethod == "GET" && APath.starts_with("/meetings/attendees-requests/")) {
-    if (GuestRequests.count(APath.substr(29))) return ok({{"status", "APPROVED"}});
-    A = Json(404, {{"exception", {{"code", 1004}, {"message", "No such request"}}}});
-    return true;
+    // A request the world did not take was not granted.
+    return ok({{"status", GuestRequests.count(APath.substr(29)) ? "APPROVED" : "REJECTED"}});
   }
   // Meetings over JSON: the lists, one meeting, the user's status in it.
   if (is("GET", "/meetings/actual")) {
@@ -1117,7 +1116,6 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
         r.erase("creatorEmail");
         r.erase("id");
         r.erase("call");
-        r.erase("state");
         r["meetingId"] = m->Id;
         r["startDate"] = Date(m->Start);
         r["recurrence"] = m->Recurrence;
@@ -1230,8 +1228,8 @@ std::vector<std::string> TDemoWorld::Suggestions() const {
     if (m.Started) {
       lines.push_back("join the started meeting \"" + m.Subject + "\" from the home scene's list");
       lines.push_back(
-          "or join it as a guest: start the demo with --signed-out, choose \"Join with a meeting "
-          "code\", type the meeting ID " +
+          "or join it as a guest: start the demo with --signed-out, go back (\xE2\x86\x90) from the sign-in, "
+          "choose \"Join with a meeting code\", type the meeting ID " +
           FImpl->Options.GuestMeetingId + " and the PIN " + FImpl->Options.GuestPin +
           ", then your name, and \"Join the meeting\"");
     }

@@ -19,6 +19,7 @@
 // (PinnedCerts/localhost.pem): the client trusts a pinned leaf without a
 // chain for loopback names only. The server's requests are printed as they
 // come ("[server] POST /meet/services/json/login/password …").
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,6 +46,8 @@
 #include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XMediaSites.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "UI/Q3XSceneRouting.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
 
@@ -117,15 +120,24 @@ bool MakeCertificate(const fs::path& ADir) {
 // A program started with posix_spawn (no allocation between the fork and
 // the exec of a process whose threads may hold the allocator's lock); its
 // pid, 0 when it did not start.
-pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment) {
+// With ALog, its standard output and error go to that file.
+pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment,
+            const std::string& ALog = {}) {
   std::vector<char*> args, env;
   for (const std::string& a : AArgs) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   for (const std::string& e : AEnvironment) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!ALog.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return 0;
-  return pid;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
 }
 
 // The environment of this process with the variables of AChanges set
@@ -158,7 +170,8 @@ pid_t StartToneServer(const fs::path& ADir) {
        "module-sine sink=demo_feed frequency=440", "-L",
        "module-remap-source master=demo_feed.monitor source_name=demo_tone"},
       Environment({"XDG_RUNTIME_DIR=" + ADir.string(), "HOME=" + ADir.string(), "DBUS_SESSION_BUS_ADDRESS",
-                   "DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}));
+                   "DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER"}),
+      (ADir / "pulseaudio.log").string());
   if (pid <= 0) return 0;
   // Up once it listens (the daemon makes its socket when it is ready).
   for (int i = 0; i < 200; ++i) {
@@ -324,10 +337,17 @@ int main(int argc, char** argv) {
     char* foundationArgs[] = {name, quiet, nullptr};
     q3x::FoundationInitialize(2, foundationArgs);
     q3x::InitializeVideoRendererUnit();
+    // Its sender's preview is a control of the toolkit, which this process
+    // starts without a window (and off the accessibility bus, where the
+    // client's controls are read).
+    setenv("NO_AT_BRIDGE", "1", 1);
+    const bool toolkit = q3x::ui::App::initialize();
     q3x::SetVoiceEngineApplicationContext(nullptr);
     site = std::make_unique<q3x::test::TMediaSite>(meetings, 1);
     site->Client->Nickname = who.Nickname;
-    if (site->Join()) {
+    if (!toolkit) {
+      std::printf("vexlo_demo: the toolkit does not start here (no display): the meeting has no participant\n");
+    } else if (site->Join()) {
       participant = std::make_unique<q3x::demo::TDemoParticipant>(*site, who);
       participant->Start();
       std::printf(
@@ -382,6 +402,7 @@ int main(int argc, char** argv) {
     site->Leave();
     site.reset();
     q3x::ReleaseVoiceEngine();
+    q3x::UIFrameworkShutdown();
     q3x::FoundationFinalize();
   }
   if (toneServer > 0) {
