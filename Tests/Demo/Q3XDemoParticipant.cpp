@@ -121,15 +121,17 @@ struct TDemoParticipant::TImpl {
                            Options.FrameRate, Options.Microphone, INT32_MAX, vcuWebConf, nullptr);
     sender->Start();
     // The chat, as the client has it: texts of others reach the answerer.
-    Chat = Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(Site.Engine),
-                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(Site.Engine),
-                                 Options.Nickname);
-    Answerer = Make<TDemoChatAnswerer>([this](int32_t ASite, const std::string& AText) { Answer(ASite, AText); });
+    Chat = Make<TQ3XChatManager>(
+        MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(Site.Engine),
+        MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(Site.Engine), Options.Nickname);
+    Answerer =
+        Make<TDemoChatAnswerer>([this](int32_t ASite, const std::string& AText) { Answer(ASite, AText); });
     Chat->SetChatCallBack(Ptr<IQ3XChatCallBack>(Answerer));
     // What the content manager registers for a participant that may send.
     Register(Site.ServerKeyAddress(), cServerKeyServiceKind, DemoBag());
     Ptr<IQ3XProperties> chat = DemoBag();
-    chat->SetParam(RawByteString(cAddressChatServiceProperty), TQ3XVariant(Chat->GetLocalAdressChatService()));
+    chat->SetParam(RawByteString(cAddressChatServiceProperty),
+                   TQ3XVariant(Chat->GetLocalAdressChatService()));
     Register(Framework->GetCommAddressGenerator()->GetUniqueAddress(), cChatServiceKind, chat);
     Ptr<IQ3XProperties> av = DemoBag();
     av->SetParam(RawByteString(cNicknameProperty), TQ3XVariant(Options.Nickname));

@@ -98,7 +98,8 @@ constexpr const char* cDemoCameras = "camera synth0 Demo Camera\ncap 640x360@15\
 struct DemoParticipant : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Window.Start(true)) << "no X session";
-    Env = std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST", Dir.Write("cameras.txt", cDemoCameras).c_str());
+    Env = std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST",
+                                            Dir.Write("cameras.txt", cDemoCameras).c_str());
     Robin = &Sites.Add(1);
     Other = &Sites.Add(2);
   }
@@ -117,16 +118,17 @@ struct DemoParticipant : ::testing::Test {
   }
   // Site 2 publishes its key and chat output as a client does.
   void PublishSiteTwo() {
-    Chat = Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(Other->Engine),
-                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(Other->Engine),
-                                 "Guest");
+    Chat = Make<TQ3XChatManager>(
+        MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(Other->Engine),
+        MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(Other->Engine), "Guest");
     Chat->SetChatCallBack(Ptr<IQ3XChatCallBack>(Shown));
     Ptr<IQ3XCommFramework> framework(Other->Client->framework);
     const Ptr<IQ3XCommServiceRegistry> registry = framework->GetCommServiceRegistry();
     registry->RegisterService(int64_t(Other->ServerKeyAddress().Value), RawByteString(cServerKeyServiceKind),
                               MakeAs<IQ3XProperties, TQ3XProperties>());
     auto chat = MakeAs<IQ3XProperties, TQ3XProperties>();
-    chat->SetParam(RawByteString(cAddressChatServiceProperty), TQ3XVariant(Chat->GetLocalAdressChatService()));
+    chat->SetParam(RawByteString(cAddressChatServiceProperty),
+                   TQ3XVariant(Chat->GetLocalAdressChatService()));
     registry->RegisterService(int64_t(framework->GetCommAddressGenerator()->GetUniqueAddress().Value),
                               RawByteString(cChatServiceKind), chat);
   }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +36,6 @@
 
 namespace q3x::demo_road {
 
-
 // Generous bounds for a loaded machine; each wait ends at its event.
 constexpr int kSignInMs = 240000;
 constexpr int kStepMs = 60000;
@@ -47,11 +47,24 @@ const std::string kDriver = std::string(VEXLO_SOURCE_DIR) + "/Tests/Demo/newcome
 constexpr const char* kFrench[] = {"Réunion",     "réunion", "Paramètres", "Mes contacts", "Planifier",
                                    "Vous n'avez", "À venir", "Bienvenue",  "Appel vidéo"};
 
-inline bool NamespacesWork() {
-  int rc = 1;
-  test::RunCommand("unshare --user --map-root-user --net true 2>/dev/null", &rc);
-  return rc == 0;
+// The switches of unshare that give the demo a network namespace of its
+// own here, as scripts/demo-session.sh does: with a user namespace where
+// the system lets a user make one, a network namespace alone for root;
+// empty when neither works.
+inline std::vector<std::string> NamespaceSwitches() {
+  const std::vector<std::vector<std::string>> tries = {{"--user", "--map-root-user", "--net"}, {"--net"}};
+  for (const std::vector<std::string>& switches : tries) {
+    if (switches.size() == 1 && geteuid() != 0) continue;
+    std::string cmd = "unshare";
+    for (const std::string& s : switches) cmd += " " + s;
+    int rc = 1;
+    test::RunCommand(cmd + " true 2>/dev/null", &rc);
+    if (rc == 0) return switches;
+  }
+  return {};
 }
+
+inline bool NamespacesWork() { return !NamespaceSwitches().empty(); }
 
 class TDemoRoadTest : public testing::Test {
  protected:
@@ -91,17 +104,15 @@ class TDemoRoadTest : public testing::Test {
   // sign-in scene.
   void Start(bool ASignedOut = false) {
     std::vector<std::string> args;
-    FInNamespace = NamespacesWork();
-    if (FInNamespace)
-      args = {"unshare",
-              "--user",
-              "--map-root-user",
-              "--net",
-              "--",
-              "sh",
-              "-c",
-              "PATH=\"$PATH:/usr/sbin:/sbin\" ip link set lo up && exec \"$@\"",
-              "sh"};
+    const std::vector<std::string> switches = NamespaceSwitches();
+    FInNamespace = !switches.empty();
+    if (FInNamespace) {
+      args = {"unshare"};
+      args.insert(args.end(), switches.begin(), switches.end());
+      for (const char* a :
+           {"--", "sh", "-c", "PATH=\"$PATH:/usr/sbin:/sbin\" ip link set lo up && exec \"$@\"", "sh"})
+        args.push_back(a);
+    }
     for (const std::string& a :
          {std::string(VEXLO_DEMO_PROGRAM), std::string("--client"), std::string(VEXLO_CLIENT_PROGRAM),
           std::string("--profile"), FDir.File("demo"), std::string("/debug")})
@@ -199,8 +210,8 @@ class TDemoRoadTest : public testing::Test {
     ++FStep;
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d-", FStep);
-    EXPECT_TRUE(
-        test::SaveSettledDisplayPng(FDisplay, ui::test::ShotsDir() + "/" + FShotPrefix + prefix + AName + ".png"));
+    EXPECT_TRUE(test::SaveSettledDisplayPng(
+        FDisplay, ui::test::ShotsDir() + "/" + FShotPrefix + prefix + AName + ".png"));
     const std::string texts = Drive({"texts"});
     const std::string lower = AsciiLowerCopy(texts);
     EXPECT_EQ(lower.find("error"), std::string::npos) << AName << ": an error is shown\n" << texts;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "Demo/Q3XDemoRoad.h"
 
@@ -47,6 +48,19 @@ class DemoMeetingTest : public TDemoRoadTest {
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(Running(FDir.File("demo")), "") << "still running";
   }
+  struct TPlace {
+    int X = 0, Y = 0, W = 0, H = 0;
+  };
+  // Where the shown controls named (or showing) AName are.
+  std::vector<TPlace> Places(const std::string& AName) {
+    std::vector<TPlace> places;
+    std::istringstream out(Drive({"extents", AName}));
+    for (std::string line; std::getline(out, line);) {
+      TPlace p;
+      if (std::sscanf(line.c_str(), "extents %d %d %d %d", &p.X, &p.Y, &p.W, &p.H) == 4) places.push_back(p);
+    }
+    return places;
+  }
   // The bytes of a shot of the screen's rectangle.
   std::string Picture(int AX, int AY, int AW, int AH) {
     const std::string path = FDir.File("region.png");
@@ -71,7 +85,8 @@ TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPic
   const std::string line = PrintedAfter("a guest joins it with the meeting ID ");
   ASSERT_TRUE(std::regex_match(line, code, std::regex("([0-9]+) and the PIN ([0-9]+)"))) << line;
   const std::string id = code[1], pin = code[2];
-  EXPECT_NE(FDemo.OutText.find("is in it, sends a moving picture and a tone"), std::string::npos) << Printed();
+  EXPECT_NE(FDemo.OutText.find("is in it, sends a moving picture and a tone"), std::string::npos)
+      << Printed();
   Shot("sign-in");
 
   // Back from the sign-in to the choice of the ways in.
@@ -104,13 +119,23 @@ TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPic
     GTEST_SKIP() << "the guest reached the meeting, but the client's in-meeting scene is its stand-in, which "
                     "shows no participant's tile";
   }
-  // The participant's tile, named by its nickname, shows a picture that
-  // moves: two shots of it differ.
-  int code2 = 0;
-  const std::string at = Drive({"extents", "Robin Demo"}, &code2);
-  ASSERT_EQ(code2, 0) << "no tile of the participant\n" << Drive({"tree"}) << Printed();
+  // The participant's tile (the video area above the label with its
+  // nickname) shows a picture that moves: two shots of it differ.
   int x = 0, y = 0, w = 0, h = 0;
-  ASSERT_EQ(std::sscanf(at.c_str(), "extents %d %d %d %d", &x, &y, &w, &h), 4) << at;
+  ASSERT_TRUE(FDemo.WaitUntil(
+      [&] {
+        const std::vector<TPlace> label = Places("Robin Demo"), videos = Places("VideoRendererContainer");
+        for (const TPlace& l : label)
+          for (const TPlace& v : videos)
+            if (l.X + l.W / 2 >= v.X && l.X + l.W / 2 < v.X + v.W && v.Y < l.Y && v.W > 8 && v.H > 8) {
+              x = v.X, y = v.Y, w = v.W, h = v.H;
+              return true;
+            }
+        return false;
+      },
+      kStepMs))
+      << "no tile of the participant\n"
+      << Drive({"tree"}) << Printed();
   const std::string first = Picture(x, y, w, h);
   ASSERT_FALSE(first.empty());
   ASSERT_TRUE(FDemo.WaitUntil([&] { return Picture(x, y, w, h) != first; }, kStepMs))

@@ -46,10 +46,10 @@
 #include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
 #include "Fixtures/Q3XMediaSites.h"
-#include "Packages/UI/Q3XUIApp.h"
-#include "UI/Q3XSceneRouting.h"
 #include "Packages/Network/Security/Q3XSCrypt.h"
 #include "Packages/Network/Security/Q3XSecurePasswordStore.h"
+#include "Packages/UI/Q3XUIApp.h"
+#include "UI/Q3XSceneRouting.h"
 
 namespace fs = std::filesystem;
 
@@ -346,7 +346,8 @@ int main(int argc, char** argv) {
     site = std::make_unique<q3x::test::TMediaSite>(meetings, 1);
     site->Client->Nickname = who.Nickname;
     if (!toolkit) {
-      std::printf("vexlo_demo: the toolkit does not start here (no display): the meeting has no participant\n");
+      std::printf(
+          "vexlo_demo: the toolkit does not start here (no display): the meeting has no participant\n");
     } else if (site->Join()) {
       participant = std::make_unique<q3x::demo::TDemoParticipant>(*site, who);
       participant->Start();

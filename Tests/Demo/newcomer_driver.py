@@ -16,8 +16,8 @@
 #   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
 #   newcomer_driver.py enter                the Return key
-#   newcomer_driver.py extents NAME [UP]    the place of the first shown control named NAME (or of its
-#                                           UP-th parent): "extents X Y W H"
+#   newcomer_driver.py extents NAME         the places of the shown controls named NAME or showing the
+#                                           text NAME, one "extents X Y W H" a line
 #   newcomer_driver.py texts                every shown text, one a line
 #   newcomer_driver.py tree                 the shown controls with their places
 #
@@ -217,18 +217,18 @@ def main(argv):
         return 0 if until(showing) else 2
     if command == "extents":
 
-        def place():
-            for node in named(argv[2]) + [n for n in textual(argv[2])]:
-                for _ in range(int(argv[3]) if len(argv) > 3 else 0):
-                    node = node.get_parent() if node is not None else None
-                if node is not None:
-                    return node.get_extents(Atspi.CoordType.SCREEN)
-            return None
+        def places():
+            found = []
+            for node in named(argv[2]) + textual(argv[2]):
+                e = node.get_extents(Atspi.CoordType.SCREEN)
+                found.append((e.x, e.y, e.width, e.height))
+            return found
 
-        e = until(place)
-        if not e:
+        found = until(places)
+        if not found:
             return 2
-        print("extents", e.x, e.y, e.width, e.height)
+        for e in found:
+            print("extents %d %d %d %d" % e)
         return 0
     if command == "texts":
         lines = []
