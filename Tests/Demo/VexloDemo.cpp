@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -120,24 +122,51 @@ bool MakeCertificate(const fs::path& ADir) {
 // A program started with posix_spawn (no allocation between the fork and
 // the exec of a process whose threads may hold the allocator's lock); its
 // pid, 0 when it did not start.
-// With ALog, its standard output and error go to that file.
-pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment,
-            const std::string& ALog = {}) {
+pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnvironment) {
   std::vector<char*> args, env;
   for (const std::string& a : AArgs) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   for (const std::string& e : AEnvironment) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!ALog.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : 0;
+  return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), env.data()) == 0 ? pid : 0;
+}
+
+// A helper program that ends with this process, however it ends (the
+// kernel sends it SIGTERM then), its output and errors in ALog. Everything
+// the child needs is made before the fork: between the fork and the exec
+// it only makes system calls. Its pid, 0 when it did not start.
+pid_t SpawnTied(const std::string& AProgram, const std::vector<std::string>& AArgs,
+                const std::vector<std::string>& AEnvironment, const std::string& ALog) {
+  std::string path;
+  const char* dirs = getenv("PATH");
+  for (std::string_view rest = dirs ? dirs : "/usr/bin:/bin"; path.empty() && !rest.empty();) {
+    const size_t colon = std::min(rest.find(':'), rest.size());
+    const std::string candidate = std::string(rest.substr(0, colon)) + "/" + AProgram;
+    if (access(candidate.c_str(), X_OK) == 0) path = candidate;
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  if (path.empty()) return 0;
+  std::vector<char*> args, env;
+  args.push_back(const_cast<char*>(AProgram.c_str()));
+  for (const std::string& a : AArgs) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : AEnvironment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  const int log = open(ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (log < 0) return 0;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+    dup2(log, 1);
+    dup2(log, 2);
+    execve(path.c_str(), args.data(), env.data());
+    _exit(127);
+  }
+  close(log);
+  return pid > 0 ? pid : 0;
 }
 
 // The environment of this process with the variables of AChanges set
@@ -162,8 +191,9 @@ pid_t StartToneServer(const fs::path& ADir) {
   std::error_code ec;
   fs::create_directories(ADir / ".config/pulse", ec);
   const std::string socket = (ADir / "native").string();
-  const pid_t pid = Spawn(
-      {"pulseaudio", "-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+  const pid_t pid = SpawnTied(
+      "pulseaudio",
+      {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
        "--disallow-exit", "--log-target=stderr", "--log-level=error", "-L",
        "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
        "module-null-sink sink_name=demo_feed rate=48000 channels=1", "-L",
