@@ -1,7 +1,7 @@
 // The demo's meeting as a newcomer meets it: the demo started signed out,
 // the guest follows what it printed (the meeting ID and the PIN), joins the
-// started meeting and sees the scripted participant's moving picture in
-// its tile, then ends the demo with Ctrl+C. Real client, real demo, Xvfb
+// started meeting, sees the scripted participant's moving picture in its
+// tile and hears its tone on its speaker, then ends the demo with Ctrl+C. Real client, real demo, Xvfb
 // with openbox, XTest clicks and typing, PNG shots kept.
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "Demo/Q3XDemoRoad.h"
+#include "Support/Q3XSteadySine.h"
+#include "Support/Q3XVoiceTestSupport.h"
 
 namespace q3x::demo_meeting_test {
 
@@ -142,6 +144,12 @@ TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPic
       << "the tile's picture stands still\n"
       << Printed();
   Shot("remote-picture");
+  // Its tone plays on the guest's speaker (the sound server's default sink).
+  const std::vector<int16_t> pcm = test::RecordSinkMonitor("alpha");
+  ASSERT_GE(pcm.size(), 96000u);
+  const double tone = test::Goertzel(pcm, 440);
+  EXPECT_GT(tone, 10 * test::Goertzel(pcm, 300));
+  EXPECT_GT(tone, 10 * test::Goertzel(pcm, 600));
 
   ASSERT_NO_FATAL_FAILURE(EndWithCtrlC());
 }

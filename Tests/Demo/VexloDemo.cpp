@@ -193,8 +193,8 @@ pid_t StartToneServer(const fs::path& ADir) {
   const std::string socket = (ADir / "native").string();
   const pid_t pid = SpawnTied(
       "pulseaudio",
-      {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
-       "--disallow-exit", "--log-target=stderr", "--log-level=error", "-L",
+      {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1", "--disallow-exit",
+       "--log-target=stderr", "--log-level=error", "-L",
        "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
        "module-null-sink sink_name=demo_feed rate=48000 channels=1", "-L",
        "module-sine sink=demo_feed frequency=440", "-L",
