@@ -1,5 +1,7 @@
 #include "Demo/Q3XDemoParticipant.h"
 
+#include "Demo/Q3XDemoText.h"
+
 #include <climits>
 #include <map>
 #include <set>
@@ -8,13 +10,11 @@
 #include "Client/Src/UI/Scene/Chat/Impl/Q3XChatManagerImpl.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingContentManagerImpl.h"
-#include "Client/Src/UI/Scene/Reactions/Q3XReactions.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/Comm/Q3XRemotableObject.h"
 #include "Packages/MediaGraph/Q3XPublishedMediaFilterList.h"
 #include "Packages/Task/Q3XThreadPool.h"
-#include "Packages/Utils/Q3XUnicode.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 
 namespace q3x::demo {
@@ -24,8 +24,6 @@ namespace {
 // At most this many other sites are followed (their keys fetched, their
 // chat outputs read): a meeting of the demo holds a few people.
 constexpr size_t cDemoMaxPartners = 64;
-// The quoted text of an answer holds at most this many UTF-16 units.
-constexpr size_t cDemoQuoteUnits = 200;
 
 Ptr<IQ3XProperties> DemoBag() { return MakeAs<IQ3XProperties, TQ3XProperties>(); }
 
@@ -234,19 +232,6 @@ std::string TDemoParticipant::ChatOutputName() const {
 int TDemoParticipant::Answered() const { return FImpl->Answers; }
 int TDemoParticipant::ChatPartners() const { return int(FImpl->ChatOf.size()); }
 
-std::string TDemoParticipant::AnswerTo(const std::string& AText) {
-  // Reactions travel as texts: a raised hand is no message to answer.
-  if (ReactionFromString(AText) >= 0) return {};
-  std::string line;
-  line.reserve(AText.size());
-  // On one line: line breaks and other control characters become blanks.
-  for (char c : AText) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  line.erase(0, first);
-  line.erase(line.find_last_not_of(' ') + 1);
-  const std::string_view quoted = Utf8Truncate(line, cDemoQuoteUnits);
-  return "Thanks! You wrote: \"" + std::string(quoted) + (quoted.size() < line.size() ? "...\"" : "\"");
-}
+std::string TDemoParticipant::AnswerTo(const std::string& AText) { return DemoAnswerTo(AText); }
 
 }  // namespace q3x::demo

@@ -1,5 +1,7 @@
 #include "Demo/Q3XDemoWorld.h"
 
+#include "Demo/Q3XDemoText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -48,19 +50,6 @@ THttpAnswer Json(int AStatus, const json& ABody) {
 }
 
 json Date(double ADays) { return TDateTimeConv::ToJSON(TDateTime{ADays}); }
-
-// The value of one parameter of a query ("a=1&b=2"), as sent.
-std::string QueryValue(const std::string& AQuery, const std::string& AName) {
-  size_t at = 0;
-  while (at <= AQuery.size()) {
-    const size_t end = std::min(AQuery.find('&', at), AQuery.size());
-    const std::string_view part(AQuery.data() + at, end - at);
-    if (part.size() > AName.size() && part.starts_with(AName) && part[AName.size()] == '=')
-      return std::string(part.substr(AName.size() + 1));
-    at = end + 1;
-  }
-  return {};
-}
 
 // A fresh token of 32 hexadecimal digits.
 std::string RandomToken() {
@@ -1064,8 +1053,8 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
   // PIN is let in) and that request's status.
   if (is("GET", "/meetings")) {
     const TMeeting* m = GuestMeeting();
-    if (m && QueryValue(AQuery, "sumi") == Options.GuestMeetingId &&
-        QueryValue(AQuery, "pinCode") == Options.GuestPin)
+    if (m && DemoQueryValue(AQuery, "sumi") == Options.GuestMeetingId &&
+        DemoQueryValue(AQuery, "pinCode") == Options.GuestPin)
       return ok({{"uid", m->Uid},
                  {"subject", m->Subject},
                  {"startDateTime", Date(m->Start)},
