@@ -19,7 +19,9 @@
 
 namespace q3x::demo {
 
-namespace {
+// Named, not anonymous: the participant's state holds these types, and a
+// unity build includes this file into another.
+namespace participant_detail {
 
 // At most this many other sites are followed (their keys fetched, their
 // chat outputs read): a meeting of the demo holds a few people.
@@ -76,7 +78,9 @@ class TDemoChatAnswerer : public TInterfacedObject, public IQ3XChatCallBack {
   THandler FHandler;
 };
 
-}  // namespace
+}  // namespace participant_detail
+
+using namespace participant_detail;
 
 struct TDemoParticipant::TImpl {
   test::TMediaSite& Site;
