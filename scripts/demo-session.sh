@@ -65,6 +65,10 @@ bus=(dbus-run-session --config-file="$session/bus.conf" -- bash scripts/demo-ses
 if unshare --user --map-root-user --net true 2>/dev/null; then
   export VEXLO_DEMO_NETNS=1
   unshare --user --map-root-user --net -- "${bus[@]}"
+elif [[ "$(id -u)" == 0 ]] && unshare --net true 2>/dev/null; then
+  # Root may make a network namespace without a user namespace.
+  export VEXLO_DEMO_NETNS=1
+  unshare --net -- "${bus[@]}"
 else
   echo "demo-session: no user and network namespace here, so no meeting server on port 443: meetings cannot be joined"
   "${bus[@]}"

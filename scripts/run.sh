@@ -9,8 +9,11 @@
 # account, and the client with that profile in a session bus of its own with
 # its own unlocked keyring. The meeting server listens on 127.0.0.1:443, the
 # port the client dials: where the system lets a user make a user and network
-# namespace, the demo runs in one of its own (its loopback only; the X
-# server is reached by its socket's path), else meetings cannot be joined.
+# namespace (root: a network namespace), the demo runs in one of its own (its
+# loopback only; the X server is reached by its socket's path), else meetings
+# cannot be joined. Its started meeting has a scripted participant that
+# sends a moving picture and a tone and answers chat texts; the demo prints
+# the meeting ID and PIN a guest types.
 # The demo prints what to try before the client starts. Ctrl+C (or closing
 # the window) ends everything.
 set -euo pipefail

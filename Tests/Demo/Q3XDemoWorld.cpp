@@ -1,5 +1,7 @@
 #include "Demo/Q3XDemoWorld.h"
 
+#include "Demo/Q3XDemoText.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -47,6 +50,21 @@ THttpAnswer Json(int AStatus, const json& ABody) {
 }
 
 json Date(double ADays) { return TDateTimeConv::ToJSON(TDateTime{ADays}); }
+
+// A fresh token of 32 hexadecimal digits.
+std::string RandomToken() {
+  std::random_device random;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", unsigned(random()));
+    token += part;
+  }
+  return token;
+}
+
+// The guests' requests the world keeps at most.
+constexpr size_t kMaxGuestRequests = 1000;
 
 template <class R>
 std::string Item(std::string_view AName, const R& ARecord) {
@@ -173,6 +191,8 @@ struct TDemoWorld::TImpl {
   std::map<std::string, std::string> AppSettings;
   // The credentials of the accounts signed up here, by e-mail address.
   std::map<std::string, std::string> SignedUp;
+  // The guests' requests to join, by request id: the meeting's uid.
+  std::map<std::string, std::string> GuestRequests;
   int64_t NextId = 900;
   // What the world does by itself: at a time (days), an action run with
   // the lock held.
@@ -205,6 +225,12 @@ struct TDemoWorld::TImpl {
   TMeeting* MeetingByUid(const std::string& AUid) {
     for (TMeeting& m : Meetings)
       if (m.Uid == AUid) return &m;
+    return nullptr;
+  }
+  // The meeting a guest joins by ID and PIN: the started one.
+  const TMeeting* GuestMeeting() const {
+    for (const TMeeting& m : Meetings)
+      if (m.Started && !m.Past) return &m;
     return nullptr;
   }
   TConversation* Conversation(int64_t AId) {
@@ -1022,6 +1048,44 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
     if (tail == "/messages") return ok(json::object());
     if (tail == "/files" && AMethod == "GET") return ok({{"items", json::array()}, {"count", 0}});
   }
+  // A guest's road into the started meeting: the meeting found by its ID
+  // and PIN, the guest's request to join (granted at once: whoever has the
+  // PIN is let in) and that request's status.
+  if (is("GET", "/meetings")) {
+    const TMeeting* m = GuestMeeting();
+    if (m && DemoQueryValue(AQuery, "sumi") == Options.GuestMeetingId &&
+        DemoQueryValue(AQuery, "pinCode") == Options.GuestPin)
+      return ok({{"uid", m->Uid},
+                 {"subject", m->Subject},
+                 {"startDateTime", Date(m->Start)},
+                 {"creatorEmail", m->Creator},
+                 {"state", "STARTED"}});
+    A = Json(404, {{"exception", {{"code", 1003}, {"message", "No started meeting has this ID and PIN"}}}});
+    return true;
+  }
+  if (AMethod == "POST" && APath.size() > 45 && APath.starts_with("/meetings/") &&
+      APath.ends_with("/unauthenticated-attendees-requests")) {
+    const std::string uid = APath.substr(10, APath.size() - 10 - 35);
+    const TMeeting* m = GuestMeeting();
+    const json body = json::parse(ABody, nullptr, false);
+    if (!m || m->Uid != uid || !body.is_object() || !body.contains("userFullName") ||
+        !body["userFullName"].is_string() || GuestRequests.size() >= kMaxGuestRequests) {
+      A = Json(403, {{"exception", {{"code", 1005}, {"message", "The request cannot be taken"}}}});
+      return true;
+    }
+    const std::string request = "guest-" + std::to_string(++NextId);
+    GuestRequests[request] = uid;
+    return ok({{"uniqueRequestId", request},
+               {"userToken",
+                {{"sessionToken", RandomToken()},
+                 {"sessionTokenExpiryDelay", 3600},
+                 {"refreshToken", RandomToken()},
+                 {"refreshTokenExpiryDelay", 86400}}}});
+  }
+  if (AMethod == "GET" && APath.starts_with("/meetings/attendees-requests/")) {
+    // A request the world did not take was not granted.
+    return ok({{"status", GuestRequests.count(APath.substr(29)) ? "APPROVED" : "REJECTED"}});
+  }
   // Meetings over JSON: the lists, one meeting, the user's status in it.
   if (is("GET", "/meetings/actual")) {
     json items = json::array();
@@ -1041,7 +1105,6 @@ bool TDemoWorld::TImpl::AnswerJson(const std::string& AMethod, const std::string
         r.erase("creatorEmail");
         r.erase("id");
         r.erase("call");
-        r.erase("state");
         r["meetingId"] = m->Id;
         r["startDate"] = Date(m->Start);
         r["recurrence"] = m->Recurrence;
@@ -1151,13 +1214,30 @@ std::vector<std::string> TDemoWorld::Suggestions() const {
   std::lock_guard g(FImpl->Lock);
   std::vector<std::string> lines;
   for (const TMeeting& m : FImpl->Meetings)
-    if (m.Started)
+    if (m.Started) {
       lines.push_back("join the started meeting \"" + m.Subject + "\" from the home scene's list");
+      lines.push_back(
+          "or join it as a guest: start the demo with --signed-out, go back (\xE2\x86\x90) from the sign-in, "
+          "choose \"Join with a meeting code\", type the meeting ID " +
+          FImpl->Options.GuestMeetingId + " and the PIN " + FImpl->Options.GuestPin +
+          ", then your name, and \"Join the meeting\"");
+    }
   lines.push_back("call " + FImpl->Users[1].Name() +
                   " (a contact, online) from My contacts: the call is answered");
   lines.push_back("schedule a meeting with \"Schedule a meeting\": it shows in the meeting lists");
   lines.push_back("answer " + FImpl->Users[9].Name() + "'s contact request, and write in a conversation");
   return lines;
+}
+
+std::string TDemoWorld::GuestMeetingSubject() const {
+  std::lock_guard g(FImpl->Lock);
+  const TMeeting* m = FImpl->GuestMeeting();
+  return m ? m->Subject : std::string();
+}
+
+int TDemoWorld::GuestRequests() const {
+  std::lock_guard g(FImpl->Lock);
+  return int(FImpl->GuestRequests.size());
 }
 
 std::vector<std::string> TDemoWorld::MeetingSubjects() const {

@@ -28,6 +28,9 @@ struct TDemoWorldOptions {
   // The meeting server named by the started meetings ("host:port"), empty
   // for none.
   std::string MeetingServer;
+  // The started meeting's ID and PIN: what a guest types to join it.
+  std::string GuestMeetingId = "4815162342";
+  std::string GuestPin = "2468";
   // The tokens of the sign-ins the world answers itself (by a code or an
   // API key; the management server fixture answers the others alike).
   std::string SessionToken = "S1";
@@ -57,6 +60,10 @@ class TDemoWorld {
   // tests read back.
   std::vector<std::string> MeetingSubjects() const;
   std::vector<std::string> MessageTexts(const std::string& AConversationName) const;
+  // The subject of the meeting a guest joins with the ID and PIN (empty
+  // while no meeting is started), and the guests' requests granted so far.
+  std::string GuestMeetingSubject() const;
+  int GuestRequests() const;
 
  private:
   struct TImpl;

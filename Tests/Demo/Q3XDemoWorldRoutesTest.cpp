@@ -179,7 +179,12 @@ class DemoWorldRoutesTest : public testing::Test {
 
   static inline test::TLoopbackTlsCA* Tls = nullptr;
   test::TTempDir Dir;
-  demo::TDemoWorld World;
+  // With its meeting server: the stand-up is started.
+  demo::TDemoWorld World{[] {
+    demo::TDemoWorldOptions o;
+    o.MeetingServer = "127.0.0.1";
+    return o;
+  }()};
   std::unique_ptr<test::TManagementServerFixture> Server;
 };
 
@@ -214,7 +219,11 @@ TEST_F(DemoWorldRoutesTest, EveryRestOperationOfTheClientIsAnswered) {
   for (const auto& [name, rows] : RestTables()) {
     ++tables;
     for (const rest::TRESTOperation& row : rows) {
-      const std::string path = Filled(std::string(row.Path));
+      std::string path = Filled(std::string(row.Path));
+      // The guest's lookup names the started meeting by its ID and PIN.
+      if (row.Name == "GetMeetingByShortUniqueIdAndPinCode")
+        path += "?sumi=" + demo::TDemoWorldOptions().GuestMeetingId +
+                "&pinCode=" + demo::TDemoWorldOptions().GuestPin;
       SCOPED_TRACE(name + "." + std::string(row.Name) + ": " + std::string(row.Verb) + " " + path);
       const std::string verb = AsciiUpperCopy(std::string(row.Verb));
       const std::string body =
@@ -224,7 +233,9 @@ TEST_F(DemoWorldRoutesTest, EveryRestOperationOfTheClientIsAnswered) {
                                                        TQ3XSecureString(std::string_view("demo")))) +
                     "\"}"
           : row.Name.starts_with("LoginWithRememberMeToken") ? std::string(R"({"rememberMeToken":"M1"})")
-                                                             : std::string("{}");
+          : row.Name == "CreateMeetingAttendeeRequestForUnauthenticatedUser"
+              ? std::string(R"({"userFullName":"Gwen Guest"})")
+              : std::string("{}");
       const TAnswer a = Rest(verb, path, body);
       EXPECT_GE(a.Status, 200) << a.Body;
       EXPECT_LT(a.Status, 300) << a.Body;

@@ -16,6 +16,8 @@
 #   newcomer_driver.py waittext TEXT        until a control shows TEXT
 #   newcomer_driver.py type TEXT            TEXT typed where the focus is
 #   newcomer_driver.py enter                the Return key
+#   newcomer_driver.py extents NAME         the places of the shown controls named NAME or showing the
+#                                           text NAME, one "extents X Y W H" a line
 #   newcomer_driver.py texts                every shown text, one a line
 #   newcomer_driver.py tree                 the shown controls with their places
 #
@@ -88,6 +90,14 @@ def named(name, within=None):
         roots = named(within)[:1]
     for root in roots:
         walk(root, lambda n, d: found.append(n) if n.get_name() == name else None)
+    return found
+
+
+def textual(text):
+    """The shown controls whose text is text."""
+    found = []
+    for app in client_apps():
+        walk(app, lambda n, d: found.append(n) if text_of(n) == text else None)
     return found
 
 
@@ -205,6 +215,21 @@ def main(argv):
             return found
 
         return 0 if until(showing) else 2
+    if command == "extents":
+
+        def places():
+            found = []
+            for node in named(argv[2]) + textual(argv[2]):
+                e = node.get_extents(Atspi.CoordType.SCREEN)
+                found.append((e.x, e.y, e.width, e.height))
+            return found
+
+        found = until(places)
+        if not found:
+            return 2
+        for e in found:
+            print("extents %d %d %d %d" % e)
+        return 0
     if command == "texts":
         lines = []
 

@@ -411,7 +411,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "waitingForCalleesScene",
                                       "sharingSelectionScene",
                                       "attendeesScene",
-                                      "applicationSharingSenderScene"};
+                                      "applicationSharingSenderScene",
+                                      "inMeetingScene"};
   // Made only with their web services, which the fake manager has none of.
   const std::set<std::string> madeWithServices = {"chatScene"};
   // The scenes registered with their own factory in place of a placeholder.

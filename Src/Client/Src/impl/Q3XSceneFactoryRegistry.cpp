@@ -17,6 +17,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
@@ -587,6 +588,15 @@ Ptr<IQ3XSceneFactory> MakeChatSceneFactory(const std::vector<TQ3XSceneFactoryArg
                                                         nimbrel, userEx, userRest);
 }
 
+// The meeting scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeInMeetingFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XInMeetingFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XGenericSceneFactory>(),
+      A.at(2).ObjectAs<IQ3XMainFormManager>(), A.at(3).ObjectAs<IQ3XMainMenuManager>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(5).AsBoolean(), A.at(6).AsBoolean(),
+      A.at(7).AsBoolean(), A.at(8).AsInteger(), A.at(9).AsInteger(), A.at(10).AsBoolean());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -656,6 +666,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XApplicationSharingSenderSceneFactory", &MakeApplicationSharingSenderSceneFactory},
       // The meeting's chat panel.
       {"TQ3XChatSceneFactory", &MakeChatSceneFactory},
+      // The meeting scene.
+      {"TQ3XInMeetingFactory", &MakeInMeetingFactory},
   };
   return makers;
 }
