@@ -8,7 +8,8 @@
 namespace q3x {
 
 struct IQ3XMultiScreenControlController : virtual IQ3XSceneController {
-  Q3X_INTERFACE(IQ3XMultiScreenControlController, IQ3XSceneController, "{3E9A61C7-58D2-4B0F-A6E3-91C4D07B2F58}")
+  Q3X_INTERFACE(IQ3XMultiScreenControlController, IQ3XSceneController,
+                "{3E9A61C7-58D2-4B0F-A6E3-91C4D07B2F58}")
   // The monitors changed (or were just taken): the scene shows them anew.
   virtual void MonitorsUpdate() = 0;
 };

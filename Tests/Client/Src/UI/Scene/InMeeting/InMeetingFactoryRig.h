@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Client/Src/Q3XFullScreenManager.h"
-#include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
+#include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingControllerDoubles.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingContentManagerImpl.h"
@@ -42,8 +42,8 @@
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
-#include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XComMgrStub.h"
+#include "Support/Q3XFakeOSTools.h"
 #include "Support/Q3XRecordHelperContext.h"
 #include "Support/Q3XRecordingMeetingServices.h"
 #include "Support/Q3XTestThemeChanger.h"
@@ -63,7 +63,6 @@
 #include "WebServices/impl/Q3XWebServiceFactoryImpl.h"
 
 namespace q3x::in_meeting_factory_test {
-
 
 // -- the meeting information's web service: counts the calls it starts
 
@@ -133,7 +132,9 @@ class TInfosServices final : public TInterfacedObject, public IQ3XAsyncServiceFa
 class TAttendeeServices final : public TInterfacedObject, public IQ3XAsyncServiceFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XAsyncServiceFactory)
-  Ptr<IQ3XAsyncService> CreateAsyncService() override { return MakeAs<IQ3XAsyncService, test::in_meeting_controller::TAttendeeService>(); }
+  Ptr<IQ3XAsyncService> CreateAsyncService() override {
+    return MakeAs<IQ3XAsyncService, test::in_meeting_controller::TAttendeeService>();
+  }
 };
 
 class TFactoryComMgr final : public test::TComMgrStub {
@@ -209,15 +210,16 @@ class TWatchedScenes final : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   explicit TWatchedScenes(std::string AName)
-      : FInner(MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(AName, "stand-in",
-                                                                      std::vector<TQ3XSceneFactoryArgument>{})) {}
+      : FInner(MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(
+            AName, "stand-in", std::vector<TQ3XSceneFactoryArgument>{})) {}
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
                                        const Ptr<IQ3XStageController>& AStage) override {
     Ptr<IQ3XSceneController> scene = FInner->CreateScene(AModel, AStage);
     Made.push_back(WeakRef(scene));
     std::vector<std::string> keys;
     if (const auto model = Query<IQ3XSceneModelList>(AModel))
-      for (const char* key : {"chatmanager", "chatFileManager", "InMeetingView", "InMeetingRightsChangeAware"})
+      for (const char* key :
+           {"chatmanager", "chatFileManager", "InMeetingView", "InMeetingRightsChangeAware"})
         if (model->GetSceneModel(key)) keys.push_back(key);
     Models.push_back(keys);
     return scene;
@@ -251,7 +253,8 @@ class TMultiScreenView final : public TFinalizableInterfacedFrame, public IQ3XFm
   ui::Rectangle* FRect;
 };
 
-class TMultiScreen final : public TQ3XFinalizableWeakInterfacedObject, public IQ3XMultiScreenControlController {
+class TMultiScreen final : public TQ3XFinalizableWeakInterfacedObject,
+                           public IQ3XMultiScreenControlController {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XMultiScreenControlController)
   void Initialize() override {}
@@ -275,7 +278,8 @@ class TMultiScreen final : public TQ3XFinalizableWeakInterfacedObject, public IQ
 class TMultiScreens final : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
-  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel, const Ptr<IQ3XStageController>&) override {
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
+                                       const Ptr<IQ3XStageController>&) override {
     const auto model = Query<IQ3XSceneModelList>(AModel);
     ElementID = Query<IQ3XString>(model->GetSceneModel("BrivelElementID"))->GetValue();
     // Weakly, as a scene of that stage must: the stage holds the scene.
@@ -283,7 +287,9 @@ class TMultiScreens final : public TInterfacedObject, public IQ3XSceneFactory {
     Made = Make<TMultiScreen>();
     return Ptr<IQ3XSceneController>(Made);
   }
-  Ptr<IQ3XBrivelStageController> VideoStage() { return Stage ? Stage->GetAs<IQ3XBrivelStageController>() : nullptr; }
+  Ptr<IQ3XBrivelStageController> VideoStage() {
+    return Stage ? Stage->GetAs<IQ3XBrivelStageController>() : nullptr;
+  }
   std::string ElementID;
   Ptr<IQ3XWeakRef> Stage;
   Ptr<TMultiScreen> Made;
@@ -343,7 +349,6 @@ struct TBuild {
   int32_t FullScreenNumber = 0;
 };
 
-
 // Site 1 of a loopback meeting with what the meeting session and the
 // application shell publish beside it, a stage in a window (the application
 // main form) and the scene registry the meeting scene's factory builds
@@ -378,7 +383,8 @@ class TInMeetingFactoryRig {
     Scenes->RegisterFactory(cInMeetingChatSceneName, Ptr<IQ3XSceneFactory>(Chats));
     Scenes->RegisterFactory(cInMeetingReactionsSceneName, Ptr<IQ3XSceneFactory>(Reactions));
     Scenes->RegisterFactory(cMultiScreenControlSceneName, Ptr<IQ3XSceneFactory>(MultiScreens));
-    Scenes->RegisterFactory("placeholderScene", Ptr<IQ3XSceneFactory>(Make<TWatchedScenes>("placeholderScene")));
+    Scenes->RegisterFactory("placeholderScene",
+                            Ptr<IQ3XSceneFactory>(Make<TWatchedScenes>("placeholderScene")));
     for (const char* name : {"audioVideoServerScene", "audioVideoClientScene"})
       Scenes->RegisterFactory(name, Ptr<IQ3XSceneFactory>(Make<TWatchedScenes>(name)));
     Window = Ptr<TQ3XWindowedFmxStageViewer>(
@@ -436,7 +442,8 @@ class TInMeetingFactoryRig {
         {cCtxConnectInfos, IInterfacePtr(Infos)},
         {cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(Features))},
         {cCtxProxySettingsCache, IInterfacePtr(ProxyCache)},
-        {cCtxProxySettingsRetrieverFactory, IInterfacePtr(Ptr<IQ3XProxySettingsRetrieverFactory>(Retrievers))},
+        {cCtxProxySettingsRetrieverFactory,
+         IInterfacePtr(Ptr<IQ3XProxySettingsRetrieverFactory>(Retrievers))},
         {cCtxQMDSComMgr, IInterfacePtr(Ptr<IQ3XQMDSComMgr>(ComMgr))},
         {cCtxCPUManager, IInterfacePtr(Ptr<IQ3XCPUManager>(CPU))},
         {cCtxThemeChanger, IInterfacePtr(Ptr<IQ3XThemeChanger>(Themes))},
@@ -459,8 +466,10 @@ class TInMeetingFactoryRig {
   // Pushes the meeting scene and waits until its content is set up; nil
   // when it was not.
   Ptr<IQ3XInMeetingController> Join() {
-    const Ptr<IQ3XSceneController> scene = Stage->PushScene(cInMeetingSceneName, IInterfacePtr(Connector), true);
-    if (!scene || !test::TMediaSites::PumpUntil([&] { return ContentManager() && ContentManager()->IsInit(); }))
+    const Ptr<IQ3XSceneController> scene =
+        Stage->PushScene(cInMeetingSceneName, IInterfacePtr(Connector), true);
+    if (!scene ||
+        !test::TMediaSites::PumpUntil([&] { return ContentManager() && ContentManager()->IsInit(); }))
       return nullptr;
     return Query<IQ3XInMeetingController>(scene);
   }
@@ -508,7 +517,8 @@ class TInMeetingFactoryRig {
   Ptr<test::in_meeting_controller::TMenu> Menu = Make<test::in_meeting_controller::TMenu>();
   Ptr<TInfosServices> InfosServices = Make<TInfosServices>();
   test::in_meeting_controller::TJournal Journal;
-  Ptr<test::in_meeting_controller::TConnector> Connector = Make<test::in_meeting_controller::TConnector>(Journal);
+  Ptr<test::in_meeting_controller::TConnector> Connector =
+      Make<test::in_meeting_controller::TConnector>(Journal);
   Ptr<TQ3XGenericSceneFactory> Scenes = Make<TQ3XGenericSceneFactory>();
   Ptr<TLastFactory> Last = Make<TLastFactory>();
   Ptr<TWatchedScenes> Chats = Make<TWatchedScenes>(cInMeetingChatSceneName);

@@ -65,8 +65,9 @@ TEST_F(InMeetingFactoryTest, BuildsTheMeetingForEachKindOfUser) {
     // The side menu holds the chat, with its four entries; the reactions
     // pop-up its scene with the chat manager.
     EXPECT_EQ(R.Chats->Alive(), 1);
-    EXPECT_EQ(R.Chats->Models.back(), (std::vector<std::string>{"chatmanager", "chatFileManager", "InMeetingView",
-                                                                "InMeetingRightsChangeAware"}));
+    EXPECT_EQ(R.Chats->Models.back(),
+              (std::vector<std::string>{"chatmanager", "chatFileManager", "InMeetingView",
+                                        "InMeetingRightsChangeAware"}));
     EXPECT_EQ(R.Reactions->Alive(), 1);
     EXPECT_EQ(R.Reactions->Models.back(), std::vector<std::string>{"chatmanager"});
     // No multi-screen scene outside kiosk mode, and the default layout is
@@ -87,12 +88,14 @@ TEST_F(InMeetingFactoryTest, BuildsTheMeetingForEachKindOfUser) {
 
     R.Stage->FlushAllScenes();
     EXPECT_EQ(R.ContentManager(), nullptr);
-    EXPECT_TRUE(test::TMediaSites::PumpUntil([&] { return R.Chats->Alive() == 0 && R.Reactions->Alive() == 0; }));
+    EXPECT_TRUE(
+        test::TMediaSites::PumpUntil([&] { return R.Chats->Alive() == 0 && R.Reactions->Alive() == 0; }));
     // The meeting's end stops the refresh.
     const int starts = R.InfosServices->Call->Starts;
     time->Advance(2 * cInMeetingInfosRefreshMs);
     EXPECT_EQ(R.InfosServices->Call->Starts, starts);
-    if (!c.Build.Silent) R.Ctx->AddContextObject(cCtxOutputWriter, IInterfacePtr(Ptr<IQ3XOutputWriter>(R.Output)));
+    if (!c.Build.Silent)
+      R.Ctx->AddContextObject(cCtxOutputWriter, IInterfacePtr(Ptr<IQ3XOutputWriter>(R.Output)));
   }
 }
 
@@ -180,12 +183,9 @@ TEST_F(InMeetingFactoryTest, AMissingObjectAbortsTheBuildAndLeavesNothing) {
     bool Silent;
   };
   const TCase cases[] = {
-      {"cfna", cCtxCommFrameWork, false},
-      {"mge", cCtxMediaGraphEngine, false},
-      {"FOSTools", cCtxOSTools, false},
-      {"LCommunicationManager", cCtxCommunicationManager, false},
-      {"ow", cCtxOutputWriter, true},
-      {"BubbleGroupColors", cCtxBubbleGroupColors, false},
+      {"cfna", cCtxCommFrameWork, false},     {"mge", cCtxMediaGraphEngine, false},
+      {"FOSTools", cCtxOSTools, false},       {"LCommunicationManager", cCtxCommunicationManager, false},
+      {"ow", cCtxOutputWriter, true},         {"BubbleGroupColors", cCtxBubbleGroupColors, false},
       {"LQMDSComMgr", cCtxQMDSComMgr, false},
   };
   for (const TCase& c : cases) {
@@ -224,7 +224,8 @@ TEST_F(InMeetingFactoryTest, BuildsNothingOnceTheSceneRegistryIsGone) {
   auto scenes = Make<TQ3XGenericSceneFactory>();
   const auto factory = Make<TQ3XInMeetingFactory>(
       R.Ctx, Ptr<IQ3XGenericSceneFactory>(scenes), Ptr<IQ3XMainFormManager>(R.MainWindow),
-      Ptr<IQ3XMainMenuManager>(R.Menu), Ptr<IQ3XAsyncServiceFactory>(R.InfosServices), false, false, false, 0, 0, false);
+      Ptr<IQ3XMainMenuManager>(R.Menu), Ptr<IQ3XAsyncServiceFactory>(R.InfosServices), false, false, false, 0,
+      0, false);
   scenes = nullptr;
   EXPECT_EQ(factory->CreateScene(IInterfacePtr(R.Connector), R.Stage), nullptr);
   EXPECT_TRUE(R.InfosServices->Asked.empty());

@@ -29,8 +29,8 @@
 #include "Common/Q3XApplicationContextObjectUtils.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/Q3XDeviceCadencer.h"
-#include "Common/Q3XIniConfig.h"
 #include "Common/Q3XInMeetingRights.h"
+#include "Common/Q3XIniConfig.h"
 #include "Common/Q3XVisualNotification.h"
 #include "Communicator/Q3XClientCommunicator.h"
 #include "Packages/MediaGraph/Q3XMediaGraphEngine.h"
@@ -52,8 +52,8 @@
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XCadencer.h"
 #include "Packages/Utils/Q3XFinalizable.h"
-#include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XOSTools.h"
+#include "Packages/Utils/Q3XObserversNotifierWeakImpl.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/impl/Q3XCadencerImpl.h"
 #include "Packages/Utils/impl/Q3XInterfaceListImpl.h"
@@ -222,7 +222,8 @@ TQ3XInMeetingFactory::~TQ3XInMeetingFactory() = default;
 TBrivelLayoutParams TQ3XInMeetingFactory::GetBrivelLayoutParams() {
   if (!FForceFullScreen) return {};
   if (!FLocalCommunicationManager) return {mlpForceDefault};
-  if (FLocalCommunicationManager->GetMeetindKind() == cMkVideoPresence && !FLocalCommunicationManager->IsInComm())
+  if (FLocalCommunicationManager->GetMeetindKind() == cMkVideoPresence &&
+      !FLocalCommunicationManager->IsInComm())
     return {mlpForceDefault};
   return {};
 }
@@ -239,7 +240,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
   TQ3XInMeetingBuild build;
   try {
     // 2. The meeting's framework and media graph.
-    const auto commFramework = RequiredInMeetingContextObject<IQ3XCommFramework>(context, cCtxCommFrameWork, "cfna");
+    const auto commFramework =
+        RequiredInMeetingContextObject<IQ3XCommFramework>(context, cCtxCommFrameWork, "cfna");
     const auto mediaGraphEngine =
         RequiredInMeetingContextObject<IQ3XMediaGraphEngine>(context, cCtxMediaGraphEngine, "mge");
 
@@ -266,7 +268,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
         context, cCtxCommunicationManager, "LCommunicationManager");
 
     // 6. Full screen over the monitors.
-    const auto fullScreenManager = InMeetingContextObject<IQ3XFullScreenManager>(context, cCtxFullScreenManager);
+    const auto fullScreenManager =
+        InMeetingContextObject<IQ3XFullScreenManager>(context, cCtxFullScreenManager);
     const auto fullScreenMonitors =
         Make<TQ3XFullScreenMultipleMonitorManager>(FMainFormManager, fullScreenManager);
 
@@ -307,7 +310,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     const auto meetingConnector = Query<IQ3XMeetingConnector>(ASceneModel);
     Q3X_ASSERT(meetingConnector != nullptr, "sm");
     const Ptr<IQ3XClientCommunicator> clientCommunicator = meetingConnector->GetClientCommunicator();
-    const std::string localNickname = clientCommunicator ? clientCommunicator->GetMyNickname() : std::string();
+    const std::string localNickname =
+        clientCommunicator ? clientCommunicator->GetMyNickname() : std::string();
 
     // 13. Chat: texts keep the name the meeting server gives their sender.
     const auto connectedUserList =
@@ -319,9 +323,9 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
 
     // 14. File transfer.
     const auto fileTransferManager = build.Keep(MakeAs<IInterface, TQ3XFileTransferManager>(
-        chatManager, MakeAs<IQ3XFileTransferFactory, TQ3XFileTransferFactory>(mediaGraphEngine), localNickname,
-        InMeetingContextObject<IQ3XBandwidthManager>(context, cCtxQoSManager), connectedUserList,
-        FDisableFileTransfer, FFileTransferByteRateMax));
+        chatManager, MakeAs<IQ3XFileTransferFactory, TQ3XFileTransferFactory>(mediaGraphEngine),
+        localNickname, InMeetingContextObject<IQ3XBandwidthManager>(context, cCtxQoSManager),
+        connectedUserList, FDisableFileTransfer, FFileTransferByteRateMax));
 
     // 15. The main view of the video stage, in the view's stage area.
     const auto mainStageView = build.Keep(MakeAs<IQ3XBrivelStageView, TQ3XBrivelStageView>(
@@ -339,7 +343,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
 
     // 17. The video stage.
     const auto stageController = build.Keep(MakeAs<IQ3XBrivelStageController, TQ3XBrivelStageController>(
-        MakeAs<IQ3XFMXSubStageFactory, TQ3XWindowableFMXSubStageFactory>(genericSceneFactory, fullScreenManager),
+        MakeAs<IQ3XFMXSubStageFactory, TQ3XWindowableFMXSubStageFactory>(genericSceneFactory,
+                                                                         fullScreenManager),
         MakeAs<IQ3XBrivelStageList, TQ3XBrivelStageList>(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>()),
         MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false), partitioner));
     fullScreenMonitors->Init(stageController);
@@ -353,7 +358,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     const auto periodicFactory =
         MakeAs<IQ3XAsyncServicePeriodicOperationFactory, TQ3XAsyncServicePeriodicOperationFactory>(
             meetingInfosCadencer);
-    const auto meetingService = Query<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService());
+    const auto meetingService =
+        Query<IQ3XAsyncMeetingService>(FAsyncMeetingServiceFactory->CreateAsyncService());
     Q3X_ASSERT(meetingService != nullptr, "ams");
     meetingService->SetUp(Ptr<IQ3XBaseConnectInfos>(connectInfos));
     const auto meetingInfos =
@@ -372,7 +378,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     Ptr<IQ3XStageController> dummyStageController;
     if (FSilentMode) {
       outputWriter = RequiredInMeetingContextObject<IQ3XOutputWriter>(context, cCtxOutputWriter, "ow");
-      gatewayRemote = build.Keep(MakeAs<IQ3XGatewayRemote, TQ3XGatewayRemote>(outputWriter, logMeetingActivity));
+      gatewayRemote =
+          build.Keep(MakeAs<IQ3XGatewayRemote, TQ3XGatewayRemote>(outputWriter, logMeetingActivity));
       const auto dummyViewer = MakeAs<IQ3XFmxStageView, TQ3XDummyStageViewer>();
       dummyStageController = MakeAs<IQ3XStageController, TQ3XStageController>(
           Ptr<IQ3XStageView>(dummyViewer), MakeAs<IQ3XSceneStack, TQ3XSceneStack>(), genericSceneFactory,
@@ -385,8 +392,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     }
 
     // 21. The group colours and the rights.
-    const auto bubbleGroupColors =
-        RequiredInMeetingContextObject<IQ3XBubbleGroupColors>(context, cCtxBubbleGroupColors, "BubbleGroupColors");
+    const auto bubbleGroupColors = RequiredInMeetingContextObject<IQ3XBubbleGroupColors>(
+        context, cCtxBubbleGroupColors, "BubbleGroupColors");
     const auto rightsManager =
         InMeetingContextObject<IQ3XInMeetingRightsManager>(context, cCtxConnectedUserList);
     if (rightsManager) {
@@ -430,8 +437,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     content.Bus = bus;
     content.ForceShareControllerOnMainScreen = FForceFullScreen;
     content.LogMeetingActivity = logMeetingActivity;
-    const auto contentManager = build.Keep(
-        MakeAs<IQ3XInMeetingContentManager, TQ3XInMeetingContentManager>(std::move(content)));
+    const auto contentManager =
+        build.Keep(MakeAs<IQ3XInMeetingContentManager, TQ3XInMeetingContentManager>(std::move(content)));
 
     // 26. The side menu, with the chat at its bottom.
     const Ptr<IQ3XStageController> menuStage =
@@ -469,10 +476,12 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     // 28. Invitations, and the server communication.
     const auto inviteHelper =
         build.Keep(CreateInviteInMeetingHelper(context, AStageController, meetingId, isOrganizer));
-    const auto qmdsComMgr = RequiredInMeetingContextObject<IQ3XQMDSComMgr>(context, cCtxQMDSComMgr, "LQMDSComMgr");
+    const auto qmdsComMgr =
+        RequiredInMeetingContextObject<IQ3XQMDSComMgr>(context, cCtxQMDSComMgr, "LQMDSComMgr");
 
     // 29. The server's name and the attendee service.
-    const auto versionInfos = InMeetingContextObject<IQ3XVersionInfos>(context, kInMeetingFactoryVersionInfos);
+    const auto versionInfos =
+        InMeetingContextObject<IQ3XVersionInfos>(context, kInMeetingFactoryVersionInfos);
     const std::string serverName = versionInfos ? versionInfos->GetServerName() : std::string();
     Ptr<IQ3XAsyncMeetingAttendeeService> attendeeService;
     if (const auto attendees = qmdsComMgr->GetAsyncMeetingAttendeeServiceFactory())
@@ -525,8 +534,8 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     // 32. Kiosk mode: the multi-screen control scene, then full screen.
     if (FForceFullScreen) {
       const auto multiScreenModel = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-      multiScreenModel->AddSceneModel("BrivelElementID",
-                                      MakeAs<IQ3XString, TQ3XString>(std::string(cMultiScreenControlSceneName)));
+      multiScreenModel->AddSceneModel(
+          "BrivelElementID", MakeAs<IQ3XString, TQ3XString>(std::string(cMultiScreenControlSceneName)));
       multiScreenModel->AddSceneModel("BrivelStageController", stageController);
       const Ptr<IQ3XSceneController> multiScreen =
           stageController->PushScene(cMultiScreenControlSceneName, multiScreenModel, false);
@@ -535,8 +544,9 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
         stageController->HideStageButtons(multiScreen);
       }
       fullScreenMonitors->EnableFullScreen(FFullScreenNumber != 0 ? FFullScreenNumber
-                                                                   : fullScreenMonitors->GetNbOfMonitor());
-      if (const auto control = Query<IQ3XMultiScreenControlController>(multiScreen)) control->MonitorsUpdate();
+                                                                  : fullScreenMonitors->GetNbOfMonitor());
+      if (const auto control = Query<IQ3XMultiScreenControlController>(multiScreen))
+        control->MonitorsUpdate();
     }
 
     // 33. The controller sets the content up from the main loop.

@@ -42,7 +42,9 @@ inline constexpr char cMultiScreenControlSceneName[] = "multiScreenControlScene"
 // The meeting information is fetched this often for a signed-in user.
 inline constexpr int32_t cInMeetingInfosRefreshMs = 7000;
 
-class TQ3XInMeetingFactory : public TInterfacedObject, public IQ3XSceneFactory, public IBrivelLayoutParamsSource {
+class TQ3XInMeetingFactory : public TInterfacedObject,
+                             public IQ3XSceneFactory,
+                             public IBrivelLayoutParamsSource {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory, IBrivelLayoutParamsSource)
   // Assertions "acnn" (context, scene factory), "mmm" (main-menu manager)
