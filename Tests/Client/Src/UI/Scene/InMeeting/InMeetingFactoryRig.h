@@ -26,7 +26,9 @@
 #include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
 #include "Common/CommandLine/Q3XLaunchParameters.h"
 #include "Common/CommandLine/Q3XOutputWriter.h"
+#include "Common/Q3XApplicationContextAware.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/Q3XFoundation.h"
 #include "Communicator/impl/Q3XConnectedUserListImpl.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/Network/Core/Q3XProxySettingsCache.h"
@@ -36,6 +38,7 @@
 #include "Packages/UI/Q3XUIPlatform.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XAsyncCallManager.h"
+#include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Packages/Utils/Q3XWeakRef.h"
@@ -379,6 +382,12 @@ class TInMeetingFactoryRig {
     FullScreen->SetMainformManager(Ptr<IQ3XMainFormManager>(MainWindow));
     for (const auto& [name, object] : ShellObjects()) Ctx->AddContextObject(name, object);
     Ctx->AddContextObject(cCtxLaunchParameters, Launch);
+    // The process's context holds the program's bus, as at start-up: the
+    // stage's tile animations wait on it for the connection's end.
+    if (const Ptr<IQ3XApplicationContextAware> aware =
+            Query<IQ3XApplicationContextAware>(ApplicationContextInjecter()))
+      if (const Ptr<IQ3XApplicationContext> process = aware->GetApplicationContext())
+        FOwnProcessBus = process->AddContextObject(cCtxInternalAppBus, GetBus());
     Scenes->RegisterFactory(cInMeetingSceneName, Ptr<IQ3XSceneFactory>(Last));
     Scenes->RegisterFactory(cInMeetingChatSceneName, Ptr<IQ3XSceneFactory>(Chats));
     Scenes->RegisterFactory(cInMeetingReactionsSceneName, Ptr<IQ3XSceneFactory>(Reactions));
@@ -418,6 +427,12 @@ class TInMeetingFactoryRig {
     ui::Screen::setProvider(nullptr);
     FullScreen->SetMainformManager(nullptr);
     for (const auto& [name, object] : ShellObjects()) Ctx->RemoveContextObject(name);
+    if (FOwnProcessBus)
+      if (const Ptr<IQ3XApplicationContextAware> aware =
+              Query<IQ3XApplicationContextAware>(ApplicationContextInjecter()))
+        if (const Ptr<IQ3XApplicationContext> process = aware->GetApplicationContext())
+          process->RemoveContextObject(cCtxInternalAppBus);
+    FOwnProcessBus = false;
     Ctx->RemoveContextObject(cCtxLaunchParameters);
     delete Launch;
     Launch = nullptr;
@@ -426,6 +441,8 @@ class TInMeetingFactoryRig {
     Site->Leave();
     test::TMediaSites::PumpUntil([] { return false; }, 50);
   }
+
+  bool FOwnProcessBus = false;
 
   // What the meeting session and the application shell publish.
   std::vector<std::pair<std::string, IInterfacePtr>> ShellObjects() {
