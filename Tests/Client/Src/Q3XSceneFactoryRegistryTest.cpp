@@ -405,7 +405,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationGeneralEdition",
                                       "conversationEditionInviteScene",
                                       "waitingCall",
-                                      "waitingForCalleesScene"};
+                                      "waitingForCalleesScene",
+                                      "QoSScene",
+                                      "inmeetingInfosScene",
+                                      "reactionsScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
@@ -509,8 +512,8 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
        {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"attendeesScene", f.V.ConnectInfos, {"attendeesScene"}},
-      {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
-      {"QoSScene", nullptr, {"QoSScene"}},
+      {"sharingReceiverScene", nullptr, {"sharingReceiverScene"}},
+      {"gatewayRemoteScene", nullptr, {"gatewayRemoteScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},
       {"ConnectionHostScene", nullptr, {}},

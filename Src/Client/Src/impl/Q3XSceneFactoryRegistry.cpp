@@ -16,6 +16,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosControllerImpl.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
@@ -30,6 +31,8 @@
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
+#include "Client/Src/UI/Scene/Reactions/Panel/Impl/Q3XReactionsSceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
@@ -548,6 +551,20 @@ Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSc
       A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(3).AsText());
 }
 
+// The meeting panels: the network quality panel from the notifications
+// and the context, the information panel from the context, and the
+// reactions popup, which takes everything from its scene model.
+Ptr<IQ3XSceneFactory> MakeQosSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XQosSceneFactory>(A.at(0).ObjectAs<IQ3XUINotificationManager>(),
+                                                       A.at(1).ObjectAs<IQ3XApplicationContext>());
+}
+Ptr<IQ3XSceneFactory> MakeInMeetingInfosFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XInMeetingInfosFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+Ptr<IQ3XSceneFactory> MakeReactionsSceneFactory(const std::vector<TQ3XSceneFactoryArgument>&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XReactionsSceneFactory>();
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -609,6 +626,10 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The call scenes.
       {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      // The meeting panels.
+      {"TQ3XQosSceneFactory", &MakeQosSceneFactory},
+      {"TQ3XInMeetingInfosFactory", &MakeInMeetingInfosFactory},
+      {"TQ3XReactionsSceneFactory", &MakeReactionsSceneFactory},
   };
   return makers;
 }
