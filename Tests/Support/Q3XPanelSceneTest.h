@@ -15,7 +15,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XXSession.h"
-#include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x::test {
 

@@ -19,8 +19,9 @@ inline constexpr const char* kQosSceneName = "QoSScene";
 
 struct IQ3XQosSceneView : virtual IQ3XSceneView {
   Q3X_INTERFACE(IQ3XQosSceneView, IQ3XSceneView, "{0E6B7A52-3C1D-4F8E-A927-5B4D8C1E6F30}")
-  virtual void HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload, const TQ3XNetworkFlowAnalysis& ADownload,
-                                int32_t ACurrentUpload, int32_t ACurrentDownload) = 0;
+  virtual void HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload,
+                                const TQ3XNetworkFlowAnalysis& ADownload, int32_t ACurrentUpload,
+                                int32_t ACurrentDownload) = 0;
   // Puts the CPU slider on the level (the slider runs 4 - level).
   virtual void SetCPULimit(Q3XCPUUsageLimit ACpuLimit) = 0;
   // Puts the slider of the direction on the cap (0: no limit, the top).

@@ -65,7 +65,9 @@ class TRights : public TQ3XWeakInterfacedObject, public IQ3XInMeetingRightsManag
   bool GiveRights(const Ptr<IQ3XAttendee>&, TQ3XInMeetingRights) override { return false; }
   TQ3XAttendees GetAttendeeList() override { return Attendees; }
   void RegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { L.push_back(A); }
-  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override { std::erase(L, A); }
+  void UnRegisterAsRightsChangeAware(const Ptr<IQ3XInMeetingRightsChangeAware>& A) override {
+    std::erase(L, A);
+  }
   void DisconnectAttendee(int32_t) override {}
   bool IsSpecialGatewayUser(int32_t) override { return false; }
   TQ3XAttendees Attendees;
@@ -133,7 +135,8 @@ class InMeetingInfosSceneTest : public test::TPanelSceneTest {
   }
   // The panel for a participant among AAttendees (session 0 is the local
   // one, a moderator when AModerator), every mode allowed.
-  TQ3XInMeetingInfosFmxSceneView* Open(int AAttendees, bool AModerator, bool AFusion = true, bool AWebinar = true) {
+  TQ3XInMeetingInfosFmxSceneView* Open(int AAttendees, bool AModerator, bool AFusion = true,
+                                       bool AWebinar = true) {
     for (int i = 0; i < AAttendees; ++i)
       Rights->Attendees.push_back(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
           i, "User " + std::to_string(i), "u" + std::to_string(i) + "@example.test",
@@ -145,7 +148,8 @@ class InMeetingInfosSceneTest : public test::TPanelSceneTest {
     model->AddSceneModel("NetworkLayer", MakeAs<IQ3XString, TQ3XString>("QUIC"));
     auto dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
         MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
-    auto* view = TInterfacedFrame::Create<TQ3XInMeetingInfosFmxSceneView>(nullptr, dialogs, AFusion, AWebinar, model);
+    auto* view =
+        TInterfacedFrame::Create<TQ3XInMeetingInfosFmxSceneView>(nullptr, dialogs, AFusion, AWebinar, model);
     Ptr<IQ3XInMeetingInfosView> viewIntf(static_cast<IQ3XInMeetingInfosView*>(view));
     auto controller = Make<TQ3XInMeetingInfosController>(
         Ptr<IQ3XStageController>(Stage), viewIntf, Ptr<IQ3XInMeetingRightsManager>(Rights),
@@ -194,10 +198,11 @@ TEST_F(InMeetingInfosSceneTest, AModeratorIsWarnedAboveTwentyAttendeesAndNoKeeps
     for (const ui::Object* c : AObject.children()) collect(*c);
   };
   collect(*Dialogs(view)->Dialog());
-  EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "For more than 20 connected attendees, prefer the Conference mode. Do you want to continue "
-                      "anyway ?"),
-            texts.end());
+  EXPECT_NE(
+      std::find(texts.begin(), texts.end(),
+                "For more than 20 connected attendees, prefer the Conference mode. Do you want to continue "
+                "anyway ?"),
+      texts.end());
   // No: the buttons go back to the kind in force.
   Infos->OnCloseMeetingDialog(mrNo);
   Dialogs(view)->CloseDialog();

@@ -60,12 +60,9 @@ TEST_F(QosGaugeTest, BandwidthsGiveTheirSpansTextsAndCapacityMarks) {
     std::string Text;
   };
   const TCase cases[] = {
-      {0, 0, -270, "0 KB/s"},
-      {999, 0.26973, -269.73027, "1 KB/s"},
-      {500000, 135, -135, "500 KB/s"},
-      {999999, 269.99973, -0.00027, "1,000 KB/s"},
-      {1000000, 270, 0.001, "Max"},
-      {4000000, 270, 0.001, "Max"},
+      {0, 0, -270, "0 KB/s"},          {999, 0.26973, -269.73027, "1 KB/s"},
+      {500000, 135, -135, "500 KB/s"}, {999999, 269.99973, -0.00027, "1,000 KB/s"},
+      {1000000, 270, 0.001, "Max"},    {4000000, 270, 0.001, "Max"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.Value));
@@ -181,9 +178,7 @@ TEST_F(QosSceneTest, ResultsFromAnotherThreadReachTheGaugesAndTheExpertSlidersSe
   EXPECT_FALSE(view->Upload.Slider->visible());
 
   // A result told on a worker thread is shown once the main loop ran.
-  std::thread([&] {
-    Qos->NotifyAll({200000, nsMedium}, {900000, nsBad}, 150000, 999999);
-  }).join();
+  std::thread([&] { Qos->NotifyAll({200000, nsMedium}, {900000, nsBad}, 150000, 999999); }).join();
   EXPECT_EQ(view->Download.Gauge->ValueLabel->text(), "-");
   ASSERT_TRUE(drv::PumpUntil([&] { return view->Download.Gauge->ValueLabel->text() != "-"; }));
   EXPECT_EQ(view->Download.Gauge->ValueLabel->text(), "1,000 KB/s");

@@ -26,7 +26,7 @@
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
-#include "UI/Q3XFMXHelper.h"
+#include "UI/Q3XStylesHelper.h"
 
 namespace q3x::reactions_panel_test {
 
@@ -36,7 +36,9 @@ namespace drv = ui::test;
 class TChatHeard : public TInterfacedObject, public IQ3XChatChangeAware {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatChangeAware)
-  void OnReceivedText(int32_t, const std::string&, const std::string& AText) override { Texts.push_back(AText); }
+  void OnReceivedText(int32_t, const std::string&, const std::string& AText) override {
+    Texts.push_back(AText);
+  }
   std::vector<std::string> Texts;
 };
 
@@ -66,9 +68,9 @@ TEST(ReactionsPanelTest, IconsSendTheirReactionsAndTheHandTogglesThroughTheMeeti
   std::optional<test::TSimulatedTime> sim;
   sim.emplace();
   auto manager = [](test::TMediaSite& ASite, const std::string& ANick) {
-    return Make<TQ3XChatManager>(MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(ASite.Engine),
-                                 MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(ASite.Engine),
-                                 ANick, nullptr);
+    return Make<TQ3XChatManager>(
+        MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(ASite.Engine),
+        MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(ASite.Engine), ANick, nullptr);
   };
   auto ann = manager(A, "Ann");
   auto bob = manager(B, "Bob");
@@ -170,8 +172,8 @@ TEST(ReactionsPanelTest, TheFactoryNeedsAModelWithTheChatManager) {
   auto factory = Make<TQ3XReactionsSceneFactory>();
   auto stage = Make<test::TTestStageController>();
   EXPECT_ANY_THROW(factory->CreateScene(nullptr, Ptr<IQ3XStageController>(stage)));
-  EXPECT_ANY_THROW(
-      factory->CreateScene(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>(), Ptr<IQ3XStageController>(stage)));
+  EXPECT_ANY_THROW(factory->CreateScene(MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>(),
+                                        Ptr<IQ3XStageController>(stage)));
   ProcessMainThreadQueue();
 }
 

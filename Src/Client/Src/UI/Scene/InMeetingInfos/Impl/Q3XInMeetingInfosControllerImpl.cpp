@@ -50,9 +50,10 @@ TQ3XInMeetingInfosController::TQ3XInMeetingInfosController(
   FBus->Subscribe(Ptr<IQ3XBusReceiver>(this), cBusChannel_ServerMeetingSettingsUpdated, true);
   Q3X_ASSERT(AKeysProvider != nullptr, "FKeysProvider not assigned in TQ3XInMeetingInfosController ctor");
   FKeysProvider = AKeysProvider;
-  FSettings = ASettings ? ASettings
-                        : Ptr<IQ3XAudioVideoMeetingSettings>(
-                              TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance());
+  FSettings =
+      ASettings
+          ? ASettings
+          : Ptr<IQ3XAudioVideoMeetingSettings>(TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance());
 }
 
 TQ3XInMeetingInfosController::~TQ3XInMeetingInfosController() = default;
@@ -170,7 +171,8 @@ void TQ3XInMeetingInfosController::RefreshRights() {
   if (FIsModerator != before) FInMeetingInfosView->SetIsModerator(FIsModerator);
 }
 
-void TQ3XInMeetingInfosController::BusMessageReceived(const IInterfacePtr&, const std::string& ASourceChannel) {
+void TQ3XInMeetingInfosController::BusMessageReceived(const IInterfacePtr&,
+                                                      const std::string& ASourceChannel) {
   if (IsFinalized() || ASourceChannel != cBusChannel_ServerMeetingSettingsUpdated) return;
   FAudioOnly = FSettings->GetNoReceiveVideo();
   FInMeetingInfosView->UpdateAudioOnly(FAudioOnly);
@@ -199,8 +201,8 @@ TQ3XInMeetingInfosFactory::TQ3XInMeetingInfosFactory(const Ptr<IQ3XApplicationCo
   FApplicationContext = AApplicationContext;
 }
 
-Ptr<IQ3XSceneController> TQ3XInMeetingInfosFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                                const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XInMeetingInfosFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   Q3X_ASSERT(ASceneModel != nullptr, "sm");
   const Ptr<IQ3XSceneModelList> model = Query<IQ3XSceneModelList>(ASceneModel);
@@ -214,17 +216,19 @@ Ptr<IQ3XSceneController> TQ3XInMeetingInfosFactory::CreateScene(const IInterface
   const auto dialogs = MakeAs<IQ3XFmxSceneDialogManager, TQ3XSceneDialogManager>(
       MakeAs<IQ3XDelayedObjectsDestructor, TQ3XDelayedObjectsDestructor>());
   std::string layer;
-  if (const Ptr<IQ3XString> l = Query<IQ3XString>(FApplicationContext->GetContextObjectIntf(cCtxNetworkLayer)))
+  if (const Ptr<IQ3XString> l =
+          Query<IQ3XString>(FApplicationContext->GetContextObjectIntf(cCtxNetworkLayer)))
     layer = l->GetValue();
   model->AddSceneModel("NetworkLayer", MakeAs<IQ3XString, TQ3XString>(layer));
-  auto* viewObject = TInterfacedFrame::Create<TQ3XInMeetingInfosFmxSceneView>(FApplicationContext, dialogs,
-                                                                              allowFusion, allowWebinar, model);
+  auto* viewObject = TInterfacedFrame::Create<TQ3XInMeetingInfosFmxSceneView>(
+      FApplicationContext, dialogs, allowFusion, allowWebinar, model);
   Ptr<IQ3XInMeetingInfosView> view(static_cast<IQ3XInMeetingInfosView*>(viewObject));
   dialogs->SetParent(viewObject->Background);
   const Ptr<IQ3XInviteInMeetingHelper> invite =
       Query<IQ3XInviteInMeetingHelper>(model->GetSceneModel("inviteInMeetingHelper"));
   Q3X_ASSERT(invite != nullptr, "iimh");
-  const Ptr<IQ3XStageController> host = Query<IQ3XStageController>(model->GetSceneModel("hostStageController"));
+  const Ptr<IQ3XStageController> host =
+      Query<IQ3XStageController>(model->GetSceneModel("hostStageController"));
   Q3X_ASSERT(host != nullptr, "hsc");
   const Ptr<IQ3XKeysProvider> keys =
       Query<IQ3XKeysProvider>(FApplicationContext->GetContextObjectIntf(cCtxKeysProvider));

@@ -27,8 +27,9 @@ std::string InfosModelText(const Ptr<IQ3XSceneModelList>& AModel, const char* AK
 }  // namespace
 
 TQ3XInMeetingInfosFmxSceneView::TQ3XInMeetingInfosFmxSceneView(
-    const Ptr<IQ3XApplicationContext>& AApplicationContext, const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager,
-    bool AAllowAdvancedCollaboration, bool AAllowWebinar, const Ptr<IQ3XSceneModelList>& ASceneModelList)
+    const Ptr<IQ3XApplicationContext>& AApplicationContext,
+    const Ptr<IQ3XFmxSceneDialogManager>& ASceneDialogManager, bool AAllowAdvancedCollaboration,
+    bool AAllowWebinar, const Ptr<IQ3XSceneModelList>& ASceneModelList)
     : TFinalizableInterfacedFrame(nullptr) {
   BuildForm();
   FApplicationContext = AApplicationContext;
@@ -90,7 +91,8 @@ void TQ3XInMeetingInfosFmxSceneView::BuildForm() {
   TitleLabel->setStyleName("h3_white_leading_bold");
   TitleLabel->setHeight(28);
   TitleLabel->setText("Meeting information");
-  MeetingInformationsLayout = NewControl<ui::Layout>(this, Background, "MeetingInformationsLayout", Align::Top);
+  MeetingInformationsLayout =
+      NewControl<ui::Layout>(this, Background, "MeetingInformationsLayout", Align::Top);
   MeetingInformationsLayout->setHeight(4 * 22 + 24);
   MeetingNameValueLabel = AddInfoRow("MeetingName", "Meeting name:", "");
   MeetingCreatorValueLabel = AddInfoRow("MeetingCreator", "Organizer:", "");
@@ -124,7 +126,8 @@ void TQ3XInMeetingInfosFmxSceneView::BuildForm() {
   MeetingAudioOnlyLayout = NewControl<ui::Layout>(this, Background, "MeetingAudioOnlyLayout", Align::Top);
   MeetingAudioOnlyLayout->setMargins({0, 8, 0, 0});
   MeetingAudioOnlyLayout->setHeight(58);
-  MeetingAudioOnlyLabel = NewControl<ui::Label>(this, MeetingAudioOnlyLayout, "MeetingAudioOnlyLabel", Align::Top);
+  MeetingAudioOnlyLabel =
+      NewControl<ui::Label>(this, MeetingAudioOnlyLayout, "MeetingAudioOnlyLabel", Align::Top);
   MeetingAudioOnlyLabel->setStyleName("h3_white_leading_bold");
   MeetingAudioOnlyLabel->setHeight(24);
   MeetingAudioOnlyCheckbox =
@@ -168,7 +171,8 @@ void TQ3XInMeetingInfosFmxSceneView::BuildForm() {
   EncryptionKeyEdit->onKeyDown = [this](ui::Control*, uint16_t& AKey, char32_t&, ui::ShiftState) {
     EncryptionKeyEditKeyDown(AKey);
   };
-  EncryptionKeyInfoLabel = NewControl<ui::Label>(this, SecurityInfoLayout, "EncryptionKeyInfoLabel", Align::Client);
+  EncryptionKeyInfoLabel =
+      NewControl<ui::Label>(this, SecurityInfoLayout, "EncryptionKeyInfoLabel", Align::Client);
   EncryptionKeyInfoLabel->setWordWrap(true);
   QOSSceneLayout = NewControl<ui::Layout>(this, Background, "QOSSceneLayout", Align::None);
   QOSSceneLayout->setSize({384, 270});
@@ -246,12 +250,14 @@ void TQ3XInMeetingInfosFmxSceneView::ShowDialog(const std::string& AMessage, TQ3
   if (FSceneDialogManager) FSceneDialogManager->ShowDialog(AMessage, AType, AButtonKinds, ACallBack);
 }
 
-void TQ3XInMeetingInfosFmxSceneView::ShowCustomDialog(const std::string& ACaption, const std::string& AMessage,
-                                                      TQ3XMessageType AType, TQ3XMessageButtons AButtonKinds,
+void TQ3XInMeetingInfosFmxSceneView::ShowCustomDialog(const std::string& ACaption,
+                                                      const std::string& AMessage, TQ3XMessageType AType,
+                                                      TQ3XMessageButtons AButtonKinds,
                                                       const Ptr<IQ3XSceneDialogCallback>& ACallBack,
                                                       const TQ3XMessageButtonsText& ACustomButtonNames) {
   if (FSceneDialogManager)
-    FSceneDialogManager->ShowCustomDialog(ACaption, AMessage, AType, AButtonKinds, ACallBack, ACustomButtonNames);
+    FSceneDialogManager->ShowCustomDialog(ACaption, AMessage, AType, AButtonKinds, ACallBack,
+                                          ACustomButtonNames);
 }
 
 void TQ3XInMeetingInfosFmxSceneView::CloseDialog() {
@@ -323,7 +329,8 @@ void TQ3XInMeetingInfosFmxSceneView::UpdateLayout() {
   WebinarRdButton->setWidth(w);
   QOSSceneLayout->setPosition({Background->padding().left,
                                MeetingAudioOnlyLayout->position().y + MeetingAudioOnlyLayout->height() + 1});
-  QOSSceneLayout->setWidth(std::max(0.f, Background->width() - Background->padding().left - Background->padding().right));
+  QOSSceneLayout->setWidth(
+      std::max(0.f, Background->width() - Background->padding().left - Background->padding().right));
 }
 
 void TQ3XInMeetingInfosFmxSceneView::Finalize() {

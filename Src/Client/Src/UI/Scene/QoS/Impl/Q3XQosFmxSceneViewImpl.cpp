@@ -128,11 +128,15 @@ void TQ3XQosGauge::SetCapacitySpan(double ASpan) {
 }
 
 void TQ3XQosGauge::PaintTo(void* ACairo, float AWidth, float AHeight) const {
+  const TSector sectors[] = {FBackground, FValue, FCapacity};
+  PaintSectors(ACairo, AWidth, AHeight, sectors, FWithCapacity ? 3 : 2);
+}
+
+void TQ3XQosGauge::PaintSectors(void* ACairo, float AWidth, float AHeight, const TSector* ASectors,
+                                size_t ACount) {
   auto* cr = static_cast<cairo_t*>(ACairo);
   const double r = std::min(AWidth, AHeight) / 2.0;
-  QosFillSector(cr, AWidth / 2.0, AHeight / 2.0, r, FBackground);
-  QosFillSector(cr, AWidth / 2.0, AHeight / 2.0, r, FValue);
-  if (FWithCapacity) QosFillSector(cr, AWidth / 2.0, AHeight / 2.0, r, FCapacity);
+  for (size_t i = 0; i < ACount; ++i) QosFillSector(cr, AWidth / 2.0, AHeight / 2.0, r, ASectors[i]);
 }
 
 // ------------------------------------------------------------ TQ3XQosSlider

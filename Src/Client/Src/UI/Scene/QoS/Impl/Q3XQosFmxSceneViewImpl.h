@@ -3,6 +3,7 @@
 // expert mode, a limit slider with its label, and the expert button.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "Client/Src/UI/Scene/QoS/Q3XQosScene.h"
@@ -36,6 +37,8 @@ class TQ3XQosGauge : public ui::DrawnControl {
   // Paints the gauge on a cairo_t* of AWidth x AHeight pixels (the
   // control's paint, and the benchmark's image surface).
   void PaintTo(void* ACairo, float AWidth, float AHeight) const;
+  // Fills the sectors in order, as ring sectors centred in AWidth x AHeight.
+  static void PaintSectors(void* ACairo, float AWidth, float AHeight, const TSector* ASectors, size_t ACount);
   ui::Label* ValueLabel;
 
  protected:

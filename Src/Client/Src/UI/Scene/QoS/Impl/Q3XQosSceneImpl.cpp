@@ -50,15 +50,17 @@ void TQ3XQosSceneController::SetExpertMode(bool AValue) { SetVideoDebugMode(AVal
 
 bool TQ3XQosSceneController::GetExpertMode() { return VideoDebugMode(); }
 
-void TQ3XQosSceneController::SetCPULimit(Q3XCPUUsageLimit ALimit) { FCPUUsageManager->SetMinCPUUsageLimit(ALimit); }
+void TQ3XQosSceneController::SetCPULimit(Q3XCPUUsageLimit ALimit) {
+  FCPUUsageManager->SetMinCPUUsageLimit(ALimit);
+}
 
 void TQ3XQosSceneController::SetMaxBw(TQ3XBandwidthDirection AType, uint32_t ABw) {
   if (FBandwidthManager) FBandwidthManager->SetMaxBw(AType, ABw);
 }
 
 void TQ3XQosSceneController::HandleQoSResults(const TQ3XNetworkFlowAnalysis& AUpload,
-                                              const TQ3XNetworkFlowAnalysis& ADownload, int32_t ACurrentUpload,
-                                              int32_t ACurrentDownload) {
+                                              const TQ3XNetworkFlowAnalysis& ADownload,
+                                              int32_t ACurrentUpload, int32_t ACurrentDownload) {
   if (IsFinalized()) return;
   FQosView->HandleQoSResults(AUpload, ADownload, ACurrentUpload, ACurrentDownload);
 }
@@ -87,15 +89,16 @@ Ptr<IQ3XSceneController> TQ3XQosSceneFactory::CreateScene(const IInterfacePtr&,
   const IInterfacePtr qos = FApplicationContext->GetContextObjectIntf(cCtxQoSManager);
   const Ptr<IQ3XQoSAwareList> list = Query<IQ3XQoSAwareList>(qos);
   const Ptr<IQ3XBandwidthManager> bandwidth = Query<IQ3XBandwidthManager>(qos);
-  const Ptr<IQ3XCPUManager> cpu = Query<IQ3XCPUManager>(FApplicationContext->GetContextObjectIntf(cCtxCPUManager));
+  const Ptr<IQ3XCPUManager> cpu =
+      Query<IQ3XCPUManager>(FApplicationContext->GetContextObjectIntf(cCtxCPUManager));
   const Ptr<IQ3XCPUUsageManager> usage =
       Query<IQ3XCPUUsageManager>(FApplicationContext->GetContextObjectIntf(cCtxCPUUsageManager));
   if (!list || !bandwidth || !cpu || !usage) return nullptr;
   auto* viewObject = TInterfacedFrame::Create<TQ3XQosFmxSceneView>(cpu);
   Ptr<IQ3XQosSceneView> view(static_cast<IQ3XQosSceneView*>(viewObject));
-  auto controller = Make<TQ3XQosSceneController>(AStageController, view,
-                                                 MakeAs<IQ3XQoSAwareInMainThreadFactory, TQ3XQoSAwareInMainThreadFactory>(),
-                                                 list, bandwidth, cpu, usage);
+  auto controller = Make<TQ3XQosSceneController>(
+      AStageController, view, MakeAs<IQ3XQoSAwareInMainThreadFactory, TQ3XQoSAwareInMainThreadFactory>(),
+      list, bandwidth, cpu, usage);
   viewObject->SetController(Ptr<IQ3XQosSceneController>(controller));
   controller->Initialize();
   return Ptr<IQ3XSceneController>(controller);

@@ -69,7 +69,8 @@ void TQ3XReactionsFmxSceneView::BuildForm() {
   for (const TReactionsPanelSlot& slot : kReactionsPanelSlots) {
     const auto index = static_cast<size_t>(slot.Reaction);
     const std::string name = TQ3XReactionsHelper{slot.Reaction}.ToString(true);
-    auto* layout = NewControl<ui::Layout>(this, ContentPanel, "ReactionLayout" + std::to_string(index), Align::None);
+    auto* layout =
+        NewControl<ui::Layout>(this, ContentPanel, "ReactionLayout" + std::to_string(index), Align::None);
     layout->setBounds({slot.Left, 0, kReactionsLayoutSide, kReactionsLayoutSide});
     layout->setPadding({10, 10, 10, 10});
     auto* icon = new tile::TSvgImage(this);
@@ -171,8 +172,8 @@ void TQ3XReactionsSceneController::Finalize() {
 
 // ------------------------------------------------------------ TQ3XReactionsSceneFactory
 
-Ptr<IQ3XSceneController> TQ3XReactionsSceneFactory::CreateScene(const IInterfacePtr& ASceneModel,
-                                                                const Ptr<IQ3XStageController>& AStageController) {
+Ptr<IQ3XSceneController> TQ3XReactionsSceneFactory::CreateScene(
+    const IInterfacePtr& ASceneModel, const Ptr<IQ3XStageController>& AStageController) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   auto* viewObject = TInterfacedFrame::Create<TQ3XReactionsFmxSceneView>();
   Ptr<IQ3XReactionsSceneView> view(static_cast<IQ3XReactionsSceneView*>(viewObject));

@@ -66,7 +66,8 @@ class TQ3XReactionsSceneController : public TQ3XFinalizableWeakInterfacedObject,
   // (the hand then does nothing) and is kept weakly, as it owns the
   // popup's stage.
   TQ3XReactionsSceneController(const Ptr<IQ3XStageController>& AStageController,
-                               const Ptr<IQ3XReactionsSceneView>& AView, const Ptr<IQ3XChatManager>& AChatManager,
+                               const Ptr<IQ3XReactionsSceneView>& AView,
+                               const Ptr<IQ3XChatManager>& AChatManager,
                                const Ptr<IQ3XInMeetingController>& AInMeetingController = nullptr);
   ~TQ3XReactionsSceneController() override;
 
