@@ -28,7 +28,8 @@ void QosBenchBandwidthSectors(int32_t ACurrent, long double ACapacity, TSector (
 }
 
 void BM_QosGaugesRepaint(benchmark::State& AState) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * kQosBenchSide, kQosBenchSide);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * kQosBenchSide, kQosBenchSide);
   cairo_t* cr = cairo_create(surface);
   int32_t current = 0;
   for (auto _ : AState) {
@@ -57,7 +58,8 @@ BENCHMARK(BM_QosGaugesRepaint);
 
 // The obvious alternative: one stroked arc per gauge.
 void BM_QosBareArcs(benchmark::State& AState) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * kQosBenchSide, kQosBenchSide);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3 * kQosBenchSide, kQosBenchSide);
   cairo_t* cr = cairo_create(surface);
   int32_t current = 0;
   for (auto _ : AState) {

@@ -15,16 +15,29 @@
 
 #include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosControllerImpl.h"
 #include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
+#include "Client/Src/UI/Scene/QoS/Q3XQosSceneDoubles.h"
+#include "Client/Src/impl/Q3XUserFeaturesManagerImpl.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XThreadSafeCollectionsImpl.h"
 #include "Packages/Utils/impl/Q3XSceneModelListImpl.h"
+#include "Support/Q3XNoUINotifications.h"
 #include "Support/Q3XPanelSceneTest.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XTestStageController.h"
 #include "UI/Q3XDelayedObjectsDestructor.h"
+#include "UI/Q3XFMXSubStageView.h"
+#include "UI/Q3XFmxSceneTransitionAnimatorImpl.h"
+#include "UI/Q3XGenericSceneFactoryImpl.h"
+#include "UI/Q3XSceneStackImpl.h"
+#include "UI/Q3XSceneTransitionerImpl.h"
+#include "UI/Q3XStageControllerImpl.h"
 
 namespace q3x::in_meeting_infos_test {
 
@@ -290,6 +303,80 @@ TEST_F(InMeetingInfosSceneTest, TheKeyCodeStaysSecretFromTheEditToTheKeysProvide
   Controller.reset();
   for (const std::string& line : log->Texts()) EXPECT_EQ(line.find(code), std::string::npos) << line;
   for (const std::string& line : log->Texts()) EXPECT_EQ(line.find("Orchid"), std::string::npos) << line;
+}
+
+}  // namespace q3x::in_meeting_infos_test
+
+namespace q3x::in_meeting_infos_test {
+
+// The panel pushed by name on a stage, the way the meeting window's side
+// stage does: its factory reads the context and the scene model, and the
+// network quality panel comes up in the sub-stage below the audio-only
+// block.
+TEST_F(InMeetingInfosSceneTest, ThePushedPanelHostsTheNetworkQualityPanelBelowTheAudioOnlyBlock) {
+  auto context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+  auto features = Make<TQ3XUserFeaturesManager>(false);
+  IQ3XStrStrMapPtr options = NewUStrUStrMap();
+  // Only "true" exactly allows a mode.
+  options->AddOrSetValue("AdvancedCollaboration", "True");
+  options->AddOrSetValue("Webinar", "true");
+  features->SetFeatures(options);
+  context->AddContextObject(cCtxFeaturesManager, IInterfacePtr(Ptr<IQ3XUserFeaturesManager>(features)));
+  context->AddContextObject(cCtxNetworkLayer, MakeAs<IQ3XString, TQ3XString>("TCP"));
+  context->AddContextObject(cCtxKeysProvider, IInterfacePtr(Ptr<IQ3XKeysProvider>(Keys)));
+  context->AddContextObject(cCtxConnectedUserList, IInterfacePtr(Ptr<IQ3XConnectedUserList>(Users)));
+  auto qos = Make<test::TQoSManagerDouble>();
+  context->AddContextObject(cCtxQoSManager, IInterfacePtr(qos));
+  context->AddContextObject(cCtxCPUManager, MakeAs<IQ3XCPUManager, TQ3XCPUManager>([] { return 12; }));
+  context->AddContextObject(cCtxCPUUsageManager, MakeAs<IQ3XCPUUsageManager, TQ3XCPUUsageManager>());
+  auto registry = Make<TQ3XGenericSceneFactory>();
+  registry->RegisterFactory("inmeetingInfosScene",
+                            MakeAs<IQ3XSceneFactory, TQ3XInMeetingInfosFactory>(context));
+  registry->RegisterFactory("QoSScene",
+                            MakeAs<IQ3XSceneFactory, TQ3XQosSceneFactory>(
+                                Ptr<IQ3XUINotificationManager>(Make<test::TNoUINotifications>()), context));
+  FForm = std::make_unique<ui::Form>();
+  FForm->setBounds(60, 60, 420, 780);
+  auto* panel = new ui::Rectangle(FForm.get());
+  panel->setParent(FForm.get());
+  panel->setAlign(ui::Align::Client);
+  Ptr<IQ3XFmxStageView> stageView = MakeAs<IQ3XFmxStageView, TQ3XFMXSubStageView>(panel);
+  auto stage = Make<TQ3XStageController>(
+      Ptr<IQ3XStageView>(stageView), Make<TQ3XSceneStack>(), Ptr<IQ3XGenericSceneFactory>(registry),
+      Make<TQ3XSimpleSceneTransitioner>(Make<TQ3XFmxSceneNoneTransitionAnimator>(stageView),
+                                        Make<TQ3XSceneToShowQueue>(Make<TQ3XSceneToShowFactory>())),
+      false);
+  Rights->Attendees.push_back(MakeAs<IQ3XAttendee, TQ3XLocalAttendee>(
+      0, "Ann", "ann@example.test", TQ3XInMeetingRights{crCanModerate}, false));
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("inviteInMeetingHelper", MakeAs<IQ3XInviteInMeetingHelper, TInvite>());
+  model->AddSceneModel("hostStageController", IInterfacePtr(Ptr<IQ3XStageController>(Stage)));
+  model->AddSceneModel("meetingRightsManager", IInterfacePtr(Ptr<IQ3XInMeetingRightsManager>(Rights)));
+  model->AddSceneModel("localCommunicationManager", IInterfacePtr(Ptr<IQ3XLocalCommunicationManager>(Comm)));
+  model->AddSceneModel("meetingName", MakeAs<IQ3XString, TQ3XString>("Weekly review"));
+  ASSERT_TRUE(drv::ShowAndFocus(*FForm));
+  const Ptr<IQ3XSceneController> scene = stage->PushScene("inmeetingInfosScene", model, false);
+  ASSERT_NE(scene, nullptr);
+  auto* infos = dynamic_cast<TQ3XInMeetingInfosController*>(scene.get());
+  ASSERT_NE(infos, nullptr);
+  auto* view =
+      dynamic_cast<TQ3XInMeetingInfosFmxSceneView*>(Query<IQ3XFmxSceneView>(scene->GetSceneView()).get());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(infos->QosStage(), nullptr);
+  EXPECT_EQ(infos->QosStage()->GetLastSceneName(), "QoSScene");
+  ASSERT_TRUE(drv::WaitFrame(*FForm));
+  EXPECT_EQ(view->NetworkLayerValueLabel->text(), "tcp");
+  EXPECT_FLOAT_EQ(view->QOSSceneLayout->position().y,
+                  view->MeetingAudioOnlyLayout->position().y + view->MeetingAudioOnlyLayout->height() + 1);
+  // A moderator whose options allow only "Conference".
+  EXPECT_TRUE(view->MeetingKindEditLayout->enabled());
+  EXPECT_FALSE(view->FusionRdButton->enabled());
+  EXPECT_EQ(view->FusionRdButton->styleName(), "disabled_dark_meeting_mode_radiobuttonstyle");
+  EXPECT_TRUE(view->WebinarRdButton->enabled());
+  EXPECT_TRUE(drv::SaveShot(*FForm, "meeting-infos-with-qos"));
+  stage->FlushAllScenes();
+  stage->Finalize();
+  ProcessMainThreadQueue();
 }
 
 }  // namespace q3x::in_meeting_infos_test

@@ -11,11 +11,10 @@
 
 #include "Client/Src/UI/Scene/QoS/Impl/Q3XQosFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
+#include "Client/Src/UI/Scene/QoS/Q3XQosSceneDoubles.h"
 #include "Common/Media/Q3XFrameRateCounter.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
 #include "Common/impl/Q3XApplicationContextImpl.h"
-#include "Packages/Network/Qos/impl/Q3XBandwidthManagerImpl.h"
-#include "Packages/Network/Qos/impl/Q3XQoSAwareListImpl.h"
 #include "Packages/UI/Q3XUIForm.h"
 #include "Packages/UI/Q3XUIStyleBook.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
@@ -24,6 +23,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
+#include "Support/Q3XNoUINotifications.h"
 #include "Support/Q3XPanelSceneTest.h"
 #include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
@@ -127,37 +127,9 @@ class QosSceneTest : public test::TPanelSceneTest {
     return view;
   }
 
-  // The QoS manager as the panel sees it: its listener list and its
-  // bandwidth manager in one object.
-  class TQosManager : public TInterfacedObject, public IQ3XQoSAwareList, public IQ3XBandwidthManager {
-   public:
-    Q3X_IMPLEMENTS(TInterfacedObject, IQ3XQoSAwareList, IQ3XBandwidthManager)
-    void Add(const Ptr<IQ3XQoSAware>& A) override { List->Add(A); }
-    void Remove(const Ptr<IQ3XQoSAware>& A) override { List->Remove(A); }
-    void Clear() override { List->Clear(); }
-    void NotifyAll(const TQ3XNetworkFlowAnalysis& AUp, const TQ3XNetworkFlowAnalysis& ADown, int32_t AU,
-                   int32_t AD) override {
-      List->NotifyAll(AUp, ADown, AU, AD);
-    }
-    void Add(const Ptr<IQ3XBandwidthConsumer>& C, TQ3XBandwidthDirection T) override { Bw->Add(C, T); }
-    void Remove(const Ptr<IQ3XBandwidthConsumer>& C) override { Bw->Remove(C); }
-    uint32_t GetMaxBw(TQ3XBandwidthDirection T) override { return Bw->GetMaxBw(T); }
-    void SetMaxBw(TQ3XBandwidthDirection T, uint32_t V) override { Bw->SetMaxBw(T, V); }
-    Ptr<IQ3XQoSAwareList> List = MakeAs<IQ3XQoSAwareList, TQ3XQoSAwareList>();
-    Ptr<IQ3XBandwidthManager> Bw = MakeAs<IQ3XBandwidthManager, TQ3XBandwidthManager>();
-  };
-  class TNoNotifications : public TInterfacedObject, public IQ3XUINotificationManager {
-   public:
-    Q3X_IMPLEMENTS(TInterfacedObject, IQ3XUINotificationManager)
-    void PushNotification(const std::string&, const IInterfacePtr&, int) override {}
-    void PushData(const IInterfacePtr&, int) override {}
-    void Start() override {}
-    void Stop() override {}
-    void FlushAllNotifications() override {}
-  };
-  Ptr<TNoNotifications> Notifications = Make<TNoNotifications>();
+  Ptr<test::TNoUINotifications> Notifications = Make<test::TNoUINotifications>();
 
-  Ptr<TQosManager> Qos = Make<TQosManager>();
+  Ptr<test::TQoSManagerDouble> Qos = Make<test::TQoSManagerDouble>();
   Ptr<IQ3XCPUManager> Cpu = MakeAs<IQ3XCPUManager, TQ3XCPUManager>([] { return 37; });
   Ptr<IQ3XCPUUsageManager> Usage = MakeAs<IQ3XCPUUsageManager, TQ3XCPUUsageManager>();
   Ptr<IQ3XApplicationContext> Context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
