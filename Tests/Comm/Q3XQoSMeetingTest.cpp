@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Client/Src/UI/Scene/QoS/Impl/Q3XQosFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
 #include "Comm/Q3XMeetingClientHarness.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/impl/Q3XApplicationContextImpl.h"
 #include "Packages/Network/Qos/Q3XBandwidthManager.h"
 #include "Packages/Network/Qos/Q3XQoSScoreEvaluator.h"
 #include "Packages/Network/Qos/Q3XQoSTestSupport.h"
@@ -16,8 +20,11 @@
 #include "Packages/Network/Qos/impl/Q3XQoSManagerImpl.h"
 #include "Packages/Utils/Q3XInterfaceList.h"
 #include "Packages/Utils/Q3XMainThreadQueue.h"
+#include "Support/Q3XNoUINotifications.h"
+#include "Support/Q3XPanelSceneTest.h"
 #include "Support/Q3XSimulatedClock.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageController.h"
 
 namespace q3x::qos_meeting_test {
 
@@ -237,6 +244,51 @@ TEST_F(QoSMeeting, TheFactoryListsTheBandwidthManagerAndTheEvaluatorFirstAndAFin
   EXPECT_EQ(recorder->Count(), results);
   EXPECT_TRUE(NewExchangerBlocks(blocks).empty());
   As<IQ3XFinalizable>(second)->Finalize();
+}
+
+// The network quality panel over this client's QoS manager: the server's
+// answers reach its gauges on the main thread, and its silence turns the
+// download's state word bad.
+struct QoSMeetingPanel : QoSMeeting {
+  struct TPanelTexts : test::TPanelSceneTest {
+    void TestBody() override {}
+    using test::TPanelSceneTest::SetUp;
+    using test::TPanelSceneTest::TearDown;
+  } texts;
+  void SetUp() override {
+    texts.SetUp();
+    QoSMeeting::SetUp();
+  }
+  void TearDown() override {
+    QoSMeeting::TearDown();
+    texts.TearDown();
+  }
+};
+
+TEST_F(QoSMeetingPanel, ThePanelShowsTheServersAnswersAndItsSilenceAsBad) {
+  auto context = MakeAs<IQ3XApplicationContext, TQ3XApplicationContext>();
+  context->AddContextObject(cCtxQoSManager, IInterfacePtr(qos));
+  context->AddContextObject(cCtxCPUManager, MakeAs<IQ3XCPUManager, TQ3XCPUManager>([] { return 20; }));
+  context->AddContextObject(cCtxCPUUsageManager, MakeAs<IQ3XCPUUsageManager, TQ3XCPUUsageManager>());
+  auto factory =
+      Make<TQ3XQosSceneFactory>(Ptr<IQ3XUINotificationManager>(Make<test::TNoUINotifications>()), context);
+  auto stage = Make<test::TTestStageController>();
+  Ptr<IQ3XSceneController> scene = factory->CreateScene(nullptr, Ptr<IQ3XStageController>(stage));
+  ASSERT_NE(scene, nullptr);
+  auto* view = dynamic_cast<TQ3XQosFmxSceneView*>(Query<IQ3XFmxSceneView>(scene->GetSceneView()).get());
+  ASSERT_NE(view, nullptr);
+  for (int i = 0; i < 10; ++i) Tick();
+  ProcessMainThreadQueue();
+  EXPECT_TRUE(view->Download.Gauge->ValueLabel->text().ends_with(" KB/s"))
+      << view->Download.Gauge->ValueLabel->text();
+  EXPECT_NE(view->Download.StateLabel->text(), "Bad");
+  server->SetQoSSilent(true);
+  ASSERT_GT(TickUntil([](const auto& r) { return r.Down.State == nsBad; }, 20, false), 0);
+  ProcessMainThreadQueue();
+  EXPECT_EQ(view->Download.StateLabel->text(), "Bad");
+  FinalizeIntf(scene);
+  scene.reset();
+  ProcessMainThreadQueue();
 }
 
 }  // namespace q3x::qos_meeting_test

@@ -412,7 +412,10 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "sharingSelectionScene",
                                       "attendeesScene",
                                       "applicationSharingSenderScene",
-                                      "inMeetingScene"};
+                                      "inMeetingScene",
+                                      "QoSScene",
+                                      "inmeetingInfosScene",
+                                      "reactionsScene"};
   // Made only with their web services, which the fake manager has none of.
   const std::set<std::string> madeWithServices = {"chatScene"};
   // The scenes registered with their own factory in place of a placeholder.
@@ -523,8 +526,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
        {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"sharingReceiverScene", f.V.ConnectInfos, {"sharingReceiverScene"}},
-      {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
-      {"QoSScene", nullptr, {"QoSScene"}},
+      {"gatewayRemoteScene", nullptr, {"gatewayRemoteScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},
       {"ConnectionHostScene", nullptr, {}},

@@ -18,6 +18,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFactory.h"
+#include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosControllerImpl.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
@@ -33,6 +34,8 @@
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
 #include "Client/Src/UI/Scene/Moderate/Impl/Q3XModerateFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
+#include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
+#include "Client/Src/UI/Scene/Reactions/Panel/Impl/Q3XReactionsSceneImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
@@ -597,6 +600,20 @@ Ptr<IQ3XSceneFactory> MakeInMeetingFactory(const std::vector<TQ3XSceneFactoryArg
       A.at(7).AsBoolean(), A.at(8).AsInteger(), A.at(9).AsInteger(), A.at(10).AsBoolean());
 }
 
+// The meeting panels: the network quality panel from the notifications
+// and the context, the information panel from the context, and the
+// reactions popup, which takes everything from its scene model.
+Ptr<IQ3XSceneFactory> MakeQosSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XQosSceneFactory>(A.at(0).ObjectAs<IQ3XUINotificationManager>(),
+                                                       A.at(1).ObjectAs<IQ3XApplicationContext>());
+}
+Ptr<IQ3XSceneFactory> MakeInMeetingInfosFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XInMeetingInfosFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+Ptr<IQ3XSceneFactory> MakeReactionsSceneFactory(const std::vector<TQ3XSceneFactoryArgument>&) {
+  return MakeAs<IQ3XSceneFactory, TQ3XReactionsSceneFactory>();
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -668,6 +685,10 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XChatSceneFactory", &MakeChatSceneFactory},
       // The meeting scene.
       {"TQ3XInMeetingFactory", &MakeInMeetingFactory},
+      // The meeting panels.
+      {"TQ3XQosSceneFactory", &MakeQosSceneFactory},
+      {"TQ3XInMeetingInfosFactory", &MakeInMeetingInfosFactory},
+      {"TQ3XReactionsSceneFactory", &MakeReactionsSceneFactory},
   };
   return makers;
 }
