@@ -16,6 +16,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Impl/Q3XGatewayRemoteControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
@@ -29,6 +30,7 @@
 #include "Client/Src/UI/Scene/MeetingSetup/Impl/Q3XMeetingSetupFactoryImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
+#include "Client/Src/UI/Scene/MultiScreenControl/impl/Q3XMultiScreenControlFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
@@ -556,6 +558,18 @@ Ptr<IQ3XSceneFactory> MakeSharingSelectionSceneFactory(const std::vector<TQ3XSce
       A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).AsText(), A.at(2).AsText());
 }
 
+// The gateway remote overlay from its row's values: the application
+// context and the silent-mode flag.
+Ptr<IQ3XSceneFactory> MakeGatewayRemoteControllerFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XGatewayRemoteControllerFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>(),
+                                                                      A.at(1).AsBoolean());
+}
+
+// The multi-screen control from its row's value: the kiosk refresh period.
+Ptr<IQ3XSceneFactory> MakeMultiScreenControlFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMultiScreenControlFactory>(A.at(0).AsInteger());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -617,6 +631,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The call scenes.
       {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      {"TQ3XGatewayRemoteControllerFactory", &MakeGatewayRemoteControllerFactory},
+      {"TQ3XMultiScreenControlFactory", &MakeMultiScreenControlFactory},
       // The sharing scenes.
       {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
   };
