@@ -5,6 +5,7 @@
 
 #include "Common/Q3XApplicationContext.h"
 #include "UI/Q3XSceneFactory.h"
+#include "UI/Q3XStageController.h"
 
 namespace q3x {
 

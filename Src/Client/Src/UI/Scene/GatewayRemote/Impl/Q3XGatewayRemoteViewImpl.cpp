@@ -220,6 +220,9 @@ void TQ3XGatewayRemoteView::btnPresetMouseDown(ui::Control* ASender) {
 void TQ3XGatewayRemoteView::timerPresetLongClickTimer() {
   timerPresetLongClick->SetEnabled(false);
   if (FPresetNum == -1) {
+    // The choosing mode disables "x" under the finger: its release never
+    // comes, so the long press counts as a store from here.
+    FWaitingStoreAsPreset = true;
     SetChoosingMode(true);
     txtMsg->setText(GetRSText("RS_PRESET_CHOOSE"));
     timerHideMsg->SetEnabled(false);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "UI/Q3XSceneFactory.h"
+#include "UI/Q3XStageController.h"
 
 namespace q3x {
 

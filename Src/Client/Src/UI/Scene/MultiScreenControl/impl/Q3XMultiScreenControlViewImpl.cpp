@@ -157,6 +157,9 @@ void TQ3XMultiScreenControlView::RebuildStrip() {
   const float height = MonitorListControl->height();
   for (int32_t i = 0; i < FMonitorCount; ++i) {
     auto* thumbnail = NewControl<ui::Panel>(this, &strip, "MonitorThumbnail" + std::to_string(i), ui::Align::Left);
+    // Left-aligned controls line up by their place: the new one after the
+    // others.
+    thumbnail->setX(1e6f * static_cast<float>(i + 1));
     thumbnail->setTag(i);
     thumbnail->setWidth(1.25f * height);
     thumbnail->setStyleName(i == selected ? "monitorListItemStyleOn" : "monitorListItemStyleOff");
