@@ -14,15 +14,6 @@ namespace q3x {
 
 namespace {
 
-bool GatewayDigits(std::string_view AText) {
-  if (AText.empty()) return false;
-  for (const char c : AText)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-bool GatewayUpperHex(char AChar) { return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'F'); }
-
 // The message without control characters: a toast shows one plain text.
 std::string GatewayPlainText(std::string_view AText) {
   std::string plain;
@@ -46,26 +37,6 @@ void CallGateway(TObject* ASender, const std::function<void()>& ACall) {
 }
 
 }  // namespace
-
-bool GatewayDTMFTextAccepted(std::string_view ADTMF) {
-  if (ADTMF.empty()) return false;
-  for (const char c : ADTMF) {
-    const bool key = (c >= '0' && c <= '9') || c == '*' || c == '#' || (c >= 'A' && c <= 'D');
-    if (!key) return false;
-  }
-  return true;
-}
-
-bool GatewayFECCTextAccepted(std::string_view AFECC) {
-  if (AFECC == "ContinueAction" || AFECC == "StopAction") return true;
-  constexpr std::string_view start = "StartAction 0x";
-  if (AFECC.starts_with(start))
-    return AFECC.size() == start.size() + 2 && GatewayUpperHex(AFECC[start.size()]) &&
-           GatewayUpperHex(AFECC[start.size() + 1]);
-  for (const std::string_view preset : {std::string_view("ActivatePreset "), std::string_view("StoreAsPreset ")})
-    if (AFECC.starts_with(preset)) return GatewayDigits(AFECC.substr(preset.size()));
-  return false;
-}
 
 TQ3XGatewayRemoteController::TQ3XGatewayRemoteController(const Ptr<IQ3XGatewayRemote>& AGatewayRemote,
                                                          const Ptr<IQ3XGatewayRemoteView>& AGatewayRemoteView,

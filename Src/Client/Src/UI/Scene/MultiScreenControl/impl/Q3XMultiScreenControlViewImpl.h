@@ -66,6 +66,10 @@ class TQ3XMultiScreenControlView : public TFinalizableInterfacedFrame,
   int32_t ScreenshotRefreshCount() const { return FScreenshotRefreshCount; }
   // The timer's tick, as it runs it.
   void TimerRepaintTimer();
+  // One refresh: every mirrored window and its changed video pictures
+  // repainted, with AWithScreenshots their screenshots taken and shown;
+  // then the changed video pictures of the other shown windows.
+  void Refresh(bool AWithScreenshots);
   // Selects view AIndex as a thumbnail click does.
   void SelectMonitor(int32_t AIndex);
   // The large picture's click at APoint (its own coordinates).
@@ -79,7 +83,6 @@ class TQ3XMultiScreenControlView : public TFinalizableInterfacedFrame,
   void BuildForm();
   Ptr<IQ3XMultiScreenControlController> Controller();
   void RebuildStrip();
-  void Refresh(bool AWithScreenshots);
   ui::Form* MonitorWindow(int32_t AIndex);
   void RepaintPictures();
 
