@@ -68,7 +68,8 @@ BENCHMARK(BM_WindowScreenshot)->Unit(benchmark::kMillisecond);
 void BM_RefreshPassWithoutScreenshots(benchmark::State& state) {
   TMirroredWindow window;
   auto stage = Make<TQ3XBrivelStageController>(
-      Ptr<IQ3XFMXSubStageFactory>(Make<test::TRecordingSubStageFactory>()), MakeAs<IQ3XBrivelStageList, TQ3XBrivelStageList>(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>()),
+      Ptr<IQ3XFMXSubStageFactory>(Make<test::TRecordingSubStageFactory>()),
+      MakeAs<IQ3XBrivelStageList, TQ3XBrivelStageList>(MakeAs<IQ3XInterfaceList, TQ3XInterfaceList>()),
       MakeAs<IQ3XBrivelStageViewList, TQ3XBrivelStageViewList>(false),
       MakeAs<IQ3XBrivelPartitioner, TQ3XStandardBrivelPartitioner>());
   stage->AddView(MakeAs<IQ3XBrivelStageView, TQ3XBrivelStageView>(
@@ -79,7 +80,8 @@ void BM_RefreshPassWithoutScreenshots(benchmark::State& state) {
   model->AddSceneModel(kBrivelStageControllerModel, IInterfacePtr(Ptr<IQ3XBrivelStageController>(stage)));
   const Ptr<IQ3XSceneController> scene = Make<TQ3XMultiScreenControlFactory>(5000)->CreateScene(
       IInterfacePtr(model), Ptr<IQ3XStageController>(Make<test::TTestStageController>()));
-  auto* view = dynamic_cast<TQ3XMultiScreenControlView*>(Query<IQ3XFmxSceneView>(scene->GetSceneView()).get());
+  auto* view =
+      dynamic_cast<TQ3XMultiScreenControlView*>(Query<IQ3XFmxSceneView>(scene->GetSceneView()).get());
   scene->Activate();
   for (auto _ : state) {
     view->Refresh(false);

@@ -406,7 +406,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationEditionInviteScene",
                                       "waitingCall",
                                       "waitingForCalleesScene",
-                                      "sharingSelectionScene"};
+                                      "sharingSelectionScene",
+                                      "gatewayRemoteScene",
+                                      "multiScreenControlScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
@@ -504,10 +506,10 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"multiScreenControlScene",
+      {"sharingReceiverScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"multiScreenControlScene", "serverSelectionScene"}},
+       {"sharingReceiverScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"attendeesScene", f.V.ConnectInfos, {"attendeesScene"}},
       {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
@@ -534,7 +536,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> shown;
     CollectLabelTexts(*panel, shown);
     EXPECT_EQ(shown, c.Shown);
-    if (c.Scene == "multiScreenControlScene") {
+    if (c.Scene == "sharingReceiverScene") {
       EXPECT_TRUE(drv::SaveShot(host, "placeholder-scene"));
     }
   }

@@ -561,8 +561,8 @@ Ptr<IQ3XSceneFactory> MakeSharingSelectionSceneFactory(const std::vector<TQ3XSce
 // The gateway remote overlay from its row's values: the application
 // context and the silent-mode flag.
 Ptr<IQ3XSceneFactory> MakeGatewayRemoteControllerFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
-  return MakeAs<IQ3XSceneFactory, TQ3XGatewayRemoteControllerFactory>(A.at(0).ObjectAs<IQ3XApplicationContext>(),
-                                                                      A.at(1).AsBoolean());
+  return MakeAs<IQ3XSceneFactory, TQ3XGatewayRemoteControllerFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).AsBoolean());
 }
 
 // The multi-screen control from its row's value: the kiosk refresh period.

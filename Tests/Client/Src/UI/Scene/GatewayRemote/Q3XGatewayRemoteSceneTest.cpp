@@ -80,7 +80,9 @@ class TLocalGatewayRemote final : public TInterfacedObject, public IQ3XGatewayRe
   void SendMessage(const std::string& A) override { Calls.push_back("SendMessage " + A); }
   void SendDTMF(const std::string& A) override { Calls.push_back("SendDTMF " + A); }
   void SendFECC(const std::string& A) override { Calls.push_back("SendFECC " + A); }
-  void RegisterCallBack(const Ptr<IQ3XGatewayRemoteCallBack>&) override { Calls.push_back("RegisterCallBack"); }
+  void RegisterCallBack(const Ptr<IQ3XGatewayRemoteCallBack>&) override {
+    Calls.push_back("RegisterCallBack");
+  }
   void UnregisterCallBack(const Ptr<IQ3XGatewayRemoteCallBack>&) override {
     Calls.push_back("UnregisterCallBack");
   }
@@ -104,8 +106,8 @@ class TRecordingGatewayView final : public TFinalizableInterfacedObject, public 
 class TRecordingToasts final : public TInterfacedObject, public IQ3XVisualNotification {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
-  void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType AType, bool ASound,
-            const Ptr<IQ3XThreadPoolTask>&, const Ptr<IQ3XThreadPoolTask>&) override {
+  void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType AType,
+            bool ASound, const Ptr<IQ3XThreadPoolTask>&, const Ptr<IQ3XThreadPoolTask>&) override {
     Shown.push_back(ATitle + ": " + AMessage);
     Warning = AType == TQ3XVisualNotificationType::vntWarning;
     Sound = ASound;
@@ -177,9 +179,9 @@ TEST(GatewayRemoteLines, OnlyKeysAndCameraCommandsBecomeLines) {
 class GatewayRemoteControllerTest : public testing::Test {
  protected:
   Ptr<TQ3XGatewayRemoteController> NewController(bool ASilent) {
-    auto c = Make<TQ3XGatewayRemoteController>(Ptr<IQ3XGatewayRemote>(Remote), Ptr<IQ3XGatewayRemoteView>(View),
-                                               Ptr<IQ3XVisualNotification>(Toasts), ASilent,
-                                               Ptr<IQ3XOutputWriter>(Writer));
+    auto c = Make<TQ3XGatewayRemoteController>(
+        Ptr<IQ3XGatewayRemote>(Remote), Ptr<IQ3XGatewayRemoteView>(View), Ptr<IQ3XVisualNotification>(Toasts),
+        ASilent, Ptr<IQ3XOutputWriter>(Writer));
     Controllers.push_back(c);
     return c;
   }
@@ -276,16 +278,17 @@ TEST_F(GatewayRemoteControllerTest, CameraActionsContinueEvery250MsUntilStopped)
   tick(1);
   tick(350);
   c->FECCStop();
-  EXPECT_EQ(Remote->Calls, (TStrings{"RegisterCallBack", "SendFECC StartAction 0x80", "SendFECC ContinueAction",
-                                     "SendFECC ContinueAction", "SendFECC StopAction"}));
+  EXPECT_EQ(Remote->Calls,
+            (TStrings{"RegisterCallBack", "SendFECC StartAction 0x80", "SendFECC ContinueAction",
+                      "SendFECC ContinueAction", "SendFECC StopAction"}));
   EXPECT_FALSE(c->ContinueActionRunning());
   // A second start while one runs: its start, the stop, and the continue
   // texts go on.
   Remote->Calls.clear();
   c->FECCStart("0xC0");
   c->FECCStart("0x30");
-  EXPECT_EQ(Remote->Calls, (TStrings{"SendFECC StartAction 0xC0", "SendFECC StartAction 0x30",
-                                     "SendFECC StopAction"}));
+  EXPECT_EQ(Remote->Calls,
+            (TStrings{"SendFECC StartAction 0xC0", "SendFECC StartAction 0x30", "SendFECC StopAction"}));
   EXPECT_TRUE(c->ContinueActionRunning());
   tick(250);
   EXPECT_EQ(Remote->Calls.back(), "SendFECC ContinueAction");

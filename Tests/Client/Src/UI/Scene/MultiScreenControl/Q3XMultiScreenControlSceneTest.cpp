@@ -20,9 +20,9 @@
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/UI/VideoStage/StageDoubles.h"
+#include "Packages/UI/impl/MetaLayoutManagerImpl.h"
 #include "Packages/UI/impl/Q3XBrivelStageControllerImpl.h"
 #include "Packages/UI/impl/Q3XBrivelStageViewImpl.h"
-#include "Packages/UI/impl/MetaLayoutManagerImpl.h"
 #include "Packages/UI/impl/Q3XStandardBrivelPartitionerImpl.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XLang.h"
@@ -115,7 +115,8 @@ class MultiScreenControlSceneTest : public testing::Test {
   }
   TQ3XMultiScreenControlView* NewScene(int32_t ARefreshMS) {
     auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-    model->AddSceneModel(kBrivelStageControllerModel, IInterfacePtr(Ptr<IQ3XBrivelStageController>(VideoStage)));
+    model->AddSceneModel(kBrivelStageControllerModel,
+                         IInterfacePtr(Ptr<IQ3XBrivelStageController>(VideoStage)));
     model->AddSceneModel("BrivelElementID", Make<TQ3XString>(std::string("multiScreenControlScene")));
     Scene = Make<TQ3XMultiScreenControlFactory>(ARefreshMS)
                 ->CreateScene(IInterfacePtr(model), Ptr<IQ3XStageController>(Stage));
@@ -178,12 +179,14 @@ TEST_F(MultiScreenControlSceneTest, TheOtherWindowsShowAsScreensAndTheLargePictu
   ui::Bitmap shot;
   ASSERT_TRUE(Windows[0]->Form->screenshot(shot));
   const float scale = std::min(large->width() / shot.width, large->height() / shot.height);
-  const ui::PointF origin{(large->width() - shot.width * scale) / 2, (large->height() - shot.height * scale) / 2};
+  const ui::PointF origin{(large->width() - shot.width * scale) / 2,
+                          (large->height() - shot.height * scale) / 2};
   const ui::RectF button = Windows[0]->Button->absoluteRect();
   const ui::PointF onButton{origin.x + (button.x + button.width / 2) * scale,
                             origin.y + (button.y + button.height / 2) * scale};
   drv::ClickAt(large->localToScreen(onButton));
-  ASSERT_TRUE(drv::PumpUntil([&] { return Windows[0]->Clicks == 1; })) << "the mirrored button was not clicked";
+  ASSERT_TRUE(drv::PumpUntil([&] { return Windows[0]->Clicks == 1; }))
+      << "the mirrored button was not clicked";
   EXPECT_EQ(Windows[1]->Clicks, 0);
   // Beside it nothing is clicked.
   drv::ClickAt(large->localToScreen({origin.x + 5, origin.y + 5}));

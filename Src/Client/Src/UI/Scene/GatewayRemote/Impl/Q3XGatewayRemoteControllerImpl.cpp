@@ -113,7 +113,8 @@ void TQ3XGatewayRemoteController::FECCStop() {
 }
 
 void TQ3XGatewayRemoteController::SendStopRecord() {
-  if (const Ptr<IQ3XGatewayRemote> remote = FGatewayRemote) CallGateway(this, [&] { remote->SendStopRecord(); });
+  if (const Ptr<IQ3XGatewayRemote> remote = FGatewayRemote)
+    CallGateway(this, [&] { remote->SendStopRecord(); });
 }
 
 bool TQ3XGatewayRemoteController::FromGateway(const char* AReport) {

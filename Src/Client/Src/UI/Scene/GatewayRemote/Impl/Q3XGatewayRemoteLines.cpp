@@ -32,7 +32,8 @@ bool GatewayFECCTextAccepted(std::string_view AFECC) {
   if (AFECC.starts_with(start))
     return AFECC.size() == start.size() + 2 && GatewayUpperHex(AFECC[start.size()]) &&
            GatewayUpperHex(AFECC[start.size() + 1]);
-  for (const std::string_view preset : {std::string_view("ActivatePreset "), std::string_view("StoreAsPreset ")})
+  for (const std::string_view preset :
+       {std::string_view("ActivatePreset "), std::string_view("StoreAsPreset ")})
     if (AFECC.starts_with(preset)) return GatewayDigits(AFECC.substr(preset.size()));
   return false;
 }

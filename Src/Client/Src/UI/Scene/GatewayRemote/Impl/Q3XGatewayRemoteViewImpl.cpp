@@ -105,9 +105,7 @@ void TQ3XGatewayRemoteView::BuildForm() {
   // The keypad: 1 2 3 / 4 5 6 / 7 8 9 / * 0 #.
   constexpr float columns[] = {258, 300, 342};
   constexpr float rows[] = {17, 60, 104, 147};
-  const auto keyRect = [&](int AIndex) {
-    return ui::RectF{columns[AIndex % 3], rows[AIndex / 3], 40, 40};
-  };
+  const auto keyRect = [&](int AIndex) { return ui::RectF{columns[AIndex % 3], rows[AIndex / 3], 40, 40}; };
   for (int digit = 0; digit <= 9; ++digit) {
     const int place = digit == 0 ? 10 : digit - 1;
     const std::string name = "btnDTMF" + std::to_string(digit);
@@ -255,8 +253,9 @@ void TQ3XGatewayRemoteView::btnPresetMouseUp(ui::Control*) {
 }
 
 void TQ3XGatewayRemoteView::SetChoosingMode(bool AOn) {
-  for (ui::Button* b : {btnFeccRight, btnFeccLeft, btnFeccUp, btnFeccDown, btnFeccIn, btnFeccOut,
-                        btnFECCPreset0, btnFECCPreset1, btnFECCPreset2, btnFECCPresetX, btnDTMFStar, btnDTMFDash})
+  for (ui::Button* b :
+       {btnFeccRight, btnFeccLeft, btnFeccUp, btnFeccDown, btnFeccIn, btnFeccOut, btnFECCPreset0,
+        btnFECCPreset1, btnFECCPreset2, btnFECCPresetX, btnDTMFStar, btnDTMFDash})
     b->setEnabled(!AOn);
 }
 

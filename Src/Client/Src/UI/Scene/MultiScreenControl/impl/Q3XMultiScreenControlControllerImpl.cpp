@@ -6,7 +6,8 @@
 namespace q3x {
 
 TQ3XMultiScreenControlController::TQ3XMultiScreenControlController(
-    const Ptr<IQ3XStageController>& AStageController, const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
+    const Ptr<IQ3XStageController>& AStageController,
+    const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
     const Ptr<IQ3XMultiScreenControlView>& AMultiScreenControlView) {
   Q3X_ASSERT(AStageController != nullptr, "sc");
   FStageController = WeakRef(AStageController);

@@ -61,7 +61,8 @@ ui::Control* MultiScreenControlAt(ui::Control& ARoot, ui::PointF APoint) {
 
 }  // namespace
 
-TQ3XMultiScreenControlView::TQ3XMultiScreenControlView(ui::Object* AOwner) : TFinalizableInterfacedFrame(AOwner) {
+TQ3XMultiScreenControlView::TQ3XMultiScreenControlView(ui::Object* AOwner)
+    : TFinalizableInterfacedFrame(AOwner) {
   BuildForm();
   Q3X_ASSERT(LangDispatcher() != nullptr, "gld");
 }
@@ -91,7 +92,8 @@ void TQ3XMultiScreenControlView::BuildForm() {
   MonitorListControl->setHeight(150);
   MonitorListControl->setMargins({0, 20, 0, 0});
   MonitorListControl->setStyleName("monitorListStyle");
-  SelectedMonitorLayout = NewControl<ui::Layout>(this, ConstraintedLayout, "SelectedMonitorLayout", Align::Client);
+  SelectedMonitorLayout =
+      NewControl<ui::Layout>(this, ConstraintedLayout, "SelectedMonitorLayout", Align::Client);
   TimerRepaint = std::make_unique<TQ3XUITimer>();
   TimerRepaint->SetEnabled(false);
   TimerRepaint->SetInterval(cMultiScreenDefaultRefreshMS);
@@ -156,7 +158,8 @@ void TQ3XMultiScreenControlView::RebuildStrip() {
   const int32_t selected = FSelectedMonitor;
   const float height = MonitorListControl->height();
   for (int32_t i = 0; i < FMonitorCount; ++i) {
-    auto* thumbnail = NewControl<ui::Panel>(this, &strip, "MonitorThumbnail" + std::to_string(i), ui::Align::Left);
+    auto* thumbnail =
+        NewControl<ui::Panel>(this, &strip, "MonitorThumbnail" + std::to_string(i), ui::Align::Left);
     // Left-aligned controls line up by their place: the new one after the
     // others.
     thumbnail->setX(1e6f * static_cast<float>(i + 1));
@@ -180,7 +183,9 @@ void TQ3XMultiScreenControlView::RebuildStrip() {
 
 void TQ3XMultiScreenControlView::SelectMonitor(int32_t AIndex) {
   if (AIndex == FSelectedMonitor) return;
-  const auto valid = [this](int32_t I) { return I >= 0 && I < static_cast<int32_t>(FMonitorControlList.size()); };
+  const auto valid = [this](int32_t I) {
+    return I >= 0 && I < static_cast<int32_t>(FMonitorControlList.size());
+  };
   if (valid(FSelectedMonitor)) FMonitorControlList[FSelectedMonitor]->setStyleName("monitorListItemStyleOff");
   FSelectedMonitor = AIndex;
   if (valid(FSelectedMonitor)) FMonitorControlList[FSelectedMonitor]->setStyleName("monitorListItemStyleOn");
@@ -232,7 +237,8 @@ void TQ3XMultiScreenControlView::Refresh(bool AWithScreenshots) {
   }
   if (AWithScreenshots) RepaintPictures();
   for (ui::Form* form : ui::Form::VisibleForms())
-    if (std::find(windows.begin(), windows.end(), form) == windows.end()) RepaintChangedVideoImages(form->root());
+    if (std::find(windows.begin(), windows.end(), form) == windows.end())
+      RepaintChangedVideoImages(form->root());
 }
 
 bool TQ3XMultiScreenControlView::DrawMonitor(void* ACairo, float AWidth, float AHeight, int32_t AIndex,
@@ -241,8 +247,8 @@ bool TQ3XMultiScreenControlView::DrawMonitor(void* ACairo, float AWidth, float A
   const ui::Bitmap& shot = FMonitorBitmapList[AIndex];
   if (shot.empty() || AWidth <= 0 || AHeight <= 0) return false;
   const float scale = std::min(AWidth / shot.width, AHeight / shot.height);
-  const ui::RectF shown{(AWidth - shot.width * scale) / 2, (AHeight - shot.height * scale) / 2, shot.width * scale,
-                        shot.height * scale};
+  const ui::RectF shown{(AWidth - shot.width * scale) / 2, (AHeight - shot.height * scale) / 2,
+                        shot.width * scale, shot.height * scale};
   auto* cr = static_cast<cairo_t*>(ACairo);
   auto* surface = static_cast<cairo_surface_t*>(shot.createCairoSurface());
   cairo_save(cr);
