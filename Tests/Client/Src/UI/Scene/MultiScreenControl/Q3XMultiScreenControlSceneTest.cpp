@@ -6,6 +6,7 @@
 // and the refresh cadence on the simulated clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
