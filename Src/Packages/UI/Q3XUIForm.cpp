@@ -469,4 +469,11 @@ void Form::HideAll() {
   for (Form* f : form_detail::LiveForms()) f->hide();
 }
 
+std::vector<Form*> Form::VisibleForms() {
+  std::vector<Form*> shown;
+  for (Form* f : form_detail::LiveForms())
+    if (f->visible()) shown.push_back(f);
+  return shown;
+}
+
 }  // namespace q3x::ui

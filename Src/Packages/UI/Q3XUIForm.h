@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Packages/UI/Q3XUIBitmap.h"
 #include "Packages/UI/Q3XUIControl.h"
@@ -111,6 +112,8 @@ class Form : public Object {
 
   // Hides every form that still exists (their owners destroy them).
   static void HideAll();
+  // The forms shown now.
+  static std::vector<Form*> VisibleForms();
 
  protected:
   void childAdded(Object* AChild) override;

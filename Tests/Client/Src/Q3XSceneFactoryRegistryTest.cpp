@@ -415,7 +415,9 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "inMeetingScene",
                                       "QoSScene",
                                       "inmeetingInfosScene",
-                                      "reactionsScene"};
+                                      "reactionsScene",
+                                      "gatewayRemoteScene",
+                                      "multiScreenControlScene"};
   // Made only with their web services, which the fake manager has none of.
   const std::set<std::string> madeWithServices = {"chatScene"};
   // The scenes registered with their own factory in place of a placeholder.
@@ -520,13 +522,13 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"multiScreenControlScene",
+      {"sharingReceiverScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"multiScreenControlScene", "serverSelectionScene"}},
+       {"sharingReceiverScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
       {"sharingReceiverScene", f.V.ConnectInfos, {"sharingReceiverScene"}},
-      {"gatewayRemoteScene", nullptr, {"gatewayRemoteScene"}},
+      {"sharingReceiverScene", nullptr, {"sharingReceiverScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},
       {"ConnectionHostScene", nullptr, {}},
@@ -549,7 +551,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> shown;
     CollectLabelTexts(*panel, shown);
     EXPECT_EQ(shown, c.Shown);
-    if (c.Scene == "multiScreenControlScene") {
+    if (c.Scene == "sharingReceiverScene") {
       EXPECT_TRUE(drv::SaveShot(host, "placeholder-scene"));
     }
   }

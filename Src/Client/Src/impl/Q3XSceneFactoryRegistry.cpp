@@ -17,6 +17,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Impl/Q3XGatewayRemoteControllerFactoryImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFactory.h"
 #include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosControllerImpl.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
@@ -33,6 +34,7 @@
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListDisplayerImpl.h"
 #include "Client/Src/UI/Scene/MessageList/Impl/Q3XMessageListSceneFactory.h"
 #include "Client/Src/UI/Scene/Moderate/Impl/Q3XModerateFactoryImpl.h"
+#include "Client/Src/UI/Scene/MultiScreenControl/impl/Q3XMultiScreenControlFactoryImpl.h"
 #include "Client/Src/UI/Scene/OnlineStatus/Impl/Q3XOnlineStatusSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/QoS/Impl/Q3XQosSceneImpl.h"
 #include "Client/Src/UI/Scene/Reactions/Panel/Impl/Q3XReactionsSceneImpl.h"
@@ -614,6 +616,18 @@ Ptr<IQ3XSceneFactory> MakeReactionsSceneFactory(const std::vector<TQ3XSceneFacto
   return MakeAs<IQ3XSceneFactory, TQ3XReactionsSceneFactory>();
 }
 
+// The gateway remote overlay from its row's values: the application
+// context and the silent-mode flag.
+Ptr<IQ3XSceneFactory> MakeGatewayRemoteControllerFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XGatewayRemoteControllerFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).AsBoolean());
+}
+
+// The multi-screen control from its row's value: the kiosk refresh period.
+Ptr<IQ3XSceneFactory> MakeMultiScreenControlFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XMultiScreenControlFactory>(A.at(0).AsInteger());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -675,6 +689,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The call scenes.
       {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      {"TQ3XGatewayRemoteControllerFactory", &MakeGatewayRemoteControllerFactory},
+      {"TQ3XMultiScreenControlFactory", &MakeMultiScreenControlFactory},
       // The sharing scenes.
       {"TQ3XSharingSelectionSceneFactory", &MakeSharingSelectionSceneFactory},
       // The meeting panels.

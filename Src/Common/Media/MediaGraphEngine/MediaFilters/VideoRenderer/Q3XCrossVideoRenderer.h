@@ -12,6 +12,8 @@
 // renderer's calls do nothing.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 
 #include "Packages/MediaGraph/Q3XColorFormat.h"
@@ -93,8 +95,14 @@ struct IQ3XCrossVideoRenderer : virtual IQ3XCrossVideoRendererCallbackAdder {
 
 // While true, renderers store pictures but do not ask for repaints; the
 // next paint caused by anything else shows the newest one. False at start.
+// The multi-screen control scene sets it while it repaints the pictures on
+// its own timer; renderers read it for every frame, on any thread.
+extern std::atomic<bool> MultiScreenRepaintActive;
 bool RendererRepaintSuspended();
 void SetRendererRepaintSuspended(bool AValue);
+// Main thread: repaints every video picture below ARoot (a form's root, say)
+// that holds a picture not shown yet; answers how many.
+int RepaintChangedVideoImages(const ui::Object& ARoot);
 
 // A new renderer (main thread only): RGB24 640 x 480 pictures until told
 // otherwise.

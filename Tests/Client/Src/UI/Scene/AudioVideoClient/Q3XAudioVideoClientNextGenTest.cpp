@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Client/Src/Q3XAudioVideoMeetingSettings.h"
@@ -14,11 +15,14 @@
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientNextGenImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/AudioVideoClient/Impl/Q3XAudioVideoClientViewImpl.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Impl/Q3XGatewayRemoteControllerFactoryImpl.h"
+#include "Client/Src/UI/Scene/GatewayRemote/Q3XGatewayRemote.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoConferenceSender/Q3XVideoConferenceSenderMediaFilter.h"
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XCrossVideoRenderer.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
 #include "Common/Media/VoiceEngine/Q3XVoiceEngineSingleton.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Common/Q3XVisualNotification.h"
 #include "Fixtures/Q3XMediaSites.h"
 #include "Packages/MediaGraph/Q3XSvcVp8BitrateAdjuster.h"
 #include "Packages/RemoteInterfaceCall/Q3XPropertiesFactory.h"
@@ -399,6 +403,80 @@ TEST_F(AudioVideoClientScene, OnSiteTwoTheTilePlaysSiteOnesCameraAndToneAndFollo
   EXPECT_TRUE(IsIntfFinalized(receiver));
   EXPECT_EQ(Stage->Count(), 0);
   TMediaSites::PumpUntil([] { return false; }, 1000);
+}
+
+// Standard output of the gateway: its lines.
+class TGatewayLines final : public TInterfacedObject, public IQ3XOutputWriter {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XOutputWriter)
+  void Write(const std::string& AValue, bool ANewLine) override {
+    std::lock_guard g(FLock);
+    FOut += AValue + (ANewLine ? "\n" : "");
+  }
+  void WriteError(const std::string& AValue, bool ANewLine) override { Write("error: " + AValue, ANewLine); }
+  std::string Out() {
+    std::lock_guard g(FLock);
+    return FOut;
+  }
+
+ private:
+  std::mutex FLock;
+  std::string FOut;
+};
+
+class TNoToasts final : public TInterfacedObject, public IQ3XVisualNotification {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
+  void Show(const std::string&, const std::string&, TQ3XVisualNotificationType, bool,
+            const Ptr<IQ3XThreadPoolTask>&, const Ptr<IQ3XThreadPoolTask>&) override {}
+};
+
+// Site 1 as a gateway: its gateway remote published and its proxy in site
+// 2's table. Site 2's tile of it pushes the keypad overlay on the tile's own
+// sub-stage; the moderator opens it and presses "5", which the gateway
+// writes as its line.
+TEST_F(AudioVideoClientScene, AGatewaysTileCarriesTheKeypadWhoseKeysReachTheGateway) {
+  auto lines = Make<TGatewayLines>();
+  auto remote = Make<TQ3XGatewayRemote>(Ptr<IQ3XOutputWriter>(lines), false);
+  Ptr<IQ3XCommFramework> gateway(S1->Client->framework);
+  Ptr<IQ3XInterfaceProxyCommServer> published = gateway->GetProxyServerFactory()->CreateProxyServer(
+      IInterfacePtr(Ptr<IQ3XGatewayRemote>(remote)), IQ3XGatewayRemote::IID, TQ3XCommAddress());
+  Ptr<IQ3XCommFramework> participant(S2->Client->framework);
+  const auto proxies =
+      Query<IQ3XGatewayRemoteProxies>(S2->Context->GetContextObjectIntf(cCtxGatewayRemoteProxies));
+  ASSERT_NE(proxies, nullptr);
+  proxies->Add(S1->Site(), As<IQ3XGatewayRemote>(participant->GetProxyClientFactory()->CreateProxyClient(
+                               IQ3XGatewayRemote::IID, published->GetCommAddress(), mpHigh)));
+  auto ownLines = Make<TGatewayLines>();
+  S2->Context->AddContextObject(cCtxOutputWriter, IInterfacePtr(Ptr<IQ3XOutputWriter>(ownLines)));
+  SetVisualNotification(MakeAs<IQ3XVisualNotification, TNoToasts>());
+  Scenes->RegisterFactory("gatewayRemoteScene",
+                          MakeAs<IQ3XSceneFactory, TQ3XGatewayRemoteControllerFactory>(S2->Context, false));
+  Rights->Mine = {crCanModerate};
+
+  PushTile("Room SIP 12");
+  ASSERT_TRUE(drv::ShowAndFocus(*Form));
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return remote->CallbackCount() == 1; }));
+  auto* open = drv::Find<ui::Control>(*Form, "GatewayRemoteButton");
+  auto* five = drv::Find<ui::Button>(*Form, "btnDTMF5");
+  auto* container = drv::Find<ui::Control>(*Form, "GatewayRemoteContainer");
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(five, nullptr);
+  ASSERT_NE(container, nullptr);
+  ASSERT_TRUE(open->visible());
+  drv::Click(*open);
+  ASSERT_TRUE(drv::PumpUntil([&] { return container->visible() && container->position().y == 0; }));
+  drv::WaitFrame(*Form);
+  drv::Click(*five);
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return lines->Out() == "dtmf 5\n"; })) << lines->Out();
+  EXPECT_TRUE(drv::SaveShot(*Form, "remote-tile-gateway-keypad"));
+  EXPECT_EQ(ownLines->Out(), "");
+
+  RemoveTile();
+  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return remote->CallbackCount() == 0; }));
+  proxies->Remove(S1->Site());
+  S2->Context->RemoveContextObject(cCtxOutputWriter);
+  SetVisualNotification(nullptr);
 }
 
 }  // namespace q3x::audio_video_client_test

@@ -23,6 +23,7 @@
 
 #include "Client/Src/Q3XMainFormManager.h"
 #include "Client/Src/Q3XNotificationContracts.h"
+#include "Client/Src/UI/Scene/MultiScreenControl/Q3XMultiScreenControlController.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Common/Q3XCommunicationManager.h"
 #include "Packages/UI/Q3XBrivelPartitioner.h"
@@ -38,7 +39,6 @@ inline constexpr char cInMeetingSceneName[] = "inMeetingScene";
 // The scenes the meeting scene pushes by name.
 inline constexpr char cInMeetingChatSceneName[] = "chatScene";
 inline constexpr char cInMeetingReactionsSceneName[] = "reactionsScene";
-inline constexpr char cMultiScreenControlSceneName[] = "multiScreenControlScene";
 // The meeting information is fetched this often for a signed-in user.
 inline constexpr int32_t cInMeetingInfosRefreshMs = 7000;
 

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Packages/UI/Q3XUITextLayout.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XFormat.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
@@ -13,8 +15,6 @@
 namespace q3x {
 
 namespace renderer_detail {
-
-std::atomic<bool> GRendererRepaintSuspended{false};
 
 // The formats a tile draws: those the converter turns into RGB32, and ABGR
 // (turned into RGB32 first). MJPG stays out: a renderer draws raw pictures.
@@ -63,8 +63,31 @@ void DrawOverlayText(cairo_t* ACairo, double AX, double AY, const std::string& A
 
 }  // namespace renderer_detail
 
-bool RendererRepaintSuspended() { return renderer_detail::GRendererRepaintSuspended; }
-void SetRendererRepaintSuspended(bool AValue) { renderer_detail::GRendererRepaintSuspended = AValue; }
+std::atomic<bool> MultiScreenRepaintActive{false};
+
+bool RendererRepaintSuspended() { return MultiScreenRepaintActive; }
+void SetRendererRepaintSuspended(bool AValue) { MultiScreenRepaintActive = AValue; }
+
+int RepaintChangedVideoImages(const ui::Object& ARoot) {
+  Q3X_ASSERT(IsMainThread(), "RepaintChangedVideoImages");
+  int repainted = 0;
+  // Depth-first without recursion: a window's tree can be deep.
+  std::vector<ui::Object*> pending = ui::TreeChildren(ARoot);
+  while (!pending.empty()) {
+    ui::Object* object = pending.back();
+    pending.pop_back();
+    if (auto* image = dynamic_cast<TQ3XThreadSafeImage*>(object)) {
+      if (image->BitmapChanged()) {
+        image->repaint();
+        ++repainted;
+      }
+      continue;
+    }
+    const std::vector<ui::Object*> below = ui::TreeChildren(*object);
+    pending.insert(pending.end(), below.begin(), below.end());
+  }
+  return repainted;
+}
 
 Ptr<IQ3XCrossVideoRenderer> CreateCrossVideoRenderer() {
   return MakeAs<IQ3XCrossVideoRenderer, TQ3XCrossVideoRenderer>();

@@ -58,6 +58,11 @@ class TQ3XThreadSafeImage : public ui::VideoSurface {
   // Paints that found a picture, and the rate text of the last debug
   // overlay (main thread).
   uint64_t PaintCount() const { return FPaints; }
+  // Whether a stored picture waits to be converted and shown.
+  bool BitmapChanged() {
+    std::lock_guard g(FLock);
+    return FBitmapChanged;
+  }
   const std::string& LastRateText() const { return FLastRateText; }
 
  protected:
