@@ -268,6 +268,8 @@ class TMultiScreen final : public TQ3XFinalizableWeakInterfacedObject,
   Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
   std::string GetSceneName() override { return cMultiScreenControlSceneName; }
   void MonitorsUpdate() override { ++Updates; }
+  Ptr<IQ3XBrivelStageController> GetBrivelStageController() override { return nullptr; }
+  Ptr<IQ3XBrivelStageViewList> GetMonitorViewList() override { return nullptr; }
   void Finalize() override {
     TQ3XFinalizableWeakInterfacedObject::Finalize();
     FinalizeIntf(FView);
