@@ -95,6 +95,8 @@
 #include "Client/Src/Q3XMeetingConnectionDoubles.h"
 #include "Client/Src/Q3XPlaceholderSceneFactory.h"
 #include "Client/Src/Q3XUIModalityManager.h"
+#include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingController.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneControllerImpl.h"
@@ -104,8 +106,15 @@
 #include "Client/Src/UI/Scene/WaitingForUserActivation/Impl/Q3XWaitingForUserActivationImpl.h"
 #include "Client/Src/UI/Scene/WaitingForUserActivationRetro/Impl/Q3XWaitingForUserActivationRetroImpl.h"
 #include "Client/Src/UI/Scene/Web/Impl/Q3XWebControllerImpl.h"
+#include "Client/Src/impl/Q3XCommFrameworkClientFactoryImpl.h"
 #include "Client/Src/impl/Q3XMeetingConnectorImpl.h"
 #include "Common/Q3XClientApplicationContextIDs.h"
+#include "Fixtures/Q3XMediaSites.h"
+#include "Packages/Network/Qos/Q3XBandwidthManager.h"
+#include "Packages/Network/Qos/Q3XCPUManager.h"
+#include "Packages/Network/Qos/Q3XQoSAware.h"
+#include "Packages/UI/Q3XUIEditors.h"
+#include "Packages/UI/Q3XUILayerTimer.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBus.h"
@@ -778,9 +787,74 @@ void PrintCalls(const TContext& C) {
   std::fflush(stdout);
 }
 
+// The meeting the road's connections join: site 1 of an in-process meeting
+// server, whose framework's objects go into the program's context as the
+// meeting session publishes them, so that the meeting scene builds. It stays
+// until the program has ended (WithdrawRoadMeeting).
+class TRoadQoS final : public q3x::TInterfacedObject,
+                       public q3x::IQ3XBandwidthManager,
+                       public q3x::IQ3XQoSAwareList {
+ public:
+  Q3X_IMPLEMENTS(q3x::TInterfacedObject, q3x::IQ3XBandwidthManager, q3x::IQ3XQoSAwareList)
+  void Add(const q3x::Ptr<q3x::IQ3XBandwidthConsumer>&, q3x::TQ3XBandwidthDirection) override {}
+  void Remove(const q3x::Ptr<q3x::IQ3XBandwidthConsumer>&) override {}
+  uint32_t GetMaxBw(q3x::TQ3XBandwidthDirection) override { return 0; }
+  void SetMaxBw(q3x::TQ3XBandwidthDirection, uint32_t) override {}
+  void Add(const q3x::Ptr<q3x::IQ3XQoSAware>&) override {}
+  void Remove(const q3x::Ptr<q3x::IQ3XQoSAware>&) override {}
+  void Clear() override {}
+  void NotifyAll(const q3x::TQ3XNetworkFlowAnalysis&, const q3x::TQ3XNetworkFlowAnalysis&, int32_t,
+                 int32_t) override {}
+};
+
+struct TRoadMeeting {
+  std::shared_ptr<q3x::meetingserver::TMeetingServer> Server;
+  std::unique_ptr<test::TMediaSite> Site;
+  q3x::Ptr<q3x::TQ3XCommFrameworkDependantClient> Dependant;
+  TContext Context;
+};
+
+TRoadMeeting& RoadMeeting() {
+  static TRoadMeeting meeting;
+  return meeting;
+}
+
+void PublishRoadMeeting(const TContext& C) {
+  TRoadMeeting& m = RoadMeeting();
+  if (m.Site) return;
+  m.Server = std::make_shared<q3x::meetingserver::TMeetingServer>();
+  m.Site = std::make_unique<test::TMediaSite>(m.Server, 1);
+  if (!m.Site->Join()) return;
+  m.Context = C;
+  const q3x::Ptr<q3x::IQ3XCommFramework> framework(m.Site->Client->framework);
+  C->SetLocalSessionID(1);
+  C->AddContextObject(q3x::cCtxCommFrameWork, q3x::IInterfacePtr(framework));
+  C->AddContextObject(q3x::cCtxQoSManager,
+                      q3x::IInterfacePtr(q3x::MakeAs<q3x::IQ3XBandwidthManager, TRoadQoS>()));
+  C->AddContextObject(q3x::cCtxCPUManager,
+                      q3x::IInterfacePtr(q3x::MakeAs<q3x::IQ3XCPUManager, q3x::TQ3XCPUManager>()));
+  m.Dependant = q3x::Make<q3x::TQ3XCommFrameworkDependantClient>(C);
+  m.Dependant->CommStarted(framework, 1);
+}
+
+void WithdrawRoadMeeting() {
+  TRoadMeeting& m = RoadMeeting();
+  if (m.Dependant) m.Dependant->CommEnded();
+  m.Dependant = nullptr;
+  if (m.Context)
+    for (const char* name : {q3x::cCtxCommFrameWork, q3x::cCtxQoSManager, q3x::cCtxCPUManager})
+      m.Context->RemoveContextObject(name);
+  m.Context = nullptr;
+  if (m.Site) m.Site->Leave();
+  m.Site.reset();
+  m.Server.reset();
+}
+
 // The current attempt connected, or ended with AKind.
 void RaiseConnected(const TContext& C) {
-  if (Connector(C) && !RoadCommunicators()->Made.empty()) RoadCommunicators()->Last().RaiseConnected();
+  if (!Connector(C) || RoadCommunicators()->Made.empty()) return;
+  PublishRoadMeeting(C);
+  RoadCommunicators()->Last().RaiseConnected();
 }
 
 void RaiseDisconnected(const TContext& C, q3x::TQ3XDisconnectionKind AKind) {
@@ -862,25 +936,22 @@ void ThePinMainSceneShown(test::TClientRoad& ARoad, const std::string& AShots) {
             q3x::ui::Control* frame = test::FindShown(C, "SceneLayout");
             if (!test::SceneOnTop("mainPINScene")(C) || !frame || frame->absoluteRect().x != 0)
               return nullptr;
-            return test::LabelShown("inMeetingScene")(C);
+            return test::Shown("ToolbarPanel")(C);
           },
           [AShots](const TContext& C, q3x::ui::Control&) {
             auto stage =
                 q3x::Query<q3x::IQ3XStageController>(C->GetContextObjectIntf(q3x::cCtxMainStageController));
             auto* scene = dynamic_cast<q3x::TQ3XMainPINSceneController*>(stage->GetLastScene().get());
             q3x::Ptr<q3x::IQ3XStageController> sub = scene ? scene->GetSubStageController() : nullptr;
-            auto inMeeting = q3x::Query<q3x::IQ3XPlaceholderScene>(sub ? sub->GetLastScene() : nullptr);
-            const bool connectorModel =
-                inMeeting &&
-                q3x::SameObject(q3x::Query<q3x::IQ3XMeetingConnector>(inMeeting->GetSceneModel()),
-                                q3x::Ptr<q3x::IQ3XMeetingConnector>(Connector(C)));
+            const bool built =
+                q3x::Query<q3x::IQ3XInMeetingController>(sub ? sub->GetLastScene() : nullptr) != nullptr;
             std::string shown;
             for (const char* name : {"MenuButton", "ContactsTabRadiobutton", "MeetingsTabRadioButton",
                                      "LogOutButton", "ButtonSettingPinCodeMode"})
               if (test::FindVisible(C, name)) shown += std::string(shown.empty() ? "" : ", ") + name;
-            std::printf("road pin scene: sub-stage %s (%d), connector model: %s, shown buttons: [%s]\n",
+            std::printf("road pin scene: sub-stage %s (%d), meeting scene: %s, shown buttons: [%s]\n",
                         sub ? sub->GetLastSceneName().c_str() : "none", sub ? sub->GetStackCount() : 0,
-                        connectorModel ? "yes" : "no", shown.c_str());
+                        built ? "yes" : "no", shown.c_str());
             std::fflush(stdout);
             test::SaveMainStageShot(C, AShots + "-main-pin-scene");
           });
@@ -1108,6 +1179,16 @@ test::TClientRoad AutoAnswerRoad(const std::string& AAddress) {
   return road;
 }
 
+// Whether the meeting window on top of the main sub-stage has been
+// activated, once its slide ended (its toolbar then follows the pointer).
+bool MeetingWindowActivated() {
+  q3x::TQ3XMainSceneController* main = MainScene();
+  const q3x::Ptr<q3x::IQ3XSceneController> top = main ? main->SubStageMain()->GetLastScene() : nullptr;
+  auto* view = top ? dynamic_cast<q3x::TQ3XInMeetingView*>(top->GetSceneView().get()) : nullptr;
+  return view && view->TimerMouse && view->TimerMouse->enabled() && view->ToolbarPanel &&
+         view->ToolbarPanel->absoluteRect().x == 0;
+}
+
 // The main sub-stage's top scene and its number of scenes, "name (n)".
 std::string MainSubStage() {
   q3x::TQ3XMainSceneController* main = MainScene();
@@ -1139,7 +1220,10 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
       .Await(
           "\"inMeetingScene\" on \"mainScene > Main\"",
           [](const TContext& C) -> q3x::ui::Control* {
-            return MainSubStage() == "inMeetingScene (1)" ? InMainScene("MenuButton")(C) : nullptr;
+            // The meeting window activated: its slide has ended.
+            return MainSubStage() == "inMeetingScene (1)" && MeetingWindowActivated()
+                       ? InMainScene("MenuButton")(C)
+                       : nullptr;
           },
           [](const TContext& C, q3x::ui::Control&) {
             test::SaveMainStageShot(C, "main-meeting-in-meeting");
@@ -2101,6 +2185,7 @@ int main(int argc, char** argv) {
   q3x::TQ3XVexloVersionManagerBase::UpdatePubKeyFile = updateKey;
   q3x::TQ3XVexloVersionManagerBase::UpdateSignsFile = updateSigns;
   const test::TRoadOutcome outcome = test::RunClientInProcess(args, steps, road);
+  WithdrawRoadMeeting();
   std::fflush(stdout);
   std::ofstream(report) << outcome.Report()
                         << (outcome.EndMs >= 0 ? " end-ms=" + std::to_string(outcome.EndMs) : std::string());

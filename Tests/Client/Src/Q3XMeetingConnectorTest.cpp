@@ -229,6 +229,24 @@ TEST_F(MeetingConnector, ListenersAreHeldWeaklyAndStopMeetingTouchesNoCommunicat
   EXPECT_EQ(Listener->Events.size(), 1u);
 }
 
+// Once the connection dropped, the meeting window's leave as it closes
+// stops nothing: the disconnection notice and its retry stay.
+TEST_F(MeetingConnector, StopMeetingAfterTheConnectionDroppedTellsNobody) {
+  Connector->AddListener(Ptr<IQ3XMeetingConnectorListener>(Listener));
+  Connect();
+  Comm().RaiseConnected();
+  Comm().RaiseDisconnected("DisconnectionUnwanted");
+  const size_t heard = Listener->Events.size();
+  ASSERT_GE(heard, 2u);
+  EXPECT_EQ(Listener->Events.back(), "Disconnected UnWantedDisconnection");
+  Connector->StopMeeting();
+  EXPECT_EQ(Listener->Events.size(), heard);
+  // Stopping a meeting being connected still tells.
+  Connect();
+  Connector->StopMeeting();
+  EXPECT_EQ(Listener->Events.back(), "Disconnected StopMeeting");
+}
+
 }  // namespace
 }  // namespace q3x
 

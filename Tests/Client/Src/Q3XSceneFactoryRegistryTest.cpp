@@ -405,7 +405,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "conversationGeneralEdition",
                                       "conversationEditionInviteScene",
                                       "waitingCall",
-                                      "waitingForCalleesScene"};
+                                      "waitingForCalleesScene",
+                                      "inMeetingScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",

@@ -105,6 +105,11 @@ bool TQ3XMeetingConnector::Disconnect() {
 
 void TQ3XMeetingConnector::StopMeeting() {
   LogHook()->LogDebug(this, "Q3XMeetingConnector.StopMeeting");
+  // A meeting that has already ended (the connector idle) has nothing left
+  // to stop: the meeting window's own leave, made as it closes after the
+  // connection dropped, must not replace the disconnection notice and its
+  // retry by the home scene.
+  if (!FConnected && !FClientCommunicator) return;
   BroadcastDisconnected(TQ3XDisconnectionKind::StopMeeting);
 }
 

@@ -16,6 +16,7 @@
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationEditionGeneralSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ConversationList/Impl/Q3XConversationListSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/CustomFileDialog/impl/Q3XCustomFileDialogSceneFactory.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFactory.h"
 #include "Client/Src/UI/Scene/JoinRequest/Impl/Q3XJoinRequestScenesImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainPINSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainSceneFactoryImpl.h"
@@ -548,6 +549,15 @@ Ptr<IQ3XSceneFactory> MakeWaitingForCalleesSceneFactory(const std::vector<TQ3XSc
       A.at(2).ObjectAs<IQ3XAsyncServicePeriodicOperation>(), A.at(3).AsText());
 }
 
+// The meeting scene from its row's values, in constructor order.
+Ptr<IQ3XSceneFactory> MakeInMeetingFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XInMeetingFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>(), A.at(1).ObjectAs<IQ3XGenericSceneFactory>(),
+      A.at(2).ObjectAs<IQ3XMainFormManager>(), A.at(3).ObjectAs<IQ3XMainMenuManager>(),
+      A.at(4).ObjectAs<IQ3XAsyncServiceFactory>(), A.at(5).AsBoolean(), A.at(6).AsBoolean(),
+      A.at(7).AsBoolean(), A.at(8).AsInteger(), A.at(9).AsInteger(), A.at(10).AsBoolean());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -609,6 +619,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       // The call scenes.
       {"TQ3XWaitingCallFactory", &MakeWaitingCallFactory},
       {"TQ3XWaitingForCalleesSceneFactory", &MakeWaitingForCalleesSceneFactory},
+      // The meeting scene.
+      {"TQ3XInMeetingFactory", &MakeInMeetingFactory},
   };
   return makers;
 }

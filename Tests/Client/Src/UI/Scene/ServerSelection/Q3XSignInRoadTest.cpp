@@ -575,9 +575,8 @@ TEST_F(SignInRoadTest, ThePinMainSceneShowsTheMeetingAndLeavesTheMainStageOnce) 
   const std::string link =
       "q3x://" + server.Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann";
   ASSERT_EQ(RunRoad("pin-main", "", link), "ok") << Tail(FLog);
-  EXPECT_NE(
-      FLog.find("road pin scene: sub-stage inMeetingScene (1), connector model: yes, shown buttons: []"),
-      std::string::npos)
+  EXPECT_NE(FLog.find("road pin scene: sub-stage inMeetingScene (1), meeting scene: yes, shown buttons: []"),
+            std::string::npos)
       << Tail(FLog);
   EXPECT_NE(FLog.find("road pin leave: in the turn mainPINScene on top of 2"), std::string::npos)
       << Tail(FLog);

@@ -609,7 +609,11 @@ void TQ3XInMeetingContentManager::Finalize() {
   FProxyServers.clear();
   FCommServiceRegistry = nullptr;
   FCommFramework = nullptr;
-  FBrivelStageController = nullptr;
+  // The meeting's video stage ends with it, once the managers below are
+  // done with it: its views go, and so do the tiles left on it (the kiosk
+  // mode's multi-screen control), which would otherwise keep following the
+  // process-wide full screen with their views gone.
+  const Ptr<IQ3XBrivelStageController> stage = std::move(FBrivelStageController);
   FSharingsSentList = nullptr;
   FClientsCadencer = nullptr;
   FKeysProvider = nullptr;
@@ -620,6 +624,7 @@ void TQ3XInMeetingContentManager::Finalize() {
   FinalizeAndNil(FWaitingCallManager);
   FinalizeAndNil(FLocalCommunicationManager);
   if (FSilentMode) FinalizeIntf(FDummyStageController);
+  FinalizeIntf(stage);
 }
 
 void TQ3XInMeetingContentManager::RemoveAllScenes() {

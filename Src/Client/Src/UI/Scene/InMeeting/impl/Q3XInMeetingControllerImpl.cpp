@@ -266,6 +266,9 @@ void TQ3XInMeetingController::InitContent() {
 }
 
 void TQ3XInMeetingController::Activate() {
+  // The stage activates a scene when its slide ends, also one that left the
+  // meeting meanwhile.
+  if (IsFinalized()) return;
   FInMeetingView->Activate();
   FMainMenuManager->RegisterObserver(Ptr<IQ3XObserver>(static_cast<IQ3XObserver*>(this)));
   FInMeetingView->SetRightOffset(FMainMenuManager->GetMenuState() == TQ3XMainMenuState::mClose);
