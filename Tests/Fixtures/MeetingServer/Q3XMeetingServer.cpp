@@ -319,12 +319,13 @@ void TMeetingServer::ServeObject(int32_t ASite, const TBlock& ABlock, int32_t AO
   TCallReader reader(ABlock.Content);
   int32_t method = 0;
   const std::string who = std::to_string(ASite) + " 0." + std::to_string(AObj);
+  // The client's exchanger speaks from the session's start on, in records
+  // of its own (a one-byte ping among them), which are no calls.
+  if (AObj == ASite + cQoSObjectOffset) return ServeQoS(ASite, ABlock);
   if (!reader.Method(method)) {
     Note(who + " bad call of " + std::to_string(ABlock.Content.size()) + " bytes");
     return;
   }
-  // The client's exchanger speaks from the session's start on.
-  if (AObj == ASite + cQoSObjectOffset) return ServeQoS(ASite, ABlock);
   if (AObj != cAuthenticator && !FClients[ASite].LoggedIn) {
     Note(who + " refused before login #" + std::to_string(method));
     return;

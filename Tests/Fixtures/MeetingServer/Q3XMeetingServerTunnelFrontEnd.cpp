@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <list>
@@ -30,6 +31,8 @@ namespace tunnel_front_end_detail {
 
 constexpr char kTunnelPath[] = "/Q3X_http_tunneled_connection/index.html";
 constexpr int64_t kDefaultAllowance = 2146435072;
+// How long a session waits for its next GET once one ended.
+constexpr std::chrono::seconds kSessionGrace{10};
 
 // One TLS connection, read and written by blocking calls.
 struct TTunnelConnection {
@@ -308,6 +311,25 @@ void TMeetingServerTunnelFrontEnd::TImpl::Serve(const std::shared_ptr<TTunnelCon
     while (AConnection->Read(&b, 1)) {
     }
     AConnection->Shutdown();
+    // A client gone for good sends no new GET: after a grace period its
+    // session ends and its site leaves the meeting, as it does when the
+    // server ends the session.
+    {
+      std::unique_lock l(session->Lock);
+      if (session->Changed.wait_for(l, kSessionGrace, [&] {
+            return session->Ended || (session->Get && session->Get != AConnection);
+          }))
+        return;
+      session->Ended = true;
+    }
+    {
+      std::lock_guard g(Lock);
+      auto it = Sessions.find(user);
+      if (it == Sessions.end() || it->second != session) return;
+      Sessions.erase(it);
+    }
+    session->Outbox.Stop();
+    Server->Detach(session->Site);
     return;
   }
   if (request.Method != "POST") {

@@ -240,56 +240,46 @@ class TWatchedScenes final : public TInterfacedObject, public IQ3XSceneFactory {
   Ptr<IQ3XSceneFactory> FInner;
 };
 
-class TMultiScreenView final : public TFinalizableInterfacedFrame, public IQ3XFmxSceneView {
- public:
-  Q3X_IMPLEMENTS(TFinalizableInterfacedFrame, IQ3XFmxSceneView)
-  TMultiScreenView() {
-    FRect = new ui::Rectangle(this);
-    FRect->setParent(this);
-    auto* content = new ui::Rectangle(this);
-    content->setParent(FRect);
-    content->setAlign(ui::Align::Client);
-  }
-  ui::Rectangle* GetFmxScene() override { return FRect; }
-
- private:
-  ui::Rectangle* FRect;
-};
-
+// The multi-screen control scene: the look of a placeholder scene, and the
+// monitor updates it is told.
 class TMultiScreen final : public TQ3XFinalizableWeakInterfacedObject,
                            public IQ3XMultiScreenControlController {
  public:
   Q3X_IMPLEMENTS(TQ3XFinalizableWeakInterfacedObject, IQ3XSceneController, IQ3XMultiScreenControlController)
+  explicit TMultiScreen(Ptr<IQ3XSceneController> ALook) : FLook(std::move(ALook)) {}
   void Initialize() override {}
   void Activate() override {}
   void Deactivate() override {}
   void StageShow() override {}
   void StageHide() override {}
-  Ptr<IQ3XSceneView> GetSceneView() override { return FView; }
+  Ptr<IQ3XSceneView> GetSceneView() override { return FLook ? FLook->GetSceneView() : nullptr; }
   std::string GetSceneName() override { return cMultiScreenControlSceneName; }
   void MonitorsUpdate() override { ++Updates; }
   Ptr<IQ3XBrivelStageController> GetBrivelStageController() override { return nullptr; }
   Ptr<IQ3XBrivelStageViewList> GetMonitorViewList() override { return nullptr; }
   void Finalize() override {
     TQ3XFinalizableWeakInterfacedObject::Finalize();
-    FinalizeIntf(FView);
+    FinalizeAndNil(FLook);
   }
   int Updates = 0;
 
  private:
-  Ptr<IQ3XSceneView> FView{TInterfacedFrame::Create<TMultiScreenView>()};
+  Ptr<IQ3XSceneController> FLook;
 };
 
 class TMultiScreens final : public TInterfacedObject, public IQ3XSceneFactory {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
   Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
-                                       const Ptr<IQ3XStageController>&) override {
+                                       const Ptr<IQ3XStageController>& AStage) override {
     const auto model = Query<IQ3XSceneModelList>(AModel);
     ElementID = Query<IQ3XString>(model->GetSceneModel("BrivelElementID"))->GetValue();
     // Weakly, as a scene of that stage must: the stage holds the scene.
     Stage = WeakRef(model->GetSceneModel("BrivelStageController"));
-    Made = Make<TMultiScreen>();
+    Made = Make<TMultiScreen>(
+        MakeAs<IQ3XSceneFactory, TQ3XPlaceholderSceneFactory>(cMultiScreenControlSceneName, "stand-in",
+                                                              std::vector<TQ3XSceneFactoryArgument>{})
+            ->CreateScene(nullptr, AStage));
     return Ptr<IQ3XSceneController>(Made);
   }
   Ptr<IQ3XBrivelStageController> VideoStage() {

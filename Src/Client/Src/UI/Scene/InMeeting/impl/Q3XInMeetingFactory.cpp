@@ -1,7 +1,9 @@
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFactory.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Client/Src/Q3XFullScreenManager.h"

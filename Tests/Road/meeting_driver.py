@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+# The meeting road's hands and eyes on one of several client windows,
+# through the accessibility bus: the client is the application of the given
+# process id; its controls are found by name and clicked with XTest (the
+# accessibility registry's mouse events).
+#
+#   meeting_driver.py PID click NAME [INDEX]   the INDEX-th (from 0) shown control named NAME
+#   meeting_driver.py PID clickuntil NAME THEN  NAME clicked until a control named THEN shows
+#                                              (again every 3 s: a click that came while the
+#                                              window was being placed or restacked is lost)
+#   meeting_driver.py PID wait NAME            until a control named NAME is shown
+#   meeting_driver.py PID gone NAME            until no control named NAME is shown
+#   meeting_driver.py PID extents NAME         "x y width height" of the first shown control named NAME
+#   meeting_driver.py PID type TEXT            TEXT typed where the focus is
+#   meeting_driver.py PID enter                the Return key
+#   meeting_driver.py PID tree                 the shown controls with their places
+#
+# Each command waits up to its bound. Exit status: 0 done, 2 not found
+# within the bound.
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+BOUND_S = 60
+MAX_DEPTH = 60
+
+
+def shown(node):
+    try:
+        if not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return False
+        e = node.get_extents(Atspi.CoordType.SCREEN)
+        return e.width > 1 and e.height > 1 and e.x > -10000 and e.y > -10000
+    except gi.repository.GLib.Error:
+        return False
+
+
+def shown_nodes(root):
+    """Every shown node below root with its depth, in document order; the
+    walk keeps its own stack, bounded in depth."""
+    out = []
+    stack = [(root, 0)]
+    while stack:
+        n, d = stack.pop()
+        if n is None or d > MAX_DEPTH:
+            continue
+        try:
+            if d > 0 and not shown(n):
+                continue
+            if d > 0:
+                out.append((n, d))
+            children = [n.get_child_at_index(i) for i in range(n.get_child_count())]
+        except gi.repository.GLib.Error:
+            continue
+        for child in reversed(children):
+            stack.append((child, d + 1))
+    return out
+
+
+def app_of(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except gi.repository.GLib.Error:
+            pass
+    return None
+
+
+def name_of(node):
+    # A control may go while the walk reads it.
+    try:
+        return node.get_name()
+    except gi.repository.GLib.Error:
+        return None
+
+
+def named(pid, name):
+    app = app_of(pid)
+    if app is None:
+        return []
+    return [n for n, _ in shown_nodes(app) if name_of(n) == name]
+
+
+def raise_window(pid):
+    """Brings the client's window to the front with the focus: the clients'
+    windows overlap, and XTest's input goes to what is on top."""
+    active = subprocess.run(["xdotool", "getactivewindow", "getwindowpid"], capture_output=True, text=True,
+                            timeout=30, check=False)
+    if active.returncode == 0 and active.stdout.strip() == str(pid):
+        return
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "Vexlo", "windowactivate",
+                    "--sync"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)
+
+
+def click(pid, node):
+    raise_window(pid)
+    try:
+        e = node.get_extents(Atspi.CoordType.SCREEN)
+    except gi.repository.GLib.Error:
+        return None
+    x, y = e.x + e.width // 2, e.y + e.height // 2
+    Atspi.generate_mouse_event(x, y, "b1c")
+    return x, y
+
+
+def until(find):
+    deadline = time.time() + BOUND_S
+    while time.time() < deadline:
+        result = find()
+        if result:
+            return result
+        time.sleep(0.2)
+    return None
+
+
+def main(argv):
+    pid, command = int(argv[1]), argv[2]
+    if command == "click":
+        index = int(argv[4]) if len(argv) > 4 else 0
+        nodes = until(lambda: (lambda f: f if len(f) > index else None)(named(pid, argv[3])))
+        if not nodes:
+            return 2
+        at = click(pid, nodes[index])
+        if at is None:
+            return 2
+        print("clicked", argv[3], *at)
+        return 0
+    if command == "clickuntil":
+        deadline = time.time() + BOUND_S
+        while time.time() < deadline:
+            if named(pid, argv[4]):
+                return 0
+            nodes = named(pid, argv[3])
+            if nodes:
+                click(pid, nodes[0])
+                settle = time.time() + 3
+                while time.time() < settle and not named(pid, argv[4]):
+                    time.sleep(0.2)
+            else:
+                time.sleep(0.2)
+        return 2
+    if command == "wait":
+        return 0 if until(lambda: named(pid, argv[3])) else 2
+    if command == "gone":
+        return 0 if until(lambda: not named(pid, argv[3])) else 2
+    if command == "extents":
+        nodes = until(lambda: named(pid, argv[3]))
+        if not nodes:
+            return 2
+        e = nodes[0].get_extents(Atspi.CoordType.SCREEN)
+        print(e.x, e.y, e.width, e.height)
+        return 0
+    if command == "type":
+        Atspi.generate_keyboard_event(0, argv[3], Atspi.KeySynthType.STRING)
+        return 0
+    if command == "enter":
+        Atspi.generate_keyboard_event(0xFF0D, None, Atspi.KeySynthType.SYM)
+        return 0
+    if command == "tree":
+        app = app_of(pid)
+        for n, d in shown_nodes(app) if app else []:
+            e = n.get_extents(Atspi.CoordType.SCREEN)
+            print("%s%s [%s] %d,%d %dx%d" % ("  " * d, n.get_role_name(), name_of(n), e.x, e.y, e.width, e.height))
+        return 0
+    return 2
+
+
+sys.exit(main(sys.argv))
