@@ -20,7 +20,9 @@
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingFmxSceneViewImpl.h"
 #include "Client/Src/UI/Scene/InMeeting/impl/Q3XWaitingCallManagerImpl.h"
 #include "Client/Src/UI/Scene/Main/Impl/Q3XMainMenuManagerImpl.h"
+#include "Client/Src/UI/Scene/Moderate/Impl/Q3XModerateDisplayerImpl.h"
 #include "Client/Src/UI/Scene/MultiScreenControl/Q3XMultiScreenControlController.h"
+#include "Client/Src/UI/Scene/Reactions/Panel/Q3XReactionsScene.h"
 #include "Client/Src/UI/SceneModelInfos/Q3XUserFeaturesManager.h"
 #include "Client/Src/impl/Q3XLocalCommunicationManagerImpl.h"
 #include "Comm/Q3XCommFramework.h"
@@ -91,37 +93,6 @@ constexpr int32_t kInMeetingReactionsStageWidth = 292;
 constexpr int32_t kInMeetingReactionsStageHeight = 60;
 constexpr char kInMeetingMenuStageName[] = "inMeetingScene > menu";
 constexpr char kInMeetingReactionsStageName[] = "inMeetingScene > reactions :)";
-
-// Opens the attendees panel of the meeting whose controller it is given,
-// for the rights-request toast; does nothing once that meeting is gone.
-class TQ3XInMeetingModerateShow final : public TInterfacedObject, public IQ3XThreadPoolTask {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XThreadPoolTask)
-  explicit TQ3XInMeetingModerateShow(Ptr<IQ3XWeakRef> AController) : FController(std::move(AController)) {}
-  void Execute() override {
-    if (!FController) return;
-    if (const auto controller = FController->GetAs<IQ3XInMeetingController>()) controller->ShowAttendees();
-  }
-
- private:
-  Ptr<IQ3XWeakRef> FController;
-};
-
-// The call factory the rights manager is handed: its tasks reach the
-// meeting's controller, held weakly, once the factory knows it.
-class TQ3XInMeetingModerateCalls final : public TInterfacedObject, public IQ3XModerateDisplayerCallFactory {
- public:
-  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XModerateDisplayerCallFactory)
-  void SetInMeetingController(const Ptr<IQ3XInMeetingController>& AController) {
-    FController = AController ? WeakRef(AController) : nullptr;
-  }
-  Ptr<IQ3XThreadPoolTask> CreateTask() override {
-    return MakeAs<IQ3XThreadPoolTask, TQ3XInMeetingModerateShow>(FController);
-  }
-
- private:
-  Ptr<IQ3XWeakRef> FController;
-};
 
 // The interface registered under AName as I, nil when there is none.
 template <Interface I>
@@ -306,7 +277,7 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     // 11. The keys and the attendees panel's opener.
     const auto serverKey = InMeetingContextObject<IQ3XServerKey>(context, cCtxServerKey);
     const auto keysProvider = InMeetingContextObject<IQ3XKeysProvider>(context, cCtxKeysProvider);
-    const auto moderateCalls = Make<TQ3XInMeetingModerateCalls>();
+    const auto moderateDisplayer = Make<TQ3XModerateDisplayer>();
 
     // 12. The local nickname.
     const auto meetingConnector = Query<IQ3XMeetingConnector>(ASceneModel);
@@ -399,7 +370,9 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
     const auto rightsManager =
         InMeetingContextObject<IQ3XInMeetingRightsManager>(context, cCtxConnectedUserList);
     if (rightsManager) {
-      rightsManager->SetModerateDisplayerCallFactory(Ptr<IQ3XModerateDisplayerCallFactory>(moderateCalls));
+      rightsManager->SetModerateDisplayerCallFactory(
+          MakeAs<IQ3XModerateDisplayerCallFactory, TQ3XModerateDisplayerCallFactory>(
+              Ptr<IQ3XModerateDisplayer>(moderateDisplayer)));
       build.KeepRightsManager(rightsManager);
     }
 
@@ -531,7 +504,11 @@ Ptr<IQ3XSceneController> TQ3XInMeetingFactory::CreateScene(const IInterfacePtr& 
 
     // 31. The view and the attendees panel's opener know the controller.
     view->SetController(controllerIntf);
-    moderateCalls->SetInMeetingController(controllerIntf);
+    moderateDisplayer->SetInMeetingController(controllerIntf);
+    // The reactions popup, pushed before the controller existed, reaches it
+    // for the hand from now on.
+    if (const auto reactions = Query<IQ3XReactionsSceneController>(reactionsStage->GetLastScene()))
+      reactions->SetInMeetingController(controllerIntf);
 
     // 32. Kiosk mode: the multi-screen control scene, then full screen.
     if (FForceFullScreen) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Client/Src/UI/Scene/InMeeting/Q3XInMeetingController.h"
 #include "Client/Src/UI/Scene/Reactions/Q3XReactions.h"
 #include "UI/Q3XSceneController.h"
 
@@ -25,6 +26,9 @@ struct IQ3XReactionsSceneView : virtual IQ3XSceneView {
 
 struct IQ3XReactionsSceneController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XReactionsSceneController, IQ3XSceneController, "{8C2A4F63-1E7D-4B58-A30C-6F9E2D1B7A45}")
+  // The meeting's controller, kept weakly, for the hand: the meeting scene
+  // pushes the popup before its controller exists and hands it over then.
+  virtual void SetInMeetingController(const Ptr<IQ3XInMeetingController>& AInMeetingController) = 0;
 };
 
 }  // namespace q3x

@@ -79,6 +79,9 @@ class TQ3XReactionsSceneController : public TQ3XFinalizableWeakInterfacedObject,
   Ptr<IQ3XSceneView> GetSceneView() override { return Ptr<IQ3XSceneView>(FView); }
   std::string GetSceneName() override { return kReactionsSceneName; }
 
+  void SetInMeetingController(const Ptr<IQ3XInMeetingController>& AInMeetingController) override {
+    FInMeetingController = AInMeetingController ? WeakRef(AInMeetingController) : nullptr;
+  }
   // Sends the reaction, or toggles the hand.
   void ReactionClicked(TQ3XReactions AReaction);
   // "SendReaction": the hand's state as RaiseHand last set it.
