@@ -589,7 +589,8 @@ class GatewayMeetingLinkTest : public GatewayProgramTest {
 TEST_F(GatewayMeetingLinkTest, AnAcceptedLinkConnectsAndTheEndIsReported) {
   ASSERT_TRUE(StartWithTheLink());
   ASSERT_TRUE(OutHas("connected-to-meeting\n", kStartTimeoutMs)) << Seen();
-  EXPECT_EQ(Out(), "ready_for_pin_code_process\nconnected-to-meeting\n");
+  // The meeting's own lines ("ready-to-communicate", the rights) may follow.
+  EXPECT_TRUE(Out().starts_with("ready_for_pin_code_process\nconnected-to-meeting\n")) << Seen();
   // The server logged the request in under its login, in the meeting the
   // record names.
   std::string calls;
@@ -597,7 +598,8 @@ TEST_F(GatewayMeetingLinkTest, AnAcceptedLinkConnectsAndTheEndIsReported) {
   EXPECT_NE(calls.find("REQ1"), std::string::npos) << calls;
   EXPECT_NE(calls.find("3fa2@" + std::string(kMeetingServerHost)), std::string::npos) << calls;
   ASSERT_TRUE(FMeeting->CloseSite(OnlySite()));
-  ASSERT_TRUE(OutHas("connected-to-meeting\nnot-connected-to-meeting\n")) << Seen();
+  ASSERT_TRUE(OutHas("\nnot-connected-to-meeting\n")) << Seen();
+  EXPECT_LT(Out().find("\nconnected-to-meeting\n"), Out().find("\nnot-connected-to-meeting\n")) << Seen();
   // Neither the request's token nor what the meeting server is given of it
   // reaches the log.
   const std::string err = Err();

@@ -818,7 +818,9 @@ TEST_F(UIScreenTest, AFullScreenRequestStandsUntilTheWindowManagerAnswersIt) {
       held = stateChanges;
     }
     ASSERT_TRUE(drv::PumpUntil([&] { return InFullScreen(form) == fullScreen && stateChanges > held; }));
-    EXPECT_EQ(form.fullScreen(), fullScreen);
+    // The form follows GDK's window-state event, which comes after the
+    // property change it reports.
+    EXPECT_TRUE(drv::PumpUntil([&] { return form.fullScreen() == fullScreen; }));
   }
   g_signal_handler_disconnect(window, propertyHandler);
 }

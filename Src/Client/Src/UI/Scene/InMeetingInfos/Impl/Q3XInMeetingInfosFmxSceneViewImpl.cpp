@@ -1,8 +1,6 @@
 #include "Client/Src/UI/Scene/InMeetingInfos/Impl/Q3XInMeetingInfosFmxSceneViewImpl.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "Packages/Utils/Q3XAsciiText.h"
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XLang.h"
 #include "Packages/Utils/Q3XSceneModel.h"
@@ -46,9 +44,7 @@ TQ3XInMeetingInfosFmxSceneView::TQ3XInMeetingInfosFmxSceneView(
   MeetingCreatorValueLabel->setText(FMeetingCreator);
   FServerName = InfosModelText(ASceneModelList, "serverName");
   MeetingServerValueLabel->setText(FServerName);
-  FNetworkLayer = InfosModelText(ASceneModelList, "NetworkLayer");
-  std::transform(FNetworkLayer.begin(), FNetworkLayer.end(), FNetworkLayer.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  FNetworkLayer = AsciiLowerCopy(InfosModelText(ASceneModelList, "NetworkLayer"));
   NetworkLayerValueLabel->setText(FNetworkLayer);
   ApplyTexts();
   UpdateLayout();
