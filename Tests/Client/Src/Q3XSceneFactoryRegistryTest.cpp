@@ -411,7 +411,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "waitingForCalleesScene",
                                       "sharingSelectionScene",
                                       "attendeesScene",
-                                      "applicationSharingSenderScene"};
+                                      "applicationSharingSenderScene",
+                                      "sharingReceiverScene"};
   // The scenes registered with their own factory in place of a placeholder.
   const std::set<std::string> own = {
       "informationNotificationScene", "meetingRecurrenceScene", "webViewScene",
@@ -514,7 +515,7 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
                                       "serverSelectionScene", f.V.ConnectInfos),
        {"multiScreenControlScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"sharingReceiverScene", f.V.ConnectInfos, {"sharingReceiverScene"}},
+      {"chatScene", f.V.ConnectInfos, {"chatScene"}},
       {"inmeetingInfosScene", nullptr, {"inmeetingInfosScene"}},
       {"QoSScene", nullptr, {"QoSScene"}},
       // Another casing finds nothing.
