@@ -55,7 +55,8 @@ class TViewerColours final : public TInterfacedObject, public IQ3XBubbleGroupCol
 };
 
 // What the view asked of its controller.
-class TViewerControllerDouble final : public TQ3XWeakInterfacedObject, public IQ3XSharingReceiverSceneController {
+class TViewerControllerDouble final : public TQ3XWeakInterfacedObject,
+                                      public IQ3XSharingReceiverSceneController {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XSceneController, IQ3XSharingReceiverSceneController)
   void Initialize() override {}
@@ -96,8 +97,8 @@ struct SharingReceiverView : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Window.Start(true));
     ASSERT_TRUE(Texts.Loaded);
-    Object = TInterfacedFrame::Create<TQ3XSharingReceiverFMXSceneView>(Ptr<IQ3XInputListener>(Listener),
-                                                                       MakeAs<IQ3XBubbleGroupColors, TViewerColours>());
+    Object = TInterfacedFrame::Create<TQ3XSharingReceiverFMXSceneView>(
+        Ptr<IQ3XInputListener>(Listener), MakeAs<IQ3XBubbleGroupColors, TViewerColours>());
     View = Ptr<IQ3XSharingReceiverSceneView>(static_cast<IQ3XSharingReceiverSceneView*>(Object));
     Object->SetController(Ptr<IQ3XSharingReceiverSceneController>(Controller));
     Object->GetFmxScene()->setParent(Window.Parent);
@@ -126,7 +127,7 @@ TEST(SharingViewerMapToRemote, MapsThePaintedPictureOntoTheFullExtent) {
     std::optional<std::pair<int32_t, int32_t>> Want;
   };
   const std::vector<TCase> cases = {
-      {{100, 50}, {1, 1}, std::pair{0, 0}},            // the left and top edges
+      {{100, 50}, {1, 1}, std::pair{0, 0}},           // the left and top edges
       {{300, 150}, {1, 1}, std::pair{16384, 16384}},  // the middle
       {{499, 249}, {1, 1}, std::pair{32686, 32604}},  // the last pixel
       {{500, 150}, {1, 1}, std::nullopt},             // the right edge is outside
@@ -349,7 +350,9 @@ TEST_F(SharingReceiverView, PresenceModeShowsTheFusionFramedInTheGroupColour) {
 class TViewerStage final : public TQ3XWeakInterfacedObject, public IQ3XBrivelStageController {
  public:
   Q3X_IMPLEMENTS(TQ3XWeakInterfacedObject, IQ3XBrivelStageController)
-  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override { return nullptr; }
+  Ptr<IQ3XSceneController> PushScene(const std::string&, const IInterfacePtr&, bool) override {
+    return nullptr;
+  }
   void RemoveScene(const Ptr<IQ3XSceneController>&) override {}
   Ptr<IQ3XSceneController> GetSceneByIndex(int32_t) override { return nullptr; }
   int32_t Count() override { return 0; }
@@ -369,7 +372,9 @@ class TViewerStage final : public TQ3XWeakInterfacedObject, public IQ3XBrivelSta
   void Showing() override {}
   void Hidden() override {}
   void UpdateBrivelViews() override {}
-  void TagScene(const Ptr<IQ3XSceneController>&, const std::string& ATag) override { Calls.push_back("tag " + ATag); }
+  void TagScene(const Ptr<IQ3XSceneController>&, const std::string& ATag) override {
+    Calls.push_back("tag " + ATag);
+  }
   void RemoveTagFromScene(const Ptr<IQ3XSceneController>&, const std::string& ATag) override {
     Calls.push_back("untag " + ATag);
   }
@@ -380,7 +385,9 @@ class TViewerStage final : public TQ3XWeakInterfacedObject, public IQ3XBrivelSta
   void SwitchViewsLocations(int32_t, int32_t) override {}
   void ShowStageButtons(const Ptr<IQ3XSceneController>&) override { Calls.push_back("show buttons"); }
   void HideStageButtons(const Ptr<IQ3XSceneController>&) override { Calls.push_back("hide buttons"); }
-  void SetGroupID(const Ptr<IQ3XSceneController>&, int32_t A) override { Calls.push_back(Format("group %d", A)); }
+  void SetGroupID(const Ptr<IQ3XSceneController>&, int32_t A) override {
+    Calls.push_back(Format("group %d", A));
+  }
   std::vector<std::string> Calls;
   bool Podium = false;
 };
@@ -409,7 +416,8 @@ class TRecordingReceiver final : public TInterfacedObject, public IQ3XApplicatio
   std::vector<std::string> Calls;
 };
 
-class TRecordingReceiverService final : public TInterfacedObject, public IQ3XApplicationSharingReceiverService {
+class TRecordingReceiverService final : public TInterfacedObject,
+                                        public IQ3XApplicationSharingReceiverService {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XApplicationSharingReceiverService)
   void SetListenerEnabled(bool) override {}
@@ -465,10 +473,12 @@ TEST_F(SharingReceiverController, PresenceModeGivesTheBubbleItsAspectTagAndGroup
   c->SetAspectInfos(1.7777778f, 33);
   Stage->Calls.clear();
   c->EnableVideoPresenceMode(4);
-  EXPECT_EQ(Stage->Calls, (std::vector<std::string>{"tag bubble", "hide buttons", "aspect 1.3333 0", "group 4"}));
+  EXPECT_EQ(Stage->Calls,
+            (std::vector<std::string>{"tag bubble", "hide buttons", "aspect 1.3333 0", "group 4"}));
   c->DisableVideoPresenceMode(0);
-  EXPECT_EQ(Stage->Calls, (std::vector<std::string>{"tag bubble", "hide buttons", "aspect 1.3333 0", "group 4",
-                                                    "aspect 1.7778 33", "show buttons", "group 0", "untag bubble"}));
+  EXPECT_EQ(Stage->Calls,
+            (std::vector<std::string>{"tag bubble", "hide buttons", "aspect 1.3333 0", "group 4",
+                                      "aspect 1.7778 33", "show buttons", "group 0", "untag bubble"}));
   EXPECT_EQ(view->Calls, (std::vector<std::string>{"presence on 4", "presence off 0"}));
   EXPECT_EQ(Receiver->Calls, (std::vector<std::string>{"audio off", "audio on"}));
   // Podium twice: as it was; exclusive: all off, then this one.

@@ -47,7 +47,7 @@ HRESULT TQ3XSharingViewerPanel::QueryInterface(const TGUID& iid, void** obj) noe
 }
 
 std::optional<std::pair<int32_t, int32_t>> SharingViewerMapToRemote(ui::PointF APoint, TPointF AScale,
-                                                                   const TRectF& ARect) {
+                                                                    const TRectF& ARect) {
   const float x = APoint.x * AScale.X, y = APoint.y * AScale.Y;
   const float w = ARect.Right - ARect.Left, h = ARect.Bottom - ARect.Top;
   if (w <= 0 || h <= 0) return std::nullopt;
@@ -59,7 +59,9 @@ std::optional<std::pair<int32_t, int32_t>> SharingViewerMapToRemote(ui::PointF A
 
 TQ3XSharingReceiverFMXSceneView::TQ3XSharingReceiverFMXSceneView(
     const Ptr<IQ3XInputListener>& AInputListener, const Ptr<IQ3XBubbleGroupColors>& ABubbleGroupColors)
-    : TFinalizableInterfacedFrame(nullptr), FInputListener(AInputListener), FBubbleGroupColors(ABubbleGroupColors) {
+    : TFinalizableInterfacedFrame(nullptr),
+      FInputListener(AInputListener),
+      FBubbleGroupColors(ABubbleGroupColors) {
   Q3X_ASSERT(IsMainThread(), "mt");
   Q3X_ASSERT(FInputListener != nullptr, "il");
   Q3X_ASSERT(FBubbleGroupColors != nullptr, "bgc");
@@ -128,7 +130,8 @@ void TQ3XSharingReceiverFMXSceneView::BuildForm() {
   ToolBarPanel = NewControl<ui::Panel>(this, NormalLayout, "ToolBarPanel", Align::Top);
   ToolBarPanel->setHeight(kSharingViewerToolbarHeight);
   ToolBarPanel->setStyleName("toolbar_receiver_panelstyle");
-  UndockPodiumButtonsLayout = NewControl<ui::Layout>(this, ToolBarPanel, "UndockPodiumButtonsLayout", Align::MostRight);
+  UndockPodiumButtonsLayout =
+      NewControl<ui::Layout>(this, ToolBarPanel, "UndockPodiumButtonsLayout", Align::MostRight);
   UndockPodiumButtonsLayout->setWidth(66);
   ViewerFitButton = NewControl<ui::Button>(this, ToolBarPanel, "ViewerFitButton", Align::MostRight);
   ViewerFitButton->setSize({29, 29});
@@ -138,7 +141,8 @@ void TQ3XSharingReceiverFMXSceneView::BuildForm() {
   ControlLayout->setWidth(250);
   ControlLayout->setMargins({3, 3, 3, 3});
   ControlLayout->setVisible(false);
-  ControllingUserNameLabel = NewControl<ui::Label>(this, ControlLayout, "ControllingUserNameLabel", Align::Client);
+  ControllingUserNameLabel =
+      NewControl<ui::Label>(this, ControlLayout, "ControllingUserNameLabel", Align::Client);
   ControllingUserNameLabel->setWordWrap(false);
   ControlIconPanel = NewControl<ui::Panel>(this, ControlLayout, "ControlIconPanel", Align::Left);
   ControlIconPanel->setSize({29, 29});
@@ -177,7 +181,9 @@ void TQ3XSharingReceiverFMXSceneView::BuildForm() {
     ViewerMouseUp(b, s, p);
   };
   Viewer->onMouseMove = [this](ui::Control*, ui::ShiftState s, ui::PointF p) { ViewerMouseMove(s, p); };
-  Viewer->onMouseWheel = [this](ui::Control*, ui::ShiftState s, int d, bool& h) { ViewerMouseWheel(s, d, h); };
+  Viewer->onMouseWheel = [this](ui::Control*, ui::ShiftState s, int d, bool& h) {
+    ViewerMouseWheel(s, d, h);
+  };
   ViewerFitButton->onClick = [this](ui::Control*) { ViewerFitButtonClick(); };
   FusionLayout->onResize = [this](ui::Control*) { FusionLayoutResize(); };
   // Fit: the picture's panel fills the box; actual size: the box scrolls
@@ -239,8 +245,12 @@ void TQ3XSharingReceiverFMXSceneView::SetRenderer(const Ptr<IQ3XCrossVideoRender
   FRenderer = WeakRef(ARenderer);
   ARenderer->SetParent(Viewer);
   ARenderer->AddCallback(Query<IQ3XCrossVideoRendererCallback>(FViewerInfo));
-  Viewer->onKeyDown = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) { ViewerKeyDown(k, c, s); };
-  Viewer->onKeyUp = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) { ViewerKeyUp(k, c, s); };
+  Viewer->onKeyDown = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) {
+    ViewerKeyDown(k, c, s);
+  };
+  Viewer->onKeyUp = [this](ui::Control*, uint16_t& k, char32_t& c, ui::ShiftState s) {
+    ViewerKeyUp(k, c, s);
+  };
   Viewer->FExclusiveKeyboardAccess = true;
   // The placeholder stays above the picture.
   if (FIsEncrypted) EncryptedLayout->bringToFront();
@@ -293,7 +303,8 @@ void TQ3XSharingReceiverFMXSceneView::ApplyLayout() {
   ToolBarPanel->setVisible(!FVideoPresenceMode);
   ViewerFitButton->setVisible(FSharingStyle == ssDocument);
   HasSoundPanel->setVisible(FHasSound);
-  ui::Control* host = FVideoPresenceMode ? static_cast<ui::Control*>(FusionContainer) : &ViewerScrollBox->content();
+  ui::Control* host =
+      FVideoPresenceMode ? static_cast<ui::Control*>(FusionContainer) : &ViewerScrollBox->content();
   if (Viewer->parent() != host) Viewer->reparent(host);
   if (FVideoPresenceMode) {
     Viewer->setAlign(Align::Client);
@@ -353,13 +364,15 @@ std::optional<std::pair<int32_t, int32_t>> TQ3XSharingReceiverFMXSceneView::MapT
   return SharingViewerMapToRemote(APoint, FDPIScale, FViewerInfo->GetSrcInDstRect());
 }
 
-void TQ3XSharingReceiverFMXSceneView::ViewerMouseDown(ui::MouseButton AButton, ui::ShiftState, ui::PointF APoint) {
+void TQ3XSharingReceiverFMXSceneView::ViewerMouseDown(ui::MouseButton AButton, ui::ShiftState,
+                                                      ui::PointF APoint) {
   FPointerAt = APoint;
   if (const auto p = MapToRemote(APoint)) FInputListener->SendMouseInput(p->first, p->second, AButton, true);
   if (Viewer->canFocus()) Viewer->setFocus();
 }
 
-void TQ3XSharingReceiverFMXSceneView::ViewerMouseUp(ui::MouseButton AButton, ui::ShiftState, ui::PointF APoint) {
+void TQ3XSharingReceiverFMXSceneView::ViewerMouseUp(ui::MouseButton AButton, ui::ShiftState,
+                                                    ui::PointF APoint) {
   FPointerAt = APoint;
   if (const auto p = MapToRemote(APoint)) FInputListener->SendMouseInput(p->first, p->second, AButton, false);
 }
@@ -377,7 +390,8 @@ void TQ3XSharingReceiverFMXSceneView::ViewerMouseWheel(ui::ShiftState, int AWhee
   AHandled = true;
 }
 
-void TQ3XSharingReceiverFMXSceneView::ViewerKeyDown(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) {
+void TQ3XSharingReceiverFMXSceneView::ViewerKeyDown(uint16_t& AKey, char32_t& AKeyChar,
+                                                    ui::ShiftState AShift) {
   FKeysRepeat.erase(SharingViewerKeyEntry(AKeyChar));
   FInputListener->SendKeyboardInput(AKey, SharingViewerWireChar(AKeyChar), AShift, true);
 }

@@ -50,7 +50,7 @@ class TQ3XSharingViewerPanel : public ui::Panel, public IQ3XExclusiveKeyboardAcc
 // last painted in; a point outside it (the right and bottom edges excluded)
 // maps to nothing.
 std::optional<std::pair<int32_t, int32_t>> SharingViewerMapToRemote(ui::PointF APoint, TPointF AScale,
-                                                                   const TRectF& ARect);
+                                                                    const TRectF& ARect);
 
 class TQ3XSharingReceiverFMXSceneView : public TFinalizableInterfacedFrame,
                                         public IQ3XSharingReceiverSceneView,

@@ -26,7 +26,8 @@ TQ3XSharingReceiverSceneController::TQ3XSharingReceiverSceneController(
     const Ptr<IQ3XApplicationSharingReceiver>& ASharingReceiver,
     const Ptr<IQ3XApplicationSharingReceiverService>& ASharingReceiverService,
     const Ptr<IQ3XBrivelStageController>& ABrivelStageController, TQ3XCommAddress ACommAddress,
-    const Ptr<IQ3XCommunicationManager>& ACommunicationManager, int32_t ALocalSessionID, const Ptr<IQ3XBus>& ABus)
+    const Ptr<IQ3XCommunicationManager>& ACommunicationManager, int32_t ALocalSessionID,
+    const Ptr<IQ3XBus>& ABus)
     : FSharingReceiverSceneView(ASharingReceiverSceneView),
       FSharingReceiver(ASharingReceiver),
       FSharingReceiverService(ASharingReceiverService),
@@ -160,13 +161,14 @@ Ptr<IQ3XSceneController> TQ3XSharingReceiverSceneFactory::CreateScene(
   // 4. The receiver service.
   const auto service = Make<TQ3XApplicationSharingReceiverService>(listener, view, elementId);
   // 5. The sharing receiver.
-  const auto framework = Query<IQ3XCommFramework>(FApplicationContext->GetContextObjectIntf(cCtxCommFrameWork));
+  const auto framework =
+      Query<IQ3XCommFramework>(FApplicationContext->GetContextObjectIntf(cCtxCommFrameWork));
   Q3X_ASSERT(framework != nullptr, "cf");
   const auto engine =
       Query<IQ3XMediaGraphEngine>(FApplicationContext->GetContextObjectIntf(cCtxMediaGraphEngine));
   const auto receiver = Make<TQ3XApplicationSharingReceiver>(
-      engine, listener, Ptr<IQ3XApplicationSharingReceiverService>(service), framework->GetProxyClientFactory(),
-      properties->GetParam(RawByteString("SendToVideobus")).ToString());
+      engine, listener, Ptr<IQ3XApplicationSharingReceiverService>(service),
+      framework->GetProxyClientFactory(), properties->GetParam(RawByteString("SendToVideobus")).ToString());
   // 6. The communication manager and the sharer's address.
   const auto communication =
       Query<IQ3XCommunicationManager>(FApplicationContext->GetContextObjectIntf(cCtxCommunicationManager));
@@ -175,8 +177,8 @@ Ptr<IQ3XSceneController> TQ3XSharingReceiverSceneFactory::CreateScene(
   const auto bus = Query<IQ3XBus>(FApplicationContext->GetContextObjectIntf(cCtxInternalAppBus));
   const int32_t localSession = FApplicationContext->LocalSessionID();
   const auto controller = Make<TQ3XSharingReceiverSceneController>(
-      view, Ptr<IQ3XApplicationSharingReceiver>(receiver), Ptr<IQ3XApplicationSharingReceiverService>(service),
-      stage, address, communication, localSession, bus);
+      view, Ptr<IQ3XApplicationSharingReceiver>(receiver),
+      Ptr<IQ3XApplicationSharingReceiverService>(service), stage, address, communication, localSession, bus);
   // 8.
   viewObject->SetController(Ptr<IQ3XSharingReceiverSceneController>(controller));
   // 9. The picture.

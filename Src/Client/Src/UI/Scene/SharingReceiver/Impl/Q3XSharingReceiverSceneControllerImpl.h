@@ -11,9 +11,9 @@
 #include <string>
 
 #include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Common/Q3XApplicationContext.h"
 #include "Common/Q3XCommunicationManager.h"
-#include "Common/Media/MediaGraphEngine/MediaFilters/SharingReceiver/Q3XSharingReceiverMediaFilter.h"
 #include "Packages/UI/Q3XBrivelStageController.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XClassName.h"
@@ -39,13 +39,13 @@ class TQ3XSharingReceiverSceneController : public TQ3XFinalizableWeakInterfacedO
   // stage ("bsc", kept weakly) and the bus ("bs") required. Listens on the
   // bus, on the main thread, to the two channels of the sharer's site (the
   // high 32 bits of ACommAddress).
-  TQ3XSharingReceiverSceneController(const Ptr<IQ3XSharingReceiverSceneView>& ASharingReceiverSceneView,
-                                     const Ptr<IQ3XApplicationSharingReceiver>& ASharingReceiver,
-                                     const Ptr<IQ3XApplicationSharingReceiverService>& ASharingReceiverService,
-                                     const Ptr<IQ3XBrivelStageController>& ABrivelStageController,
-                                     TQ3XCommAddress ACommAddress,
-                                     const Ptr<IQ3XCommunicationManager>& ACommunicationManager,
-                                     int32_t ALocalSessionID, const Ptr<IQ3XBus>& ABus);
+  TQ3XSharingReceiverSceneController(
+      const Ptr<IQ3XSharingReceiverSceneView>& ASharingReceiverSceneView,
+      const Ptr<IQ3XApplicationSharingReceiver>& ASharingReceiver,
+      const Ptr<IQ3XApplicationSharingReceiverService>& ASharingReceiverService,
+      const Ptr<IQ3XBrivelStageController>& ABrivelStageController, TQ3XCommAddress ACommAddress,
+      const Ptr<IQ3XCommunicationManager>& ACommunicationManager, int32_t ALocalSessionID,
+      const Ptr<IQ3XBus>& ABus);
 
   void Initialize() override {}
   void Activate() override {}
