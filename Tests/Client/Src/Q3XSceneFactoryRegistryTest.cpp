@@ -417,7 +417,8 @@ TEST(SceneFactoryRegistryTest, TheConnectionRowsHoldTheirMadeFactoriesAndTheOthe
                                       "inmeetingInfosScene",
                                       "reactionsScene",
                                       "gatewayRemoteScene",
-                                      "multiScreenControlScene"};
+                                      "multiScreenControlScene",
+                                      "sharingReceiverScene"};
   // Made only with their web services, which the fake manager has none of.
   const std::set<std::string> madeWithServices = {"chatScene"};
   // The scenes registered with their own factory in place of a placeholder.
@@ -522,13 +523,13 @@ TEST_F(SceneFactoryRegistryStageTest, PlaceholderScenesShowTheirNameAndTheInnerS
     std::vector<std::string> Shown;  // nothing: no scene of that name
   };
   const std::vector<TCase> cases = {
-      {"sharingReceiverScene",
+      {"chatScene",
        CreateConnectionHostSceneModel(f.V.ConnectInfos, true, true, {EQ3XBackButtonSetting::visible},
                                       "serverSelectionScene", f.V.ConnectInfos),
-       {"sharingReceiverScene", "serverSelectionScene"}},
+       {"chatScene", "serverSelectionScene"}},
       // A model without "SceneName", and no model.
-      {"sharingReceiverScene", f.V.ConnectInfos, {"sharingReceiverScene"}},
-      {"sharingReceiverScene", nullptr, {"sharingReceiverScene"}},
+      {"chatScene", f.V.ConnectInfos, {"chatScene"}},
+      {"chatScene", nullptr, {"chatScene"}},
       // Another casing finds nothing.
       {"gdprPolicyScene", nullptr, {}},
       {"ConnectionHostScene", nullptr, {}},

@@ -41,6 +41,7 @@
 #include "Client/Src/UI/Scene/ServerSelection/Q3XConnectionSceneFactories.h"
 #include "Client/Src/UI/Scene/Settings/Impl/Q3XSettingsFactoryImpl.h"
 #include "Client/Src/UI/Scene/SettingsVideoBackground/Impl/Q3XSettingsVideoBackgroundFactoryImpl.h"
+#include "Client/Src/UI/Scene/SharingReceiver/Impl/Q3XSharingReceiverSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/SharingSelection/Impl/Q3XSharingSelectionSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/ShortCut/impl/Q3XShortCutFactoryImpl.h"
@@ -628,6 +629,12 @@ Ptr<IQ3XSceneFactory> MakeMultiScreenControlFactory(const std::vector<TQ3XSceneF
   return MakeAs<IQ3XSceneFactory, TQ3XMultiScreenControlFactory>(A.at(0).AsInteger());
 }
 
+// The viewer of a share from its row's value: the application context.
+Ptr<IQ3XSceneFactory> MakeSharingReceiverSceneFactory(const std::vector<TQ3XSceneFactoryArgument>& A) {
+  return MakeAs<IQ3XSceneFactory, TQ3XSharingReceiverSceneFactory>(
+      A.at(0).ObjectAs<IQ3XApplicationContext>());
+}
+
 // The scenes built so far, by factory class; every other row stands as a
 // placeholder.
 const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMakers() {
@@ -705,6 +712,8 @@ const std::map<std::string, TQ3XSceneFactoryMaker, std::less<>>& SceneFactoryMak
       {"TQ3XQosSceneFactory", &MakeQosSceneFactory},
       {"TQ3XInMeetingInfosFactory", &MakeInMeetingInfosFactory},
       {"TQ3XReactionsSceneFactory", &MakeReactionsSceneFactory},
+      // The viewer of a share.
+      {"TQ3XSharingReceiverSceneFactory", &MakeSharingReceiverSceneFactory},
   };
   return makers;
 }

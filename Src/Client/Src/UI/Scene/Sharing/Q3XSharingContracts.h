@@ -87,6 +87,12 @@ struct IQ3XSharingReceiverSceneController : virtual IQ3XSceneController {
   Q3X_INTERFACE(IQ3XSharingReceiverSceneController, IQ3XSceneController,
                 "{8A4C2E95-1D7B-4F36-9E80-5B3F7C1A6D24}")
   virtual TQ3XCommAddress GetCommAddress() = 0;
+  // What the viewer's own view asks of it (the viewer scene implements
+  // them; other holders of the contract need not).
+  virtual void SetAspectInfos(float /*AAspectRatio*/, float /*AAdditionalHeight*/) {}
+  virtual void TogglePodium() {}
+  virtual void ExclusivePodium() {}
+  virtual void ApartCommunication() {}
 };
 
 // Attendee user id → nick name.

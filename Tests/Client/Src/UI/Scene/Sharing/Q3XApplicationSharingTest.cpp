@@ -36,6 +36,7 @@
 #include "Packages/Utils/Q3XSceneModelImpl.h"
 #include "Security/MediaCrypto/Q3XCrypto.h"
 #include "Security/MediaCrypto/Q3XKeysProvider.h"
+#include "Support/Q3XSharingServiceWatch.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -443,33 +444,7 @@ class TNameNotes : public TInterfacedObject, public IQ3XBusReceiver {
 };
 
 // A participant's view of the service registry: the sharing service.
-class TSharingServiceListener final : public TQ3XRemotableObject,
-                                      public IQ3XCommServiceRegistryChangeAware,
-                                      public IQ3XServerCallsOnly {
- public:
-  Q3X_IMPLEMENTS(TQ3XRemotableObject, IQ3XCommServiceRegistryChangeAware, IQ3XServerCallsOnly)
-  void ServiceRegistered(int64_t AAddress, const RawByteString& AKind,
-                         const Ptr<IQ3XProperties>& AProps) override {
-    if (AKind != RawByteString(cSharingSenderServiceKind)) return;
-    std::lock_guard g(FLock);
-    FAddress = AAddress;
-    FProperties = AProps;
-  }
-  void ServiceUnregistered(int64_t, const RawByteString&, const Ptr<IQ3XProperties>&) override {}
-  int64_t Address() {
-    std::lock_guard g(FLock);
-    return FAddress;
-  }
-  Ptr<IQ3XProperties> Properties() {
-    std::lock_guard g(FLock);
-    return FProperties;
-  }
-
- private:
-  std::mutex FLock;
-  int64_t FAddress = 0;
-  Ptr<IQ3XProperties> FProperties;
-};
+using TSharingServiceListener = test::TSharingServiceWatch;
 
 Ptr<IQ3XCommFramework> FrameworkOf(TMediaSite& ASite) {
   return Ptr<IQ3XCommFramework>(ASite.Client->framework);
