@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
+#include "Client/Src/UI/Scene/AudioVideoClient/Q3XAudioVideoClientContracts.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XSharingContracts.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneControllerImpl.h"
+#include "Common/Q3XCommunicationManager.h"
 #include "Packages/UI/Q3XBrivelStageController.h"
 #include "Packages/Utils/Q3XFinalizable.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
