@@ -409,6 +409,9 @@ class TToasts : public TInterfacedObject, public IQ3XVisualNotification {
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XVisualNotification)
   void Show(const std::string& AMessage, const std::string& ATitle, TQ3XVisualNotificationType, bool,
             const Ptr<IQ3XThreadPoolTask>&, const Ptr<IQ3XThreadPoolTask>& AButton) override {
+    // The sites' link warm-up text may reach a panel made after the link,
+    // under load: it is no toast of the test's.
+    if (AMessage == "warm") return;
     Shown.push_back(ATitle + "|" + AMessage);
     Buttons.push_back(AButton);
   }

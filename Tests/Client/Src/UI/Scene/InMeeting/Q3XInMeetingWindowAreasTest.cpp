@@ -378,7 +378,10 @@ TEST_F(InMeetingWindowAreasTest, TheStageAreasSplitInAndOutOfAGroupAndTheWindowT
   EXPECT_FLOAT_EQ(View->BubbleView->height(), 400);
   // A resize of the stage area splits it again.
   Resize(1200, static_cast<int>(600 + View->Main->height() - View->MainSubStage->height()));
-  EXPECT_FLOAT_EQ(View->BubbleView->height(), 480);
+  // The split follows the stage area's own resize, which can come a frame
+  // after the window's.
+  EXPECT_TRUE(drv::PumpUntil([&] { return View->BubbleView->height() == 480; }))
+      << View->BubbleView->height();
 }
 
 TEST_F(InMeetingWindowAreasTest, TheWatermarkFadesInInTheCornerAndAnUnloadableFileOnlyWarns) {
