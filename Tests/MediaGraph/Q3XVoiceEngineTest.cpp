@@ -3,6 +3,8 @@
 // "Default" pool, the voice sender filter and its audio clock, and the real
 // library against the test program's PulseAudio daemon.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <future>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -297,6 +299,27 @@ TEST(VoiceEngineDeviceQueries, RunOnThePoolAndAFailureGivesNothingAndItsLine) {
   EXPECT_NE(
       std::find(texts.begin(), texts.end(), "Unable to get the name of the device (type: 0 / index: 4) r=-9"),
       texts.end());
+}
+
+// A query made off the main thread needs no free worker of the pool: with
+// every worker of the default pool held, a worker thread's query still
+// answers (it waited out the whole bound before).
+TEST(VoiceEngineDeviceQueries, OffTheMainThreadAQueryNeedsNoFreeWorker) {
+  TFakeLoader loader;
+  TLoaderScope scope(&loader);
+  Ptr<IQztVoiceEngineThread> queries = TQztVoiceEngineThreadFactory().CreateQztVoiceEngineThread();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  constexpr int kBlockers = 64;
+  for (int i = 0; i < kBlockers; ++i)
+    GetDefaultThreadPool()->QueueTask(
+        Ptr<IQ3XThreadPoolTask>(Make<TQ3XProcTask>([released] { released.wait(); })));
+  std::future<int32_t> count =
+      std::async(std::launch::async, [&] { return queries->GetDevicesCount(dtRecord); });
+  const bool answered = count.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  release.set_value();
+  ASSERT_TRUE(answered) << "the query waited for a worker";
+  EXPECT_EQ(count.get(), 3);
 }
 
 TEST(VoiceEngineDeviceQueries, ALastingCountFailureIsLoggedWhenItStartsAndWhenItEnds) {

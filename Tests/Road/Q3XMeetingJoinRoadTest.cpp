@@ -65,9 +65,8 @@ using Clock = std::chrono::steady_clock;
 // Ceilings for a loaded machine; each wait ends at its event.
 constexpr int kStartMs = 240000;
 constexpr int kStepMs = 90000;
-// The end after a signal in a meeting: on a loaded machine the meeting's
-// teardown can wait out the voice engine's device query bound (30 s) more
-// than once before the program ends.
+// The end after a signal in a meeting tears the meeting down first: a
+// generous ceiling for a loaded machine.
 constexpr int kEndMs = 150000;
 
 const std::string kDriver = std::string(VEXLO_SOURCE_DIR) + "/Tests/Road/meeting_driver.py";
