@@ -610,6 +610,13 @@ TEST_F(MeetingJoinRoadTest, BothSeeEachOtherThenLeaveByButtonAndBySignalInOrder)
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FSigned, kGuestName));
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
   Shot("seen");
+  // A tile shows its encrypted sign while the site's media cannot be
+  // decrypted: with each other's picture decrypted, neither shows it.
+  for (TRoadClient* c : {&FSigned, &FGuest}) {
+    std::string shown;
+    EXPECT_EQ(Drive(*c, {"count", "EncryptedIcon"}, &shown), 0);
+    EXPECT_EQ(std::stoi("0" + shown), 0) << c->Name << " shows media it cannot decrypt" << Tree(*c);
+  }
   const auto [mediaBlocks, plainBlocks] = FMeeting->Watched();
   EXPECT_GT(mediaBlocks, 0) << "no media went through the meeting server";
   EXPECT_EQ(plainBlocks, 0) << "plain frames went through the meeting server";
