@@ -3,7 +3,9 @@
 // microphone and synthetic camera, meet in one meeting of the loopback
 // meeting server. One is signed in and joins the started meeting from its
 // home list; the other is a guest who joins by the meeting's ID and PIN
-// (a meeting link), asks to join and is let in.
+// (a meeting link), asks to join and is let in. Each sees the other's
+// moving picture (shots of the tile kept), the meeting server relays media
+// blocks none of which holds a plain frame, and one leaves by its button.
 //
 // The meeting road dials port 443 of 127.0.0.1: the servers (the
 // management server and the meeting server's HTTPS tunnel) listen in a
@@ -27,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -459,6 +462,9 @@ class MeetingJoinRoadTest : public testing::Test {
   void JoinBoth() {
     const std::string reference = StoredPassword();
     ASSERT_FALSE(reference.empty()) << "the keyring gave no reference";
+    // Plain VP8 key frames of the cameras' size would show this start
+    // code; media blocks are the large ones.
+    FMeeting->WatchContent({0x9d, 0x01, 0x2a, 0x80, 0x02, 0xe0, 0x01}, 1000);
     MakeProfile(FSigned, "signed", FManagement->Options().Login, reference, "road_a", "tone_a");
     MakeProfile(FGuest, "guest", "", "", "road_b", "tone_b");
     ASSERT_NO_FATAL_FAILURE(StartClient(FSigned, "road_a", "tone_a", {}));
@@ -503,10 +509,8 @@ class MeetingJoinRoadTest : public testing::Test {
         << "the meeting server did not see both join" << Seen();
   }
 
-  // Sends ASignal to the client in the meeting: it leaves (the meeting
-  // server sees its connection end once) and ends in order (status 0).
-  void ExpectSignalLeaves(TRoadClient& AClient, int32_t ASite, int ASignal) {
-    ASSERT_GT(ASite, 0);
+  // Sends ASignal to the client: it ends in order (status 0).
+  void ExpectSignalEnds(TRoadClient& AClient, int ASignal) {
     ASSERT_EQ(::kill(AClient.Process.Pid(), ASignal), 0);
     int status = 0;
     ASSERT_TRUE(AClient.Process.WaitFor(kEndMs, status))
@@ -516,9 +520,49 @@ class MeetingJoinRoadTest : public testing::Test {
         << (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
                                 : "with status " + std::to_string(WEXITSTATUS(status)))
         << Tail(AClient);
+  }
+  // The meeting server sees the connection of ASite end, once.
+  void ExpectLeftOnce(TRoadClient& AClient, int32_t ASite) {
     EXPECT_TRUE(WaitUntil([&] { return Detaches(ASite) > 0; }, kEndMs))
         << "the meeting server did not see " << AClient.Name << " leave" << Seen();
     EXPECT_EQ(Detaches(ASite), 1u) << Seen();
+  }
+  // Sends ASignal to the client in the meeting: it leaves (the meeting
+  // server sees its connection end once) and ends in order.
+  void ExpectSignalLeaves(TRoadClient& AClient, int32_t ASite, int ASignal) {
+    ASSERT_GT(ASite, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSignalEnds(AClient, ASignal));
+    ExpectLeftOnce(AClient, ASite);
+  }
+
+  // "x y width height" of the picture of AClient's tile of AWho.
+  std::optional<std::array<int, 4>> TileOf(TRoadClient& AClient, const std::string& AWho) {
+    std::string out;
+    if (Drive(AClient, {"tile", AWho}, &out) != 0) return std::nullopt;
+    std::array<int, 4> r{};
+    std::istringstream in(out);
+    if (!(in >> r[0] >> r[1] >> r[2] >> r[3]) || r[2] < 40 || r[3] < 40) return std::nullopt;
+    return r;
+  }
+
+  // AClient's window shows AWho's tile with a moving picture: shots of the
+  // picture (its border left out, where the voice ring is drawn) are taken
+  // until two differ; the first and the one that differed are kept.
+  void ExpectMovingPicture(TRoadClient& AClient, const std::string& AWho) {
+    ASSERT_NO_FATAL_FAILURE(Raise(AClient));
+    const std::optional<std::array<int, 4>> tile = TileOf(AClient, AWho);
+    ASSERT_TRUE(tile) << AClient.Name << " shows no tile of " << AWho << Tree(AClient) << Tail(AClient);
+    const int x = (*tile)[0] + 8, y = (*tile)[1] + 8, w = (*tile)[2] - 16, h = (*tile)[3] - 16;
+    const std::string base = ui::test::ShotsDir() + "/meeting-join-" + AClient.Name + "-tile-";
+    ASSERT_TRUE(test::SaveDisplayPng(FDisplay, x, y, w, h, base + "1.png"));
+    const std::string first = ReadFile(base + "1.png");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return test::SaveDisplayPng(FDisplay, x, y, w, h, base + "2.png") &&
+                 ReadFile(base + "2.png") != first;
+        },
+        kStepMs))
+        << AClient.Name << "'s tile of " << AWho << " shows no moving picture" << Tail(AClient);
   }
 
   // Neither log holds the PIN (as a number of its own) or a token, nor
@@ -553,16 +597,55 @@ class MeetingJoinRoadTest : public testing::Test {
   const std::string FSignedNickname = "Dana Demo";
 };
 
-// Both join; the meeting server sees each once, no log holds a secret;
-// SIGTERM ends the signed-in client's meeting and program in order, SIGINT
-// the guest's.
-TEST_F(MeetingJoinRoadTest, BothJoinAndEachSignalLeavesTheMeetingAndEndsInOrder) {
+// Both join and see each other's moving picture; the meeting server
+// carries media blocks and none holds a plain frame; the meeting server sees each log in once, no log holds a
+// secret. The signed-in client leaves by its leave button: the meeting
+// server sees it leave once, the guest loses its tile and the main scene
+// shows again. SIGINT ends the guest's meeting and program in order, then
+// SIGTERM the signed-in client's program.
+TEST_F(MeetingJoinRoadTest, BothSeeEachOtherThenLeaveByButtonAndBySignalInOrder) {
   ASSERT_NO_FATAL_FAILURE(JoinBoth());
   Shot("joined");
   const int32_t signedSite = SiteOf(FSignedNickname), guestSite = SiteOf(kGuestName);
   EXPECT_EQ(Count(FMeeting->Calls(), "AuthenticateUser("), 2u) << Seen();
-  ASSERT_NO_FATAL_FAILURE(ExpectSignalLeaves(FSigned, signedSite, SIGTERM));
+
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FSigned, kGuestName));
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
+  Shot("seen");
+  // A tile shows its encrypted sign while the site's media cannot be
+  // decrypted: with each other's picture decrypted, neither shows it.
+  for (TRoadClient* c : {&FSigned, &FGuest}) {
+    std::string shown;
+    EXPECT_EQ(Drive(*c, {"count", "EncryptedIcon"}, &shown), 0);
+    EXPECT_EQ(std::stoi("0" + shown), 0) << c->Name << " shows media it cannot decrypt" << Tree(*c);
+  }
+  const auto [mediaBlocks, plainBlocks] = FMeeting->Watched();
+  EXPECT_GT(mediaBlocks, 0) << "no media went through the meeting server";
+  EXPECT_EQ(plainBlocks, 0) << "plain frames went through the meeting server";
+
+  // The leave button.
+  std::string before;
+  Drive(FGuest, {"count", "VideoRendererContainer"}, &before);
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonQuit"));
+  ExpectLeftOnce(FSigned, signedSite);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        std::string now;
+        Drive(FGuest, {"count", "VideoRendererContainer"}, &now);
+        return std::stoi("0" + now) < std::stoi("0" + before);
+      },
+      kStepMs))
+      << "the guest kept the tile of the one who left" << Tree(FGuest);
+  // The meeting's scene goes and the main scene under it shows again.
+  EXPECT_EQ(Drive(FSigned, {"gone", "ButtonQuit"}), 0) << "the meeting view stayed" << Tree(FSigned);
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "prompt"));
+  Shot("left");
+  EXPECT_TRUE(FSigned.Running());
+
   ASSERT_NO_FATAL_FAILURE(ExpectSignalLeaves(FGuest, guestSite, SIGINT));
+  ASSERT_NO_FATAL_FAILURE(ExpectSignalEnds(FSigned, SIGTERM));
+  EXPECT_EQ(Detaches(signedSite), 1u) << Seen();
   ExpectNoSecretInTheLogs();
 }
 

@@ -10,7 +10,9 @@
 #                                              window was being placed or restacked is lost)
 #   meeting_driver.py PID wait NAME            until a control named NAME is shown
 #   meeting_driver.py PID gone NAME            until no control named NAME is shown
-#   meeting_driver.py PID extents NAME         "x y width height" of the first shown control named NAME
+#   meeting_driver.py PID extents NAME         "x y width height" of each shown control named NAME
+#   meeting_driver.py PID count NAME           how many controls named NAME are shown (no wait)
+#   meeting_driver.py PID tile WHO             "x y width height" of the picture of the tile that names WHO
 #   meeting_driver.py PID type TEXT            TEXT typed where the focus is
 #   meeting_driver.py PID enter                the Return key
 #   meeting_driver.py PID tree                 the shown controls with their places
@@ -92,6 +94,32 @@ def named(pid, name):
     return [n for n, _ in shown_nodes(app) if name_of(n) == name]
 
 
+def text_of(node):
+    try:
+        t = node.get_text_iface()
+        return t.get_text(0, t.get_character_count()) if t else None
+    except (gi.repository.GLib.Error, AttributeError, TypeError):
+        return None
+
+
+def tile_of(pid, who):
+    """The extents of the shown picture of the tile whose name line says
+    who: the "VideoRendererContainer" under the same tile as a control
+    named or reading who."""
+    for picture in named(pid, "VideoRendererContainer"):
+        tile = picture
+        for _ in range(4):
+            try:
+                tile = tile.get_parent()
+            except gi.repository.GLib.Error:
+                tile = None
+            if tile is None:
+                break
+            if any(name_of(n) == who or text_of(n) == who for n, _ in shown_nodes(tile)):
+                return picture.get_extents(Atspi.CoordType.SCREEN)
+    return None
+
+
 def raise_window(pid):
     """Brings the client's window to the front with the focus: the clients'
     windows overlap, and XTest's input goes to what is on top."""
@@ -158,8 +186,18 @@ def main(argv):
         nodes = until(lambda: named(pid, argv[3]))
         if not nodes:
             return 2
-        e = nodes[0].get_extents(Atspi.CoordType.SCREEN)
-        print(e.x, e.y, e.width, e.height)
+        for n in nodes:
+            e = n.get_extents(Atspi.CoordType.SCREEN)
+            print(e.x, e.y, e.width, e.height)
+        return 0
+    if command == "count":
+        print(len(named(pid, argv[3])))
+        return 0
+    if command == "tile":
+        found = until(lambda: tile_of(pid, argv[3]))
+        if not found:
+            return 2
+        print(found.x, found.y, found.width, found.height)
         return 0
     if command == "type":
         Atspi.generate_keyboard_event(0, argv[3], Atspi.KeySynthType.STRING)

@@ -283,6 +283,12 @@ void TMeetingServer::ReceiveLocked(int32_t ASite, const TWire& APacket) {
     FBlocks.push_back(std::to_string(ASite) + " " + char(block.Kind) + " " + std::to_string(block.Seq) + " " +
                       block.Src.Text() + " > " + dests + " " + HexHead(block.Content));
   }
+  if (!FMark.empty()) {
+    if (block.Content.size() >= FMarkMinSize) ++FLargeBlocks;
+    if (std::search(block.Content.begin(), block.Content.end(), FMark.begin(), FMark.end()) !=
+        block.Content.end())
+      ++FMarkedBlocks;
+  }
   FChanged.notify_all();
   FUsers.Activity(ASite);
   // A client speaks for its own site only.
@@ -525,6 +531,16 @@ TWire TMeetingServer::QoSHeard(int32_t ASite) {
 std::vector<std::string> TMeetingServer::Blocks() {
   std::lock_guard g(FLock);
   return FBlocks;
+}
+void TMeetingServer::WatchContent(TWire AMark, size_t AMinSize) {
+  std::lock_guard g(FLock);
+  FMark = std::move(AMark);
+  FMarkMinSize = AMinSize;
+  FLargeBlocks = FMarkedBlocks = 0;
+}
+std::pair<int64_t, int64_t> TMeetingServer::Watched() {
+  std::lock_guard g(FLock);
+  return {FLargeBlocks, FMarkedBlocks};
 }
 std::vector<std::string> TMeetingServer::Calls() {
   std::lock_guard g(FLock);

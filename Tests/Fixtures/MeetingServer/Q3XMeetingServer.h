@@ -124,6 +124,11 @@ class TMeetingServer : private TMeetingObjectHost {
   // and one line per decoded call of a server object.
   std::vector<std::string> Blocks();
   std::vector<std::string> Calls();
+  // Every block read from then on is searched whole for AMark (bytes a
+  // plain media frame would show); Watched() is how many blocks of at
+  // least AMinSize bytes were read, and how many blocks held the mark.
+  void WatchContent(TWire AMark, size_t AMinSize);
+  std::pair<int64_t, int64_t> Watched();
   std::vector<int32_t> Sites();
   // Waits (real time, bounded) until a recorded call contains AText.
   bool WaitForCall(const std::string& AText, int ATimeoutMs);
@@ -186,6 +191,9 @@ class TMeetingServer : private TMeetingObjectHost {
   std::vector<TAddr> FRegistryListeners;
   std::map<int64_t, std::vector<int64_t>> FGroups;
   std::vector<std::string> FBlocks, FCalls;
+  TWire FMark;
+  size_t FMarkMinSize = 0;
+  int64_t FLargeBlocks = 0, FMarkedBlocks = 0;
   TUserManager FUsers{*this};
   TCommManager FComm{*this, FUsers};
   std::vector<int32_t> FToClose;
