@@ -50,7 +50,8 @@ function(add_group_test AFilters ACases)
   list(TRANSFORM AFilters REPLACE "\\.\\*$" "" OUTPUT_VARIABLE names)
   list(JOIN names "+" name)
   list(JOIN AFilters ":" filter)
-  # Two minutes for each case, and at least the time of one case.
+  # Two minutes for each case, and at least CASE_TIMEOUT: the roads drive
+  # whole client programs and take minutes on a loaded machine.
   math(EXPR timeout "120 * ${ACases}")
   if(timeout LESS CASE_TIMEOUT)
     set(timeout ${CASE_TIMEOUT})

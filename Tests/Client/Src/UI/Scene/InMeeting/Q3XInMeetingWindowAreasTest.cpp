@@ -259,6 +259,12 @@ TEST_F(InMeetingWindowAreasTest, TheWindowManagersSizesDecideToolbarPanelAndOver
                          {269, 400, false, 269, true}, {270, 300, true, 270, true}};
   for (const TStep& s : steps) {
     Resize(s.Width, s.Height);
+    // The view lays itself out on its areas' own resize, which can come a
+    // frame after the window's.
+    drv::PumpUntil([&] {
+      return View->ToolbarShown() == s.Toolbar && View->SecondSubStageView->width() == s.Panel &&
+             Menu->Overlay == s.Overlay;
+    });
     EXPECT_EQ(View->ToolbarShown(), s.Toolbar) << s.Width << " x " << s.Height;
     EXPECT_FLOAT_EQ(View->SecondSubStageView->width(), s.Panel) << s.Width;
     EXPECT_EQ(Menu->Overlay, s.Overlay) << s.Width;
