@@ -181,9 +181,9 @@ Ptr<IQ3XProperties> TQztVoiceEngineThread::Run(const Ptr<IQ3XWebRTCTaskFactory>&
                                                const Ptr<IQ3XProperties>& AParams) {
   const Ptr<IQ3XWebRTCTask> task = AFactory->CreateWebRTCTask(AParams);
   // Off the main thread the engine may be asked right here. A caller that
-  // is itself a worker of the pool (the device watch's checks) would
-  // otherwise wait for a free worker, which the pool's end never gives:
-  // each query then held the program's end for the whole bound.
+  // is itself a worker of the pool would otherwise wait for a free worker,
+  // which the pool's end never gives: each query then held the program's
+  // end for the whole bound.
   if (!IsMainThread()) {
     task->Execute();
     return task->GetResult();
