@@ -7,7 +7,8 @@
 #   meeting_driver.py PID click NAME [INDEX]   the INDEX-th (from 0) shown control named NAME
 #   meeting_driver.py PID clickuntil NAME THEN  NAME clicked until a control named THEN shows
 #                                              (again every 3 s: a click that came while the
-#                                              window was being placed or restacked is lost)
+#                                              window was being placed or restacked is lost);
+#                                              THEN may name several controls apart by "|"
 #   meeting_driver.py PID wait NAME            until a control named NAME is shown
 #   meeting_driver.py PID gone NAME            until no control named NAME is shown
 #   meeting_driver.py PID extents NAME         "x y width height" of each shown control named NAME
@@ -166,14 +167,19 @@ def main(argv):
         return 0
     if command == "clickuntil":
         deadline = time.time() + BOUND_S
+        then = argv[4].split("|")
+
+        def arrived():
+            return any(named(pid, t) for t in then)
+
         while time.time() < deadline:
-            if named(pid, argv[4]):
+            if arrived():
                 return 0
             nodes = named(pid, argv[3])
             if nodes:
                 click(pid, nodes[0])
                 settle = time.time() + 3
-                while time.time() < settle and not named(pid, argv[4]):
+                while time.time() < settle and not arrived():
                     time.sleep(0.2)
             else:
                 time.sleep(0.2)
