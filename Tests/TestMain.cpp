@@ -15,6 +15,7 @@
 #include "Common/Media/MediaGraphEngine/MediaFilters/VideoRenderer/Q3XVideoRendererMediaFilter.h"
 #include "Common/Q3XFoundation.h"
 #include "Common/Q3XIniConfigProxy.h"
+#include "Packages/MediaGraph/Q3XLibYuv.h"
 #include "Packages/Utils/Q3XChronoTrigger.h"
 #include "Packages/Utils/Q3XUITimer.h"
 #include "Support/Q3XChildProcess.h"
@@ -54,23 +55,30 @@ void EndChildrenWhenDying() {
 // each test what it left counting down in the process: UI timers and
 // scheduler jobs that run on the main thread. A test that blocks the main
 // thread while it moves a simulated clock waits forever on such a leftover's
-// tick, so the line names the test that left it.
+// tick, so the line names the test that left it. The uses of the image
+// library are counted too: its binding's tests load and unload it and need
+// every other use given back.
 class TLeftoverTrace final : public testing::EmptyTestEventListener {
  public:
   void OnTestEnd(const testing::TestInfo& AInfo) override {
     const size_t timers = q3x::TQ3XUITimer::RunningCount();
     q3x::TSchedulerThread* scheduler = q3x::TSchedulerThread::Instance();
     const size_t jobs = scheduler ? scheduler->QueuedMainThreadJobs() : 0;
-    if (timers == FTimers && jobs == FJobs) return;
+    const int yuv = q3x::YuvLibraryUseCount();
+    if (timers == FTimers && jobs == FJobs && yuv == FYuv) return;
     FTimers = timers;
     FJobs = jobs;
-    std::fprintf(stderr, "[leftovers] after %s.%s: %zu running UI timers, %zu main-thread jobs queued\n",
-                 AInfo.test_suite_name(), AInfo.name(), timers, jobs);
+    FYuv = yuv;
+    std::fprintf(stderr,
+                 "[leftovers] after %s.%s: %zu running UI timers, %zu main-thread jobs queued, %d image library "
+                 "uses\n",
+                 AInfo.test_suite_name(), AInfo.name(), timers, jobs, yuv);
   }
 
  private:
   size_t FTimers = 0;
   size_t FJobs = 0;
+  int FYuv = 0;
 };
 
 }  // namespace

@@ -248,6 +248,9 @@ TEST(VoiceEngineBinding, ALoneReleaseIsReportedAndTheCountStaysAtZero) {
 TEST(VoiceEngineBinding, SharedEngineFollowsTheConfigurationAndIsMadeOnce) {
   TFakeLoader loader;
   TLoaderScope scope(&loader);
+  // An engine an earlier meeting of the program left shared is not this
+  // test's: the next one is made from the fake library.
+  ReleaseVoiceEngine();
   {
     std::lock_guard l(GFakeLock);
     GFakeSwitches.clear();
@@ -273,6 +276,7 @@ TEST(VoiceEngineBinding, SharedEngineFollowsTheConfigurationAndIsMadeOnce) {
   std::lock_guard l(GFakeLock);
   ASSERT_EQ(GFakeSwitches.size(), 2u);
   for (const auto& s : GFakeSwitches) EXPECT_EQ(s, (std::array<uint8_t, 3>{1, 1, 1}));
+  ReleaseVoiceEngine();
 }
 
 // ---------------------------------------------------------------------------

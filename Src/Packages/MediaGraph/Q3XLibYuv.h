@@ -121,6 +121,8 @@ class TLibYuvWrapper : public TInterfacedObject, public ILibYuvWrapper {
 void AcquireYuvLibrary();
 // Gives one use back; the last one closes the library.
 void ReleaseYuvLibrary();
+// The uses held now.
+int YuvLibraryUseCount();
 // Opens "<program folder>/libyuv.so" (lazy binding) and resolves the twelve
 // functions, unless already loaded. Called by AcquireYuvLibrary.
 void LoadYuvLibrary();

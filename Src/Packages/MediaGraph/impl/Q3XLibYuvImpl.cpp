@@ -157,6 +157,12 @@ void ReleaseYuvLibrary() {
   if (--y.UseCount == 0) UnloadLocked();
 }
 
+int YuvLibraryUseCount() {
+  TYuvLibrary& y = Yuv();
+  std::lock_guard g(y.Lock);
+  return y.UseCount;
+}
+
 TLibYuvWrapper::TLibYuvWrapper() { AcquireYuvLibrary(); }
 
 TLibYuvWrapper::~TLibYuvWrapper() { ReleaseYuvLibrary(); }

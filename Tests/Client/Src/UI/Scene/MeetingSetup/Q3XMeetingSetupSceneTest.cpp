@@ -36,6 +36,7 @@
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Packages/Utils/impl/Q3XOSUIToolsImpl.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
@@ -389,6 +390,9 @@ class MeetingSetupRealDevicesTest : public testing::Test {
     return Query<IQ3XDeviceManager>(Context->GetContextObjectIntf(cCtxDeviceManager));
   }
 
+  // The camera preview's blur filter makes the process-wide blur engine;
+  // it goes after the members below.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Dir;
   test::TEnvGuard Cameras{"VEXLO_CAMERA_LIST",
                           Dir.Write("cameras.txt", "camera cam0 Synthetic\ncap 640x480@30\n").c_str()};

@@ -53,6 +53,7 @@
 #include "Packages/Utils/impl/Q3XClientStringsModule.h"
 #include "Support/Q3XFixedProxyRetriever.h"
 #include "Support/Q3XLoopbackTlsCA.h"
+#include "Support/Q3XMediaTestLeftovers.h"
 #include "Support/Q3XProxyPeers.h"
 #include "Support/Q3XRecordingDeviceController.h"
 #include "Support/Q3XShownTexts.h"
@@ -305,6 +306,9 @@ class SettingsSceneTest : public testing::Test {
   }
 
   static inline test::TLoopbackTlsCA* Tls = nullptr;
+  // The media tab's camera preview makes the process-wide blur engine; it
+  // goes after the members below.
+  test::TMediaTestLeftovers Leftovers;
   test::TTempDir Home;
   test::TEnvGuard HomeEnv{"HOME", Home.Path().c_str()};
   std::string FOldProgramDir = TQ3XPathManager::ProgramFullDir;

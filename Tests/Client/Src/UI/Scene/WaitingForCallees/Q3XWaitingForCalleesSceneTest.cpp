@@ -201,6 +201,13 @@ class WaitingForCalleesSceneTest : public testing::Test {
     Scene->Activate();
   }
   Ptr<IQ3XWaitingForCalleesController> Controller() { return As<IQ3XWaitingForCalleesController>(Scene); }
+  // Clicks "Hang up" (or "Call again") and waits for the call it makes: a
+  // loaded X server may hand the click over after the driver's own pause.
+  void ClickForCall() {
+    const size_t before = Services->Service->Calls.size();
+    ClickForCall();
+    drv::PumpUntil([&] { return Services->Service->Calls.size() > before; }, 10000);
+  }
   TNames CallNames() {
     TNames names;
     for (const auto& c : Services->Service->Calls) names.push_back(c->Name);
@@ -260,7 +267,7 @@ TEST_F(WaitingForCalleesSceneTest, AStaleListKeepsRingingALaterListWithoutTheCal
   EXPECT_EQ(Player->Calls, (TNames{kRing, "Stop"}));
 
   // "Call again": a new call, ringing again, the new meeting watched.
-  drv::Click(*View->HangUpButton);
+  ClickForCall();
   ASSERT_EQ(CallNames().back(), "MakeCall");
   Services->Service->Calls.back()->Answer(Make<TQ3XInteger>(42));
   EXPECT_EQ(View->ViewState(), wcvsRinging);
@@ -282,14 +289,14 @@ TEST_F(WaitingForCalleesSceneTest, TwoFreshListsWithoutTheCallAlsoMeanNoAnswer) 
 
 TEST_F(WaitingForCalleesSceneTest, HangingUpRejectsTheCallAndGoesBackOnSuccessOnly) {
   Open({{"bob@example.test", "Bob", "Roe"}});
-  drv::Click(*View->HangUpButton);
+  ClickForCall();
   EXPECT_EQ(Player->Calls, (TNames{kRing, "Stop"}));
   ASSERT_EQ(CallNames(), TNames{"RejectCall 41 me@example.test"});
   Services->Service->Calls.back()->Answer(Error("Rejected too late"));
   EXPECT_TRUE(View->ErrorPanel->visible());
   EXPECT_EQ(View->Errorlabel->text(), "Rejected too late");
   EXPECT_TRUE(Stage->Calls.empty());
-  drv::Click(*View->HangUpButton);
+  ClickForCall();
   Services->Service->Calls.back()->Answer(
       IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
   EXPECT_EQ(Stage->Calls, TNames{"PopScene"});
@@ -504,7 +511,7 @@ TEST_F(WaitingForCalleesRingTest, TheRingSoundsThreeTimesNineSecondsApartAndLeav
 TEST_F(WaitingForCalleesRingTest, AfterHangingUpNoRingStartsAgain) {
   OpenRinging();
   ASSERT_TRUE(AwaitOnsets(1, 20000));
-  drv::Click(*View->HangUpButton);
+  ClickForCall();
   ASSERT_EQ(CallNames(), TNames{"RejectCall 41 me@example.test"});
   Services->Service->Calls.back()->Answer(
       IInterfacePtr(MakeAs<IQ3XWebServiceSuccess, TQ3XWebServiceSuccess>()));
