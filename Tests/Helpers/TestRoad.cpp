@@ -129,6 +129,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XWeakRef.h"
 #include "Support/Q3XFastClock.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
@@ -1469,7 +1470,8 @@ void CallBob(test::TClientRoad& road, bool AToTheCallScreen = true) {
 // again and, once he answered, the connector is asked to join the call
 // ("road calls: …"), which connects into the call's meeting ("road call
 // meeting: …", the meeting server's records of the arrival) and shows its
-// meeting window ("road call scene: …").
+// meeting window ("road call scene: …"); the call then ends, and the home
+// scene shows again.
 test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, bool ANoAnswer = false) {
   test::TClientRoad road = NewcomerRoad(AAddress, false);
   const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
@@ -1574,16 +1576,22 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, boo
             std::printf("road call scene: %s\n", MainSubStage().c_str());
             std::fflush(stdout);
             test::SaveMainStageShot(C, "outgoing-call-joined");
-          });
+            // The call ends; the program then ends from the home scene.
+            RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::StopMeeting);
+          })
+      .Await("the home scene after the call", [](const TContext& C) -> q3x::ui::Control* {
+        return MainSubStage() == "shortCutScene (1)" ? InMainScene("MenuButton")(C) : nullptr;
+      });
   return road;
 }
 
 // Records the main stage's top scene and the main sub-stage, "<top> >
 // <sub-stage>", as they were when the meeting connection service began its
 // next connection.
-class TSubStageAtConnecting final : public q3x::TInterfacedObject, public q3x::IQ3XObserver {
+// The service keeps its observers weakly.
+class TSubStageAtConnecting final : public q3x::TQ3XWeakInterfacedObject, public q3x::IQ3XObserver {
  public:
-  Q3X_IMPLEMENTS(q3x::TInterfacedObject, q3x::IQ3XObserver)
+  Q3X_IMPLEMENTS(q3x::TQ3XWeakInterfacedObject, q3x::IQ3XObserver)
   explicit TSubStageAtConnecting(TContext AContext) : FContext(std::move(AContext)) {}
   void Update(const q3x::IInterfacePtr& AObservable) override {
     const auto service = q3x::Query<q3x::IQ3XMeetingConnectionService>(AObservable);

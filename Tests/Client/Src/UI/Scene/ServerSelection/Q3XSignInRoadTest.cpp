@@ -1656,7 +1656,8 @@ TEST_F(OutgoingCallRoadTest, ConnectedElsewhereTheHomeSceneComesFirst) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
   *call.Answered = true;
   ASSERT_EQ(RunRoad("outgoing-call-elsewhere", server.Address()), "ok") << Tail(FLog);
-  EXPECT_NE(FLog.find("; asked: mainScene > shortCutScene (1)\n"), std::string::npos) << Tail(FLog);
+  // As the connection began, and still once the connector was asked.
+  ExpectRoadLine("road elsewhere: mainScene > shortCutScene (1); asked: mainScene > shortCutScene (1)");
   EXPECT_NE(FLog.find("road calls: Connect(M1@localhost, 0) S, call=0; Connect(call41@localhost, 0) "),
             std::string::npos)
       << Tail(FLog);
