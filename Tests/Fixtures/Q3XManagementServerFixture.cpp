@@ -173,11 +173,14 @@ TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall) {
         [placed, vanished = ACall.Vanished, isList = operation("getMyMeetingsToAttend")](
             const THttpRecordedRequest& R) { return *placed && !*vanished && isList(R); },
         {SoapAnswer("getMyMeetingsToAttend",
-                    "<MeetingListingInfos><call>true</call><creatorEmail>" + login +
+                    ACall.OtherMeeting + "<MeetingListingInfos><call>true</call><creatorEmail>" + login +
                         "</creatorEmail><duration>15</duration><meetingId>" + id +
                         "</meetingId><startDate>2026-12-20T08:00:00Z</startDate><started>true</started>"
                         "<subject>Call</subject><serverAddress>localhost</serverAddress><uniqueId>" +
                         ACall.UniqueId + "</uniqueId></MeetingListingInfos>")});
+    if (!ACall.OtherMeeting.empty())
+      RouteSoap(AHttp, "MeetingService", "getMyMeetingsToAttend",
+                {SoapAnswer("getMyMeetingsToAttend", ACall.OtherMeeting)});
     const auto full = [&](const char* ABobState) {
       return SoapAnswer(
           "getMeetingFullInfos",

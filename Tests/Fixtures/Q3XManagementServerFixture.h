@@ -141,6 +141,9 @@ struct TOutgoingCall {
   // time) and the push channel says the meetings changed; the next
   // "makeCall" brings the call back.
   std::shared_ptr<std::atomic<bool>> Vanished = std::make_shared<std::atomic<bool>>(false);
+  // The "MeetingListingInfos" of another meeting that every list of the
+  // meetings to attend holds, before the call (none when empty).
+  std::string OtherMeeting;
 };
 TManagementServerOptions OutgoingCallToBob(const TOutgoingCall& ACall);
 

@@ -76,11 +76,12 @@ void TSiteGate::Run() {
   }
 }
 
-TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite)
+TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+                       const std::string& AMeetingId)
     : FSite(ASite) {
   FGate = Make<TSiteGate>(MakeAs<IQ3XNetworkClient, meetingserver::TMeetingServerInProcessClient>(AServer));
   AServer->SetNextSessionId(ASite);
-  Client = Make<TMeetingClient>(AServer, "media@h", Ptr<IQ3XNetworkClient>(FGate));
+  Client = Make<TMeetingClient>(AServer, AMeetingId, Ptr<IQ3XNetworkClient>(FGate));
   Context = Client->context;
 }
 
@@ -93,8 +94,8 @@ TMediaSite::TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAd
 
 TMediaSite::~TMediaSite() { Release(); }
 
-bool TMediaSite::Join() {
-  if (!Client->LogIn()) return false;
+bool TMediaSite::Join(const std::string& ALogin) {
+  if (!Client->LogIn(ALogin)) return false;
   Bus = MakeAs<IQ3XBus, TQ3XBusSimpleImpl>();
   CPUUsageManager = MakeAs<IQ3XCPUUsageManager, TQ3XCPUUsageManager>();
   QoSManager = IInterfacePtr(MakeAs<IQ3XBandwidthManager, TQ3XBandwidthManager>());

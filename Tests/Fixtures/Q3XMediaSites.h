@@ -86,7 +86,9 @@ class TSiteGate : public TInterfacedObject, public IQ3XNetworkClient {
 // One client stack in the meeting.
 class TMediaSite {
  public:
-  TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite);
+  // In process, in the meeting of AMeetingId (the connection's meeting id).
+  TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+             const std::string& AMeetingId = "media@h");
   // A site of another process: reaches the meeting server at AAddress
   // through ATransport (its TCP front end); the server must give it ASite.
   TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAddress, int32_t ASite);
@@ -94,10 +96,10 @@ class TMediaSite {
   TMediaSite(const TMediaSite&) = delete;
   TMediaSite& operator=(const TMediaSite&) = delete;
 
-  // Logs in (the server gives the site its number), then builds the
-  // context and the engine as the meeting session does. False when the
+  // Logs in as ALogin (the server gives the site its number), then builds
+  // the context and the engine as the meeting session does. False when the
   // login failed.
-  bool Join();
+  bool Join(const std::string& ALogin = "al");
   int32_t Site() const { return FSite; }
 
   // Publishes output AOutputID of the filter for the meeting; the name.

@@ -52,12 +52,16 @@
 // "outgoing-call" (the newcomer's road, then a call to the contact Bob from
 // his contact scene: the call screen's callees written out, "Hang up" once
 // a file "hang-up" appears in the folder of VEXLO_ROAD_SIGNALS, Bob called
-// again once "call-again" appears, then the connector's calls written out),
+// again once "call-again" appears, then the connector's calls written out
+// and the call's meeting joined),
 // "outgoing-call-close" (the same call, then the main window closed once
 // "close" appears; the program must end by itself),
 // "outgoing-call-no-answer" (the same call, shots at widths 700 and 720,
 // "road no answer: …" once the screen says no one answered, "Call again"
 // once "call-again" appears, then the window closed once "close" appears),
+// "outgoing-call-elsewhere" (the newcomer's road in the meeting "M1",
+// then the same call; once Bob answered, the main sub-stage when the call's
+// connection began, "road elsewhere: …"),
 // "main-clicks" (the newcomer's road, then the meeting list's "Past" and
 // "Upcoming" tabs clicked ten times each and the video background scene
 // opened from the settings and left by Previous ten times, every click once
@@ -125,6 +129,7 @@
 #include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSceneModelImpl.h"
+#include "Packages/Utils/Q3XWeakRef.h"
 #include "Support/Q3XFastClock.h"
 #include "Support/Q3XInProcessClient.h"
 #include "Support/Q3XXSession.h"
@@ -822,12 +827,16 @@ TRoadMeeting& RoadMeeting() {
   return meeting;
 }
 
-void PublishRoadMeeting(const TContext& C) {
+// The site logs in as ALogin under ANickname into the meeting of
+// AMeetingId, as the connection's communicator was asked to.
+void PublishRoadMeeting(const TContext& C, const std::string& AMeetingId = "media@h",
+                        const std::string& ALogin = "al", const std::string& ANickname = "N") {
   TRoadMeeting& m = RoadMeeting();
   if (m.Site) return;
   m.Server = std::make_shared<q3x::meetingserver::TMeetingServer>();
-  m.Site = std::make_unique<test::TMediaSite>(m.Server, 1);
-  if (!m.Site->Join()) return;
+  m.Site = std::make_unique<test::TMediaSite>(m.Server, 1, AMeetingId);
+  m.Site->Client->Nickname = ANickname;
+  if (!m.Site->Join(ALogin)) return;
   m.Context = C;
   const q3x::Ptr<q3x::IQ3XCommFramework> framework(m.Site->Client->framework);
   C->SetLocalSessionID(1);
@@ -858,6 +867,23 @@ void RaiseConnected(const TContext& C) {
   if (!Connector(C) || RoadCommunicators()->Made.empty()) return;
   PublishRoadMeeting(C);
   RoadCommunicators()->Last().RaiseConnected();
+}
+
+// The current attempt connected into the meeting its communicator was
+// asked for, with the login and nickname it was given: the meeting
+// server's records of that site's arrival, "attach …" and
+// "AuthenticateUser(…)" (the password by its length only), joined by "; ".
+std::string RaiseConnectedIntoTheAskedMeeting(const TContext& C) {
+  if (!Connector(C) || RoadCommunicators()->Made.empty()) return "no connection asked";
+  const q3x::test::TScriptedCommunicator& asked = RoadCommunicators()->Last();
+  PublishRoadMeeting(C, asked.MeetingId, asked.Login, asked.NickName);
+  RoadCommunicators()->Last().RaiseConnected();
+  std::string arrival;
+  if (RoadMeeting().Server)
+    for (const std::string& line : RoadMeeting().Server->Calls())
+      if (line.starts_with("attach ") || line.find("AuthenticateUser(") != std::string::npos)
+        arrival += (arrival.empty() ? "" : "; ") + line;
+  return arrival;
 }
 
 void RaiseDisconnected(const TContext& C, q3x::TQ3XDisconnectionKind AKind) {
@@ -1183,13 +1209,14 @@ test::TClientRoad AutoAnswerRoad(const std::string& AAddress) {
 }
 
 // Whether the meeting window on top of the main sub-stage has been
-// activated, once its slide ended (its toolbar then follows the pointer).
-bool MeetingWindowActivated() {
+// activated, once its slide ended (its toolbar then follows the pointer);
+// with AMenuClosed, with the side menu away (the toolbar at the left).
+bool MeetingWindowActivated(bool AMenuClosed = true) {
   q3x::TQ3XMainSceneController* main = MainScene();
   const q3x::Ptr<q3x::IQ3XSceneController> top = main ? main->SubStageMain()->GetLastScene() : nullptr;
   auto* view = top ? dynamic_cast<q3x::TQ3XInMeetingView*>(top->GetSceneView().get()) : nullptr;
   return view && view->TimerMouse && view->TimerMouse->enabled() && view->ToolbarPanel &&
-         view->ToolbarPanel->absoluteRect().x == 0;
+         (!AMenuClosed || view->ToolbarPanel->absoluteRect().x == 0);
 }
 
 // The main sub-stage's top scene and its number of scenes, "name (n)".
@@ -1203,9 +1230,11 @@ std::string MainSubStage() {
 // Signed in, the main scene joins "M1" through the router (the meeting
 // setup skipped, as the user's option says), follows the connector's
 // events, and the user logs out by the Logout button of the menu.
-test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
-  test::TClientRoad road = NewcomerRoad(AAddress, false);
-  road.Await("the main scene, to join \"M1\"", InMainScene("MenuButton"),
+// The main scene joins "M1" through the router (the meeting setup skipped,
+// as the user's option says); the connector's connected event follows.
+void JoinM1FromTheMainScene(test::TClientRoad& ARoad) {
+  ARoad
+      .Await("the main scene, to join \"M1\"", InMainScene("MenuButton"),
              [](const TContext&, q3x::ui::Control&) {
                if (q3x::Ptr<q3x::IQ3XClientConfig> config = q3x::ClientConfig())
                  config->SetDontShowMeetingWizard(true);
@@ -1219,8 +1248,13 @@ test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
           [](const TContext& C, q3x::ui::Control&) {
             PrintCalls(C);
             RaiseConnected(C);
-          })
-      .Await(
+          });
+}
+
+test::TClientRoad MainMeetingRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  JoinM1FromTheMainScene(road);
+  road.Await(
           "\"inMeetingScene\" on \"mainScene > Main\"",
           [](const TContext& C) -> q3x::ui::Control* {
             // The meeting window activated: its slide has ended.
@@ -1385,15 +1419,10 @@ void CloseOnTheTestsWord(test::TClientRoad& ARoad) {
       .ThenItEndsWithin(30000);
 }
 
-// Signed in, Bob called from his contact scene: the call screen with its
-// callees ("road callees: …"; the file "call-screen" tells the test). Then
-// either the main window is closed while
-// it rings (AClose; the program must end by itself), or "Hang up" is
-// clicked, the screen leaves ("road hung up: <scene below>"), Bob is called
-// again and, once he answered, the connector is asked to join the call
-// ("road calls: …").
-test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, bool ANoAnswer = false) {
-  test::TClientRoad road = NewcomerRoad(AAddress, false);
+// Bob called from his contact scene, up to the call screen with its
+// callees ("road callees: …"; the file "call-screen" tells the test), or
+// without AToTheCallScreen up to the click on "Video call".
+void CallBob(test::TClientRoad& road, bool AToTheCallScreen = true) {
   const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
   // The contacts are on the menu: while they do not show, the hamburger
   // button opens it, three seconds apart (a click that came as the window
@@ -1416,8 +1445,9 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, boo
             // On his name, left of the row's shortcut buttons.
             drv::ClickAt(AItem.localToScreen({40, AItem.height() / 2}));
           })
-      .Await("Bob's \"Video call\"", test::ShownAndEnabled("callBtn"), click)
-      .Await("the call screen with its callees", &CallScreenWithCallees,
+      .Await("Bob's \"Video call\"", test::ShownAndEnabled("callBtn"), click);
+  if (!AToTheCallScreen) return;
+  road.Await("the call screen with its callees", &CallScreenWithCallees,
              [](const TContext& C, q3x::ui::Control& AList) {
                auto& list = static_cast<q3x::ui::ListBox&>(AList);
                std::string callees;
@@ -1430,6 +1460,22 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, boo
                test::SaveMainStageShot(C, "outgoing-call-ringing");
                SignalTheTest("call-screen");
              });
+}
+
+// Signed in, Bob called from his contact scene: the call screen with its
+// callees ("road callees: …"; the file "call-screen" tells the test). Then
+// either the main window is closed while
+// it rings (AClose; the program must end by itself), or "Hang up" is
+// clicked, the screen leaves ("road hung up: <scene below>"), Bob is called
+// again and, once he answered, the connector is asked to join the call
+// ("road calls: …"), which connects into the call's meeting ("road call
+// meeting: …", the meeting server's records of the arrival) and shows its
+// meeting window ("road call scene: …"); the call then ends, and the home
+// scene shows again.
+test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, bool ANoAnswer = false) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  const auto click = [](const TContext&, q3x::ui::Control& AControl) { drv::Click(AControl); };
+  CallBob(road);
   if (ANoAnswer) {
     // The call screen at the two widths around its narrow layout; then the
     // meeting gone from the server's list: "No one answered your call"
@@ -1513,7 +1559,88 @@ test::TClientRoad OutgoingCallRoad(const std::string& AAddress, bool AClose, boo
           [](const TContext& C) -> q3x::ui::Control* {
             return AskedToConnect(C) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
           },
-          [](const TContext& C, q3x::ui::Control&) { PrintCalls(C); });
+          [](const TContext& C, q3x::ui::Control&) {
+            PrintCalls(C);
+            std::printf("road call meeting: %s\n", RaiseConnectedIntoTheAskedMeeting(C).c_str());
+            std::fflush(stdout);
+          })
+      .Await(
+          "the call's meeting window on \"mainScene > Main\"",
+          [](const TContext& C) -> q3x::ui::Control* {
+            // The contact's page stays on the side menu, docked beside it.
+            return MainSubStage().starts_with("inMeetingScene (") && MeetingWindowActivated(false)
+                       ? InMainScene("MenuButton")(C)
+                       : nullptr;
+          },
+          [](const TContext& C, q3x::ui::Control&) {
+            std::printf("road call scene: %s\n", MainSubStage().c_str());
+            std::fflush(stdout);
+            test::SaveMainStageShot(C, "outgoing-call-joined");
+            // The call ends; the program then ends from the home scene.
+            RaiseDisconnected(C, q3x::TQ3XDisconnectionKind::StopMeeting);
+          })
+      .Await("the home scene after the call", [](const TContext& C) -> q3x::ui::Control* {
+        return MainSubStage() == "shortCutScene (1)" ? InMainScene("MenuButton")(C) : nullptr;
+      });
+  return road;
+}
+
+// Records the main stage's top scene and the main sub-stage, "<top> >
+// <sub-stage>", as they were when the meeting connection service began its
+// next connection.
+// The service keeps its observers weakly.
+class TSubStageAtConnecting final : public q3x::TQ3XWeakInterfacedObject, public q3x::IQ3XObserver {
+ public:
+  Q3X_IMPLEMENTS(q3x::TQ3XWeakInterfacedObject, q3x::IQ3XObserver)
+  explicit TSubStageAtConnecting(TContext AContext) : FContext(std::move(AContext)) {}
+  void Update(const q3x::IInterfacePtr& AObservable) override {
+    const auto service = q3x::Query<q3x::IQ3XMeetingConnectionService>(AObservable);
+    if (service && service->GetConnecting() && Seen.empty())
+      Seen = test::MainStageTopScene(FContext) + " > " + MainSubStage();
+  }
+  std::string Seen;
+
+ private:
+  TContext FContext;
+};
+
+// Signed in and in the meeting "M1", the user calls Bob, who answers: the
+// home scene replaces the meeting and the call screen before the
+// connection to the call begins ("road elsewhere: <main stage's top> >
+// <main sub-stage> at that moment"), then the connector's calls.
+test::TClientRoad OutgoingCallElsewhereRoad(const std::string& AAddress) {
+  test::TClientRoad road = NewcomerRoad(AAddress, false);
+  auto atConnecting = std::make_shared<q3x::Ptr<TSubStageAtConnecting>>();
+  JoinM1FromTheMainScene(road);
+  road.Await(
+      "\"M1\"'s meeting window on \"mainScene > Main\", watched",
+      [](const TContext& C) -> q3x::ui::Control* {
+        return MainSubStage() == "inMeetingScene (1)" && MeetingWindowActivated()
+                   ? InMainScene("MenuButton")(C)
+                   : nullptr;
+      },
+      [atConnecting](const TContext& C, q3x::ui::Control&) {
+        *atConnecting = q3x::Make<TSubStageAtConnecting>(C);
+        ConnectionService(C)->RegisterObserver(q3x::Ptr<q3x::IQ3XObserver>(*atConnecting));
+      });
+  // Bob answers at once: the call screen may be gone before a step sees it.
+  CallBob(road, false);
+  road.Await(
+      "the connector asked to join the answered call",
+      [](const TContext& C) -> q3x::ui::Control* {
+        return AskedToConnect(C, 2) ? test::SceneOnTop(test::MainStageTopScene(C))(C) : nullptr;
+      },
+      [atConnecting](const TContext& C, q3x::ui::Control&) {
+        ConnectionService(C)->UnregisterObserver(q3x::Ptr<q3x::IQ3XObserver>(*atConnecting));
+        // The stage as the connection began when the service told it, and
+        // as it is now that the connector has been asked.
+        std::printf("road elsewhere: %s; asked: %s > %s\n", (*atConnecting)->Seen.c_str(),
+                    test::MainStageTopScene(C).c_str(), MainSubStage().c_str());
+        *atConnecting = nullptr;
+        std::fflush(stdout);
+        PrintCalls(C);
+        test::SaveMainStageShot(C, "outgoing-call-elsewhere");
+      });
   return road;
 }
 
@@ -2175,6 +2302,8 @@ int main(int argc, char** argv) {
     steps = OutgoingCallRoad(address, road == "outgoing-call-close");
   } else if (road == "outgoing-call-no-answer") {
     steps = OutgoingCallRoad(address, false, true);
+  } else if (road == "outgoing-call-elsewhere") {
+    steps = OutgoingCallElsewhereRoad(address);
   } else if (road == "themed") {
     steps = ThemedRoad(address, themeKey);
   } else if (road == "unaided") {

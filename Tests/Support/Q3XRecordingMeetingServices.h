@@ -108,7 +108,7 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
     FIsOrganizer = AIsOrganizer;
     FMeetingId = AMeetingId;
   }
-  bool GetAudioOnly() override { return false; }
+  bool GetAudioOnly() override { return AudioOnly; }
   bool Disconnect() override { return true; }
   void SetOutputWriter(const Ptr<IQ3XOutputWriter>& AWriter) override { FOutputWriter = AWriter; }
   void SetUINotificationManager(const Ptr<IQ3XUINotificationManager>& AManager) override {
@@ -117,6 +117,8 @@ class TQ3XMeetingConnectionServicePlaceholder : public TInterfacedObject,
   void SetMeetingConnector(const Ptr<IQ3XMeetingConnector>& AConnector) override { FConnector = AConnector; }
   Ptr<IQ3XMeetingConnector> GetMeetingConnector() override { return FConnector; }
 
+  // Test seam: whether the current meeting is audio only (false at first).
+  bool AudioOnly = false;
   const Ptr<IQ3XOutputWriter>& OutputWriter() const { return FOutputWriter; }
   const Ptr<IQ3XMeetingConnector>& MeetingConnector() const { return FConnector; }
   const Ptr<IQ3XConnectInfos>& ConnectInfos() const { return FConnectInfos; }

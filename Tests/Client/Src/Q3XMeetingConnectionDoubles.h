@@ -36,6 +36,9 @@ class TScriptedCommunicator final : public TInterfacedObject,
                     std::to_string(AServer.TCPPort()) + ", " + AMeetingID +
                     ", force=" + (AForceConnect ? "1" : "0") + ")");
     Password = std::string(AServer.Password());
+    NickName = ANickName;
+    Login = AServer.Login();
+    MeetingId = AMeetingID;
     if (!ThrowOnConnect.empty()) throw std::runtime_error(ThrowOnConnect);
   }
   void Disconnect() override { Calls.push_back("Disconnect"); }
@@ -75,7 +78,8 @@ class TScriptedCommunicator final : public TInterfacedObject,
   }
 
   std::vector<std::string> Calls;
-  std::string Password;
+  // What the last Connect was given.
+  std::string Password, NickName, Login, MeetingId;
   std::string ThrowOnConnect;
   bool Finalized = false;
   TQ3XConnectionError Error = TQ3XConnectionError::ceTimeout;

@@ -82,13 +82,23 @@ class TInfosCall final : public TQ3XWeakInterfacedObject,
                 MakeAs<IQ3XWebServiceFactoryHelper, TQ3XWebServiceFactoryHelperImpl>(),
                 MakeAs<IQ3XProxySettingsRetrieverFactory, test::TFixedProxyRetrieverFactory>()),
             CreateProxySettingsCache(), GetMainAsyncCallSender())) {}
-  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>&) override {
+  Ptr<IQ3XAsyncServiceOperation> Start(const Ptr<IQ3XObserver>& AObserver) override {
     ++Starts;
+    Waiting = AObserver;
     return Ptr<IQ3XAsyncServiceOperation>(this);
+  }
+  // The last call started gets AAnswer, on the caller's thread; false when
+  // none waits.
+  bool Answer(const IInterfacePtr& AAnswer) {
+    const Ptr<IQ3XObserver> observer = std::move(Waiting);
+    if (!observer) return false;
+    observer->Update(AAnswer);
+    return true;
   }
   void Unlink() override {}
   Ptr<IQ3XAsyncWebServiceManagerHelper> GetHelper() override { return FHelper; }
   std::atomic<int> Starts{0};
+  Ptr<IQ3XObserver> Waiting;
 
  private:
   Ptr<IQ3XAsyncWebServiceManagerHelper> FHelper;
@@ -413,6 +423,7 @@ class TInMeetingFactoryRig {
     Stage = nullptr;
     Factory = nullptr;
     Last->Current = nullptr;
+    InfosServices->Call->Waiting = nullptr;
     FinalizeIntf(Window);
     Window = nullptr;
     ui::App::setMainForm(FOldMainForm);

@@ -6,13 +6,24 @@
 // object missing in turn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "Client/Src/Q3XAudioVideoMeetingSettings.h"
 #include "Client/Src/UI/Scene/InMeeting/InMeetingFactoryRig.h"
+#include "Client/Src/UI/Scene/InMeeting/impl/Q3XInMeetingControllerImpl.h"
+#include "Client/Src/UI/Scene/WaitingCall/Impl/Q3XWaitingCallFactoryImpl.h"
+#include "Client/Src/UI/Scene/WaitingCall/Impl/Q3XWaitingCallFmxSceneViewImpl.h"
+#include "Client/Src/UI/Scene/WaitingCall/Q3XWaitingCallController.h"
+#include "Client/Src/UI/Scene/WaitingCall/Q3XWaitingCallTestKit.h"
+#include "Packages/Utils/Q3XClock.h"
+#include "Packages/Utils/Q3XSingleton.h"
 #include "Support/Q3XSimulatedClock.h"
+#include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
 #include "Support/Q3XXSession.h"
 
@@ -97,6 +108,158 @@ TEST_F(InMeetingFactoryTest, BuildsTheMeetingForEachKindOfUser) {
     if (!c.Build.Silent)
       R.Ctx->AddContextObject(cCtxOutputWriter, IInterfacePtr(Ptr<IQ3XOutputWriter>(R.Output)));
   }
+}
+
+// Each start of the meeting's content on the site's bus, with the clock and
+// the meeting's video switches as they were at that moment.
+class TFactoryTestContentStarts final : public TInterfacedObject, public IQ3XBusReceiver {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBusReceiver)
+  struct TStart {
+    int64_t At;
+    bool NoSendVideo, NoReceiveVideo;
+  };
+  void BusMessageReceived(const IInterfacePtr&, const std::string&) override {
+    const Ptr<IQ3XAudioVideoMeetingSettings> settings(
+        TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance());
+    Starts.push_back({int64_t(MillisecondTick()), settings->GetNoSendVideo(), settings->GetNoReceiveVideo()});
+  }
+  std::vector<TStart> Starts;
+};
+
+// "inMeetingScene" pushed as the main scene pushes it: its content is set
+// up after the handler that pushed it, once however often the controller is
+// initialized again, with the meeting's audio-only switches already set;
+// the side menu closes 1000 ms after the set-up, on the simulated clock.
+TEST_F(InMeetingFactoryTest,
+       TheContentIsSetUpOnceAfterThePushWithTheSwitchesSetAndTheMenuClosesASecondLater) {
+  for (bool audioOnly : {true, false}) {
+    SCOPED_TRACE(audioOnly ? "audio only" : "audio and video");
+    test::TSimulatedTime time;
+    R.Meeting->AudioOnly = audioOnly;
+    R.MakeFactory({});
+    const auto starts = Make<TFactoryTestContentStarts>();
+    R.Site->Bus->Subscribe(Ptr<IQ3XBusReceiver>(starts), cMeetingConnectionStartedChannel, false);
+    const size_t hidden = R.Menu->HiddenAt.size();
+    const int chats = R.Published("ChatService");
+    const Ptr<IQ3XInMeetingController> controller = Query<IQ3XInMeetingController>(
+        R.Stage->PushScene(cInMeetingSceneName, IInterfacePtr(R.Connector), true));
+    ASSERT_NE(controller, nullptr);
+    // Still in the handler that pushed it: built, initialized, not set up.
+    ASSERT_NE(R.ContentManager(), nullptr);
+    EXPECT_FALSE(R.ContentManager()->IsInit());
+    EXPECT_TRUE(starts->Starts.empty());
+    ASSERT_TRUE(test::TMediaSites::PumpUntil([&] { return R.ContentManager()->IsInit(); }));
+    ASSERT_EQ(starts->Starts.size(), 1u);
+    EXPECT_EQ(starts->Starts[0].NoSendVideo, audioOnly);
+    EXPECT_EQ(starts->Starts[0].NoReceiveVideo, audioOnly);
+    // Initialized again, and its set-up asked for directly: nothing more.
+    auto* impl = dynamic_cast<TQ3XInMeetingController*>(controller.get());
+    ASSERT_NE(impl, nullptr);
+    impl->Initialize();
+    impl->InitContent();
+    test::TMediaSites::PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(R.SettleRegistrations());
+    EXPECT_EQ(starts->Starts.size(), 1u);
+    EXPECT_EQ(R.Published("ChatService"), chats + 1);
+    // The side menu closes once, 1000 ms after the set-up.
+    EXPECT_EQ(R.Menu->HiddenAt.size(), hidden);
+    time->Advance(int64_t(starts->Starts[0].At) + cInMeetingHideMenuDelayMs - 1 - int64_t(MillisecondTick()));
+    EXPECT_EQ(R.Menu->HiddenAt.size(), hidden);
+    time->Advance(1);
+    ASSERT_EQ(R.Menu->HiddenAt.size(), hidden + 1);
+    EXPECT_EQ(R.Menu->HiddenAt.back() - starts->Starts[0].At, int64_t(cInMeetingHideMenuDelayMs));
+    time->Advance(5 * cInMeetingHideMenuDelayMs);
+    EXPECT_EQ(R.Menu->HiddenAt.size(), hidden + 1);
+
+    R.Site->Bus->UnSubscribe(Ptr<IQ3XBusReceiver>(starts));
+    R.Stage->FlushAllScenes();
+    EXPECT_EQ(R.ContentManager(), nullptr);
+  }
+  R.Meeting->AudioOnly = false;
+  Ptr<IQ3XAudioVideoMeetingSettings>(TQ3XSingleton<TQ3XAudioVideoMeetingSettings>::GetInstance())
+      ->ResetScope(EQ3XAudioVideoMeetingSettingsScope::Meeting);
+}
+
+// The waiting-call tiles the meeting's video stage makes, kept weakly: their
+// captions while they live.
+class TFactoryTestWaitingCalls final : public TInterfacedObject, public IQ3XSceneFactory {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneFactory)
+  TFactoryTestWaitingCalls(const std::string& ASounds, const Ptr<IQ3XSimpleWavePlayer>& APlayer)
+      : FInner(MakeAs<IQ3XSceneFactory, TQ3XWaitingCallFactory>(ASounds, APlayer)) {}
+  Ptr<IQ3XSceneController> CreateScene(const IInterfacePtr& AModel,
+                                       const Ptr<IQ3XStageController>& AStage) override {
+    Ptr<IQ3XSceneController> scene = FInner->CreateScene(AModel, AStage);
+    FMade.push_back(WeakRef(scene));
+    return scene;
+  }
+  std::vector<std::string> Captions() {
+    std::vector<std::string> r;
+    for (const auto& w : FMade)
+      if (const Ptr<IQ3XSceneController> scene = w->GetAs<IQ3XSceneController>()) {
+        if (IsIntfFinalized(scene)) continue;
+        const auto view = Query<IQ3XFmxSceneView>(scene->GetSceneView());
+        auto* tile = view ? dynamic_cast<TQ3XWaitingCallFmxSceneView*>(view.get()) : nullptr;
+        r.push_back(tile ? tile->MessageLabel->text() : "?");
+      }
+    return r;
+  }
+
+ private:
+  Ptr<IQ3XSceneFactory> FInner;
+  std::vector<Ptr<IQ3XWeakRef>> FMade;
+};
+
+// A room the meeting information names, not in the meeting: a tile
+// "Calling Room SIP 12" on the meeting's video stage, ringing once; the
+// room's site joining the loopback meeting under that name takes it away.
+// Another room that never joins: its tile goes when its elapsed time reaches
+// the manager, 30000 ms later on the simulated clock.
+TEST_F(InMeetingFactoryTest, ARoomBeingCalledRingsOnATileUntilItJoinsTheMeeting) {
+  test::TTempDir sounds;
+  std::ofstream(sounds.File("waitingcall.wav")) << "RIFF";
+  const auto player = Make<test::TRecordingWavePlayer>();
+  const auto tiles =
+      Make<TFactoryTestWaitingCalls>(sounds.Path().string() + "/", Ptr<IQ3XSimpleWavePlayer>(player));
+  R.Scenes->RegisterFactory(kWaitingCallSceneName, Ptr<IQ3XSceneFactory>(tiles));
+  test::TSimulatedTime time;
+  R.MakeFactory({});
+  ASSERT_NE(R.Join(), nullptr);
+  const auto called = [&](const std::string& ARoom) {
+    time->Advance(cInMeetingInfosRefreshMs);
+    return R.InfosServices->Call->Answer(IInterfacePtr(test::FullInfos(
+        {{"alice@example.org", "Alice", ""}, {"r" + ARoom + "@example.test", "Room", "SIP " + ARoom}},
+        "uid-812", 812)));
+  };
+  ASSERT_TRUE(called("12"));
+  ASSERT_TRUE(test::TMediaSites::PumpUntil([&] { return !tiles->Captions().empty(); }, 5000));
+  EXPECT_EQ(tiles->Captions(), std::vector<std::string>{"Calling Room SIP 12"});
+  // Once: a loop of no duration.
+  EXPECT_EQ(player->Calls, std::vector<std::string>{"Play " + sounds.File("waitingcall.wav") + " loop 0"});
+
+  test::TMediaSite room(R.Sites.Server, 2);
+  room.Client->Nickname = "Room SIP 12";
+  ASSERT_TRUE(room.Join());
+  EXPECT_TRUE(test::TMediaSites::PumpUntil([&] { return tiles->Captions().empty(); }))
+      << testing::PrintToString(tiles->Captions());
+  EXPECT_EQ(player->Calls.back(), "Stop");
+  room.Leave();
+  ASSERT_TRUE(test::TMediaSites::PumpUntil([&] {
+    for (const std::string& p : R.Sites.Server->Participants())
+      if (p.find("Room SIP 12") != std::string::npos) return false;
+    return true;
+  }));
+
+  // Another room that never joins: its tile stays until its 30000 ms are up.
+  ASSERT_TRUE(called("13"));
+  ASSERT_TRUE(test::TMediaSites::PumpUntil([&] { return !tiles->Captions().empty(); }, 5000));
+  time->Advance(29999);
+  test::TMediaSites::PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(tiles->Captions(), std::vector<std::string>{"Calling Room SIP 13"});
+  time->Advance(1);
+  EXPECT_TRUE(test::TMediaSites::PumpUntil([&] { return tiles->Captions().empty(); }, 5000));
+  R.Stage->FlushAllScenes();
 }
 
 // Kiosk mode over three monitors: the multi-screen control scene on the

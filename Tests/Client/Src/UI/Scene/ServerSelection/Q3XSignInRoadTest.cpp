@@ -1548,6 +1548,15 @@ class OutgoingCallRoadTest : public SignInRoadTest {
     return EndRoad();
   }
   void Signal(const std::string& AName) { std::ofstream(FDir.File("signals/" + AName)); }
+  // Waits until the road left the file AName in the signals folder, within
+  // ASeconds; false at once when the road ended.
+  bool AwaitSignal(const std::string& AName, int ASeconds) {
+    const std::string file = FDir.File("signals/" + AName);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ASeconds);
+    while (!std::filesystem::exists(file) && !FEnded && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return std::filesystem::exists(file);
+  }
   // Waits until ACount sounds started, within ATimeoutMs; false at once when
   // the road ended.
   bool AwaitOnsets(size_t ACount, int ATimeoutMs) {
@@ -1591,7 +1600,9 @@ class OutgoingCallRoadTest : public SignInRoadTest {
 
 // Bob called from his contact scene: the call screen lists him alone and
 // rings three times about 9 s apart; "Hang up" sends the rejection and no
-// ring starts afterwards; called again, Bob's answer joins the call.
+// ring starts afterwards; called again, Bob's answer joins the call: the
+// meeting server sees the user's login into the call's meeting, and the
+// call's meeting window replaces the call screen.
 TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
   test::TOutgoingCall call;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
@@ -1622,6 +1633,34 @@ TEST_F(OutgoingCallRoadTest, ACallRingsHangsUpAndJoinsOnceTheCalleeAnswers) {
   ExpectRoadLine("road calls: Connect(call41@localhost, 0) ");
   EXPECT_NE(FLog.find(", call=1; "), std::string::npos) << Tail(FLog);
   EXPECT_EQ(Operations(server, "makeCall").size(), 2u);
+  ExpectRoadLine("road call meeting: attach 1 meetingid=call41@localhost; ");
+  const size_t joined = FLog.find("road call meeting: ");
+  const std::string arrival = FLog.substr(joined, FLog.find('\n', joined) - joined);
+  const std::string login = "AuthenticateUser(\"demo@vexlo.invalid\", ";
+  ASSERT_NE(arrival.find(login), std::string::npos) << arrival;
+  EXPECT_EQ(arrival.find(login, arrival.find(login) + 1), std::string::npos) << "one login: " << arrival;
+  ExpectRoadLine("road call scene: inMeetingScene (1)");
+  EXPECT_EQ(FExitCode, 0);
+}
+
+// In the meeting "M1", the user calls Bob, who answers: the home scene
+// replaces the meeting and the call screen before the connection to the
+// call begins, which then goes to the call's meeting.
+TEST_F(OutgoingCallRoadTest, ConnectedElsewhereTheHomeSceneComesFirst) {
+  test::TOutgoingCall call;
+  call.OtherMeeting =
+      "<MeetingListingInfos><call>false</call><creatorEmail>host@vexlo.invalid</creatorEmail>"
+      "<duration>30</duration><meetingId>7</meetingId>"
+      "<startDate>2026-12-20T08:00:00Z</startDate><started>true</started><subject>S</subject>"
+      "<serverAddress>localhost</serverAddress><uniqueId>M1</uniqueId></MeetingListingInfos>";
+  test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
+  *call.Answered = true;
+  ASSERT_EQ(RunRoad("outgoing-call-elsewhere", server.Address()), "ok") << Tail(FLog);
+  // As the connection began, and still once the connector was asked.
+  ExpectRoadLine("road elsewhere: mainScene > shortCutScene (1); asked: mainScene > shortCutScene (1)");
+  EXPECT_NE(FLog.find("road calls: Connect(M1@localhost, 0) S, call=0; Connect(call41@localhost, 0) "),
+            std::string::npos)
+      << Tail(FLog);
   EXPECT_EQ(FExitCode, 0);
 }
 
@@ -1632,18 +1671,11 @@ TEST_F(OutgoingCallRoadTest, NoAnswerStopsTheRingAndCallAgainRingsAgain) {
   test::TOutgoingCall call;
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob(call));
   StartRoad("outgoing-call-no-answer", server.Address());
-  const auto awaitSignal = [&](const char* AName, int ASeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ASeconds);
-    while (!std::filesystem::exists(FDir.File(std::string("signals/") + AName)) && !FEnded &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return std::filesystem::exists(FDir.File(std::string("signals/") + AName));
-  };
   ASSERT_TRUE(AwaitOnsets(1, 200000)) << FinishRoad() << "\n" << Tail(FLog);
   // The ringing screen shot at both widths first.
-  ASSERT_TRUE(awaitSignal("shots", 120)) << FinishRoad() << "\n" << Tail(FLog);
+  ASSERT_TRUE(AwaitSignal("shots", 120)) << FinishRoad() << "\n" << Tail(FLog);
   *call.Vanished = true;
-  ASSERT_TRUE(awaitSignal("no-answer", 120))
+  ASSERT_TRUE(AwaitSignal("no-answer", 120))
       << Operations(server, "getMyMeetingsToAttend").size() << " lists asked\n"
       << FinishRoad() << "\n"
       << Tail(FLog);
@@ -1653,7 +1685,7 @@ TEST_F(OutgoingCallRoadTest, NoAnswerStopsTheRingAndCallAgainRingsAgain) {
   EXPECT_EQ(test::SoundOnsets(FRaw).size(), heard);
   EXPECT_EQ(Operations(server, "makeCall").size(), 1u);
   Signal("call-again");
-  ASSERT_TRUE(awaitSignal("ringing-again", 120)) << FinishRoad() << "\n" << Tail(FLog);
+  ASSERT_TRUE(AwaitSignal("ringing-again", 120)) << FinishRoad() << "\n" << Tail(FLog);
   EXPECT_EQ(Operations(server, "makeCall").size(), 2u);
   EXPECT_TRUE(AwaitOnsets(heard + 1, 30000)) << "rings again";
   Signal("close");
@@ -1686,11 +1718,7 @@ TEST_F(OutgoingCallRoadTest, MutedAlwaysTheCallScreenNeverRings) {
   test::TManagementServerFixture server(FCA.Chain, FCA.Leaf.KeyFile, test::OutgoingCallToBob({}));
   std::ofstream(FDir.File("home/.config/vexloclient/config.ini")) << "MuteNotifications=2\n";
   StartRoad("outgoing-call-close", server.Address());
-  const std::string shown = FDir.File("signals/call-screen");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(200);
-  while (!std::filesystem::exists(shown) && !FEnded && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(std::filesystem::exists(shown)) << FinishRoad() << "\n" << Tail(FLog);
+  ASSERT_TRUE(AwaitSignal("call-screen", 200)) << FinishRoad() << "\n" << Tail(FLog);
   std::this_thread::sleep_for(std::chrono::seconds(12));
   EXPECT_TRUE(test::SoundOnsets(FRaw).empty());
   Signal("close");
