@@ -18,7 +18,7 @@ namespace q3x::test {
 class TXRecorderWindow {
  public:
   struct TInput {
-    int Type = 0;         // MotionNotify, ButtonPress, ButtonRelease, KeyPress, KeyRelease
+    int Type = 0;  // MotionNotify, ButtonPress, ButtonRelease, KeyPress, KeyRelease
     int RootX = 0, RootY = 0;
     unsigned Button = 0;  // the X button of a press or release
     std::string Text;     // the characters a key press types
@@ -32,9 +32,9 @@ class TXRecorderWindow {
     a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                    StructureNotifyMask;
     a.background_pixel = WhitePixel(FDisplay, DefaultScreen(FDisplay));
-    const ::Window w = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), AX, AY, unsigned(AWidth),
-                                     unsigned(AHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                     CWEventMask | CWBackPixel, &a);
+    const ::Window w =
+        XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), AX, AY, unsigned(AWidth), unsigned(AHeight), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixel, &a);
     // The place is the program's: the window manager keeps it.
     XSizeHints hints{};
     hints.flags = USPosition | USSize;

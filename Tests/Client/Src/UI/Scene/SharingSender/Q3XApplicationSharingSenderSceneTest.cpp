@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,8 @@
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
+#include "Client/Src/UI/Scene/SharingReceiver/Impl/Q3XSharingReceiverFMXSceneViewImpl.h"
+#include "Client/Src/UI/Scene/SharingReceiver/Impl/Q3XSharingReceiverSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XSharingSenderFMXSceneViewImpl.h"
@@ -53,6 +56,7 @@
 #include "Support/Q3XSharingSenderStandIns.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XStylesHelper.h"
@@ -583,6 +587,86 @@ TEST_F(SharingSenderScene, ControlGoesToTheViewerPickedByItsIdAndTheToolbarTurns
   S->Bus->UnSubscribe(Ptr<IQ3XBusReceiver>(selections));
   EXPECT_EQ(Record.Copy(), (std::vector<std::string>{"v5 on", "v5 off"})) << "only the picked viewer";
   Shot("sharing_sender_control_back");
+}
+
+// The viewer's own colours of the bubble groups: one grey.
+class TGreyGroups final : public TInterfacedObject, public IQ3XBubbleGroupColors {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBubbleGroupColors)
+  void UpdateGroupsId(const IQ3XGroupIds&) override {}
+  std::string GetGroupColor(int32_t) override { return "$FF808080"; }
+};
+
+// Control handed over from the toolbar reaches the viewer's real tile, made
+// by its factory on the viewer's client stack and shown in a window of its
+// own: the tile names the viewer as the one in control, and no longer once
+// the toolbar takes it back.
+TEST_F(SharingSenderScene, ControlGivenFromTheToolbarShowsOnTheViewersTile) {
+  // The window outlives the tile and what holds it: the tile's view lets go
+  // of its controls when it goes.
+  ui::Form viewerWindow;
+  TMediaSite& v = Sites.Add(2);
+  ASSERT_TRUE(v.FetchKeyOf(*S));
+  ASSERT_TRUE(S->FetchKeyOf(v));
+  auto watch = Make<TServiceWatch>();
+  FrameworkOf(v)->GetCommServiceRegistry()->RegisterChangeListener(
+      Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
+  v.Context->AddContextObject(cCtxCommFrameWork, IInterfacePtr(FrameworkOf(v)));
+  v.Context->AddContextObject(cCtxBubbleGroupColors,
+                              IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TGreyGroups>()));
+  TQ3XSharingSenderFMXSceneView* toolbar = Share(stDesktop, "0", "Screen");
+  ASSERT_NE(toolbar, nullptr);
+  Users->Connected(1, "Me", true);
+  Users->Connected(2, "Ann", false);
+  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return watch->RegisteredCount() == 1; }));
+
+  // The tile as the viewer's content manager pushes it.
+  auto props = MakeAs<IQ3XProperties, TQ3XProperties>();
+  props->SetParam(RawByteString(cSharingSenderMediaFilterAddress),
+                  watch->Properties->GetParam(RawByteString(cSharingSenderMediaFilterAddress)));
+  props->SetParam(RawByteString(cSharingCommAddress), TQ3XVariant(watch->Address));
+  props->SetParam(RawByteString("SendToVideobus"), TQ3XVariant(std::string()));
+  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+  model->AddSceneModel("BrivelStageController", IInterfacePtr(Ptr<IQ3XBrivelStageController>(Stage)));
+  model->AddSceneModel("Properties", IInterfacePtr(props));
+  model->AddSceneModel("BrivelElementID", IInterfacePtr(MakeAs<IQ3XString, TQ3XString>("tile-1")));
+  Ptr<IQ3XSceneController> tile = Make<TQ3XSharingReceiverSceneFactory>(v.Context)->CreateScene(
+      IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>());
+  ASSERT_NE(tile, nullptr);
+  struct TEnd {
+    std::function<void()> Do;
+    ~TEnd() { Do(); }
+  } end{[&] {
+    FinalizeIntf(tile);
+    TMediaSites::PumpUntil([] { return false; }, 100);
+    FrameworkOf(v)->GetCommServiceRegistry()->UnregisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
+    v.Context->RemoveContextObject(cCtxCommFrameWork);
+    v.Context->RemoveContextObject(cCtxBubbleGroupColors);
+  }};
+  auto* view =
+      dynamic_cast<TQ3XSharingReceiverFMXSceneView*>(Query<IQ3XFmxSceneView>(tile->GetSceneView()).get());
+  ASSERT_NE(view, nullptr);
+  viewerWindow.setCaption("viewer tile");
+  viewerWindow.setBounds(1240, 600, 640, 400);
+  view->GetFmxScene()->setParent(&viewerWindow);
+  view->GetFmxScene()->setAlign(ui::Align::Client);
+  ASSERT_TRUE(drv::PumpUntil([&] { return view->SharingNameLabel->text().ends_with("Screen"); }))
+      << view->SharingNameLabel->text();
+  EXPECT_FALSE(view->ControlLayout->visible());
+  viewerWindow.show();
+  ASSERT_TRUE(drv::PumpUntil([&] { return toolbar->Entries().size() == 2; }));
+
+  // Ann through the toolbar's list.
+  ASSERT_TRUE(PickEntry(*toolbar, 1)) << "no list opened";
+  ASSERT_TRUE(drv::PumpUntil([&] { return view->ControllingUserNameLabel->text() == "Ann"; }, 10000))
+      << view->ControllingUserNameLabel->text();
+  EXPECT_TRUE(view->ControlLayout->visible());
+  Shot("sharing_sender_control_on_viewers_tile");
+  // Taken back from the list.
+  ASSERT_TRUE(PickEntry(*toolbar, 0)) << "no list opened";
+  EXPECT_TRUE(drv::PumpUntil([&] { return !view->ControlLayout->visible(); }, 10000));
+  viewerWindow.hide();
 }
 
 // --- The toolbar alone ------------------------------------------------------
