@@ -419,6 +419,7 @@ class SharingReceiverRemoteControl : public SharingReceiverMeeting {
   std::optional<std::chrono::steady_clock::time_point> ArriveAt(TQ3XSharingReceiverFMXSceneView& AView,
                                                                 int AX, int AY, int ATimeoutMs = 10000) {
     const int reach = Reach(AView);
+    Recorded.clear();
     int step = 0;
     std::optional<std::chrono::steady_clock::time_point> arrived;
     RecordedUntil(
@@ -540,6 +541,13 @@ TEST_F(SharingReceiverRemoteControl, MovesClicksWheelAndTypingOverTheTileLandInT
   ASSERT_TRUE(ArriveAt(*view, ax, ay));
   const std::string kinds = Noting->TakeKinds();
   EXPECT_EQ(kinds.find_first_not_of('M'), std::string::npos) << kinds;
+  // And the next click lands where it was made.
+  ViewerButton(1);
+  Recorded.clear();
+  EXPECT_TRUE(RecordedUntil([](const TRecorded& r) { return test::TXRecorderWindow::Buttons(r) == "B1 b1"; }))
+      << test::TXRecorderWindow::Buttons(Recorded);
+  for (const auto& in : Recorded)
+    if (in.Type == ButtonPress) EXPECT_TRUE(Near(in, ax, ay, reach)) << in.RootX << "," << in.RootY;
 }
 
 // The sharer's own input on its display holds the viewer's for 2 s.
