@@ -10,7 +10,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -597,76 +596,98 @@ class TGreyGroups final : public TInterfacedObject, public IQ3XBubbleGroupColors
   std::string GetGroupColor(int32_t) override { return "$FF808080"; }
 };
 
-// Control handed over from the toolbar reaches the viewer's real tile, made
-// by its factory on the viewer's client stack and shown in a window of its
-// own: the tile names the viewer as the one in control, and no longer once
-// the toolbar takes it back.
-TEST_F(SharingSenderScene, ControlGivenFromTheToolbarShowsOnTheViewersTile) {
-  // The window outlives the tile and what holds it: the tile's view lets go
-  // of its controls when it goes.
-  ui::Form viewerWindow;
-  TMediaSite& v = Sites.Add(2);
-  ASSERT_TRUE(v.FetchKeyOf(*S));
-  ASSERT_TRUE(S->FetchKeyOf(v));
-  auto watch = Make<TServiceWatch>();
-  FrameworkOf(v)->GetCommServiceRegistry()->RegisterChangeListener(
-      Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
-  v.Context->AddContextObject(cCtxCommFrameWork, IInterfacePtr(FrameworkOf(v)));
-  v.Context->AddContextObject(cCtxBubbleGroupColors,
-                              IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TGreyGroups>()));
+// A viewer's real tile, made by its factory on the viewer's client stack as
+// its content manager pushes it, in a window of its own.
+struct TViewerTile {
+  TViewerTile(TMediaSite& ASite, const Ptr<IQ3XBrivelStageController>& AStage) : Site(ASite), Stage(AStage) {
+    FrameworkOf(Site)->GetCommServiceRegistry()->RegisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(Watch));
+    Site.Context->AddContextObject(cCtxCommFrameWork, IInterfacePtr(FrameworkOf(Site)));
+    Site.Context->AddContextObject(cCtxBubbleGroupColors,
+                                   IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TGreyGroups>()));
+  }
+  ~TViewerTile() {
+    if (Tile) FinalizeIntf(Tile);
+    Tile = nullptr;
+    TMediaSites::PumpUntil([] { return false; }, 100);
+    FrameworkOf(Site)->GetCommServiceRegistry()->UnregisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(Watch));
+    Site.Context->RemoveContextObject(cCtxCommFrameWork);
+    Site.Context->RemoveContextObject(cCtxBubbleGroupColors);
+  }
+  // Once the share is announced: the tile, shown at AX, AY.
+  TQ3XSharingReceiverFMXSceneView* Open(int AX, int AY) {
+    if (!TMediaSites::PumpUntil([&] { return Watch->RegisteredCount() == 1; })) return nullptr;
+    auto props = MakeAs<IQ3XProperties, TQ3XProperties>();
+    props->SetParam(RawByteString(cSharingSenderMediaFilterAddress),
+                    Watch->Properties->GetParam(RawByteString(cSharingSenderMediaFilterAddress)));
+    props->SetParam(RawByteString(cSharingCommAddress), TQ3XVariant(Watch->Address));
+    props->SetParam(RawByteString("SendToVideobus"), TQ3XVariant(std::string()));
+    auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+    model->AddSceneModel("BrivelStageController", IInterfacePtr(Stage));
+    model->AddSceneModel("Properties", IInterfacePtr(props));
+    model->AddSceneModel("BrivelElementID", IInterfacePtr(MakeAs<IQ3XString, TQ3XString>("tile-1")));
+    Tile = Make<TQ3XSharingReceiverSceneFactory>(Site.Context)
+               ->CreateScene(IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>());
+    auto* view =
+        dynamic_cast<TQ3XSharingReceiverFMXSceneView*>(Query<IQ3XFmxSceneView>(Tile->GetSceneView()).get());
+    if (!view) return nullptr;
+    Window.setCaption("viewer tile");
+    Window.setBounds(AX, AY, 640, 400);
+    view->GetFmxScene()->setParent(&Window);
+    view->GetFmxScene()->setAlign(ui::Align::Client);
+    Window.show();
+    return view;
+  }
+  TMediaSite& Site;
+  Ptr<IQ3XBrivelStageController> Stage;
+  Ptr<TServiceWatch> Watch = Make<TServiceWatch>();
+  // The window outlives the tile and what holds it (the window goes after
+  // the destructor's body): the tile's view lets go of its controls when it
+  // goes.
+  ui::Form Window;
+  Ptr<IQ3XSceneController> Tile;
+};
+
+// Control handed over from the toolbar reaches the viewers' real tiles: each
+// names the viewer in control, and none once the toolbar takes it back.
+TEST_F(SharingSenderScene, ControlGivenFromTheToolbarShowsOnTheViewersTiles) {
+  TMediaSite& ann = Sites.Add(2);
+  TMediaSite& bob = Sites.Add(3);
+  for (TMediaSite* v : {&ann, &bob}) {
+    ASSERT_TRUE(v->FetchKeyOf(*S));
+    ASSERT_TRUE(S->FetchKeyOf(*v));
+  }
+  TViewerTile annTile(ann, Ptr<IQ3XBrivelStageController>(Stage));
+  TViewerTile bobTile(bob, Ptr<IQ3XBrivelStageController>(Stage));
   TQ3XSharingSenderFMXSceneView* toolbar = Share(stDesktop, "0", "Screen");
   ASSERT_NE(toolbar, nullptr);
   Users->Connected(1, "Me", true);
   Users->Connected(2, "Ann", false);
-  ASSERT_TRUE(TMediaSites::PumpUntil([&] { return watch->RegisteredCount() == 1; }));
+  Users->Connected(3, "Bob", false);
+  TQ3XSharingReceiverFMXSceneView* annView = annTile.Open(1240, 600);
+  TQ3XSharingReceiverFMXSceneView* bobView = bobTile.Open(1240, 120);
+  ASSERT_NE(annView, nullptr);
+  ASSERT_NE(bobView, nullptr);
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView}) {
+    ASSERT_TRUE(drv::PumpUntil([&] { return view->SharingNameLabel->text().ends_with("Screen"); }))
+        << view->SharingNameLabel->text();
+    EXPECT_FALSE(view->ControlLayout->visible());
+  }
+  ASSERT_TRUE(drv::PumpUntil([&] { return toolbar->Entries().size() == 3; }));
 
-  // The tile as the viewer's content manager pushes it.
-  auto props = MakeAs<IQ3XProperties, TQ3XProperties>();
-  props->SetParam(RawByteString(cSharingSenderMediaFilterAddress),
-                  watch->Properties->GetParam(RawByteString(cSharingSenderMediaFilterAddress)));
-  props->SetParam(RawByteString(cSharingCommAddress), TQ3XVariant(watch->Address));
-  props->SetParam(RawByteString("SendToVideobus"), TQ3XVariant(std::string()));
-  auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
-  model->AddSceneModel("BrivelStageController", IInterfacePtr(Ptr<IQ3XBrivelStageController>(Stage)));
-  model->AddSceneModel("Properties", IInterfacePtr(props));
-  model->AddSceneModel("BrivelElementID", IInterfacePtr(MakeAs<IQ3XString, TQ3XString>("tile-1")));
-  Ptr<IQ3XSceneController> tile = Make<TQ3XSharingReceiverSceneFactory>(v.Context)->CreateScene(
-      IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>());
-  ASSERT_NE(tile, nullptr);
-  struct TEnd {
-    std::function<void()> Do;
-    ~TEnd() { Do(); }
-  } end{[&] {
-    FinalizeIntf(tile);
-    TMediaSites::PumpUntil([] { return false; }, 100);
-    FrameworkOf(v)->GetCommServiceRegistry()->UnregisterChangeListener(
-        Ptr<IQ3XCommServiceRegistryChangeAware>(watch));
-    v.Context->RemoveContextObject(cCtxCommFrameWork);
-    v.Context->RemoveContextObject(cCtxBubbleGroupColors);
-  }};
-  auto* view =
-      dynamic_cast<TQ3XSharingReceiverFMXSceneView*>(Query<IQ3XFmxSceneView>(tile->GetSceneView()).get());
-  ASSERT_NE(view, nullptr);
-  viewerWindow.setCaption("viewer tile");
-  viewerWindow.setBounds(1240, 600, 640, 400);
-  view->GetFmxScene()->setParent(&viewerWindow);
-  view->GetFmxScene()->setAlign(ui::Align::Client);
-  ASSERT_TRUE(drv::PumpUntil([&] { return view->SharingNameLabel->text().ends_with("Screen"); }))
-      << view->SharingNameLabel->text();
-  EXPECT_FALSE(view->ControlLayout->visible());
-  viewerWindow.show();
-  ASSERT_TRUE(drv::PumpUntil([&] { return toolbar->Entries().size() == 2; }));
-
-  // Ann through the toolbar's list.
+  // Ann through the toolbar's list: both tiles name her.
   ASSERT_TRUE(PickEntry(*toolbar, 1)) << "no list opened";
-  ASSERT_TRUE(drv::PumpUntil([&] { return view->ControllingUserNameLabel->text() == "Ann"; }, 10000))
-      << view->ControllingUserNameLabel->text();
-  EXPECT_TRUE(view->ControlLayout->visible());
-  Shot("sharing_sender_control_on_viewers_tile");
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView}) {
+    ASSERT_TRUE(drv::PumpUntil([&] { return view->ControllingUserNameLabel->text() == "Ann"; }, 10000))
+        << view->ControllingUserNameLabel->text();
+    EXPECT_TRUE(view->ControlLayout->visible());
+  }
+  Shot("sharing_sender_control_on_viewers_tiles");
   // Taken back from the list.
   ASSERT_TRUE(PickEntry(*toolbar, 0)) << "no list opened";
-  EXPECT_TRUE(drv::PumpUntil([&] { return !view->ControlLayout->visible(); }, 10000));
-  viewerWindow.hide();
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView})
+    EXPECT_TRUE(drv::PumpUntil([&] { return !view->ControlLayout->visible(); }, 10000));
 }
 
 // --- The toolbar alone ------------------------------------------------------
