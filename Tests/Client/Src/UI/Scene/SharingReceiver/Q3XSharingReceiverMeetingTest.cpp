@@ -3,6 +3,8 @@
 // shows it in the tile with real encrypted media, control is handed over
 // and taken back by the sharer's service, and a key modifier changed on the
 // viewer's side only shows the encrypted placeholder.
+// Then remote control with the sharer's desktop on an X display of its own:
+// the viewer's XTest input over the tile lands in a recorder window there.
 #include <gtest/gtest.h>
 
 #include <chrono>
