@@ -5,6 +5,8 @@
 // XTest client, and the window checks of an application share.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <future>
 #include <memory>
@@ -268,7 +270,8 @@ class RemotePerformer : public ::testing::Test {
   }
   // What reached the probe window since the last call. The performer's
   // injections are handled by the server before Receive returns, so one
-  // round trip brings all of them.
+  // round trip brings all of them, except a button press: the window
+  // manager holds it until it has focused the window (see EventsUntil).
   std::vector<XEvent> Events(::Window AWindow = 0) {
     XSync(FDisplay, False);
     std::vector<XEvent> r;
@@ -384,7 +387,7 @@ TEST_F(RemotePerformer, PointerEventsLandInsideTheAreaWithTheirXButtonsAndWheelC
   for (const auto& b : buttons) {
     EXPECT_TRUE(Send(MakeMouseButtonInput(8192, 8192, b.Button, true)));
     EXPECT_TRUE(Send(MakeMouseButtonInput(8192, 8192, b.Button, false)));
-    EXPECT_EQ(Text(Events()), b.Seen);
+    EXPECT_EQ(EventsUntil(b.Seen), b.Seen);
   }
   const struct {
     int32_t Delta;
@@ -404,6 +407,33 @@ TEST_F(RemotePerformer, PointerEventsLandInsideTheAreaWithTheirXButtonsAndWheelC
   FPerformer->UpdateSharedAreaData(50, 50, FLeft, FTop);
   EXPECT_FALSE(Send(MakeMouseWheelInput(120)));
   EXPECT_EQ(Text(Events()), "");
+}
+
+// openbox takes every press on a client window through a synchronous grab
+// and lets it through (replays it) only once it has focused and raised the
+// window: while it is busy the click waits in the server. Held here by
+// stopping openbox: nothing is lost, the click lands when it lets go, and
+// the remote events after it are still performed (the late replay is not
+// taken for the local user's input).
+TEST_F(RemotePerformer, AClickTheWindowManagerHoldsLandsWhenItLetsGoAndLocksNothingOut) {
+  const pid_t wm = FSession->WindowManagerPid();
+  ASSERT_GT(wm, 0);
+  ASSERT_TRUE(Move(16384, 16384));
+  Events();
+  ASSERT_EQ(kill(wm, SIGSTOP), 0);
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, true)));
+  EXPECT_TRUE(Send(MakeMouseButtonInput(16384, 16384, ui::MouseButton::Left, false)));
+  const std::string held = Text(Events());
+  const auto stopped = std::chrono::steady_clock::now();
+  test::TXSession::WaitFor(
+      [&] { return std::chrono::steady_clock::now() - stopped > std::chrono::milliseconds(300); });
+  ASSERT_EQ(kill(wm, SIGCONT), 0);
+  EXPECT_EQ(held, "") << "the window manager let the press through at once";
+  EXPECT_EQ(EventsUntil("B1 b1"), "B1 b1");
+  EXPECT_TRUE(Move(8192, 8192));
+  EXPECT_TRUE(Key(13, u'\r', 0, true));
+  EXPECT_TRUE(Key(13, u'\r', 0, false));
+  EXPECT_EQ(EventsUntil("P:Return R:Return"), "P:Return R:Return");
 }
 
 TEST_F(RemotePerformer, CharactersAreTypedOnceOnReleaseAndSpecialKeysFollowTheirKey) {

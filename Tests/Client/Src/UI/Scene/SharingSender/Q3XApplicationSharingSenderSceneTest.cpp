@@ -18,6 +18,8 @@
 
 #include "Client/Src/Q3XInMeetingContentManager.h"
 #include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingReceiver.h"
+#include "Client/Src/UI/Scene/SharingReceiver/Impl/Q3XSharingReceiverFMXSceneViewImpl.h"
+#include "Client/Src/UI/Scene/SharingReceiver/Impl/Q3XSharingReceiverSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneControllerImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XApplicationSharingSenderSceneFactoryImpl.h"
 #include "Client/Src/UI/Scene/SharingSender/Impl/Q3XSharingSenderFMXSceneViewImpl.h"
@@ -53,6 +55,7 @@
 #include "Support/Q3XSharingSenderStandIns.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestLogHook.h"
+#include "Support/Q3XTestStageController.h"
 #include "Support/Q3XXSession.h"
 #include "UI/Q3XFMXHelper.h"
 #include "UI/Q3XStylesHelper.h"
@@ -583,6 +586,108 @@ TEST_F(SharingSenderScene, ControlGoesToTheViewerPickedByItsIdAndTheToolbarTurns
   S->Bus->UnSubscribe(Ptr<IQ3XBusReceiver>(selections));
   EXPECT_EQ(Record.Copy(), (std::vector<std::string>{"v5 on", "v5 off"})) << "only the picked viewer";
   Shot("sharing_sender_control_back");
+}
+
+// The viewer's own colours of the bubble groups: one grey.
+class TGreyGroups final : public TInterfacedObject, public IQ3XBubbleGroupColors {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XBubbleGroupColors)
+  void UpdateGroupsId(const IQ3XGroupIds&) override {}
+  std::string GetGroupColor(int32_t) override { return "$FF808080"; }
+};
+
+// A viewer's real tile, made by its factory on the viewer's client stack as
+// its content manager pushes it, in a window of its own.
+struct TViewerTile {
+  TViewerTile(TMediaSite& ASite, const Ptr<IQ3XBrivelStageController>& AStage) : Site(ASite), Stage(AStage) {
+    FrameworkOf(Site)->GetCommServiceRegistry()->RegisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(Watch));
+    Site.Context->AddContextObject(cCtxCommFrameWork, IInterfacePtr(FrameworkOf(Site)));
+    Site.Context->AddContextObject(cCtxBubbleGroupColors,
+                                   IInterfacePtr(MakeAs<IQ3XBubbleGroupColors, TGreyGroups>()));
+  }
+  ~TViewerTile() {
+    if (Tile) FinalizeIntf(Tile);
+    Tile = nullptr;
+    TMediaSites::PumpUntil([] { return false; }, 100);
+    FrameworkOf(Site)->GetCommServiceRegistry()->UnregisterChangeListener(
+        Ptr<IQ3XCommServiceRegistryChangeAware>(Watch));
+    Site.Context->RemoveContextObject(cCtxCommFrameWork);
+    Site.Context->RemoveContextObject(cCtxBubbleGroupColors);
+  }
+  // Once the share is announced: the tile, shown at AX, AY.
+  TQ3XSharingReceiverFMXSceneView* Open(int AX, int AY) {
+    if (!TMediaSites::PumpUntil([&] { return Watch->RegisteredCount() == 1; })) return nullptr;
+    auto props = MakeAs<IQ3XProperties, TQ3XProperties>();
+    props->SetParam(RawByteString(cSharingSenderMediaFilterAddress),
+                    Watch->Properties->GetParam(RawByteString(cSharingSenderMediaFilterAddress)));
+    props->SetParam(RawByteString(cSharingCommAddress), TQ3XVariant(Watch->Address));
+    props->SetParam(RawByteString("SendToVideobus"), TQ3XVariant(std::string()));
+    auto model = MakeAs<IQ3XSceneModelList, TQ3XSceneModelList>();
+    model->AddSceneModel("BrivelStageController", IInterfacePtr(Stage));
+    model->AddSceneModel("Properties", IInterfacePtr(props));
+    model->AddSceneModel("BrivelElementID", IInterfacePtr(MakeAs<IQ3XString, TQ3XString>("tile-1")));
+    Tile = Make<TQ3XSharingReceiverSceneFactory>(Site.Context)
+               ->CreateScene(IInterfacePtr(model), MakeAs<IQ3XStageController, test::TTestStageController>());
+    auto* view =
+        dynamic_cast<TQ3XSharingReceiverFMXSceneView*>(Query<IQ3XFmxSceneView>(Tile->GetSceneView()).get());
+    if (!view) return nullptr;
+    Window.setCaption("viewer tile");
+    Window.setBounds(AX, AY, 640, 400);
+    view->GetFmxScene()->setParent(&Window);
+    view->GetFmxScene()->setAlign(ui::Align::Client);
+    Window.show();
+    return view;
+  }
+  TMediaSite& Site;
+  Ptr<IQ3XBrivelStageController> Stage;
+  Ptr<TServiceWatch> Watch = Make<TServiceWatch>();
+  // The window outlives the tile and what holds it (the window goes after
+  // the destructor's body): the tile's view lets go of its controls when it
+  // goes.
+  ui::Form Window;
+  Ptr<IQ3XSceneController> Tile;
+};
+
+// Control handed over from the toolbar reaches the viewers' real tiles: each
+// names the viewer in control, and none once the toolbar takes it back.
+TEST_F(SharingSenderScene, ControlGivenFromTheToolbarShowsOnTheViewersTiles) {
+  TMediaSite& ann = Sites.Add(2);
+  TMediaSite& bob = Sites.Add(3);
+  for (TMediaSite* v : {&ann, &bob}) {
+    ASSERT_TRUE(v->FetchKeyOf(*S));
+    ASSERT_TRUE(S->FetchKeyOf(*v));
+  }
+  TViewerTile annTile(ann, Ptr<IQ3XBrivelStageController>(Stage));
+  TViewerTile bobTile(bob, Ptr<IQ3XBrivelStageController>(Stage));
+  TQ3XSharingSenderFMXSceneView* toolbar = Share(stDesktop, "0", "Screen");
+  ASSERT_NE(toolbar, nullptr);
+  Users->Connected(1, "Me", true);
+  Users->Connected(2, "Ann", false);
+  Users->Connected(3, "Bob", false);
+  TQ3XSharingReceiverFMXSceneView* annView = annTile.Open(1240, 600);
+  TQ3XSharingReceiverFMXSceneView* bobView = bobTile.Open(1240, 120);
+  ASSERT_NE(annView, nullptr);
+  ASSERT_NE(bobView, nullptr);
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView}) {
+    ASSERT_TRUE(drv::PumpUntil([&] { return view->SharingNameLabel->text().ends_with("Screen"); }))
+        << view->SharingNameLabel->text();
+    EXPECT_FALSE(view->ControlLayout->visible());
+  }
+  ASSERT_TRUE(drv::PumpUntil([&] { return toolbar->Entries().size() == 3; }));
+
+  // Ann through the toolbar's list: both tiles name her.
+  ASSERT_TRUE(PickEntry(*toolbar, 1)) << "no list opened";
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView}) {
+    ASSERT_TRUE(drv::PumpUntil([&] { return view->ControllingUserNameLabel->text() == "Ann"; }, 10000))
+        << view->ControllingUserNameLabel->text();
+    EXPECT_TRUE(view->ControlLayout->visible());
+  }
+  Shot("sharing_sender_control_on_viewers_tiles");
+  // Taken back from the list.
+  ASSERT_TRUE(PickEntry(*toolbar, 0)) << "no list opened";
+  for (TQ3XSharingReceiverFMXSceneView* view : {annView, bobView})
+    EXPECT_TRUE(drv::PumpUntil([&] { return !view->ControlLayout->visible(); }, 10000));
 }
 
 // --- The toolbar alone ------------------------------------------------------
