@@ -205,7 +205,7 @@ class WaitingForCalleesSceneTest : public testing::Test {
   // loaded X server may hand the click over after the driver's own pause.
   void ClickForCall() {
     const size_t before = Services->Service->Calls.size();
-    ClickForCall();
+    drv::Click(*View->HangUpButton);
     drv::PumpUntil([&] { return Services->Service->Calls.size() > before; }, 10000);
   }
   TNames CallNames() {
