@@ -77,10 +77,15 @@ void TSiteGate::Run() {
 }
 
 TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite)
+    : TMediaSite(AServer, ASite, "media@h", "N") {}
+
+TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+                       const std::string& AMeetingId, const std::string& ANickname)
     : FSite(ASite) {
   FGate = Make<TSiteGate>(MakeAs<IQ3XNetworkClient, meetingserver::TMeetingServerInProcessClient>(AServer));
   AServer->SetNextSessionId(ASite);
-  Client = Make<TMeetingClient>(AServer, "media@h", Ptr<IQ3XNetworkClient>(FGate));
+  Client = Make<TMeetingClient>(AServer, AMeetingId, Ptr<IQ3XNetworkClient>(FGate));
+  Client->Nickname = ANickname;
   Context = Client->context;
 }
 

@@ -87,6 +87,11 @@ class TSiteGate : public TInterfacedObject, public IQ3XNetworkClient {
 class TMediaSite {
  public:
   TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite);
+  // The same in the meeting AMeetingId ("uid@host"; the uid keys the
+  // meeting's traffic) instead of the sites' own meeting; ANickname is what
+  // the login gives the other participants.
+  TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+             const std::string& AMeetingId, const std::string& ANickname);
   // A site of another process: reaches the meeting server at AAddress
   // through ATransport (its TCP front end); the server must give it ASite.
   TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAddress, int32_t ASite);
