@@ -30,7 +30,12 @@
 #include <vector>
 
 #include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTestKit.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSender.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
+#include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
 #include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
 #include "Demo/Q3XDemoParticipant.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 #include "Fixtures/Q3XClientConfigXml.h"
@@ -682,6 +687,18 @@ std::string WebRtcCommand(const nlohmann::json& ADocument) {
   return "send_webRTC_command " + EncodeBase64(ADocument.dump());
 }
 
+// The second site's sharer shows nothing of its own.
+class TGatewayTestSharerView final : public TInterfacedObject, public IQ3XApplicationSharingSenderSceneView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XFmxSceneView, IQ3XApplicationSharingSenderSceneView)
+  ui::Rectangle* GetFmxScene() override { return nullptr; }
+  void UpdateAttendeesList(const TQ3XStrStrMap&) override {}
+  void ReduceMainFormSize(bool) override {}
+  void SetIndicator(const Ptr<IQ3XSharedAppIndicator>&) override {}
+  void SetPreviewRenderer(const Ptr<IQ3XCrossVideoRenderer>&) override {}
+  void DisableRenderControl() override {}
+};
+
 class GatewayInMeetingTest : public GatewayMeetingLinkTest {
  protected:
   void SetUp() override {
@@ -695,6 +712,7 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     FCameraEnv = std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST", FCameras.c_str());
   }
   void TearDown() override {
+    StopSecondSiteShare();
     FReceiver.Stop();
     FSecond.reset();
     if (FSecondSite) FSecondSite->Leave();
@@ -707,7 +725,8 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     return Start(
         {VEXLO_CLIENT_PROGRAM,
          "q3x://" + FManagement->Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann",
-         "/silent", "/noQVM", "/debug", "VideoBusID=" + FBusId},
+         "/silent", "/noQVM", "/debug", "VideoBusID=" + FBusId,
+                  "ShareToPresentationBusID=" + FPresentationBusId},
         {"VEXLO_CAMERA_LIST=" + FCameras});
   }
   template <class F>
@@ -728,6 +747,35 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     options.Answers = false;
     FSecond = std::make_unique<demo::TDemoParticipant>(*FSecondSite, options);
     FSecond->Start();
+  }
+  // The second site shares this process' screen as a client does; its
+  // service is registered with its first picture.
+  void StartSecondSiteShare() {
+    Ptr<IQ3XCommFramework> framework(FSecondSite->Client->framework);
+    FShare = MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(stDesktop, "Screen", "0", "", nullptr, false);
+    FShare->SetStyle(ssDocument);
+    FSecondSite->Context->AddContextObject(cCtxSharingData, IInterfacePtr(FShare));
+    FSecondSite->Context->AddContextObject(cCtxInputPerformer, IInterfacePtr(FPerformer));
+    FShareService = Make<TQ3XApplicationSharingSenderService>(Ptr<IQ3XConnectedUserList>(FSecondSite->Users),
+                                                              "Screen");
+    FSharer = Make<TQ3XApplicationSharingSender>(
+        test::Bag({{"MaxBitrateKb", 0}, {"MaxFPS", 5}, {"MaxPixels", 307200}}), FSecondSite->Engine,
+        framework->GetCommServiceRegistry(), As<IQ3XBandwidthManager>(FSecondSite->QoSManager),
+        framework->GetProxyServerFactory(),
+        Ptr<IQ3XApplicationSharingSenderSceneView>(Make<TGatewayTestSharerView>()), FSecondSite->Bus);
+    FSharer->StartCapture(FShare, Ptr<IQ3XApplicationSharingSenderService>(FShareService));
+  }
+  // Its end withdraws the service.
+  void StopSecondSiteShare() {
+    if (FSharer) FinalizeIntf(Ptr<IQ3XApplicationSharingSender>(FSharer));
+    if (FShareService) FinalizeIntf(Ptr<IQ3XApplicationSharingSenderService>(FShareService));
+    FSharer = nullptr;
+    FShareService = nullptr;
+    if (FSecondSite && FShare) {
+      FSecondSite->Context->RemoveContextObject(cCtxSharingData);
+      FSecondSite->Context->RemoveContextObject(cCtxInputPerformer);
+    }
+    FShare = nullptr;
   }
   std::vector<std::string> OutLines() const {
     std::vector<std::string> lines;
@@ -822,6 +870,12 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
   }
 
   test::RendererWindow FWindow;
+  std::string FPresentationBusId = "q3x-e2e-presentation-" + std::to_string(getpid());
+  Ptr<IQ3XSharingInfos> FShare;
+  Ptr<IQ3XInputControl> FInputControl = TQ3XInputControlFactory().CreateInputControl();
+  Ptr<IQ3XInputPerformer> FPerformer = TQ3XInputPerformerFactory().CreateInputPerformer(FInputControl);
+  Ptr<TQ3XApplicationSharingSenderService> FShareService;
+  Ptr<TQ3XApplicationSharingSender> FSharer;
   std::string FCameras;
   std::unique_ptr<test::TEnvGuard> FCameraEnv;
   std::unique_ptr<test::TMediaSite> FSecondSite;
@@ -891,12 +945,25 @@ TEST_F(GatewayInMeetingTest, CommandsActInTheMeetingAndTheLinesStayProtocolLines
   // picture (the gateway's own camera is off now, so its tile stays still).
   ASSERT_NO_FATAL_FAILURE(ExpectSecondSiteMovesOnTheBus());
 
+  // The second site's share is the presentation: the gateway is told its
+  // bus, answers, and the share's end is told too.
+  StartSecondSiteShare();
+  ASSERT_TRUE(PumpUntilOut("presentation_start " + FPresentationBusId + "\n", kStartTimeoutMs)) << Seen();
+  ASSERT_TRUE(Send("presentation_started"));
+  StopSecondSiteShare();
+  EXPECT_TRUE(PumpUntilOut("\npresentation_stop\n")) << Seen();
+
   // "rights" asks the meeting server for the right to share.
   ASSERT_TRUE(Send(WebRtcCommand({{"type", "rights"}, {"data", {{"crCanShare", true}}}})));
   EXPECT_TRUE(Pump([&] {
     return CallSeen("AskRight(" + std::to_string(FGatewaySite) + ", " + std::to_string(int(crCanShare)) +
                     ")");
   })) << Seen();
+  // A share from a bus the gateway writes: the sharing sender builds no
+  // graph for it (the build has no video-bus reader filter), and the
+  // program goes on serving commands.
+  ASSERT_TRUE(Send("start_sharing " + FBusId + "-share"));
+  ASSERT_TRUE(Send("stop_sharing"));
   // The recorder's state reaches the content manager, its name in any case.
   ASSERT_TRUE(Send("record_state CSRecording"));
   EXPECT_TRUE(Pump([&] {
