@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusTickBenchMain.h"
 #include "Client/Src/impl/Q3XClientWindowedFmxStageViewer.h"
 #include "Common/Q3XFoundation.h"
 #include "Gateway/Q3XVideoBus.h"
@@ -23,7 +24,6 @@
 #include "Packages/UI/Q3XUIVideoSurface.h"
 #include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
-#include "BusTickBenchMain.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLeakSuppressions.h"
 

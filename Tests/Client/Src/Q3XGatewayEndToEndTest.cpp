@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,7 @@
 #include "Support/Q3XLogText.h"
 #include "Support/Q3XTempDir.h"
 #include "Support/Q3XTestEnv.h"
+#include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVideoBusView.h"
 
 namespace q3x::gateway_end_to_end_test {
@@ -460,7 +462,10 @@ class GatewayPinCodeTest : public GatewayProgramTest {
     std::error_code ec;
     const std::string program =
         (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "vexlo_test_road").string();
-    return Start({program, "/silent", "/noQVM"}, {FPath, "VEXLO_TEST_CLOCK_RATE=4"});
+    std::vector<std::string> args{program, "/silent", "/noQVM"}, env{FPath, "VEXLO_TEST_CLOCK_RATE=4"};
+    args.insert(args.end(), FMoreArgs.begin(), FMoreArgs.end());
+    env.insert(env.end(), FMoreEnv.begin(), FMoreEnv.end());
+    return Start(args, env);
   }
   std::string Played() const {
     std::ifstream in(FPlayed);
@@ -494,6 +499,7 @@ class GatewayPinCodeTest : public GatewayProgramTest {
   }
 
   std::string FSounds, FPlayed, FPath;
+  std::vector<std::string> FMoreArgs, FMoreEnv;
 };
 
 TEST_F(GatewayPinCodeTest, ThreeRefusedCodesEndTheDialogueOnceWithTheEnglishPrompts) {
@@ -528,6 +534,130 @@ TEST_F(GatewayPinCodeTest, SigtermDuringTheWaitAfterTheLastRefusalEndsTheProgram
   // The third "wrong" is spoken as the wait begins.
   RecordProperty("SignalledDuringTheWait",
                  Out().find("not-connected-to-meeting") == std::string::npos ? 1 : 0);
+  ExpectOrderlyEndOnSigterm(false);
+}
+
+// The keypad dialogue's prompts on a real sound server: the program's
+// paplay plays each prompt (a tone of its own pitch, made by sox) on the
+// default sink of a PulseAudio daemon of the test, a null sink, whose
+// monitor parec records. Each prompt the dialogue plays is heard there.
+class GatewayPinSoundTest : public GatewayPinCodeTest {
+ protected:
+  void SetUp() override {
+    GatewayPinCodeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test::StartTestPulseDaemon(FPulse, FPulseDir, {"module-null-sink sink_name=gateway_sink"}));
+    FPulseServer = test::TestPulseServer(FPulseDir);
+    ASSERT_TRUE(test::WaitForPulseServer(FPulseServer));
+    for (size_t i = 0; i < std::size(kWords); ++i) {
+      const std::string make = "sox -n -r 8000 -c 1 '" + FSounds + "sipin_en_" + kWords[i] +
+                               ".wav' synth 0.3 sine " + std::to_string(PitchOf(i)) + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    }
+    // The program's own paplay (not the recorder first on PATH).
+    const char* path = getenv("PATH");
+    FPath = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
+    FMoreEnv = {"PULSE_SERVER=" + FPulseServer};
+    // Its DEBUG lines tell when each prompt is queued.
+    FMoreArgs = {"/debug"};
+    const int out = open(FDir.File("sink.raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    const bool recording = FRecorder.Start(
+        // A short latency: with parec's default the short tones may not
+        // reach the file.
+        {"parec", "--device=gateway_sink.monitor", "--format=s16le", "--rate=8000", "--channels=1", "--raw",
+         "--latency-msec=20"},
+        {"PULSE_SERVER=" + FPulseServer}, out);
+    close(out);
+    ASSERT_TRUE(recording);
+  }
+  void TearDown() override {
+    FRecorder.Stop();
+    GatewayPinCodeTest::TearDown();
+    FPulse.Stop();
+  }
+
+  static constexpr const char* kWords[] = {"welcome", "enter_meeting_id", "enter_pin_code",    "wrong",
+                                           "retry",   "last_attempt",     "unable_to_connect", "goodbye"};
+  static int PitchOf(size_t AWord) { return 500 + 300 * int(AWord); }
+
+  // Whether the recording holds a stretch of AHz: some 50 ms window whose
+  // energy is mostly at that pitch (Goertzel's filter).
+  static bool Heard(const std::vector<int16_t>& ASamples, int AHz) {
+    constexpr size_t kWindow = 400;
+    const double w = 2 * M_PI * AHz / 8000.0, coefficient = 2 * std::cos(w);
+    for (size_t at = 0; at + kWindow <= ASamples.size(); at += kWindow / 2) {
+      double s1 = 0, s2 = 0, energy = 0;
+      for (size_t i = at; i < at + kWindow; ++i) {
+        const double x = ASamples[i] / 32768.0;
+        energy += x * x;
+        const double s0 = x + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+      }
+      const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+      // A pure tone puts N/2 times its energy into its own bin.
+      if (energy > 1e-3 && power / (energy * kWindow / 2) > 0.5) return true;
+    }
+    return false;
+  }
+  std::vector<int16_t> Recorded() const {
+    const std::string bytes = FDir.Read("sink.raw");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  test::TTempDir FPulseDir;
+  test::TChildProcess FPulse, FRecorder;
+  std::string FPulseServer;
+};
+
+TEST_F(GatewayPinSoundTest, EachPromptOfTheDialogueIsHeardOnTheSink) {
+  ASSERT_TRUE(StartClient());
+  ASSERT_TRUE(WaitUntil([&] { return Out().find("ready_for_pin_code_process") != std::string::npos; },
+                        kStartTimeoutMs))
+      << Out() << ErrTail();
+  ASSERT_TRUE(Send("start_pin_code_process"));
+  // Each try once the caller has heard the request for the meeting ID to
+  // its end (every paplay started has ended): a refusal cuts the prompt
+  // that plays.
+  const auto promptHeard = [&](size_t ATimes) {
+    const std::string err = Err();
+    return Occurrences(err, "sipin_en_enter_meeting_id.wav'") >= ATimes &&
+           Occurrences(err, "start process with pid") == Occurrences(err, "result of /usr/bin/paplay");
+  };
+  for (size_t attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(WaitUntil([&] { return promptHeard(attempt); }, kTimeoutMs))
+        << "attempt " << attempt << ErrTail();
+    for (const char key : std::string("1234567890#4242#")) ASSERT_TRUE(Send(std::string("dtmf ") + key));
+  }
+  ASSERT_TRUE(
+      WaitUntil([&] { return Out().find("not-connected-to-meeting") != std::string::npos; }, kTimeoutMs))
+      << Out() << ErrTail();
+  // Every prompt played; the last one, "goodbye", is heard once its
+  // paplay has ended.
+  const auto heardAll = [&] {
+    const std::vector<int16_t> samples = Recorded();
+    for (const char* word :
+         {"welcome", "enter_meeting_id", "wrong", "retry", "last_attempt", "unable_to_connect", "goodbye"}) {
+      const size_t index = size_t(std::find_if(std::begin(kWords), std::end(kWords),
+                                               [&](const char* w) { return std::string(w) == word; }) -
+                                  std::begin(kWords));
+      if (!Heard(samples, PitchOf(index))) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(heardAll, kTimeoutMs)) << Recorded().size() << " samples recorded; heard:" << [&] {
+    std::string heard;
+    for (size_t i = 0; i < std::size(kWords); ++i)
+      if (Heard(Recorded(), PitchOf(i))) heard += std::string(" ") + kWords[i];
+    return heard;
+  }() << ErrTail();
+
+  // The PIN prompt follows a meeting ID that was found: never heard here.
+  EXPECT_FALSE(Heard(Recorded(), PitchOf(2)));
+  EXPECT_EQ(LookUps(), 3u);
   ExpectOrderlyEndOnSigterm(false);
 }
 
@@ -726,7 +856,7 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
         {VEXLO_CLIENT_PROGRAM,
          "q3x://" + FManagement->Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann",
          "/silent", "/noQVM", "/debug", "VideoBusID=" + FBusId,
-                  "ShareToPresentationBusID=" + FPresentationBusId},
+         "ShareToPresentationBusID=" + FPresentationBusId},
         {"VEXLO_CAMERA_LIST=" + FCameras});
   }
   template <class F>
@@ -756,8 +886,8 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     FShare->SetStyle(ssDocument);
     FSecondSite->Context->AddContextObject(cCtxSharingData, IInterfacePtr(FShare));
     FSecondSite->Context->AddContextObject(cCtxInputPerformer, IInterfacePtr(FPerformer));
-    FShareService = Make<TQ3XApplicationSharingSenderService>(Ptr<IQ3XConnectedUserList>(FSecondSite->Users),
-                                                              "Screen");
+    FShareService =
+        Make<TQ3XApplicationSharingSenderService>(Ptr<IQ3XConnectedUserList>(FSecondSite->Users), "Screen");
     FSharer = Make<TQ3XApplicationSharingSender>(
         test::Bag({{"MaxBitrateKb", 0}, {"MaxFPS", 5}, {"MaxPixels", 307200}}), FSecondSite->Engine,
         framework->GetCommServiceRegistry(), As<IQ3XBandwidthManager>(FSecondSite->QoSManager),
