@@ -955,7 +955,7 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
   }
   // The main window's picture on the bus, once on the gateway's rectangle,
   // shows the second site's tile: its moving pattern changes the frames
-  // from take to take. The last frame is kept as a PNG (alpha made opaque;
+  // from take to take where the tile is. The last frame is kept as a PNG (alpha made opaque;
   // the window's pixels are cairo's ARGB32 in memory order B, G, R, A).
   void ExpectSecondSiteMovesOnTheBus() {
     FReader = test::OpenReader(FBusId, kMaxFrame);
@@ -964,6 +964,7 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     constexpr size_t kPixels = 640 * 480;
     std::vector<uint8_t> last;
     int changes = 0;
+    Clock::time_point stillSince = Clock::now();
     const auto take = [&] {
       const void* pixels = nullptr;
       uint32_t width = 0, height = 0, format = 0;
@@ -972,14 +973,20 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
       const auto* bytes = static_cast<const uint8_t*>(pixels);
       std::vector<uint8_t> now(bytes, bytes + kPixels * 4);
       if (!last.empty()) {
-        // The right half, where the two tiles put the second one (the
-        // left one, the gateway's own, shows its avatar and the voice
-        // ring); more than a caret or a counter: a picture that moves.
-        size_t differing = 0;
-        for (size_t row = 0; row < 480; ++row)
-          for (size_t at = (row * 640 + 320) * 4; at < (row + 1) * 640 * 4; at += 4)
-            differing += std::memcmp(&now[at], &last[at], 3) != 0;
-        if (differing > kPixels / 400) ++changes;
+        // The two tiles side by side: the gateway's own on the left (its
+        // camera is off: its avatar stays still), the second site's on the
+        // right. While the window takes the rectangle the layout moves both
+        // halves; once the left one has stayed still for a second, changes
+        // of the right one alone are the second site's moving picture.
+        size_t left = 0, right = 0;
+        for (size_t at = 0; at < now.size(); at += 4)
+          (at / 4 % 640 < 320 ? left : right) += std::memcmp(&now[at], &last[at], 3) != 0;
+        if (left > kPixels / 400) {
+          changes = 0;
+          stillSince = Clock::now();
+        } else if (right > kPixels / 400 && ElapsedMs(stillSince) >= 1000) {
+          ++changes;
+        }
       }
       last = std::move(now);
       return changes >= 10;
