@@ -790,6 +790,9 @@ TEST_F(GatewayMeetingLinkTest, SigtermWhileConnectingEndsTheProgramInOrder) {
 constexpr char kGatewayMeetingId[] = "3fa2@127.0.0.1";
 constexpr int32_t kSecondSite = 7;
 constexpr char kSecondName[] = "Bea";
+// What the second site's chat and services claim as its name: the gateway
+// names the author of a text by the meeting's participant list instead.
+constexpr char kSecondClaimedName[] = "Mallory";
 
 // What the gateway may read on standard output: the connection service's
 // state lines, the PIN road's readiness (the link carries a PIN) and the
@@ -873,7 +876,7 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
     FSecondSite = std::make_unique<test::TMediaSite>(FMeeting, kSecondSite, kGatewayMeetingId, kSecondName);
     ASSERT_TRUE(FSecondSite->Join()) << Seen();
     demo::TDemoParticipantOptions options;
-    options.Nickname = kSecondName;
+    options.Nickname = kSecondClaimedName;
     options.Answers = false;
     FSecond = std::make_unique<demo::TDemoParticipant>(*FSecondSite, options);
     FSecond->Start();
@@ -1112,6 +1115,11 @@ TEST_F(GatewayInMeetingTest, CommandsActInTheMeetingAndTheLinesStayProtocolLines
   for (const std::string& line : lines) EXPECT_TRUE(IsProtocolLine(line)) << line.substr(0, 200);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready-to-communicate"), 1);
   for (const nlohmann::json& d : WebRtcDocuments()) EXPECT_TRUE(d.is_object()) << d;
+  // The texts typed on the gateway's side stay out of the log, the
+  // command as read included.
+  const std::string err = Err();
+  EXPECT_EQ(err.find("from the gateway"), std::string::npos);
+  EXPECT_EQ(err.find(EncodeBase64(message.dump())), std::string::npos);
 
   // SIGTERM in the meeting: the program leaves it (the meeting server
   // sees the site go), ends with code 0 and removes its bus.
