@@ -963,6 +963,8 @@ class GatewayInMeetingTest : public GatewayMeetingLinkTest {
   void ExpectSecondSiteMovesOnTheBus() {
     FReader = test::OpenReader(FBusId, kMaxFrame);
     ASSERT_NE(FReader, nullptr);
+    // The picture of the meeting is for the gateway's user alone.
+    EXPECT_EQ(test::TRawView(FBusId).FMode, 0600u);
     ASSERT_TRUE(Send("enter_fs 0 0 640 480"));
     constexpr size_t kPixels = 640 * 480;
     std::vector<uint8_t> last;
