@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusTickBenchMain.h"
 #include "Client/Src/impl/Q3XClientWindowedFmxStageViewer.h"
 #include "Common/Q3XFoundation.h"
 #include "Gateway/Q3XVideoBus.h"
@@ -73,15 +74,8 @@ void BuildScene(TQ3XClientWindowedFmxStageViewer& AWindow) {
 }
 
 void TickBench(int AWidth, int AHeight) {
-  const std::string id = "q3x-bench-" + std::to_string(getpid());
-  Ptr<IQ3XVideoBusWriter> writer = CreateVideoBus();
-  if (!writer->Init(id, true, 4096u * 2160u * 4u)) {
-    std::printf("the bus could not be opened\n");
-    return;
-  }
-  Ptr<TQ3XClientWindowedFmxStageViewer> window(
-      TInterfacedForm::Create<TQ3XClientWindowedFmxStageViewer>(writer, false, nullptr, 1.f, 1.f));
-  window->setBounds(0, 0, AWidth, AHeight);
+  Ptr<TQ3XClientWindowedFmxStageViewer> window = bench::BusWindow("", AWidth, AHeight);
+  if (!window) return;
   BuildScene(*window);
   if (!drv::ShowAndFocus(*window)) {
     std::printf("the window did not show\n");
@@ -123,21 +117,8 @@ void TickBench(int AWidth, int AHeight) {
 }  // namespace q3x::main_window_bench
 
 int main(int argc, char** argv) {
-  setvbuf(stdout, nullptr, _IOLBF, 0);
-  q3x::test::TXvfb server;
-  if (server.Display().empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  q3x::FoundationInitialize(argc, argv);
-  if (!q3x::ui::test::StartApp()) return 1;
-  // Two full control trees outgrow GLib's first quark table as a web view
-  // does; the leak check leaves the dropped table aside.
-  q3x::test::ExpectWebEngineQuarkBlock();
-  q3x::main_window_bench::TickBench(1500, 795);
-  q3x::main_window_bench::TickBench(1920, 1080);
-  q3x::ui::App::shutdown();
-  q3x::FoundationFinalize();
-  return 0;
+  return q3x::bench::RunOnPrivateDisplay(argc, argv, [] {
+    q3x::main_window_bench::TickBench(1500, 795);
+    q3x::main_window_bench::TickBench(1920, 1080);
+  });
 }

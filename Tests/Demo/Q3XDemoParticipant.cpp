@@ -67,11 +67,11 @@ class TDemoRegistryListener : public TQ3XRemotableObject,
 class TDemoChatAnswerer : public TInterfacedObject, public IQ3XChatCallBack {
  public:
   Q3X_IMPLEMENTS(TInterfacedObject, IQ3XChatCallBack)
-  using THandler = std::function<void(int32_t, const std::string&)>;
+  using THandler = std::function<void(int32_t, const std::string&, const std::string&)>;
   explicit TDemoChatAnswerer(THandler AHandler) : FHandler(std::move(AHandler)) {}
   void Detach() { FHandler = nullptr; }
-  void ReceivedText(int32_t ASiteID, const std::string&, const std::string& AText) override {
-    if (FHandler) FHandler(ASiteID, AText);
+  void ReceivedText(int32_t ASiteID, const std::string& ANickname, const std::string& AText) override {
+    if (FHandler) FHandler(ASiteID, ANickname, AText);
   }
 
  private:
@@ -97,6 +97,9 @@ struct TDemoParticipant::TImpl {
   // The sites whose key was asked for, and the chat output followed per site.
   std::set<int32_t> KeysAsked;
   std::map<int32_t, std::string> ChatOf;
+  // The conference output of each other site's audio/video service.
+  std::map<int32_t, std::string> VideoOf;
+  std::vector<std::string> Heard;
   int Answers = 0;
   bool Started = false;
 
@@ -126,8 +129,13 @@ struct TDemoParticipant::TImpl {
     Chat = Make<TQ3XChatManager>(
         MakeAs<IQ3XLocalChatService, TQ3XLocalChatService>(Site.Engine),
         MakeAs<IQ3XRemoteChatServiceFactory, TQ3XRemoteChatServiceFactory>(Site.Engine), Options.Nickname);
-    Answerer =
-        Make<TDemoChatAnswerer>([this](int32_t ASite, const std::string& AText) { Answer(ASite, AText); });
+    Answerer = Make<TDemoChatAnswerer>(
+        [this](int32_t ASite, const std::string& ANickname, const std::string& AText) {
+          // A bounded record: the demo program runs for hours.
+          if (Started && ASite != Site.Site() && Heard.size() < 1000)
+            Heard.push_back(std::to_string(ASite) + "|" + ANickname + "|" + AText);
+          if (Options.Answers) Answer(ASite, AText);
+        });
     Chat->SetChatCallBack(Ptr<IQ3XChatCallBack>(Answerer));
     // What the content manager registers for a participant that may send.
     Register(Site.ServerKeyAddress(), cServerKeyServiceKind, DemoBag());
@@ -174,11 +182,25 @@ struct TDemoParticipant::TImpl {
         return;
       Chat->AddChatUserService(chat, site);
       ChatOf[site] = chat;
+    } else if (AKind == cAudioVideoServerServiceKind) {
+      // Only an output of the site that registered the service.
+      const std::string output = DemoTextParam(AProperties, cOutputFilterProperty);
+      int64_t address = 0;
+      try {
+        address = std::stoll(output);
+      } catch (const std::exception&) {
+        return;
+      }
+      if (TQ3XCommAddress(address).SiteId() != site ||
+          (!VideoOf.count(site) && VideoOf.size() >= cDemoMaxPartners))
+        return;
+      VideoOf[site] = std::string(cVidConfSendBaseName) + "_" + output;
     }
   }
 
   void Left(TQ3XCommAddress AAddress, const std::string& AKind) {
     const int32_t site = AAddress.SiteId();
+    if (Started && AKind == cAudioVideoServerServiceKind) VideoOf.erase(site);
     if (!Started || AKind != cChatServiceKind) return;
     auto it = ChatOf.find(site);
     if (it == ChatOf.end()) return;
@@ -235,6 +257,17 @@ std::string TDemoParticipant::ChatOutputName() const {
 }
 int TDemoParticipant::Answered() const { return FImpl->Answers; }
 int TDemoParticipant::ChatPartners() const { return int(FImpl->ChatOf.size()); }
+
+void TDemoParticipant::Say(const std::string& AText) {
+  if (FImpl->Started) FImpl->Chat->SendText(FImpl->Options.Nickname, AText);
+}
+
+std::vector<std::string> TDemoParticipant::Heard() const { return FImpl->Heard; }
+
+std::string TDemoParticipant::VideoOutputOf(int32_t ASite) const {
+  const auto it = FImpl->VideoOf.find(ASite);
+  return it == FImpl->VideoOf.end() ? std::string() : it->second;
+}
 
 std::string TDemoParticipant::AnswerTo(const std::string& AText) { return DemoAnswerTo(AText); }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace q3x::test {
 class TMediaSite;
@@ -31,6 +32,9 @@ struct TDemoParticipantOptions {
   std::string Camera = "synth0";
   std::string Microphone;
   int32_t Width = 640, Height = 360, FrameRate = 15;
+  // Whether it answers the texts of others (a test that writes its own
+  // texts turns this off).
+  bool Answers = true;
 };
 
 class TDemoParticipant {
@@ -54,6 +58,13 @@ class TDemoParticipant {
   // How many texts it answered, and how many chat partners it follows.
   int Answered() const;
   int ChatPartners() const;
+  // Writes AText to the meeting's chat under its nickname.
+  void Say(const std::string& AText);
+  // The texts of others it received, in order, each "site|nickname|text".
+  std::vector<std::string> Heard() const;
+  // The conference output another site published with its audio/video
+  // service ("VidConfSend_<address>"), empty while there is none.
+  std::string VideoOutputOf(int32_t ASite) const;
 
   // The answer to one text written by someone else; empty for a text that
   // gets none (a reaction, a blank text). The other person's text is

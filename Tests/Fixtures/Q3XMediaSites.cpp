@@ -78,10 +78,15 @@ void TSiteGate::Run() {
 
 TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
                        const std::string& AMeetingId)
+    : TMediaSite(AServer, ASite, AMeetingId, "N") {}
+
+TMediaSite::TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+                       const std::string& AMeetingId, const std::string& ANickname)
     : FSite(ASite) {
   FGate = Make<TSiteGate>(MakeAs<IQ3XNetworkClient, meetingserver::TMeetingServerInProcessClient>(AServer));
   AServer->SetNextSessionId(ASite);
   Client = Make<TMeetingClient>(AServer, AMeetingId, Ptr<IQ3XNetworkClient>(FGate));
+  Client->Nickname = ANickname;
   Context = Client->context;
 }
 

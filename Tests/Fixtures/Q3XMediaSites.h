@@ -86,9 +86,13 @@ class TSiteGate : public TInterfacedObject, public IQ3XNetworkClient {
 // One client stack in the meeting.
 class TMediaSite {
  public:
-  // In process, in the meeting of AMeetingId (the connection's meeting id).
+  // In process, in the meeting of AMeetingId (the connection's meeting id:
+  // "uid@host", the uid keys the meeting's traffic).
   TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
              const std::string& AMeetingId = "media@h");
+  // The same with ANickname as what the login gives the other participants.
+  TMediaSite(const std::shared_ptr<meetingserver::TMeetingServer>& AServer, int32_t ASite,
+             const std::string& AMeetingId, const std::string& ANickname);
   // A site of another process: reaches the meeting server at AAddress
   // through ATransport (its TCP front end); the server must give it ASite.
   TMediaSite(Ptr<IQ3XNetworkClient> ATransport, const std::string& AAddress, int32_t ASite);

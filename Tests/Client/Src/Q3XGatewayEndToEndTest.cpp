@@ -6,6 +6,7 @@
 // and keeps the program's standard output and error in files. No server
 // runs, so no meeting starts and standard output must stay empty.
 #include <arpa/inet.h>
+#include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,21 +19,36 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Client/Src/UI/Scene/AudioVideoServer/Q3XAudioVideoServerTestKit.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSender.h"
+#include "Client/Src/UI/Scene/Sharing/Q3XApplicationSharingSenderService.h"
+#include "Common/Media/MediaGraphEngine/MediaFilters/Input/Q3XRemoteInput.h"
+#include "Common/Media/MediaGraphEngine/Q3XMediaFilterTestKit.h"
+#include "Common/Media/VideoRenderer/Q3XVideoRendererTestKit.h"
+#include "Common/Q3XClientApplicationContextIDs.h"
+#include "Demo/Q3XDemoParticipant.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerTunnelFrontEnd.h"
 #include "Fixtures/Q3XClientConfigXml.h"
 #include "Fixtures/Q3XManagementServerFixture.h"
+#include "Fixtures/Q3XMediaSites.h"
+#include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBase64.h"
 #include "Support/Q3XChildProcess.h"
 #include "Support/Q3XLogText.h"
 #include "Support/Q3XTempDir.h"
+#include "Support/Q3XTestEnv.h"
+#include "Support/Q3XTestPulseAudio.h"
 #include "Support/Q3XVideoBusView.h"
 
 namespace q3x::gateway_end_to_end_test {
@@ -446,7 +462,10 @@ class GatewayPinCodeTest : public GatewayProgramTest {
     std::error_code ec;
     const std::string program =
         (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "vexlo_test_road").string();
-    return Start({program, "/silent", "/noQVM"}, {FPath, "VEXLO_TEST_CLOCK_RATE=4"});
+    std::vector<std::string> args{program, "/silent", "/noQVM"}, env{FPath, "VEXLO_TEST_CLOCK_RATE=4"};
+    args.insert(args.end(), FMoreArgs.begin(), FMoreArgs.end());
+    env.insert(env.end(), FMoreEnv.begin(), FMoreEnv.end());
+    return Start(args, env);
   }
   std::string Played() const {
     std::ifstream in(FPlayed);
@@ -480,6 +499,7 @@ class GatewayPinCodeTest : public GatewayProgramTest {
   }
 
   std::string FSounds, FPlayed, FPath;
+  std::vector<std::string> FMoreArgs, FMoreEnv;
 };
 
 TEST_F(GatewayPinCodeTest, ThreeRefusedCodesEndTheDialogueOnceWithTheEnglishPrompts) {
@@ -514,6 +534,130 @@ TEST_F(GatewayPinCodeTest, SigtermDuringTheWaitAfterTheLastRefusalEndsTheProgram
   // The third "wrong" is spoken as the wait begins.
   RecordProperty("SignalledDuringTheWait",
                  Out().find("not-connected-to-meeting") == std::string::npos ? 1 : 0);
+  ExpectOrderlyEndOnSigterm(false);
+}
+
+// The keypad dialogue's prompts on a real sound server: the program's
+// paplay plays each prompt (a tone of its own pitch, made by sox) on the
+// default sink of a PulseAudio daemon of the test, a null sink, whose
+// monitor parec records. Each prompt the dialogue plays is heard there.
+class GatewayPinSoundTest : public GatewayPinCodeTest {
+ protected:
+  void SetUp() override {
+    GatewayPinCodeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(test::StartTestPulseDaemon(FPulse, FPulseDir, {"module-null-sink sink_name=gateway_sink"}));
+    FPulseServer = test::TestPulseServer(FPulseDir);
+    ASSERT_TRUE(test::WaitForPulseServer(FPulseServer));
+    for (size_t i = 0; i < std::size(kWords); ++i) {
+      const std::string make = "sox -n -r 8000 -c 1 '" + FSounds + "sipin_en_" + kWords[i] +
+                               ".wav' synth 0.3 sine " + std::to_string(PitchOf(i)) + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    }
+    // The program's own paplay (not the recorder first on PATH).
+    const char* path = getenv("PATH");
+    FPath = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
+    FMoreEnv = {"PULSE_SERVER=" + FPulseServer};
+    // Its DEBUG lines tell when each prompt is queued.
+    FMoreArgs = {"/debug"};
+    const int out = open(FDir.File("sink.raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    const bool recording = FRecorder.Start(
+        // A short latency: with parec's default the short tones may not
+        // reach the file.
+        {"parec", "--device=gateway_sink.monitor", "--format=s16le", "--rate=8000", "--channels=1", "--raw",
+         "--latency-msec=20"},
+        {"PULSE_SERVER=" + FPulseServer}, out);
+    close(out);
+    ASSERT_TRUE(recording);
+  }
+  void TearDown() override {
+    FRecorder.Stop();
+    GatewayPinCodeTest::TearDown();
+    FPulse.Stop();
+  }
+
+  static constexpr const char* kWords[] = {"welcome", "enter_meeting_id", "enter_pin_code",    "wrong",
+                                           "retry",   "last_attempt",     "unable_to_connect", "goodbye"};
+  static int PitchOf(size_t AWord) { return 500 + 300 * int(AWord); }
+
+  // Whether the recording holds a stretch of AHz: some 50 ms window whose
+  // energy is mostly at that pitch (Goertzel's filter).
+  static bool Heard(const std::vector<int16_t>& ASamples, int AHz) {
+    constexpr size_t kWindow = 400;
+    const double w = 2 * M_PI * AHz / 8000.0, coefficient = 2 * std::cos(w);
+    for (size_t at = 0; at + kWindow <= ASamples.size(); at += kWindow / 2) {
+      double s1 = 0, s2 = 0, energy = 0;
+      for (size_t i = at; i < at + kWindow; ++i) {
+        const double x = ASamples[i] / 32768.0;
+        energy += x * x;
+        const double s0 = x + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+      }
+      const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+      // A pure tone puts N/2 times its energy into its own bin.
+      if (energy > 1e-3 && power / (energy * kWindow / 2) > 0.5) return true;
+    }
+    return false;
+  }
+  std::vector<int16_t> Recorded() const {
+    const std::string bytes = FDir.Read("sink.raw");
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  }
+
+  test::TTempDir FPulseDir;
+  test::TChildProcess FPulse, FRecorder;
+  std::string FPulseServer;
+};
+
+TEST_F(GatewayPinSoundTest, EachPromptOfTheDialogueIsHeardOnTheSink) {
+  ASSERT_TRUE(StartClient());
+  ASSERT_TRUE(WaitUntil([&] { return Out().find("ready_for_pin_code_process") != std::string::npos; },
+                        kStartTimeoutMs))
+      << Out() << ErrTail();
+  ASSERT_TRUE(Send("start_pin_code_process"));
+  // Each try once the caller has heard the request for the meeting ID to
+  // its end (every paplay started has ended): a refusal cuts the prompt
+  // that plays.
+  const auto promptHeard = [&](size_t ATimes) {
+    const std::string err = Err();
+    return Occurrences(err, "sipin_en_enter_meeting_id.wav'") >= ATimes &&
+           Occurrences(err, "start process with pid") == Occurrences(err, "result of /usr/bin/paplay");
+  };
+  for (size_t attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(WaitUntil([&] { return promptHeard(attempt); }, kTimeoutMs))
+        << "attempt " << attempt << ErrTail();
+    for (const char key : std::string("1234567890#4242#")) ASSERT_TRUE(Send(std::string("dtmf ") + key));
+  }
+  ASSERT_TRUE(
+      WaitUntil([&] { return Out().find("not-connected-to-meeting") != std::string::npos; }, kTimeoutMs))
+      << Out() << ErrTail();
+  // Every prompt played; the last one, "goodbye", is heard once its
+  // paplay has ended.
+  const auto heardAll = [&] {
+    const std::vector<int16_t> samples = Recorded();
+    for (const char* word :
+         {"welcome", "enter_meeting_id", "wrong", "retry", "last_attempt", "unable_to_connect", "goodbye"}) {
+      const size_t index = size_t(std::find_if(std::begin(kWords), std::end(kWords),
+                                               [&](const char* w) { return std::string(w) == word; }) -
+                                  std::begin(kWords));
+      if (!Heard(samples, PitchOf(index))) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(heardAll, kTimeoutMs)) << Recorded().size() << " samples recorded; heard:" << [&] {
+    std::string heard;
+    for (size_t i = 0; i < std::size(kWords); ++i)
+      if (Heard(Recorded(), PitchOf(i))) heard += std::string(" ") + kWords[i];
+    return heard;
+  }() << ErrTail();
+
+  // The PIN prompt follows a meeting ID that was found: never heard here.
+  EXPECT_FALSE(Heard(Recorded(), PitchOf(2)));
+  EXPECT_EQ(LookUps(), 3u);
   ExpectOrderlyEndOnSigterm(false);
 }
 
@@ -634,6 +778,363 @@ TEST_F(GatewayMeetingLinkTest, SigtermWhileConnectingEndsTheProgramInOrder) {
   ASSERT_TRUE(FChild.WaitFor(25000, status)) << "still running 25 s after SIGTERM" << ErrTail();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ErrTail();
   EXPECT_EQ(Out().find("connected-to-meeting"), std::string::npos) << Out();
+}
+
+// The gateway in a running meeting: the program joins by its link (the
+// in-meeting command set), with its own synthetic camera and a video bus;
+// a scripted second site of the same fixture meeting ("Bea", in this
+// process) plays the other participant: it publishes its key, its chat
+// and its camera, follows the gateway's, and decodes the gateway's
+// picture with the gateway's key. The second site's calls run on this
+// process' main thread, so every wait here pumps its queue.
+constexpr char kGatewayMeetingId[] = "3fa2@127.0.0.1";
+constexpr int32_t kSecondSite = 7;
+constexpr char kSecondName[] = "Bea";
+// What the second site's chat and services claim as its name: the gateway
+// names the author of a text by the meeting's participant list instead.
+constexpr char kSecondClaimedName[] = "Mallory";
+
+// What the gateway may read on standard output: the connection service's
+// state lines, the PIN road's readiness (the link carries a PIN) and the
+// content manager's own lines. (No std::regex: it recurses per character,
+// and a chat line runs to tens of kilobytes.)
+bool IsProtocolLine(const std::string& ALine) {
+  for (const char* exact : {"ready_for_pin_code_process", "connected-to-meeting", "not-connected-to-meeting",
+                            "meeting-connection-failure", "ready-to-communicate", "presentation_stop"})
+    if (ALine == exact) return true;
+  const auto argumentOf = [&](const std::string& APrefix) {
+    return ALine.starts_with(APrefix) && ALine.size() > APrefix.size() ? ALine.substr(APrefix.size())
+                                                                       : std::string();
+  };
+  const std::string bus = argumentOf("presentation_start ");
+  if (!bus.empty()) return bus.find_first_of(" \t\r") == std::string::npos;
+  const std::string base64 = argumentOf("webrtc_command ");
+  const size_t end = base64.find_last_not_of('=');
+  return !base64.empty() && end != std::string::npos && base64.size() - end <= 3 &&
+         std::all_of(base64.begin(), base64.begin() + long(end) + 1, [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+         });
+}
+
+std::string WebRtcCommand(const nlohmann::json& ADocument) {
+  return "send_webRTC_command " + EncodeBase64(ADocument.dump());
+}
+
+// The second site's sharer shows nothing of its own.
+class TGatewayTestSharerView final : public TInterfacedObject, public IQ3XApplicationSharingSenderSceneView {
+ public:
+  Q3X_IMPLEMENTS(TInterfacedObject, IQ3XSceneView, IQ3XFmxSceneView, IQ3XApplicationSharingSenderSceneView)
+  ui::Rectangle* GetFmxScene() override { return nullptr; }
+  void UpdateAttendeesList(const TQ3XStrStrMap&) override {}
+  void ReduceMainFormSize(bool) override {}
+  void SetIndicator(const Ptr<IQ3XSharedAppIndicator>&) override {}
+  void SetPreviewRenderer(const Ptr<IQ3XCrossVideoRenderer>&) override {}
+  void DisableRenderControl() override {}
+};
+
+class GatewayInMeetingTest : public GatewayMeetingLinkTest {
+ protected:
+  void SetUp() override {
+    GatewayMeetingLinkTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The second site's media stack runs on this process' own GTK session.
+    ASSERT_TRUE(FWindow.Start(true)) << "no X session for the second site";
+    // One synthetic camera for both sides: the gateway's and the second
+    // site's.
+    FCameras = FDir.Write("cameras.txt", "camera synth0 Gateway Camera\ncap 640x360@15\n");
+    FCameraEnv = std::make_unique<test::TEnvGuard>("VEXLO_CAMERA_LIST", FCameras.c_str());
+  }
+  void TearDown() override {
+    StopSecondSiteShare();
+    FReceiver.Stop();
+    FSecond.reset();
+    if (FSecondSite) FSecondSite->Leave();
+    test::TMediaSites::PumpUntil([] { return false; }, 50);
+    GatewayMeetingLinkTest::TearDown();
+    FSecondSite.reset();
+  }
+
+  bool StartInTheMeeting() {
+    return Start(
+        {VEXLO_CLIENT_PROGRAM,
+         "q3x://" + FManagement->Address() + "/meet/?sumi=1234567890&pinCode=4242&l=REQ1&p=T1&nickname=Ann",
+         "/silent", "/noQVM", "/debug", "VideoBusID=" + FBusId,
+         "ShareToPresentationBusID=" + FPresentationBusId},
+        {"VEXLO_CAMERA_LIST=" + FCameras});
+  }
+  template <class F>
+  bool Pump(F ADone, int ATimeoutMs = kTimeoutMs) {
+    return test::TMediaSites::PumpUntil([&] { return ADone(); }, uint32_t(ATimeoutMs));
+  }
+  bool PumpUntilOut(const std::string& APart, int ATimeoutMs = kTimeoutMs) {
+    return Pump([&] { return Out().find(APart) != std::string::npos; }, ATimeoutMs);
+  }
+  // The second site joins the gateway's meeting and starts its services.
+  void JoinSecondSite() {
+    // The site's own login ("al", as the media sites log in).
+    FMeeting->SetLogin("al", meetingserver::TLoginEntry{"pw"});
+    FSecondSite = std::make_unique<test::TMediaSite>(FMeeting, kSecondSite, kGatewayMeetingId, kSecondName);
+    ASSERT_TRUE(FSecondSite->Join()) << Seen();
+    demo::TDemoParticipantOptions options;
+    options.Nickname = kSecondClaimedName;
+    options.Answers = false;
+    FSecond = std::make_unique<demo::TDemoParticipant>(*FSecondSite, options);
+    FSecond->Start();
+  }
+  // The second site shares this process' screen as a client does; its
+  // service is registered with its first picture.
+  void StartSecondSiteShare() {
+    Ptr<IQ3XCommFramework> framework(FSecondSite->Client->framework);
+    FShare = MakeAs<IQ3XSharingInfos, TQ3XSharingInfos>(stDesktop, "Screen", "0", "", nullptr, false);
+    FShare->SetStyle(ssDocument);
+    FSecondSite->Context->AddContextObject(cCtxSharingData, IInterfacePtr(FShare));
+    FSecondSite->Context->AddContextObject(cCtxInputPerformer, IInterfacePtr(FPerformer));
+    FShareService =
+        Make<TQ3XApplicationSharingSenderService>(Ptr<IQ3XConnectedUserList>(FSecondSite->Users), "Screen");
+    FSharer = Make<TQ3XApplicationSharingSender>(
+        test::Bag({{"MaxBitrateKb", 0}, {"MaxFPS", 5}, {"MaxPixels", 307200}}), FSecondSite->Engine,
+        framework->GetCommServiceRegistry(), As<IQ3XBandwidthManager>(FSecondSite->QoSManager),
+        framework->GetProxyServerFactory(),
+        Ptr<IQ3XApplicationSharingSenderSceneView>(Make<TGatewayTestSharerView>()), FSecondSite->Bus);
+    FSharer->StartCapture(FShare, Ptr<IQ3XApplicationSharingSenderService>(FShareService));
+  }
+  // Its end withdraws the service.
+  void StopSecondSiteShare() {
+    if (FSharer) FinalizeIntf(Ptr<IQ3XApplicationSharingSender>(FSharer));
+    if (FShareService) FinalizeIntf(Ptr<IQ3XApplicationSharingSenderService>(FShareService));
+    FSharer = nullptr;
+    FShareService = nullptr;
+    if (FSecondSite && FShare) {
+      FSecondSite->Context->RemoveContextObject(cCtxSharingData);
+      FSecondSite->Context->RemoveContextObject(cCtxInputPerformer);
+    }
+    FShare = nullptr;
+  }
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(Out());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The JSON documents of the "webrtc_command " lines, in order.
+  std::vector<nlohmann::json> WebRtcDocuments() const {
+    std::vector<nlohmann::json> documents;
+    for (const std::string& line : OutLines()) {
+      if (!line.starts_with("webrtc_command ")) continue;
+      std::string bytes;
+      if (!DecodeBase64(line.substr(15), bytes)) continue;
+      documents.push_back(nlohmann::json::parse(bytes, nullptr, false));
+    }
+    return documents;
+  }
+  // How many chat documents carry AText from the second site.
+  size_t ChatLinesOf(const std::string& AText) const {
+    size_t n = 0;
+    for (const nlohmann::json& d : WebRtcDocuments())
+      n += d.is_object() && d.value("type", "") == "message" && d.contains("data") &&
+           d["data"].value("author", "") == kSecondName && d["data"].value("message", "") == AText;
+    return n;
+  }
+  bool SecondHeard(const std::string& AEntry) const {
+    for (const std::string& h : FSecond->Heard())
+      if (h == AEntry) return true;
+    return false;
+  }
+  bool CallSeen(const std::string& APart) const {
+    for (const std::string& call : FMeeting->Calls())
+      if (call.find(APart) != std::string::npos) return true;
+    return false;
+  }
+  // The second site decodes the gateway's camera: it receives the output
+  // that the gateway's audio/video service names.
+  void ExpectGatewayPictureDecoded() {
+    ASSERT_TRUE(Pump([&] { return !FSecond->VideoOutputOf(FGatewaySite).empty(); }, kStartTimeoutMs))
+        << "the gateway published no camera output" << Seen();
+    if (!FReceiver.Receiver)
+      FReceiver.Attach(*FSecondSite, FGatewaySite, FSecond->VideoOutputOf(FGatewaySite));
+    ASSERT_NE(FReceiver.Receiver, nullptr);
+    EXPECT_TRUE(FReceiver.Decodes(5, kStartTimeoutMs)) << "the gateway's picture was not decoded" << Seen();
+    EXPECT_TRUE(FReceiver.RelayOut->VideoEnabled.load());
+  }
+  // The main window's picture on the bus, once on the gateway's rectangle,
+  // shows the second site's tile: its moving pattern changes the frames
+  // from take to take where the tile is. The last frame is kept as a PNG (alpha made opaque;
+  // the window's pixels are cairo's ARGB32 in memory order B, G, R, A).
+  void ExpectSecondSiteMovesOnTheBus() {
+    FReader = test::OpenReader(FBusId, kMaxFrame);
+    ASSERT_NE(FReader, nullptr);
+    // The picture of the meeting is for the gateway's user alone.
+    EXPECT_EQ(test::TRawView(FBusId).FMode, 0600u);
+    ASSERT_TRUE(Send("enter_fs 0 0 640 480"));
+    constexpr size_t kPixels = 640 * 480;
+    std::vector<uint8_t> last;
+    int changes = 0;
+    Clock::time_point stillSince = Clock::now();
+    const auto take = [&] {
+      const void* pixels = nullptr;
+      uint32_t width = 0, height = 0, format = 0;
+      if (!FReader->Read(pixels, width, height, format) || width != 640 || height != 480 || format != 4)
+        return false;
+      const auto* bytes = static_cast<const uint8_t*>(pixels);
+      std::vector<uint8_t> now(bytes, bytes + kPixels * 4);
+      if (!last.empty()) {
+        // The two tiles side by side: the gateway's own on the left (its
+        // camera is off: its avatar stays still), the second site's on the
+        // right. While the window takes the rectangle the layout moves both
+        // halves; once the left one has stayed still for a second, changes
+        // of the right one alone are the second site's moving picture.
+        size_t left = 0, right = 0;
+        for (size_t at = 0; at < now.size(); at += 4)
+          (at / 4 % 640 < 320 ? left : right) += std::memcmp(&now[at], &last[at], 3) != 0;
+        if (left > kPixels / 400) {
+          changes = 0;
+          stillSince = Clock::now();
+        } else if (right > kPixels / 400 && ElapsedMs(stillSince) >= 1000) {
+          ++changes;
+        }
+      }
+      last = std::move(now);
+      return changes >= 10;
+    };
+    EXPECT_TRUE(Pump(take, kStartTimeoutMs)) << changes << " frames changed" << ErrTail();
+    RecordProperty("BusFramesChanged", changes);
+    if (last.empty()) return;
+    for (size_t i = 3; i < last.size(); i += 4) last[i] = 0xFF;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(last.data(), CAIRO_FORMAT_ARGB32, 640, 480, 640 * 4);
+    const std::string shot = ui::test::ShotsDir() + "/gateway-bus-second-site.png";
+    EXPECT_EQ(cairo_surface_write_to_png(surface, shot.c_str()), CAIRO_STATUS_SUCCESS) << shot;
+    cairo_surface_destroy(surface);
+  }
+  // The gateway's sender tells the second site that its video is off.
+  void ExpectGatewayVideoEnds(const char* AHow) {
+    EXPECT_TRUE(Pump([&] { return !FReceiver.RelayOut->VideoEnabled.load(); })) << AHow << Seen();
+  }
+
+  test::RendererWindow FWindow;
+  std::string FPresentationBusId = "q3x-e2e-presentation-" + std::to_string(getpid());
+  Ptr<IQ3XSharingInfos> FShare;
+  Ptr<IQ3XInputControl> FInputControl = TQ3XInputControlFactory().CreateInputControl();
+  Ptr<IQ3XInputPerformer> FPerformer = TQ3XInputPerformerFactory().CreateInputPerformer(FInputControl);
+  Ptr<TQ3XApplicationSharingSenderService> FShareService;
+  Ptr<TQ3XApplicationSharingSender> FSharer;
+  std::string FCameras;
+  std::unique_ptr<test::TEnvGuard> FCameraEnv;
+  std::unique_ptr<test::TMediaSite> FSecondSite;
+  std::unique_ptr<demo::TDemoParticipant> FSecond;
+  test::TConferenceReceivingSite FReceiver;
+  int32_t FGatewaySite = -1;
+};
+
+// The in-meeting commands against the real content manager, rights and
+// chat, the content manager's lines, and the end by SIGTERM in the meeting.
+TEST_F(GatewayInMeetingTest, CommandsActInTheMeetingAndTheLinesStayProtocolLines) {
+  ASSERT_TRUE(StartInTheMeeting());
+  ASSERT_TRUE(OutHas("ready-to-communicate\n", kStartTimeoutMs)) << Seen();
+  FGatewaySite = OnlySite();
+  ASSERT_GT(FGatewaySite, 0);
+  ASSERT_NO_FATAL_FAILURE(JoinSecondSite());
+
+  // The gateway's text reaches the second site's chat under the
+  // gateway's nickname; it is sent again until the second site follows
+  // the gateway's chat (each sending is one text).
+  const nlohmann::json message = {{"type", "message"},
+                                  {"data", {{"author", "Ann"}, {"message", "from the gateway"}}}};
+  const std::string heard = std::to_string(FGatewaySite) + "|Ann|from the gateway";
+  bool reached = false;
+  for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+    ASSERT_TRUE(Send(WebRtcCommand(message)));
+    reached = Pump([&] { return SecondHeard(heard); }, 3000);
+  }
+  ASSERT_TRUE(reached) << "the second site heard no text of the gateway" << Seen();
+
+  // The second site's texts come out as one line each, whatever they hold.
+  // The first is written again until the gateway follows the second
+  // site's chat.
+  reached = false;
+  for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+    FSecond->Say("hello " + std::to_string(attempt));
+    reached = Pump([&] { return !WebRtcDocuments().empty(); }, 3000);
+  }
+  ASSERT_TRUE(reached) << "no text of the second site came out" << Seen();
+  const std::string big = [] {
+    std::string text;
+    for (size_t i = 0; text.size() < 64 * 1024; ++i) text += "word" + std::to_string(i % 10) + " ";
+    return text.substr(0, 64 * 1024);
+  }();
+  for (const std::string& text : {std::string("one\nsecond line start_video"), std::string("two\r\nlines"),
+                                  std::string("tab\tquote\" backslash\\ é"), big}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    FSecond->Say(text);
+    EXPECT_TRUE(Pump([&] { return ChatLinesOf(text) >= 1; })) << Seen().substr(0, 20000);
+    EXPECT_EQ(ChatLinesOf(text), 1u);
+  }
+
+  // The camera: start_video is decoded by the second site, stop_video ends
+  // it; an "events" command with the camera off ends it too.
+  ASSERT_TRUE(Send("start_video"));
+  ASSERT_NO_FATAL_FAILURE(ExpectGatewayPictureDecoded());
+  ASSERT_TRUE(Send("stop_video"));
+  ExpectGatewayVideoEnds("stop_video");
+  ASSERT_TRUE(Send("START_VIDEO"));
+  EXPECT_TRUE(Pump([&] { return FReceiver.RelayOut->VideoEnabled.load(); })) << "start_video again" << Seen();
+  EXPECT_TRUE(FReceiver.Decodes(3, kStartTimeoutMs)) << Seen();
+  ASSERT_TRUE(
+      Send(WebRtcCommand({{"type", "events"}, {"data", {{"device", "camera"}, {"enabled", false}}}})));
+  ExpectGatewayVideoEnds("events camera off");
+
+  // The main window's frames on the bus show the second site's moving
+  // picture (the gateway's own camera is off now, so its tile stays still).
+  ASSERT_NO_FATAL_FAILURE(ExpectSecondSiteMovesOnTheBus());
+
+  // The second site's share is the presentation: the gateway is told its
+  // bus, answers, and the share's end is told too.
+  StartSecondSiteShare();
+  ASSERT_TRUE(PumpUntilOut("presentation_start " + FPresentationBusId + "\n", kStartTimeoutMs)) << Seen();
+  ASSERT_TRUE(Send("presentation_started"));
+  StopSecondSiteShare();
+  EXPECT_TRUE(PumpUntilOut("\npresentation_stop\n")) << Seen();
+
+  // "rights" asks the meeting server for the right to share.
+  ASSERT_TRUE(Send(WebRtcCommand({{"type", "rights"}, {"data", {{"crCanShare", true}}}})));
+  EXPECT_TRUE(Pump([&] {
+    return CallSeen("AskRight(" + std::to_string(FGatewaySite) + ", " + std::to_string(int(crCanShare)) +
+                    ")");
+  })) << Seen();
+  // A share from a bus the gateway writes: the sharing sender builds no
+  // graph for it (the build has no video-bus reader filter), and the
+  // program goes on serving commands.
+  ASSERT_TRUE(Send("start_sharing " + FBusId + "-share"));
+  ASSERT_TRUE(Send("stop_sharing"));
+  // The recorder's state reaches the content manager, its name in any case.
+  ASSERT_TRUE(Send("record_state CSRecording"));
+  EXPECT_TRUE(Pump([&] {
+    return Err().find("Notify Record state to observers: csRecording") != std::string::npos;
+  })) << ErrTail();
+
+  // Every line is a protocol line; the content manager's readiness once.
+  const std::vector<std::string> lines = OutLines();
+  for (const std::string& line : lines) EXPECT_TRUE(IsProtocolLine(line)) << line.substr(0, 200);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ready-to-communicate"), 1);
+  for (const nlohmann::json& d : WebRtcDocuments()) EXPECT_TRUE(d.is_object()) << d;
+  // The texts typed on the gateway's side stay out of the log, the
+  // command as read included.
+  const std::string err = Err();
+  EXPECT_EQ(err.find("from the gateway"), std::string::npos);
+  EXPECT_EQ(err.find(EncodeBase64(message.dump())), std::string::npos);
+
+  // SIGTERM in the meeting: the program leaves it (the meeting server
+  // sees the site go), ends with code 0 and removes its bus.
+  ExpectOrderlyEndOnSigterm(true);
+  // Over the HTTPS tunnel the end of a session is seen when the client's
+  // last GET has ended and no new one came within the front end's grace
+  // period.
+  EXPECT_TRUE(Pump([&] { return CallSeen("detach " + std::to_string(FGatewaySite)); }, kStartTimeoutMs))
+      << [&] {
+           std::string calls;
+           for (const std::string& call : FMeeting->Calls()) calls += call.substr(0, 200) + "\n";
+           return calls;
+         }();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateway, GatewayEndToEndTest,

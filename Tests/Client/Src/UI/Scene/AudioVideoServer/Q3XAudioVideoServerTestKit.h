@@ -226,8 +226,14 @@ struct TConferenceReceivingSite {
   void Join(TMediaSites& ASites, int32_t ASite, TMediaSite& ASender, const std::string& APublishedName) {
     Site = &ASites.Add(ASite);
     KeyFetched = Site->FetchKeyOf(ASender);
+    Attach(*Site, ASender.Site(), APublishedName);
+  }
+  // Receives on ASite, which holds the sender's key already, the output of
+  // ASenderSite published under APublishedName.
+  void Attach(TMediaSite& ASite, int32_t ASenderSite, const std::string& APublishedName) {
+    Site = &ASite;
     auto bag = MakeAs<IQ3XProperties, TQ3XProperties>();
-    bag->SetParam(RawByteString("SiteID"), ASender.Site());
+    bag->SetParam(RawByteString("SiteID"), ASenderSite);
     Relay = Site->Engine->CreateFilter("MfVideoConfRelay", bag);
     RelayImpl = dynamic_cast<TQ3XVideoConferenceRelayMediaFilter*>(As<IQ3XMediaStreamsReceiver>(Relay).get());
     ReceiverFilter =
