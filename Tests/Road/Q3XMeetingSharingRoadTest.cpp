@@ -5,7 +5,8 @@
 // known pattern, recording the input it receives); the guest (B) sees the
 // share in a tile, is given control, and its pointer and keys over the
 // tile arrive in that window; A's own input takes control back for 2 s;
-// A takes control back, stops the share, shares again and leaves the
+// A takes control back and stops the share; A shares a window apart from
+// its main window and the whole desktop; A shares again and leaves the
 // meeting while sharing.
 #include <cairo.h>
 
@@ -30,7 +31,9 @@ using namespace q3x::meeting_road;
 
 struct TRoadRect {
   int X = 0, Y = 0, W = 0, H = 0;
-  bool Overlaps(const TRoadRect& A) const { return X < A.X + A.W && A.X < X + W && Y < A.Y + A.H && A.Y < Y + H; }
+  bool Overlaps(const TRoadRect& A) const {
+    return X < A.X + A.W && A.X < X + W && Y < A.Y + A.H && A.Y < Y + H;
+  }
   bool Near(const TRoadRect& A, int ASlack) const {
     return std::abs(X - A.X) <= ASlack && std::abs(Y - A.Y) <= ASlack && std::abs(W - A.W) <= ASlack &&
            std::abs(H - A.H) <= ASlack;
@@ -261,10 +264,10 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
   // A's main window, read back from the X server.
   std::optional<TRoadRect> MainWindowOf(TRoadClient& AClient) {
     int code = 1;
-    const std::string out = test::RunCommand("DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) +
-                                                 " xdotool search --onlyvisible --pid " +
-                                                 std::to_string(AClient.Process.Pid()) + " --name Vexlo 2>/dev/null",
-                                             &code);
+    const std::string out = test::RunCommand(
+        "DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) + " xdotool search --onlyvisible --pid " +
+            std::to_string(AClient.Process.Pid()) + " --name Vexlo 2>/dev/null",
+        &code);
     unsigned long id = 0;
     std::istringstream in(out);
     if (code != 0 || !(in >> id)) return std::nullopt;
@@ -292,8 +295,8 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
   // XTest on AClient's display through xdotool.
   void Xdo(const TRoadClient& AClient, const std::string& AArgs) {
     int code = 1;
-    const std::string out =
-        test::RunCommand("DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) + " xdotool " + AArgs + " 2>&1", &code);
+    const std::string out = test::RunCommand(
+        "DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) + " xdotool " + AArgs + " 2>&1", &code);
     ASSERT_EQ(code, 0) << "xdotool " << AArgs << "\n" << out;
   }
   // B's viewer picture once it shows the pattern: the shot kept as AName,
@@ -303,8 +306,7 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
     const std::string path = ui::test::ShotsDir() + "/" + FShotPrefix + "-" + AName + ".png";
     WaitUntil(
         [&] {
-          const std::optional<TRoadRect> viewer =
-              Extents(FGuest, {"extents", "Viewer"});
+          const std::optional<TRoadRect> viewer = Extents(FGuest, {"extents", "Viewer"});
           if (!viewer || viewer->W < 40 || viewer->H < 40) return false;
           if (!test::SaveDisplayPng(DisplayOf(FGuest), viewer->X, viewer->Y, viewer->W, viewer->H, path))
             return false;
@@ -356,19 +358,20 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
                                      ui::test::ShotsDir() + "/" + FShotPrefix + "-" + AName + ".png"));
   }
   // Opens the sharing panel from the toolbar and picks the pattern window.
-  void ShareThePattern(const std::string& AShot) {
+  void ShareThePattern(const std::string& AShot) { ShareEntry(kTitle, AShot); }
+  // Opens the sharing panel from the toolbar and picks the entry AName.
+  void ShareEntry(const std::string& AName, const std::string& AShot) {
     ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
     ASSERT_NO_FATAL_FAILURE(ClickUntil(FSigned, "ButtonShare", "SharingScrollBox"));
     std::string out;
     EXPECT_EQ(Drive(FSigned, {"findtext", "Full desktop"}, &out), 0) << "no desktop entry" << Tree(FSigned);
-    const std::optional<TRoadRect> name = Extents(FSigned, {"findtext", kTitle});
-    ASSERT_TRUE(name) << "the test window is not listed" << Texts(FSigned);
+    const std::optional<TRoadRect> name = Extents(FSigned, {"findtext", AName});
+    ASSERT_TRUE(name) << "\"" << AName << "\" is not listed" << Texts(FSigned);
     if (!AShot.empty()) QuickShot(FSigned, AShot);
     // The tile's thumbnail, above its name (a long name's label reaches
     // past the tile).
-    ASSERT_NO_FATAL_FAILURE(
-        Xdo(FSigned, "mousemove --sync " + std::to_string(name->X + 30) + " " + std::to_string(name->Y - 30) +
-                         " click 1"));
+    ASSERT_NO_FATAL_FAILURE(Xdo(FSigned, "mousemove --sync " + std::to_string(name->X + 30) + " " +
+                                             std::to_string(name->Y - 30) + " click 1"));
   }
 
   // The programs' logs are kept beside the shots when the road failed.
@@ -378,7 +381,8 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
     for (const TRoadClient* c : {&FSigned, &FGuest})
       if (!c->LogFile.empty()) {
         std::error_code ec;
-        std::filesystem::copy_file(c->LogFile, ui::test::ShotsDir() + "/" + FShotPrefix + "-" + c->Name + ".log",
+        std::filesystem::copy_file(c->LogFile,
+                                   ui::test::ShotsDir() + "/" + FShotPrefix + "-" + c->Name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ec);
       }
   }
@@ -392,9 +396,11 @@ class MeetingSharingRoadTest : public TMeetingRoadTest {
 // B's tile names B as controller, and B's clicks, typing and wheel over
 // the picture arrive in the window at the mapped place, a wheel outside
 // the picture does not; A's own input refuses B's events for 2 s. A takes
-// control back, stops the share (B's tile goes, the windows come back),
-// shares again and leaves the meeting while sharing; both programs end
-// with status 0.
+// control back, stops the share (B's tile goes, the windows come back).
+// A window apart from the main window is shared where it is; the whole
+// desktop puts the main window at the bottom. A shares the first window
+// again and leaves the meeting while sharing; both programs end with
+// status 0.
 TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStoppedAndLeftWhileShared) {
   ASSERT_NO_FATAL_FAILURE(GiveOwnDisplay(FGuest));
   ASSERT_NO_FATAL_FAILURE(JoinBoth());
@@ -477,13 +483,13 @@ TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStopped
   const int redX = seen.Red.X + seen.Red.W / 2, blueX = seen.Blue.X + seen.Blue.W / 3;
   const int midY = picture.Y + picture.H / 2, lowY = picture.Y + picture.H * 3 / 4;
   size_t from = pattern.Presses().size();
-  ASSERT_NO_FATAL_FAILURE(Xdo(FGuest, "mousemove --sync " + std::to_string(redX) + " " + std::to_string(midY) +
-                                          " click 1"));
+  ASSERT_NO_FATAL_FAILURE(
+      Xdo(FGuest, "mousemove --sync " + std::to_string(redX) + " " + std::to_string(midY) + " click 1"));
   expectPressAt(from, redX, midY, 1);
   EXPECT_GT(pattern.Moves(), 0u) << "no move reached the shared window";
   from = pattern.Presses().size();
-  ASSERT_NO_FATAL_FAILURE(Xdo(FGuest, "mousemove --sync " + std::to_string(blueX) + " " +
-                                          std::to_string(lowY) + " click 1"));
+  ASSERT_NO_FATAL_FAILURE(
+      Xdo(FGuest, "mousemove --sync " + std::to_string(blueX) + " " + std::to_string(lowY) + " click 1"));
   expectPressAt(from, blueX, lowY, 1);
   // Typing: the viewer holds the keyboard since its click; a release of a
   // key again within 250 ms would be taken for the key's repeat, so the
@@ -505,13 +511,14 @@ TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStopped
     const int outX = picture.X - viewer.X > 8 ? viewer.X + 3 : viewer.X + viewer.W - 4;
     const int outY = picture.Y - viewer.Y > 8 ? viewer.Y + 3 : midY;
     from = pattern.Presses().size();
-    ASSERT_NO_FATAL_FAILURE(Xdo(FGuest, "mousemove --sync " + std::to_string(outX) + " " + std::to_string(outY) +
-                                            " click 5 mousemove --sync " + std::to_string(redX) + " " +
-                                            std::to_string(midY) + " click 1"));
+    ASSERT_NO_FATAL_FAILURE(Xdo(FGuest, "mousemove --sync " + std::to_string(outX) + " " +
+                                            std::to_string(outY) + " click 5 mousemove --sync " +
+                                            std::to_string(redX) + " " + std::to_string(midY) + " click 1"));
     expectPressAt(from, redX, midY, 1);
     const std::vector<TRoadPatternWindow::TPress> after = pattern.Presses();
-    EXPECT_EQ(std::count_if(after.begin() + long(from), after.end(), [](const auto& p) { return p.Button == 5; }),
-              0)
+    EXPECT_EQ(
+        std::count_if(after.begin() + long(from), after.end(), [](const auto& p) { return p.Button == 5; }),
+        0)
         << "a wheel outside the picture reached the shared window";
   } else {
     RecordProperty("wheel_outside_picture", "the picture fills the tile: no place outside it");
@@ -553,8 +560,8 @@ TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStopped
   ASSERT_NO_FATAL_FAILURE(PickControlEntry(0));
   EXPECT_EQ(Drive(FGuest, {"gone", "ControllingUserNameLabel"}), 0) << Tree(FGuest);
   from = pattern.Presses().size();
-  ASSERT_NO_FATAL_FAILURE(Xdo(FGuest, "mousemove --sync " + std::to_string(redX) + " " + std::to_string(midY) +
-                                          " click 1"));
+  ASSERT_NO_FATAL_FAILURE(
+      Xdo(FGuest, "mousemove --sync " + std::to_string(redX) + " " + std::to_string(midY) + " click 1"));
 
   // A stops sharing: B's tile goes, the window comes back to its place.
   ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
@@ -564,13 +571,73 @@ TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStopped
   const std::vector<TRoadPatternWindow::TPress> afterBack = pattern.Presses();
   EXPECT_EQ(afterBack.size(), from) << "B's click reached A's window after A took control back";
   QuickShot(FSigned, "stopped");
+  // The main window comes back to its size and place once a share stops.
+  auto expectMainBack = [&] {
+    std::optional<TRoadRect> mainNow;
+    EXPECT_TRUE(WaitUntil([&] { return (mainNow = MainWindowOf(FSigned)) && mainNow->Near(*mainBefore, 2); },
+                          kStepMs))
+        << "the main window came back to " << (mainNow ? *mainNow : TRoadRect{}) << ", was " << *mainBefore;
+  };
+  expectMainBack();
+
+  // A window apart from the main window is shared where it is, and the
+  // main window keeps its size.
+  if (mainBefore->Y > 150 || mainBefore->X > 150) {
+    // Above the main window's frame, or left of it.
+    const TRoadRect place = mainBefore->Y > 150 ? TRoadRect{10, 10, 320, mainBefore->Y - 90}
+                                                : TRoadRect{10, 10, mainBefore->X - 60, 200};
+    TRoadPatternWindow aside(FDisplay, "Road aside", place.X, place.Y, place.W, place.H);
+    std::optional<TRoadRect> asideBefore;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          asideBefore = RoadWindowRect(FDisplay, aside.Id());
+          return asideBefore && Count(test::ManagedWindowTitles(FDisplay), "Road aside") == 1;
+        },
+        kStepMs));
+    ASSERT_FALSE(asideBefore->Overlaps(*mainBefore)) << *asideBefore << " / " << *mainBefore;
+    ASSERT_NO_FATAL_FAILURE(ShareEntry("Road aside", ""));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TextOf(FGuest, "SharingNameLabel") == FSignedNickname + " - Road aside"; }, kStepMs))
+        << Tree(FGuest);
+    QuickShot(FSigned, "aside");
+    EXPECT_TRUE(WindowAt(aside.Id(), *asideBefore, true)) << "a window apart from the main window was moved";
+    const std::optional<TRoadRect> mainAside = MainWindowOf(FSigned);
+    ASSERT_TRUE(mainAside);
+    EXPECT_TRUE(mainAside->Near(*mainBefore, 2)) << "the main window went to " << *mainAside;
+    ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+    ASSERT_NO_FATAL_FAILURE(Click(FSigned, "Stop sharing"));
+    EXPECT_EQ(Drive(FGuest, {"gone", "SharingNameLabel"}), 0) << "B kept the tile" << Tree(FGuest);
+  } else {
+    RecordProperty("window_apart", "no room beside the main window for a window apart from it");
+  }
+
+  // The whole desktop: the main window goes to the bottom of the screen,
+  // and comes back when the share stops.
+  ASSERT_NO_FATAL_FAILURE(ShareEntry("Full desktop", ""));
+  ASSERT_NO_FATAL_FAILURE(Wait(FGuest, "SharingNameLabel"));
+  {
+    std::optional<TRoadRect> mainDesktop;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          mainDesktop = MainWindowOf(FSigned);
+          return mainDesktop && mainDesktop->H < mainBefore->H &&
+                 mainDesktop->Y + mainDesktop->H > 1080 * 9 / 10;
+        },
+        kStepMs))
+        << "the main window is at " << (mainDesktop ? *mainDesktop : TRoadRect{}) << Tail(FSigned);
+  }
+  QuickShot(FSigned, "desktop");
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "Stop sharing"));
+  EXPECT_EQ(Drive(FGuest, {"gone", "SharingNameLabel"}), 0) << "B kept the tile" << Tree(FGuest);
+  expectMainBack();
 
   // A shares again and leaves the meeting while sharing: the share ends,
   // the window comes back, B's tile goes.
   const size_t pushedAt = FSigned.Log().size();
   ASSERT_NO_FATAL_FAILURE(ShareThePattern(""));
-  ASSERT_TRUE(WaitUntil([&] { return FSigned.Logged("Scene pushed: applicationSharingSenderScene", pushedAt); },
-                        kStepMs))
+  ASSERT_TRUE(WaitUntil(
+      [&] { return FSigned.Logged("Scene pushed: applicationSharingSenderScene", pushedAt); }, kStepMs))
       << "the second share did not start" << Tail(FSigned);
   ASSERT_TRUE(WindowAt(pattern.Id(), *patternBefore, false)) << "the shared window was not moved again";
   ASSERT_NO_FATAL_FAILURE(Wait(FGuest, "SharingNameLabel"));
@@ -578,7 +645,8 @@ TEST_F(MeetingSharingRoadTest, WindowSharedWithControlHandedOverTakenBackStopped
   ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonQuit"));
   ExpectLeftOnce(FSigned, signedSite);
   EXPECT_EQ(Drive(FGuest, {"gone", "SharingNameLabel"}), 0) << "B kept the tile" << Tree(FGuest);
-  EXPECT_TRUE(WindowAt(pattern.Id(), *patternBefore, true)) << "the shared window was not restored when A left";
+  EXPECT_TRUE(WindowAt(pattern.Id(), *patternBefore, true))
+      << "the shared window was not restored when A left";
   QuickShot(FSigned, "left");
   ASSERT_NO_FATAL_FAILURE(ExpectSignalEnds(FSigned, SIGTERM));
   ASSERT_NO_FATAL_FAILURE(ExpectSignalEnds(FGuest, SIGINT));
