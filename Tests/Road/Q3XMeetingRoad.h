@@ -165,6 +165,8 @@ struct TRoadClient {
     int status = 0;
     return Process.Pid() > 0 && !Process.WaitFor(0, status);
   }
+  // The X display the client runs on; empty: the fixture's (GiveOwnDisplay).
+  std::string Display;
 };
 
 class TMeetingRoadTest : public testing::Test {
@@ -252,6 +254,7 @@ class TMeetingRoadTest : public testing::Test {
     FWorld = std::make_unique<demo::TDemoWorld>(worldOptions);
     test::TManagementServerOptions options;
     options.MoreFeatures = {{"PinCode", "true"}};
+    options.MoreFeatures.insert(options.MoreFeatures.end(), FMoreFeatures.begin(), FMoreFeatures.end());
     options.PinCodeEnabled = true;
     // The guest's calls are answered before the world, which knows no PIN.
     options.MoreRoutes = [this](test::THttpFixture& AHttp) {
@@ -355,9 +358,9 @@ class TMeetingRoadTest : public testing::Test {
         args,
         {"HOME=" + AClient.Home, "XDG_CONFIG_HOME=" + AClient.Home + "/.config",
          "XDG_CACHE_HOME=" + AClient.Home + "/.cache", "XDG_DATA_HOME=" + AClient.Home + "/.local/share",
-         "DISPLAY=" + FDisplay, "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE", "VEXLO_CONFIG_FILE",
-         "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(), "PULSE_SERVER=" + AClient.PulseServer,
-         "PULSE_SINK=" + ASink, "PULSE_SOURCE=" + ASource,
+         "DISPLAY=" + DisplayOf(AClient), "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE",
+         "VEXLO_CONFIG_FILE", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring.Address(),
+         "PULSE_SERVER=" + AClient.PulseServer, "PULSE_SINK=" + ASink, "PULSE_SOURCE=" + ASource,
          "VEXLO_CAMERA_LIST=" + FDir.File(AClient.Name + ".cameras"),
          "LSAN_OPTIONS=suppressions=" + FSuppressions, "UBSAN_OPTIONS=" + ubsan, "LANG=en_US.UTF-8",
          "LANGUAGE=en"},
@@ -383,7 +386,8 @@ class TMeetingRoadTest : public testing::Test {
 
   // The driver's command on AClient's window; its exit status.
   int Drive(TRoadClient& AClient, const std::vector<std::string>& AArgs, std::string* AOut = nullptr) {
-    std::string cmd = "DISPLAY=" + test::ShellQuote(FDisplay) +
+    std::string cmd = "DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) +
+                      (AClient.Display.empty() ? "" : " VEXLO_ROAD_OWN_DISPLAY=1") +
                       " DBUS_SESSION_BUS_ADDRESS=" + test::ShellQuote(FKeyring.Address()) +
                       " /usr/bin/python3 " + test::ShellQuote(kDriver) + " " +
                       std::to_string(AClient.Process.Pid());
@@ -427,8 +431,8 @@ class TMeetingRoadTest : public testing::Test {
         << AClient.Name << " never logged \"" << AText << "\"" << Seen();
   }
   void Shot(const std::string& AName) {
-    EXPECT_TRUE(
-        test::SaveSettledDisplayPng(FDisplay, ui::test::ShotsDir() + "/" + FShotPrefix + "-" + AName + ".png"));
+    EXPECT_TRUE(test::SaveSettledDisplayPng(FDisplay,
+                                            ui::test::ShotsDir() + "/" + FShotPrefix + "-" + AName + ".png"));
   }
 
   // 2 s of what AClient's speaker ASink played, recorded from its monitor
@@ -465,7 +469,7 @@ class TMeetingRoadTest : public testing::Test {
   void Raise(TRoadClient& AClient) {
     int code = 1;
     const std::string out = test::RunCommand(
-        "DISPLAY=" + test::ShellQuote(FDisplay) + " xdotool search --sync --onlyvisible --pid " +
+        "DISPLAY=" + test::ShellQuote(DisplayOf(AClient)) + " xdotool search --sync --onlyvisible --pid " +
             std::to_string(AClient.Process.Pid()) + " --name Vexlo windowactivate --sync 2>&1",
         &code);
     ASSERT_EQ(code, 0) << AClient.Name << "'s window was not raised\n" << out;
@@ -575,11 +579,11 @@ class TMeetingRoadTest : public testing::Test {
     ASSERT_TRUE(tile) << AClient.Name << " shows no tile of " << AWho << Tree(AClient) << Tail(AClient);
     const int x = (*tile)[0] + 8, y = (*tile)[1] + 8, w = (*tile)[2] - 16, h = (*tile)[3] - 16;
     const std::string base = ui::test::ShotsDir() + "/" + FShotPrefix + "-" + AClient.Name + "-tile-";
-    ASSERT_TRUE(test::SaveDisplayPng(FDisplay, x, y, w, h, base + "1.png"));
+    ASSERT_TRUE(test::SaveDisplayPng(DisplayOf(AClient), x, y, w, h, base + "1.png"));
     const std::string first = ReadFile(base + "1.png");
     EXPECT_TRUE(WaitUntil(
         [&] {
-          return test::SaveDisplayPng(FDisplay, x, y, w, h, base + "2.png") &&
+          return test::SaveDisplayPng(DisplayOf(AClient), x, y, w, h, base + "2.png") &&
                  ReadFile(base + "2.png") != first;
         },
         kStepMs))
@@ -618,7 +622,31 @@ class TMeetingRoadTest : public testing::Test {
   const std::string FSignedNickname = "Dana Demo";
   // The name the shots kept start with.
   std::string FShotPrefix = "meeting-road";
-};
 
+  // A display of a client's own: sharing with remote control has the
+  // sharer's performer inject XTest input on its display, which on a
+  // shared display would move the viewer's pointer too. Called before the
+  // client starts: an Xvfb with openbox of its own; the client's controls
+  // are still read on the one accessibility bus, and the driver clicks and
+  // types there with xdotool on that display. The fixture's DISPLAY stays.
+  void GiveOwnDisplay(TRoadClient& AClient) {
+    // The session points DISPLAY at its own server while it starts.
+    auto session = std::make_unique<test::TXSession>(true);
+    const char* own = std::getenv("DISPLAY");
+    const std::string display = session->Ready() && own ? own : "";
+    if (!FDisplay.empty()) setenv("DISPLAY", FDisplay.c_str(), 1);
+    ASSERT_TRUE(!display.empty() && display != FDisplay) << "no X display of its own for " << AClient.Name;
+    AClient.Display = display;
+    FOwnDisplays.push_back(std::move(session));
+  }
+  std::string DisplayOf(const TRoadClient& AClient) const {
+    return AClient.Display.empty() ? FDisplay : AClient.Display;
+  }
+  // Gone after the clients, before the fixture's display.
+  std::vector<std::unique_ptr<test::TXSession>> FOwnDisplays;
+  // Features the management server gives besides its own, set by a road's
+  // constructor (the servers start in SetUp).
+  std::vector<std::pair<std::string, std::string>> FMoreFeatures;
+};
 
 }  // namespace q3x::meeting_road

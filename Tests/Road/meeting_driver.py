@@ -17,9 +17,19 @@
 #   meeting_driver.py PID type TEXT            TEXT typed where the focus is
 #   meeting_driver.py PID enter                the Return key
 #   meeting_driver.py PID tree                 the shown controls with their places
+#   meeting_driver.py PID text NAME            the text of the first shown control named NAME
+#   meeting_driver.py PID findtext TEXT        "x y width height" of each shown control named or
+#                                              reading TEXT
+#   meeting_driver.py PID pickmenu INDEX       the INDEX-th entry of the open pop-up menu (keys)
+#   meeting_driver.py PID texts                the shown controls with a text, and the text
+#
+# With VEXLO_ROAD_OWN_DISPLAY set, the client runs on an X display of its
+# own (DISPLAY): the accessibility registry's display is another, so clicks
+# and keys go through xdotool on DISPLAY instead.
 #
 # Each command waits up to its bound. Exit status: 0 done, 2 not found
 # within the bound.
+import os
 import subprocess
 import sys
 import time
@@ -121,6 +131,14 @@ def tile_of(pid, who):
     return None
 
 
+OWN_DISPLAY = bool(os.environ.get("VEXLO_ROAD_OWN_DISPLAY"))
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60,
+                          check=False).returncode
+
+
 def raise_window(pid):
     """Brings the client's window to the front with the focus: the clients'
     windows overlap, and XTest's input goes to what is on top."""
@@ -139,7 +157,10 @@ def click(pid, node):
     except gi.repository.GLib.Error:
         return None
     x, y = e.x + e.width // 2, e.y + e.height // 2
-    Atspi.generate_mouse_event(x, y, "b1c")
+    if OWN_DISPLAY:
+        xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+    else:
+        Atspi.generate_mouse_event(x, y, "b1c")
     return x, y
 
 
@@ -206,9 +227,13 @@ def main(argv):
         print(found.x, found.y, found.width, found.height)
         return 0
     if command == "type":
+        if OWN_DISPLAY:
+            return 0 if xdotool("type", "--", argv[3]) == 0 else 2
         Atspi.generate_keyboard_event(0, argv[3], Atspi.KeySynthType.STRING)
         return 0
     if command == "enter":
+        if OWN_DISPLAY:
+            return 0 if xdotool("key", "Return") == 0 else 2
         Atspi.generate_keyboard_event(0xFF0D, None, Atspi.KeySynthType.SYM)
         return 0
     if command == "tree":
@@ -216,6 +241,72 @@ def main(argv):
         for n, d in shown_nodes(app) if app else []:
             e = n.get_extents(Atspi.CoordType.SCREEN)
             print("%s%s [%s] %d,%d %dx%d" % ("  " * d, n.get_role_name(), name_of(n), e.x, e.y, e.width, e.height))
+        return 0
+    return more_commands(pid, command, argv)
+
+
+def reading(pid, text):
+    """The shown controls named or reading text, in document order."""
+    app = app_of(pid)
+    if app is None:
+        return []
+    return [n for n, _ in shown_nodes(app) if name_of(n) == text or text_of(n) == text]
+
+
+def print_extents(nodes):
+    for n in nodes:
+        e = n.get_extents(Atspi.CoordType.SCREEN)
+        print(e.x, e.y, e.width, e.height)
+
+
+def more_commands(pid, command, argv):
+    if command == "text":
+        nodes = until(lambda: named(pid, argv[3]))
+        if not nodes:
+            return 2
+        t = text_of(nodes[0])
+        print(t if t is not None else "")
+        return 0
+    if command == "findtext":
+        nodes = until(lambda: reading(pid, argv[3]))
+        if not nodes:
+            return 2
+        print_extents(nodes)
+        return 0
+    if command == "pickmenu":
+        # The INDEX-th entry of the open pop-up menu (a drop-down's list),
+        # picked with the keyboard: the first entry, down INDEX times, Return
+        # (a click could land on the scroll arrow of a menu cut by the
+        # screen's edge).
+        index = int(argv[3])
+
+        def items():
+            app = app_of(pid)
+            found = []
+            for n, _ in shown_nodes(app) if app else []:
+                try:
+                    if "menu item" in n.get_role_name():
+                        found.append(n)
+                except gi.repository.GLib.Error:
+                    pass
+            return found if len(found) > index else None
+
+        nodes = until(items)
+        if not nodes:
+            return 2
+        keys = ["Home"] + ["Down"] * index + ["Return"]
+        for k in keys:
+            if xdotool("key", k) != 0:
+                return 2
+            time.sleep(0.1)
+        print("picked", name_of(nodes[index]))
+        return 0
+    if command == "texts":
+        app = app_of(pid)
+        for n, d in shown_nodes(app) if app else []:
+            t = text_of(n)
+            if t:
+                print("%s[%s] %r" % ("  " * d, name_of(n), t))
         return 0
     return 2
 
