@@ -468,7 +468,14 @@ TEST_F(AudioVideoClientScene, AGatewaysTileCarriesTheKeypadWhoseKeysReachTheGate
   ASSERT_TRUE(drv::PumpUntil([&] { return container->visible() && container->position().y == 0; }));
   drv::WaitFrame(*Form);
   drv::Click(*five);
-  EXPECT_TRUE(TMediaSites::PumpUntil([&] { return lines->Out() == "dtmf 5\n"; })) << lines->Out();
+  // The window manager may hand the click over late, and GTK reads it only
+  // while its loop runs; the gateway's line comes through the main-thread
+  // queue: both run while waiting.
+  const auto typed = [&] { return lines->Out() == "dtmf 5\n"; };
+  bool arrived = false;
+  for (int round = 0; round < 400 && !arrived; ++round)
+    arrived = drv::PumpUntil(typed, 25) || TMediaSites::PumpUntil(typed, 25);
+  EXPECT_TRUE(arrived) << lines->Out();
   EXPECT_TRUE(drv::SaveShot(*Form, "remote-tile-gateway-keypad"));
   EXPECT_EQ(ownLines->Out(), "");
 

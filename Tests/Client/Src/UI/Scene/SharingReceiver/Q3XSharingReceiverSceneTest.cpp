@@ -287,6 +287,23 @@ TEST_F(SharingReceiverView, KeysGoAsTheyCameAndACharacterBeyondOneUnitGoesAsNone
             (std::vector<std::string>{"key 72 72 down", "key 13 13 down", "key 0 0 down", "key 0 233 down"}));
 }
 
+// The sharer types a character on its key's release: a release after
+// Shift's, which the toolkit reads as "h", still carries the press's "H".
+TEST_F(SharingReceiverView, AReleaseCarriesTheCharacterItsPressGave) {
+  test::TSimulatedTime sim;
+  uint16_t key = 72;
+  char32_t c = U'H';
+  Object->ViewerKeyDown(key, c, ui::ssShift);
+  c = U'h';
+  Object->ViewerKeyUp(key, c, 0);
+  // Without a press of its own a release goes as it came.
+  sim->Advance(1000);
+  key = 74;
+  c = U'j';
+  Object->ViewerKeyUp(key, c, 0);
+  EXPECT_EQ(Listener->Calls, (std::vector<std::string>{"key 72 72 down", "key 72 72 up", "key 74 106 up"}));
+}
+
 TEST_F(SharingReceiverView, ClicksMoveThePodiumOnlyWhileThisViewerDoesNotControl) {
   Renderer->Painted({0, 0, 640, 447});
   Object->ViewerClick();

@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kSharingViewerToolbarHeight = 33;
 constexpr uint32_t kSharingViewerKeyRepeatMs = 250;
+constexpr size_t kSharingViewerHeldKeys = 64;
 
 // The key of FKeysRepeat: the character in lower case (ASCII and Latin-1
 // letters; other characters as they are).
@@ -393,18 +394,30 @@ void TQ3XSharingReceiverFMXSceneView::ViewerMouseWheel(ui::ShiftState, int AWhee
 void TQ3XSharingReceiverFMXSceneView::ViewerKeyDown(uint16_t& AKey, char32_t& AKeyChar,
                                                     ui::ShiftState AShift) {
   FKeysRepeat.erase(SharingViewerKeyEntry(AKeyChar));
+  if (AKeyChar != 0) {
+    // Held keys are few; a set that grows past that lost its releases.
+    if (FPressedChars.size() >= kSharingViewerHeldKeys && !FPressedChars.contains(AKey)) FPressedChars.clear();
+    FPressedChars[AKey] = AKeyChar;
+  }
   FInputListener->SendKeyboardInput(AKey, SharingViewerWireChar(AKeyChar), AShift, true);
 }
 
 void TQ3XSharingReceiverFMXSceneView::ViewerKeyUp(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) {
-  const char32_t entry = SharingViewerKeyEntry(AKeyChar);
+  // The sharer types a character on its key's release: the release carries
+  // what the press gave ("H", not the "h" of a release after Shift's).
+  char32_t typed = AKeyChar;
+  if (const auto pressed = FPressedChars.find(AKey); pressed != FPressedChars.end()) {
+    typed = pressed->second;
+    FPressedChars.erase(pressed);
+  }
+  const char32_t entry = SharingViewerKeyEntry(typed);
   const uint32_t now = MillisecondTick();
   if (const auto it = FKeysRepeat.find(entry); it != FKeysRepeat.end()) {
     if (now - it->second < kSharingViewerKeyRepeatMs) return;
   } else {
     FKeysRepeat.emplace(entry, now);
   }
-  FInputListener->SendKeyboardInput(AKey, SharingViewerWireChar(AKeyChar), AShift, false);
+  FInputListener->SendKeyboardInput(AKey, SharingViewerWireChar(typed), AShift, false);
 }
 
 void TQ3XSharingReceiverFMXSceneView::ViewerClick() {

@@ -137,6 +137,9 @@ class TQ3XSharingReceiverFMXSceneView : public TFinalizableInterfacedFrame,
 
   // Lower-cased key character → tick (ms) of its last forwarded release.
   std::unordered_map<char32_t, uint32_t> FKeysRepeat;
+  // The character each held key's press gave, by key code: its release
+  // types that character, also when Shift was let go before the key.
+  std::unordered_map<uint16_t, char32_t> FPressedChars;
   Ptr<IQ3XWeakRef> FSceneController;
   Ptr<IQ3XWeakRef> FRenderer;
   Ptr<IQ3XVideoRendererInfo> FViewerInfo;
