@@ -124,14 +124,16 @@ TEST_F(MeetingPanelsRoadTest, HandCameraAndMicrophoneFromTheToolbar) {
   EXPECT_GT(test::Goertzel(pcm, 440), 20 * test::Goertzel(pcm, 660)) << "B does not hear A's tone";
 }
 
-// The information panel and the attendees panel: a key code typed on A
+// The information panel and the attendees panel: the network gauges show
+// the meeting server's QoS answers, turn bad when they stop, and the
+// expert mode shows the limits; a key code typed on A
 // hides A's picture on B behind the encrypted sign until B types it too;
 // clearing it on A hides it again, clearing it on B too shows it; no log
 // holds the code. A's attendees panel lists both programs and the
 // participants the meeting server plays, sorted, and A's click on B's talk
 // switch sends B's whole set of rights, the switch following the server's
 // broadcast.
-TEST_F(MeetingPanelsRoadTest, KeyCodeAndAttendeesPanels) {
+TEST_F(MeetingPanelsRoadTest, QosKeyCodeAndAttendeesPanels) {
   ASSERT_NO_FATAL_FAILURE(JoinBoth());
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FSigned, kGuestName));
@@ -140,14 +142,35 @@ TEST_F(MeetingPanelsRoadTest, KeyCodeAndAttendeesPanels) {
   ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
   ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonInfos"));
   ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "EncryptionKeyEdit"));
-  Shot("infos");
+  // Its network quality gauges show the meeting server's QoS answers: the
+  // download and upload values in KB/s, which turn bad once the server's
+  // answers stop; the expert mode shows the limit sliders.
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "DownloadStateLabel"));
+  auto kbps = [&] {
+    const std::vector<std::string> values = Texts(FSigned, "ValueLabel");
+    return values.size() == 3 && values[0].find("KB/s") != std::string::npos &&
+           values[1].find("KB/s") != std::string::npos;
+  };
+  EXPECT_TRUE(WaitUntil(kbps, kStepMs)) << Tree(FSigned);
+  Shot("qos-live");
+  FMeeting->SetQoSSilent(true);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Texts(FSigned, "DownloadStateLabel") == std::vector<std::string>{"Bad"}; }, kStepMs))
+      << Tree(FSigned);
+  Shot("qos-silent");
+  FMeeting->SetQoSSilent(false);
+  EXPECT_EQ(ShownCount(FSigned, "UploadSlider"), 0);
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "Expert mode"));
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "UploadSlider"));
+  Shot("qos-expert");
 
   // The key code.
   const std::string code = "road-code-4711";
   ASSERT_NO_FATAL_FAILURE(Click(FSigned, "EncryptionKeyEdit"));
   ASSERT_NO_FATAL_FAILURE(Type(FSigned, code));
   ASSERT_EQ(Drive(FSigned, {"enter"}), 0);
-  EXPECT_TRUE(WaitUntil([&] { return CheckedNear(FGuest, FSignedNickname, "EncryptedIcon").has_value(); }, kStepMs))
+  EXPECT_TRUE(
+      WaitUntil([&] { return CheckedNear(FGuest, FSignedNickname, "EncryptedIcon").has_value(); }, kStepMs))
       << "B still decrypts A's picture" << Tree(FGuest);
   ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
   Shot("code-on-a");
@@ -185,17 +208,19 @@ TEST_F(MeetingPanelsRoadTest, KeyCodeAndAttendeesPanels) {
   ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonAttendees"));
   ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "AttendeeName"));
   // The server made the second "dave" unique by its session.
-  const std::vector<std::string> sorted{"bob", "Carol", FSignedNickname, "dave",
-                                        "dave " + std::to_string(daveAgain), kGuestName};
+  const std::vector<std::string> sorted{
+      "bob", "Carol", FSignedNickname, "dave", "dave " + std::to_string(daveAgain), kGuestName};
   EXPECT_TRUE(WaitUntil([&] { return Texts(FSigned, "AttendeeName") == sorted; }, kStepMs))
       << Tree(FSigned) << Seen();
   ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
   Shot("attendees");
   const int32_t signedSite = SiteOf(FSignedNickname), guestSite = SiteOf(kGuestName);
-  EXPECT_EQ(CheckedNear(FSigned, kGuestName, "AudioColumn", true), std::optional<bool>(true)) << Tree(FSigned);
+  EXPECT_EQ(CheckedNear(FSigned, kGuestName, "AudioColumn", true), std::optional<bool>(true))
+      << Tree(FSigned);
   ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, kGuestName, "AudioColumn", true));
   // One call for B with B's whole set of rights, less the right to talk.
-  const std::string give = "GiveRights(" + std::to_string(signedSite) + ", " + std::to_string(guestSite) + ", ";
+  const std::string give =
+      "GiveRights(" + std::to_string(signedSite) + ", " + std::to_string(guestSite) + ", ";
   ASSERT_TRUE(FMeeting->WaitForCall(give, kStepMs)) << Seen();
   std::vector<int> sent;
   for (const std::string& call : FMeeting->Calls())
