@@ -69,10 +69,11 @@ class TLeftoverTrace final : public testing::EmptyTestEventListener {
     FTimers = timers;
     FJobs = jobs;
     FYuv = yuv;
-    std::fprintf(stderr,
-                 "[leftovers] after %s.%s: %zu running UI timers, %zu main-thread jobs queued, %d image library "
-                 "uses\n",
-                 AInfo.test_suite_name(), AInfo.name(), timers, jobs, yuv);
+    std::fprintf(
+        stderr,
+        "[leftovers] after %s.%s: %zu running UI timers, %zu main-thread jobs queued, %d image library "
+        "uses\n",
+        AInfo.test_suite_name(), AInfo.name(), timers, jobs, yuv);
   }
 
  private:

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -332,7 +333,8 @@ class TMeetingRoadTest : public testing::Test {
         << "</Password>\n    </RSServer>\n  </RSServers>\n"
         << tail;
     std::ofstream(FDir.File(AName + ".cameras"))
-        << "camera road-" << AName << " Road camera " << AName << "\ncap 640x480@30\n";
+        << "camera road-" << AName << " Road camera " << AName << "\ncap 640x480@30\n"
+        << (FMoreCameras.count(AName) ? FMoreCameras.at(AName) : std::string());
   }
 
   // Starts a client in the namespace with its own sink, microphone and
@@ -647,6 +649,43 @@ class TMeetingRoadTest : public testing::Test {
   // Features the management server gives besides its own, set by a road's
   // constructor (the servers start in SetUp).
   std::vector<std::pair<std::string, std::string>> FMoreFeatures;
+
+  // More lines of a client's camera list (by its name, "signed" or
+  // "guest"), after its own camera; set before JoinBoth.
+  std::map<std::string, std::string> FMoreCameras;
+
+  // How many controls named AName AClient shows now.
+  int ShownCount(TRoadClient& AClient, const std::string& AName) {
+    std::string out;
+    Drive(AClient, {"count", AName}, &out);
+    return std::atoi(out.c_str());
+  }
+  // The texts of the controls named AName AClient shows now, in order.
+  std::vector<std::string> Texts(TRoadClient& AClient, const std::string& AName) {
+    std::string out;
+    Drive(AClient, {"textsof", AName}, &out);
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  // Clicks the control named AName beside the one that names AWho (the
+  // switch of a list row, the button of a tile).
+  // ABox: the first check box in that control rather than the control.
+  void ClickNear(TRoadClient& AClient, const std::string& AWho, const std::string& AName, bool ABox = false) {
+    std::string out;
+    ASSERT_EQ(Drive(AClient, {"near", AWho, AName, ABox ? "clickbox" : "click"}, &out), 0)
+        << AClient.Name << ": no " << AName << " beside " << AWho << "\n"
+        << out << Tree(AClient) << Tail(AClient);
+  }
+  // Whether the control named AName beside the one that names AWho is
+  // checked; nullopt when there is none.
+  std::optional<bool> CheckedNear(TRoadClient& AClient, const std::string& AWho, const std::string& AName,
+                                  bool ABox = false) {
+    std::string out;
+    if (Drive(AClient, {"near", AWho, AName, ABox ? "boxstate" : "state"}, &out) != 0) return std::nullopt;
+    return out.find("unchecked") == std::string::npos;
+  }
 };
 
 }  // namespace q3x::meeting_road

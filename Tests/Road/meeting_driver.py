@@ -22,6 +22,13 @@
 #                                              reading TEXT
 #   meeting_driver.py PID pickmenu INDEX       the INDEX-th entry of the open pop-up menu (keys)
 #   meeting_driver.py PID texts                the shown controls with a text, and the text
+#   meeting_driver.py PID textsof NAME         the text of each shown control named NAME, a line each
+#                                              (no wait; a control without text prints its name)
+#   meeting_driver.py PID near WHO NAME ACTION the shown control named NAME closest (up to 4 levels up)
+#                                              to a control named or reading WHO:
+#                                              ACTION "click" clicks it, "state" prints "checked" or
+#                                              "unchecked"; "clickbox" and "boxstate" do so on the
+#                                              first check box in it (a list row's unnamed switch)
 #
 # With VEXLO_ROAD_OWN_DISPLAY set, the client runs on an X display of its
 # own (DISPLAY): the accessibility registry's display is another, so clicks
@@ -174,6 +181,52 @@ def until(find):
     return None
 
 
+def near_of(pid, who, name):
+    """The shown control named name closest to a control named or reading
+    who: the one whose nearest ancestor (itself, then up to 4 levels up)
+    is, or holds, such a control."""
+    def names_who(n):
+        return name_of(n) == who or text_of(n) == who
+
+    best, best_level = None, 5
+    for node in named(pid, name):
+        up = node
+        for level in range(best_level):
+            if up is None:
+                break
+            if names_who(up) or any(names_who(n) for n, _ in shown_nodes(up)):
+                best, best_level = node, level
+                break
+            try:
+                up = up.get_parent()
+            except gi.repository.GLib.Error:
+                up = None
+    return best
+
+
+def box_in(node):
+    """node itself when it is a check box, else its first shown check box."""
+    try:
+        if node.get_role() == Atspi.Role.CHECK_BOX:
+            return node
+    except gi.repository.GLib.Error:
+        return None
+    for n, _ in shown_nodes(node):
+        try:
+            if n.get_role() == Atspi.Role.CHECK_BOX:
+                return n
+        except gi.repository.GLib.Error:
+            pass
+    return None
+
+
+def checked(node):
+    try:
+        return node.get_state_set().contains(Atspi.StateType.CHECKED)
+    except gi.repository.GLib.Error:
+        return False
+
+
 def main(argv):
     pid, command = int(argv[1]), argv[2]
     if command == "click":
@@ -308,6 +361,29 @@ def more_commands(pid, command, argv):
             if t:
                 print("%s[%s] %r" % ("  " * d, name_of(n), t))
         return 0
+    if command == "textsof":
+        for n in named(pid, argv[3]):
+            t = text_of(n)
+            print(t if t is not None else name_of(n))
+        return 0
+    if command == "near":
+        node = until(lambda: near_of(pid, argv[3], argv[4]))
+        if node is None:
+            return 2
+        if argv[5] in ("clickbox", "boxstate"):
+            node = box_in(node)
+            if node is None:
+                return 2
+        if argv[5] in ("click", "clickbox"):
+            at = click(pid, node)
+            if at is None:
+                return 2
+            print("clicked", argv[4], *at)
+            return 0
+        if argv[5] in ("state", "boxstate"):
+            print("checked" if checked(node) else "unchecked")
+            return 0
+        return 2
     return 2
 
 

@@ -581,6 +581,20 @@ void TMeetingServer::SetMeetingKind(uint8_t AKind) {
   FComm.SetKind(AKind);
 }
 
+int32_t TMeetingServer::AddStandIn(const std::string& ANickname, const std::string& ALogin, uint8_t ARights) {
+  int32_t session = 0;
+  {
+    std::lock_guard g(FLock);
+    while (FClients.count(FNextSessionId) || FUsers.Exists(FNextSessionId))
+      FNextSessionId = FNextSessionId == INT32_MAX ? 1 : FNextSessionId + 1;
+    session = FNextSessionId;
+    FNextSessionId = FNextSessionId == INT32_MAX ? 1 : FNextSessionId + 1;
+    FUsers.Arrive(session, ANickname, ALogin, ARights, 0);
+  }
+  ClosePending();
+  return session;
+}
+
 bool TMeetingServer::WaitForCall(const std::string& AText, int ATimeoutMs) {
   std::unique_lock l(FLock);
   return FChanged.wait_for(l, std::chrono::milliseconds(ATimeoutMs), [&] {

@@ -143,6 +143,10 @@ class TMeetingServer : private TMeetingObjectHost {
   std::vector<std::string> Participants();
   std::string CommGroups();
   void SetMeetingKind(uint8_t AKind);
+  // A participant without a connection, as the user manager's listeners
+  // hear of one (its nickname made unique): the session id it got.
+  // Nothing is sent to it; it stays until the server ends.
+  int32_t AddStandIn(const std::string& ANickname, const std::string& ALogin, uint8_t ARights = 0x3F);
 
  private:
   struct TClient {

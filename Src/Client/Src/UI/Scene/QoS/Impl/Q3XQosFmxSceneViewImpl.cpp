@@ -212,18 +212,21 @@ void TQ3XQosFmxSceneView::BuildForm() {
   setSize({482, 250});
   FMXScene = NewControl<ui::Rectangle>(this, this, "FMXScene", Align::Client);
   FMXScene->setFillColor(0x00000000);
-  TitleLabel = NewControl<ui::Label>(this, FMXScene, "TitleLabel", Align::Top);
+  // A stage shows the first control of the scene's rectangle: everything
+  // the panel shows lives in that one root.
+  Root = NewControl<ui::Layout>(this, FMXScene, "Root", Align::Client);
+  TitleLabel = NewControl<ui::Label>(this, Root, "TitleLabel", Align::Top);
   TitleLabel->setStyleName("h3_white_leading_bold");
   TitleLabel->setHeight(26);
   TitleLabel->setMargins({8, 4, 8, 0});
   TitleLabel->setText("Network");
-  ExpertModeButton = NewControl<ui::Button>(this, FMXScene, "ExpertModeButton", Align::Bottom);
+  ExpertModeButton = NewControl<ui::Button>(this, Root, "ExpertModeButton", Align::Bottom);
   ExpertModeButton->setStyleName("expert_mode_buttonstyle");
   ExpertModeButton->setHeight(28);
   ExpertModeButton->setMargins({8, 4, 8, 4});
   ExpertModeButton->setText("Expert mode");
   ExpertModeButton->onClick = [this](ui::Control*) { ExpertModeClick(); };
-  ColumnsLayout = NewControl<ui::Layout>(this, FMXScene, "ColumnsLayout", Align::Client);
+  ColumnsLayout = NewControl<ui::Layout>(this, Root, "ColumnsLayout", Align::Client);
   BuildColumn(Download, "Download", true);
   BuildColumn(Upload, "Upload", true);
   BuildColumn(Cpu, "CPU", false);

@@ -108,6 +108,7 @@ class TQ3XQosFmxSceneView : public TInterfacedFrame,
   };
 
   ui::Rectangle* FMXScene;
+  ui::Layout* Root;
   ui::Label* TitleLabel;
   ui::Layout* ColumnsLayout;
   TColumn Download, Upload, Cpu;

@@ -396,7 +396,8 @@ void TQ3XSharingReceiverFMXSceneView::ViewerKeyDown(uint16_t& AKey, char32_t& AK
   FKeysRepeat.erase(SharingViewerKeyEntry(AKeyChar));
   if (AKeyChar != 0) {
     // Held keys are few; a set that grows past that lost its releases.
-    if (FPressedChars.size() >= kSharingViewerHeldKeys && !FPressedChars.contains(AKey)) FPressedChars.clear();
+    if (FPressedChars.size() >= kSharingViewerHeldKeys && !FPressedChars.contains(AKey))
+      FPressedChars.clear();
     FPressedChars[AKey] = AKeyChar;
   }
   FInputListener->SendKeyboardInput(AKey, SharingViewerWireChar(AKeyChar), AShift, true);

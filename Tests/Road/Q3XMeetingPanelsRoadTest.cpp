@@ -1,0 +1,245 @@
+// The meeting's panels and toolbar operations end to end: two real client
+// programs in one meeting of the loopback meeting server
+// (Tests/Road/Q3XMeetingRoad.h). The signed-in client A raises its hand
+// and switches its camera and microphone from the toolbar; it types a key
+// code in the information panel, and changes the guest B's rights in the
+// attendees panel. B sees each change on its tile of A; the meeting
+// server's records show what went out.
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "Road/Q3XMeetingRoad.h"
+
+namespace q3x::meeting_panels_road_test {
+namespace {
+
+using namespace q3x::meeting_road;
+
+class MeetingPanelsRoadTest : public TMeetingRoadTest {
+ protected:
+  MeetingPanelsRoadTest() { FShotPrefix = "meeting-panels"; }
+
+  // What AClient's speaker ASink plays for AMs, recorded from its monitor
+  // (48 kHz mono) while AWhile runs once the recording is under way.
+  std::vector<int16_t> RecordSinkWhile(const TRoadClient& AClient, const std::string& ASink, int AMs,
+                                       const std::function<void()>& AWhile) {
+    const std::string raw = FDir.File(ASink + "-while.raw");
+    std::filesystem::remove(raw);
+    const size_t bytes = size_t(AMs) * 96;
+    std::thread recorder([&] {
+      test::RunCommand("PULSE_SERVER=" + test::ShellQuote(AClient.PulseServer) +
+                       " timeout -s INT 60 parecord --device=" + test::ShellQuote(ASink + ".monitor") +
+                       " --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 | head -c " +
+                       std::to_string(bytes) + " > " + test::ShellQuote(raw) + " 2>/dev/null");
+    });
+    // The recording has begun once its first samples are written.
+    WaitUntil([&] { return std::filesystem::exists(raw) && std::filesystem::file_size(raw) >= 9600; }, 30000);
+    AWhile();
+    recorder.join();
+    const std::string data = ReadFile(raw);
+    std::vector<int16_t> pcm(data.size() / 2);
+    std::memcpy(pcm.data(), data.data(), pcm.size() * 2);
+    return pcm;
+  }
+};
+
+// The toolbar's operations as the other participant meets them: A's
+// raised hand shows as the badge of B's tile of A and goes when lowered;
+// A's camera pop-up switches to its second camera and B's tile of A keeps
+// a moving picture of it; choosing the microphone already chosen does not
+// restart A's sound, which B keeps hearing.
+TEST_F(MeetingPanelsRoadTest, HandCameraAndMicrophoneFromTheToolbar) {
+  FMoreCameras["signed"] = "camera road-signed-2 Second road camera\ncap 640x480@30\n";
+  ASSERT_NO_FATAL_FAILURE(JoinBoth());
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
+
+  // The raised hand.
+  EXPECT_EQ(ShownCount(FGuest, "ReactionSVGIconImage"), 0) << Tree(FGuest);
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonReaction"));
+  EXPECT_TRUE(WaitUntil([&] { return ShownCount(FGuest, "ReactionSVGIconImage") == 1; }, kStepMs))
+      << "B's tile of A shows no raised hand" << Tree(FGuest) << Seen();
+  EXPECT_TRUE(CheckedNear(FGuest, FSignedNickname, "ReactionSVGIconImage").has_value())
+      << "the hand is not on the tile of A" << Tree(FGuest);
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  Shot("hand-raised");
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonReaction"));
+  EXPECT_TRUE(WaitUntil([&] { return ShownCount(FGuest, "ReactionSVGIconImage") == 0; }, kStepMs))
+      << "the lowered hand stayed on B's tile of A" << Tree(FGuest) << Seen();
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  Shot("hand-lowered");
+
+  // The camera pop-up: A switches to the camera it does not use.
+  const std::string chosen = "TQ3XVideoInputDeviceChooser Selected device name=";
+  const std::string log = FSigned.Log();
+  const size_t last = log.rfind(chosen);
+  ASSERT_NE(last, std::string::npos) << "A chose no camera" << Tail(FSigned);
+  const bool onSecond = log.compare(last + chosen.size(), 18, "Second road camera") == 0;
+  const std::string other = onSecond ? "Road camera signed" : "Second road camera";
+  const std::string otherId = onSecond ? "road-signed" : "road-signed-2";
+  const std::string tiles = ui::test::ShotsDir() + "/" + FShotPrefix + "-guest-tile-";
+  std::filesystem::rename(tiles + "1.png", tiles + "before-switch.png");
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, "ButtonVideo", "dropdown"));
+  Shot("camera-popup");
+  const size_t beforeSwitch = FSigned.Log().size();
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, other, "text"));
+  ASSERT_NO_FATAL_FAILURE(ExpectLogged(FSigned, chosen + other + " id=" + otherId));
+  EXPECT_GT(FSigned.Log().find(chosen + other + " id=" + otherId, beforeSwitch), beforeSwitch);
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
+  EXPECT_NE(ReadFile(tiles + "before-switch.png"), ReadFile(tiles + "2.png"));
+  Shot("camera-switched");
+
+  // The microphone pop-up: A chooses its own tone's microphone (the
+  // profile names it by its sound server's id, the pop-up by its
+  // description, so the first choice may restart the send), then chooses
+  // it again: the send is not restarted and B hears A's tone throughout.
+  const std::string microphone = "Sine source at 440 Hz";
+  auto closed = [&] {
+    const std::vector<std::string> shown = Texts(FSigned, "text");
+    return std::find(shown.begin(), shown.end(), microphone) == shown.end();
+  };
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, "ButtonAudio", "dropdown"));
+  Shot("audio-popup");
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, microphone, "text"));
+  ASSERT_TRUE(WaitUntil(closed, kStepMs)) << Tree(FSigned);
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, "ButtonAudio", "dropdown"));
+  size_t beforeChoice = 0;
+  const std::vector<int16_t> pcm = RecordSinkWhile(FGuest, "road_b", 4000, [&] {
+    beforeChoice = FSigned.Log().size();
+    ClickNear(FSigned, microphone, "text");
+    // The pop-up closes once the choice is made.
+    EXPECT_TRUE(WaitUntil(closed, kStepMs));
+  });
+  EXPECT_EQ(FSigned.Log().find("TQ3XAudioInputDeviceChooser Before select media", beforeChoice),
+            std::string::npos)
+      << "choosing the same microphone restarted A's sound" << Tail(FSigned);
+  // B's speaker plays A's tone through the choice. (Its recording shows
+  // an odd quarter-second dropout on a loaded machine without any choice
+  // at all, so the restart is read from A's log above, not from a gap.)
+  ASSERT_GE(pcm.size(), 4000u * 48);
+  EXPECT_GT(test::Goertzel(pcm, 440), 20 * test::Goertzel(pcm, 660)) << "B does not hear A's tone";
+}
+
+// The information panel and the attendees panel: the network gauges show
+// the meeting server's QoS answers, turn bad when they stop, and the
+// expert mode shows the limits; a key code typed on A
+// hides A's picture on B behind the encrypted sign until B types it too;
+// clearing it on A hides it again, clearing it on B too shows it; no log
+// holds the code. A's attendees panel lists both programs and the
+// participants the meeting server plays, sorted, and A's click on B's talk
+// switch sends B's whole set of rights, the switch following the server's
+// broadcast.
+TEST_F(MeetingPanelsRoadTest, QosKeyCodeAndAttendeesPanels) {
+  ASSERT_NO_FATAL_FAILURE(JoinBoth());
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
+  ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FSigned, kGuestName));
+
+  // The information panel.
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonInfos"));
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "EncryptionKeyEdit"));
+  // Its network quality gauges show the meeting server's QoS answers: the
+  // download and upload values in KB/s, which turn bad once the server's
+  // answers stop; the expert mode shows the limit sliders.
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "DownloadStateLabel"));
+  auto kbps = [&] {
+    const std::vector<std::string> values = Texts(FSigned, "ValueLabel");
+    return values.size() == 3 && values[0].find("KB/s") != std::string::npos &&
+           values[1].find("KB/s") != std::string::npos;
+  };
+  EXPECT_TRUE(WaitUntil(kbps, kStepMs)) << Tree(FSigned);
+  Shot("qos-live");
+  FMeeting->SetQoSSilent(true);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Texts(FSigned, "DownloadStateLabel") == std::vector<std::string>{"Bad"}; }, kStepMs))
+      << Tree(FSigned);
+  Shot("qos-silent");
+  FMeeting->SetQoSSilent(false);
+  EXPECT_EQ(ShownCount(FSigned, "UploadSlider"), 0);
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "Expert mode"));
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "UploadSlider"));
+  Shot("qos-expert");
+
+  // The key code.
+  const std::string code = "road-code-4711";
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "EncryptionKeyEdit"));
+  ASSERT_NO_FATAL_FAILURE(Type(FSigned, code));
+  ASSERT_EQ(Drive(FSigned, {"enter"}), 0);
+  EXPECT_TRUE(
+      WaitUntil([&] { return CheckedNear(FGuest, FSignedNickname, "EncryptedIcon").has_value(); }, kStepMs))
+      << "B still decrypts A's picture" << Tree(FGuest);
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  Shot("code-on-a");
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  ASSERT_NO_FATAL_FAILURE(Click(FGuest, "ButtonInfos"));
+  ASSERT_NO_FATAL_FAILURE(Click(FGuest, "EncryptionKeyEdit"));
+  ASSERT_NO_FATAL_FAILURE(Type(FGuest, code));
+  ASSERT_EQ(Drive(FGuest, {"enter"}), 0);
+  for (TRoadClient* c : {&FSigned, &FGuest})
+    EXPECT_TRUE(WaitUntil([&] { return ShownCount(*c, "EncryptedIcon") == 0; }, kStepMs))
+        << c->Name << " does not decrypt with the same code" << Tree(*c);
+  Shot("code-on-both");
+  // "Clear" on A alone hides A's picture on B again; on B too, it shows.
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, "EncryptionKeyEdit", "x"));
+  EXPECT_TRUE(WaitUntil([&] { return ShownCount(FGuest, "EncryptedIcon") > 0; }, kStepMs))
+      << "B decrypts A's picture with a code A cleared" << Tree(FGuest);
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FGuest, "EncryptionKeyEdit", "x"));
+  for (TRoadClient* c : {&FSigned, &FGuest})
+    EXPECT_TRUE(WaitUntil([&] { return ShownCount(*c, "EncryptedIcon") == 0; }, kStepMs))
+        << c->Name << " does not decrypt once both cleared the code" << Tree(*c);
+  Shot("code-cleared");
+  for (TRoadClient* c : {&FSigned, &FGuest})
+    EXPECT_EQ(c->Log().find(code), std::string::npos) << c->Name << "'s log holds the key code";
+
+  // The attendees panel, with participants the meeting server plays
+  // beside the two programs: "dave" on two devices, so two rows; the rows
+  // sorted without regard to case.
+  FMeeting->AddStandIn("bob", "bob@vexlo.invalid");
+  FMeeting->AddStandIn("Carol", "carol@vexlo.invalid");
+  FMeeting->AddStandIn("dave", "dave@vexlo.invalid");
+  const int32_t daveAgain = FMeeting->AddStandIn("dave", "dave@vexlo.invalid");
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  ASSERT_NO_FATAL_FAILURE(Click(FSigned, "ButtonAttendees"));
+  ASSERT_NO_FATAL_FAILURE(Wait(FSigned, "AttendeeName"));
+  // The server made the second "dave" unique by its session.
+  const std::vector<std::string> sorted{
+      "bob", "Carol", FSignedNickname, "dave", "dave " + std::to_string(daveAgain), kGuestName};
+  EXPECT_TRUE(WaitUntil([&] { return Texts(FSigned, "AttendeeName") == sorted; }, kStepMs))
+      << Tree(FSigned) << Seen();
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  Shot("attendees");
+  const int32_t signedSite = SiteOf(FSignedNickname), guestSite = SiteOf(kGuestName);
+  EXPECT_EQ(CheckedNear(FSigned, kGuestName, "AudioColumn", true), std::optional<bool>(true))
+      << Tree(FSigned);
+  ASSERT_NO_FATAL_FAILURE(ClickNear(FSigned, kGuestName, "AudioColumn", true));
+  // One call for B with B's whole set of rights, less the right to talk.
+  const std::string give =
+      "GiveRights(" + std::to_string(signedSite) + ", " + std::to_string(guestSite) + ", ";
+  ASSERT_TRUE(FMeeting->WaitForCall(give, kStepMs)) << Seen();
+  std::vector<int> sent;
+  for (const std::string& call : FMeeting->Calls())
+    if (const size_t at = call.find(give); at != std::string::npos)
+      sent.push_back(std::atoi(call.c_str() + at + give.size()));
+  ASSERT_EQ(sent.size(), 1u) << Seen();
+  EXPECT_EQ(sent[0] & ~0x3F, 0) << Seen();
+  EXPECT_EQ(__builtin_popcount(unsigned(sent[0])), 5) << "not the whole set but for one right" << Seen();
+  EXPECT_TRUE(WaitUntil(
+      [&] { return CheckedNear(FSigned, kGuestName, "AudioColumn", true) == std::optional<bool>(false); },
+      kStepMs))
+      << "B's talk switch did not follow the server's change" << Tree(FSigned);
+  ASSERT_NO_FATAL_FAILURE(Raise(FSigned));
+  Shot("attendees-talk");
+  // B, no longer allowed to talk, is offered to ask for it.
+  ASSERT_NO_FATAL_FAILURE(Wait(FGuest, "ButtonAskSendAV"));
+  ASSERT_NO_FATAL_FAILURE(Raise(FGuest));
+  Shot("guest-asks-to-talk");
+}
+
+}  // namespace
+}  // namespace q3x::meeting_panels_road_test
