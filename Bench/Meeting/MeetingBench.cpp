@@ -26,8 +26,15 @@
 // of each on the same display, and one libvpx encode of a 720p camera, in
 // processor time per second of media; the ratio client / bare.
 //
-//   vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--smoke] [--keep DIR]
+//   vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--adapt] [--smoke]
+//                       [--keep DIR]
 //
+// --client-cpus: the client runs under taskset on those processors.
+// --adapt: the client's processor-use adaptation stays on (config.ini
+// "QosCPU"); by default it is off, since on a shared machine the whole
+// machine's load it reacts to is other programs' (it then takes smaller
+// layers of the streams than the bare pipeline decodes).
+// --keep: the stage's shot, and the logs on a failure, go to that folder.
 // --smoke: a short run that checks only that pictures and sound arrive
 // (exit status 0, else 1). Without root (the namespace takes it) it says so
 // and ends with status 77.
@@ -66,6 +73,7 @@
 
 #include <libyuv.h>
 
+#include "Common/Q3XFoundation.h"
 #include "Demo/Q3XDemoWorld.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServer.h"
 #include "Fixtures/MeetingServer/Q3XMeetingServerFrontEnds.h"
@@ -248,6 +256,10 @@ struct TOptions {
   int Participants = 2;
   int Seconds = 30;
   bool Smoke = false;
+  // The client's own processor-use adaptation (config.ini "QosCPU"): off by
+  // default, since on a shared machine the load it reacts to is other
+  // programs'.
+  bool Adapt = false;
   std::string ClientCpus;
   std::string Keep;
 };
@@ -530,6 +542,7 @@ class TMeetingBench {
   bool FindTiles();
   void Measure();
   int Report();
+  std::string Adaptation();
   int Drive(const std::vector<std::string>& AArgs, std::string* AOut = nullptr);
   bool Logged(const std::string& AText) { return ReadText(FClientLog).find(AText) != std::string::npos; }
   bool ClientRunning() {
@@ -558,6 +571,8 @@ class TMeetingBench {
     {
       std::ofstream calls(fs::path(FOptions.Keep) / "meeting-server.log");
       for (const std::string& l : FMeeting->Calls()) calls << l << "\n";
+      calls << "QoS records sent: " << FMeeting->QoSReports() << "\n";
+      for (int32_t site : FMeeting->Sites()) calls << "QoS heard of site " << site << ": " << FMeeting->QoSHeard(site).size() << " bytes\n";
     }
     for (const auto& e : fs::directory_iterator(FDir.Path(), ec))
       if (e.path().extension() == ".log" || e.path().extension() == ".png")
@@ -725,6 +740,7 @@ bool TMeetingBench::StartClient() {
       << address << "</Address>\n      <Login>" << login << "</Login>\n      <Password>" << *stored
       << "</Password>\n    </RSServer>\n  </RSServers>\n"
       << tail;
+  if (!FOptions.Adapt) std::ofstream(config / "config.ini") << "QosCPU=false\n";
   const std::string cameras = FDir.Write("client.cameras", "camera bench-client Bench client camera\ncap 1280x720@30\n");
   std::string ubsan = std::getenv("UBSAN_OPTIONS") ? std::getenv("UBSAN_OPTIONS") : "";
   if (ubsan.find("suppressions=") == std::string::npos)
@@ -872,6 +888,30 @@ void TMeetingBench::Measure() {
   std::sort(FBursts.begin(), FBursts.end());
 }
 
+// What the client's log says of its own adaptation: the sizes of the
+// pictures its renderers were given (the layers it received, each time one
+// was taken up) and the last processor-use limit it set (0: none).
+std::string TMeetingBench::Adaptation() {
+  std::istringstream log(ReadText(FClientLog));
+  std::map<std::string, int> sizes;
+  std::string limit = "0";
+  const std::string limitText = "Set CPUUsageLimit to ";
+  for (std::string l; std::getline(log, l);) {
+    const size_t at = l.find(limitText);
+    if (at != std::string::npos) limit = l.substr(at + limitText.size(), 1);
+    // "<W>x<H> 7-><W>x<H> 1 flip=1": a decoded picture made RGB for a tile.
+    const size_t flip = l.find(" 1 flip=1");
+    const size_t arrow = l.find(" 7->");
+    if (flip == std::string::npos || arrow == std::string::npos || arrow > flip) continue;
+    const size_t from = l.rfind(' ', arrow - 1);
+    const std::string in = l.substr(from + 1, arrow - from - 1), out = l.substr(arrow + 4, flip - arrow - 4);
+    if (in == out && in != "1280x720") ++sizes[in];
+  }
+  std::string text = "pictures received at";
+  for (const auto& [size, times] : sizes) text += " " + size + " (" + std::to_string(times) + "x)";
+  return text + "; processor-use limit " + limit;
+}
+
 int TMeetingBench::Report() {
   const int remote = FOptions.Participants - 1;
   // Each onset against the latest burst before it (bursts are 500 ms
@@ -888,7 +928,8 @@ int TMeetingBench::Report() {
   int64_t skipped = 0, frames = 0;
   Say("meeting of " + std::to_string(FOptions.Participants) + " participants, " + std::to_string(remote) +
       " remote tiles, measured " + std::to_string(int(FSecondsMeasured + 0.5)) + " s" +
-      (FOptions.ClientCpus.empty() ? "" : ", client on CPUs " + FOptions.ClientCpus));
+      (FOptions.ClientCpus.empty() ? "" : ", client on CPUs " + FOptions.ClientCpus) +
+      (FOptions.Adapt ? ", the client's processor-use adaptation on" : ", the client's processor-use adaptation off"));
   char line[512];
   std::snprintf(line, sizeof line, "%-6s %9s %9s %9s %9s %8s", "tile", "size", "fps", "g2g p50", "g2g p95",
                 "skipped");
@@ -906,9 +947,9 @@ int TMeetingBench::Report() {
     Say(line);
   }
   if (FTiles.empty()) minFps = 0;
-  std::snprintf(line, sizeof line, "client cpu %.3f s/s, rss %.1f MiB (%.1f MiB a remote participant)",
-                FCpuPerSecond, double(FRssKiB) / 1024.0, double(FRssKiB) / 1024.0 / std::max(1, remote));
+  std::snprintf(line, sizeof line, "client cpu %.3f s/s, rss %.1f MiB", FCpuPerSecond, double(FRssKiB) / 1024.0);
   Say(line);
+  Say("client adapts: " + Adaptation());
   std::snprintf(line, sizeof line, "tiles: min %.1f fps; glass-to-glass p50 %.0f ms p95 %.0f ms; %lld of %lld frames skipped",
                 minFps, Percentile(glass, 50), Percentile(glass, 95), (long long)skipped,
                 (long long)(skipped + frames));
@@ -944,6 +985,7 @@ int TMeetingBench::Run() {
   if (!FOptions.Keep.empty()) test::SaveSettledDisplayPng(FDisplay, FOptions.Keep + "/meeting-bench-stage.png");
   Measure();
   if (!ClientRunning()) return Fail("the client ended during the measurement"), 1;
+  KeepLogs();
   // The bare pipeline for the same streams at the tiles' size, once the
   // meeting is measured (it does not take the client's processors).
   const int tileW = FTiles.empty() ? 320 : FTiles.front().PW, tileH = FTiles.empty() ? 180 : FTiles.front().PH;
@@ -967,13 +1009,15 @@ int main(int argc, char** argv) {
       options.ClientCpus = argv[++i];
     } else if (a == "--keep" && more) {
       options.Keep = argv[++i];
+    } else if (a == "--adapt") {
+      options.Adapt = true;
     } else if (a == "--smoke") {
       options.Smoke = true;
       options.Seconds = 4;
     } else {
       std::fprintf(stderr,
-                   "usage: vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--smoke] "
-                   "[--keep DIR]\n");
+                   "usage: vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--adapt] "
+                   "[--smoke] [--keep DIR]\n");
       return 2;
     }
   }
@@ -984,6 +1028,17 @@ int main(int argc, char** argv) {
   // A participant that ends early closes its pipe: this program keeps
   // going.
   signal(SIGPIPE, SIG_IGN);
-  q3x::meeting_bench::TMeetingBench bench(options);
-  return bench.Run();
+  // The program's foundation: the meeting server's QoS clock is one of its
+  // cadencers, which tell the clients what their network takes (without
+  // it a client would be told nothing and take the smallest layers).
+  static char name[] = "vexlo_meeting_bench", quiet[] = "/nolog";
+  char* foundationArgs[] = {name, quiet, nullptr};
+  q3x::FoundationInitialize(2, foundationArgs);
+  int rc = 0;
+  {
+    q3x::meeting_bench::TMeetingBench bench(options);
+    rc = bench.Run();
+  }
+  q3x::FoundationFinalize();
+  return rc;
 }

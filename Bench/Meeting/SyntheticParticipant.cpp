@@ -175,9 +175,10 @@ int main(int argc, char** argv) {
   }
   const std::string address = argv[1], nickname = argv[3], feed = argv[4], microphone = argv[5];
 
-  static char name[] = "vexlo_meeting_participant", quiet[] = "/nolog";
-  char* foundationArgs[] = {name, quiet, nullptr};
-  FoundationInitialize(2, foundationArgs);
+  // Its log goes to its standard error (the benchmark keeps it in a file).
+  static char name[] = "vexlo_meeting_participant";
+  char* foundationArgs[] = {name, nullptr};
+  FoundationInitialize(1, foundationArgs);
   InitializeVideoRendererUnit();
   int rc = 0;
   {
