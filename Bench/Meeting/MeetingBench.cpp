@@ -301,21 +301,17 @@ TBand StampBand(const TTile& ATile) {
 }
 
 // Reads the stamp of a tile from a grab of its band (BGRA, AStride bytes a
-// row): upright or flipped.
-bool ReadStamp(const uint8_t* APixels, int AStride, const TTile& ATile, const TBand& ABand, uint32_t& ACounter,
-               uint32_t& ATime) {
-  for (const bool flip : {false, true}) {
-    const auto luma = [&](int32_t x, int32_t y) {
-      if (flip) y = ATile.PH - 1 - y;
-      x -= ABand.X;
-      y -= ABand.Y;
-      if (x < 0 || y < 0 || x >= ABand.W || y >= ABand.H) return 0;
-      const uint8_t* p = APixels + size_t(y) * size_t(AStride) + size_t(x) * 4;
-      return (int(p[0]) + int(p[1]) * 2 + int(p[2])) / 4;
-    };
-    if (qzt_camera::ReadSyntheticStamp(ATile.PW, ATile.PH, luma, ACounter, ATime)) return true;
-  }
-  return false;
+// row).
+bool ReadStamp(const uint8_t* APixels, int AStride, const TTile& ATile, const TBand& ABand,
+               uint32_t& ACounter, uint32_t& ATime) {
+  const auto luma = [&](int32_t x, int32_t y) {
+    x -= ABand.X;
+    y -= ABand.Y;
+    if (x < 0 || y < 0 || x >= ABand.W || y >= ABand.H) return 0;
+    const uint8_t* p = APixels + size_t(y) * size_t(AStride) + size_t(x) * 4;
+    return (int(p[0]) + int(p[1]) * 2 + int(p[2])) / 4;
+  };
+  return qzt_camera::ReadSyntheticStamp(ATile.PW, ATile.PH, luma, ACounter, ATime);
 }
 
 // Grabs of areas of the root window into one shared segment.
@@ -327,8 +323,8 @@ class TAreaGrab {
     const int screen = DefaultScreen(FDisplay);
     FMaxW = AMaxW;
     FMaxH = AMaxH;
-    FImage = XShmCreateImage(FDisplay, DefaultVisual(FDisplay, screen), DefaultDepth(FDisplay, screen), ZPixmap,
-                             nullptr, &FInfo, unsigned(AMaxW), unsigned(AMaxH));
+    FImage = XShmCreateImage(FDisplay, DefaultVisual(FDisplay, screen), DefaultDepth(FDisplay, screen),
+                             ZPixmap, nullptr, &FInfo, unsigned(AMaxW), unsigned(AMaxH));
     FInfo.shmid = shmget(IPC_PRIVATE, size_t(FImage->bytes_per_line) * size_t(AMaxH), IPC_CREAT | 0600);
     FInfo.shmaddr = FImage->data = static_cast<char*>(shmat(FInfo.shmid, nullptr, 0));
     XShmAttach(FDisplay, &FInfo);
@@ -439,16 +435,17 @@ std::vector<uint8_t> StampedPicture(uint32_t ACounter, int AW, int AH) {
 // scaled to ATileW x ATileH and converted to RGB (libyuv) and put on a
 // window of the display (XShmPutImage, waited for); and ASeconds of a
 // 1280x720 camera encoded at the client's settings.
-TBare BarePipeline(const std::string& ADisplay, int AStreams, int ATileW, int ATileH, int ASeconds) {
+TBare BarePipeline(const std::string& ADisplay, int AStreams, int AStreamW, int AStreamH, int ATileW,
+                   int ATileH, int ASeconds) {
   TBare bare;
   const int frames = cRate * ASeconds;
   // The streams' bytes, made once: one stream is decoded AStreams times
   // over, each by its own decoder.
   std::vector<std::vector<uint8_t>> stream;
   {
-    bench::TDirectEncoder encoder(cPictureWidth, cPictureHeight, 800);
+    bench::TDirectEncoder encoder(AStreamW, AStreamH, 800);
     for (int i = 0; i < frames; ++i)
-      stream.push_back(encoder.EncodeKept(StampedPicture(uint32_t(i), cPictureWidth, cPictureHeight).data(),
+      stream.push_back(encoder.EncodeKept(StampedPicture(uint32_t(i), AStreamW, AStreamH).data(),
                                           int64_t(i) * 33, i == 0));
   }
   ::Display* display = XOpenDisplay(ADisplay.c_str());
@@ -465,11 +462,12 @@ TBare BarePipeline(const std::string& ADisplay, int AStreams, int ATileW, int AT
   // An unmapped window still takes the copy: the bare figure stays off the
   // client's window.
   const ::Pixmap target = XCreatePixmap(display, window, unsigned(ATileW), unsigned(ATileH),
-                                      unsigned(DefaultDepth(display, screen)));
+                                        unsigned(DefaultDepth(display, screen)));
   const ::GC gc = XCreateGC(display, target, 0, nullptr);
   XShmSegmentInfo info{};
-  XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                                  ZPixmap, nullptr, &info, unsigned(ATileW), unsigned(ATileH));
+  XImage* image =
+      XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
+                      ZPixmap, nullptr, &info, unsigned(ATileW), unsigned(ATileH));
   info.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(ATileH), IPC_CREAT | 0600);
   info.shmaddr = image->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
   XShmAttach(display, &info);
@@ -490,10 +488,11 @@ TBare BarePipeline(const std::string& ADisplay, int AStreams, int ATileW, int AT
       bare.Decode += t1 - t0;
       if (!picture) continue;
       libyuv::I420Scale(picture->planes[0], picture->stride[0], picture->planes[1], picture->stride[1],
-                        picture->planes[2], picture->stride[2], int(picture->d_w), int(picture->d_h), sy.data(),
-                        ATileW, su.data(), cw, sv.data(), cw, ATileW, ATileH, libyuv::kFilterBilinear);
-      libyuv::I420ToARGB(sy.data(), ATileW, su.data(), cw, sv.data(), cw, reinterpret_cast<uint8_t*>(image->data),
-                         image->bytes_per_line, ATileW, ATileH);
+                        picture->planes[2], picture->stride[2], int(picture->d_w), int(picture->d_h),
+                        sy.data(), ATileW, su.data(), cw, sv.data(), cw, ATileW, ATileH,
+                        libyuv::kFilterBilinear);
+      libyuv::I420ToARGB(sy.data(), ATileW, su.data(), cw, sv.data(), cw,
+                         reinterpret_cast<uint8_t*>(image->data), image->bytes_per_line, ATileW, ATileH);
       const double t2 = ThreadCpuSeconds();
       bare.Scale += t2 - t1;
       XShmPutImage(display, target, gc, image, 0, 0, 0, 0, unsigned(ATileW), unsigned(ATileH), False);
@@ -514,7 +513,8 @@ TBare BarePipeline(const std::string& ADisplay, int AStreams, int ATileW, int AT
     for (int i = 0; i < cRate; ++i) pictures.push_back(StampedPicture(uint32_t(i), 1280, 720));
     bench::TDirectEncoder encoder(1280, 720, 1500);
     const double t0 = ThreadCpuSeconds();
-    for (int f = 0; f < frames; ++f) encoder.Encode(pictures[size_t(f) % pictures.size()].data(), int64_t(f) * 33);
+    for (int f = 0; f < frames; ++f)
+      encoder.Encode(pictures[size_t(f) % pictures.size()].data(), int64_t(f) * 33);
     bare.Encode = ThreadCpuSeconds() - t0;
   }
   const double seconds = double(ASeconds);
@@ -572,12 +572,13 @@ class TMeetingBench {
       std::ofstream calls(fs::path(FOptions.Keep) / "meeting-server.log");
       for (const std::string& l : FMeeting->Calls()) calls << l << "\n";
       calls << "QoS records sent: " << FMeeting->QoSReports() << "\n";
-      for (int32_t site : FMeeting->Sites()) calls << "QoS heard of site " << site << ": " << FMeeting->QoSHeard(site).size() << " bytes\n";
+      for (int32_t site : FMeeting->Sites())
+        calls << "QoS heard of site " << site << ": " << FMeeting->QoSHeard(site).size() << " bytes\n";
     }
     for (const auto& e : fs::directory_iterator(FDir.Path(), ec))
       if (e.path().extension() == ".log" || e.path().extension() == ".png")
-        fs::copy_file(e.path(), fs::path(FOptions.Keep) / e.path().filename(), fs::copy_options::overwrite_existing,
-                      ec);
+        fs::copy_file(e.path(), fs::path(FOptions.Keep) / e.path().filename(),
+                      fs::copy_options::overwrite_existing, ec);
   }
 
   TOptions FOptions;
@@ -601,6 +602,7 @@ class TMeetingBench {
   long FRssKiB = 0, FRssBeforeKiB = 0;
   double FSecondsMeasured = 0;
   TBare FBare;
+  int FStreamW = cPictureWidth, FStreamH = cPictureHeight;
 };
 
 bool TMeetingBench::SetUp() {
@@ -628,11 +630,12 @@ bool TMeetingBench::SetUp() {
   const std::string certs = FDir.File("certs");
   fs::create_directories(certs);
   int code = 1;
-  test::RunCommand("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
-                   "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
-                       test::ShellQuote(certs + "/server.key") + " -out " + test::ShellQuote(certs + "/server.pem") +
-                       " >/dev/null 2>&1",
-                   &code);
+  test::RunCommand(
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+      "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout " +
+          test::ShellQuote(certs + "/server.key") + " -out " + test::ShellQuote(certs + "/server.pem") +
+          " >/dev/null 2>&1",
+      &code);
   if (code != 0) return Fail("openssl could not make the certificate");
   if (!FLoopback.Make([&] { StartServers(); }) || !FTunnel || !FManagement)
     return Fail("the servers did not start in the private network namespace");
@@ -675,15 +678,15 @@ void TMeetingBench::TearDown() {
 }
 
 bool TMeetingBench::StartParticipants() {
-  const std::string cameras = FDir.Write("participants.cameras", "camera synth0 Bench camera\ncap " +
-                                                                      std::to_string(cPictureWidth) + "x" +
-                                                                      std::to_string(cPictureHeight) + "@30\nstamp\n");
+  const std::string cameras =
+      FDir.Write("participants.cameras", "camera synth0 Bench camera\ncap " + std::to_string(cPictureWidth) +
+                                             "x" + std::to_string(cPictureHeight) + "@30\nstamp\n");
   const int slots = FOptions.Participants - 1;
   for (int i = 1; i <= slots; ++i) {
     auto child = std::make_unique<TReadChild>();
     const std::string n = std::to_string(i);
-    const int err = ::open(FDir.File("participant-" + n + ".log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           0600);
+    const int err = ::open(FDir.File("participant-" + n + ".log").c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     // The server numbers the sites in the order they join.
     FMeeting->SetNextSessionId(i);
     const bool started = child->Start(
@@ -722,13 +725,15 @@ bool TMeetingBench::StartClient() {
   const std::string login = FManagement->Options().Login, password = FManagement->Options().Password;
   const std::optional<std::string> stored = test::RunOnSessionBus(FKeyring->Address(), [&] {
     const TQ3XSecureString s = CreateSecurePasswordStore()->EncodePassword(
-        GetWalletLogin(login, address), HashPasswordScryptSha1(login, TQ3XSecureString(std::string_view(password))));
+        GetWalletLogin(login, address),
+        HashPasswordScryptSha1(login, TQ3XSecureString(std::string_view(password))));
     return IsKeyringReference(s) ? std::string(s) : std::string();
   });
   if (!stored || stored->empty()) return Fail("the keyring gave no reference");
   std::string tail = test::ClientConfigXmlTail(0);
   const std::string options = "<GUIOptions>{}</GUIOptions>";
-  tail.replace(tail.find(options), options.size(), R"(<GUIOptions>{"dontShowMeetingWizard":true}</GUIOptions>)");
+  tail.replace(tail.find(options), options.size(),
+               R"(<GUIOptions>{"dontShowMeetingWizard":true}</GUIOptions>)");
   for (const auto& [empty, device] :
        {std::pair<std::string, std::string>{"<AudioDevice/>", "<AudioDevice>bench_mouth</AudioDevice>"},
         {"<SpeakerDevice/>", "<SpeakerDevice>bench_ear</SpeakerDevice>"}})
@@ -741,7 +746,8 @@ bool TMeetingBench::StartClient() {
       << "</Password>\n    </RSServer>\n  </RSServers>\n"
       << tail;
   if (!FOptions.Adapt) std::ofstream(config / "config.ini") << "QosCPU=false\n";
-  const std::string cameras = FDir.Write("client.cameras", "camera bench-client Bench client camera\ncap 1280x720@30\n");
+  const std::string cameras =
+      FDir.Write("client.cameras", "camera bench-client Bench client camera\ncap 1280x720@30\n");
   std::string ubsan = std::getenv("UBSAN_OPTIONS") ? std::getenv("UBSAN_OPTIONS") : "";
   if (ubsan.find("suppressions=") == std::string::npos)
     ubsan += std::string(ubsan.empty() ? "" : ":") +
@@ -754,15 +760,16 @@ bool TMeetingBench::StartClient() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, log, 2);
-  const bool started = FClient.Start(
-      args,
-      {"HOME=" + FHome, "XDG_CONFIG_HOME=" + FHome + "/.config", "XDG_CACHE_HOME=" + FHome + "/.cache",
-       "XDG_DATA_HOME=" + FHome + "/.local/share", "DISPLAY=" + FDisplay, "WAYLAND_DISPLAY=", "GDK_BACKEND=x11",
-       "NO_AT_BRIDGE", "VEXLO_CONFIG_FILE", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring->Address(),
-       "PULSE_SERVER=" + FPulseServer, "PULSE_SINK=bench_ear", "PULSE_SOURCE=bench_mouth",
-       "VEXLO_CAMERA_LIST=" + cameras, "LSAN_OPTIONS=suppressions=" + FSuppressions, "UBSAN_OPTIONS=" + ubsan,
-       "LANG=en_US.UTF-8", "LANGUAGE=en"},
-      log, &actions);
+  const bool started =
+      FClient.Start(args,
+                    {"HOME=" + FHome, "XDG_CONFIG_HOME=" + FHome + "/.config",
+                     "XDG_CACHE_HOME=" + FHome + "/.cache", "XDG_DATA_HOME=" + FHome + "/.local/share",
+                     "DISPLAY=" + FDisplay, "WAYLAND_DISPLAY=", "GDK_BACKEND=x11", "NO_AT_BRIDGE",
+                     "VEXLO_CONFIG_FILE", "DBUS_SESSION_BUS_ADDRESS=" + FKeyring->Address(),
+                     "PULSE_SERVER=" + FPulseServer, "PULSE_SINK=bench_ear", "PULSE_SOURCE=bench_mouth",
+                     "VEXLO_CAMERA_LIST=" + cameras, "LSAN_OPTIONS=suppressions=" + FSuppressions,
+                     "UBSAN_OPTIONS=" + ubsan, "LANG=en_US.UTF-8", "LANGUAGE=en"},
+                    log, &actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(log);
   if (!started) return Fail("the client did not start");
@@ -771,7 +778,8 @@ bool TMeetingBench::StartClient() {
 
 int TMeetingBench::Drive(const std::vector<std::string>& AArgs, std::string* AOut) {
   std::string cmd = "DISPLAY=" + test::ShellQuote(FDisplay) +
-                    " DBUS_SESSION_BUS_ADDRESS=" + test::ShellQuote(FKeyring->Address()) + " /usr/bin/python3 " +
+                    " DBUS_SESSION_BUS_ADDRESS=" + test::ShellQuote(FKeyring->Address()) +
+                    " /usr/bin/python3 " +
                     test::ShellQuote(VEXLO_SOURCE_DIR "/Tests/Road/meeting_driver.py") + " " +
                     std::to_string(FClient.Pid());
   for (const std::string& a : AArgs) cmd += " " + test::ShellQuote(a);
@@ -832,7 +840,8 @@ bool TMeetingBench::FindTiles() {
       cStepMs);
   if (!found) {
     test::SaveSettledDisplayPng(FDisplay, FDir.File("stage.png"));
-    return Fail("the stage never showed " + std::to_string(want) + " stamped pictures; the pictures:\n" + last);
+    return Fail("the stage never showed " + std::to_string(want) + " stamped pictures; the pictures:\n" +
+                last);
   }
   return true;
 }
@@ -864,8 +873,9 @@ void TMeetingBench::Measure() {
       t.Seen = true;
       t.LastCounter = counter;
       ++t.Frames;
-      // The time's 10 bits wrap every 1024 ms: a latency is less.
-      t.GlassToGlassMs.push_back(double((uint32_t(now) - time) & 1023u));
+      // The time's 10 bits of 4 ms wrap every 4096 ms: a latency is less.
+      const uint32_t units = (uint32_t(now / qzt_camera::cStampTimeUnitMs) - time) & 1023u;
+      t.GlassToGlassMs.push_back(double(units) * double(qzt_camera::cStampTimeUnitMs));
     }
     for (auto& p : FParticipants)
       for (const std::string& l : p->Read())
@@ -914,14 +924,14 @@ std::string TMeetingBench::Adaptation() {
 
 int TMeetingBench::Report() {
   const int remote = FOptions.Participants - 1;
-  // Each onset against the latest burst before it (bursts are 500 ms
+  // Each onset against the latest burst before it (bursts are 1000 ms
   // apart; a sound later than that is not counted).
   std::vector<double> mouthToEar;
   for (int64_t onset : FOnsets) {
     const auto it = std::upper_bound(FBursts.begin(), FBursts.end(), onset);
     if (it == FBursts.begin()) continue;
     const int64_t d = onset - *(it - 1);
-    if (d >= 0 && d < 500) mouthToEar.push_back(double(d));
+    if (d >= 0 && d < 1000) mouthToEar.push_back(double(d));
   }
   std::vector<double> glass;
   double minFps = 1e9;
@@ -929,7 +939,8 @@ int TMeetingBench::Report() {
   Say("meeting of " + std::to_string(FOptions.Participants) + " participants, " + std::to_string(remote) +
       " remote tiles, measured " + std::to_string(int(FSecondsMeasured + 0.5)) + " s" +
       (FOptions.ClientCpus.empty() ? "" : ", client on CPUs " + FOptions.ClientCpus) +
-      (FOptions.Adapt ? ", the client's processor-use adaptation on" : ", the client's processor-use adaptation off"));
+      (FOptions.Adapt ? ", the client's processor-use adaptation on"
+                      : ", the client's processor-use adaptation off"));
   char line[512];
   std::snprintf(line, sizeof line, "%-6s %9s %9s %9s %9s %8s", "tile", "size", "fps", "g2g p50", "g2g p95",
                 "skipped");
@@ -947,21 +958,26 @@ int TMeetingBench::Report() {
     Say(line);
   }
   if (FTiles.empty()) minFps = 0;
-  std::snprintf(line, sizeof line, "client cpu %.3f s/s, rss %.1f MiB", FCpuPerSecond, double(FRssKiB) / 1024.0);
+  std::snprintf(line, sizeof line, "client cpu %.3f s/s, rss %.1f MiB", FCpuPerSecond,
+                double(FRssKiB) / 1024.0);
   Say(line);
   Say("client adapts: " + Adaptation());
-  std::snprintf(line, sizeof line, "tiles: min %.1f fps; glass-to-glass p50 %.0f ms p95 %.0f ms; %lld of %lld frames skipped",
+  std::snprintf(line, sizeof line,
+                "tiles: min %.1f fps; glass-to-glass p50 %.0f ms p95 %.0f ms; %lld of %lld frames skipped",
                 minFps, Percentile(glass, 50), Percentile(glass, 95), (long long)skipped,
                 (long long)(skipped + frames));
   Say(line);
   std::snprintf(line, sizeof line, "mouth-to-ear p50 %.0f ms p95 %.0f ms (%zu bursts heard of %zu sent)",
                 Percentile(mouthToEar, 50), Percentile(mouthToEar, 95), mouthToEar.size(), FBursts.size());
   Say(line);
-  std::snprintf(line, sizeof line,
-                "bare: decode %.3f + scale/convert %.3f + XShmPutImage %.3f + 720p encode %.3f = %.3f s/s", FBare.Decode,
-                FBare.Scale, FBare.Put, FBare.Encode, FBare.Total());
+  std::snprintf(
+      line, sizeof line,
+      "bare (%d streams of %dx%d): decode %.3f + scale/convert %.3f + XShmPutImage %.3f + 720p encode %.3f "
+      "= %.3f s/s",
+      remote, FStreamW, FStreamH, FBare.Decode, FBare.Scale, FBare.Put, FBare.Encode, FBare.Total());
   Say(line);
-  std::snprintf(line, sizeof line, "ratio client / bare: %.2f", FBare.Total() > 0 ? FCpuPerSecond / FBare.Total() : 0.0);
+  std::snprintf(line, sizeof line, "ratio client / bare: %.2f",
+                FBare.Total() > 0 ? FCpuPerSecond / FBare.Total() : 0.0);
   Say(line);
   if (!FOptions.Smoke) return 0;
   // The smoke run: pictures on every remote tile and sound heard.
@@ -982,14 +998,27 @@ int TMeetingBench::Run() {
   if (!StartParticipants() || !StartClient() || !JoinClient() || !FindTiles()) return 1;
   Say("the stage shows " + std::to_string(FTiles.size()) + " stamped pictures; measuring " +
       std::to_string(FOptions.Seconds) + " s");
-  if (!FOptions.Keep.empty()) test::SaveSettledDisplayPng(FDisplay, FOptions.Keep + "/meeting-bench-stage.png");
+  if (!FOptions.Keep.empty())
+    test::SaveSettledDisplayPng(FDisplay, FOptions.Keep + "/meeting-bench-stage.png");
   Measure();
   if (!ClientRunning()) return Fail("the client ended during the measurement"), 1;
   KeepLogs();
   // The bare pipeline for the same streams at the tiles' size, once the
   // meeting is measured (it does not take the client's processors).
-  const int tileW = FTiles.empty() ? 320 : FTiles.front().PW, tileH = FTiles.empty() ? 180 : FTiles.front().PH;
-  FBare = BarePipeline(FDisplay, FOptions.Participants - 1, tileW, tileH, FOptions.Smoke ? 1 : 3);
+  const int tileW = FTiles.empty() ? 320 : FTiles.front().PW,
+            tileH = FTiles.empty() ? 180 : FTiles.front().PH;
+  // The layer of the participants' streams that the client takes for a
+  // tile of that size: the smallest whose pixels are at least 0.49 of the
+  // tile's (the senders halve each side from 640x360 down to 80x45).
+  FStreamW = cPictureWidth;
+  FStreamH = cPictureHeight;
+  while (FStreamW > 80 &&
+         double(FStreamW / 2) * double(FStreamH / 2) >= 0.49 * double(tileW) * double(tileH)) {
+    FStreamW /= 2;
+    FStreamH /= 2;
+  }
+  FBare = BarePipeline(FDisplay, FOptions.Participants - 1, FStreamW, FStreamH, tileW, tileH,
+                       FOptions.Smoke ? 1 : 3);
   return Report();
 }
 
@@ -1015,13 +1044,15 @@ int main(int argc, char** argv) {
       options.Smoke = true;
       options.Seconds = 4;
     } else {
-      std::fprintf(stderr,
-                   "usage: vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--adapt] "
-                   "[--smoke] [--keep DIR]\n");
+      std::fprintf(
+          stderr,
+          "usage: vexlo_meeting_bench [--participants N] [--seconds S] [--client-cpus LIST] [--adapt] "
+          "[--smoke] [--keep DIR]\n");
       return 2;
     }
   }
-  if (options.Participants < 2 || options.Participants > 64 || options.Seconds < 1 || options.Seconds > 3600) {
+  if (options.Participants < 2 || options.Participants > 64 || options.Seconds < 1 ||
+      options.Seconds > 3600) {
     std::fprintf(stderr, "vexlo_meeting_bench: 2 to 64 participants, 1 to 3600 seconds\n");
     return 2;
   }

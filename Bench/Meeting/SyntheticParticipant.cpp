@@ -9,7 +9,7 @@
 //
 // The sound: the microphone is the monitor of the sink FEED, into which a
 // thread of this program plays silence and, in the slots of a shared
-// 500 ms grid that fall to it (slot number modulo SLOTS equal to SLOT), a
+// 1000 ms grid that fall to it (slot number modulo SLOTS equal to SLOT), a
 // burst of a 1 kHz tone 80 ms long. It says when each burst enters the
 // sound server, as the server's own latency tells it.
 //
@@ -53,7 +53,7 @@ using namespace q3x;
 
 namespace {
 
-constexpr int cBurstGridMs = 500;
+constexpr int cBurstGridMs = 1000;
 constexpr int cBurstMs = 80;
 constexpr int cRate = 48000;
 constexpr int cChunk = cRate / 100;  // 10 ms
@@ -97,7 +97,8 @@ int64_t MonotonicMs() {
 // told to stop.
 class TBurstFeed {
  public:
-  TBurstFeed(std::string ASink, int ASlot, int ASlots) : FSink(std::move(ASink)), FSlot(ASlot), FSlots(ASlots) {}
+  TBurstFeed(std::string ASink, int ASlot, int ASlots)
+      : FSink(std::move(ASink)), FSlot(ASlot), FSlots(ASlots) {}
   ~TBurstFeed() { Stop(); }
   bool Start() {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, cRate, 1};

@@ -68,8 +68,8 @@ class TSyntheticBackend : public TCameraBackend {
  private:
   // False when the file cannot be read whole.
   bool Read(TSyntheticCameraList& AOut);
-  void Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate, bool AStamp, QztVideoCaptureCallback ACallback,
-           void* AData);
+  void Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate, bool AStamp,
+           QztVideoCaptureCallback ACallback, void* AData);
 
   const std::string FListPath;
   std::mutex FLock;

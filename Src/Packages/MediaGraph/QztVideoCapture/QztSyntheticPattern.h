@@ -32,15 +32,16 @@ inline uint32_t SyntheticCounter(const uint8_t* AY) {
 // picture was compressed, sent in a small layer and scaled: a band across
 // the middle half of the picture's height, over its middle four fifths, of
 // four rows of eight cells. The first two rows hold 16 bits: the low 6 bits
-// of the frame counter, then the low 10 bits of the capture time
-// (milliseconds of the monotonic clock, which every process of the machine
-// shares); the last two rows hold their complement, so that a reader can
-// tell a whole stamp from a half-drawn or blurred one. A set bit is a white
+// of the frame counter, then the low 10 bits of the capture time in units of
+// 4 ms (of the monotonic clock, which every process of the machine shares;
+// it wraps every 4096 ms); the last two rows hold their complement, so that
+// a reader can tell a whole stamp from a half-drawn or blurred one. A set bit is a white
 // cell, a clear bit a black one, the highest bit first.
 inline constexpr int32_t cStampCells = 8;
 inline constexpr int32_t cStampRows = 4;
 inline constexpr uint32_t cStampCounterBits = 6;
 inline constexpr uint32_t cStampTimeBits = 10;
+inline constexpr int64_t cStampTimeUnitMs = 4;
 
 // The cell (AColumn, ARow)'s rectangle in a picture of AWidth x AHeight.
 inline void SyntheticStampCell(int32_t AWidth, int32_t AHeight, int32_t AColumn, int32_t ARow, int32_t& AX0,
@@ -56,7 +57,7 @@ inline void SyntheticStampCell(int32_t AWidth, int32_t AHeight, int32_t AColumn,
 // The 16 bits of a stamp.
 inline uint16_t SyntheticStampBits(uint32_t ACounter, int64_t ATimeMs) {
   const uint32_t counter = ACounter & ((1u << cStampCounterBits) - 1);
-  const uint32_t time = uint32_t(uint64_t(ATimeMs) & ((1u << cStampTimeBits) - 1));
+  const uint32_t time = uint32_t(uint64_t(ATimeMs / cStampTimeUnitMs) & ((1u << cStampTimeBits) - 1));
   return uint16_t(counter << cStampTimeBits | time);
 }
 
@@ -80,7 +81,8 @@ inline void StampSyntheticPicture(uint32_t ACounter, int64_t ATimeMs, int32_t AW
 
 // Reads a stamp through ALuma(x, y), the brightness (0..255) of a point of
 // the picture as shown at AWidth x AHeight: its counter (6 bits) and time
-// (10 bits). False when the rows do not agree with their complement.
+// (10 bits, in units of cStampTimeUnitMs). False when the rows do not agree
+// with their complement.
 template <class F>
 bool ReadSyntheticStamp(int32_t AWidth, int32_t AHeight, F&& ALuma, uint32_t& ACounter, uint32_t& ATimeMs) {
   uint32_t all = 0;
