@@ -583,11 +583,11 @@ class TMeetingBench {
 
   TOptions FOptions;
   test::TTempDir FDir;
-  test::TTempDir FPulseDir;
+  test::TTempDir FPulseDir, FFeedPulseDir;
   std::unique_ptr<test::TXSession> FX;
   std::unique_ptr<test::TTestKeyring> FKeyring;
-  test::TChildProcess FAccessibility, FPulse, FClient;
-  std::string FPulseServer, FDisplay, FSuppressions, FClientLog, FHome;
+  test::TChildProcess FAccessibility, FPulse, FFeedPulse, FClient;
+  std::string FPulseServer, FFeedPulseServer, FDisplay, FSuppressions, FClientLog, FHome;
   TBenchLoopback FLoopback;
   std::shared_ptr<meetingserver::TMeetingServer> FMeeting = std::make_shared<meetingserver::TMeetingServer>();
   std::unique_ptr<meetingserver::TMeetingServerTunnelFrontEnd> FTunnel;
@@ -612,18 +612,26 @@ bool TMeetingBench::SetUp() {
   FKeyring = std::make_unique<test::TTestKeyring>();
   if (!FKeyring->Ready()) return Fail("no keyring");
   FSuppressions = FDir.Write("lsan.supp", "leak:libfontconfig.so\nleak:g_malloc\n");
-  // The client's speaker and microphone; a feed sink and its monitor as the
-  // microphone of each participant.
-  std::vector<std::string> modules = {"module-null-sink sink_name=bench_ear rate=48000 channels=1",
-                                      "module-sine-source source_name=bench_mouth rate=48000 frequency=440"};
+  // The client's speaker and microphone on a sound server of their own; the
+  // participants' feed sinks (each one's monitor its microphone) on
+  // another, so that the client lists two devices, not fifty, as a user's
+  // machine does.
+  if (!test::StartTestPulseDaemon(FPulse, FPulseDir,
+                                  {"module-null-sink sink_name=bench_ear rate=48000 channels=1",
+                                   "module-sine-source source_name=bench_mouth rate=48000 frequency=440"}))
+    return Fail("no pulseaudio");
+  FPulseServer = test::TestPulseServer(FPulseDir);
+  std::vector<std::string> feeds;
   for (int i = 1; i < FOptions.Participants; ++i) {
     const std::string n = std::to_string(i);
-    modules.push_back("module-null-sink sink_name=feed_" + n + " rate=48000 channels=1");
-    modules.push_back("module-remap-source master=feed_" + n + ".monitor source_name=mic_" + n);
+    feeds.push_back("module-null-sink sink_name=feed_" + n + " rate=48000 channels=1");
+    feeds.push_back("module-remap-source master=feed_" + n + ".monitor source_name=mic_" + n);
   }
-  if (!test::StartTestPulseDaemon(FPulse, FPulseDir, modules)) return Fail("no pulseaudio");
-  FPulseServer = test::TestPulseServer(FPulseDir);
-  if (!test::WaitForPulseServer(FPulseServer)) return Fail("the sound server does not answer");
+  if (!test::StartTestPulseDaemon(FFeedPulse, FFeedPulseDir, feeds))
+    return Fail("no pulseaudio for the feeds");
+  FFeedPulseServer = test::TestPulseServer(FFeedPulseDir);
+  if (!test::WaitForPulseServer(FPulseServer) || !test::WaitForPulseServer(FFeedPulseServer))
+    return Fail("the sound servers do not answer");
   if (!FAccessibility.Start({"/usr/libexec/at-spi-bus-launcher"},
                             {"DBUS_SESSION_BUS_ADDRESS=" + FKeyring->Address(), "DISPLAY=" + FDisplay}))
     return Fail("no accessibility bus");
@@ -673,6 +681,7 @@ void TMeetingBench::TearDown() {
   });
   FAccessibility.Stop();
   FPulse.Stop();
+  FFeedPulse.Stop();
   FKeyring.reset();
   FX.reset();
 }
@@ -692,7 +701,7 @@ bool TMeetingBench::StartParticipants() {
     const bool started = child->Start(
         {VEXLO_MEETING_PARTICIPANT, FTcp->Address(), n, "Participant " + n, "feed_" + n, "mic_" + n,
          std::to_string(i - 1), std::to_string(slots)},
-        {"PULSE_SERVER=" + FPulseServer, "VEXLO_CAMERA_LIST=" + cameras, "DISPLAY=" + FDisplay,
+        {"PULSE_SERVER=" + FFeedPulseServer, "VEXLO_CAMERA_LIST=" + cameras, "DISPLAY=" + FDisplay,
          "DBUS_SESSION_BUS_ADDRESS=" + FKeyring->Address(), "LSAN_OPTIONS=suppressions=" + FSuppressions},
         err);
     if (err >= 0) ::close(err);
