@@ -961,9 +961,10 @@ int TMeetingBench::Report() {
     skipped += t.Skipped;
     frames += t.Frames;
     glass.insert(glass.end(), t.GlassToGlassMs.begin(), t.GlassToGlassMs.end());
-    std::snprintf(line, sizeof line, "%-6zu %9s %9.1f %9.0f %9.0f %8lld", i + 1,
+    std::snprintf(line, sizeof line, "%-6zu %9s %9.1f %9.0f %9.0f %8lld  at %d,%d", i + 1,
                   (std::to_string(t.PW) + "x" + std::to_string(t.PH)).c_str(), fps,
-                  Percentile(t.GlassToGlassMs, 50), Percentile(t.GlassToGlassMs, 95), (long long)t.Skipped);
+                  Percentile(t.GlassToGlassMs, 50), Percentile(t.GlassToGlassMs, 95), (long long)t.Skipped,
+                  t.PX, t.PY);
     Say(line);
   }
   if (FTiles.empty()) minFps = 0;
@@ -1010,6 +1011,7 @@ int TMeetingBench::Run() {
   if (!FOptions.Keep.empty())
     test::SaveSettledDisplayPng(FDisplay, FOptions.Keep + "/meeting-bench-stage.png");
   Measure();
+  if (!FOptions.Keep.empty()) test::SaveSettledDisplayPng(FDisplay, FOptions.Keep + "/meeting-bench-end.png");
   if (!ClientRunning()) return Fail("the client ended during the measurement"), 1;
   KeepLogs();
   // The bare pipeline for the same streams at the tiles' size, once the
