@@ -647,6 +647,9 @@ bool TMeetingBench::SetUp() {
   if (code != 0) return Fail("openssl could not make the certificate");
   if (!FLoopback.Make([&] { StartServers(); }) || !FTunnel || !FManagement)
     return Fail("the servers did not start in the private network namespace");
+  // Each site makes about a hundred virtual addresses (groups) in a
+  // meeting: room for the meeting's sites beside the server's default bound.
+  FMeeting->SetMaxGroups(size_t(200) * size_t(FOptions.Participants) + 1000);
   // The participants' way in, on the host's loopback.
   FTcp = std::make_unique<meetingserver::TMeetingServerTcpFrontEnd>(FMeeting, "127.0.0.1", 0);
   return true;
