@@ -3,9 +3,11 @@
 // the synthetic cameras, and the V4L2 backend driven by a device of the
 // test's own behind its system-call seam.
 #include <gtest/gtest.h>
+#include <libyuv.h>
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -17,6 +19,7 @@
 
 #include "Packages/MediaGraph/Q3XVideoCapture.h"
 #include "Packages/MediaGraph/QztVideoCapture/QztSyntheticCameras.h"
+#include "Packages/MediaGraph/QztVideoCapture/QztSyntheticPattern.h"
 #include "Packages/MediaGraph/QztVideoCapture/QztV4L2Camera.h"
 #include "Packages/Utils/Q3XPath.h"
 #include "Packages/Utils/Q3XSysErrors.h"
@@ -123,9 +126,11 @@ TEST(CameraListFile, KeepsWhatIsWithinItsBoundsAndSkipsTheRest) {
       "cap 640x480\n"         // no rate
       "refuse 640x480\n"
       "deliver 320x240\n"
+      "stamp\n"
       "camera usb-2\n"  // no name
       "refuse all\n"
-      "camera\n"  // no id
+      "stamp now\n"  // a word after it
+      "camera\n"     // no id
       "bogus line\n"
       "count -1\r\n");
   ASSERT_EQ(list.Cameras.size(), 2u);
@@ -138,6 +143,8 @@ TEST(CameraListFile, KeepsWhatIsWithinItsBoundsAndSkipsTheRest) {
   EXPECT_TRUE(a.Caps[1].Interlaced);
   EXPECT_EQ(a.Refused, (std::vector<std::pair<int32_t, int32_t>>{{640, 480}}));
   EXPECT_EQ(a.DeliverWidth, 320);
+  EXPECT_TRUE(a.Stamp);
+  EXPECT_FALSE(list.Cameras[1].Stamp);
   EXPECT_EQ(list.Cameras[1].Name, "");
   EXPECT_TRUE(list.Cameras[1].RefuseAll);
   EXPECT_TRUE(list.HasCount);
@@ -153,6 +160,49 @@ TEST(CameraListFile, KeepsWhatIsWithinItsBoundsAndSkipsTheRest) {
       ParseCameraList("camera a " + std::string(256, 'n') + "\ncamera b " + std::string(255, 'n') + "\n");
   ASSERT_EQ(longName.Cameras.size(), 1u);
   EXPECT_EQ(longName.Cameras[0].Id, "b");
+}
+
+// A stamped picture reads back as its counter and time once it went through
+// the smallest layer a sender makes of it and was scaled up to a tile; a
+// picture whose stamp was half drawn over reads as none.
+TEST(SyntheticStamp, ReadsBackThroughTheSmallestLayerAndATileAndRefusesAHalfStamp) {
+  constexpr int W = 640, H = 360;
+  std::vector<uint8_t> picture(size_t(W * H * 3 / 2));
+  uint8_t* y = picture.data();
+  uint8_t* u = y + W * H;
+  uint8_t* v = u + W * H / 4;
+  qzt_camera::FillSyntheticPicture(7, W, H, y, u, v);
+  qzt_camera::StampSyntheticPicture(70, 123456789, W, H, y, u, v);
+  // Through 80x45 and back up to 569x320, as the renderer draws a tile.
+  constexpr int SW = 80, SH = 45, TW = 569, TH = 320;
+  std::vector<uint8_t> small(size_t(SW * SH + 2 * ((SW + 1) / 2) * ((SH + 1) / 2)));
+  uint8_t* sy = small.data();
+  uint8_t* su = sy + SW * SH;
+  uint8_t* sv = su + ((SW + 1) / 2) * ((SH + 1) / 2);
+  libyuv::I420Scale(y, W, u, W / 2, v, W / 2, W, H, sy, SW, su, (SW + 1) / 2, sv, (SW + 1) / 2, SW, SH,
+                    libyuv::kFilterBox);
+  std::vector<uint8_t> tile(size_t(TW * TH * 4));
+  std::vector<uint8_t> ty(size_t(TW * TH)), tu(size_t(((TW + 1) / 2) * ((TH + 1) / 2))), tv(tu.size());
+  libyuv::I420Scale(sy, SW, su, (SW + 1) / 2, sv, (SW + 1) / 2, SW, SH, ty.data(), TW, tu.data(),
+                    (TW + 1) / 2, tv.data(), (TW + 1) / 2, TW, TH, libyuv::kFilterBilinear);
+  libyuv::I420ToARGB(ty.data(), TW, tu.data(), (TW + 1) / 2, tv.data(), (TW + 1) / 2, tile.data(), TW * 4, TW,
+                     TH);
+  const auto read = [&](uint32_t& ACounter, uint32_t& ATime) {
+    return qzt_camera::ReadSyntheticStamp(
+        TW, TH,
+        [&](int32_t x, int32_t row) {
+          const uint8_t* p = tile.data() + size_t(row * TW + x) * 4;
+          return (int(p[0]) + 2 * int(p[1]) + int(p[2])) / 4;
+        },
+        ACounter, ATime);
+  };
+  uint32_t counter = 0, time = 0;
+  ASSERT_TRUE(read(counter, time));
+  EXPECT_EQ(counter, 70u % 64);
+  EXPECT_EQ(time, 123456789u / 4 % 1024);
+  // The lower half of the stamp drawn over in black.
+  for (int row = TH / 2; row < TH * 3 / 4; ++row) std::fill_n(tile.data() + size_t(row * TW) * 4, TW * 4, 0);
+  EXPECT_FALSE(read(counter, time));
 }
 
 // ---------------------------------------------------------------------------

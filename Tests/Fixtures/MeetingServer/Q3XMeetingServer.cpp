@@ -125,6 +125,10 @@ void TMeetingServer::SetNextSessionId(int32_t AId) {
   std::lock_guard g(FLock);
   FNextSessionId = AId > 0 ? AId : 1;
 }
+void TMeetingServer::SetMaxGroups(size_t AMax) {
+  std::lock_guard g(FLock);
+  FMaxGroups = AMax;
+}
 void TMeetingServer::SetLogin(const std::string& ALogin, TLoginEntry AEntry) {
   std::lock_guard g(FLock);
   FLogins[ALogin] = std::move(AEntry);
@@ -457,7 +461,7 @@ void TMeetingServer::ServeGroups(int32_t ASite, TCallReader& AReader, int32_t AM
   switch (AMethod) {
     case 3:
       Note(who + "CreateVirtualAddress(" + g + ")");
-      if (FGroups.size() >= cMaxEntries) return;
+      if (FGroups.size() >= (FMaxGroups ? FMaxGroups : cMaxEntries)) return;
       FGroups[group];
       return;
     case 4:

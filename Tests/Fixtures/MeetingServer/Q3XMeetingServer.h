@@ -79,6 +79,10 @@ class TMeetingServer : private TMeetingObjectHost {
 
   // Settings, before or between connections.
   void SetNextSessionId(int32_t AId);
+  // The most virtual addresses (groups) the server keeps at once; 0 keeps
+  // the default bound (1000), enough for the tests' meetings of a few
+  // sites (a client makes about a hundred).
+  void SetMaxGroups(size_t AMax);
   void SetLogin(const std::string& ALogin, TLoginEntry AEntry);
   // Without any entry every login succeeds with all rights.
   void ClearLogins();
@@ -186,6 +190,7 @@ class TMeetingServer : private TMeetingObjectHost {
   std::recursive_mutex FLock;
   std::condition_variable_any FChanged;
   int32_t FNextSessionId = 1;
+  size_t FMaxGroups = 0;
   std::map<std::string, TLoginEntry> FLogins;
   bool FNonNumberFirst = false, FSilent = false, FNoAnswers = false, FDropUnreliable = false, FReplay = true;
   std::chrono::milliseconds FDelayUnreliable{0};

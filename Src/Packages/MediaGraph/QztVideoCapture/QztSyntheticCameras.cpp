@@ -56,7 +56,7 @@ void ParseLine(std::string_view line, TSyntheticCameraList& AList) {
     if (id.empty() || id.size() > cMaxTextBytes || rest.size() > cMaxTextBytes || HasNul(id) ||
         HasNul(rest) || AList.Cameras.size() >= cMaxCameras)
       return;
-    AList.Cameras.push_back({std::string(id), std::string(rest), {}, false, {}, 0, 0});
+    AList.Cameras.push_back({std::string(id), std::string(rest), {}, false, {}, 0, 0, false});
   } else if (key == "cap" && last && last->Caps.size() < cMaxCapabilities) {
     const std::string_view text = Word(rest);
     const size_t at = text.find('@');
@@ -80,6 +80,8 @@ void ParseLine(std::string_view line, TSyntheticCameraList& AList) {
       last->DeliverWidth = w;
       last->DeliverHeight = h;
     }
+  } else if (key == "stamp" && last) {
+    if (rest.empty()) last->Stamp = true;
   } else if (key == "count") {
     int32_t n = 0;
     if (Number(Word(rest), -1000, 1000, n) && rest.empty()) {
@@ -163,7 +165,9 @@ int32_t TSyntheticBackend::Start(const std::string& AId, int32_t AWidth, int32_t
   }
   std::lock_guard g(FLock);
   FStopping = false;
-  FThread = std::thread([this, w, h, rate, ACallback, AData] { Run(w, h, rate, ACallback, AData); });
+  const bool stamp = c->Stamp;
+  FThread =
+      std::thread([this, w, h, rate, stamp, ACallback, AData] { Run(w, h, rate, stamp, ACallback, AData); });
   return 0;
 }
 
@@ -178,7 +182,7 @@ void TSyntheticBackend::Stop() {
   if (t.joinable()) t.join();
 }
 
-void TSyntheticBackend::Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate,
+void TSyntheticBackend::Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate, bool AStamp,
                             QztVideoCaptureCallback ACallback, void* AData) {
   const size_t ySize = size_t(AWidth) * size_t(AHeight);
   const size_t cSize = size_t((AWidth + 1) / 2) * size_t((AHeight + 1) / 2);
@@ -195,6 +199,9 @@ void TSyntheticBackend::Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate,
     const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
+    if (AStamp)
+      StampSyntheticPicture(counter, ms, AWidth, AHeight, planes.get(), planes.get() + ySize,
+                            planes.get() + ySize + cSize);
     ACallback(AWidth, AHeight, planes.get(), planes.get() + ySize, planes.get() + ySize + cSize,
               int32_t(ySize), int32_t(cSize), int32_t(cSize), ms, AData);
     next += period;

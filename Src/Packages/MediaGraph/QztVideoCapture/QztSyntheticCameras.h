@@ -8,6 +8,8 @@
 //   refuse <W>x<H> | refuse all                     its start fails at that size
 //   deliver <W>x<H>                                 its pictures come at that size
 //   count <n>                                       the number of cameras answered (e.g. -1)
+//   stamp                                           its pictures carry their counter and capture
+//                                                   time (QztSyntheticPattern.h)
 // The file is outside input: at most 1 MiB is read, 64 cameras with 64
 // capabilities each are kept, sides run from 1 to 8192, rates from 0 to
 // 1000, ids and names hold at most 255 bytes; a line that breaks a rule is
@@ -42,6 +44,7 @@ struct TSyntheticCamera {
   std::vector<std::pair<int32_t, int32_t>> Refused;
   int32_t DeliverWidth = 0;
   int32_t DeliverHeight = 0;
+  bool Stamp = false;
 };
 
 struct TSyntheticCameraList {
@@ -65,8 +68,8 @@ class TSyntheticBackend : public TCameraBackend {
  private:
   // False when the file cannot be read whole.
   bool Read(TSyntheticCameraList& AOut);
-  void Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate, QztVideoCaptureCallback ACallback,
-           void* AData);
+  void Run(int32_t AWidth, int32_t AHeight, int32_t AFrameRate, bool AStamp,
+           QztVideoCaptureCallback ACallback, void* AData);
 
   const std::string FListPath;
   std::mutex FLock;
