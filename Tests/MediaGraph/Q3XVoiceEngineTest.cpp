@@ -159,7 +159,12 @@ class TFakeLoader : public TQ3XDynamicLoader {
 };
 
 struct TLoaderScope {
-  explicit TLoaderScope(TQ3XDynamicLoader* L) { SetVoiceEngineLibraryLoader(L); }
+  // An engine an earlier part of the program left shared is not the
+  // test's: it goes before the test's loader comes in.
+  explicit TLoaderScope(TQ3XDynamicLoader* L) {
+    ReleaseVoiceEngine();
+    SetVoiceEngineLibraryLoader(L);
+  }
   ~TLoaderScope() {
     ReleaseVoiceEngine();
     SetVoiceEngineLibraryLoader(nullptr);
@@ -248,9 +253,6 @@ TEST(VoiceEngineBinding, ALoneReleaseIsReportedAndTheCountStaysAtZero) {
 TEST(VoiceEngineBinding, SharedEngineFollowsTheConfigurationAndIsMadeOnce) {
   TFakeLoader loader;
   TLoaderScope scope(&loader);
-  // An engine an earlier meeting of the program left shared is not this
-  // test's: the next one is made from the fake library.
-  ReleaseVoiceEngine();
   {
     std::lock_guard l(GFakeLock);
     GFakeSwitches.clear();
@@ -276,7 +278,6 @@ TEST(VoiceEngineBinding, SharedEngineFollowsTheConfigurationAndIsMadeOnce) {
   std::lock_guard l(GFakeLock);
   ASSERT_EQ(GFakeSwitches.size(), 2u);
   for (const auto& s : GFakeSwitches) EXPECT_EQ(s, (std::array<uint8_t, 3>{1, 1, 1}));
-  ReleaseVoiceEngine();
 }
 
 // ---------------------------------------------------------------------------
