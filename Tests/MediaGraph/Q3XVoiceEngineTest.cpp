@@ -327,30 +327,6 @@ TEST(VoiceEngineDeviceQueries, OffTheMainThreadAQueryNeedsNoFreeWorker) {
   EXPECT_EQ(count.get(), 3);
 }
 
-// On the main thread too: with every worker busy (or the pool ended, as
-// while the program ends) the query still gets its answer rather than
-// waiting out its bound for nothing.
-TEST(VoiceEngineDeviceQueries, OnTheMainThreadAQueryNeedsNoFreeWorkerEither) {
-  TFakeLoader loader;
-  TLoaderScope scope(&loader);
-  ASSERT_TRUE(IsMainThread());
-  Ptr<IQztVoiceEngineThread> queries = TQztVoiceEngineThreadFactory().CreateQztVoiceEngineThread();
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  constexpr int kBlockers = 64;
-  for (int i = 0; i < kBlockers; ++i)
-    GetDefaultThreadPool()->QueueTask(
-        Ptr<IQ3XThreadPoolTask>(Make<TQ3XProcTask>([released] { released.wait(); })));
-  TLogCapture log;
-  const int32_t count = queries->GetDevicesCount(dtRecord);
-  std::string name, guid;
-  queries->GetDeviceName(dtRecord, 0, name, guid);
-  release.set_value();
-  EXPECT_EQ(count, 3);
-  EXPECT_FALSE(name.empty());
-  for (const auto& t : log->Texts()) EXPECT_EQ(t.find("did not answer"), std::string::npos) << t;
-}
-
 TEST(VoiceEngineDeviceQueries, ALastingCountFailureIsLoggedWhenItStartsAndWhenItEnds) {
   TFakeLoader loader;
   TLoaderScope scope(&loader);

@@ -216,6 +216,12 @@ class TMeetingRoadTest : public testing::Test {
     // Every process goes, on a failure too: the clients first (they may
     // still speak to the servers), then the servers.
     for (TRoadClient* c : {&FSigned, &FGuest}) c->Process.Stop();
+    // A failed road keeps both clients' logs beside its shots.
+    if (HasFailure())
+      for (TRoadClient* c : {&FSigned, &FGuest})
+        if (!c->LogFile.empty())
+          std::ofstream(ui::test::ShotsDir() + "/" + FShotPrefix + "-" + c->Name + ".log", std::ios::binary)
+              << c->Log();
     FLoopback.RunInside([&] {
       if (FTunnel) FTunnel->Stop();
       FTunnel.reset();

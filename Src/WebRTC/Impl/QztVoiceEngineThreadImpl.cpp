@@ -3,7 +3,6 @@
 
 #include "Packages/Utils/Q3XAssertions.h"
 #include "Packages/Utils/Q3XInvokeRegistry.h"
-#include "Packages/Utils/Q3XMainThreadQueue.h"
 #include "Packages/Utils/Q3XSysErrors.h"
 #include "Packages/Utils/Q3XUtilsHooks.h"
 #include "Packages/Utils/impl/Q3XPropertiesImpl.h"
@@ -189,13 +188,7 @@ Ptr<IQ3XProperties> TQztVoiceEngineThread::Run(const Ptr<IQ3XWebRTCTaskFactory>&
     task->Execute();
     return task->GetResult();
   }
-  // On the main thread the engine is asked on a thread of its own, which
-  // the main thread waits for: a task queued to the pool waits for a free
-  // worker, and once the pool has ended (a device check run while the
-  // program ends) it never runs, so each query held the end for the whole
-  // bound.
-  TQ3XJoinableThread worker([&task] { task->Execute(); });
-  worker.Join();
+  FThreadPool->QueueTask(Ptr<IQ3XThreadPoolTask>(task));
   return task->GetResult();
 }
 
