@@ -252,6 +252,7 @@ class TMeetingRoadTest : public testing::Test {
     FWorld = std::make_unique<demo::TDemoWorld>(worldOptions);
     test::TManagementServerOptions options;
     options.MoreFeatures = {{"PinCode", "true"}};
+    options.MoreFeatures.insert(options.MoreFeatures.end(), FMoreFeatures.begin(), FMoreFeatures.end());
     options.PinCodeEnabled = true;
     // The guest's calls are answered before the world, which knows no PIN.
     options.MoreRoutes = [this](test::THttpFixture& AHttp) {
@@ -618,6 +619,9 @@ class TMeetingRoadTest : public testing::Test {
   const std::string FSignedNickname = "Dana Demo";
   // The name the shots kept start with.
   std::string FShotPrefix = "meeting-road";
+  // More features of the signed-in user's answer, set by a road's fixture
+  // before the servers start (its constructor).
+  std::vector<std::pair<std::string, std::string>> FMoreFeatures;
 };
 
 

@@ -17,6 +17,28 @@
 #   meeting_driver.py PID type TEXT            TEXT typed where the focus is
 #   meeting_driver.py PID enter                the Return key
 #   meeting_driver.py PID tree                 the shown controls with their places
+#   meeting_driver.py PID texts                every shown text, one a line
+#   meeting_driver.py PID waittext TEXT        until a shown control's text is TEXT
+#   meeting_driver.py PID rolein WITHIN ROLE   the text of each shown control of the role ROLE below
+#                                              the first shown control named WITHIN, one a line
+#   meeting_driver.py PID rowof TEXT ROLE      the text of each shown control below the nearest ancestor
+#                                              of the role ROLE of the first shown control named TEXT,
+#                                              or else showing TEXT, one a line, or "[NAME]" for a
+#                                              named control without a text (a list's row, a pop-up's
+#                                              entries)
+#   meeting_driver.py PID clickin TEXT ROLE NAME
+#                                              a click on the shown control named NAME below the
+#                                              nearest ancestor of the role ROLE of the shown control
+#                                              showing TEXT (a button of one list row)
+#   meeting_driver.py PID links TEXT           the addresses of the links of the shown controls whose
+#                                              text is TEXT, one a line
+#   meeting_driver.py PID clicktext TEXT       a click on the shown control whose text is TEXT
+#   meeting_driver.py PID clicklink TEXT       a click on the first link of the shown control whose
+#                                              text is TEXT
+#   meeting_driver.py PID key KEY              the key Up, Down, Escape, Return or Tab
+#   meeting_driver.py PID drag X Y NAME        the pointer pressed at the screen point X Y, moved in
+#                                              steps onto the first shown control named NAME and
+#                                              released there (a drag from another program's window)
 #
 # Each command waits up to its bound. Exit status: 0 done, 2 not found
 # within the bound.
@@ -216,6 +238,174 @@ def main(argv):
         for n, d in shown_nodes(app) if app else []:
             e = n.get_extents(Atspi.CoordType.SCREEN)
             print("%s%s [%s] %d,%d %dx%d" % ("  " * d, n.get_role_name(), name_of(n), e.x, e.y, e.width, e.height))
+        return 0
+    if command in ("texts", "waittext", "rolein", "rowof", "clickin", "links", "clicktext", "clicklink", "key",
+                   "drag"):
+        return more_commands(pid, command, argv)
+    return 2
+
+
+def textual(pid, text):
+    """The shown controls whose text is text."""
+    app = app_of(pid)
+    if app is None:
+        return []
+    return [n for n, _ in shown_nodes(app) if text_of(n) == text]
+
+
+def rows_of(nodes, role):
+    """The nearest ancestor of the role of each node (none for a node without one)."""
+    out = []
+    for n in nodes:
+        for _ in range(MAX_DEPTH):
+            try:
+                n = n.get_parent()
+                if n is None:
+                    break
+                if n.get_role_name() == role:
+                    out.append(n)
+                    break
+            except gi.repository.GLib.Error:
+                break
+    return out
+
+
+def row_of(pid, text, role):
+    rows = rows_of(named(pid, text), role) or rows_of(textual(pid, text), role)
+    return rows[0] if rows else None
+
+
+def links_of(node):
+    """The links of a control's text: (address, extents) each."""
+    out = []
+    try:
+        hypertext = node.get_hypertext_iface()
+        if hypertext is None:
+            return out
+        for i in range(hypertext.get_n_links()):
+            link = hypertext.get_link(i)
+            text = node.get_text_iface()
+            start, end = link.get_start_index(), link.get_end_index()
+            e = text.get_range_extents(start, end, Atspi.CoordType.SCREEN) if text else None
+            out.append((link.get_uri(0), e))
+    except (gi.repository.GLib.Error, AttributeError, TypeError):
+        pass
+    return out
+
+
+KEYS = {"Up": 0xFF52, "Down": 0xFF54, "Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09}
+
+
+def more_commands(pid, command, argv):
+    if command == "texts":
+        app = app_of(pid)
+        for n, _ in shown_nodes(app) if app else []:
+            t = text_of(n)
+            if t:
+                print(t)
+        return 0
+    if command == "waittext":
+        return 0 if until(lambda: textual(pid, argv[3])) else 2
+    if command == "rolein":
+        within = until(lambda: named(pid, argv[3]))
+        if not within:
+            return 2
+        for n, _ in shown_nodes(within[0]):
+            try:
+                if n.get_role_name() == argv[4]:
+                    print(text_of(n) or "")
+            except gi.repository.GLib.Error:
+                pass
+        return 0
+    if command == "rowof":
+        row = until(lambda: row_of(pid, argv[3], argv[4]))
+        if not row:
+            return 2
+        for n, _ in shown_nodes(row):
+            t, name = text_of(n), name_of(n)
+            if t:
+                print(t)
+            elif name:
+                print("[%s]" % name)
+        return 0
+    if command == "clickin":
+
+        def button():
+            for row in rows_of(textual(pid, argv[3]), argv[4]):
+                for n, _ in shown_nodes(row):
+                    if name_of(n) == argv[5]:
+                        return n
+            return None
+
+        node = until(button)
+        if not node:
+            return 2
+        at = click(pid, node)
+        if at is None:
+            return 2
+        print("clicked", argv[5], *at)
+        return 0
+    if command == "links":
+        nodes = until(lambda: textual(pid, argv[3]))
+        if not nodes:
+            return 2
+        for n in nodes:
+            for uri, _ in links_of(n):
+                print(uri)
+        return 0
+    if command == "clicktext":
+        nodes = until(lambda: textual(pid, argv[3]))
+        if not nodes:
+            return 2
+        at = click(pid, nodes[0])
+        if at is None:
+            return 2
+        print("clicked", *at)
+        return 0
+    if command == "clicklink":
+
+        def place():
+            for n in textual(pid, argv[3]):
+                for _, e in links_of(n):
+                    if e is not None and e.width > 0 and e.height > 0:
+                        return e
+            return None
+
+        e = until(place)
+        if not e:
+            return 2
+        raise_window(pid)
+        x, y = e.x + e.width // 2, e.y + e.height // 2
+        Atspi.generate_mouse_event(x, y, "b1c")
+        print("clicked", x, y)
+        return 0
+    if command == "key":
+        if argv[3] not in KEYS:
+            return 2
+        Atspi.generate_keyboard_event(KEYS[argv[3]], None, Atspi.KeySynthType.SYM)
+        return 0
+    if command == "drag":
+        nodes = until(lambda: named(pid, argv[5]))
+        if not nodes:
+            return 2
+        e = nodes[0].get_extents(Atspi.CoordType.SCREEN)
+        x0, y0 = int(argv[3]), int(argv[4])
+        x1, y1 = e.x + e.width // 2, e.y + e.height // 2
+        # Each step is an event of its own with a pause between: the source
+        # starts its drag past its threshold and the target is told of the
+        # pointer's way in.
+        steps = 20
+        subprocess.run(["xdotool", "mousemove", str(x0), str(y0)], check=False, timeout=30)
+        time.sleep(0.1)
+        subprocess.run(["xdotool", "mousedown", "1"], check=False, timeout=30)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            x, y = x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps
+            subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=False, timeout=30)
+            time.sleep(0.05)
+        time.sleep(0.2)
+        subprocess.run(["xdotool", "mouseup", "1"], check=False, timeout=30)
+        print("dragged", x0, y0, x1, y1)
         return 0
     return 2
 
