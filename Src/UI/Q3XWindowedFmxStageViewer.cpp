@@ -26,6 +26,18 @@ int RoundedCoordinate(float AValue) { return static_cast<int>(std::nearbyint(AVa
 
 bool IsBlackHole(ui::Object* AObject) { return dynamic_cast<IQ3XDragDropBlackHole*>(AObject) != nullptr; }
 
+// The black hole that owns AControl without being above it, or null. A
+// stage shows a scene by moving the controls of its view onto the stage,
+// the view itself staying out of the control tree: there its controls
+// stand for it.
+ui::Control* OwningBlackHole(const ui::Control& AControl) {
+  auto* owner = dynamic_cast<ui::Control*>(AControl.owner());
+  if (!owner || owner == &AControl || !IsBlackHole(owner)) return nullptr;
+  for (const ui::Control* p = AControl.parentControl(); p; p = p->parentControl())
+    if (p == owner) return nullptr;
+  return owner;
+}
+
 // The child controls of AControl, with the content of a scroll box.
 template <class F>
 void ForEachChildControl(ui::Control& AControl, F AEach) {
@@ -61,16 +73,17 @@ ui::Control* ControlAt(ui::Control& AControl, ui::PointF APoint, ui::PointF& AAt
 }
 
 // Black holes become drop targets (ADeliver tells where their drops go) and
-// their other descendants none.
+// their other descendants none; nor do a black hole's controls shown
+// without it (OwningBlackHole): the client area takes their drops for it.
 void MarkDropTargets(ui::Control& AControl, bool AInsideBlackHole, const ui::DropDelivery& ADeliver) {
   const bool blackHole = IsBlackHole(&AControl);
+  const bool inside = AInsideBlackHole || (!blackHole && OwningBlackHole(AControl) != nullptr);
   if (blackHole) {
     if (!ui::IsDropTarget(AControl)) ui::SetDropTarget(AControl, ADeliver);
-  } else if (AInsideBlackHole) {
+  } else if (inside) {
     ui::UnsetDropTarget(AControl);
   }
-  ForEachChildControl(AControl,
-                      [&](ui::Control& c) { MarkDropTargets(c, AInsideBlackHole || blackHole, ADeliver); });
+  ForEachChildControl(AControl, [&](ui::Control& c) { MarkDropTargets(c, inside || blackHole, ADeliver); });
 }
 
 // A scroll box whose content is as wide as the box: it scrolls vertically only.
@@ -271,16 +284,24 @@ ui::Control* TQ3XWindowedFmxStageViewer::FindTarget(ui::PointF APoint, ui::Point
   ui::PointF at;
   ui::Control* target = windowed_viewer_detail::ControlAt(root(), APoint, at);
   if (!target || target == &root()) return nullptr;
-  for (ui::Control* c = target; c && c != &root(); c = c->parentControl())
-    if (windowed_viewer_detail::IsBlackHole(c)) {
-      // The point in the black hole's coordinates.
-      for (ui::Control* p = target; p && p != c; p = p->parentControl()) {
-        at.x += p->position().x;
-        at.y += p->position().y;
-      }
-      target = c;
-      break;
+  for (ui::Control* c = target; c && c != &root(); c = c->parentControl()) {
+    ui::Control* hole =
+        windowed_viewer_detail::IsBlackHole(c) ? c : windowed_viewer_detail::OwningBlackHole(*c);
+    if (!hole) continue;
+    // A black hole shown by its controls is at the place of the topmost of
+    // them: the point is given in its coordinates.
+    ui::Control* place = c;
+    if (hole != c)
+      while (place->parentControl() && place->parentControl() != &root() &&
+             windowed_viewer_detail::OwningBlackHole(*place->parentControl()) == hole)
+        place = place->parentControl();
+    for (ui::Control* p = target; p && p != place; p = p->parentControl()) {
+      at.x += p->position().x;
+      at.y += p->position().y;
     }
+    target = hole;
+    break;
+  }
   if (AAt) *AAt = at;
   return target;
 }

@@ -115,9 +115,10 @@ class TQ3XWindowedFmxStageViewer : public TInterfacedForm,
   void keyDown(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) override;
   void keyUp(uint16_t& AKey, char32_t& AKeyChar, ui::ShiftState AShift) override;
   // The drop target at APoint (client coordinates): the nearest drag-drop
-  // black hole at or above the control under the point, else that control;
-  // null when no control is there. AAt receives the point in the target's
-  // coordinates.
+  // black hole at or above the control under the point (or owning a control
+  // there, when a stage shows the black hole's controls without it), else
+  // that control; null when no control is there. AAt receives the point in
+  // the target's coordinates.
   virtual ui::Control* FindTarget(ui::PointF APoint, ui::PointF* AAt = nullptr);
   // Makes the black holes of the window drop targets and their descendants
   // none (done on creation, on Show and while a drag moves over the window).

@@ -1,8 +1,10 @@
 // The demo's meeting as a newcomer meets it: the demo started signed out,
 // the guest follows what it printed (the meeting ID and the PIN), joins the
 // started meeting, sees the scripted participant's moving picture in its
-// tile and hears its tone on its speaker, then ends the demo with Ctrl+C. Real client, real demo, Xvfb
-// with openbox, XTest clicks and typing, PNG shots kept.
+// tile and hears its tone on its speaker, sends a text in the chat panel
+// and reads the participant's answer there, then ends the demo with Ctrl+C.
+// Real client, real demo, Xvfb with openbox, XTest clicks and typing, PNG
+// shots kept.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -72,7 +74,7 @@ class DemoMeetingTest : public TDemoRoadTest {
   }
 };
 
-TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPicture) {
+TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPictureAndChatAnswer) {
   FShotPrefix = "demo-meeting-";
   ASSERT_NO_FATAL_FAILURE(Start(true));
   if (!FInNamespace) {
@@ -150,6 +152,15 @@ TEST_F(DemoMeetingTest, AGuestWithThePrintedIdAndPinSeesTheParticipantsMovingPic
   const double tone = test::Goertzel(pcm, 440);
   EXPECT_GT(tone, 10 * test::Goertzel(pcm, 300));
   EXPECT_GT(tone, 10 * test::Goertzel(pcm, 600));
+
+  // The chat panel gives its input the focus; the participant answers the
+  // text sent there.
+  ASSERT_NO_FATAL_FAILURE(Click("ButtonChat"));
+  ASSERT_NO_FATAL_FAILURE(Expect("Secure live chat"));
+  Drive({"type", "Good morning"});
+  Drive({"enter"});
+  ASSERT_NO_FATAL_FAILURE(Expect("Thanks! You wrote: \"Good morning\""));
+  Shot("chat-answer");
 
   ASSERT_NO_FATAL_FAILURE(EndWithCtrlC());
 }

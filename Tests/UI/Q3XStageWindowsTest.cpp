@@ -18,6 +18,7 @@
 #include "Packages/UI/Q3XUIControl.h"
 #include "Packages/UI/Q3XUIDragDrop.h"
 #include "Packages/UI/Q3XUIForm.h"
+#include "Packages/UI/Q3XUIWidgets.h"
 #include "Packages/UI/Testing/Q3XUITestDriver.h"
 #include "Packages/Utils/Q3XBus.h"
 #include "Packages/Utils/Q3XBusClientChannelMapConst.h"
@@ -328,6 +329,41 @@ struct TDragSourceLog {
   int Ended = 0, Failed = 0, Deleted = 0;
 };
 
+// The source of drags: a button of the window ASource offering AText (a
+// literal) for the actions AActions, whose drops are counted in ALog.
+ui::Button* StageWindowsDragSource(ui::Form& ASource, const char* AText, GdkDragAction AActions,
+                                   TDragSourceLog& ALog) {
+  ASource.setBounds(20, 100, 200, 200);
+  auto* handle = new ui::Button(&ASource);
+  handle->setParent(&ASource);
+  handle->setText(AText);
+  handle->setBounds({20, 20, 150, 150});
+  GtkWidget* w = static_cast<GtkWidget*>(handle->gtkWidget());
+  gtk_drag_source_set(w, GDK_BUTTON1_MASK, nullptr, 0, AActions);
+  gtk_drag_source_add_text_targets(w);
+  g_signal_connect(
+      w, "drag-data-get",
+      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* ASel, guint, guint, gpointer AUser) {
+        gtk_selection_data_set_text(ASel, static_cast<const char*>(AUser), -1);
+      }),
+      const_cast<char*>(AText));
+  g_signal_connect(w, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
+                     ++static_cast<TDragSourceLog*>(AUser)->Ended;
+                   }),
+                   &ALog);
+  g_signal_connect(w, "drag-failed",
+                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkDragResult, gpointer AUser) -> gboolean {
+                     ++static_cast<TDragSourceLog*>(AUser)->Failed;
+                     return TRUE;
+                   }),
+                   &ALog);
+  g_signal_connect(w, "drag-data-delete", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
+                     ++static_cast<TDragSourceLog*>(AUser)->Deleted;
+                   }),
+                   &ALog);
+  return handle;
+}
+
 TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
   TQ3XWindowedFmxStageViewer* v = MakeViewer();
   v->setBounds(400, 100, 400, 300);
@@ -356,34 +392,9 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
 
   // The source: a button of another window offering text to copy or move.
   ui::Form source;
-  source.setBounds(20, 100, 200, 200);
-  auto* handle = new ui::Button(&source);
-  handle->setParent(&source);
-  handle->setText("report.pdf");
-  handle->setBounds({20, 20, 150, 150});
-  GtkWidget* w = static_cast<GtkWidget*>(handle->gtkWidget());
-  gtk_drag_source_set(w, GDK_BUTTON1_MASK, nullptr, 0,
-                      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE));
-  gtk_drag_source_add_text_targets(w);
-  g_signal_connect(w, "drag-data-get",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* ASel, guint, guint,
-                                  gpointer) { gtk_selection_data_set_text(ASel, "report.pdf", -1); }),
-                   nullptr);
   TDragSourceLog sourceLog;
-  g_signal_connect(w, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
-                     ++static_cast<TDragSourceLog*>(AUser)->Ended;
-                   }),
-                   &sourceLog);
-  g_signal_connect(w, "drag-failed",
-                   G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkDragResult, gpointer AUser) -> gboolean {
-                     ++static_cast<TDragSourceLog*>(AUser)->Failed;
-                     return TRUE;
-                   }),
-                   &sourceLog);
-  g_signal_connect(w, "drag-data-delete", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer AUser) {
-                     ++static_cast<TDragSourceLog*>(AUser)->Deleted;
-                   }),
-                   &sourceLog);
+  ui::Button* handle = StageWindowsDragSource(
+      source, "report.pdf", static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE), sourceLog);
   ASSERT_TRUE(drv::ShowAndFocus(source));
   // Shown by the form itself, not by the stage view's Show: the black hole
   // still takes drops.
@@ -413,6 +424,54 @@ TEST_F(StageWindowsTest, DropOnButtonInsideBlackHoleReachesTheBlackHole) {
   EXPECT_EQ(v->FindTarget({20 + 60, 20 + 60}, &at), chat.get());
   EXPECT_EQ(at, (ui::PointF{60, 60}));
   chat->setParent(nullptr);
+}
+
+// A stage shows a scene by moving its view's controls onto the stage, the
+// view staying out of the control tree: a drop from another window on any
+// of those controls still reaches the view, which is a black hole.
+TEST_F(StageWindowsTest, DropOnTheControlsOfABlackHoleShownByAStageReachesTheBlackHole) {
+  TQ3XWindowedFmxStageViewer* v = MakeViewer();
+  v->setBounds(400, 100, 400, 300);
+  Ptr<TBlackHoleView> chat(TInterfacedFrame::Create<TBlackHoleView>());
+  auto* scene = new ui::Rectangle(chat.get());
+  scene->setParent(chat.get());
+  auto* background = new ui::Panel(chat.get());
+  background->setParent(scene);
+  auto* list = new ui::ListBox(chat.get());
+  list->setParent(background);
+  list->setBounds({10, 10, 200, 120});
+  auto* edit = new ui::Edit(chat.get());
+  edit->setParent(background);
+  edit->setBounds({10, 140, 200, 30});
+  // As the stage attaches the view: its scene's first child moves over.
+  background->reparent(v->FMXSceneContainer);
+  background->setBounds({20, 20, 300, 200});
+  std::vector<std::string> drops;
+  ui::SetOnDragDrop(*chat, [&](ui::Control* ASender, const ui::DragData& AData, ui::PointF) {
+    drops.push_back((ASender == chat.get() ? "chat:" : "other:") + AData.text);
+  });
+
+  ui::Form source;
+  TDragSourceLog sourceLog;
+  ui::Button* handle = StageWindowsDragSource(source, "minutes.txt", GDK_ACTION_COPY, sourceLog);
+  ASSERT_TRUE(drv::ShowAndFocus(source));
+  v->ui::Form::show();
+  ASSERT_TRUE(drv::WaitFrame(*v));
+
+  // On the list and on the text field (whose own drop target would take
+  // the text): the view gets both, the source learns they were taken.
+  drv::Drag(*handle, *list, 20);
+  ASSERT_TRUE(drv::PumpUntil([&] { return sourceLog.Ended == 1; }));
+  drv::Drag(*handle, *edit, 20);
+  ASSERT_TRUE(drv::PumpUntil([&] { return sourceLog.Ended == 2; }));
+  EXPECT_EQ(drops, (std::vector<std::string>{"chat:minutes.txt", "chat:minutes.txt"}));
+  EXPECT_EQ(sourceLog.Failed, 0);
+  EXPECT_EQ(edit->text(), "");
+  // The point is given in the view's place, its moved controls' top left.
+  ui::PointF at;
+  EXPECT_EQ(v->FindTarget({20 + 30, 20 + 40}, &at), chat.get());
+  EXPECT_EQ(at, (ui::PointF{30, 40}));
+  background->reparent(scene);
 }
 
 TEST_F(StageWindowsTest, SharingNameAndControllerNotifications) {

@@ -418,6 +418,27 @@ TEST_F(ChatPanel, RealDropsOfferAtMostFiveFilesLeaveFoldersOutAndComeAtLeast100M
   EXPECT_TRUE(drv::SaveShot(*Viewer, "chat-panel-offers"));
 }
 
+// A stage shows the panel by moving its scene rectangle's content onto the
+// stage, the rectangle staying behind: the drop limit's dialog opens on
+// the stage with it.
+TEST_F(ChatPanel, ShownAsAStageShowsItTheDropLimitsDialogOpensWhereThePanelIs) {
+  OpenScene();
+  View->setParent(nullptr);
+  View->Background->reparent(Viewer->FMXSceneContainer);
+  std::vector<std::string> six;
+  for (int i = 0; i < 6; ++i)
+    six.push_back(FileUri(Source.Write("staged " + std::to_string(i) + ".txt", "s")));
+  View->DropFiles(six);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !DialogMessage().empty(); }));
+  const ui::Control* dialog = dynamic_cast<TQ3XSceneDialogManager*>(View->DialogManager().get())->Dialog();
+  bool onStage = false;
+  for (const ui::Control* c = dialog; c; c = c->parentControl())
+    onStage = onStage || c == Viewer->FMXSceneContainer;
+  EXPECT_TRUE(onStage);
+  CloseDialog();
+  View->Background->reparent(View->GetFmxScene());
+}
+
 TEST_F(ChatPanel, EveryPickerEntryInsertsItsOwnCharacterAndClosesThePicker) {
   OpenScene();
   const TQ3XEmojis& emojis = TQ3XEmojis::Instance();

@@ -94,7 +94,9 @@ TQ3XChatFmxSceneView::TQ3XChatFmxSceneView(
   FStringUtils = AStringUtils;
   Q3X_ASSERT(ASceneDialogManager, "dm");
   FSceneDialogManager = ASceneDialogManager;
-  FSceneDialogManager->SetParent(FMXScene);
+  // The panel's dialogs open over its background: a stage shows the panel
+  // by moving that onto the stage, the scene rectangle staying behind.
+  FSceneDialogManager->SetParent(Background);
   FChatMessageItemFactory = Query<IQ3XFmxSceneItemFactoryEx>(AChatMessageItemFactory);
   Q3X_ASSERT(FChatMessageItemFactory, "dmif");
   Q3X_ASSERT(AChatFileItemFactory, "dmif");
