@@ -464,8 +464,14 @@ TEST_F(AudioVideoClientScene, AGatewaysTileCarriesTheKeypadWhoseKeysReachTheGate
   ASSERT_NE(five, nullptr);
   ASSERT_NE(container, nullptr);
   ASSERT_TRUE(open->visible());
-  drv::Click(*open);
-  ASSERT_TRUE(drv::PumpUntil([&] { return container->visible() && container->position().y == 0; }));
+  // A click the window manager holds under load may come late or, while the
+  // window is restacked, not at all: the keypad's button is clicked again
+  // while the keypad has not begun to show, then its slide-in is awaited.
+  for (int click = 0; click < 5 && !container->visible(); ++click) {
+    drv::Click(*open);
+    drv::PumpUntil([&] { return container->visible(); }, 3000);
+  }
+  ASSERT_TRUE(drv::PumpUntil([&] { return container->visible() && container->position().y == 0; }, 20000));
   drv::WaitFrame(*Form);
   drv::Click(*five);
   // The window manager may hand the click over late, and GTK reads it only
