@@ -133,7 +133,11 @@ TEST_F(MeetingPanelsRoadTest, HandCameraAndMicrophoneFromTheToolbar) {
 // participants the meeting server plays, sorted, and A's click on B's talk
 // switch sends B's whole set of rights, the switch following the server's
 // broadcast.
-TEST_F(MeetingPanelsRoadTest, QosKeyCodeAndAttendeesPanels) {
+// A suite of its own, so that it runs in a process of its own with its own
+// time bound: each case starts both programs and takes minutes.
+class MeetingPanelsQosRoadTest : public MeetingPanelsRoadTest {};
+
+TEST_F(MeetingPanelsQosRoadTest, QosKeyCodeAndAttendeesPanels) {
   ASSERT_NO_FATAL_FAILURE(JoinBoth());
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FGuest, FSignedNickname));
   ASSERT_NO_FATAL_FAILURE(ExpectMovingPicture(FSigned, kGuestName));
