@@ -365,13 +365,13 @@ class TAreaGrab {
 class TOnsetRecorder {
  public:
   bool Start(const std::string& AServer, const std::string& ASource) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, cSoundRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, cSoundRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.fragsize = uint32_t(cSoundRate / 200 * 2);
     int error = 0;
     FStream = pa_simple_new(AServer.c_str(), "vexlo_meeting_bench", PA_STREAM_RECORD, ASource.c_str(), "ear",
-                            &spec, nullptr, &attr, &error);
+                            &format, nullptr, &attr, &error);
     if (!FStream) return false;
     FThread = std::thread([this] { Run(); });
     return true;

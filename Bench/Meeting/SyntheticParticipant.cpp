@@ -101,7 +101,7 @@ class TBurstFeed {
       : FSink(std::move(ASink)), FSlot(ASlot), FSlots(ASlots) {}
   ~TBurstFeed() { Stop(); }
   bool Start() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, cRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, cRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(cChunk * 2 * 3);  // 30 ms
@@ -110,7 +110,7 @@ class TBurstFeed {
     attr.fragsize = uint32_t(-1);
     int error = 0;
     FStream = pa_simple_new(nullptr, "vexlo_meeting_participant", PA_STREAM_PLAYBACK, FSink.c_str(), "bursts",
-                            &spec, nullptr, &attr, &error);
+                            &format, nullptr, &attr, &error);
     if (!FStream) return false;
     FThread = std::thread([this] { Run(); });
     return true;
